@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project builds, runs and tests with.
+# Idempotent and non-interactive: when every package is already there it only checks and returns.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config git
+  # GUI
+  qt6-base-dev qt6-3d-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libqcustomplot-dev libqcustomplot2.1-qt6 libgl-dev
+  # audio, media, data
+  portaudio19-dev libsndfile1-dev libopencv-dev libnetcdf-dev libhdf5-dev zlib1g-dev libbz2-dev libarchive-dev
+  # numerics
+  libfftw3-dev libeigen3-dev
+  # text, net, system
+  nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libssl-dev libffi-dev
+  # WebAssembly
+  wabt clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
+  # tests
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "setup: all ${#PACKAGES[@]} packages present"
+  exit 0
+fi
+
+echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+SUDO=()
+if [[ $(id -u) -ne 0 ]]; then SUDO=(sudo); fi
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,1 @@
+#include "plugins/eq_design.h"

@@ -1,0 +1,1 @@
+#include "plugins/ziz_calib.h"
