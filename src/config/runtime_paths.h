@@ -1,1 +1,23 @@
 #pragma once
+// Where things are: the read-only data shipped beside the executables (bundle_dir), the per-user writable
+// folder (user_data_dir) and the settings file in it. Nothing here creates anything on disk; every call
+// recomputes its answer from the build and the process environment, so any thread may call these.
+#include <filesystem>
+#include <optional>
+
+namespace kvr::runtime_paths {
+
+// True in a shipped build, false in a development run; fixed when the program is built.
+bool is_frozen();
+
+// In a shipped build, the directory holding the running executable (absolute, symbolic links resolved);
+// no value in a development run, where each caller uses its own source-tree location.
+std::optional<std::filesystem::path> bundle_dir();
+
+// The per-user, machine-local data folder. Never created here.
+std::filesystem::path user_data_dir();
+
+// user_data_dir() / "settings.ini".
+std::filesystem::path settings_file();
+
+}  // namespace kvr::runtime_paths
