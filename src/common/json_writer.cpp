@@ -2,63 +2,57 @@
 
 #include "common/errors.h"
 #include "common/text_forms.h"
+#include "common/utf8_internal.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace kvr::json_writer {
 
 namespace {
 
+using Json = nlohmann::ordered_json;
+
 void append_u_escape(std::string& out, unsigned unit) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "\\u%04x", unit);
-    out += buf;
+    static constexpr char HEX[] = "0123456789abcdef";
+    out += "\\u";
+    out += HEX[(unit >> 12) & 0xF];
+    out += HEX[(unit >> 8) & 0xF];
+    out += HEX[(unit >> 4) & 0xF];
+    out += HEX[unit & 0xF];
 }
 
-// Python's json string encoder (py_encode_basestring / _ascii).
+// Python's json string encoders (encode_basestring_ascii / encode_basestring) over UTF-8 input.
 void write_string(std::string& out, const std::string& text, bool ensure_ascii) {
     out += '"';
-    size_t i = 0;
+    std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        switch (b) {
-            case '"': out += "\\\""; ++i; continue;
-            case '\\': out += "\\\\"; ++i; continue;
-            case '\n': out += "\\n"; ++i; continue;
-            case '\r': out += "\\r"; ++i; continue;
-            case '\t': out += "\\t"; ++i; continue;
-            case '\b': out += "\\b"; ++i; continue;
-            case '\f': out += "\\f"; ++i; continue;
-            default: break;
+        const utf8::Decoded d = utf8::decode_at(text, i);
+        const int32_t cp = d.code_point < 0 ? 0xFFFD : d.code_point;
+        switch (cp) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            default:
+                if (cp < 0x20 || (ensure_ascii && cp >= 0x7F)) {
+                    if (cp >= 0x10000) {
+                        const auto v = static_cast<unsigned>(cp - 0x10000);
+                        append_u_escape(out, 0xD800 | (v >> 10));
+                        append_u_escape(out, 0xDC00 | (v & 0x3FF));
+                    } else {
+                        append_u_escape(out, static_cast<unsigned>(cp));
+                    }
+                } else if (d.code_point < 0) {
+                    utf8::append(out, 0xFFFD);
+                } else {
+                    out.append(text, i, d.length);
+                }
         }
-        if (b < 0x20) { append_u_escape(out, b); ++i; continue; }
-        if (b < 0x80) {
-            if (ensure_ascii && b == 0x7F) { append_u_escape(out, b); ++i; continue; }
-            out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        // Multi-byte UTF-8 (nlohmann keeps strings as validated UTF-8 bytes when read from JSON; texts built in
-        // code are expected to be UTF-8 as well).
-        int len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
-        if (i + static_cast<size_t>(len) > text.size()) len = 1;
-        if (!ensure_ascii || len == 1) {
-            if (len == 1 && ensure_ascii) { append_u_escape(out, 0xFFFD); ++i; continue; }
-            out.append(text, i, static_cast<size_t>(len));
-            i += static_cast<size_t>(len);
-            continue;
-        }
-        unsigned cp = b & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-        for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += static_cast<size_t>(len);
-        if (cp >= 0x10000) {
-            const unsigned v = cp - 0x10000;
-            append_u_escape(out, 0xD800 | (v >> 10));
-            append_u_escape(out, 0xDC00 | (v & 0x3FF));
-        } else {
-            append_u_escape(out, cp);
-        }
+        i += d.length;
     }
     out += '"';
 }
@@ -75,55 +69,92 @@ void write_float(std::string& out, double v, const JsonStyle& style) {
 
 void write_newline(std::string& out, const JsonStyle& style, int level) {
     out += '\n';
-    out.append(static_cast<size_t>(*style.indent * level), ' ');
+    out.append(static_cast<std::size_t>(std::max(*style.indent, 0) * level), ' ');
 }
 
-void write_value(std::string& out, const nlohmann::ordered_json& v, const JsonStyle& style, int level) {
-    using value_t = nlohmann::ordered_json::value_t;
+void write_value(std::string& out, const Json& v, const JsonStyle& style, int level) {
+    using value_t = Json::value_t;
     switch (v.type()) {
         case value_t::null: out += "null"; return;
         case value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
-        case value_t::number_integer: out += std::to_string(v.get<long long>()); return;
-        case value_t::number_unsigned: out += std::to_string(v.get<unsigned long long>()); return;
+        case value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
+        case value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
         case value_t::number_float: write_float(out, v.get<double>(), style); return;
         case value_t::string: write_string(out, v.get_ref<const std::string&>(), style.ensure_ascii); return;
-        case value_t::array: {
-            if (v.empty()) { out += "[]"; return; }
-            out += '[';
-            bool first = true;
-            for (const auto& item : v) {
-                if (!first) out += style.item_separator;
-                first = false;
-                if (style.indent) write_newline(out, style, level + 1);
-                write_value(out, item, style, level + 1);
-            }
-            if (style.indent) write_newline(out, style, level);
-            out += ']';
-            return;
-        }
+        case value_t::array:
         case value_t::object: {
-            if (v.empty()) { out += "{}"; return; }
-            out += '{';
+            const bool is_object = v.is_object();
+            if (v.empty()) {
+                out += is_object ? "{}" : "[]";
+                return;
+            }
+            out += is_object ? '{' : '[';
             bool first = true;
-            for (const auto& [key, item] : v.items()) {
+            for (auto it = v.begin(); it != v.end(); ++it) {
                 if (!first) out += style.item_separator;
                 first = false;
                 if (style.indent) write_newline(out, style, level + 1);
-                write_string(out, key, style.ensure_ascii);
-                out += style.key_separator;
-                write_value(out, item, style, level + 1);
+                if (is_object) {
+                    write_string(out, it.key(), style.ensure_ascii);
+                    out += style.key_separator;
+                }
+                write_value(out, it.value(), style, level + 1);
             }
             if (style.indent) write_newline(out, style, level);
-            out += '}';
+            out += is_object ? '}' : ']';
             return;
         }
         case value_t::binary:
         case value_t::discarded:
-            throw InvalidValueError("value is not JSON serializable");
+            break;
     }
+    throw InvalidValueError("Object of type bytes is not JSON serializable");
+}
+
+void write_repr(std::string& out, const Json& v, bool top_level_str) {
+    using value_t = Json::value_t;
+    switch (v.type()) {
+        case value_t::null: out += text_forms::NONE_TEXT; return;
+        case value_t::boolean: out += text_forms::bool_text(v.get<bool>()); return;
+        case value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); return;
+        case value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); return;
+        case value_t::number_float: out += text_forms::float_repr(v.get<double>()); return;
+        case value_t::string: {
+            const auto& text = v.get_ref<const std::string&>();
+            out += top_level_str ? text : text_forms::quoted(text);
+            return;
+        }
+        case value_t::array:
+        case value_t::object: {
+            const bool is_object = v.is_object();
+            out += is_object ? '{' : '[';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it) {
+                if (!first) out += ", ";
+                first = false;
+                if (is_object) {
+                    out += text_forms::quoted(it.key());
+                    out += ": ";
+                }
+                write_repr(out, it.value(), false);
+            }
+            out += is_object ? '}' : ']';
+            return;
+        }
+        case value_t::binary:
+        case value_t::discarded:
+            break;
+    }
+    throw InvalidValueError("binary values have no text form");
 }
 
 }  // namespace
+
+JsonStyle one_line(bool ensure_ascii) {
+    JsonStyle style;
+    style.ensure_ascii = ensure_ascii;
+    return style;
+}
 
 JsonStyle indented(int indent, bool ensure_ascii) {
     JsonStyle style;
@@ -145,6 +176,18 @@ JsonStyle compact(bool ensure_ascii) {
 std::string dump(const nlohmann::ordered_json& value, const JsonStyle& style) {
     std::string out;
     write_value(out, value, style, 0);
+    return out;
+}
+
+std::string py_repr(const nlohmann::ordered_json& value) {
+    std::string out;
+    write_repr(out, value, false);
+    return out;
+}
+
+std::string py_str(const nlohmann::ordered_json& value) {
+    std::string out;
+    write_repr(out, value, true);
     return out;
 }
 

@@ -1,62 +1,62 @@
 #include "common/text_forms.h"
 
+#include "common/errors.h"
+#include "common/utf8_internal.h"
+
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <system_error>
 
 namespace kvr::text_forms {
 
 namespace {
 
-// Decodes one UTF-8 sequence at text[i]; returns the code point and advances i, or -1 (and advances by one
-// byte) for an invalid sequence.
-int32_t next_code_point(std::string_view text, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b0 = byte(i);
-    int len = 0;
-    int32_t cp = 0;
-    int32_t min = 0;
-    if (b0 < 0x80) { ++i; return b0; }
-    if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
-    else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
-    else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-    else { ++i; return -1; }
-    if (i + len > text.size()) { ++i; return -1; }
-    for (int k = 1; k < len; ++k) {
-        const unsigned char b = byte(i + k);
-        if ((b & 0xC0) != 0x80) { ++i; return -1; }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; return -1; }
-    i += len;
-    return cp;
-}
-
-void append_utf8(std::string& out, int32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+// printf-style conversion of a double in the "C" locale whatever the process locale (Qt sets the user's locale
+// at start-up, and printf would then write "0,707" in some). std::to_chars with a precision converts the exact
+// binary value and rounds it correctly (to nearest, exact ties to even), the rule Python's formatting follows.
+std::string to_chars_text(double value, std::chars_format format, int precision) {
+    std::string out(64, '\0');
+    for (;;) {
+        const auto res = std::to_chars(out.data(), out.data() + out.size(), value, format, precision);
+        if (res.ec == std::errc()) {
+            out.resize(static_cast<std::size_t>(res.ptr - out.data()));
+            return out;
+        }
+        out.resize(out.size() * 4);
     }
 }
 
-// Python's str.isprintable for one character.
+std::string with_sign(std::string text, bool plus) {
+    if (plus && (text.empty() || text[0] != '-')) text.insert(text.begin(), '+');
+    return text;
+}
+
+// Reads back a decimal text written by this file ("-123.45", "1200"), independent of the locale. Out of range
+// can only mean overflow here: the smallest non-zero text round_half_even makes (1e-323) is a double.
+double parse_decimal(const std::string& text) {
+    double value = 0.0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    const auto res = std::from_chars(first, last, value);
+    if (res.ec == std::errc::result_out_of_range) return text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return value;
+}
+
+// Python writes NaN without a minus sign whatever its sign bit; C writes "-nan".
+double unsigned_nan(double value) {
+    return std::isnan(value) ? std::numeric_limits<double>::quiet_NaN() : value;
+}
+
+// Python's str.isprintable for one code point: everything but the categories Cc, Cf, Cs, Co, Cn, Zl, Zp and
+// Zs, the ASCII space excepted.
 bool is_printable(int32_t cp) {
-    if (cp == ' ') return true;
+    if (cp < 0x7F) return cp >= 0x20;
     switch (u_charType(cp)) {
         case U_CONTROL_CHAR:
         case U_FORMAT_CHAR:
@@ -72,7 +72,7 @@ bool is_printable(int32_t cp) {
     }
 }
 
-void append_escape(std::string& out, int32_t cp) {
+void append_hex_escape(std::string& out, uint32_t cp) {
     char buf[16];
     if (cp < 0x100) std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned>(cp));
     else if (cp < 0x10000) std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(cp));
@@ -80,6 +80,7 @@ void append_escape(std::string& out, int32_t cp) {
     out += buf;
 }
 
+// Python's Py_UNICODE_ISSPACE.
 bool is_python_space(int32_t cp) {
     switch (cp) {
         case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E: case 0x1F:
@@ -91,36 +92,53 @@ bool is_python_space(int32_t cp) {
     }
 }
 
+// Rounds the decimal digit string `kept` up by one unit in its last place ("199" -> "200", "99" -> "100").
+void increment_decimal(std::string& kept) {
+    std::size_t k = kept.size();
+    while (k > 0 && kept[k - 1] == '9') kept[--k] = '0';
+    if (k == 0) kept.insert(kept.begin(), '1');
+    else ++kept[k - 1];
+}
+
 }  // namespace
 
 std::string float_repr(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    // Shortest round-trip digits in scientific form: "-d.ddde+XX".
+    // Shortest round-trip digits in scientific form, "-d.ddde+XX"; then laid out as Python's repr does.
     char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
     const bool negative = sci[0] == '-';
-    if (negative) sci.erase(0, 1);
-    const size_t e_pos = sci.find('e');
+    const std::size_t e_pos = sci.find('e');
     std::string digits;
-    for (size_t k = 0; k < e_pos; ++k)
+    for (std::size_t k = negative ? 1 : 0; k < e_pos; ++k)
         if (sci[k] != '.') digits += sci[k];
-    const int exponent = std::atoi(sci.c_str() + e_pos + 1);
+    const int exponent = std::atoi(std::string(sci.substr(e_pos + 1)).c_str());
+
     std::string out = negative ? "-" : "";
     if (exponent >= -4 && exponent < 16) {
+        const auto n_digits = static_cast<int>(digits.size());
         if (exponent < 0) {
-            out += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
-        } else if (static_cast<int>(digits.size()) <= exponent + 1) {
-            out += digits + std::string(static_cast<size_t>(exponent + 1 - digits.size()), '0') + ".0";
+            out += "0.";
+            out.append(static_cast<std::size_t>(-exponent - 1), '0');
+            out += digits;
+        } else if (n_digits <= exponent + 1) {
+            out += digits;
+            out.append(static_cast<std::size_t>(exponent + 1 - n_digits), '0');
+            out += ".0";
         } else {
-            out += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
-                   digits.substr(static_cast<size_t>(exponent + 1));
+            out += digits.substr(0, static_cast<std::size_t>(exponent + 1));
+            out += '.';
+            out += digits.substr(static_cast<std::size_t>(exponent + 1));
         }
         return out;
     }
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    out += digits[0];
+    if (digits.size() > 1) {
+        out += '.';
+        out += digits.substr(1);
+    }
     char exp_buf[16];
     std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     out += exp_buf;
@@ -128,9 +146,11 @@ std::string float_repr(double value) {
 }
 
 std::string format_g(double value, int precision, bool plus) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, plus ? "%+.*g" : "%.*g", precision, value);
-    return buf;
+    return with_sign(to_chars_text(unsigned_nan(value), std::chars_format::general, std::max(precision, 1)), plus);
+}
+
+std::string format_fixed(double value, int decimals, bool plus) {
+    return with_sign(to_chars_text(unsigned_nan(value), std::chars_format::fixed, std::max(decimals, 0)), plus);
 }
 
 std::string quoted(std::string_view text) {
@@ -140,104 +160,107 @@ std::string quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += quote;
-    size_t i = 0;
+    std::size_t i = 0;
     while (i < text.size()) {
-        const size_t start = i;
-        const int32_t cp = next_code_point(text, i);
-        if (cp < 0) {
-            append_escape(out, static_cast<unsigned char>(text[start]));
-            continue;
+        const utf8::Decoded d = utf8::decode_at(text, i);
+        if (d.code_point < 0) {
+            for (std::size_t k = 0; k < d.length; ++k)
+                append_hex_escape(out, 0xDC00u + static_cast<unsigned char>(text[i + k]));
+        } else if (d.code_point == '\\') {
+            out += "\\\\";
+        } else if (d.code_point == quote) {
+            out += '\\';
+            out += quote;
+        } else if (d.code_point == '\t') {
+            out += "\\t";
+        } else if (d.code_point == '\n') {
+            out += "\\n";
+        } else if (d.code_point == '\r') {
+            out += "\\r";
+        } else if (!is_printable(d.code_point)) {
+            append_hex_escape(out, static_cast<uint32_t>(d.code_point));
+        } else {
+            out.append(text.substr(i, d.length));
         }
-        if (cp == '\\') out += "\\\\";
-        else if (cp == quote) { out += '\\'; out += quote; }
-        else if (cp == '\t') out += "\\t";
-        else if (cp == '\n') out += "\\n";
-        else if (cp == '\r') out += "\\r";
-        else if (!is_printable(cp)) append_escape(out, cp);
-        else out.append(text.substr(start, i - start));
+        i += d.length;
     }
     out += quote;
     return out;
 }
 
 double round_half_even(double value, int ndigits) {
-    if (!std::isfinite(value)) return value;
-    if (ndigits >= 0) {
-        if (ndigits > 330) return value;
-        // glibc's printf rounds the exact binary value correctly, exact ties to even: Python's rule.
-        std::string buf(400, '\0');
-        const int n = std::snprintf(buf.data(), buf.size(), "%.*f", ndigits, value);
-        buf.resize(static_cast<size_t>(n));
-        return std::strtod(buf.c_str(), nullptr);
-    }
-    // Negative ndigits: round to a multiple of 10^-ndigits, exact ties to even, working on the exact decimal
-    // expansion of the value.
+    // The limits are Python's: beyond 323 digits every double is already exact; below -308 every double
+    // rounds to zero.
+    if (!std::isfinite(value) || value == 0.0 || ndigits > 323) return value;
     if (ndigits < -308) return std::copysign(0.0, value);
-    std::string buf(400, '\0');
-    const int n = std::snprintf(buf.data(), buf.size(), "%.0f", std::fabs(value));
-    buf.resize(static_cast<size_t>(n));
-    const double integral = std::strtod(buf.c_str(), nullptr);
-    const bool exact_integer = integral == std::fabs(value);
-    const size_t drop = static_cast<size_t>(-ndigits);
-    if (buf.size() < drop) {
-        // |value| < 10^(drop-1)... compare against half of 10^drop.
-        const double half = std::pow(10.0, static_cast<double>(drop)) / 2.0;
-        const double a = std::fabs(value);
-        double r = 0.0;
-        if (a > half) r = std::pow(10.0, static_cast<double>(drop));
-        return std::copysign(r, value);
+
+    std::string text;
+    if (ndigits >= 0) {
+        text = to_chars_text(value, std::chars_format::fixed, ndigits);
+    } else {
+        // Round the integer digits at position 10^-ndigits. The integer part of a double prints exactly;
+        // a non-zero fraction only matters to break what would otherwise be an exact tie.
+        const double magnitude = std::fabs(value);
+        const double integral = std::trunc(magnitude);
+        const bool has_fraction = magnitude != integral;
+        const std::string digits = to_chars_text(integral, std::chars_format::fixed, 0);
+        const auto drop = static_cast<std::size_t>(-ndigits);
+        std::string kept;
+        std::string tail;
+        if (digits.size() > drop) {
+            kept = digits.substr(0, digits.size() - drop);
+            tail = digits.substr(digits.size() - drop);
+        } else {
+            kept = "0";
+            tail = std::string(drop - digits.size(), '0') + digits;
+        }
+        const std::string half = "5" + std::string(drop - 1, '0');
+        const int cmp = tail.compare(half);
+        const bool odd = (kept.back() - '0') % 2 == 1;
+        if (cmp > 0 || (cmp == 0 && (has_fraction || odd))) increment_decimal(kept);
+        text = (value < 0 ? "-" : "") + kept + std::string(drop, '0');
     }
-    std::string kept = buf.substr(0, buf.size() - drop);
-    const std::string tail = buf.substr(buf.size() - drop);
-    const std::string half_tail = "5" + std::string(drop - 1, '0');
-    bool up = false;
-    if (tail > half_tail) up = true;
-    else if (tail == half_tail) {
-        if (!exact_integer) up = std::fabs(value) > integral;  // fractional part pushes past the tie
-        else up = !kept.empty() && ((kept.back() - '0') % 2 == 1);
-    }
-    if (kept.empty()) kept = "0";
-    if (up) {
-        int k = static_cast<int>(kept.size()) - 1;
-        while (k >= 0 && kept[static_cast<size_t>(k)] == '9') kept[static_cast<size_t>(k--)] = '0';
-        if (k < 0) kept.insert(kept.begin(), '1');
-        else ++kept[static_cast<size_t>(k)];
-    }
-    const std::string text = kept + std::string(drop, '0');
-    return std::copysign(std::strtod(text.c_str(), nullptr), value);
+    const double rounded = parse_decimal(text);
+    if (std::isinf(rounded)) throw InvalidValueError("rounded value too large to represent");
+    return rounded;
 }
 
 long long round_half_even_to_int(double value) {
-    return static_cast<long long>(std::nearbyint(value));
+    if (std::isnan(value)) throw InvalidValueError("cannot convert float NaN to integer");
+    if (std::isinf(value)) throw InvalidValueError("cannot convert float infinity to integer");
+    const double rounded = std::nearbyint(value);  // default rounding mode: nearest, ties to even
+    // 2^63 is exactly representable; every double below it in magnitude fits (and -2^63 itself).
+    if (rounded >= 9223372036854775808.0 || rounded < -9223372036854775808.0)
+        throw InvalidValueError("rounded value " + float_repr(rounded) + " does not fit a 64-bit integer");
+    return static_cast<long long>(rounded);
 }
 
 std::string utf8_replace_invalid(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    size_t i = 0;
+    std::size_t i = 0;
     while (i < bytes.size()) {
-        const size_t start = i;
-        const int32_t cp = next_code_point(bytes, i);
-        if (cp < 0) append_utf8(out, 0xFFFD);
-        else out.append(bytes.substr(start, i - start));
+        const utf8::Decoded d = utf8::decode_at(bytes, i);
+        if (d.code_point < 0) utf8::append(out, 0xFFFD);
+        else out.append(bytes.substr(i, d.length));
+        i += d.length;
     }
     return out;
 }
 
 std::string strip(std::string_view text) {
-    // Collect code point boundaries and trim Python white space from both ends.
-    size_t begin = 0;
+    std::size_t begin = 0;
     while (begin < text.size()) {
-        size_t i = begin;
-        const int32_t cp = next_code_point(text, i);
-        if (cp < 0 || !is_python_space(cp)) break;
-        begin = i;
+        const utf8::Decoded d = utf8::decode_at(text, begin);
+        if (d.code_point < 0 || !is_python_space(d.code_point)) break;
+        begin += d.length;
     }
-    size_t end = begin;
-    size_t i = begin;
+    std::size_t end = begin;  // one past the last non-space character seen so far
+    std::size_t i = begin;
     while (i < text.size()) {
-        const int32_t cp = next_code_point(text, i);
-        if (cp < 0 || !is_python_space(cp)) end = i;
+        const utf8::Decoded d = utf8::decode_at(text, i);
+        i += d.length;
+        if (d.code_point < 0 || !is_python_space(d.code_point)) end = i;
     }
     return std::string(text.substr(begin, end - begin));
 }

@@ -19,12 +19,30 @@ namespace kvr::plugin_params {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// One ABI parameter as the host sees it. Only the fields the blob code needs so far; the plugin loaders
-// extend this record.
+// One labelled value of an enumeration parameter.
+struct EnumOption {
+    std::string label;   // UTF-8 (undecodable bytes replaced)
+    std::int32_t value = 0;
+
+    friend bool operator==(const EnumOption&, const EnumOption&) = default;
+};
+
+// One ABI parameter as the host sees it (both plugin loaders produce these, in the plugin's table order).
+// Numbers are the plugin's own values widened exactly to double: a float parameter's f32 values, an int's
+// i32, a uint's u32 (so 0xFFFFFFFF reads 4294967295).
 struct ParamDesc {
     std::string name;                // the ABI parameter's name, UTF-8 (undecodable bytes replaced)
     std::string kind;                // "float", "int", "uint", "enum" or "blob"; empty when unknown
     std::optional<int> blob_type;    // the blob sub-type byte; present only for kind "blob"
+    std::string applied = "static";  // when the value is applied: "creation", "static" or "dynamic"
+    bool visible = true;             // shown to the user
+    bool writable = true;            // the user may change it
+    std::optional<double> min;       // range of "float", "int" and "uint"; absent for the other kinds
+    std::optional<double> max;
+    std::optional<double> default_value;  // absent for "blob"
+    std::vector<EnumOption> options;      // "enum" only, in table order; empty for the other kinds
+
+    friend bool operator==(const ParamDesc&, const ParamDesc&) = default;
 };
 
 // A parameter value: none, a number, an output EQ, a byte string, or a calibration record (shared, never
