@@ -55,7 +55,7 @@ std::vector<fs::path> model_search_bases() {
 
 std::optional<fs::path> bundled_model_dir_in(std::string_view model_name, const std::vector<fs::path>& bases) {
     const std::string name = effective_name(model_name);
-    if (!is_valid_model_name(name)) return std::nullopt;
+    if (!is_plain_model_folder_name(name)) return std::nullopt;
     for (const auto& base : bases) {
         fs::path folder = base / BUNDLED_MODEL_DIRNAME / name;
         if (is_regular_file_quiet(folder / "model.bin")) return folder;
@@ -186,16 +186,24 @@ std::string missing_dependency_hint() {
            "include.";
 }
 
-bool is_valid_model_name(std::string_view model_name) {
+bool is_plain_model_folder_name(std::string_view model_name) {
     if (model_name.empty() || model_name == "." || model_name == "..") return false;
     return model_name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+bool is_valid_model_name(std::string_view model_name) {
+    if (is_plain_model_folder_name(model_name)) return true;
+    // A model-hub repository name, "<owner>/<name>", handed on to the engine as it is.
+    const size_t slash = model_name.find('/');
+    if (slash == std::string_view::npos) return false;
+    return is_plain_model_folder_name(model_name.substr(0, slash)) &&
+           is_plain_model_folder_name(model_name.substr(slash + 1));
 }
 
 void check_model_name(std::string_view model_name) {
     if (!is_valid_model_name(model_name)) {
         throw TranscriptionError("invalid speech model name " + kvr::text_forms::quoted(model_name) +
-                                 ": a model name is a plain folder name, without path separators, \".\" or "
-                                 "\"..\"");
+                                 ": a model name is a plain folder name or a repository name <owner>/<name>");
     }
 }
 

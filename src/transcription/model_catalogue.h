@@ -41,6 +41,11 @@ bool engine_available();
 std::string missing_dependency_hint();
 
 // True for a name usable as a model folder name: not empty, no "/", "\", ":" or NUL, not "." or "..".
+// Only such names are looked up on disk.
+bool is_plain_model_folder_name(std::string_view model_name);
+
+// True for a plain model folder name or a model-hub repository name "<owner>/<name>" whose two parts are
+// plain folder names; the engine takes a repository name as it is and never as a path.
 bool is_valid_model_name(std::string_view model_name);
 
 // Throws TranscriptionError naming the model when is_valid_model_name() is false.

@@ -127,7 +127,8 @@ TEST_F(ModelCatalogueTest, ModelNamesNeverLeaveTheModelsFolders) {
     const std::vector<fs::path> bases{inner};
     const std::string absolute = (base / "escaped").string();
     for (const std::string& name : {std::string("../../escaped"), std::string("../sub"), absolute,
-                                   std::string("a/b"), std::string(".."), std::string("."),
+                                   std::string("a/../b"), std::string("a/b/c"), std::string("/a"),
+                                   std::string(".."), std::string("."),
                                    std::string("a\\b"), std::string("c:model"), std::string("x\0y", 3)}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(is_valid_model_name(name));
@@ -144,9 +145,14 @@ TEST_F(ModelCatalogueTest, ModelNamesNeverLeaveTheModelsFolders) {
         check_model_name("../x");
         ADD_FAILURE();
     } catch (const TranscriptionError& e) {
-        EXPECT_STREQ(e.what(), "invalid speech model name '../x': a model name is a plain folder name, without "
-                               "path separators, \".\" or \"..\"");
+        EXPECT_STREQ(e.what(), "invalid speech model name '../x': a model name is a plain folder name or a "
+                               "repository name <owner>/<name>");
     }
+    // A repository name is accepted and handed on, but never looked up as a folder below the bundle.
+    EXPECT_TRUE(is_valid_model_name("a/b"));
+    EXPECT_FALSE(is_plain_model_folder_name("a/b"));
+    EXPECT_EQ(detail::bundled_model_dir_in("a/b", bases), std::nullopt);
+    EXPECT_FALSE(detail::model_is_local_in("a/b", bases, user_models()));
     EXPECT_TRUE(engine_->constructs.empty());
     EXPECT_TRUE(hub_->fetched.empty());
     for (const char* ok : {"small", "large-v3", "distil-large-v3.5", "tiny.en", "my model", "a..b"}) {
