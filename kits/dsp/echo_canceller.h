@@ -1,0 +1,62 @@
+/*
+ * Echo canceller of the echo-cancelling modes: removes the loudspeaker signal (the host's loopback
+ * reference) from a beam. A bulk delay found by one-bit cross-correlation every half second, then a 32-tap
+ * NLMS filter on the delayed reference, with adaptation frozen during near-end talk once converged (the beam
+ * above twice the recent echo estimate). Near-end talk that slips past the detector disturbs the filter;
+ * it re-converges within a fraction of a second once the talk stops.
+ * Meant for 16 kHz streams (delays up to 40 ms). Caller-owned state, no allocation; one per stream; not
+ * thread-safe. Deterministic.
+ */
+#ifndef KVDSP_ECHO_CANCELLER_H
+#define KVDSP_ECHO_CANCELLER_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KVDSP_AEC_TAPS 32
+#define KVDSP_AEC_MAX_LAG 640                 /* samples searched for the bulk delay (40 ms at 16 kHz) */
+#define KVDSP_AEC_WIN_WORDS 125               /* correlation window: 125 x 64 = 8000 samples */
+#define KVDSP_AEC_PREFIX_WORDS 11             /* reference history kept before the window (>= MAX_LAG bits) */
+#define KVDSP_AEC_LINE 1024                   /* reference delay line (power of two > MAX_LAG + TAPS) */
+#define KVDSP_AEC_PEAK_RING 16                /* sub-block maxima of the estimate (32 ms) */
+
+typedef struct kvdsp_aec_t {
+    float fs;
+    float mu;       /* NLMS step */
+    float h[KVDSP_AEC_TAPS];
+    float line[KVDSP_AEC_LINE];
+    int lpos;       /* index of the newest reference sample */
+    int delay;      /* bulk delay D in samples */
+    float norm;     /* sum of squares of the reference samples under the filter */
+    /* One-bit correlator: sign bits of the beam over the current window, and of the reference with its
+     * history; bit j of the window is bit j % 64 of word j / 64. */
+    uint64_t bbits[KVDSP_AEC_WIN_WORDS];
+    uint64_t rbits[KVDSP_AEC_PREFIX_WORDS + KVDSP_AEC_WIN_WORDS];
+    int nbits;
+    float last_peak_corr; /* correlation at the last chosen peak (diagnostic) */
+    /* Double-talk detector. */
+    float pb, pe, p_alpha;   /* smoothed beam and error powers (0.2 s) */
+    int converged;           /* latched once the echo is 6 dB down; dropped on a delay change or a long freeze */
+    int frozen_run, max_frozen_run;
+    int sub_len, sub_count, peak_len, peak_pos;
+    float sub_max, peaks[KVDSP_AEC_PEAK_RING], ring_max;
+    int freeze_left, freeze_len;
+} kvdsp_aec_t;
+
+/* fs: stream rate (Hz). Starts with h = 0 (the beam passes unchanged) and D = 0. */
+void kvdsp_aec_init(kvdsp_aec_t *s, float fs);
+/* Clears the filter, the delay estimate and every history; keeps the rate. */
+void kvdsp_aec_reset(kvdsp_aec_t *s);
+/* n samples: beam b[i * b_stride], reference r[i * r_stride] -> out[i * out_stride] = b - echo estimate.
+ * out may be the same buffer as b (same stride). */
+void kvdsp_aec_process(kvdsp_aec_t *s, const float *b, int b_stride, const float *r, int r_stride, float *out,
+                       int out_stride, int n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

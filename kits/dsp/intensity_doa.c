@@ -1,0 +1,96 @@
+/* Intensity-vector direction finding. See intensity_doa.h. */
+#include "intensity_doa.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "dsp_common.h"
+
+void kvdsp_idoa_init(kvdsp_idoa_t *e, float fs) {
+    memset(e, 0, sizeof *e);
+    e->fs = fs > 0.0f ? fs : 48000.0f;
+    e->three_d = 1;
+    e->speech_only = 1;
+    e->smooth_s = 0.3f;
+    e->vad_threshold_db = 6.0f;
+    e->vad_span_db = 6.0f;
+    e->hp_a = (float)exp(-2.0 * KVDSP_PI * 150.0 / e->fs);
+    e->lp_a = kvdsp_alpha(1.0 / e->fs, 1.0 / (2.0 * KVDSP_PI * 4000.0));
+    kvdsp_idoa_reset(e);
+}
+
+void kvdsp_idoa_reset(kvdsp_idoa_t *e) {
+    e->hp_x1 = e->hp_y1 = e->lp_y1 = 0.0f;
+    e->floor = 0.0f;
+    e->floor_started = 0;
+    e->s[0] = e->s[1] = e->s[2] = 0.0f;
+    e->v = e->intensity = 0.0f;
+    e->seen = 0;
+}
+
+void kvdsp_idoa_process(kvdsp_idoa_t *e, const float *w, const float *x, const float *y, const float *z, int stride,
+                        int n, float w_pregain, float xyz_pregain) {
+    if (n <= 0 || !w || !x || !y) return;
+    double ix = 0.0, iy = 0.0, iz = 0.0, ew = 0.0;
+    float hx1 = e->hp_x1, hy1 = e->hp_y1, ly1 = e->lp_y1;
+    for (int i = 0; i < n; ++i) {
+        const int k = i * stride;
+        const float wi = w[k] * w_pregain;
+        const float hp = e->hp_a * (hy1 + wi - hx1);
+        hx1 = wi;
+        hy1 = hp;
+        ly1 += e->lp_a * (hp - ly1);
+        const float wf = ly1;
+        ix += (double)wf * x[k] * xyz_pregain;
+        iy += (double)wf * y[k] * xyz_pregain;
+        if (z) iz += (double)wf * z[k] * xyz_pregain;
+        ew += (double)wf * wf;
+    }
+    e->hp_x1 = hx1;
+    e->hp_y1 = kvdsp_flush(hy1);
+    e->lp_y1 = kvdsp_flush(ly1);
+
+    /* Presence of this batch against the omni's noise floor (falls at once, rises 3 dB/s). */
+    const double seconds = (double)n / e->fs;
+    const float energy = (float)(ew / n) + 1e-20f;
+    if (!e->floor_started || energy < e->floor) {
+        e->floor = energy;
+        e->floor_started = 1;
+    } else {
+        e->floor *= (float)pow(10.0, 0.3 * seconds);
+        if (e->floor > energy) e->floor = energy;
+    }
+    const float over = 10.0f * log10f(energy / e->floor);
+    e->v = kvdsp_clampf((over - e->vad_threshold_db) / e->vad_span_db, 0.0f, 1.0f);
+
+    const float beta = kvdsp_alpha(seconds, e->smooth_s) * (e->speech_only ? e->v : 1.0f);
+    const float in[3] = {(float)(ix / n), (float)(iy / n), (float)(iz / n)};
+    for (int c = 0; c < 3; ++c) e->s[c] = kvdsp_flush(e->s[c] + beta * (in[c] - e->s[c]));
+    if (beta > 0.0f) e->seen = 1;
+    const float a = kvdsp_alpha(seconds, e->v > e->intensity ? 0.020 : 0.300);
+    e->intensity += a * (e->v - e->intensity);
+}
+
+void kvdsp_idoa_reading(const kvdsp_idoa_t *e, float *az_deg, float *el_deg, float *intensity) {
+    float az = 0.0f, el = 0.0f;
+    if (e->seen) {
+        double a = atan2(-(double)e->s[0], (double)e->s[1]) / KVDSP_DEG2RAD;
+        if (a < 0.0) a += 360.0;
+        if (a >= 360.0) a -= 360.0;
+        az = (float)a;
+        if (e->three_d)
+            el = (float)(-atan2((double)e->s[2], hypot((double)e->s[0], (double)e->s[1])) / KVDSP_DEG2RAD);
+    }
+    if (az_deg) *az_deg = az;
+    if (el_deg) *el_deg = el;
+    if (intensity) *intensity = e->seen ? e->intensity : 0.0f;
+}
+
+float kvdsp_idoa_azimuth_control(float az_deg) {
+    float a = fmodf(az_deg, 360.0f);
+    if (a > 180.0f) a -= 360.0f;
+    if (a <= -180.0f) a += 360.0f;
+    return a / 180.0f;
+}
+
+float kvdsp_idoa_elevation_control(float el_down_deg) { return kvdsp_clampf(-el_down_deg, -90.0f, 90.0f) / 180.0f; }

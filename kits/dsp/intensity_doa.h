@@ -1,0 +1,50 @@
+/*
+ * Intensity-vector direction finding on coincident omni + figure-eight capsules (the Pellavine sphere and the
+ * Orv): the band-limited omni times each dipole, summed per batch, smoothed while speech is present.
+ * Readings use the Pellavine convention: azimuth degrees counter-clockwise from the front (+Y), 90 = left
+ * (-X), in [0, 360); elevation degrees, positive DOWN. Caller-owned state, no allocation; one per stream;
+ * not thread-safe. Deterministic; batches of any length (0 included) continue one signal without seams.
+ */
+#ifndef KVDSP_INTENSITY_DOA_H
+#define KVDSP_INTENSITY_DOA_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct kvdsp_idoa_t {
+    float fs;
+    int three_d;        /* estimate elevation */
+    int speech_only;    /* weight updates by speech presence */
+    float smooth_s;     /* time constant of the direction vector (s) */
+    float vad_threshold_db, vad_span_db;
+    /* omni band limiter: one-pole high-pass 150 Hz, one-pole low-pass 4 kHz */
+    float hp_a, hp_x1, hp_y1, lp_a, lp_y1;
+    float floor;        /* noise floor of the band-limited omni (mean square) */
+    int floor_started;
+    float s[3];         /* smoothed intensity vector (X, Y, Z) */
+    float v;            /* presence of the last batch */
+    float intensity;    /* presence smoothed: attack 20 ms, release 300 ms */
+    int seen;           /* a batch with presence has been seen */
+} kvdsp_idoa_t;
+
+/* Defaults: three_d on, speech-only on, 0.3 s smoothing, presence from 6 dB (0) to 12 dB (1) over the floor. */
+void kvdsp_idoa_init(kvdsp_idoa_t *e, float fs);
+void kvdsp_idoa_reset(kvdsp_idoa_t *e);
+/* n samples of W, X, Y and (optional, NULL for planar arrays) Z, each scaled by its pregain. */
+void kvdsp_idoa_process(kvdsp_idoa_t *e, const float *w, const float *x, const float *y, const float *z, int stride,
+                        int n, float w_pregain, float xyz_pregain);
+/* Current reading; (0, 0, 0) before any speech. intensity: the smoothed presence in [0, 1]. */
+void kvdsp_idoa_reading(const kvdsp_idoa_t *e, float *az_deg, float *el_deg, float *intensity);
+
+/* Control-signal forms: azimuth brought to (-180, 180] / 180, and elevation (positive up) / 180. */
+float kvdsp_idoa_azimuth_control(float az_deg);
+float kvdsp_idoa_elevation_control(float el_down_deg);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,203 @@
+// Kit and mode resolution by the labels the GUI shows: the canonical and printing forms of typed labels, the
+// Vantrel dropdown's families on the current release channel and the Source row a --mode names.
+#include <algorithm>
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "cli/cli_internal.h"
+#include "common/text_forms.h"
+
+namespace kvr::cli {
+namespace {
+
+// Decodes one UTF-8 code point at `i` (advancing it); an invalid byte decodes as itself (never a space).
+char32_t next_cp(std::string_view s, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    auto cont = [&](std::size_t k) {
+        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+    };
+    if (c < 0x80) { ++i; return c; }
+    if ((c & 0xE0) == 0xC0 && cont(1)) {
+        char32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
+        i += 2;
+        return cp;
+    }
+    if ((c & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+        char32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
+                      (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
+        i += 3;
+        return cp;
+    }
+    if ((c & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
+        char32_t cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
+                      ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
+                      (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+        i += 4;
+        return cp;
+    }
+    ++i;
+    return 0xFFFFFFFFu;
+}
+
+// Length of the white-space run at `i`.
+std::size_t space_run(std::string_view s, std::size_t i) {
+    std::size_t j = i;
+    while (j < s.size()) {
+        std::size_t k = j;
+        if (!is_unicode_space(next_cp(s, k))) break;
+        j = k;
+    }
+    return j - i;
+}
+
+// The length of a separator match at `i`, or 0: a middle dot, bar or slash with any white space around it,
+// else a hyphen with white space on both sides.
+std::size_t separator_at(std::string_view s, std::size_t i) {
+    std::size_t j = i + space_run(s, i);
+    if (j < s.size()) {
+        std::size_t k = j;
+        const char32_t cp = next_cp(s, k);
+        if (cp == U'\u00B7' || cp == U'|' || cp == U'/') return k + space_run(s, k) - i;
+    }
+    const std::size_t lead = space_run(s, i);
+    if (lead > 0 && i + lead < s.size() && s[i + lead] == '-') {
+        const std::size_t trail = space_run(s, i + lead + 1);
+        if (trail > 0) return lead + 1 + trail;
+    }
+    return 0;
+}
+
+std::string split_join(std::string_view label, std::string_view joiner) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0, i = 0;
+    while (i < label.size()) {
+        if (const std::size_t m = separator_at(label, i)) {
+            pieces.push_back(text_forms::strip(label.substr(start, i - start)));
+            i += m;
+            start = i;
+        } else {
+            next_cp(label, i);
+        }
+    }
+    pieces.push_back(text_forms::strip(label.substr(start)));
+    std::string out;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (k) out += joiner;
+        out += pieces[k];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool is_unicode_space(char32_t cp) {
+    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || (cp >= 0x1C && cp <= 0x1F) || cp == 0x85 || cp == 0xA0 ||
+           cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
+           cp == 0x205F || cp == 0x3000;
+}
+
+std::string unicode_lower(std::string_view text) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    u.toLower(icu::Locale::getRoot());
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+std::string path_text(std::string_view path) {
+    if (path.empty()) return ".";
+    const bool absolute = path.front() == '/';
+    // Two leading slashes (and only two) keep their meaning on POSIX systems.
+    const bool double_root = path.size() >= 2 && path[0] == '/' && path[1] == '/' && (path.size() == 2 || path[2] != '/');
+    std::vector<std::string_view> parts;
+    std::size_t i = 0;
+    while (i < path.size()) {
+        const std::size_t j = path.find('/', i);
+        const std::string_view part = path.substr(i, j == std::string_view::npos ? std::string_view::npos : j - i);
+        if (!part.empty() && part != ".") parts.push_back(part);
+        if (j == std::string_view::npos) break;
+        i = j + 1;
+    }
+    std::string out = double_root ? "//" : absolute ? "/" : "";
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k) out += '/';
+        out += parts[k];
+    }
+    return out.empty() ? "." : out;
+}
+
+std::string normalize_mode(std::string_view label) { return split_join(label, CANONICAL_SEP); }
+
+std::string display_mode(std::string_view label) { return split_join(label, DISPLAY_SEP); }
+
+std::string beam_key(std::string_view display, const std::optional<std::string>& variant) {
+    if (variant && !variant->empty()) {
+        if (const auto at = display.find(CANONICAL_SEP); at != std::string_view::npos) {
+            return std::string(display.substr(at + CANONICAL_SEP.size()));
+        }
+    }
+    return std::string(display);
+}
+
+std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families(const KitServices& kits) {
+    const bool dev = kits.dev_channel();
+    const std::vector<std::string> plugin_labels = kits.plugin_kit_labels();
+    std::vector<std::pair<std::string, std::optional<std::string>>> map;
+    for (const std::string& f : kits.hardware_families()) {
+        const bool plugin_family = std::find(plugin_labels.begin(), plugin_labels.end(), f) != plugin_labels.end();
+        if (!dev && !kits.family_show_stable(f) && !plugin_family) continue;
+        const std::string key = kits.hardware_display_label(f);
+        std::optional<std::string> value;
+        if (f != "External") value = f;
+        auto it = std::find_if(map.begin(), map.end(), [&](const auto& e) { return e.first == key; });
+        if (it != map.end()) {
+            it->second = value;
+        } else {
+            map.emplace_back(key, value);
+        }
+    }
+    return map;
+}
+
+Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, const std::string& mode,
+                         int n_channels, int sr) {
+    const auto families = vantrel_families(kits);
+    const std::string want_kit = normalize_mode(vantrel);
+    const std::pair<std::string, std::optional<std::string>>* chosen = nullptr;
+    for (const auto& f : families) {
+        if (normalize_mode(f.first) == want_kit) {
+            chosen = &f;
+            break;
+        }
+    }
+    if (!chosen) {
+        std::vector<std::string> labels;
+        for (const auto& f : families) labels.push_back(f.first);
+        std::sort(labels.begin(), labels.end());  // byte order of UTF-8 = code-point order
+        std::string msg = "cli: unknown --vantrel " + text_forms::quoted(vantrel) + ". Valid options:";
+        for (const auto& l : labels) msg += "\n  " + display_mode(l);
+        throw JobFailure(msg);
+    }
+    std::vector<std::string> channel_labels;
+    for (int c = 0; c < n_channels; ++c) channel_labels.push_back("Channel " + std::to_string(c));
+    const std::vector<processors::FamilyRow> rows = kits.build_options_for_family(channel_labels, chosen->second, sr);
+    if (rows.empty()) {
+        throw JobFailure("cli: vantrel " + text_forms::quoted(vantrel) + " rejected the input file (" +
+                         std::to_string(n_channels) + " channels at " + std::to_string(sr) +
+                         " Hz) -- the kit needs a different channel count / sample rate (higher-rate input is "
+                         "downsampled; lower-rate is never upsampled).");
+    }
+    const std::string want_mode = normalize_mode(mode);
+    for (const auto& r : rows) {
+        if (normalize_mode(r.display_label) == want_mode) {
+            return Resolved{r.factory, r.hw_id, beam_key(r.display_label, r.variant)};
+        }
+    }
+    std::string msg = "cli: unknown --mode " + text_forms::quoted(mode) + " for vantrel " +
+                      text_forms::quoted(vantrel) + ". Valid options:";
+    for (const auto& r : rows) msg += "\n  " + display_mode(r.display_label);
+    throw JobFailure(msg);
+}
+
+}  // namespace kvr::cli

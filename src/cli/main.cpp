@@ -1,0 +1,14 @@
+// KelvarinthVantrelInterfaceCli: the console program's entry. Hands every argument after the program name to
+// the command-line processor and exits with its status. Standard streams carry UTF-8 bytes unchanged here, so
+// there is nothing to switch.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return kvr::cli::main(args, std::cout, std::cerr);
+}

@@ -1,0 +1,120 @@
+// Kit DoA folder files.
+#include "pipeline/plugin_sidecars.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "common/errors.h"
+#include "common/text_forms.h"
+#include "config/runtime_paths.h"
+#include "pipeline/mic_geometry.h"
+#include "pipeline/plugin_sidecars_internal.h"
+
+#ifndef KVR_PIPELINE_SOURCE_ROOT
+#define KVR_PIPELINE_SOURCE_ROOT "."
+#endif
+
+namespace kvr::plugin_sidecars {
+
+using Json = nlohmann::ordered_json;
+
+namespace detail {
+
+bool report_once(const std::filesystem::path& path, const std::string& message) {
+    // Process-wide and never cleared: one line per path per run.
+    static std::mutex mu;
+    static std::set<std::string> reported;
+    {
+        std::lock_guard<std::mutex> lock(mu);
+        if (!reported.insert(path.string()).second) return false;
+    }
+    std::cerr << "[plugin] " << message << std::endl;
+    return true;
+}
+
+}  // namespace detail
+
+namespace {
+
+bool is_file(const std::filesystem::path& p) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+Json read_mic_array(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int err = errno != 0 ? errno : ENOENT;
+        throw InvalidValueError("[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": " +
+                                text_forms::quoted(path.string()));
+    }
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        throw InvalidValueError("[Errno " + std::to_string(EIO) + "] " + std::strerror(EIO) + ": " +
+                                text_forms::quoted(path.string()));
+    }
+    Json data;
+    try {
+        data = Json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw InvalidValueError("not valid JSON (" + std::string(e.what()) + ")");
+    }
+    if (!data.is_object()) throw InvalidValueError("not a mic-array description");
+    (void)doa_engine::parse_mic_geometry(data);  // a check only
+    return data;
+}
+
+std::filesystem::path builtin_dir(std::string_view group) {
+    const std::optional<std::filesystem::path> bundle = runtime_paths::bundle_dir();
+    const std::filesystem::path base = bundle ? *bundle : std::filesystem::path(KVR_PIPELINE_SOURCE_ROOT);
+    return base / "assets" / "doa" / std::filesystem::path(std::string(group));
+}
+
+Json doa_profile(const std::optional<std::filesystem::path>& directory, std::string_view group) {
+    Json profile = Json::object();
+    if (!directory) return profile;
+    const std::filesystem::path array = *directory / std::string(MIC_ARRAY_FILENAME);
+    const std::filesystem::path calib = *directory / std::string(CAMERA_CALIBRATION_FILENAME);
+    if (!is_file(array)) {
+        if (is_file(calib)) {
+            detail::report_once(calib, calib.string() + " has no doa_mic_array.json beside it; " +
+                                           text_forms::quoted(group) + " gets no DoA camera window");
+        }
+        return profile;
+    }
+    Json data;
+    try {
+        data = read_mic_array(array);
+    } catch (const InvalidValueError& e) {
+        detail::report_once(array, "ignoring " + array.string() + ": " + e.what());
+        return profile;
+    }
+    Json camera = Json::object();
+    Json viz = Json::object();
+    for (const auto& [key, value] : data.items()) {
+        if (key.starts_with("_") || key == "name" || key == "calibration_file") continue;
+        if (key == "camera_vid_pid") {
+            profile["doa_camera_vid_pid"] = value;
+        } else if (key == "doa_azimuth_trim_deg" || key == "doa_elevation_trim_deg") {
+            viz[key] = value;
+        } else {
+            camera[key] = value;
+        }
+    }
+    camera["array"] = std::string(doa_engine::GENERIC_ARRAY);
+    profile["doa_camera"] = std::move(camera);
+    if (!viz.empty()) profile["doa_viz"] = std::move(viz);
+    profile["_mic_array_file"] = array.string();
+    if (is_file(calib)) profile["_shipped_calibration"] = calib.string();
+    return profile;
+}
+
+}  // namespace kvr::plugin_sidecars

@@ -1,0 +1,34 @@
+#pragma once
+// The two files of a kit's DoA folder: doa_mic_array.json (the board: mic-array geometry plus camera, audio
+// device and display keys; read and checked here) and doa_camera_calibration.json (only named here; handed on
+// by path). A folder becomes a DoA profile: the doa_camera, doa_camera_vid_pid and doa_viz keys of a hardware
+// entry plus the two file paths. Built-in kits keep their folder under assets/doa/<ABI group name>/.
+// Threads: any; the once-per-run report set is guarded by a lock. Nothing is cached: every call reads the disk.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace kvr::plugin_sidecars {
+
+inline constexpr std::string_view MIC_ARRAY_FILENAME = "doa_mic_array.json";
+inline constexpr std::string_view CAMERA_CALIBRATION_FILENAME = "doa_camera_calibration.json";
+
+// Reads and checks a doa_mic_array.json: one JSON object whose geometry block the geometry reader accepts.
+// Returns the whole object, every key kept in file order. Throws InvalidValueError: the system's description
+// of a read failure, "not valid JSON ({reason})", "not a mic-array description", or the geometry reader's
+// message.
+nlohmann::ordered_json read_mic_array(const std::filesystem::path& path);
+
+// The DoA folder of the built-in kit whose ABI group name is `group`: <bundle or source tree>/assets/doa/group.
+// Nothing is checked or created.
+std::filesystem::path builtin_dir(std::string_view group);
+
+// The DoA profile the two files in `directory` give the kit `group` (used in messages only); an empty object
+// when there is no usable mic array (none given, no board file, or one that fails read_mic_array, which is
+// reported once per run as a "[plugin] " line on standard error). Other failures propagate.
+nlohmann::ordered_json doa_profile(const std::optional<std::filesystem::path>& directory, std::string_view group);
+
+}  // namespace kvr::plugin_sidecars

@@ -1,0 +1,36 @@
+#pragma once
+// The resampler's filter design, reachable from tests: the prototype low-pass and the values derived from it.
+#include <cstdint>
+#include <vector>
+
+namespace kvr::resampler::detail {
+
+inline constexpr double STOPBAND_DB = 80.0;   // stopband attenuation target A, dB
+inline constexpr double PASSBAND_FRAC = 0.42;  // passband edge, fraction of the lower rate
+inline constexpr double STOPBAND_FRAC = 0.5;   // stopband edge, fraction of the lower rate (its Nyquist)
+
+struct FilterDesign {
+    std::int64_t L = 1;         // upsampling factor
+    std::int64_t M = 1;         // downsampling factor
+    std::int64_t n_taps = 0;    // a multiple of L
+    std::int64_t K = 0;         // taps per branch, n_taps / L
+    double beta = 0.0;          // Kaiser parameter
+    double cutoff = 0.0;        // cycles per upsampled sample
+    std::vector<double> h;      // n_taps coefficients summing to L
+};
+
+// Zeroth-order modified Bessel function of the first kind.
+double bessel_i0(double x);
+
+// The prototype filter for in_rate -> out_rate with upsampling factor L (rates positive whole numbers).
+std::vector<double> design_lowpass(std::int64_t in_rate, std::int64_t out_rate, std::int64_t L);
+
+// Everything derived for a rate pair (rates positive and different).
+FilterDesign design(std::int64_t in_rate, std::int64_t out_rate);
+
+// Group delay of the streaming filter in output frames, (K * L - 1) / 2 / M, and the number of leading
+// output frames resample_oneshot skips (that delay rounded half to even).
+double group_delay_out(const FilterDesign& d);
+std::int64_t oneshot_skip(const FilterDesign& d);
+
+}  // namespace kvr::resampler::detail

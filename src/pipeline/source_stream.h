@@ -1,0 +1,158 @@
+#pragma once
+// The source protocol every track, the console program and the measurements drive: a SourceStream turns
+// consecutive slices of a recording (frames x channels, float32) into that track's processed output, and a
+// SourceFactory makes a fresh, unopened stream per run. Also the three concrete sources: one raw channel, one
+// plugin interface fed from chosen columns, and a wrapper that downsamples the input to a kit rate first.
+// Ownership and threads: a stream owns its plugin stream and resampler and is driven by one thread at a time
+// (chunk..., flush once, close); factories only read what they captured and may be called on any thread.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pipeline/audio_block.h"
+#include "pipeline/resampler.h"
+#include "pipeline/streaming_errors.h"
+#include "plugins/param_config.h"
+#include "plugins/plugin_api.h"
+
+namespace kvr::processors {
+
+using plugin_params::ParamConfig;
+using streaming::AlgoInputError;
+
+// Column index that feeds silence to the algorithm input it stands for (a loopback input with nothing played).
+inline constexpr int LOOPBACK_ZEROS = -1;
+
+// A parameter configuration was handed to a source that takes none.
+class NoConfigSource : public UserError {
+public:
+    explicit NoConfigSource(const std::string& message) : UserError(message) {}
+};
+
+class SourceStream {
+public:
+    virtual ~SourceStream() = default;
+    SourceStream(const SourceStream&) = delete;
+    SourceStream& operator=(const SourceStream&) = delete;
+
+    // Processes the next slice (at `sr` Hz) and returns what the source can emit now: possibly fewer frames
+    // than the slice held, none included. 1-D output, or frames x output_channels for a polyphonic source.
+    virtual pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) = 0;
+    // End of input: whatever output the source still holds. Called once, after the last chunk.
+    virtual pipeline::AudioBlock flush() { return pipeline::AudioBlock::empty_1d(); }
+    // Releases what the source holds.
+    virtual void close() {}
+    // The open plugin stream this source drives (borrowed; valid until close), or null.
+    virtual plugin::PluginStream* plugin_stream() const { return nullptr; }
+    // A copy of the creation parameters this source row pins, or none.
+    virtual std::optional<ParamConfig> creation_config() const { return std::nullopt; }
+
+    // Whether the source takes a per-track parameter configuration, and the setter (which throws
+    // NoConfigSource "this source takes no parameter config" on a source that takes none).
+    virtual bool has_set_config() const { return false; }
+    virtual void set_config(const std::optional<ParamConfig>& config);
+
+protected:
+    SourceStream() = default;
+};
+
+// A maker of fresh, unopened sources, with its two optional attributes.
+struct SourceFactory {
+    std::function<std::unique_ptr<SourceStream>()> make;
+    // Width of each output frame of a polyphonic source; absent: mono (1-D output).
+    std::optional<int> output_channels;
+    // Rate (Hz) of the output when the source downsamples; absent: the input rate.
+    std::optional<int> output_sample_rate;
+
+    std::unique_ptr<SourceStream> operator()() const { return make(); }
+    explicit operator bool() const { return static_cast<bool>(make); }
+};
+
+// One raw input column, unprocessed. Stateless.
+class ChannelPassthrough final : public SourceStream {
+public:
+    explicit ChannelPassthrough(int channel) : channel_(channel) {}
+    pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) override;
+    int channel() const { return channel_; }
+
+private:
+    int channel_;
+};
+
+// One output of a plugin interface (every output when it is polyphonic), fed from chosen slice columns.
+// The plugin stream opens on the first slice that passes the rate and channel checks.
+class PluginSource final : public SourceStream {
+public:
+    // cols[i] is the slice column feeding algorithm input i, or LOOPBACK_ZEROS (non-empty). sample_rate absent
+    // or 0: the interface's own rate. A non-empty `config` is copied as the row's baked creation parameters.
+    PluginSource(std::shared_ptr<const plugin::Plugin> plugin, std::vector<int> cols, int output_channel = 0,
+                 std::optional<int> sample_rate = std::nullopt, const std::optional<ParamConfig>& config = std::nullopt);
+    ~PluginSource() override;
+
+    pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) override;
+    pipeline::AudioBlock flush() override;
+    void close() override;
+    plugin::PluginStream* plugin_stream() const override { return stream_.get(); }
+    std::optional<ParamConfig> creation_config() const override { return baked_config_; }
+    bool has_set_config() const override { return true; }
+    // Takes effect when the stream opens; an open stream keeps the values it was opened with.
+    void set_config(const std::optional<ParamConfig>& config) override { config_ = config; }
+
+    // The per-track values overlaid by the baked ones (baked wins); the per-track values alone when nothing
+    // is baked.
+    std::optional<ParamConfig> merged_config() const;
+    int sample_rate() const { return sample_rate_; }
+    const std::vector<int>& cols() const { return cols_; }
+    int output_channel() const { return output_channel_; }
+
+private:
+    pipeline::AudioBlock to_block(plugin::SampleFrames frames) const;
+
+    std::shared_ptr<const plugin::Plugin> plugin_;
+    std::vector<int> cols_;
+    int output_channel_;
+    int sample_rate_;
+    std::unique_ptr<plugin::PluginStream> stream_;
+    std::optional<ParamConfig> baked_config_;
+    std::optional<ParamConfig> config_;
+    std::vector<std::vector<float>> col_bufs_;  // reused de-interleaved columns
+    std::vector<float> zeros_;
+};
+
+// A wrapped source run at out_rate on input that arrives at in_rate: every column is downsampled with one
+// shared resampler, then handed to the inner source.
+class ResampledSource final : public SourceStream {
+public:
+    ResampledSource(std::unique_ptr<SourceStream> inner, int in_rate, int out_rate);
+
+    pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) override;
+    // Runs the resampler's tail through the inner source, then flushes the inner source.
+    pipeline::AudioBlock flush() override;
+    void close() override { inner_->close(); }
+    plugin::PluginStream* plugin_stream() const override { return inner_->plugin_stream(); }
+    std::optional<ParamConfig> creation_config() const override { return inner_->creation_config(); }
+    bool has_set_config() const override { return true; }
+    // Forwarded when the inner source takes a configuration; ignored otherwise.
+    void set_config(const std::optional<ParamConfig>& config) override;
+
+    SourceStream& inner() { return *inner_; }
+    int in_rate() const { return in_rate_; }
+    int out_rate() const { return out_rate_; }
+
+private:
+    std::unique_ptr<SourceStream> inner_;
+    int in_rate_;
+    int out_rate_;
+    resampler::StreamResampler rs_;
+};
+
+// A factory whose every stream is `factory`'s stream wrapped in a ResampledSource (own resampler state).
+// Keeps output_channels; sets output_sample_rate = out_rate.
+SourceFactory resampled_factory(const SourceFactory& factory, int in_rate, int out_rate);
+
+// Joins two outputs along the frame axis (same width; an empty side contributes nothing).
+pipeline::AudioBlock concat_frames(pipeline::AudioBlock a, const pipeline::AudioBlock& b);
+
+}  // namespace kvr::processors

@@ -1,0 +1,17 @@
+#pragma once
+// PluginError: the one failure type of every plugin loader (WebAssembly and native) and of the plugin
+// archives: a plugin that cannot be loaded, validated or run. what() is the whole message, written for the
+// plugin's author and shown to the user unchanged. Plain value type; thrown on any thread, never across a
+// thread body, an audio callback or a C ABI boundary.
+#include <string>
+
+#include "common/errors.h"
+
+namespace kvr::plugin {
+
+class PluginError : public UserError {
+public:
+    explicit PluginError(const std::string& message) : UserError(message) {}
+};
+
+}  // namespace kvr::plugin

@@ -1,0 +1,159 @@
+#pragma once
+// Internals of the WebAssembly plugin interfaces and streams, shared with their tests: the ABI constants of
+// the wasm32 record, the decoders of the record's pieces (channel maps, block names, string arrays,
+// parameter tables) and the state a Plugin shares with its streams. Same thread rules as plugin_wasm.h.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugins/param_config.h"
+#include "plugins/plugin_api.h"
+#include "plugins/plugin_wasm.h"
+#include "plugins/wasm_engine.h"
+#include "plugins/wasm_runtime.h"
+
+namespace kvr::plugin_wasm {
+
+// ---- ABI constants (the native loader keeps equal copies) ----------------------------------------------
+
+inline constexpr std::uint32_t ABI_MAGIC = 0xB692ABC0u;
+inline constexpr int ABI_MIN_VERSION = 1;
+inline constexpr int ABI_MAX_VERSION = 3;
+// sample_rates bit -> rate in Hz.
+inline constexpr std::array<std::pair<int, int>, 3> ABI_SR_BITS{{{0x02, 16000}, {0x04, 32000}, {0x08, 48000}}};
+inline constexpr int ABI_CHANNEL_INVALID = 15;
+inline constexpr int ABI_ORDER_INTERLEAVED = 0;
+inline constexpr int ABI_ORDER_NONINTERLEAVED = 1;
+inline constexpr int ABI_OUTPUT_MODE_MONO = 0;
+inline constexpr int ABI_OUTPUT_MODE_POLY = 1;
+inline constexpr int ABI_INSTANCE_SINGLE = 0;
+inline constexpr int ABI_INSTANCE_MULTI = 1;
+inline constexpr std::uint32_t ABI_RESERVED_BYTES = 4096;
+// Bytes of the wasm32 record the host reads; the host's buffer is HEADER_SIZE + ABI_RESERVED_BYTES.
+inline constexpr std::uint32_t HEADER_SIZE = 88;
+inline constexpr std::string_view ABI_EXPORT_TOKEN = "get_abi_interface";
+// Exports every plugin module must have, checked in this order.
+inline constexpr std::array<std::string_view, 4> REQUIRED_EXPORTS{"memory", "__indirect_function_table", "calloc",
+                                                                  "free"};
+
+inline constexpr int ABI_PARAM_FLOAT = 0;
+inline constexpr int ABI_PARAM_INT32 = 1;
+inline constexpr int ABI_PARAM_UINT32 = 2;
+inline constexpr int ABI_PARAM_ENUM = 3;
+inline constexpr int ABI_PARAM_BLOB = 4;
+inline constexpr int ABI_PARAM_APPLIED_CREATION = 0;
+inline constexpr int ABI_PARAM_APPLIED_STATIC = 1;
+inline constexpr int ABI_PARAM_APPLIED_DYNAMIC = 2;
+inline constexpr int ABI_PARAM_VISIBLE_YES = 1;
+inline constexpr int ABI_PARAM_WRITABLE_YES = 1;
+inline constexpr std::uint32_t PARAM_ENTRY_SIZE = 24;
+inline constexpr std::uint32_t PARAM_UNION_OFFSET = 8;
+inline constexpr std::uint32_t ENUM_OPTION_SIZE = 8;
+
+// The stem of the name of an output that has none: "Output <k + 1>".
+inline constexpr std::string_view PLUGIN_OUTPUT_FALLBACK = "Output";
+
+// The most frames one batch call processes, unless one block alone is longer.
+inline constexpr int MAX_BATCH_FRAMES = 16384;
+
+// The shipped kit module's file name.
+inline constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kvp2";
+
+// ---- Decoders ------------------------------------------------------------------------------------------
+
+// The block name of an accessor export: group 1 of "^(?:kvblock_)?(.*?)_?get_abi_interface.*$", or
+// `file_stem` when that is empty or the name does not match.
+std::string block_name(std::string_view symbol, std::string_view file_stem);
+
+// Nibble i of a 64-bit channel map (0 for positions 16 and above).
+int map_nibble(std::uint64_t map, int i);
+
+// The loopback channel of each of `n_inputs` inputs: all 15 below ABI version 3; otherwise the map's
+// nibbles, refused with PluginError when no input is left a microphone input. `name` opens the message.
+std::vector<int> decode_loopback_map(std::string_view name, int abi_version, std::uint64_t value, int n_inputs);
+
+// `n` strings from a wasm32 array of string addresses at `ptr` (a null array or entry reads ""). An entry
+// lying outside memory is refused with PluginError opened by `label`.
+std::vector<std::string> read_cstr_array(const wasm_engine::Memory& mem, std::uint32_t ptr, int n,
+                                         std::string_view label);
+
+// The output names: each entry stripped of surrounding white space, "Output <k + 1>" when nothing is left.
+std::vector<std::string> parse_output_names(const wasm_engine::Memory& mem, std::uint32_t ptr, int n,
+                                            std::string_view label);
+
+// A decoded parameter table: the descriptions and, in parallel, each entry's set-callback table index.
+struct ParsedParams {
+    std::vector<plugin_params::ParamDesc> params;
+    std::vector<std::uint32_t> set_idx;
+};
+
+// Reads the parameter table at `ptr` up to its terminating entry (no table for 0). Unknown type codes are
+// passed over, unknown applied codes read "static". Entries or options lying outside memory are refused
+// with PluginError opened by `label`.
+ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std::string_view label);
+
+// name -> default, in table order (a later duplicate wins; a BLOB maps to no value).
+plugin_params::ParamConfig param_defaults(const std::vector<plugin_params::ParamDesc>& params);
+
+// ---- State shared by a Plugin and its streams ----------------------------------------------------------
+
+namespace detail {
+
+// Everything decoded once per interface. Immutable.
+struct Core {
+    plugin::PluginInfo info;
+    std::filesystem::path wasm_path;
+    std::string file_name;
+    std::string abi_symbol;
+    wasm_runtime::LoadedModule loaded;
+    std::array<std::uint32_t, 3> call_indices{};  // create, process_block, destroy
+    std::vector<std::uint32_t> set_idx;           // per parameter of info.params
+};
+
+// The interface's closed flag and its own metadata instance; guarded by `mutex`, which is never held while
+// module code runs.
+struct OpenState {
+    std::mutex mutex;
+    bool closed = false;
+    std::optional<wasm_runtime::Instantiated> metadata;
+};
+
+// The private parts of Plugin and PluginStream, for the runtime's own files and its tests.
+struct Access {
+    static const Core& core(const Plugin& p) { return *p.core_; }
+    static void ensure_open(const Plugin& p) { p.ensure_open(); }
+    // Blocks per batch: max(1, MAX_BATCH_FRAMES / block size).
+    static int max_blocks(const PluginStream& s) { return s.max_blocks_; }
+};
+
+}  // namespace detail
+
+using detail::Core;
+using detail::OpenState;
+
+// The accessor export a plugin interface was read from.
+inline const std::string& abi_symbol(const Plugin& p) { return detail::Access::core(p).abi_symbol; }
+// Fails with PluginError "plugin '<version>' already closed" once the interface is closed.
+inline void ensure_open(const Plugin& p) { detail::Access::ensure_open(p); }
+
+// Places one BLOB value in the module memory of `exports` with its malloc: a calibration as the block its
+// wasm32 packing lays out for its address (size CALIB_SIZE_WASM32), non-empty bytes as a copy (size their
+// length). Returns (address, size), or nothing when the value is no calibration and no non-empty bytes.
+// The caller owns the block. Throws PluginError for a value of the wrong kind for the parameter's sub-type,
+// missing exports, no malloc and an allocation that fails or lies outside memory.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> blob_to_module(const Core& core,
+                                                                      const plugin_params::ParamDesc& p,
+                                                                      const plugin_params::ParamValue* value,
+                                                                      const wasm_engine::Instance* exports);
+
+// ---- The shipped kit module's location -----------------------------------------------------------------
+
+// Replaces the folders bundled_kvblock_wasm() searches (tests only); nothing restores the built-in ones.
+void set_bundled_search_dirs(std::optional<std::vector<std::filesystem::path>> dirs);
+
+}  // namespace kvr::plugin_wasm

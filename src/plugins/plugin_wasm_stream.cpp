@@ -1,0 +1,245 @@
+// The WebAssembly plugin stream: one ABI instance in a store of its own, fed column by column, processed in
+// whole blocks, many blocks per call into the module through the batching loop module.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "common/text_forms.h"
+#include "plugins/eq_design.h"
+#include "plugins/plugin_wasm.h"
+#include "plugins/plugin_wasm_internal.h"
+#include "plugins/wasm_runtime_internal.h"
+
+namespace kvr::plugin_wasm {
+
+using plugin::SampleFrames;
+using plugin_params::ParamConfig;
+using wasm_engine::Val;
+
+namespace {
+
+std::string rates_list(const std::vector<int>& rates) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < rates.size(); ++i) s += (i ? ", " : "") + std::to_string(rates[i]);
+    return s + "]";
+}
+
+}  // namespace
+
+std::string PluginStream::quoted_version() const { return text_forms::quoted(core_->info.version); }
+
+PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::optional<ParamConfig>& config,
+                           std::optional<int> sample_rate)
+    : core_(plugin.core_) {
+    const plugin::PluginInfo& info = core_->info;
+    sample_rate_ = sample_rate && *sample_rate != 0 ? *sample_rate : info.sample_rate;
+    if (std::find(info.supported_rates.begin(), info.supported_rates.end(), sample_rate_) ==
+        info.supported_rates.end())
+        throw PluginError(quoted_version() + " does not support " + std::to_string(sample_rate_) +
+                          " Hz (supported: " + rates_list(info.supported_rates) + ")");
+    oc_ = output_channel;
+    if (oc_ < 0 || oc_ >= info.nb_algo_outputs)
+        throw PluginError(quoted_version() + ": output channel " + std::to_string(oc_) + " out of range (plugin has " +
+                          std::to_string(info.nb_algo_outputs) + " output(s))");
+    n_in_ = info.n_inputs;
+    n_out_ = info.nb_algo_outputs;
+    interleaved_ = info.interleaved;
+    multi_ = info.multi_instance;
+    poly_ = info.polyphonic;
+    plugin.ensure_open();
+
+    wasm_runtime::Instantiated inst = wasm_runtime::instantiate(core_->loaded.module, *core_->loaded.linker);
+    store_.emplace(std::move(inst.store));
+    exports_.emplace(inst.exports);
+    mem_.emplace(exports_->memory("memory"));
+    const wasm_engine::Table table = exports_->table("__indirect_function_table");
+    const wasm_engine::Func calloc_fn = exports_->func("calloc");
+    free_.emplace(exports_->func("free"));
+
+    const bool metered = wasm_runtime::fuel_metering_enabled() && store_->fuel_enabled();
+    std::optional<std::uint64_t> fuel_start;
+    if (metered) fuel_start = store_->fuel_remaining();
+
+    // The instance: creation parameters from the configuration as given, the others with every BIQUADS EQ
+    // designed at this stream's rate.
+    CreatedInstance created = plugin.create_instance(*exports_, config, sample_rate_);
+    inst_ = created.inst;
+    block_ = created.block_size;
+    const std::optional<ParamConfig> resolved = eq_design::resolve_config(info.params, config, sample_rate_);
+    std::vector<std::uint32_t> borrowed = plugin.apply_config(table, inst_, resolved, &*exports_);
+    blob_ptrs_ = std::move(created.keep);
+    blob_ptrs_.insert(blob_ptrs_.end(), borrowed.begin(), borrowed.end());
+
+    const wasm_engine::Func proc = table.get(core_->call_indices[1]);
+    dtor_.emplace(table.get(core_->call_indices[2]));
+    wasm_engine::Linker loop_linker;
+    loop_linker.define_func("abi", "process_block", proc);
+    const wasm_engine::Instance loop = store_->instantiate(wasm_runtime::loop_module(multi_), loop_linker);
+    run_multi_.emplace(loop.func("run_multi"));
+
+    if (fuel_start) {
+        fuel_open_ = store_->fuel_remaining();
+        if (fuel_open_) fuel_setup_ = *fuel_start - *fuel_open_;
+    }
+
+    max_blocks_ = std::max(1, MAX_BATCH_FRAMES / block_);
+    const std::uint64_t in_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * n_in_;
+    const std::uint64_t out_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * n_out_;
+    in_buf_ = calloc_fn.call({Val::u32(static_cast<std::uint32_t>(in_elems)), Val::i32(4)}).at(0).as_u32();
+    out_buf_ = calloc_fn.call({Val::u32(static_cast<std::uint32_t>(out_elems)), Val::i32(4)}).at(0).as_u32();
+    // A module out of memory answers 0 (or, if broken, an address outside its memory): never use either.
+    for (const auto& [addr, elems] : {std::pair{in_buf_, in_elems}, std::pair{out_buf_, out_elems}}) {
+        if (addr == 0)
+            throw PluginError(quoted_version() + ": out of module memory for the batch buffers (" +
+                              std::to_string(elems * 4) + " bytes)");
+        if (!mem_->in_bounds(addr, elems * 4))
+            throw PluginError(quoted_version() + ": the module's calloc returned wasm offset " + std::to_string(addr) +
+                              " for a batch buffer of " + std::to_string(elems * 4) +
+                              " bytes, outside module memory (" + std::to_string(mem_->size()) + " bytes)");
+    }
+}
+
+PluginStream::~PluginStream() {
+    try {
+        close();
+    } catch (...) {
+        // A trap in destroy while the stream is dropped: the store goes with the stream anyway.
+    }
+}
+
+SampleFrames PluginStream::chunk(std::span<const std::span<const float>> columns) {
+    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
+    if (static_cast<int>(columns.size()) != n_in_)
+        throw PluginError(quoted_version() + " expects " + std::to_string(n_in_) + " input channel(s); got " +
+                          std::to_string(columns.size()));
+    const std::size_t n = columns.empty() ? 0 : columns[0].size();
+    for (std::size_t c = 1; c < columns.size(); ++c)
+        if (columns[c].size() != n)
+            throw PluginError(quoted_version() + " expects input columns of one length; column 0 has " +
+                              std::to_string(n) + " frames, column " + std::to_string(c) + " has " +
+                              std::to_string(columns[c].size()));
+    if (n == 0) return SampleFrames{static_cast<std::size_t>(poly_ ? n_out_ : 1), {}};
+
+    const std::size_t nin = static_cast<std::size_t>(n_in_);
+    std::vector<float> pending = std::move(pending_in_);
+    pending_in_.clear();
+    const std::size_t old_frames = pending.size() / nin;
+    pending.resize((old_frames + n) * nin);
+    for (std::size_t f = 0; f < n; ++f)
+        for (std::size_t c = 0; c < nin; ++c) pending[(old_frames + f) * nin + c] = columns[c][f];
+
+    const std::size_t total = old_frames + n;
+    const std::size_t B = static_cast<std::size_t>(block_);
+    const std::size_t whole = total / B * B;
+    pending_in_.assign(pending.begin() + static_cast<std::ptrdiff_t>(whole * nin), pending.end());
+
+    const std::size_t step = static_cast<std::size_t>(max_blocks_) * B;
+    std::vector<float> produced;
+    for (std::size_t s = 0; s < whole; s += step) {
+        const std::size_t e = std::min(s + step, whole);
+        std::vector<float> out = run_blocks(std::span<const float>(pending.data() + s * nin, (e - s) * nin));
+        produced.insert(produced.end(), out.begin(), out.end());
+    }
+    pending_out_.insert(pending_out_.end(), produced.begin(), produced.end());
+    fed_ += n;
+    return emit(n);
+}
+
+std::vector<float> PluginStream::run_blocks(std::span<const float> frames) {
+    const std::size_t nin = static_cast<std::size_t>(n_in_);
+    const std::size_t nout = static_cast<std::size_t>(n_out_);
+    const std::size_t B = static_cast<std::size_t>(block_);
+    const std::size_t count = frames.size() / nin / B;
+
+    std::vector<float> packed(frames.size());
+    if (interleaved_) {
+        std::copy(frames.begin(), frames.end(), packed.begin());
+    } else {
+        for (std::size_t k = 0; k < count; ++k)
+            for (std::size_t t = 0; t < B; ++t)
+                for (std::size_t c = 0; c < nin; ++c)
+                    packed[k * B * nin + c * B + t] = frames[(k * B + t) * nin + c];
+    }
+    mem_->write_f32s(in_buf_, packed);
+    const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
+    const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
+    run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_), Val::u32(static_cast<std::uint32_t>(count)),
+                      Val::u32(in_stride), Val::u32(out_stride)});
+    std::vector<float> raw(count * B * nout);
+    mem_->read_f32s(out_buf_, raw);
+    if (interleaved_) return raw;
+    std::vector<float> out(raw.size());
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t c = 0; c < nout; ++c)
+            for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * nout + c] = raw[k * B * nout + c * B + t];
+    return out;
+}
+
+SampleFrames PluginStream::emit(std::size_t n) {
+    const std::size_t nout = static_cast<std::size_t>(n_out_);
+    const std::size_t available = pending_out_.size() / nout;
+    const std::size_t take = std::min(n, available);
+    SampleFrames out;
+    out.channels = poly_ ? nout : 1;
+    if (take == 0) return out;
+    if (poly_) {
+        out.data.assign(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(take * nout));
+    } else {
+        out.data.resize(take);
+        for (std::size_t f = 0; f < take; ++f) out.data[f] = pending_out_[f * nout + static_cast<std::size_t>(oc_)];
+    }
+    pending_out_.erase(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(take * nout));
+    emitted_ += take;
+    return out;
+}
+
+SampleFrames PluginStream::flush() {
+    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
+    if (fed_ <= emitted_) return SampleFrames{static_cast<std::size_t>(poly_ ? n_out_ : 1), {}};
+    const std::uint64_t owed = fed_ - emitted_;
+    const std::size_t nin = static_cast<std::size_t>(n_in_);
+    const std::size_t residual = pending_in_.size() / nin;
+    if (residual > 0) {
+        std::vector<float> block(static_cast<std::size_t>(block_) * nin, 0.0f);
+        std::copy(pending_in_.begin(), pending_in_.end(), block.begin());
+        pending_in_.clear();
+        std::vector<float> out = run_blocks(block);
+        pending_out_.insert(pending_out_.end(), out.begin(), out.end());
+    }
+    return emit(static_cast<std::size_t>(owed));
+}
+
+void PluginStream::close() {
+    if (closed_) return;
+    if (fuel_open_) {
+        const auto left = store_->fuel_remaining();
+        if (left) fuel_final_ = *fuel_open_ - *left;
+    }
+    closed_ = true;
+    if (multi_)
+        dtor_->call({Val::u32(inst_)});
+    else
+        dtor_->call({});
+    free_->call({Val::u32(in_buf_)});
+    free_->call({Val::u32(out_buf_)});
+    for (std::uint32_t addr : blob_ptrs_) free_->call({Val::u32(addr)});
+    blob_ptrs_.clear();
+    run_multi_.reset();
+    dtor_.reset();
+    free_.reset();
+    mem_.reset();
+    exports_.reset();
+    store_.reset();
+}
+
+std::optional<std::uint64_t> PluginStream::fuel_setup() const { return fuel_setup_; }
+
+std::optional<std::uint64_t> PluginStream::fuel_consumed() const {
+    if (!fuel_open_) return std::nullopt;
+    if (closed_) return fuel_final_;
+    const auto left = store_->fuel_remaining();
+    if (!left) return std::nullopt;
+    return *fuel_open_ - *left;
+}
+
+}  // namespace kvr::plugin_wasm

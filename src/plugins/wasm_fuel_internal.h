@@ -1,0 +1,38 @@
+#pragma once
+// Fuel metering by instrumentation (internal to the engine adapter, reachable from tests). A metering engine
+// rewrites every module before compiling it: one new mutable i64 global counts executed instructions, and at
+// the start of every straight-line stretch of code the stretch's static instruction count is added to it.
+// Counts therefore depend only on the code and its inputs: exact and identical on every run and host.
+// Pure function; any thread may call it.
+//
+// How instructions are counted (the module's own instructions only; the added counting code is free):
+// - Every instruction costs one unit, including block, loop, if, br, br_if, br_table, return, call,
+//   call_indirect, nop, drop and unreachable. The delimiters `else` and `end` cost nothing (they are not
+//   executed as instructions). Constant expressions (global and segment initialisers) are not counted.
+// - A stretch is charged in full when it is entered, before its first instruction runs. New stretches begin
+//   at: a function's entry; the first instruction of a loop body (charged on every iteration); the first
+//   instruction of an if's then-arm and else-arm; the instruction after a block, loop or if (the join point
+//   where branches arrive); the instruction after br_if (reached only when the branch is not taken); the
+//   instruction after br, br_table, return and unreachable (dead code: its charge never runs). A block's
+//   body continues the stretch that holds the block instruction.
+// - A call does not end a stretch: the callee is charged its own instructions, and the rest of the caller's
+//   stretch was charged on entry. So a stretch left abnormally (a trap, or a host function that raises, such
+//   as proc_exit) has been charged in full, including the instructions after the faulting one.
+//
+// Example: (func (param i32) (result i32) local.get 0 i32.const 1 i32.add) costs 3 units per call;
+// (loop $l local.get 0 br_if $l) costs 1 (the loop instruction) + 2 per iteration.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace kvr::wasm_engine::fuel {
+
+struct Instrumented {
+    std::vector<std::uint8_t> wasm;     // the rewritten binary module
+    std::uint32_t counter_global = 0;   // index of the counter in the module's global index space
+};
+
+// Rewrites a valid binary module. Throws CompileError when the module cannot be read or written back.
+Instrumented instrument(std::span<const std::uint8_t> wasm);
+
+}  // namespace kvr::wasm_engine::fuel

@@ -1,0 +1,316 @@
+// The runtime's generic WebAssembly layer: the shared engine, the module cache with its WASI stub linkers,
+// instantiation, plugin path resolution, C strings in module memory and the batching loop module.
+#include "plugins/wasm_runtime.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "common/text_forms.h"
+#include "plugins/wasm_runtime_internal.h"
+
+namespace kvr::plugin {
+
+WasmAbort::WasmAbort(int exit_code)
+    : PluginError("wasm module called exit(" + std::to_string(exit_code) + ")"), exit_code_(exit_code) {}
+
+}  // namespace kvr::plugin
+
+namespace kvr::wasm_runtime {
+
+using plugin::PluginError;
+using wasm_engine::FuncType;
+using wasm_engine::Memory;
+using wasm_engine::ModulePtr;
+using wasm_engine::Val;
+using wasm_engine::ValType;
+
+namespace {
+
+// Guards the creation of the engine and every change of the fuel flag.
+std::mutex engine_lock;
+std::unique_ptr<wasm_engine::Engine> shared_engine;  // guarded by engine_lock; never reset once made
+std::atomic<bool> fuel_flag{false};                  // written under engine_lock, read without it
+
+// Guards the cache and the compilations made for it (held for a whole load_module).
+std::mutex module_cache_lock;
+// Insertion order matters for module_filename; a replaced entry keeps its place.
+std::vector<std::pair<std::filesystem::path, LoadedModule>> module_cache;  // guarded by module_cache_lock
+
+std::string file_name_of(const std::filesystem::path& path) { return path.filename().string(); }
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        const int err = errno;
+        throw UserError("could not read " + path.string() + ": " + std::strerror(err ? err : ENOENT));
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw UserError("could not read " + path.string());
+    return bytes;
+}
+
+bool all_i32(const std::vector<ValType>& types) {
+    return std::all_of(types.begin(), types.end(), [](ValType t) { return t == ValType::I32; });
+}
+
+}  // namespace
+
+const wasm_engine::Engine& engine() {
+    std::lock_guard lock(engine_lock);
+    if (!shared_engine) {
+        wasm_engine::EngineConfig config;
+        config.fuel_metering = fuel_flag.load();
+        shared_engine = std::make_unique<wasm_engine::Engine>(config);
+    }
+    return *shared_engine;
+}
+
+void enable_fuel_metering() {
+    std::lock_guard lock(engine_lock);
+    if (shared_engine && !fuel_flag.load()) {
+        throw PluginError(
+            "enable_fuel_metering() must be called before any wasm module is compiled (before `import processors`)");
+    }
+    fuel_flag.store(true);
+}
+
+bool fuel_metering_enabled() { return fuel_flag.load(); }
+
+LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
+    std::lock_guard lock(module_cache_lock);
+    auto found = std::find_if(module_cache.begin(), module_cache.end(),
+                              [&](const auto& entry) { return entry.first == path; });
+    if (!force_reload && found != module_cache.end()) return found->second;
+
+    const std::string name = file_name_of(path);
+    const std::vector<std::uint8_t> bytes = read_file(path);
+    ModulePtr module;
+    try {
+        module = engine().compile(bytes);
+    } catch (const wasm_engine::CompileError& e) {
+        std::throw_with_nested(PluginError(name + ": not a valid wasm module: " + e.what()));
+    }
+    LoadedModule loaded{module, make_linker(module, name)};
+    if (found != module_cache.end()) {
+        found->second = loaded;
+    } else {
+        module_cache.emplace_back(path, loaded);
+    }
+    return loaded;
+}
+
+std::shared_ptr<const wasm_engine::Linker> make_linker(const ModulePtr& module, const std::string& label) {
+    auto linker = std::make_shared<wasm_engine::Linker>();
+    for (const auto& import : module->imports()) {
+        if (import.module != WASI_MODULE) {
+            throw PluginError(label + ": imports " + import.module + "." + import.name +
+                              ", which this loader does not provide (only wasi_snapshot_preview1 stubs are supported)");
+        }
+        if (!import.func_type) {
+            // Only functions can be stubbed; a WASI memory, table or global import has no inert form.
+            throw PluginError(label + ": WASI import " + import.name + " is a " + wasm_engine::kind_name(import.kind) +
+                              ", not a function -- no safe stub");
+        }
+        const FuncType& type = *import.func_type;
+        if (import.name == "fd_write") {
+            linker->define_host(import.module, import.name, type,
+                                [type](const wasm_engine::Caller& caller, std::span<const Val> args,
+                                       std::span<Val> results) {
+                                    if (args.size() != 4 || !all_i32(type.params) || results.size() != 1 ||
+                                        !all_i32(type.results)) {
+                                        throw wasm_engine::EngineError(
+                                            "WASI fd_write called with the signature " + type.to_string() +
+                                            "; expected (i32, i32, i32, i32) -> (i32)");
+                                    }
+                                    std::optional<Memory> mem = caller.memory("memory");
+                                    const std::int32_t fd = args[0].as_i32();
+                                    if (!mem && (fd == 1 || fd == 2)) {
+                                        throw wasm_engine::EngineError(
+                                            "WASI fd_write: the calling module exports no memory");
+                                    }
+                                    results[0] = Val::i32(
+                                        mem ? fd_write(*mem, fd, args[1].as_u32(), args[2].as_u32(), args[3].as_u32())
+                                            : WASI_ERRNO_BADF);
+                                });
+        } else if (import.name == "proc_exit") {
+            linker->define_host(import.module, import.name, type,
+                                [type](const wasm_engine::Caller&, std::span<const Val> args, std::span<Val>) {
+                                    if (args.size() != 1 || type.params[0] != ValType::I32) {
+                                        throw wasm_engine::EngineError(
+                                            "WASI proc_exit called with the signature " + type.to_string() +
+                                            "; expected (i32) -> ()");
+                                    }
+                                    throw plugin::WasmAbort(args[0].as_i32());
+                                });
+        } else if (type.results.empty()) {
+            linker->define_host(import.module, import.name, type,
+                                [](const wasm_engine::Caller&, std::span<const Val>, std::span<Val>) {});
+        } else if (type.results.size() == 1) {
+            const ValType result_type = type.results[0];
+            linker->define_host(import.module, import.name, type,
+                                [result_type](const wasm_engine::Caller&, std::span<const Val>, std::span<Val> results) {
+                                    switch (result_type) {
+                                        case ValType::I32: results[0] = Val::i32(WASI_ERRNO_BADF); break;
+                                        case ValType::I64: results[0] = Val::i64(WASI_ERRNO_BADF); break;
+                                        case ValType::F32: results[0] = Val::f32(WASI_ERRNO_BADF); break;
+                                        case ValType::F64: results[0] = Val::f64(WASI_ERRNO_BADF); break;
+                                        default:
+                                            throw wasm_engine::EngineError("a WASI stub cannot return a reference");
+                                    }
+                                });
+        } else {
+            throw PluginError(label + ": WASI import " + import.name + " has an unsupported signature (" +
+                              std::to_string(type.results.size()) + " results) -- no safe stub");
+        }
+    }
+    return linker;
+}
+
+Instantiated instantiate(const ModulePtr& module, const wasm_engine::Linker& linker) {
+    wasm_engine::Store store(engine());
+    if (fuel_metering_enabled() && store.fuel_enabled()) store.set_fuel(FUEL_TANK);
+    std::optional<wasm_engine::Instance> instance;
+    try {
+        instance = store.instantiate(module, linker);
+    } catch (const wasm_engine::Trap& trap) {
+        std::throw_with_nested(
+            PluginError(module_filename(module) + ": trapped during instantiation: " + trap.what()));
+    }
+    if (instance->export_kind("_initialize")) instance->func("_initialize").call({});
+    return Instantiated{std::move(store), *instance};
+}
+
+std::string module_filename(const ModulePtr& module) {
+    std::lock_guard lock(module_cache_lock);
+    for (const auto& [path, loaded] : module_cache) {
+        if (loaded.module == module) return file_name_of(path);
+    }
+    return "wasm module";
+}
+
+std::filesystem::path resolve_plugin_path(const std::filesystem::path& wasm) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path path = fs::absolute(wasm, ec);
+    if (ec) path = wasm;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    if (!ec) path = resolved;
+
+    if (fs::is_directory(path, ec)) {
+        std::vector<fs::path> matches;
+        for (const auto& entry : fs::directory_iterator(path, ec)) {
+            const std::string name = entry.path().filename().string();
+#ifdef _WIN32
+            const std::string tail = name.size() >= PLUGIN_EXT.size() ? text_forms::ascii_lower(name.substr(name.size() - PLUGIN_EXT.size())) : name;
+#else
+            const std::string tail = name.size() >= PLUGIN_EXT.size() ? name.substr(name.size() - PLUGIN_EXT.size()) : name;
+#endif
+            if (tail == PLUGIN_EXT) matches.push_back(entry.path());
+        }
+        std::sort(matches.begin(), matches.end());
+        if (matches.size() != 1) {
+            throw PluginError(path.string() + " must contain exactly one .kvp2 plugin; found " +
+                              std::to_string(matches.size()));
+        }
+        return matches.front();
+    }
+    if (fs::is_regular_file(path, ec)) {
+        if (text_forms::ascii_lower(path.extension().string()) != PLUGIN_EXT) {
+            throw PluginError("not a .kvp2 plugin: " + path.filename().string());
+        }
+        return path;
+    }
+    throw PluginError("no such file or directory: " + path.string());
+}
+
+std::string read_cstr(const Memory& mem, std::uint32_t ptr) {
+    if (ptr == 0) return std::string();
+    const std::uint64_t limit = mem.size();
+    std::uint64_t window = 256;
+    while (true) {
+        const std::uint64_t end = std::min<std::uint64_t>(ptr + window, limit);
+        std::vector<std::uint8_t> bytes;
+        if (end > ptr) bytes = mem.read_bytes(ptr, end - ptr);
+        auto nul = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+        if (nul != bytes.end()) {
+            return text_forms::utf8_replace_invalid(std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::size_t>(nul - bytes.begin())));
+        }
+        if (end >= limit || window >= 1048576) {
+            throw PluginError("unterminated string at wasm offset " + std::to_string(ptr));
+        }
+        window *= 4;
+    }
+}
+
+std::int32_t fd_write(const Memory& mem, std::int32_t fd, std::uint32_t iovs_ptr, std::uint32_t iovs_len,
+                      std::uint32_t nwritten_ptr) {
+    if (fd != 1 && fd != 2) return WASI_ERRNO_BADF;
+    // Every iovec and buffer is checked before anything is written, so a bad entry writes nothing; the
+    // pieces then go out one by one, reading the iovecs again (the same bytes as joined, without a host
+    // copy of their total: the memory cannot change in between, the store being busy with this call).
+    std::uint64_t total = 0;
+    for (std::uint32_t i = 0; i < iovs_len; ++i) {
+        const std::uint64_t entry = static_cast<std::uint64_t>(iovs_ptr) + 8ULL * i;
+        const std::uint32_t buf = mem.read_u32(entry);
+        const std::uint32_t len = mem.read_u32(entry + 4);
+        if (!mem.in_bounds(buf, len)) mem.read_bytes(buf, len);  // throws the out-of-bounds error
+        total += len;
+        if (total > 0xFFFFFFFFULL) {
+            throw wasm_engine::EngineError("WASI fd_write: the buffers add up to more than 4 GiB");
+        }
+    }
+    if (iovs_len > 0) {
+        for (std::uint32_t i = 0; i < iovs_len; ++i) {
+            const std::uint64_t entry = static_cast<std::uint64_t>(iovs_ptr) + 8ULL * i;
+            const std::uint32_t len = mem.read_u32(entry + 4);
+            if (len == 0) continue;
+            const std::vector<std::uint8_t> bytes = mem.read_bytes(mem.read_u32(entry), len);
+            std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+        }
+        std::fflush(stderr);
+    }
+    mem.write_u32(nwritten_ptr, static_cast<std::uint32_t>(total));
+    return 0;
+}
+
+std::string loop_wat(bool multi) {
+    const std::string pb_params = multi ? "i32 i32 i32" : "i32 i32";
+    const std::string inst_arg = multi ? "(local.get $inst) " : "";
+    return "(module\n"
+           "  (import \"abi\" \"process_block\" (func $process_block (param " + pb_params + ")))\n"
+           "  (func (export \"run_multi\")\n"
+           "    (param $inst i32) (param $in i32) (param $out i32) (param $n i32)\n"
+           "    (param $in_stride i32) (param $out_stride i32)\n"
+           "    (block $done\n"
+           "      (loop $next\n"
+           "        (br_if $done (i32.eqz (local.get $n)))\n"
+           "        (call $process_block " + inst_arg + "(local.get $in) (local.get $out))\n"
+           "        (local.set $in (i32.add (local.get $in) (local.get $in_stride)))\n"
+           "        (local.set $out (i32.add (local.get $out) (local.get $out_stride)))\n"
+           "        (local.set $n (i32.sub (local.get $n) (i32.const 1)))\n"
+           "        (br $next)))))\n";
+}
+
+ModulePtr loop_module(bool multi) {
+    static std::mutex loop_modules_lock;
+    static std::map<bool, ModulePtr> loop_modules;  // guarded by loop_modules_lock
+    std::lock_guard lock(loop_modules_lock);
+    auto found = loop_modules.find(multi);
+    if (found != loop_modules.end()) return found->second;
+    ModulePtr module = engine().compile_wat(loop_wat(multi));
+    loop_modules.emplace(multi, module);
+    return module;
+}
+
+}  // namespace kvr::wasm_runtime

@@ -1,0 +1,77 @@
+#pragma once
+// The WebAssembly plugin runtime's generic layer: the one shared engine of the process (with the fuel switch
+// fixed when it is made), the module cache that compiles each module file once together with the linker of
+// inert WASI stubs built for it, and the instantiation of a cached module into a fresh store.
+// Thread rules: every function here may be called from any thread; compiled modules and linkers are shared
+// read-only; a Store returned by instantiate belongs to its caller and is entered by one thread at a time.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "plugins/plugin_error.h"
+#include "plugins/wasm_engine.h"
+
+namespace kvr::plugin {
+
+// A module called WASI proc_exit (exit() or abort() in its C code) instead of returning: always the module's
+// fault. Reaches the host code that made the wasm call as itself; handlers of PluginError catch it too.
+class WasmAbort : public PluginError {
+public:
+    explicit WasmAbort(int exit_code);
+    int exit_code() const { return exit_code_; }
+
+private:
+    int exit_code_;
+};
+
+}  // namespace kvr::plugin
+
+namespace kvr::wasm_runtime {
+
+// The shared engine, created on the first call with the fuel switch as it stands then; the same object until
+// the process ends.
+const wasm_engine::Engine& engine();
+
+// Turns fuel metering on for the engine still to be made. Throws PluginError "enable_fuel_metering() must be
+// called before any wasm module is compiled (before `import processors`)" once the engine exists without
+// metering; a repeated call, or one after the engine was made with metering, does nothing.
+void enable_fuel_metering();
+bool fuel_metering_enabled();
+
+// A compiled module with the linker made for it. Both are immutable and shared by every user.
+struct LoadedModule {
+    wasm_engine::ModulePtr module;
+    std::shared_ptr<const wasm_engine::Linker> linker;
+};
+
+// Compiles the module file at `path` once and caches it with its linker under `path` exactly as given
+// (callers pass absolute paths with links resolved). A cached entry is returned as the very same objects
+// unless `force_reload`, which compiles the file again and replaces the entry when that succeeds.
+// Throws PluginError "<file name>: not a valid wasm module: <engine's text>" and make_linker's refusals;
+// a failure leaves the cache as it was.
+LoadedModule load_module(const std::filesystem::path& path, bool force_reload = false);
+
+// A linker defining exactly the module's imports, all of which must come from "wasi_snapshot_preview1":
+// fd_write copies the module's output for descriptors 1 and 2 to the process's error stream, proc_exit
+// raises WasmAbort, every other import does nothing (returning 8, EBADF, when it has one result).
+// `label` opens every refusal: "<label>: imports <module>.<name>, which this loader does not provide (only
+// wasi_snapshot_preview1 stubs are supported)", "<label>: WASI import <name> has an unsupported signature
+// (<n> results) -- no safe stub"; the first offending import in the module's order is reported.
+std::shared_ptr<const wasm_engine::Linker> make_linker(const wasm_engine::ModulePtr& module,
+                                                       const std::string& label);
+
+// A fresh store holding a new instance of `module`, and that instance's exports.
+struct Instantiated {
+    wasm_engine::Store store;
+    wasm_engine::Instance exports;
+};
+
+// Creates a store on the shared engine (its fuel tank filled when metering is on), instantiates the module,
+// running its start function, then calls its "_initialize" export once when it has one. A trap in the start
+// function fails with PluginError "<file name>: trapped during instantiation: <trap text>" (file name as the
+// module cache knows the module, else "wasm module"); a trap inside "_initialize" passes through as the
+// engine's Trap, and WasmAbort passes through unchanged.
+Instantiated instantiate(const wasm_engine::ModulePtr& module, const wasm_engine::Linker& linker);
+
+}  // namespace kvr::wasm_runtime

@@ -1,0 +1,782 @@
+#include "registry/kit_registry.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <iostream>
+#include <typeinfo>
+
+#include <unicode/unistr.h>
+
+#include "common/errors.h"
+#include "common/text_forms.h"
+#include "config/runtime_paths.h"
+#include "config/vantrel_config.h"
+#include "config/vantrel_config_internal.h"
+#include "plugins/plugin_wasm.h"
+#include "registry/kit_registry_internal.h"
+
+#ifndef KVR_REGISTRY_SOURCE_ROOT
+#error "KVR_REGISTRY_SOURCE_ROOT must name the source-tree root"
+#endif
+
+namespace kvr::kit_registry {
+
+namespace {
+
+using vantrel_config::detail::truthy;
+namespace fs = std::filesystem;
+
+constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kvp2";
+
+std::string q(std::string_view text) { return text_forms::quoted(text); }
+
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+std::string ziz_prefix() { return std::string(ZIZ_FAMILY) + std::string(GROUP_LEVEL_SEP); }
+
+// A JSON number (or a list of them) as integers, truncating fractions as int() does.
+long long to_int(const Json& v) {
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_float()) return static_cast<long long>(v.get<double>());
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    throw InvalidValueError("not an integer: " + vantrel_config::detail::py_repr(v));
+}
+std::vector<int> to_ints(const Json& v) {
+    std::vector<int> out;
+    if (!v.is_array()) return out;
+    for (const auto& x : v) out.push_back(static_cast<int>(to_int(x)));
+    return out;
+}
+
+// Unicode default case folding (for the sort of versioned plugin rows).
+std::string casefold(const std::string& text) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    u.foldCase();
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+bool nonempty(std::optional<std::string_view> s) { return s && !s->empty(); }
+
+}  // namespace
+
+// ---- InterfaceMap and HardwareEntry ----
+
+void InterfaceMap::insert(const std::string& name, PluginPtr iface) {
+    for (auto& item : items_)
+        if (item.first == name) {
+            item.second = std::move(iface);
+            return;
+        }
+    items_.emplace_back(name, std::move(iface));
+}
+
+PluginPtr InterfaceMap::find(std::string_view name) const {
+    for (const auto& item : items_)
+        if (item.first == name) return item.second;
+    return nullptr;
+}
+
+std::string HardwareEntry::label() const {
+    const auto it = fields.find("label");
+    return it != fields.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::optional<std::string> HardwareEntry::text(std::string_view key) const {
+    const auto it = fields.find(std::string(key));
+    if (it == fields.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+// ---- Sources and hooks ----
+
+SourcePipelineHooks default_source_pipeline_hooks() {
+    SourcePipelineHooks hooks;
+    hooks.expand_ziz_templates = [](const std::vector<PluginPtr>& v) { return v; };
+    hooks.bind_doa_arrays = [](const std::vector<PluginPtr>& v) { return v; };
+    hooks.builtin_dir = [](const std::string& group) {
+        const auto bundle = runtime_paths::bundle_dir();
+        const fs::path root = bundle ? *bundle : fs::path(KVR_REGISTRY_SOURCE_ROOT);
+        return root / "assets" / "doa" / group;
+    };
+    hooks.doa_profile = [](const std::optional<fs::path>&, const std::string&) { return Json::object(); };
+    return hooks;
+}
+
+std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<fs::path> module) {
+    return [module](bool force_reload) {
+        if (!module) throw plugin::PluginError(std::string(BUNDLED_MODULE_NAME) + " not found");
+        auto loaded = plugin_wasm::load_plugins(*module, force_reload);
+        return std::vector<PluginPtr>(loaded.begin(), loaded.end());
+    };
+}
+
+RegistrySources default_sources() {
+    RegistrySources s;
+    s.load_hardware_config = [] { return vantrel_config::load_hardware_config(); };
+    s.load_bundled_interfaces = [](bool force_reload) {
+        return bundled_loader_for(plugin_wasm::bundled_kvblock_wasm())(force_reload);
+    };
+    s.hooks = default_source_pipeline_hooks();
+    return s;
+}
+
+namespace detail {
+
+EntryPtr Tables::find(std::string_view hw_id) const {
+    const auto it = hardware_by_id.find(std::string(hw_id));
+    return it == hardware_by_id.end() ? nullptr : it->second;
+}
+
+const std::pair<std::string, std::string>* Tables::family_variant_of(std::string_view hw_id) const {
+    for (const auto& [id, fv] : plugin_kit_family_variant)
+        if (id == hw_id) return &fv;
+    return nullptr;
+}
+
+std::shared_ptr<const Tables> State::snapshot() const {
+    std::lock_guard lock(snapshot_mutex);
+    return tables;
+}
+
+void State::publish(std::shared_ptr<const Tables> fresh) {
+    std::lock_guard lock(snapshot_mutex);
+    tables = std::move(fresh);
+}
+
+SourcePipelineHooks State::hooks() const {
+    std::lock_guard lock(doa_mutex);
+    return sources.hooks;
+}
+
+std::pair<std::string, std::optional<std::string>> split_family_variant(const Tables& t, std::string_view label) {
+    if (const auto* fv = t.family_variant_of(label)) return {fv->first, fv->second};
+    for (const auto& family : t.variant_families) {
+        const std::string prefix = family + " ";
+        if (starts_with(label, prefix)) return {family, std::string(label.substr(prefix.size()))};
+    }
+    return {std::string(label), std::nullopt};
+}
+
+PluginPtr rep_iface(const HardwareEntry& cfg) {
+    if (cfg.plugin) return cfg.plugin;
+    if (cfg.bundled_iface) return cfg.bundled_iface;
+    if (cfg.bundled_ifaces && !cfg.bundled_ifaces->empty()) return cfg.bundled_ifaces->items().front().second;
+    return nullptr;
+}
+
+void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
+    std::vector<std::pair<std::string, std::shared_ptr<InterfaceMap>>> by_group;
+    for (const auto& iface : interfaces) {
+        const auto& info = iface->info();
+        auto it = std::find_if(by_group.begin(), by_group.end(), [&](const auto& g) { return g.first == info.category; });
+        if (it == by_group.end()) {
+            by_group.emplace_back(info.category, std::make_shared<InterfaceMap>());
+            it = std::prev(by_group.end());
+        }
+        it->second->insert(info.name, iface);
+    }
+    for (auto& entry : t.hardware_list) {
+        const auto gn = entry->text("abi_group_name");
+        if (!gn) continue;
+        auto updated = std::make_shared<HardwareEntry>(*entry);
+        const auto group = std::find_if(by_group.begin(), by_group.end(), [&](const auto& g) { return g.first == *gn; });
+        if (group == by_group.end()) {
+            updated->bundled_ifaces.reset();
+            updated->bundled_iface.reset();
+            if (!by_group.empty())
+                std::cerr << "[vantrel_kit] " << q(entry->label()) << ": no bundled ABI group " << q(*gn)
+                          << "; using Tessik fallback\n";
+        } else {
+            updated->bundled_ifaces = group->second;
+            if (const auto nm = entry->text("abi_name")) {
+                if (auto iface = group->second->find(*nm)) {
+                    updated->bundled_iface = std::move(iface);
+                } else {
+                    updated->bundled_iface.reset();
+                    std::cerr << "[vantrel_kit] " << q(entry->label()) << ": ABI group " << q(*gn)
+                              << " has no interface " << q(*nm) << "; using Tessik fallback\n";
+                }
+            }
+        }
+        entry = updated;
+        t.hardware_by_id[updated->label()] = updated;
+    }
+}
+
+Json builtin_doa_profile(const State& state, const HardwareEntry& cfg) {
+    const auto group = cfg.text("abi_group_name");
+    if (!group) return cfg.fields;
+    Json profile;
+    {
+        std::lock_guard lock(state.doa_mutex);
+        auto it = state.builtin_doa.find(*group);
+        if (it == state.builtin_doa.end()) {
+            const auto& hooks = state.sources.hooks;
+            Json read = hooks.doa_profile(hooks.builtin_dir(*group), *group);
+            if (!read.is_object()) read = Json::object();
+            it = state.builtin_doa.emplace(*group, std::move(read)).first;
+        }
+        profile = it->second;
+    }
+    if (profile.empty()) return cfg.fields;
+    Json merged = cfg.fields;
+    for (const auto& [key, value] : profile.items()) merged[key] = value;
+    return merged;
+}
+
+std::optional<std::string> representative_hw_id_for_group(const Registry& registry,
+                                                          std::optional<std::string_view> hardware) {
+    EntryPtr entry = registry.hardware_config(hardware);
+    if (!entry && nonempty(hardware)) {
+        const auto variants = registry.hardware_variants_of(*hardware);
+        if (!variants.empty()) entry = registry.hardware_config(variants.front().second);
+    }
+    if (!entry) return std::nullopt;
+    const auto iface = rep_iface(*entry);
+    if (!iface || iface->info().category.empty()) return std::nullopt;
+    return iface->info().category;
+}
+
+std::string type_name_of(const std::exception& e) {
+    const char* mangled = typeid(e).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    // An error thrown with std::throw_with_nested is reported under its own type.
+    constexpr std::string_view nested = "std::_Nested_exception<";
+    if (name.starts_with(nested) && name.ends_with(">")) name = name.substr(nested.size(), name.size() - nested.size() - 1);
+    if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
+}  // namespace detail
+
+// ---- Loading ----
+
+Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::State>()) {
+    state_->sources = std::move(sources);
+    auto t = std::make_shared<detail::Tables>();
+    for (auto& fields : state_->sources.load_hardware_config()) {
+        auto entry = std::make_shared<HardwareEntry>();
+        entry->fields = std::move(fields);
+        t->hardware_list.push_back(entry);
+    }
+    t->hardware_options.emplace_back(std::string(EXTERNAL_LABEL), std::nullopt);
+    for (const auto& entry : t->hardware_list) {
+        t->hardware_by_id[entry->label()] = entry;
+        t->hardware_options.emplace_back(entry->label(), entry->label());
+    }
+    for (const auto& entry : t->hardware_list) {
+        const auto [family, variant] = detail::split_family_variant(*t, entry->label());
+        if (!variant) continue;
+        const std::string group = entry->text("abi_group_name").value_or("");
+        const auto sep = group.find(GROUP_LEVEL_SEP);
+        if (sep == std::string::npos) continue;
+        t->family_display.emplace(family, group.substr(0, sep));
+    }
+    for (const auto& entry : t->hardware_list)
+        if (const auto group = entry->text("abi_group_name")) t->abi_group_to_builtin[*group] = entry->label();
+
+    // The shipped kits: a failure here never stops the registry; the configured kits stay unbound.
+    try {
+        t->bundled_plugin_ifaces = state_->sources.load_bundled_interfaces(false);
+        detail::attach(*t, t->bundled_plugin_ifaces);
+    } catch (const std::exception& e) {
+        std::cerr << "[vantrel_kit] bundled kit attach skipped: " << detail::type_name_of(e) << ": " << e.what()
+                  << "\n";
+    } catch (...) {
+        std::cerr << "[vantrel_kit] bundled kit attach skipped: unknown error\n";
+    }
+    state_->tables = std::move(t);
+}
+
+Registry::~Registry() = default;
+
+void Registry::set_source_pipeline_hooks(SourcePipelineHooks hooks) {
+    std::lock_guard lock(state_->doa_mutex);
+    state_->sources.hooks = std::move(hooks);
+}
+
+std::shared_ptr<const detail::Tables> Registry::tables() const { return state_->snapshot(); }
+
+std::vector<std::pair<std::string, std::optional<std::string>>> Registry::hardware_options() const {
+    return tables()->hardware_options;
+}
+
+std::vector<EntryPtr> Registry::hardware_list() const { return tables()->hardware_list; }
+
+std::vector<PluginPtr> Registry::bundled_plugin_interfaces() const { return tables()->bundled_plugin_ifaces; }
+
+bool Registry::is_builtin_abi_group(std::string_view group) const {
+    return tables()->abi_group_to_builtin.contains(std::string(group));
+}
+
+void Registry::attach_bundled_kits(const std::vector<PluginPtr>& interfaces) {
+    std::lock_guard write(state_->write_mutex);
+    auto t = std::make_shared<detail::Tables>(*tables());
+    detail::attach(*t, interfaces);
+    state_->publish(std::move(t));
+}
+
+std::vector<PluginPtr> Registry::reload_bundled_kits() {
+    std::lock_guard write(state_->write_mutex);
+    std::vector<PluginPtr> fresh;
+    try {
+        fresh = state_->sources.load_bundled_interfaces(true);
+    } catch (const plugin::PluginError&) {
+        fresh.clear();
+    }
+    if (fresh.empty())
+        throw plugin::PluginError(std::string(BUNDLED_MODULE_NAME) + " is missing or exports no ABI interfaces");
+    auto t = std::make_shared<detail::Tables>(*tables());
+    std::vector<PluginPtr> old = t->bundled_plugin_ifaces;
+    detail::attach(*t, fresh);
+    t->bundled_plugin_ifaces = std::move(fresh);
+    state_->publish(std::move(t));
+    return old;
+}
+
+// ---- Runtime plugin kits ----
+
+std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>& input) {
+    if (input.empty()) throw InvalidValueError("no plugin interfaces to register");
+    std::lock_guard write(state_->write_mutex);
+    const SourcePipelineHooks hooks = state_->hooks();
+    const std::vector<PluginPtr> interfaces = hooks.bind_doa_arrays(hooks.expand_ziz_templates(input));
+    // Only templates and nothing they apply to: an empty registration.
+    if (interfaces.empty()) return {};
+
+    auto t = std::make_shared<detail::Tables>(*tables());
+    const std::string version = interfaces.front()->info().version;
+    if (t->plugin_loaded_versions.contains(version))
+        throw InvalidValueError("a plugin version " + q(version) +
+                                " is already loaded \xE2\x80\x94 plugin versions must be unique");
+
+    std::vector<EntryPtr> result;
+    std::vector<std::pair<std::pair<std::string, std::string>, Json>> profiles;  // (folder, group) -> profile
+    for (const auto& iface : interfaces) {
+        const auto& info = iface->info();
+        std::string group = text_forms::strip(info.category);
+        if (group.empty()) group = std::string(PLUGIN_DEFAULT_CATEGORY);
+        const std::optional<fs::path> folder =
+            info.directory.empty() ? std::nullopt : std::optional<fs::path>(info.directory);
+        const std::pair<std::string, std::string> profile_key{folder ? folder->string() : std::string(), group};
+        auto prof = std::find_if(profiles.begin(), profiles.end(), [&](const auto& p) { return p.first == profile_key; });
+        if (prof == profiles.end()) {
+            Json read = hooks.doa_profile(folder, group);
+            if (!read.is_object()) read = Json::object();
+            profiles.emplace_back(profile_key, std::move(read));
+            prof = std::prev(profiles.end());
+        }
+
+        std::string name = text_forms::strip(info.name);
+        if (name.empty()) name = "Unnamed";
+        const std::vector<int> torvu = info.torvu_channels;
+        const std::vector<int> wav = info.wav_channels;
+        const std::vector<int> audiodev = info.audiodev_channels;
+
+        std::string family;
+        long long required_channels = 0;
+        std::vector<int> record_channels;
+        const auto builtin = t->abi_group_to_builtin.find(group);
+        if (builtin != t->abi_group_to_builtin.end()) {
+            const EntryPtr cfg = t->find(builtin->second);
+            family = group + " (" + version + ")";
+            required_channels = to_int(cfg->fields["required_channels"]);
+            const auto rc = cfg->fields.find("record_channels");
+            record_channels = rc != cfg->fields.end() && truthy(*rc) ? to_ints(*rc) : torvu;
+        } else {
+            family = starts_with(group, ziz_prefix()) ? group : group + " (" + version + ")";
+            required_channels = wav.empty() ? info.n_inputs : *std::max_element(wav.begin(), wav.end()) + 1;
+            record_channels = torvu;
+            const auto* wrapper = dynamic_cast<const TakeChannelsSource*>(iface.get());
+            if (const auto take = wrapper ? wrapper->take_channels() : std::nullopt; take && *take != 0) {
+                required_channels = *take;
+                record_channels.clear();
+                for (int c = 0; c < *take; ++c) record_channels.push_back(c);
+            }
+        }
+
+        std::set<std::string> taken;
+        for (const auto& [id, fv] : t->plugin_kit_family_variant)
+            if (fv.first == family) taken.insert(fv.second);
+        std::string mode = name;
+        for (int k = 2; taken.contains(mode); ++k) mode = name + " (" + std::to_string(k) + ")";
+
+        const std::string hw_id = version + std::string(GROUP_LEVEL_SEP) + group + std::string(GROUP_LEVEL_SEP) + name;
+        if (t->hardware_by_id.contains(hw_id)) throw InvalidValueError("a kit named " + q(hw_id) + " is already loaded");
+
+        auto entry = std::make_shared<HardwareEntry>();
+        Json& f = entry->fields;
+        f["label"] = hw_id;
+        f["display_label"] = mode;
+        f["algorithm"] = std::string(PLUGIN_ALGORITHM);
+        f["required_channels"] = required_channels;
+        f["required_sample_rate"] = info.sample_rate;
+        f["record_channels"] = record_channels;
+        Json pane = Json::object();
+        if (info.output_names.size() > 1) {
+            pane["source"] = info.output_names.front();
+            pane["variant"] = mode;
+        } else {
+            pane["source"] = mode;
+        }
+        f["default_panes"] = Json::array({pane});
+        entry->wav_channels = wav;
+        entry->audiodev_channels = audiodev;
+        entry->audiodev_supported = info.audiodev_supported;
+        entry->plugin = iface;
+        entry->doa_profile = prof->second;
+        entry->plugin_version = version;
+
+        t->hardware_list.push_back(entry);
+        t->hardware_by_id[hw_id] = entry;
+        t->hardware_options.emplace_back(hw_id, hw_id);
+        t->plugin_kit_family_variant.emplace_back(hw_id, std::make_pair(family, mode));
+        t->plugin_category_families.insert(family);
+        t->family_display.emplace(family, family);
+        result.push_back(entry);
+    }
+    t->plugin_loaded_versions.insert(version);
+    state_->publish(std::move(t));
+    return result;
+}
+
+std::vector<PluginPtr> Registry::unregister_plugin_kit(std::string_view version) {
+    std::lock_guard write(state_->write_mutex);
+    const auto current = tables();
+    if (!current->plugin_loaded_versions.contains(std::string(version))) return {};
+    auto t = std::make_shared<detail::Tables>(*current);
+    std::vector<PluginPtr> removed;
+    std::set<std::string> removed_ids;
+    for (const auto& entry : t->hardware_list)  // the same order as the id table's insertion order
+        if (entry->plugin_version && *entry->plugin_version == version) {
+            removed.push_back(entry->plugin);
+            removed_ids.insert(entry->label());
+        }
+    std::set<std::string> families;
+    std::erase_if(t->plugin_kit_family_variant, [&](const auto& item) {
+        if (!removed_ids.contains(item.first)) return false;
+        families.insert(item.second.first);
+        return true;
+    });
+    for (const auto& id : removed_ids) t->hardware_by_id.erase(id);
+    std::erase_if(t->hardware_list, [&](const EntryPtr& e) { return removed_ids.contains(e->label()); });
+    std::erase_if(t->hardware_options, [&](const auto& o) { return removed_ids.contains(o.first); });
+    for (const auto& family : families) {
+        const bool still_used = std::any_of(t->plugin_kit_family_variant.begin(), t->plugin_kit_family_variant.end(),
+                                            [&](const auto& item) { return item.second.first == family; });
+        if (!still_used) {
+            t->plugin_category_families.erase(family);
+            t->family_display.erase(family);
+        }
+    }
+    t->plugin_loaded_versions.erase(std::string(version));
+    state_->publish(std::move(t));
+    return removed;
+}
+
+std::vector<std::string> Registry::plugin_kit_labels() const {
+    const auto t = tables();
+    return {t->plugin_category_families.begin(), t->plugin_category_families.end()};
+}
+
+bool Registry::is_plugin_kit(std::optional<std::string_view> label) const {
+    if (!nonempty(label)) return false;
+    const auto t = tables();
+    if (t->plugin_category_families.contains(std::string(*label))) return true;
+    const auto entry = t->find(*label);
+    return entry && entry->plugin;
+}
+
+PluginPtr Registry::plugin_for_kit(std::optional<std::string_view> label) const {
+    if (!nonempty(label)) return nullptr;
+    const auto entry = tables()->find(*label);
+    return entry ? entry->plugin : nullptr;
+}
+
+namespace {
+
+std::optional<std::string> family_version_in(const detail::Tables& t, std::optional<std::string_view> family) {
+    if (!nonempty(family) || starts_with(*family, ziz_prefix())) return std::nullopt;
+    if (!t.plugin_category_families.contains(std::string(*family))) return std::nullopt;
+    for (const auto& [id, fv] : t.plugin_kit_family_variant) {
+        if (fv.first != *family) continue;
+        const auto entry = t.find(id);
+        if (!entry) continue;
+        if (!entry->plugin_version || entry->plugin_version->empty()) return std::nullopt;
+        return *entry->plugin_version;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> family_group_in(const detail::Tables& t, std::optional<std::string_view> family) {
+    if (!family_version_in(t, family)) return std::nullopt;
+    for (const auto& [id, fv] : t.plugin_kit_family_variant) {
+        if (fv.first != *family) continue;
+        const auto entry = t.find(id);
+        if (!entry || !entry->plugin) continue;
+        std::string group = text_forms::strip(entry->plugin->info().category);
+        if (group.empty()) return std::nullopt;
+        return group;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> Registry::plugin_family_version(std::optional<std::string_view> family) const {
+    return family_version_in(*tables(), family);
+}
+
+std::optional<std::string> Registry::plugin_family_group(std::optional<std::string_view> family) const {
+    return family_group_in(*tables(), family);
+}
+
+std::vector<PluginPtr> Registry::loaded_plugin_interfaces() const {
+    std::vector<PluginPtr> out;
+    for (const auto& entry : tables()->hardware_list)
+        if (entry->plugin && std::find(out.begin(), out.end(), entry->plugin) == out.end()) out.push_back(entry->plugin);
+    return out;
+}
+
+// ---- Families, labels and capabilities ----
+
+std::vector<std::string> Registry::hardware_families() const {
+    const auto t = tables();
+    std::vector<std::string> rows{std::string(EXTERNAL_LABEL)};
+    std::set<std::string> seen_families;
+    for (const auto& entry : t->hardware_list) {
+        const auto [family, variant] = detail::split_family_variant(*t, entry->label());
+        if (t->plugin_category_families.contains(family)) {
+            if (seen_families.insert(family).second) rows.push_back(family);
+        } else {
+            rows.push_back(entry->label());
+        }
+    }
+    struct Versioned {
+        std::string version, group, row;
+    };
+    std::vector<std::string> others;
+    std::vector<Versioned> versioned;
+    for (const auto& row : rows) {
+        if (const auto version = family_version_in(*t, row))
+            versioned.push_back({*version, casefold(family_group_in(*t, row).value_or(row)), row});
+        else
+            others.push_back(row);
+    }
+    if (versioned.empty()) return rows;
+    std::stable_sort(versioned.begin(), versioned.end(), [](const Versioned& a, const Versioned& b) {
+        return std::tie(a.version, a.group) < std::tie(b.version, b.group);
+    });
+    for (auto& v : versioned) others.push_back(std::move(v.row));
+    return others;
+}
+
+std::vector<std::pair<std::optional<std::string>, std::string>> Registry::hardware_variants_of(
+    std::string_view family) const {
+    const auto t = tables();
+    std::vector<std::pair<std::optional<std::string>, std::string>> out;
+    for (const auto& entry : t->hardware_list) {
+        const std::string label = entry->label();
+        auto [fam, variant] = detail::split_family_variant(*t, label);
+        if (fam == family) out.emplace_back(std::move(variant), label);
+    }
+    return out;
+}
+
+std::optional<std::string> Registry::hardware_family_of(std::optional<std::string_view> hardware) const {
+    if (!hardware) return std::nullopt;
+    const auto t = tables();
+    auto [family, variant] = detail::split_family_variant(*t, *hardware);
+    if (t->hardware_by_id.contains(family) || t->variant_families.contains(family) ||
+        t->plugin_category_families.contains(family))
+        return family;
+    return std::nullopt;
+}
+
+EntryPtr Registry::hardware_config(std::optional<std::string_view> hardware) const {
+    if (!hardware) return nullptr;
+    return tables()->find(*hardware);
+}
+
+std::string Registry::hardware_display_label(std::optional<std::string_view> label) const {
+    if (!nonempty(label)) return "";
+    const auto t = tables();
+    if (const auto entry = t->find(*label)) {
+        if (auto group = entry->text("abi_group_name")) return *group;
+        if (auto display = entry->text("display_label")) return *display;
+        return std::string(*label);
+    }
+    const auto it = t->family_display.find(std::string(*label));
+    return it != t->family_display.end() ? it->second : std::string(*label);
+}
+
+std::string Registry::hardware_display_name(std::optional<std::string_view> hardware) const {
+    if (!hardware_config(hardware)) return "";
+    return hardware_display_label(hardware);
+}
+
+PluginPtr Registry::config_iface_for_kit(std::optional<std::string_view> label,
+                                         std::optional<std::string_view> mode) const {
+    if (!nonempty(label)) return nullptr;
+    const auto entry = tables()->find(*label);
+    if (!entry) return nullptr;
+    if (entry->plugin) return entry->plugin;
+    const InterfaceMap empty;
+    const InterfaceMap& modes = entry->bundled_ifaces ? *entry->bundled_ifaces : empty;
+    if (mode)
+        if (auto iface = modes.find(*mode)) return iface;
+    if (entry->bundled_iface) return entry->bundled_iface;
+    for (const auto& [name, iface] : modes.items())
+        if (!iface->info().params.empty()) return iface;
+    return modes.empty() ? nullptr : modes.items().front().second;
+}
+
+std::string Registry::mode_description(std::optional<std::string_view> hardware, std::string_view mode) const {
+    if (!nonempty(hardware)) return "";
+    const auto entry = tables()->find(*hardware);
+    if (!entry) return "";
+    PluginPtr iface = entry->bundled_ifaces ? entry->bundled_ifaces->find(mode) : nullptr;
+    if (!iface) iface = entry->plugin;
+    if (!iface) return "";
+    const auto& info = iface->info();
+    const auto& names = info.output_names;
+    if (names.size() > 1 && !info.polyphonic) {
+        const auto it = std::find(names.begin(), names.end(), mode);
+        if (it != names.end()) {
+            const auto i = static_cast<std::size_t>(it - names.begin());
+            if (i < info.output_descriptions.size() && !info.output_descriptions[i].empty())
+                return info.output_descriptions[i];
+        }
+    }
+    return info.mode_description;
+}
+
+bool Registry::kit_supports_audiodev(std::optional<std::string_view> label) const {
+    const auto entry = hardware_config(label);
+    if (!entry) return false;
+    const auto iface = detail::rep_iface(*entry);
+    return iface ? iface->info().audiodev_supported : false;
+}
+
+bool Registry::kit_supports_torvu(std::optional<std::string_view> label) const {
+    const auto entry = hardware_config(label);
+    if (!entry) return false;
+    const auto iface = detail::rep_iface(*entry);
+    return iface ? iface->info().torvu_supported : true;
+}
+
+bool Registry::family_supports_audiodev(std::optional<std::string_view> family) const {
+    if (!family || family->empty() || *family == EXTERNAL_LABEL) return true;
+    if (hardware_config(family)) return kit_supports_audiodev(family);
+    for (const auto& [variant, id] : hardware_variants_of(*family))
+        if (kit_supports_audiodev(id)) return true;
+    return false;
+}
+
+bool Registry::family_supports_torvu(std::optional<std::string_view> family) const {
+    if (!family) return true;
+    if (*family == EXTERNAL_LABEL) return false;
+    if (hardware_config(family)) return kit_supports_torvu(family);
+    for (const auto& [variant, id] : hardware_variants_of(*family))
+        if (kit_supports_torvu(id)) return true;
+    return false;
+}
+
+bool Registry::family_show_stable(std::optional<std::string_view> family) const {
+    if (!family || family->empty() || *family == EXTERNAL_LABEL) return true;
+    auto shows = [](const EntryPtr& e) {
+        const auto it = e->fields.find("show_stable");
+        return it != e->fields.end() && truthy(*it);
+    };
+    if (const auto entry = hardware_config(family)) return shows(entry);
+    for (const auto& [variant, id] : hardware_variants_of(*family))
+        if (const auto entry = hardware_config(id); entry && shows(entry)) return true;
+    return false;
+}
+
+bool Registry::is_plugin_family(std::optional<std::string_view> family) const {
+    return family && tables()->plugin_category_families.contains(std::string(*family));
+}
+
+bool Registry::family_variants_in_vantrel(std::optional<std::string_view> family) const {
+    return family && tables()->variant_families.contains(std::string(*family));
+}
+
+// ---- Default tracks and recorder columns ----
+
+std::vector<Json> Registry::default_recording_panes_for_family(std::string_view family) const {
+    EntryPtr entry = hardware_config(family);
+    if (!entry) {
+        const auto variants = hardware_variants_of(family);
+        if (!variants.empty()) entry = hardware_config(variants.front().second);
+    }
+    if (!entry) return {};
+    const auto it = entry->fields.find("default_panes");
+    const auto panes = vantrel_config::detail::normalise_panes(it != entry->fields.end() ? *it : Json());
+    const auto group = entry->text("abi_group_name");
+    std::vector<Json> out;
+    for (const auto& pane : panes) {
+        const std::string source = pane.contains("source") ? vantrel_config::detail::py_str(pane["source"]) : "";
+        if (vantrel_config::is_visible(source, group ? std::optional<std::string_view>(*group) : std::nullopt))
+            out.push_back(pane);
+    }
+    return out;
+}
+
+std::vector<int> Registry::recorder_channel_indices(const HardwareEntry& cfg) {
+    const auto it = cfg.fields.find("record_channels");
+    if (it != cfg.fields.end() && !it->is_null()) return to_ints(*it);
+    if (cfg.bundled_ifaces && !cfg.bundled_ifaces->empty())
+        return cfg.bundled_ifaces->items().front().second->info().torvu_channels;
+    return {};
+}
+
+// ---- DoA profiles ----
+
+Json Registry::doa_profile(std::optional<std::string_view> hardware) const {
+    EntryPtr entry = hardware_config(hardware);
+    if (!entry && nonempty(hardware)) {
+        const auto variants = hardware_variants_of(*hardware);
+        if (!variants.empty()) entry = hardware_config(variants.front().second);
+    }
+    if (!entry) return doa_profile_for_group(hardware);
+    if (entry->plugin)
+        return entry->doa_profile && !entry->doa_profile->empty() ? *entry->doa_profile : Json::object();
+    return detail::builtin_doa_profile(*state_, *entry);
+}
+
+Json Registry::doa_profile_for_group(std::optional<std::string_view> group) const {
+    if (!nonempty(group)) return Json::object();
+    const auto t = tables();
+    for (const auto& entry : t->hardware_list) {
+        if (entry->plugin || entry->text("abi_group_name") != std::optional<std::string>(std::string(*group))) continue;
+        Json profile = detail::builtin_doa_profile(*state_, *entry);
+        const auto cam = profile.find("doa_camera");
+        if (cam != profile.end() && cam->is_object()) return profile;
+    }
+    for (const auto& entry : t->hardware_list) {
+        if (!entry->plugin || !entry->doa_profile || entry->doa_profile->empty()) continue;
+        if (text_forms::strip(entry->plugin->info().category) == *group) return *entry->doa_profile;
+    }
+    return Json::object();
+}
+
+std::optional<Json> Registry::doa_camera_config(std::optional<std::string_view> hardware) const {
+    const Json profile = doa_profile(hardware);
+    const auto cam = profile.find("doa_camera");
+    if (cam != profile.end() && cam->is_object()) return *cam;
+    return std::nullopt;
+}
+
+Registry& registry() {
+    static Registry instance(default_sources());
+    return instance;
+}
+
+}  // namespace kvr::kit_registry

@@ -1,0 +1,203 @@
+#pragma once
+// The kit registry: the live table of kits (hardware entries) that every window, the console program and the
+// source pipeline consult. Built once from vantrel_config.json with the shipped kit module's interfaces bound
+// to the configured kits; runtime plugin builds are registered and unregistered later; answers the questions
+// about families, labels, capabilities and DoA profiles.
+// Ownership: the registry owns the shipped module's interfaces and refers to runtime plugin interfaces until
+// their build is unregistered; it never closes an interface (reload and unregister hand them back).
+// Thread rules: every method may be called from any thread. The tables are one immutable snapshot behind a
+// short lock: a reader takes the current snapshot (a shared_ptr) and answers from it, a writer (registration,
+// unregistration, reload; serialised by a second lock) builds a new snapshot and publishes it whole, so a
+// reader never sees a half-made change and a failed change publishes nothing. Hardware entries are immutable
+// records inside a snapshot; a change makes new records, and an entry a caller kept stays as it was.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "plugins/plugin_api.h"
+
+namespace kvr::kit_registry {
+
+using Json = nlohmann::ordered_json;
+using PluginPtr = std::shared_ptr<plugin::Plugin>;
+
+// The "External" choice: raw-channel passthrough, no kit. Its kit id (HARDWARE_NONE) is absent.
+inline constexpr std::string_view EXTERNAL_LABEL = "External";
+// Separates the levels of a hierarchical ABI group name or display label: a blank, U+00B7, a blank.
+inline constexpr std::string_view GROUP_LEVEL_SEP = " \xC2\xB7 ";
+// The `algorithm` of every runtime plugin kit entry.
+inline constexpr std::string_view PLUGIN_ALGORITHM = "plugin";
+// The family of a plugin interface whose ABI group name is blank.
+inline constexpr std::string_view PLUGIN_DEFAULT_CATEGORY = "Plugins";
+// The label of a plugin output row that has no name of its own.
+inline constexpr std::string_view PLUGIN_OUTPUT_LABEL = "Output";
+// Loopback (far-end reference) channels the application plays.
+inline constexpr int MAX_LOOPBACK_CHANNELS = 1;
+// The first level of a Generalized Beamformer calibration kit's group.
+inline constexpr std::string_view ZIZ_FAMILY = "Generalized Beamformer";
+
+// Interface names -> interfaces, in insertion order (a later equal name replaces the value in place).
+class InterfaceMap {
+public:
+    void insert(const std::string& name, PluginPtr iface);
+    PluginPtr find(std::string_view name) const;  // null when absent
+    bool empty() const { return items_.empty(); }
+    std::size_t size() const { return items_.size(); }
+    const std::vector<std::pair<std::string, PluginPtr>>& items() const { return items_; }
+
+private:
+    std::vector<std::pair<std::string, PluginPtr>> items_;
+};
+
+// One kit. `fields` holds the configuration file's keys as loaded (configured kits), or the JSON fields of a
+// runtime plugin kit entry (label, display_label, algorithm, required_channels, required_sample_rate,
+// record_channels, default_panes); the members below are the registry's own fields, absent when null/empty.
+struct HardwareEntry {
+    Json fields = Json::object();
+    std::shared_ptr<const InterfaceMap> bundled_ifaces;  // every interface of the kit's ABI group (its modes)
+    PluginPtr bundled_iface;                             // the interface named by `abi_name`
+    PluginPtr plugin;                                    // a runtime plugin kit's interface
+    std::optional<std::string> plugin_version;           // the plugin build the entry came from
+    std::optional<Json> doa_profile;                     // DoA data of the plugin's folder
+    std::optional<std::vector<int>> wav_channels;        // the interface's WAV channel map
+    std::optional<std::vector<int>> audiodev_channels;   // the interface's audio-device channel map
+    std::optional<bool> audiodev_supported;
+
+    // `label` (the kit id); "" when it is not a text.
+    std::string label() const;
+    // A field as text when it is a non-empty text.
+    std::optional<std::string> text(std::string_view key) const;
+};
+using EntryPtr = std::shared_ptr<const HardwareEntry>;
+
+// A calibration wrapper interface (a Generalized Beamformer kit) also reports the channel count of its
+// calibration take; plugin interfaces that implement this are read for it at registration.
+class TakeChannelsSource {
+public:
+    virtual ~TakeChannelsSource() = default;
+    virtual std::optional<int> take_channels() const = 0;
+};
+
+// What the source pipeline lends the registry: the template rewrites of a plugin build and the kit-folder
+// reader. Until it installs its own, the rewrites return their input unchanged, builtin_dir names
+// assets/doa/<group> under the data folder, and doa_profile reads nothing (an empty map).
+struct SourcePipelineHooks {
+    std::function<std::vector<PluginPtr>(const std::vector<PluginPtr>&)> expand_ziz_templates;
+    std::function<std::vector<PluginPtr>(const std::vector<PluginPtr>&)> bind_doa_arrays;
+    std::function<std::filesystem::path(const std::string& group)> builtin_dir;
+    std::function<Json(const std::optional<std::filesystem::path>& directory, const std::string& group)> doa_profile;
+};
+SourcePipelineHooks default_source_pipeline_hooks();
+
+// Where the registry's inputs come from; the defaults read vantrel_config.json and the shipped kit module.
+struct RegistrySources {
+    // The validated configured entries (throws the configuration's errors).
+    std::function<std::vector<Json>()> load_hardware_config;
+    // The shipped kit module's interfaces, read again from disk when the argument is true. Throws PluginError
+    // when the module is missing or refused.
+    std::function<std::vector<PluginPtr>(bool force_reload)> load_bundled_interfaces;
+    SourcePipelineHooks hooks;
+};
+RegistrySources default_sources();
+// A shipped-module loader reading `module` (no file: PluginError "kvblock_vantrel_kits.kvp2 not found").
+std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<std::filesystem::path> module);
+
+namespace detail {
+struct State;
+struct Tables;
+}  // namespace detail
+
+class Registry {
+public:
+    // Builds every table and binds the shipped kit module's interfaces. A configuration error passes
+    // through; any failure of loading or binding the shipped module is one line on standard error and leaves
+    // the configured kits unbound.
+    explicit Registry(RegistrySources sources);
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    void set_source_pipeline_hooks(SourcePipelineHooks hooks);
+
+    // ---- Tables and the shipped kits ----
+
+    // ("External", absent) first, then (label, label) per kit in registry order.
+    std::vector<std::pair<std::string, std::optional<std::string>>> hardware_options() const;
+    // Every kit in registry order: configured kits in file order, then plugin kits in registration order.
+    std::vector<EntryPtr> hardware_list() const;
+    // Every interface of the shipped kit build in use, bound or not.
+    std::vector<PluginPtr> bundled_plugin_interfaces() const;
+    // Whether `group` is the abi_group_name of a configured kit.
+    bool is_builtin_abi_group(std::string_view group) const;
+    // Rebinds the configured kits to `interfaces` (indexed by category and name).
+    void attach_bundled_kits(const std::vector<PluginPtr>& interfaces);
+    // Re-reads the shipped kit module and binds it in place of the current build; returns the interfaces
+    // bound before (the caller closes them). PluginError "kvblock_vantrel_kits.kvp2 is missing or exports no
+    // ABI interfaces" when it is missing or refused; other failures pass through; on failure nothing changes.
+    std::vector<PluginPtr> reload_bundled_kits();
+
+    // ---- Runtime plugin kits ----
+
+    // One kit per interface of one build (after the source pipeline's rewrites), one family per ABI group.
+    // Throws InvalidValueError; a refused build changes nothing.
+    std::vector<EntryPtr> register_plugin_kit(const std::vector<PluginPtr>& interfaces);
+    // Removes every kit of the build; returns their interfaces (not closed); empty when not registered.
+    std::vector<PluginPtr> unregister_plugin_kit(std::string_view version);
+    std::vector<std::string> plugin_kit_labels() const;
+    bool is_plugin_kit(std::optional<std::string_view> label) const;
+    PluginPtr plugin_for_kit(std::optional<std::string_view> label) const;
+    std::optional<std::string> plugin_family_version(std::optional<std::string_view> family) const;
+    std::optional<std::string> plugin_family_group(std::optional<std::string_view> family) const;
+    std::vector<PluginPtr> loaded_plugin_interfaces() const;
+
+    // ---- Families, labels and capabilities ----
+
+    std::vector<std::string> hardware_families() const;
+    std::vector<std::pair<std::optional<std::string>, std::string>> hardware_variants_of(std::string_view family) const;
+    std::optional<std::string> hardware_family_of(std::optional<std::string_view> hardware) const;
+    EntryPtr hardware_config(std::optional<std::string_view> hardware) const;
+    std::string hardware_display_label(std::optional<std::string_view> label) const;
+    std::string hardware_display_name(std::optional<std::string_view> hardware) const;
+    PluginPtr config_iface_for_kit(std::optional<std::string_view> label,
+                                   std::optional<std::string_view> mode = std::nullopt) const;
+    std::string mode_description(std::optional<std::string_view> hardware, std::string_view mode) const;
+    bool kit_supports_audiodev(std::optional<std::string_view> label) const;
+    bool kit_supports_torvu(std::optional<std::string_view> label) const;
+    bool family_supports_audiodev(std::optional<std::string_view> family) const;
+    bool family_supports_torvu(std::optional<std::string_view> family) const;
+    bool family_show_stable(std::optional<std::string_view> family) const;
+    bool is_plugin_family(std::optional<std::string_view> family) const;
+    bool family_variants_in_vantrel(std::optional<std::string_view> family) const;
+
+    // ---- Default tracks and recorder columns ----
+
+    // The pane records a fresh recorder slot of `family` starts with (filtered by row visibility).
+    std::vector<Json> default_recording_panes_for_family(std::string_view family) const;
+    // Column i of a saved take is raw recorder channel result[i].
+    static std::vector<int> recorder_channel_indices(const HardwareEntry& cfg);
+
+    // ---- DoA profiles ----
+
+    Json doa_profile(std::optional<std::string_view> hardware) const;
+    Json doa_profile_for_group(std::optional<std::string_view> group) const;
+    std::optional<Json> doa_camera_config(std::optional<std::string_view> hardware) const;
+
+    // The current snapshot (its layout is in kit_registry_internal.h).
+    std::shared_ptr<const detail::Tables> tables() const;
+
+private:
+    std::unique_ptr<detail::State> state_;
+};
+
+// The process-wide registry, built with default_sources() on the first call (the "first load" of the kit
+// registry). A configuration error passes through and the next call tries again.
+Registry& registry();
+
+}  // namespace kvr::kit_registry

@@ -1,0 +1,59 @@
+#pragma once
+// Internals of the kit registry, reachable from tests: the snapshot of every table, the registry's state
+// (locks, sources, DoA cache) and the private lookups (kit-id split, representative interface, built-in DoA
+// profile, a kit's exported ABI group).
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "registry/kit_registry.h"
+
+namespace kvr::kit_registry::detail {
+
+// One immutable state of every registry table.
+struct Tables {
+    std::vector<EntryPtr> hardware_list;                   // every kit, registry order
+    std::map<std::string, EntryPtr> hardware_by_id;        // label -> the same records
+    std::vector<std::pair<std::string, std::optional<std::string>>> hardware_options;
+    std::set<std::string> variant_families{"Tembrel"};     // families whose variants are toolbar rows
+    std::set<std::string> plugin_category_families;
+    // hw_id -> (family, mode) of each plugin kit, in registration order.
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> plugin_kit_family_variant;
+    std::set<std::string> plugin_loaded_versions;
+    std::map<std::string, std::string> family_display;     // family -> shown text; the first text stays
+    std::map<std::string, std::string> abi_group_to_builtin;  // ABI group -> label of the configured kit
+    std::vector<PluginPtr> bundled_plugin_ifaces;          // the shipped build in use
+
+    EntryPtr find(std::string_view hw_id) const;
+    const std::pair<std::string, std::string>* family_variant_of(std::string_view hw_id) const;
+};
+
+struct State {
+    RegistrySources sources;
+    mutable std::mutex snapshot_mutex;  // guards `tables` (the pointer, not the snapshot)
+    std::shared_ptr<const Tables> tables;
+    std::mutex write_mutex;             // serialises every change of the tables
+    mutable std::mutex doa_mutex;       // guards builtin_doa and hooks
+    mutable std::map<std::string, Json> builtin_doa;  // ABI group -> profile its DoA folder gives (cache)
+
+    std::shared_ptr<const Tables> snapshot() const;
+    void publish(std::shared_ptr<const Tables> fresh);
+    SourcePipelineHooks hooks() const;
+};
+
+// Splits a kit id into (family, variant): a plugin kit's registered pair, a variant family's "<F> <variant>",
+// else (id, absent).
+std::pair<std::string, std::optional<std::string>> split_family_variant(const Tables& t, std::string_view label);
+// The interface answering kit-wide questions: `_plugin`, else `_bundled_iface`, else the first bound mode.
+PluginPtr rep_iface(const HardwareEntry& cfg);
+// Binds `interfaces` into the configured entries of `t` (new entry records where a field changes).
+void attach(Tables& t, const std::vector<PluginPtr>& interfaces);
+// A built-in kit's entry overlaid with its DoA folder's profile (the bare entry without one).
+Json builtin_doa_profile(const State& state, const HardwareEntry& cfg);
+// The ABI group name a kit's (or a family's first kit's) interfaces export.
+std::optional<std::string> representative_hw_id_for_group(const Registry& registry,
+                                                          std::optional<std::string_view> hardware);
+// The name of an exception's type, without namespaces ("PluginError").
+std::string type_name_of(const std::exception& e);
+
+}  // namespace kvr::kit_registry::detail

@@ -1,0 +1,113 @@
+// The command line: the parser's own errors, the order in which option combinations are checked, help, and
+// that usage errors end with status 2 before any job runs.
+#include "cli_test_support.h"
+
+namespace kvr::cli_test {
+namespace {
+
+const std::string USAGE_HEAD = "usage: KelvarinthVantrelInterfaceCli [-h]";
+const std::string ERR = "KelvarinthVantrelInterfaceCli: error: ";
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> argv;
+    std::string message;  // after "<prog>: error: "
+};
+
+TEST(CommandLine, UsageErrorsComeInTheDocumentedOrder) {
+    ScratchDir dir;
+    const std::string missing_ref = dir.file("missing.txt");
+    const std::vector<UsageCase> cases = {
+        {"no arguments", {}, "the following arguments are required: --input, --output, --vantrel, --mode"},
+        {"profile alone", {"--profile"}, "the following arguments are required: --input, --vantrel, --mode"},
+        {"transcribe with kit but no mode", {"--transcribe", "--vantrel", "X", "--input", "a.wav"},
+         "the following arguments are required: --mode"},
+        {"json first", {"--json", "--model", "small"},
+         "--json is only valid together with --dump-kvp, --profile or --transcribe"},
+        {"model without transcribe", {"--model", "small", "--input", "a"}, "--model is only valid together with --transcribe"},
+        {"reference before language", {"--language", "fr", "--reference", "x"},
+         "--reference is only valid together with --transcribe"},
+        {"empty value still counts", {"--reference-file="}, "--reference-file is only valid together with --transcribe"},
+        {"reference file before missing input", {"--transcribe", "--reference-file", missing_ref},
+         "cannot read --reference-file: [Errno 2] No such file or directory: '" + missing_ref + "'"},
+        {"unknown language", {"--transcribe", "--language", "xx", "--input", "a.wav"}, "unknown --language 'xx'; Whisper's codes: "},
+        {"file transcription needs input", {"--transcribe"}, "the following arguments are required: --input"},
+        {"file transcription with output", {"--transcribe", "--input", "a.wav", "--output", "b.wav"},
+         "--output, --profile, --param and --plugin need --vantrel and --mode: without them there is nothing to process"},
+        {"file transcription with plugin", {"--transcribe", "--input", "a.wav", "--plugin", "p.kvp"},
+         "--output, --profile, --param and --plugin need --vantrel and --mode: without them there is nothing to process"},
+        {"exclusive references", {"--reference", "a", "--reference-file", "b.txt"},
+         "argument --reference-file: not allowed with argument --reference"},
+        {"ambiguous prefix", {"--mod", "X"}, "ambiguous option: --mod could match --mode, --model"},
+        {"missing value", {"--input"}, "argument --input: expected one argument"},
+        {"value looking like an option", {"--input", "--output", "x"}, "argument --input: expected one argument"},
+        {"unknown option", {"--bogus", "--other=1", "word"}, "unrecognized arguments: --bogus --other=1 word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome o = run_cli(c.argv);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        EXPECT_EQ(o.err.rfind(USAGE_HEAD, 0), 0u) << o.err;
+        const auto at = o.err.find(ERR);
+        ASSERT_NE(at, std::string::npos) << o.err;
+        EXPECT_EQ(o.err.substr(at + ERR.size(), c.message.size()), c.message);
+        EXPECT_EQ(o.err.back(), '\n');
+    }
+}
+
+TEST(CommandLine, UnknownLanguageListsEveryCodeSorted) {
+    const Outcome o = run_cli({"--transcribe", "--language", "xx", "--input", "a.wav"});
+    ASSERT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("Whisper's codes: af, am, ar, as, az, ba, be, bg, bn, bo, br, bs, ca, cs, cy, da, de, el, en, es"),
+              std::string::npos)
+        << o.err;
+    EXPECT_NE(o.err.find(", yo, yue, zh\n"), std::string::npos) << o.err;
+}
+
+TEST(CommandLine, HelpPrintsTheSynopsisAndEveryOption) {
+    const Outcome o = run_cli({"--plugin", "x", "-h", "--bogus"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out.rfind(USAGE_HEAD, 0), 0u);
+    for (const char* needle : {"[--reference TEXT | --reference-file PATH]", "\noptions:\n", "-h, --help",
+                               "--param NAME=VALUE", "Headless batch-process one .wav/.flac file"}) {
+        EXPECT_NE(o.out.find(needle), std::string::npos) << needle;
+    }
+}
+
+TEST(CommandLine, PrefixesValuesAndRepeatsParse) {
+    const auto r = cli::parse_args({"--inp", "a.wav", "--mode=X", "--output", "-", "--param", "A=1", "--param=B=2",
+                                    "--plugin", "p1", "--plugin", "p2", "--vantrel", "-5", "--mode", "Y", "--model", "m"});
+    const auto& o = r.options;
+    EXPECT_EQ(o.input, "a.wav");
+    EXPECT_EQ(o.output, "-");
+    EXPECT_EQ(o.vantrel, "-5");
+    EXPECT_EQ(o.mode, "Y");  // a repeated single-valued option keeps its last value; --mode is never --model
+    EXPECT_EQ(o.model, "m");
+    EXPECT_EQ(o.param, (std::vector<std::string>{"A=1", "B=2"}));
+    EXPECT_EQ(o.plugin, (std::vector<std::string>{"p1", "p2"}));
+    const auto spaced = cli::parse_args({"--vantrel", "-a b"});
+    EXPECT_EQ(spaced.options.vantrel, "-a b");
+}
+
+TEST(CommandLine, DumpIgnoresEveryOtherOption) {
+    ScratchDir dir;
+    const std::string path = dir.file("nothing.kvp2");
+    const Outcome o = run_cli({"--reference", "x", "--json", "--dump-kvp", path, "--mode", "Z"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("cli: --dump-kvp " + path + ": ", 0), 0u) << o.err;
+}
+
+TEST(CommandLine, UsageIsWrappedToTheWidth) {
+    const std::string narrow = cli::format_usage(50);
+    for (std::size_t start = 0, end; start < narrow.size(); start = end + 1) {
+        end = narrow.find('\n', start);
+        EXPECT_LE(end - start, 50u) << narrow;
+    }
+    EXPECT_EQ(cli::format_usage(400).find('\n'), cli::format_usage(400).size() - 1);
+}
+
+}  // namespace
+}  // namespace kvr::cli_test

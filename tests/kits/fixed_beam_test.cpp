@@ -1,0 +1,190 @@
+// Linear beams reproduce their analytic polar patterns on plane waves over the ideal capsule models:
+// first-order patterns on W/G pairs, steered patterns on the Pellavine and Orv capsules, delay-and-sum on
+// the spaced camera boards.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "dsp/fixed_beam.h"
+#include "scene.h"
+
+namespace {
+
+using namespace kvr::kit_scene;
+constexpr double kPi = 3.14159265358979323846;
+
+// Gain of a beam toward one plane-wave source: the least-squares factor between the output and the source.
+template <typename Run>
+double gain_toward(const std::vector<Capsule> &caps, const Vec3 &dir, Run run) {
+    const double fs = 48000;
+    const std::vector<float> src = white_noise(fs, 0.05, 3);
+    const auto chans = render(caps, {Source{src, dir, 1.0}}, fs, src.size());
+    const std::vector<float> in = interleave(chans);
+    std::vector<float> out(src.size());
+    run(in, static_cast<int>(caps.size()), out);
+    return regress_gain(out, src, 0, src.size());
+}
+
+TEST(FixedBeam, PairPatternsFollowTheirFirstOrderFormulas) {
+    struct Case {
+        const char *name;
+        int pattern;  // -1 = anti-cardioid
+        double a;
+    } cases[] = {{"omni", KVDSP_PAT_OMNI, 1.0},          {"cardioid", KVDSP_PAT_CARDIOID, 0.5},
+                 {"supercardioid", KVDSP_PAT_SUPERCARDIOID, 0.366}, {"hypercardioid", KVDSP_PAT_HYPERCARDIOID, 0.25},
+                 {"figure-eight", KVDSP_PAT_FIGURE8, 0.0},  {"anti-cardioid", -1, 0.5}};
+    const Vec3 look{0, 0, 1};
+    for (const Case &c : cases) {
+        for (int deg = 0; deg < 360; deg += 30) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(deg) + " deg");
+            const double th = deg * kPi / 180.0;
+            const Vec3 dir{std::sin(th), 0.0, std::cos(th)};
+            kvdsp_pair_beam_t b;
+            if (c.pattern < 0) kvdsp_pair_beam_init_anti(&b, 0, 1);
+            else kvdsp_pair_beam_init(&b, 0, 1, kvdsp_pattern_omni_weight(c.pattern));
+            const double g = gain_toward(wg_pair(look), dir, [&](const std::vector<float> &in, int ch, std::vector<float> &out) {
+                kvdsp_pair_beam_process(&b, in.data(), kvdsp_interleaved(ch), out.data(), 1, static_cast<int>(out.size()));
+            });
+            const double expected = c.pattern < 0 ? 0.5 * (1.0 - std::cos(th)) : c.a + (1.0 - c.a) * std::cos(th);
+            EXPECT_NEAR(g, expected, 2e-3);
+        }
+    }
+}
+
+TEST(FixedBeam, OutOfRangePatternIsTheCardioid) {
+    EXPECT_FLOAT_EQ(kvdsp_pattern_omni_weight(7), 0.5f);
+    EXPECT_FLOAT_EQ(kvdsp_pattern_omni_weight(-1), 0.5f);
+}
+
+TEST(FixedBeam, SteeredPatternOnPellavineAndOrvCapsules) {
+    struct Case {
+        const char *name;
+        bool planar;
+        float a, steer_az, steer_el;
+        double src_az, src_el;
+    } cases[] = {
+        {"cardioid ahead, source ahead", false, 0.5f, 0, 0, 0, 0},
+        {"cardioid ahead, source left", false, 0.5f, 0, 0, 90, 0},
+        {"cardioid ahead, source behind", false, 0.5f, 0, 0, 180, 0},
+        {"cardioid at 90 (left), source left", false, 0.5f, 90, 0, 90, 0},
+        {"cardioid at 90 (left), source right", false, 0.5f, 90, 0, 270, 0},
+        {"stereo left +45, source at -45", false, 0.5f, 45, 0, -45, 0},
+        {"cardioid up 30, source up 30 at 200", false, 0.5f, 200, 30, 200, 30},
+        {"hypercardioid at 120, source at 60 up 20", false, 0.25f, 120, 0, 60, 20},
+        {"Orv supercardioid ahead, source at 135", true, 0.366f, 0, 0, 135, 0},
+        {"Orv cardioid at 300, source at 300", true, 0.5f, 300, 0, 300, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto caps = c.planar ? orv_capsules() : pellavine_capsules();
+        kvdsp_steered_t s;
+        kvdsp_steered_init(&s, 0, 1, 2, c.planar ? -1 : 3);
+        kvdsp_steered_set(&s, c.a, c.steer_az, c.steer_el);
+        const Vec3 src = pellavine_direction(c.src_az, c.src_el);
+        const Vec3 look = pellavine_direction(c.steer_az, c.planar ? 0.0 : c.steer_el);
+        double cosang = src[0] * look[0] + src[1] * look[1] + (c.planar ? 0.0 : src[2] * look[2]);
+        const double g = gain_toward(caps, src, [&](const std::vector<float> &in, int ch, std::vector<float> &out) {
+            kvdsp_steered_process(&s, in.data(), kvdsp_interleaved(ch), out.data(), 1, static_cast<int>(out.size()));
+        });
+        EXPECT_NEAR(g, c.a + (1.0 - c.a) * cosang, 2e-3);
+    }
+}
+
+TEST(FixedBeam, PlanarAndInterleavedBlocksGiveTheSameOutput) {
+    const auto chans = render(pellavine_capsules(), {Source{white_noise(48000, 0.01, 5), pellavine_direction(30, 10), 1.0}},
+                              48000, 128);
+    std::vector<float> planar;
+    for (const auto &c : chans) planar.insert(planar.end(), c.begin(), c.end());
+    const std::vector<float> inter = interleave(chans);
+    kvdsp_steered_t s;
+    kvdsp_steered_init(&s, 0, 1, 2, 3);
+    kvdsp_steered_set(&s, 0.5f, 30, 10);
+    std::vector<float> a(128), b(128);
+    kvdsp_steered_process(&s, planar.data(), kvdsp_planar(128), a.data(), 1, 128);
+    kvdsp_steered_process(&s, inter.data(), kvdsp_interleaved(4), b.data(), 1, 128);
+    EXPECT_EQ(a, b);
+}
+
+// Array factor of delay-and-sum for a sine of freq from direction src when steered to look (what an ideal
+// fractional delay would give; the engine's linear interpolation stays within a fraction of a dB below 4 kHz).
+double das_expected_db(const std::vector<Capsule> &caps, const Vec3 &look, const Vec3 &src, double freq) {
+    const double fs = 48000, c = 343;
+    std::vector<double> tl, w;
+    double tmin = 1e30, wsum = 0;
+    for (const Capsule &k : caps) {
+        const double t = (look[0] * k.pos_m[0] + look[1] * k.pos_m[1] + look[2] * k.pos_m[2]) / c * fs;
+        tl.push_back(t);
+        tmin = std::min(tmin, t);
+        double g = 1.0;
+        if (k.kind == Directivity::Cardioid) g = std::max(0.05, 0.5 * (1 + look[0] * k.axis[0] + look[1] * k.axis[1] + look[2] * k.axis[2]));
+        w.push_back(g);
+        wsum += g;
+    }
+    std::complex<double> acc = 0;
+    for (std::size_t i = 0; i < caps.size(); ++i) {
+        const Capsule &k = caps[i];
+        const double adv = (src[0] * k.pos_m[0] + src[1] * k.pos_m[1] + src[2] * k.pos_m[2]) / c * fs;
+        double dirg = 1.0;
+        if (k.kind == Directivity::Cardioid) dirg = 0.5 * (1 + src[0] * k.axis[0] + src[1] * k.axis[1] + src[2] * k.axis[2]);
+        const double phase = 2 * kPi * freq / fs * (adv - (tl[i] - tmin));
+        acc += w[i] / wsum * dirg * std::polar(1.0, phase);
+    }
+    return 20 * std::log10(std::abs(acc));
+}
+
+TEST(FixedBeam, DelayAndSumFollowsTheArrayFactorOnTheCameraBoards) {
+    struct Case {
+        const char *name;
+        bool drasken;
+        double look_az, look_el, src_az, src_el, freq;
+    } cases[] = {
+        {"Drasken on axis 1 kHz", true, 30, 10, 30, 10, 1000},
+        {"Drasken on axis 3 kHz", true, -40, 0, -40, 0, 3000},
+        {"Drasken 60 deg off at 3 kHz", true, 0, 0, 60, 0, 3000},
+        {"Drasken 90 deg off at 2 kHz", true, -20, 0, 70, 0, 2000},
+        {"Vantrel board ahead, source ahead", false, 0, 0, 0, 0, 2000},
+        {"Vantrel board at 40, source at -50 up 20", false, 40, 0, -50, 20, 3500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto caps = c.drasken ? drasken_board() : vantrel_board();
+        float pos[4][3], dir[4][3];
+        uint8_t card[4];
+        int idx[4];
+        for (int i = 0; i < 4; ++i) {
+            for (int k = 0; k < 3; ++k) {
+                pos[i][k] = static_cast<float>(caps[i].pos_m[k]);
+                dir[i][k] = static_cast<float>(caps[i].axis[k]);
+            }
+            card[i] = caps[i].kind == Directivity::Cardioid;
+            idx[i] = i;
+        }
+        kvdsp_das_t das;
+        ASSERT_EQ(kvdsp_das_init(&das, 48000, 4, pos, dir, card, idx, 343.0f), 0);
+        float u[3];
+        kvdsp_doa_direction(static_cast<float>(c.look_az), static_cast<float>(c.look_el), u);
+        kvdsp_das_steer(&das, u);
+        const std::vector<float> src = sine(48000, 0.1, c.freq, 0.1);
+        const auto chans = render(caps, {Source{src, doa_direction(c.src_az, c.src_el), 1.0}}, 48000, src.size());
+        const std::vector<float> in = interleave(chans);
+        std::vector<float> out(src.size());
+        for (std::size_t f = 0; f < out.size(); f += 128)
+            kvdsp_das_process(&das, in.data() + f * 4, kvdsp_interleaved(4), out.data() + f, 1,
+                              static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
+        const double got = power_db(out, 1024, out.size()) - power_db(src, 1024, src.size());
+        EXPECT_NEAR(got, das_expected_db(caps, doa_direction(c.look_az, c.look_el), doa_direction(c.src_az, c.src_el), c.freq), 0.4);
+    }
+}
+
+TEST(FixedBeam, DelayAndSumRefusesBadGeometry) {
+    float pos[2][3] = {{0, 0, 0}, {NAN, 0, 0}};
+    int idx[2] = {0, 1};
+    kvdsp_das_t das;
+    EXPECT_EQ(kvdsp_das_init(&das, 48000, 2, pos, nullptr, nullptr, idx, 343.0f), -1);
+    EXPECT_EQ(kvdsp_das_init(&das, 48000, 0, pos, nullptr, nullptr, idx, 343.0f), -1);
+    EXPECT_EQ(kvdsp_das_init(&das, 48000, 17, pos, nullptr, nullptr, idx, 343.0f), -1);
+}
+
+}  // namespace

@@ -1,0 +1,539 @@
+// WebAssembly plugin streams: exact output of the kit module's interfaces over generated multichannel signals
+// for the chunking and flush rules, instance creation and configuration, traps, hostile allocators, refusals
+// and streams on several threads.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugins/plugin_wasm.h"
+#include "plugins/plugin_wasm_internal.h"
+#include "plugins/wasm_engine.h"
+#include "plugins/ziz_calib.h"
+#include "ziz_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kvr::plugin::PluginError;
+using kvr::plugin::PluginStream;
+using kvr::plugin::SampleFrames;
+using kvr::plugin_params::Bytes;
+using kvr::plugin_params::ParamConfig;
+using kvr::plugin_params::ParamValue;
+using kvr::plugin_wasm::load_plugins;
+using kvr::plugin_wasm::Plugin;
+
+const fs::path FIXTURES = KVR_WASM_FIXTURE_DIR;
+// The kit module's demonstration interfaces, built alone (the shipped module holds them among the catalogue).
+const fs::path DEMO_MODULE = FIXTURES / "kvblock_demo_kits.kvp2";
+const fs::path ABI_FIXTURES = FIXTURES / "abi_fixtures.kvp2";
+
+enum Kit { PASS = 0, GAIN = 1, MIX = 2, ECHO = 3, CALSUM = 4, MATRIX = 5 };
+
+const std::vector<std::shared_ptr<Plugin>>& kit() {
+    static const auto plugins = load_plugins(DEMO_MODULE);
+    return plugins;
+}
+
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const PluginError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("non-PluginError: ") + e.what();
+    }
+    return "no error";
+}
+
+// A deterministic multichannel test signal: channel c, frame t. Distinct per channel and frame, exact in
+// float32 arithmetic of small sums.
+std::vector<std::vector<float>> signal(int channels, std::size_t frames, int seed = 0) {
+    std::vector<std::vector<float>> x(static_cast<std::size_t>(channels), std::vector<float>(frames));
+    for (int c = 0; c < channels; ++c)
+        for (std::size_t t = 0; t < frames; ++t)
+            x[static_cast<std::size_t>(c)][t] =
+                static_cast<float>(std::sin(0.01 * static_cast<double>(t) * (c + 1) + seed) * 0.5 + 0.001 * c);
+    return x;
+}
+
+// Feeds `x` in chunks of the given sizes (repeated until the input is used up), then flushes. Returns every
+// output frame in order and the frame counts each call returned (flush last).
+struct Outcome {
+    SampleFrames out;
+    std::vector<std::size_t> counts;
+};
+Outcome run(PluginStream& s, const std::vector<std::vector<float>>& x, const std::vector<std::size_t>& sizes) {
+    Outcome r;
+    const std::size_t n = x.empty() ? 0 : x[0].size();
+    std::size_t pos = 0;
+    for (std::size_t k = 0; pos < n; ++k) {
+        const std::size_t len = std::min(sizes[k % sizes.size()], n - pos);
+        std::vector<std::span<const float>> cols;
+        for (const auto& ch : x) cols.emplace_back(ch.data() + pos, len);
+        const SampleFrames got = s.chunk(cols);
+        r.counts.push_back(got.frames());
+        r.out.channels = got.channels;
+        r.out.data.insert(r.out.data.end(), got.data.begin(), got.data.end());
+        pos += len;
+    }
+    const SampleFrames tail = s.flush();
+    r.counts.push_back(tail.frames());
+    r.out.channels = tail.channels;
+    r.out.data.insert(r.out.data.end(), tail.data.begin(), tail.data.end());
+    return r;
+}
+
+// What each chunk and the flush return under the lag rule, for block size `b`.
+std::vector<std::size_t> expected_counts(std::size_t total, const std::vector<std::size_t>& sizes, std::size_t b) {
+    std::vector<std::size_t> out;
+    std::size_t p = 0, q = 0, fed = 0, emitted = 0, pos = 0;
+    for (std::size_t k = 0; pos < total; ++k) {
+        const std::size_t n = std::min(sizes[k % sizes.size()], total - pos);
+        p += n;
+        const std::size_t whole = p / b * b;
+        q += whole;
+        p -= whole;
+        const std::size_t ret = std::min(n, q);
+        q -= ret;
+        fed += n;
+        emitted += ret;
+        out.push_back(ret);
+        pos += n;
+    }
+    const std::size_t owed = fed - emitted;
+    if (owed > 0 && p > 0) q += b;
+    out.push_back(owed == 0 ? 0 : std::min(owed, q));
+    return out;
+}
+
+Bytes float_bytes(const std::vector<float>& v) {
+    Bytes b(v.size() * 4);
+    std::memcpy(b.data(), v.data(), b.size());
+    return b;
+}
+
+// ---- exact output over the chunking and flush rules ------------------------------------------------------
+
+TEST(PluginWasmStream, PassThroughReturnsTheSelectedInputExactlyForEveryChunking) {
+    const std::vector<std::vector<std::size_t>> chunkings = {
+        {100}, {128}, {384}, {1}, {17, 300, 5, 1000, 128}, {5000}, {20000}, {127, 129}};
+    const auto x = signal(2, 5003);
+    for (const auto& sizes : chunkings) {
+        for (int oc : {0, 1}) {
+            SCOPED_TRACE("chunk sizes starting " + std::to_string(sizes[0]) + ", output " + std::to_string(oc));
+            auto s = kit()[PASS]->open_stream(oc);
+            EXPECT_EQ(s->block_size(), 128);
+            const Outcome r = run(*s, x, sizes);
+            EXPECT_EQ(r.counts, expected_counts(x[0].size(), sizes, 128));
+            ASSERT_EQ(r.out.channels, 1u);
+            EXPECT_EQ(r.out.data, x[static_cast<std::size_t>(oc)]);
+        }
+    }
+}
+
+TEST(PluginWasmStream, PlanarSingleInstanceGainFollowsTheLagRule) {
+    // Block 256, ten chunks of 100: 0, 0, 100, 100, 56, 100, 100, 100, 100, 100, then 244 from flush.
+    const auto x = signal(4, 1000);
+    auto s = kit()[GAIN]->open_stream(0, ParamConfig{{"Polarity", std::int64_t{-1}}}, 16000);
+    EXPECT_EQ(s->block_size(), 256);
+    EXPECT_EQ(s->sample_rate(), 16000);
+    const Outcome r = run(*s, x, {100});
+    EXPECT_EQ(r.counts, (std::vector<std::size_t>{0, 0, 100, 100, 56, 100, 100, 100, 100, 100, 244}));
+    ASSERT_EQ(r.out.channels, 4u);  // polyphonic: every output
+    ASSERT_EQ(r.out.frames(), 1000u);
+    for (std::size_t t = 0; t < 1000; ++t)
+        for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(r.out.at(t, c), -x[c][t]) << t << "," << c;
+    // 24 outputs of the zero padding stay queued: the next chunk returns them first.
+    std::vector<float> ones(30, 1.0f);
+    const std::vector<std::span<const float>> cols(4, std::span<const float>(ones));
+    const SampleFrames next = s->chunk(cols);
+    ASSERT_EQ(next.frames(), 24u);
+    for (float v : next.data) EXPECT_EQ(v, -0.0f);
+    // Owed now: 1030 fed, 1024 returned.
+    EXPECT_EQ(s->flush().frames(), 6u);
+    EXPECT_TRUE(s->flush().empty());  // nothing owed
+}
+
+TEST(PluginWasmStream, FlushEdgeCases) {
+    auto s = kit()[PASS]->open_stream();
+    EXPECT_TRUE(s->flush().empty());  // never fed
+    const auto x = signal(2, 50);
+    const Outcome r = run(*s, x, {10});  // shorter than one block: every chunk returns nothing
+    EXPECT_EQ(r.counts, (std::vector<std::size_t>{0, 0, 0, 0, 0, 50}));
+    EXPECT_EQ(r.out.data, x[0]);
+    EXPECT_TRUE(s->flush().empty());
+    // Zero-length columns: an empty result, nothing changes; the column count is still checked.
+    std::vector<float> none;
+    const std::vector<std::span<const float>> empty_cols(2, std::span<const float>(none));
+    EXPECT_TRUE(s->chunk(empty_cols).empty());
+    EXPECT_EQ(error_of([&] { s->chunk({}); }), "'1.0.0-standin' expects 2 input channel(s); got 0");
+    std::vector<float> a(10), b(11);
+    const std::vector<std::span<const float>> uneven{a, b};
+    EXPECT_NE(error_of([&] { s->chunk(uneven); }).find("one length"), std::string::npos);
+    s->close();
+    s->close();
+    EXPECT_EQ(error_of([&] { s->chunk(empty_cols); }), "plugin stream for '1.0.0-standin' already closed");
+    EXPECT_EQ(error_of([&] { s->flush(); }), "plugin stream for '1.0.0-standin' already closed");
+    EXPECT_FALSE(s->fuel_consumed().has_value());  // metering is off
+    EXPECT_FALSE(s->fuel_setup().has_value());
+}
+
+TEST(PluginWasmStream, BlocksPerBatch) {
+    struct Row {
+        std::int64_t block;
+        int max_blocks;
+    };
+    for (const Row& r : std::vector<Row>{{256, 64}, {480, 34}, {4096, 4}, {1, 16384}}) {
+        auto s = kit()[GAIN]->open_stream(0, ParamConfig{{"Block size", r.block}});
+        auto& ws = dynamic_cast<kvr::plugin_wasm::PluginStream&>(*s);
+        EXPECT_EQ(ws.block_size(), r.block);
+        EXPECT_EQ(kvr::plugin_wasm::detail::Access::max_blocks(ws), r.max_blocks) << r.block;
+    }
+    // 20000 frames at block 256 on a fresh stream: 78 whole blocks in two batches, 32 frames kept back.
+    auto s = kit()[GAIN]->open_stream();
+    const auto x = signal(4, 20000);
+    std::vector<std::span<const float>> cols(x.begin(), x.end());
+    const SampleFrames got = s->chunk(cols);
+    ASSERT_EQ(got.frames(), 19968u);
+    EXPECT_EQ(got.at(19967, 3), x[3][19967]);
+    EXPECT_EQ(s->flush().frames(), 32u);
+}
+
+TEST(PluginWasmStream, ChannelMixCreationParameters) {
+    const auto x = signal(3, 777);
+    struct Row {
+        std::int64_t mix;
+        std::int64_t delay;
+    };
+    for (const Row& row : std::vector<Row>{{0, 0}, {1, 0}, {2, 5}, {0, 64}}) {
+        SCOPED_TRACE(std::to_string(row.mix) + "/" + std::to_string(row.delay));
+        auto s = kit()[MIX]->open_stream(0, ParamConfig{{"Mix", row.mix}, {"Delay (frames)", row.delay}});
+        const Outcome r = run(*s, x, {100, 33});
+        ASSERT_EQ(r.out.frames(), 777u);
+        for (std::size_t t = 0; t < 777; ++t) {
+            float want = 0.0f;
+            if (t >= static_cast<std::size_t>(row.delay)) {
+                const std::size_t u = t - static_cast<std::size_t>(row.delay);
+                float y = row.mix == 2 ? x[0][u] : x[0][u] + x[1][u] + x[2][u];
+                if (row.mix == 1) y /= 3.0f;
+                want = y;  // trim 0 dB: a gain of exactly 1
+            }
+            ASSERT_EQ(r.out.data[t], want) << t;
+        }
+    }
+}
+
+TEST(PluginWasmStream, EchoReferenceWithLoopbackInputsAndDynamicWeight) {
+    const auto x = signal(4, 640);
+    auto s = kit()[ECHO]->open_stream(0, ParamConfig{{"Reference weight", 0.5}}, 32000);
+    const Outcome r = run(*s, x, {640});
+    ASSERT_EQ(r.out.frames(), 640u);
+    for (std::size_t t = 0; t < 640; ++t) {
+        const float mic = 0.5f * (x[0][t] + x[1][t]);
+        const float ref = 0.5f * (x[2][t] + x[3][t]);
+        ASSERT_EQ(r.out.data[t], mic - 0.5f * ref) << t;
+    }
+}
+
+TEST(PluginWasmStream, OutputEqBlobReachesTheKit) {
+    const auto x = signal(2, 300);
+    // One section b0 = 0.5: half the input. As bytes, and as an EQ designed at the stream's rate.
+    auto s = kit()[PASS]->open_stream(1, ParamConfig{{"Output EQ", float_bytes({0.5f, 0, 0, 0, 0})}});
+    const Outcome r = run(*s, x, {64});
+    for (std::size_t t = 0; t < 300; ++t) ASSERT_EQ(r.out.data[t], 0.5f * x[1][t]);
+
+    kvr::eq_design::Eq eq;
+    eq.master_db = -6.0;  // a single gain row
+    const Bytes designed = std::get<Bytes>(kvr::eq_design::blob_bytes(eq, 48000));
+    ASSERT_EQ(designed.size(), 20u);
+    float b0 = 0;
+    std::memcpy(&b0, designed.data(), 4);
+    auto e = kit()[PASS]->open_stream(0, ParamConfig{{"Output EQ", eq}});
+    const Outcome re = run(*e, x, {300});
+    for (std::size_t t = 0; t < 300; ++t) ASSERT_EQ(re.out.data[t], b0 * x[0][t]);
+}
+
+TEST(PluginWasmStream, CalibrationsAndMatricesInModuleMemory) {
+    using kvr::ziz_calib::Calibration;
+    const auto cal2 = std::make_shared<const Calibration>(ziz_test::make_calibration(2, 32, 7));
+    const auto cal3 = std::make_shared<const Calibration>(ziz_test::make_calibration(3, 32, 8));
+    const auto x = signal(2, 512);
+
+    // A creation calibration, planar input.
+    auto s = kit()[CALSUM]->open_stream(0, ParamConfig{{"Calibration", cal2}});
+    const Outcome r = run(*s, x, {200});
+    for (std::size_t t = 0; t < 512; ++t) ASSERT_EQ(r.out.data[t], 0.5f * (x[0][t] + x[1][t])) << t;
+
+    // Creation bytes (a 2 x 2 matrix) and a static calibration, interleaved polyphonic output.
+    auto m = kit()[MATRIX]->open_stream(0, ParamConfig{{"Mix matrix", float_bytes({1, 2, 3, 4})}, {"Calibration", cal2}});
+    const Outcome rm = run(*m, x, {100});
+    ASSERT_EQ(rm.out.channels, 2u);
+    for (std::size_t t = 0; t < 512; ++t) {
+        ASSERT_EQ(rm.out.at(t, 0), 1.0f * x[0][t] + 2.0f * x[1][t]) << t;
+        ASSERT_EQ(rm.out.at(t, 1), 3.0f * x[0][t] + 4.0f * x[1][t]) << t;
+    }
+
+    EXPECT_EQ(error_of([&] { kit()[CALSUM]->open_stream(); }), "'1.0.0-standin': create(48000) failed (returned 2)");
+    EXPECT_EQ(error_of([&] { kit()[CALSUM]->open_stream(0, ParamConfig{{"Calibration", cal3}}); }),
+              "'1.0.0-standin': create(48000) failed (returned 4)");
+    EXPECT_EQ(error_of([&] { kit()[CALSUM]->open_stream(0, ParamConfig{{"Calibration", Bytes{1, 2, 3}}}); }),
+              "'Calibrated Sum': 'Calibration' takes a calibration");
+    EXPECT_EQ(error_of([&] { kit()[PASS]->open_stream(0, ParamConfig{{"Output EQ", cal2}}); }),
+              "'Pass-through': 'Output EQ' takes a buffer");
+    EXPECT_EQ(error_of([&] { kit()[MATRIX]->open_stream(0, ParamConfig{{"Calibration", cal3}}); }),
+              "'Matrix Mix': 'Calibration' rejected (-4)");
+    EXPECT_EQ(error_of([&] { kit()[PASS]->open_stream(0, ParamConfig{{"Output EQ", Bytes(7, 0)}}); }),
+              "'Pass-through': 'Output EQ' rejected (-1)");
+    EXPECT_EQ(error_of([&] { kit()[MATRIX]->open_stream(0, ParamConfig{{"Mix matrix", Bytes(5, 0)}}); }),
+              "'1.0.0-standin': create(48000) failed (returned 6)");
+    // Empty bytes count as no value: the identity matrix.
+    auto id = kit()[MATRIX]->open_stream(1, ParamConfig{{"Mix matrix", Bytes{}}});
+    std::vector<float> interleaved;
+    for (std::size_t t = 0; t < 512; ++t) interleaved.push_back(x[0][t]), interleaved.push_back(x[1][t]);
+    EXPECT_EQ(run(*id, x, {512}).out.data, interleaved);
+}
+
+TEST(PluginWasmStream, CreationArgumentsAndSettersAsTheInstanceReceivesThem) {
+    auto bits = [](float f) { return std::bit_cast<std::int32_t>(f); };
+    struct Row {
+        const char* what;
+        ParamConfig config;
+        float f;
+        std::int32_t i;
+        std::uint32_t u;
+        std::int32_t e;
+        float blob_size;
+        float blob_first;
+        float s;
+        std::int32_t d;
+    };
+    const std::vector<Row> rows = {
+        {"defaults", {}, 1.5f, -3, 4, 9, 0, -1, 0.25f, 5},
+        {"truncation toward zero", {{"I", 2.9}, {"D", -2.9}, {"F", std::int64_t{2}}}, 2.0f, 2, 4, 9, 0, -1, 0.25f, -2},
+        {"uint keeps its bits", {{"U", std::int64_t{4294967295LL}}, {"E", std::int64_t{0}}}, 1.5f, -3, 0xFFFFFFFFu, 0,
+         0, -1, 0.25f, 5},
+        {"blob bytes and static float", {{"B", Bytes{42, 1, 2}}, {"S", -7.5}}, 1.5f, -3, 4, 9, 3, 42, -7.5f, 5},
+        {"unknown names are ignored", {{"Nope", 1.0}, {"Unset", 0.75}}, 1.5f, -3, 4, 9, 0, -1, 0.25f, 5},
+    };
+    const Plugin probe(ABI_FIXTURES, "probe_get_abi_interface");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto s = probe.open_stream(0, r.config, 16000);
+        std::vector<float> in(4, 0.0f);
+        const std::vector<std::span<const float>> cols{in};
+        const SampleFrames o = s->chunk(cols);
+        ASSERT_EQ(o.frames(), 4u);
+        EXPECT_EQ(o.at(0, 0), r.f);
+        EXPECT_EQ(bits(o.at(0, 1)), r.i);
+        EXPECT_EQ(static_cast<std::uint32_t>(bits(o.at(0, 2))), r.u);
+        EXPECT_EQ(bits(o.at(0, 3)), r.e);
+        EXPECT_EQ(o.at(0, 4), r.blob_size);
+        EXPECT_EQ(o.at(0, 5), r.blob_first);
+        EXPECT_EQ(o.at(0, 6), r.s);
+        EXPECT_EQ(bits(o.at(0, 7)), r.d);
+        EXPECT_EQ(o.at(0, 8), 2.0f);  // exactly the static and dynamic setters ran
+        EXPECT_EQ(o.at(0, 9), 16000.0f);
+    }
+    EXPECT_THROW(probe.open_stream(0, ParamConfig{{"I", Bytes{1}}}), kvr::InvalidValueError);
+}
+
+TEST(PluginWasmStream, PlanarBlocksAreLaidOutChannelByChannel) {
+    const Plugin planar(ABI_FIXTURES, "planar_get_abi_interface");
+    const auto x = signal(2, 37);
+    auto s = planar.open_stream();
+    const Outcome r = run(*s, x, {3, 8});
+    ASSERT_EQ(r.out.frames(), 37u);
+    for (std::size_t t = 0; t < 37; ++t) {
+        ASSERT_EQ(r.out.at(t, 0), x[0][t]) << t;
+        ASSERT_EQ(r.out.at(t, 1), x[0][t] + 10.0f * x[1][t]) << t;
+    }
+}
+
+// ---- refusals when opening ----------------------------------------------------------------------------------
+
+TEST(PluginWasmStream, OpeningRefusals) {
+    struct Row {
+        std::function<void()> open;
+        std::string message;
+    };
+    const Plugin arity(ABI_FIXTURES, "arity_get_abi_interface");
+    const Plugin fails(ABI_FIXTURES, "create_fails_get_abi_interface");
+    const Plugin zero(ABI_FIXTURES, "block_zero_get_abi_interface");
+    const std::vector<Row> rows = {
+        {[] { kit()[GAIN]->open_stream(0, {}, 32000); },
+         "'1.0.0-standin' does not support 32000 Hz (supported: [16000, 48000])"},
+        {[] { kit()[GAIN]->open_stream(4); }, "'1.0.0-standin': output channel 4 out of range (plugin has 4 output(s))"},
+        {[] { kit()[PASS]->open_stream(-1); },
+         "'1.0.0-standin': output channel -1 out of range (plugin has 2 output(s))"},
+        {[] { kit()[GAIN]->open_stream(0, ParamConfig{{"Block size", std::int64_t{0}}}); },
+         "'1.0.0-standin': create() reported block_size 0"},
+        {[&] { arity.open_stream(); },
+         "'Base': ABI mismatch -- its create() takes 5 argument(s) but the interface declares 3 creation argument(s) "
+         "(two per BLOB), so the host passes 6. The C create() signature and the params array in kvblock's *_abi "
+         "entry for this interface have to agree: every argument after (inst, sample_rate, block_size) must be "
+         "declared with applied=creation, in the same order."},
+        {[&] { fails.open_stream(0, {}, 16000); }, "'fixture-1.0': create(16000) failed (returned 7)"},
+        {[&] { zero.open_stream(); }, "'fixture-1.0': create() reported block_size 0"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(error_of(r.open), r.message);
+}
+
+// ---- traps: they end the call, for that stream only ----------------------------------------------------------
+
+TEST(PluginWasmStream, TrapsEndTheCallOfThatStreamOnly) {
+    const Plugin trapper(ABI_FIXTURES, "trapper_get_abi_interface");
+    auto bad = trapper.open_stream();
+    auto good = trapper.open_stream();
+    std::vector<float> x(20, 0.5f);
+    x[9] = 12345.0f;  // process_block traps on this sample
+    const std::vector<std::span<const float>> cols{x};
+    EXPECT_THROW(bad->chunk(cols), kvr::wasm_engine::Trap);
+    // The frames of that call that formed whole blocks are dropped; the remainder waits.
+    std::vector<float> y(4, 0.25f);
+    const std::vector<std::span<const float>> ycols{y};
+    EXPECT_EQ(bad->chunk(ycols).frames(), 4u);
+    std::vector<float> fine(20, 0.5f);
+    const std::vector<std::span<const float>> fcols{fine};
+    const Outcome r = run(*good, {fine}, {20});
+    EXPECT_EQ(r.out.data, fine);
+
+    // A trap in create, in a set callback, in a BLOB setter, and in destroy.
+    EXPECT_THROW(trapper.open_stream(0, {}, 32000), kvr::wasm_engine::Trap);
+    EXPECT_THROW(trapper.open_stream(0, ParamConfig{{"Value", 666.0}}), kvr::wasm_engine::Trap);
+    EXPECT_THROW(trapper.open_stream(0, ParamConfig{{"Table", Bytes(5, 1)}}), kvr::wasm_engine::Trap);
+    EXPECT_EQ(error_of([&] { trapper.open_stream(0, ParamConfig{{"Table", Bytes(3, 1)}}); }),
+              "'Trapper': 'Table' rejected (-3)");
+    const auto cal = std::make_shared<const kvr::ziz_calib::Calibration>(ziz_test::make_calibration(1, 32, 3));
+    EXPECT_EQ(error_of([&] { trapper.open_stream(0, ParamConfig{{"Calibration", cal}}); }),
+              "'Trapper': 'Calibration' rejected (-3)");
+    auto doomed = trapper.open_stream(0, ParamConfig{{"Trap on destroy", std::int64_t{1}}});
+    EXPECT_THROW(doomed->close(), kvr::wasm_engine::Trap);
+    doomed->close();  // already closed: nothing happens
+    EXPECT_EQ(error_of([&] { doomed->flush(); }), "plugin stream for 'fixture-1.0' already closed");
+
+    // A module's exit() inside process_block: WasmAbort itself, through the batching loop.
+    const Plugin exiter(ABI_FIXTURES, "exiter_get_abi_interface");
+    auto ex = exiter.open_stream();
+    std::vector<float> bye(8, 777.0f);
+    const std::vector<std::span<const float>> bcols{bye};
+    EXPECT_EQ(error_of([&] { ex->chunk(bcols); }), "wasm module called exit(5)");
+    EXPECT_THROW(exiter.open_stream()->chunk(bcols), kvr::plugin::WasmAbort);
+
+    // process_block of another type than the loop module imports: the engine's link error.
+    const Plugin narrow(ABI_FIXTURES, "wrong_process_type_get_abi_interface");
+    EXPECT_THROW(narrow.open_stream(), kvr::wasm_engine::LinkError);
+}
+
+// ---- addresses the module hands over are checked ---------------------------------------------------------
+
+TEST(PluginWasmStream, AllocatorResultsAreCheckedBeforeUse) {
+    const fs::path hostile = FIXTURES / "hostile_alloc.kvp2";
+    struct Row {
+        fs::path file;
+        const char* symbol;
+        ParamConfig config;
+        std::string message;  // a prefix of the message
+    };
+    const std::vector<Row> rows = {
+        {hostile, "sabotage_zero_get_abi_interface", {}, "'fixture-1.0': out of module memory for the batch buffers"},
+        {hostile, "sabotage_outside_get_abi_interface", {},
+         "'fixture-1.0': the module's calloc returned wasm offset 4294967040 for a batch buffer"},
+        {hostile, "trapper_get_abi_interface", {{"Table", Bytes(13, 1)}}, "'Trapper': out of module memory for 'Table'"},
+        {hostile, "trapper_get_abi_interface", {{"Table", Bytes(17, 1)}},
+         "'Trapper': the module's allocator returned wasm offset 4294967040 for 'Table' (17 bytes), outside module "
+         "memory"},
+        {FIXTURES / "hostile_cells_zero.kvp2", "kvblock_good_get_abi_interface", {},
+         "'Base': out of module memory for create()'s instance handle"},
+        {FIXTURES / "hostile_cells_outside.kvp2", "kvblock_good_get_abi_interface", {},
+         "'Base': the module's allocator returned wasm offset 4294967040 for create()'s instance handle"},
+    };
+    for (const Row& r : rows) {
+        const Plugin p(r.file, r.symbol);
+        const std::string got = error_of([&] { p.open_stream(0, r.config); });
+        EXPECT_EQ(got.rfind(r.message, 0), 0u) << r.symbol << ": " << got;
+    }
+    // The same plugin with an honest request works.
+    const Plugin p(hostile, "trapper_get_abi_interface");
+    EXPECT_NO_THROW(p.open_stream(0, ParamConfig{{"Table", Bytes(8, 1)}}));
+}
+
+// ---- threads -----------------------------------------------------------------------------------------------
+
+TEST(PluginWasmStream, TwoThreadsGiveTheSameResultsAsOneAfterTheOther) {
+    const auto xa = signal(2, 30000, 1);
+    const auto xb = signal(2, 30000, 2);
+    for (Kit k : {MATRIX, PASS}) {
+        const ParamConfig cfg = k == MATRIX ? ParamConfig{{"Mix matrix", float_bytes({0.5f, -1, 2, 0.25f})}}
+                                            : ParamConfig{{"Output EQ", float_bytes({0.5f, 0.25f, 0, -0.5f, 0.125f})}};
+        auto sequential = [&](const std::vector<std::vector<float>>& x) {
+            auto s = kit()[k]->open_stream(1, cfg);
+            return run(*s, x, {4000, 333}).out.data;
+        };
+        const auto want_a = sequential(xa);
+        const auto want_b = sequential(xb);
+        std::vector<float> got_a, got_b;
+        std::string error_a, error_b;
+        auto worker = [&](const std::vector<std::vector<float>>& x, std::vector<float>& out, std::string& error) {
+            try {
+                auto s = kit()[k]->open_stream(1, cfg);
+                out = run(*s, x, {4000, 333}).out.data;
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+        };
+        {
+            std::jthread ta(worker, std::cref(xa), std::ref(got_a), std::ref(error_a));
+            std::jthread tb(worker, std::cref(xb), std::ref(got_b), std::ref(error_b));
+        }
+        EXPECT_EQ(error_a, "");
+        EXPECT_EQ(error_b, "");
+        EXPECT_EQ(got_a, want_a) << k;
+        EXPECT_EQ(got_b, want_b) << k;
+        EXPECT_NE(want_a, want_b);
+    }
+}
+
+}  // namespace
+
+// ---- fuel ---------------------------------------------------------------------------------------------------
+
+// Metering is fixed when the process's engine is made, so this runs in a child process of its own.
+TEST(PluginWasmFuel, MeteredStreamsReportSetupAndProcessingFuel) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kvr::wasm_runtime::enable_fuel_metering();
+            const auto plugins = load_plugins(DEMO_MODULE);
+            auto s = plugins[PASS]->open_stream();
+            bool ok = s->fuel_setup().value_or(0) > 0;
+            const std::uint64_t before = s->fuel_consumed().value_or(0);
+            const auto x = signal(2, 1024);
+            run(*s, x, {1024});
+            const std::uint64_t after = s->fuel_consumed().value_or(0);
+            ok = ok && after > before;
+            // The same work costs the same fuel in a second stream.
+            auto t = plugins[PASS]->open_stream();
+            run(*t, x, {1024});
+            ok = ok && t->fuel_consumed() == s->fuel_consumed() && t->fuel_setup() == s->fuel_setup();
+            s->close();
+            const auto frozen = s->fuel_consumed();
+            ok = ok && frozen.has_value() && frozen == s->fuel_consumed() && *frozen >= after;
+            std::fprintf(stderr, "setup %llu, processing %llu\n",
+                         static_cast<unsigned long long>(s->fuel_setup().value_or(0)),
+                         static_cast<unsigned long long>(frozen.value_or(0)));
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

@@ -1,0 +1,6 @@
+;; An ABI export without the export "free": refused naming 'free'.
+(module
+  (memory (export "memory") 1)
+  (table (export "__indirect_function_table") 1 funcref)
+  (func (export "calloc") (param i32 i32) (result i32) (i32.const 0))
+  (func (export "x_get_abi_interface") (param i32)))
