@@ -397,6 +397,9 @@ static const char *const OUT_MIC1[] = {"Mic 1"};
 static const char *const OUT_C1[] = {"C1"};
 
 /* ---- The modes, in export order ------------------------------------------------------------------------ */
+/* Each row: group, name, description, inputs, outputs, flags, rates, steering, Torvu map, WAV map, device map,
+ * loopback map, parameters, output names, output descriptions, "AI" default, lookahead default (ms), and the
+ * mix weights per output; the comment above a row says what the mode computes today. */
 
 static const cat_mode_t CAT_MODES[175] = {
     /*   0 pellavine_00: W */

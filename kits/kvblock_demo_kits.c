@@ -80,6 +80,8 @@ static const char *const OUT_MONO[] = {"Mix"};
 
 typedef struct {
     eq_t eq;
+    float trim;           /* linear input gain */
+    uint32_t output_mask; /* bit c set: output c is live, else silent */
     uint32_t debug_level;
 } passthru_t;
 
@@ -87,6 +89,8 @@ static int passthru_create(void **inst, uint32_t sr, uint16_t *bs) {
     if (!rate_ok(sr)) return 1;
     passthru_t *st = (passthru_t *)calloc(1, sizeof *st);
     if (!st) return 2;
+    st->trim = 1.0f;
+    st->output_mask = 3;
     *inst = st;
     *bs = DEMO_BLOCK;
     return 0;
@@ -94,13 +98,20 @@ static int passthru_create(void **inst, uint32_t sr, uint16_t *bs) {
 static void passthru_process(void *inst, const float *in, float *out) {
     passthru_t *st = (passthru_t *)inst;
     for (int f = 0; f < DEMO_BLOCK; ++f)
-        for (int c = 0; c < 2; ++c) out[f * 2 + c] = eq_run(&st->eq, c, in[f * 2 + c]);
+        for (int c = 0; c < 2; ++c) {
+            const float y = eq_run(&st->eq, c, st->trim * in[f * 2 + c]);
+            out[f * 2 + c] = (st->output_mask >> c) & 1u ? y : 0.0f;
+        }
 }
 static void passthru_destroy(void *inst) { free(inst); }
 static int passthru_set_eq(void *inst, const void *data, uint32_t size) {
     return eq_set(&((passthru_t *)inst)->eq, data, size);
 }
 static void passthru_set_debug(void *inst, uint32_t v) { ((passthru_t *)inst)->debug_level = v; }
+static void passthru_set_trim(void *inst, float v) {
+    ((passthru_t *)inst)->trim = db_to_gain(clampf(v, -20.0f, 20.0f, 0.0f));
+}
+static void passthru_set_mask(void *inst, uint32_t v) { ((passthru_t *)inst)->output_mask = v & 3u; }
 
 static const kvblock_abi_param_t PASSTHRU_PARAMS[] = {
     {.name = "Output EQ",
@@ -115,6 +126,18 @@ static const kvblock_abi_param_t PASSTHRU_PARAMS[] = {
      .visible = KVBLOCK_ABI_PARAM_VISIBLE_NO,
      .writable = KVBLOCK_ABI_PARAM_WRITABLE_NO,
      .u.u32 = {0, 3, 0, passthru_set_debug}},
+    {.name = "Input trim (dB)",
+     .type = KVBLOCK_ABI_PARAM_FLOAT,
+     .applied = KVBLOCK_ABI_PARAM_APPLIED_STATIC,
+     .visible = 1,
+     .writable = 1,
+     .u.f = {-20.0f, 20.0f, 0.0f, passthru_set_trim}},
+    {.name = "Output mask",
+     .type = KVBLOCK_ABI_PARAM_UINT32,
+     .applied = KVBLOCK_ABI_PARAM_APPLIED_STATIC,
+     .visible = 1,
+     .writable = 1,
+     .u.u32 = {0, 3, 3, passthru_set_mask}},
     {.name = NULL},
 };
 static const char *const PASSTHRU_DESCS[] = {"The first input, unchanged", "The second input, unchanged"};
@@ -158,8 +181,9 @@ static int32_t g_gain_polarity = 1;
 
 static int gain_create(uint32_t sr, uint16_t *bs, uint32_t block) {
     if (sr != 16000 && sr != 48000) return 1;
+    if (block < 1) block = 1;
     if (block > 4096) block = 4096;
-    g_gain_block = (uint16_t)block; /* 0 is reported as it is: the host refuses it */
+    g_gain_block = (uint16_t)block;
     *bs = g_gain_block;
     return 0;
 }
@@ -331,6 +355,7 @@ abi_interface_t kvblock_demo_03_get_abi_interface(void) {
 
 typedef struct {
     float weight;
+    int32_t reference; /* 0 both loopback inputs, 1 the first, 2 the second */
     eq_t eq;
 } echo_t;
 
@@ -347,7 +372,7 @@ static void echo_process(void *inst, const float *in, float *out) {
     for (int f = 0; f < DEMO_BLOCK; ++f) {
         const float *x = in + f * 4;
         float mic = 0.5f * (x[0] + x[1]);
-        float ref = 0.5f * (x[2] + x[3]);
+        float ref = st->reference == 1 ? x[2] : st->reference == 2 ? x[3] : 0.5f * (x[2] + x[3]);
         out[f] = eq_run(&st->eq, 0, mic - st->weight * ref);
     }
 }
@@ -356,6 +381,10 @@ static void echo_set_weight(void *inst, float v) { ((echo_t *)inst)->weight = cl
 static int echo_set_eq(void *inst, const void *data, uint32_t size) {
     return eq_set(&((echo_t *)inst)->eq, data, size);
 }
+static void echo_set_reference(void *inst, int32_t v) { ((echo_t *)inst)->reference = (v >= 0 && v <= 2) ? v : 0; }
+
+static const kvblock_abi_param_enum_option_t ECHO_REFERENCES[] = {
+    {"Both", 0}, {"First", 1}, {"Second", 2}, {NULL, 0}};
 
 static const kvblock_abi_param_t ECHO_PARAMS[] = {
     {.name = "Reference weight",
@@ -364,9 +393,15 @@ static const kvblock_abi_param_t ECHO_PARAMS[] = {
      .visible = 1,
      .writable = 1,
      .u.f = {0.0f, 1.0f, 0.0f, echo_set_weight}},
+    {.name = "Reference",
+     .type = KVBLOCK_ABI_PARAM_ENUM,
+     .applied = KVBLOCK_ABI_PARAM_APPLIED_DYNAMIC,
+     .visible = 1,
+     .writable = 1,
+     .u.enumeration = {0, ECHO_REFERENCES, echo_set_reference}},
     {.name = "Output EQ",
      .type = KVBLOCK_ABI_PARAM_BLOB,
-     .applied = KVBLOCK_ABI_PARAM_APPLIED_STATIC,
+     .applied = KVBLOCK_ABI_PARAM_APPLIED_DYNAMIC,
      .visible = 1,
      .writable = 1,
      .u.blob = {BLOB_TYPE_BIQUADS, echo_set_eq}},
@@ -509,6 +544,7 @@ abi_interface_t kvblock_demo_05_get_abi_interface(void) {
 
 static float g_matrix[2][2];
 static float g_matrix_gain;
+static int32_t g_matrix_swap;
 static const calib_head_t *g_matrix_calib; /* borrowed until destroy */
 
 static int matrix_create(uint32_t sr, uint16_t *bs, const void *data, uint32_t size) {
@@ -528,8 +564,10 @@ static int matrix_create(uint32_t sr, uint16_t *bs, const void *data, uint32_t s
 static void matrix_process(const float *in, float *out) {
     for (int f = 0; f < DEMO_BLOCK; ++f) {
         const float a = in[2 * f], b = in[2 * f + 1];
-        out[2 * f] = g_matrix_gain * (g_matrix[0][0] * a + g_matrix[0][1] * b);
-        out[2 * f + 1] = g_matrix_gain * (g_matrix[1][0] * a + g_matrix[1][1] * b);
+        const float y0 = g_matrix_gain * (g_matrix[0][0] * a + g_matrix[0][1] * b);
+        const float y1 = g_matrix_gain * (g_matrix[1][0] * a + g_matrix[1][1] * b);
+        out[2 * f] = g_matrix_swap ? y1 : y0;
+        out[2 * f + 1] = g_matrix_swap ? y0 : y1;
     }
 }
 static void matrix_destroy(void) { g_matrix_calib = NULL; }
@@ -540,6 +578,7 @@ static int matrix_set_calib(const void *data, uint32_t size) {
     return 0;
 }
 static void matrix_set_gain(float v) { g_matrix_gain = db_to_gain(clampf(v, -40.0f, 12.0f, 0.0f)); }
+static void matrix_set_swap(int32_t v) { g_matrix_swap = v > 0 ? 1 : 0; }
 
 static const kvblock_abi_param_t MATRIX_PARAMS[] = {
     {.name = "Mix matrix",
@@ -560,6 +599,12 @@ static const kvblock_abi_param_t MATRIX_PARAMS[] = {
      .visible = 1,
      .writable = 1,
      .u.f = {-40.0f, 12.0f, 0.0f, (kvblock_abi_set_float_fn)(void (*)(void))matrix_set_gain}},
+    {.name = "Swap outputs",
+     .type = KVBLOCK_ABI_PARAM_INT32,
+     .applied = KVBLOCK_ABI_PARAM_APPLIED_DYNAMIC,
+     .visible = 1,
+     .writable = 1,
+     .u.i32 = {0, 1, 0, (kvblock_abi_set_int32_fn)(void (*)(void))matrix_set_swap}},
     {.name = NULL},
 };
 

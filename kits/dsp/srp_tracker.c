@@ -33,6 +33,51 @@ static void normalise3(float *v) {
     }
 }
 
+/* Up to KVDSP_SRP_NEIGHBOURS nearest grid points within about two grid spacings. Ring: the points on either
+ * side. Half-sphere (a Fibonacci spiral): the neighbours of point k lie at k +- a Fibonacci number. */
+static void find_neighbours(kvdsp_srp_t *s) {
+    static const int FIB[] = {1, 2, 3, 5, 8, 13, 21, 34, 55, 89, 144, 233, 377, 610, 987, 1597, 2584};
+    const int np = s->n_points;
+    const int ring = s->cfg.grid_id == KVDSP_GRID_RING;
+    const float spacing = ring ? (float)(2.0 * KVDSP_PI / np) : sqrtf((float)(2.0 * KVDSP_PI / np));
+    const float min_dot = cosf(2.2f * spacing < 1.5f ? 2.2f * spacing : 1.5f);
+    for (int g = 0; g < np; ++g) {
+        int cand[2 * (int)(sizeof FIB / sizeof FIB[0])], nc = 0;
+        if (ring) {
+            const int offs[4] = {1, 2, np - 1, np - 2};
+            for (int k = 0; k < 4; ++k) {
+                const int o = (g + offs[k]) % np;
+                if (o != g) cand[nc++] = o;
+            }
+        } else {
+            for (unsigned k = 0; k < sizeof FIB / sizeof FIB[0]; ++k) {
+                if (g + FIB[k] < np) cand[nc++] = g + FIB[k];
+                if (g - FIB[k] >= 0) cand[nc++] = g - FIB[k];
+            }
+        }
+        int count = 0;
+        float best_dot[KVDSP_SRP_NEIGHBOURS];
+        for (int c = 0; c < nc; ++c) {
+            const float d = dot3(s->grid[g], s->grid[cand[c]]);
+            if (d < min_dot) continue;
+            /* keep the closest ones, sorted by decreasing dot product */
+            int at = count < KVDSP_SRP_NEIGHBOURS ? count++ : KVDSP_SRP_NEIGHBOURS;
+            while (at > 0 && best_dot[at - 1] < d) {
+                if (at < KVDSP_SRP_NEIGHBOURS) {
+                    best_dot[at] = best_dot[at - 1];
+                    s->nbr[g][at] = s->nbr[g][at - 1];
+                }
+                --at;
+            }
+            if (at < KVDSP_SRP_NEIGHBOURS) {
+                best_dot[at] = d;
+                s->nbr[g][at] = (uint16_t)cand[c];
+            }
+        }
+        s->n_nbr[g] = (uint8_t)count;
+    }
+}
+
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     memset(s, 0, sizeof *s);
     if (!cfg || cfg->n_mics < 2 || cfg->n_mics > KVDSP_SRP_MAX_MICS || !(cfg->fs > 0.0f)) return -1;
@@ -91,9 +136,9 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     if (s->n_pairs == 0) return -1;
     s->n_eval = s->n_pairs < KVDSP_SRP_EVAL_PAIRS ? s->n_pairs : KVDSP_SRP_EVAL_PAIRS;
 
-    /* Grid, lags of each point per evaluated pair (fixed point), directivity prior. */
-    int any_cardioid = 0;
-    for (int m = 0; m < n; ++m) any_cardioid |= cfg->cardioid[m] != 0;
+    /* Grid and the lags of each point per evaluated pair (fixed point). The map carries no directivity prior
+     * for cardioid arrays: on small arrays, whose correlation peaks are broad, it pulls every estimate toward
+     * the cardioids' axis by tens of degrees. */
     for (int g = 0; g < np; ++g) {
         float *u = s->grid[g];
         kvdsp_srp_grid_point(s->cfg.grid_id, np, g, u);
@@ -103,18 +148,12 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
             /* Mic i hears the wave at t + u.p_i / c: the sign sequences agree at lag u.(p_j - p_i) fs / c. */
             float lag = dot3(u, d) * s->fs / s->c;
             const float L = (float)s->lag_max[p];
-            if (lag > L - 0.004f) lag = L - 0.004f;
-            if (lag < -L) lag = -L;
+            if (lag > L - 1.0f) lag = L - 1.0f;
+            if (lag < 1.0f - L) lag = 1.0f - L;
             s->lag_fx[g][p] = (uint16_t)lroundf((lag + L) * 256.0f);
         }
-        float prior = 1.0f;
-        if (any_cardioid) {
-            prior = 0.0f;
-            for (int m = 0; m < n; ++m) prior += cfg->cardioid[m] ? 0.5f * (1.0f + dot3(u, s->cfg.dir[m])) : 1.0f;
-            prior /= (float)n;
-        }
-        s->prior[g] = prior;
     }
+    find_neighbours(s);
     s->corr_alpha = kvdsp_alpha((double)KVDSP_SRP_HOP / s->fs, 0.030);
     s->dc_r = 1.0f - (float)(2.0 * KVDSP_PI * 100.0 / s->fs);
     s->rate = 0.30f;
@@ -126,13 +165,14 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
 
 void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->corr, 0, sizeof s->corr);
+    memset(s->corr_snap, 0, sizeof s->corr_snap);
     memset(s->dc_x1, 0, sizeof s->dc_x1);
     memset(s->dc_y1, 0, sizeof s->dc_y1);
     memset(s->bits, 0, sizeof s->bits);
     memset(s->map, 0, sizeof s->map);
     s->slice = 0;
     kvdsp_floor_vad_init(&s->vad, s->cfg.vad_threshold_db, 6.0f);
-    s->v_sum = 0.0f;
+    s->sweep_energy = 0.0;
     s->v_count = 0;
     s->last_v = 0.0f;
     memset(s->slot_dir, 0, sizeof s->slot_dir);
@@ -182,6 +222,10 @@ static void refresh(kvdsp_srp_t *s) {
         int best = -1;
         for (int g = 0; g < np; ++g) {
             if (best >= 0 && s->map[g] <= s->map[best]) continue;
+            /* only local maxima: a point on the flank of a peak is no second source */
+            int local = 1;
+            for (int q = 0; q < s->n_nbr[g] && local; ++q) local = s->map[s->nbr[g][q]] <= s->map[g];
+            if (!local) continue;
             int far = 1;
             for (int q = 0; q < n_peaks && far; ++q) far = dot3(s->grid[g], s->grid[peak[q]]) < cos25;
             if (far) best = g;
@@ -189,9 +233,14 @@ static void refresh(kvdsp_srp_t *s) {
         if (best < 0) break;
         peak[n_peaks++] = best;
     }
-    const float v = s->v_count ? s->v_sum / (float)s->v_count : 0.0f;
+    /* Voice activity over the sweep (8 hops, 21 ms at 48 kHz): steadier than per hop, so steady noise stays
+     * at 0 while syllables rise well above the floor. */
+    const double sweep_s = (double)(s->v_count * KVDSP_SRP_HOP) / s->fs;
+    const float v = s->bypass ? 1.0f
+                              : kvdsp_floor_vad_update(&s->vad, (float)(s->sweep_energy / (s->v_count ? s->v_count : 1)),
+                                                       sweep_s);
     s->last_v = v;
-    s->v_sum = 0.0f;
+    s->sweep_energy = 0.0;
     s->v_count = 0;
 
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
@@ -298,13 +347,12 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             *c += s->corr_alpha * (r - *c);
         }
     }
-    /* 3. Voice activity of this hop. */
-    const float v = s->bypass ? 1.0f
-                              : kvdsp_floor_vad_update(&s->vad, (float)(energy / (n * KVDSP_SRP_HOP)),
-                                                       (double)KVDSP_SRP_HOP / s->fs);
-    s->v_sum += v;
+    /* 3. Energy of this sweep; its voice activity is judged once per map refresh. */
+    s->sweep_energy += energy / (double)(n * KVDSP_SRP_HOP);
     s->v_count += 1;
-    /* 4. One slice of the map. */
+    /* 4. One slice of the map, against a snapshot of the correlations taken at the start of the sweep, so that
+     * every point of one map sees the same data (a talker's onset would otherwise favour the last slices). */
+    if (s->slice == 0) memcpy(s->corr_snap, s->corr, sizeof s->corr_snap);
     const int np = s->n_points;
     const int g0 = (int)((long)np * s->slice / KVDSP_SRP_SLICES);
     const int g1 = (int)((long)np * (s->slice + 1) / KVDSP_SRP_SLICES);
@@ -313,12 +361,15 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         float acc = 0.0f;
         const uint16_t *lf = s->lag_fx[g];
         for (int p = 0; p < s->n_eval; ++p) {
+            /* Quadratic interpolation around the nearest lag: a linear one would peak only at whole lags and
+             * quantise directions on small arrays. */
             const int fx = lf[p];
-            const float *c = s->corr + s->off[p] + (fx >> 8);
-            const float fr = (float)(fx & 255) * (1.0f / 256.0f);
-            acc += c[0] + fr * (c[1] - c[0]);
+            const int i = (fx + 128) >> 8;
+            const float fr = (float)(fx - (i << 8)) * (1.0f / 256.0f);
+            const float *c = s->corr_snap + s->off[p] + i;
+            acc += c[0] + 0.5f * fr * (c[1] - c[-1]) + 0.5f * fr * fr * (c[1] - 2.0f * c[0] + c[-1]);
         }
-        s->map[g] = acc * inv_eval * s->prior[g];
+        s->map[g] = acc * inv_eval;
     }
     if (++s->slice == KVDSP_SRP_SLICES) {
         s->slice = 0;

@@ -76,11 +76,17 @@ AudioData read_audio(const std::string& path) {
         throw JobFailure("cli: failed to read " + shown + ": the file is truncated (" + std::to_string(got) + " of " +
                          std::to_string(info.frames) + " frames could be read)");
     }
-    // libsndfile shortens a data chunk that runs past the end of the file; its log says so.
-    char log[4096] = {};
+    // libsndfile shortens a data chunk that runs past the end of the file and notes it in its log as
+    // "data : <declared> (should be <present>)".
+    char log[8192] = {};
     sf_command(file.f, SFC_GET_LOG_INFO, log, sizeof log);
-    if (std::strstr(log, "larger than") || std::strstr(log, "truncated")) {
-        throw JobFailure("cli: failed to read " + shown + ": the file is truncated (its data chunk is cut short)");
+    for (const char* at = log; (at = std::strstr(at, "\ndata : ")) != nullptr; ++at) {
+        const char* eol = std::strchr(at + 1, '\n');
+        const std::string line(at + 1, eol ? eol : at + std::strlen(at));
+        if (line.find("(should be") != std::string::npos) {
+            throw JobFailure("cli: failed to read " + shown + ": the file is truncated (" +
+                             std::to_string(info.frames) + " frames present, more declared in its header)");
+        }
     }
     a.frames = got;
     return a;

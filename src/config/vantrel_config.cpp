@@ -52,12 +52,6 @@ bool is_int_like(const Json& v) { return v.is_number_integer(); }
 
 }  // namespace
 
-const std::vector<std::string>& valid_algorithms() {
-    static const std::vector<std::string> values{"corvane", "ebrel", "lisktor", "nimbrel", "orv",  "pellavine",
-                                                 "qm400",   "qm410", "qr900_w", "quinlet", "sennet", "tollan"};
-    return values;
-}
-
 namespace detail {
 
 bool truthy(const Json& value) {
@@ -159,8 +153,8 @@ const Json& validate_entry(const Json& kit, std::size_t idx) {
         throw ConfigError(file_name() + " entry [" + std::to_string(idx) + "] missing fields: " +
                           sorted_list(missing));
     const auto& algo = kit["algorithm"];
-    const auto& valid = valid_algorithms();
-    if (!algo.is_string() || std::find(valid.begin(), valid.end(), algo.get<std::string>()) == valid.end())
+    const auto& valid = VALID_ALGORITHMS;
+    if (!algo.is_string() || std::find(valid.begin(), valid.end(), algo.get_ref<const std::string&>()) == valid.end())
         throw ConfigError(file_name() + " entry [" + std::to_string(idx) + "] " + py_repr(kit["label"]) +
                           ": algorithm must be one of " + list_repr(valid) + ", got " + py_repr(algo));
     // Shapes every reader relies on; the file format leaves their faults open, so they are refused here.

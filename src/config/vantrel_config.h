@@ -5,6 +5,7 @@
 // Ownership: load_hardware_config hands the caller a fresh list; the row tables are built once on first use
 // and never change. Thread rules: every function may be called from any thread (the tables are immutable,
 // the channel flag is atomic); the file is read only when load_raw/load_hardware_config are called.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,9 +23,11 @@ using Json = nlohmann::ordered_json;
 
 inline constexpr std::string_view CONFIG_FILENAME = "vantrel_config.json";
 
-// The values a configured kit's `algorithm` may take, sorted by code point. Runtime plugin kits carry
-// "plugin", which the file may not use.
-const std::vector<std::string>& valid_algorithms();
+// The values a configured kit's `algorithm` may take (a set; listed sorted by code point). Runtime plugin kits
+// carry "plugin", which the file may not use.
+inline constexpr std::array<std::string_view, 12> VALID_ALGORITHMS{
+    "corvane", "ebrel", "lisktor", "nimbrel", "orv", "pellavine", "qm400", "qm410", "qr900_w", "quinlet", "sennet",
+    "tollan"};
 
 // The sort position of every (kit, mode) row the file does not name.
 inline constexpr long long ORDER_SENTINEL = 1000000000;

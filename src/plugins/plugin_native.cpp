@@ -571,7 +571,7 @@ std::optional<BlobBuffer> blob_buffer(const std::string& name, int blob_type, co
     const CalibPtr* calib = std::get_if<CalibPtr>(value);
     if (calib && !*calib) return std::nullopt;  // an empty calibration handle is no value
     const bool is_calib = calib != nullptr;
-    if (is_calib != (blob_type == BLOB_TYPE_ZIZ_CALIB /* the C header's macro */))
+    if (is_calib != (blob_type == ABI_BLOB_ZIZ_CALIB))
         throw PluginError(q(name) + (is_calib ? " takes a buffer" : " takes a calibration"));
     if (is_calib) {
         ziz_calib::NativeCalibration native = ziz_calib::to_native(**calib);

@@ -38,6 +38,8 @@ inline constexpr int ABI_PARAM_INT32 = 1;
 inline constexpr int ABI_PARAM_UINT32 = 2;
 inline constexpr int ABI_PARAM_ENUM = 3;
 inline constexpr int ABI_PARAM_BLOB = 4;
+// The BLOB sub-type of a generalized-beamformer calibration (the C header's BLOB_TYPE_ZIZ_CALIB).
+inline constexpr int ABI_BLOB_ZIZ_CALIB = 1;
 inline constexpr int ABI_PARAM_APPLIED_CREATION = 0;
 inline constexpr int ABI_PARAM_APPLIED_STATIC = 1;
 inline constexpr int ABI_PARAM_APPLIED_DYNAMIC = 2;

@@ -33,7 +33,7 @@ std::string q(std::string_view text) { return text_forms::quoted(text); }
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
-std::string ziz_prefix() { return std::string(ZIZ_FAMILY) + std::string(GROUP_LEVEL_SEP); }
+std::string ziz_prefix() { return std::string(detail::ZIZ_FAMILY) + std::string(GROUP_LEVEL_SEP); }
 
 // A JSON number (or a list of them) as integers, truncating fractions as int() does.
 long long to_int(const Json& v) {
@@ -210,16 +210,21 @@ Json builtin_doa_profile(const State& state, const HardwareEntry& cfg) {
     const auto group = cfg.text("abi_group_name");
     if (!group) return cfg.fields;
     Json profile;
+    std::optional<SourcePipelineHooks> hooks;
     {
         std::lock_guard lock(state.doa_mutex);
-        auto it = state.builtin_doa.find(*group);
-        if (it == state.builtin_doa.end()) {
-            const auto& hooks = state.sources.hooks;
-            Json read = hooks.doa_profile(hooks.builtin_dir(*group), *group);
-            if (!read.is_object()) read = Json::object();
-            it = state.builtin_doa.emplace(*group, std::move(read)).first;
-        }
-        profile = it->second;
+        if (const auto it = state.builtin_doa.find(*group); it != state.builtin_doa.end())
+            profile = it->second;
+        else
+            hooks = state.sources.hooks;
+    }
+    if (hooks) {
+        // Read without the lock (the reader may take its time, or ask the registry); two first requests for
+        // one group may both read the folder, and the first stored result stays.
+        Json read = hooks->doa_profile(hooks->builtin_dir(*group), *group);
+        if (!read.is_object()) read = Json::object();
+        std::lock_guard lock(state.doa_mutex);
+        profile = state.builtin_doa.emplace(*group, std::move(read)).first->second;
     }
     if (profile.empty()) return cfg.fields;
     Json merged = cfg.fields;
@@ -344,12 +349,13 @@ std::vector<PluginPtr> Registry::reload_bundled_kits() {
 
 std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>& input) {
     if (input.empty()) throw InvalidValueError("no plugin interfaces to register");
-    std::lock_guard write(state_->write_mutex);
+    // The source pipeline's rewrites run before the write lock is taken: they may read the registry.
     const SourcePipelineHooks hooks = state_->hooks();
     const std::vector<PluginPtr> interfaces = hooks.bind_doa_arrays(hooks.expand_ziz_templates(input));
     // Only templates and nothing they apply to: an empty registration.
     if (interfaces.empty()) return {};
 
+    std::lock_guard write(state_->write_mutex);
     auto t = std::make_shared<detail::Tables>(*tables());
     const std::string version = interfaces.front()->info().version;
     if (t->plugin_loaded_versions.contains(version))
@@ -361,7 +367,7 @@ std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>
     for (const auto& iface : interfaces) {
         const auto& info = iface->info();
         std::string group = text_forms::strip(info.category);
-        if (group.empty()) group = std::string(PLUGIN_DEFAULT_CATEGORY);
+        if (group.empty()) group = std::string(detail::PLUGIN_DEFAULT_CATEGORY);
         const std::optional<fs::path> folder =
             info.directory.empty() ? std::nullopt : std::optional<fs::path>(info.directory);
         const std::pair<std::string, std::string> profile_key{folder ? folder->string() : std::string(), group};
@@ -414,7 +420,7 @@ std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>
         Json& f = entry->fields;
         f["label"] = hw_id;
         f["display_label"] = mode;
-        f["algorithm"] = std::string(PLUGIN_ALGORITHM);
+        f["algorithm"] = std::string(detail::PLUGIN_ALGORITHM);
         f["required_channels"] = required_channels;
         f["required_sample_rate"] = info.sample_rate;
         f["record_channels"] = record_channels;

@@ -32,16 +32,10 @@ using PluginPtr = std::shared_ptr<plugin::Plugin>;
 inline constexpr std::string_view EXTERNAL_LABEL = "External";
 // Separates the levels of a hierarchical ABI group name or display label: a blank, U+00B7, a blank.
 inline constexpr std::string_view GROUP_LEVEL_SEP = " \xC2\xB7 ";
-// The `algorithm` of every runtime plugin kit entry.
-inline constexpr std::string_view PLUGIN_ALGORITHM = "plugin";
-// The family of a plugin interface whose ABI group name is blank.
-inline constexpr std::string_view PLUGIN_DEFAULT_CATEGORY = "Plugins";
 // The label of a plugin output row that has no name of its own.
 inline constexpr std::string_view PLUGIN_OUTPUT_LABEL = "Output";
 // Loopback (far-end reference) channels the application plays.
 inline constexpr int MAX_LOOPBACK_CHANNELS = 1;
-// The first level of a Generalized Beamformer calibration kit's group.
-inline constexpr std::string_view ZIZ_FAMILY = "Generalized Beamformer";
 
 // Interface names -> interfaces, in insertion order (a later equal name replaces the value in place).
 class InterfaceMap {

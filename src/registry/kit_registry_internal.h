@@ -10,6 +10,13 @@
 
 namespace kvr::kit_registry::detail {
 
+// The `algorithm` of every runtime plugin kit entry.
+inline constexpr std::string_view PLUGIN_ALGORITHM = "plugin";
+// The family of a plugin interface whose ABI group name is blank.
+inline constexpr std::string_view PLUGIN_DEFAULT_CATEGORY = "Plugins";
+// The first level of a Generalized Beamformer calibration kit's group.
+inline constexpr std::string_view ZIZ_FAMILY = "Generalized Beamformer";
+
 // One immutable state of every registry table.
 struct Tables {
     std::vector<EntryPtr> hardware_list;                   // every kit, registry order

@@ -137,6 +137,7 @@ public:
             return omni;
         }
         if (hw_id == "Slow") return slow;
+        if (hw_id == "Hidden") return omni;  // a row whose source takes no configuration
         return nullptr;
     }
     void register_plugin_kit(const std::vector<cli::PluginPtr>& interfaces) override {

@@ -57,19 +57,22 @@ double formant_gain(const Vowel &v, double f) {
     return a / (1.0 + f / 1000.0);
 }
 
-// Harmonic vowels; gate(t) in [0, 1] shapes the level (syllables), vowel and pitch change per segment.
+// Harmonic vowels with breath noise; gated into syllables (most opening with a fricative), vowel and pitch
+// change per segment.
 std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool gated, std::vector<std::uint8_t> *active) {
     const std::size_t n = frames_of(fs, seconds);
     std::vector<float> out(n, 0.0f);
     std::vector<std::uint8_t> on(n, 0);
     Gauss rng(seed);
-    const double fmax = std::min(4000.0, 0.45 * fs);
+    const double fmax = std::min(7000.0, 0.45 * fs);
     const std::size_t ramp = frames_of(fs, 0.015);
     std::size_t t = gated ? frames_of(fs, 0.05 + 0.1 * rng.uniform()) : 0;
-    double phase = 0.0;
+    double phase = 0.0, prev_white = 0.0;
     while (t < n) {
         const std::size_t len = gated ? frames_of(fs, 0.12 + 0.1 * rng.uniform()) : frames_of(fs, 0.3);
         const Vowel &v = kVowels[static_cast<int>(rng.uniform() * 5.0) % 5];
+        const bool fricative = rng.uniform() < 0.7;
+        const std::size_t fric_len = frames_of(fs, 0.04);
         const double f0a = 105.0 + 40.0 * rng.uniform();
         const double f0b = f0a * (0.92 + 0.12 * rng.uniform());
         const int nh = static_cast<int>(fmax / std::max(f0a, f0b));
@@ -88,6 +91,12 @@ std::vector<float> vowels(double fs, double seconds, std::uint32_t seed, bool ga
             double s = 0.0;
             for (int h = 1; h <= nh; ++h)
                 if (h * f0 < fmax) s += amp[static_cast<std::size_t>(h)] * std::sin(h * phase);
+            // Breath noise under the vowel, and a fricative (high-passed noise) opening most syllables.
+            const double white = rng.next();
+            const double hp = white - prev_white;
+            prev_white = white;
+            s += 0.01 * white;
+            if (gated && fricative && i < fric_len) s += 0.25 * hp * (1.0 - static_cast<double>(i) / static_cast<double>(fric_len));
             out[t + i] = static_cast<float>(g * s);
             on[t + i] = 1;
         }

@@ -29,7 +29,8 @@ struct Source {
     double gain = 1.0;
 };
 
-// A formant-vowel talker gated at syllable rate (about 4 syllables a second, pauses between them), RMS
+// A formant-vowel talker (with breath noise and fricative onsets) gated at syllable rate (about 4 syllables
+// a second, pauses between them), RMS
 // `rms` over the syllables. `active`, when given, receives one flag per sample: true inside a syllable.
 std::vector<float> speech_like(double fs, double seconds, std::uint32_t seed, double rms = 0.1,
                                std::vector<std::uint8_t> *active = nullptr);

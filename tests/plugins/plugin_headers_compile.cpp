@@ -1,6 +1,5 @@
-// Each public header of the plugin runtime compiles on its own, and the vantrel-kit ABI header agrees with
-// the host's constants and native layout (its own static asserts check the offsets).
-#include "plugins/plugin_api.h"
+// The WebAssembly plugin header compiles on its own (it comes first), and the vantrel-kit ABI header agrees
+// with the host's constants and native layout (its own static asserts check the offsets).
 #include "plugins/plugin_wasm.h"
 
 #include <gtest/gtest.h>

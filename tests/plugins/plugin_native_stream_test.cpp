@@ -212,6 +212,22 @@ TEST_F(NativeStreamTest, SingleInstanceStreamsRunOnTheirOwnCopies) {
     EXPECT_FALSE(native_test::mapped(loud_copy->filename().string()));
 }
 
+TEST_F(NativeStreamTest, StreamsOfAPrivatelyCopiedPluginCopyThePluginFileItself) {
+    Plugin gain(native_test::demo_kits_kvp(), std::string("kvblock_demo_02_get_abi_interface"), /*private_copy=*/true);
+    const fs::path canonical = *gain.canonical_tmp_path();
+    EXPECT_EQ(copies("kvblock_demo_kits").size(), 1u);
+    auto s = gain.open_stream(0, ParamConfig{{"Block size", std::int64_t{32}}}, 48000);
+    const auto stream_copy = dynamic_cast<PluginStream&>(*s).private_copy_path();
+    ASSERT_TRUE(stream_copy);
+    EXPECT_NE(*stream_copy, canonical);
+    EXPECT_EQ(native_test::read_bytes(*stream_copy), native_test::read_bytes(native_test::demo_kits_kvp()));
+    EXPECT_EQ(copies("kvblock_demo_kits").size(), 2u);
+    s->close();
+    EXPECT_EQ(copies("kvblock_demo_kits"), std::vector<std::string>{canonical.filename().string()});
+    gain.close();
+    EXPECT_EQ(copies("kvblock_demo_kits"), std::vector<std::string>{});
+}
+
 TEST_F(NativeStreamTest, SingleInstanceStreamsOnTwoThreads) {
     Plugin probe(native_test::fixtures_kvp(), std::string("probe_single_get_abi_interface"));
     std::vector<float> first(8), second(8);
@@ -241,6 +257,26 @@ TEST_F(NativeStreamTest, SingleInstanceStreamsOnTwoThreads) {
     // No value for the BLOB: NULL and 0.
     auto s = probe.open_stream();
     EXPECT_EQ(feed(*s, {std::vector<float>(8, 0.0f)}).data.at(2), -1.0f);
+}
+
+TEST_F(NativeStreamTest, MultiInstanceStreamsShareTheModuleAcrossThreads) {
+    Plugin p(native_test::fixtures_kvp(), std::string("lay_planar_get_abi_interface"));
+    std::vector<SampleFrames> outs(4);
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                auto s = p.open_stream(t % 3);
+                outs[static_cast<std::size_t>(t)] = run_all(*s, 2, 5000, {100 + static_cast<std::size_t>(t) * 37});
+            });
+    }
+    const auto in = signal(2, 0, 5000);
+    for (int t = 0; t < 4; ++t) {
+        ASSERT_EQ(outs[static_cast<std::size_t>(t)].frames(), 5000u);
+        for (std::size_t f = 0; f < 5000; ++f)
+            ASSERT_EQ(outs[static_cast<std::size_t>(t)].data[f], in[0][f] * static_cast<float>(t % 3 + 1) + in[1][f]);
+    }
+    EXPECT_EQ(copies("native_fixtures"), std::vector<std::string>{});  // MULTI streams copy nothing
 }
 
 TEST_F(NativeStreamTest, ClosingThePluginLeavesRunningStreamsTheirModule) {

@@ -137,21 +137,17 @@ TEST_F(NativePluginTest, AccessorChoice) {
     EXPECT_EQ(plain.info().block, "native_fixtures");
     Plugin good(native_test::fixtures_kvp(), std::string("kvblock_good_get_abi_interface"));
     EXPECT_EQ(good.info().block, "good");
-    // None at all, and no export table at all (images built here; never mapped).
-    std::vector<std::uint8_t> elf = native_test::read_bytes(native_test::solo_kvp());
-    const fs::path no_dynsym = dir / "empty.kvp";
-    native_test::write_bytes(no_dynsym, {0x7F, 'E', 'L', 'F', 2, 1, 1});
-    for (const fs::path& p : {no_dynsym}) {
-        std::vector<std::uint8_t> b(64, 0);
-        b[0] = 0x7F, b[1] = 'E', b[2] = 'L', b[3] = 'F', b[4] = 2;
-        b[40] = 64, b[58] = 64, b[60] = 1;  // one (null) section header
-        b.resize(128, 0);
-        native_test::write_bytes(p, b);
-        const std::string msg = p.filename().string() + " exports no *get_abi_interface* function " + EM +
-                                " not a plugin built against the kvblock ABI interface.";
-        EXPECT_EQ(error_of([&] { Plugin x(p); }), msg);
-        EXPECT_EQ(error_of([&] { load_plugins(p); }), msg);
-    }
+    // An ELF object with a section table but no dynamic symbol table exports nothing (built here; refused
+    // before anything is mapped).
+    std::vector<std::uint8_t> b(128, 0);
+    b[0] = 0x7F, b[1] = 'E', b[2] = 'L', b[3] = 'F', b[4] = 2;
+    b[40] = 64, b[58] = 64, b[60] = 1;  // one (null) section header at offset 64
+    const fs::path empty = dir / "empty.kvp";
+    native_test::write_bytes(empty, b);
+    const std::string msg = "empty.kvp exports no *get_abi_interface* function " + EM +
+                            " not a plugin built against the kvblock ABI interface.";
+    EXPECT_EQ(error_of([&] { Plugin x(empty); }), msg);
+    EXPECT_EQ(error_of([&] { load_plugins(empty); }), msg);
 }
 
 TEST_F(NativePluginTest, DecodesRecords) {

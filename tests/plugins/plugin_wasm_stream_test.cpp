@@ -2,6 +2,7 @@
 // for the chunking and flush rules, instance creation and configuration, traps, hostile allocators, refusals
 // and streams on several threads.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdio>
@@ -195,10 +196,17 @@ TEST(PluginWasmStream, BlocksPerBatch) {
         std::int64_t block;
         int max_blocks;
     };
-    for (const Row& r : std::vector<Row>{{256, 64}, {480, 34}, {4096, 4}, {1, 16384}}) {
-        auto s = kit()[GAIN]->open_stream(0, ParamConfig{{"Block size", r.block}});
+    struct Case {
+        std::int64_t requested;
+        Row expected;
+    };
+    // The kit clamps the block size it is given to 1..4096.
+    for (const Case& c : std::vector<Case>{{256, {256, 64}}, {480, {480, 34}}, {4096, {4096, 4}}, {1, {1, 16384}},
+                                           {0, {1, 16384}}, {100000, {4096, 4}}}) {
+        const Row r = c.expected;
+        auto s = kit()[GAIN]->open_stream(0, ParamConfig{{"Block size", c.requested}});
         auto& ws = dynamic_cast<kvr::plugin_wasm::PluginStream&>(*s);
-        EXPECT_EQ(ws.block_size(), r.block);
+        EXPECT_EQ(ws.block_size(), r.block) << c.requested;
         EXPECT_EQ(kvr::plugin_wasm::detail::Access::max_blocks(ws), r.max_blocks) << r.block;
     }
     // 20000 frames at block 256 on a fresh stream: 78 whole blocks in two batches, 32 frames kept back.
@@ -244,6 +252,29 @@ TEST(PluginWasmStream, EchoReferenceWithLoopbackInputsAndDynamicWeight) {
         const float mic = 0.5f * (x[0][t] + x[1][t]);
         const float ref = 0.5f * (x[2][t] + x[3][t]);
         ASSERT_EQ(r.out.data[t], mic - 0.5f * ref) << t;
+    }
+}
+
+TEST(PluginWasmStream, StaticAndDynamicSettersOfEveryKind) {
+    const auto x = signal(4, 300);
+    // ENUM (dynamic): only the second loopback input is the reference.
+    auto e = kit()[ECHO]->open_stream(0, ParamConfig{{"Reference weight", 1.0}, {"Reference", std::int64_t{2}}});
+    const Outcome re = run(*e, x, {300});
+    for (std::size_t t = 0; t < 300; ++t) ASSERT_EQ(re.out.data[t], 0.5f * (x[0][t] + x[1][t]) - x[3][t]) << t;
+    // UINT (static): output 1 masked off; FLOAT (static): +20 dB of input trim on output 0.
+    const auto x2 = signal(2, 300);
+    auto m = kit()[PASS]->open_stream(1, ParamConfig{{"Output mask", std::int64_t{1}}});
+    EXPECT_EQ(run(*m, x2, {300}).out.data, std::vector<float>(300, 0.0f));
+    auto t20 = kit()[PASS]->open_stream(0, ParamConfig{{"Input trim (dB)", 20.0}});
+    const Outcome rt = run(*t20, x2, {300});
+    for (std::size_t t = 0; t < 300; ++t) ASSERT_NEAR(rt.out.data[t], 10.0f * x2[0][t], 1e-6f) << t;
+    // INT (dynamic): outputs swapped.
+    auto sw = kit()[MATRIX]->open_stream(0, ParamConfig{{"Swap outputs", std::int64_t{1}},
+                                                        {"Mix matrix", float_bytes({1, 0, 0, 2})}});
+    const Outcome rs = run(*sw, x2, {300});
+    for (std::size_t t = 0; t < 300; ++t) {
+        ASSERT_EQ(rs.out.at(t, 0), 2.0f * x2[1][t]) << t;
+        ASSERT_EQ(rs.out.at(t, 1), x2[0][t]) << t;
     }
 }
 
@@ -377,8 +408,6 @@ TEST(PluginWasmStream, OpeningRefusals) {
         {[] { kit()[GAIN]->open_stream(4); }, "'1.0.0-standin': output channel 4 out of range (plugin has 4 output(s))"},
         {[] { kit()[PASS]->open_stream(-1); },
          "'1.0.0-standin': output channel -1 out of range (plugin has 2 output(s))"},
-        {[] { kit()[GAIN]->open_stream(0, ParamConfig{{"Block size", std::int64_t{0}}}); },
-         "'1.0.0-standin': create() reported block_size 0"},
         {[&] { arity.open_stream(); },
          "'Base': ABI mismatch -- its create() takes 5 argument(s) but the interface declares 3 creation argument(s) "
          "(two per BLOB), so the host passes 6. The C create() signature and the params array in kvblock's *_abi "
@@ -536,4 +565,64 @@ TEST(PluginWasmFuel, MeteredStreamsReportSetupAndProcessingFuel) {
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// ---- creation and configuration, called directly --------------------------------------------------------
+
+TEST(PluginWasmInstance, CreateAndConfigureReportWhatTheInstanceBorrows) {
+    using kvr::ziz_calib::Calibration;
+    const auto cal2 = std::make_shared<const Calibration>(ziz_test::make_calibration(2, 32, 11));
+    const Plugin& calsum = *kit()[CALSUM];
+    const auto& core = kvr::plugin_wasm::detail::Access::core(calsum);
+    auto fresh = kvr::wasm_runtime::instantiate(core.loaded.module, *core.loaded.linker);
+
+    // MULTI with a creation calibration: a handle, the block size, and the block the instance keeps.
+    const auto created = calsum.create_instance(fresh.exports, ParamConfig{{"Calibration", cal2}}, 16000);
+    EXPECT_NE(created.inst, 0u);
+    EXPECT_EQ(created.block_size, 128);
+    ASSERT_EQ(created.keep.size(), 1u);
+    const auto mem = fresh.exports.memory();
+    EXPECT_EQ(mem.read_u32(created.keep[0]), kvr::ziz_calib::MAGIC);
+    // Configuration: an EQ of plain bytes is lent for the call only, so nothing is borrowed.
+    const auto table = fresh.exports.table("__indirect_function_table");
+    EXPECT_TRUE(calsum.apply_config(table, created.inst, ParamConfig{{"Output EQ", float_bytes({1, 0, 0, 0, 0})}},
+                                    &fresh.exports)
+                    .empty());
+    // Without exports no BLOB value can be placed.
+    EXPECT_EQ(error_of([&] {
+                  calsum.apply_config(table, created.inst, ParamConfig{{"Output EQ", float_bytes({1, 0, 0, 0, 0})}});
+              }),
+              "'Calibrated Sum': 'Output EQ' needs module exports");
+
+    // SINGLE with a static calibration: handle 0, and the accepted calibration is borrowed.
+    const Plugin& matrix = *kit()[MATRIX];
+    const auto& mcore = kvr::plugin_wasm::detail::Access::core(matrix);
+    auto mfresh = kvr::wasm_runtime::instantiate(mcore.loaded.module, *mcore.loaded.linker);
+    const auto mcreated = matrix.create_instance(mfresh.exports);
+    EXPECT_EQ(mcreated.inst, 0u);
+    EXPECT_TRUE(mcreated.keep.empty());  // no matrix given: no block
+    const auto borrowed = matrix.apply_config(mfresh.exports.table("__indirect_function_table"), 0,
+                                              ParamConfig{{"Calibration", cal2}}, &mfresh.exports);
+    ASSERT_EQ(borrowed.size(), 1u);
+    EXPECT_EQ(mfresh.exports.memory().read_u32(borrowed[0]), kvr::ziz_calib::MAGIC);
+}
+
+TEST(PluginWasmInstance, ReloadedModuleLeavesEarlierStreamsRunning) {
+    const fs::path dir = fs::temp_directory_path() / ("kvr_plugin_wasm_reload_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path file = dir / "reloadable.kvp2";
+    fs::copy_file(DEMO_MODULE, file);
+    const auto first = load_plugins(file);
+    ASSERT_EQ(first.size(), 6u);
+    auto s = first[PASS]->open_stream();
+    fs::copy_file(FIXTURES / "two_abi.kvp2", file, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(load_plugins(file).size(), 6u);  // the cached compilation
+    const auto again = load_plugins(file, true);
+    EXPECT_EQ(again.size(), 2u);  // compiled afresh from disk
+    const auto x = signal(2, 500);
+    EXPECT_EQ(run(*s, x, {250}).out.data, x[0]);
+    EXPECT_EQ(run(*first[PASS]->open_stream(), x, {500}).out.data, x[0]);
+    s.reset();
+    fs::remove_all(dir);
 }

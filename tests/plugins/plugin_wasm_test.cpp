@@ -1,6 +1,7 @@
 // WebAssembly plugin interfaces: the kit module's listing, the decoded record, its refusals, parameter
 // tables, bounds checks of module addresses, the closed state and the shipped kit module's lookups.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +50,7 @@ struct TempDir {
     fs::path path;
     TempDir() {
         path = fs::temp_directory_path() /
-               ("kvr_plugin_wasm_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("kvr_plugin_wasm_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
@@ -115,7 +116,8 @@ TEST(PluginWasmKitModule, DemoInterfacesDecodeWithEveryField) {
         {"demo_01", "Pass-through", 3, 2, 2, true, true, false, {16000, 32000, 48000}, {15, 15}, {0, 1}, 0, {0, 1},
          {0, 1}, {0, 1}, true, {"Left", "Right"}, "Returns each input unchanged, with an optional output EQ.",
          {"The first input, unchanged", "The second input, unchanged"},
-         {"Output EQ:blob:static", "Debug level:uint:dynamic"}},
+         {"Output EQ:blob:static", "Debug level:uint:dynamic", "Input trim (dB):float:static",
+          "Output mask:uint:static"}},
         {"demo_02", "Gain", 2, 4, 4, false, false, true, {16000, 48000}, {15, 15, 15, 15}, {0, 1, 2, 3}, 0,
          {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 1, 2, 3}, true, {"Gain 1", "Gain 2", "Gain 3", "Gain 4"},
          "Multiplies every input by one gain and returns them all.", {"", "", "", ""},
@@ -126,13 +128,14 @@ TEST(PluginWasmKitModule, DemoInterfacesDecodeWithEveryField) {
         {"demo_04", "Echo Reference Mix", 3, 4, 1, true, true, false, {16000, 32000, 48000}, {15, 15, 0, 1}, {0, 1},
          2, {2, 3}, {0, 1, 2, 3}, {0, 1}, true, {"Voice"}, "The microphones' mean less a weighted echo reference.",
          {"Mean of the two microphones less the weighted reference"},
-         {"Reference weight:float:dynamic", "Output EQ:blob:static"}},
+         {"Reference weight:float:dynamic", "Reference:enum:dynamic", "Output EQ:blob:dynamic"}},
         {"demo_05", "Calibrated Sum", 3, 2, 1, false, true, false, {16000, 32000, 48000}, {15, 15}, {0, 1}, 0,
          {0, 1}, {0, 1}, {0, 1}, true, {"Mix"}, "The mean of a calibrated two-microphone array.", {""},
          {"Calibration:blob:creation", "Output EQ:blob:static"}},
         {"demo_06", "Matrix Mix", 3, 2, 2, true, false, true, {16000, 32000, 48000}, {15, 15}, {0, 1}, 0, {0, 1},
          {1, 0}, {0, 1}, true, {"Left", "Right"}, "A 2 x 2 channel matrix with an output gain.", {"", ""},
-         {"Mix matrix:blob:creation", "Calibration:blob:static", "Output gain (dB):float:dynamic"}},
+         {"Mix matrix:blob:creation", "Calibration:blob:static", "Output gain (dB):float:dynamic",
+          "Swap outputs:int:dynamic"}},
     };
     const auto plugins = load_plugins(DEMO_MODULE);
     ASSERT_EQ(plugins.size(), rows.size());

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
+#include <thread>
 
 #include "config/vantrel_config_internal.h"
 #include "fake_iface.h"
@@ -592,6 +594,39 @@ TEST(KitRegistryDoa, ProfilesOfKitsFamiliesAndGroups) {
     EXPECT_FALSE(detail::representative_hw_id_for_group(*h, "Unbound"));
     h->unregister_plugin_kit("7");
     EXPECT_EQ(h->doa_profile_for_group("Cam Group"), Json::object());
+}
+
+// Readers on other threads see whole snapshots while the tables change: a kit is either fully registered
+// (in the list, the id table, the options and its family) or absent everywhere.
+TEST(KitRegistryThreads, ReadersSeeWholeSnapshotsWhileTheTablesChange) {
+    Harness h;
+    h.build(PLUGIN_CONFIG);
+    const std::vector<PluginPtr> build{make_iface("Live", "A", "1.0"), make_iface("Live", "B", "1.0")};
+    std::atomic<bool> done{false};
+    std::atomic<int> inconsistent{0};
+    {
+        std::vector<std::jthread> readers;
+        for (int r = 0; r < 3; ++r)
+            readers.emplace_back([&] {
+                while (!done.load()) {
+                    const auto t = h->tables();
+                    const std::size_t kits = t->hardware_list.size();
+                    const bool ok = (kits == 2 || kits == 4) && t->hardware_by_id.size() == kits &&
+                                    t->hardware_options.size() == kits + 1 &&
+                                    t->plugin_category_families.size() == (kits == 4 ? 1u : 0u);
+                    if (!ok) ++inconsistent;
+                    h->hardware_families();
+                    h->family_supports_torvu("Live (1.0)");
+                }
+            });
+        for (int i = 0; i < 200; ++i) {
+            h->register_plugin_kit(build);
+            h->unregister_plugin_kit("1.0");
+        }
+        done = true;
+    }
+    EXPECT_EQ(inconsistent.load(), 0);
+    EXPECT_EQ(h->hardware_list().size(), 2u);
 }
 
 }  // namespace

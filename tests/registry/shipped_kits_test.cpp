@@ -16,6 +16,7 @@
 #include "config/vantrel_config.h"
 #include "config/vantrel_config_internal.h"
 #include "plugins/plugin_wasm.h"
+#include "plugins/ziz_calib.h"
 #include "registry/kit_registry_internal.h"
 
 namespace kvr::kit_registry {
@@ -456,6 +457,38 @@ TEST_F(ShippedKits, DoaArrayTemplateTakesAGeometry) {
     blob[0] = 4;  // the stored count disagrees with the template
     config["Mic Array"] = blob;
     EXPECT_THROW(summed->open_stream(0, config), plugin::PluginError);
+}
+
+TEST_F(ShippedKits, GeneralizedBeamformerTemplateTakesACalibration) {
+    auto template_for = [&](int mics) -> PluginPtr {
+        const std::string group = "Generalized Beamformer \xC2\xB7 Calibration (" + std::to_string(mics) + " mics)";
+        for (const auto& iface : registry_->bundled_plugin_interfaces())
+            if (iface->info().category == group) return iface;
+        return nullptr;
+    };
+    const std::size_t F = 257, M = 2;
+    auto cal = std::make_shared<ziz_calib::Calibration>();
+    cal->name = "Desk";
+    cal->channels = {0, 1};
+    cal->block_size = 256;
+    cal->sample_rate = 16000;
+    cal->w = ziz_calib::FloatArray(std::vector<float>(F * M * 2, 0.5f), {F, M, 2});
+    cal->d = ziz_calib::FloatArray(std::vector<float>(F * M * 2, 1.0f), {F, M, 2});
+    cal->nb = ziz_calib::FloatArray(std::vector<float>(F, 1e-3f), {F});
+    const plugin_params::ParamConfig config{{"Calibration", std::shared_ptr<const ziz_calib::Calibration>(cal)}};
+
+    const auto two = template_for(2);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->info().params.at(0).name, "Calibration");
+    EXPECT_EQ(two->info().params.at(0).blob_type, 1);
+    // The block is the calibration's hop scaled to the stream rate.
+    for (const auto& [rate, block] : {std::pair{16000, 256}, std::pair{32000, 512}}) {
+        auto stream = two->open_stream(0, config, rate);
+        EXPECT_EQ(stream->block_size(), block) << rate;
+        stream->close();
+    }
+    // A template of another capsule count refuses the calibration.
+    EXPECT_THROW(template_for(3)->open_stream(0, config, 16000), plugin::PluginError);
 }
 
 TEST_F(ShippedKits, ReloadSwapsTheBuildAndPluginVersionsAreUnique) {

@@ -1,0 +1,52 @@
+/*
+ * The "AI" denoiser stand-in: three bands (2nd-order Butterworth low-pass 500 Hz, high-pass 2.5 kHz, the rest
+ * in the middle; the bands sum to the input), per band a noise floor by minimum tracking and a gain
+ * max(G_min, 1 - N / P) per 32-sample sub-block, smoothed (attack 5 ms, release 80 ms) and ramped per sample.
+ * Levels: "Off" 0 (bit-exact bypass), "Small" 1 (-6 dB floor), "Medium" 2 (-12 dB), "Large" 3 (-18 dB).
+ * Parallel form: gains measured on a control signal (the omni) and applied to the beam's bands.
+ * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic; zero latency.
+ */
+#ifndef KVDSP_DENOISER_H
+#define KVDSP_DENOISER_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KVDSP_DN_SUB 32
+#define KVDSP_DN_BANDS 3
+
+enum { KVDSP_AI_OFF = 0, KVDSP_AI_SMALL, KVDSP_AI_MEDIUM, KVDSP_AI_LARGE };
+
+typedef struct kvdsp_dn_split_t {
+    float z_lo[2], z_hi[2];
+} kvdsp_dn_split_t;
+
+typedef struct kvdsp_denoiser_t {
+    int level;
+    float g_min;
+    float lo[5], hi[5];                 /* band filters (b0, b1, b2, a1, a2) */
+    kvdsp_dn_split_t split_x, split_c;  /* audio and control band splitters */
+    float acc[KVDSP_DN_BANDS];
+    int count;
+    float p[KVDSP_DN_BANDS], noise[KVDSP_DN_BANDS], g[KVDSP_DN_BANDS];
+    float g_from[KVDSP_DN_BANDS], g_to[KVDSP_DN_BANDS];
+    float p_alpha, att, rel, rise;
+} kvdsp_denoiser_t;
+
+/* level: the "AI" enumeration value; values out of range are "Off" (the parameter's default). */
+void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level);
+void kvdsp_dn_reset(kvdsp_denoiser_t *s);
+/* Gains from x itself. out may alias x (same stride). */
+void kvdsp_dn_process(kvdsp_denoiser_t *s, const float *x, int x_stride, float *out, int out_stride, int n);
+/* Gains from ctrl, applied to x. */
+void kvdsp_dn_process_parallel(kvdsp_denoiser_t *s, const float *ctrl, int ctrl_stride, const float *x, int x_stride,
+                               float *out, int out_stride, int n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,66 @@
+/* Directional post-filter. See postfilter.h. */
+#include "postfilter.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "dsp_common.h"
+
+void kvdsp_pf_init(kvdsp_postfilter_t *s, float fs, float k, int side_chain) {
+    memset(s, 0, sizeof *s);
+    if (!(fs > 0.0f)) fs = 48000.0f;
+    s->k = kvdsp_isfinite(k) && k > 0.0f ? k : 1.0f;
+    s->g_min = 0.125f;
+    s->side_chain = side_chain != 0;
+    const double step = (double)KVDSP_PF_SUB / fs;
+    s->p_alpha = kvdsp_alpha(step, 0.020);
+    s->att = kvdsp_alpha(step, 0.005);
+    s->rel = kvdsp_alpha(step, 0.050);
+    s->rise = (float)pow(10.0, 0.3 * step); /* 3 dB/s */
+    kvdsp_pf_reset(s);
+}
+
+void kvdsp_pf_reset(kvdsp_postfilter_t *s) {
+    s->py = s->pb = s->ny = s->nb = 0.0f;
+    s->acc_y = s->acc_b = 0.0f;
+    s->count = 0;
+    s->g = s->g_from = s->g_to = 1.0f;
+}
+
+static float track_floor(float floor, float p, float rise) {
+    if (floor <= 0.0f || p < floor) return p;
+    floor *= rise;
+    return floor > p ? p : floor;
+}
+
+static void end_of_sub_block(kvdsp_postfilter_t *s) {
+    const float inv = 1.0f / (float)KVDSP_PF_SUB;
+    s->py = kvdsp_flush(s->py + s->p_alpha * (s->acc_y * inv - s->py));
+    s->pb = kvdsp_flush(s->pb + s->p_alpha * (s->acc_b * inv - s->pb));
+    float py = s->py, pb = s->pb;
+    if (s->side_chain) {
+        s->ny = track_floor(s->ny, s->py, s->rise);
+        s->nb = track_floor(s->nb, s->pb, s->rise);
+        py = py - s->ny > 0.0f ? py - s->ny : 0.0f;
+        pb = pb - s->nb > 0.0f ? pb - s->nb : 0.0f;
+    }
+    const float target = kvdsp_clampf(1.0f - s->k * pb / (py + 1e-9f), s->g_min, 1.0f);
+    s->g += (target > s->g ? s->att : s->rel) * (target - s->g);
+    s->g_from = s->g_to;
+    s->g_to = s->g;
+    s->acc_y = s->acc_b = 0.0f;
+    s->count = 0;
+}
+
+void kvdsp_pf_process(kvdsp_postfilter_t *s, const float *y, int y_stride, const float *b, int b_stride, float *out,
+                      int out_stride, int n) {
+    const float inv = 1.0f / (float)KVDSP_PF_SUB;
+    for (int i = 0; i < n; ++i) {
+        const float yi = y[i * y_stride], bi = b[i * b_stride];
+        s->acc_y += yi * yi;
+        s->acc_b += bi * bi;
+        const float gain = s->g_from + (s->g_to - s->g_from) * (float)(s->count + 1) * inv;
+        out[i * out_stride] = gain * yi;
+        if (++s->count == KVDSP_PF_SUB) end_of_sub_block(s);
+    }
+}

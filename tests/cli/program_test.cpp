@@ -1,0 +1,184 @@
+// The built console program itself, run from the bundle folder with the shipped kit module: what it links,
+// repeatable renders and instruction counts through a built-in kit, and the plugin dump.
+#include "cli_test_support.h"
+
+#include <cstdio>
+
+namespace kvr::cli_test {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with `args` (each quoted for the shell), on the stable channel.
+ProgramRun run_program(const std::vector<std::string>& args, const ScratchDir& dir) {
+    std::string cmd = "KVR_UPDATE_CHANNEL=stable '" + std::string(KVR_CLI_EXE) + "'";
+    for (const auto& a : args) {
+        std::string q;
+        for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        cmd += " '" + q + "'";
+    }
+    const std::string err_file = dir.file("stderr.txt");
+    cmd += " 2>'" + err_file + "'";
+    ProgramRun r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int rc = ::pclose(p);
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.err = slurp(err_file);
+    std::filesystem::remove(err_file);
+    return r;
+}
+
+TEST(Program, LinksNoGuiLibrary) {
+    FILE* p = ::popen(("readelf -d '" + std::string(KVR_CLI_EXE) + "'").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string text;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+    ASSERT_EQ(::pclose(p), 0);
+    EXPECT_NE(text.find("NEEDED"), std::string::npos);
+    EXPECT_EQ(text.find("libQt6Widgets"), std::string::npos);
+    EXPECT_EQ(text.find("libQt6Gui"), std::string::npos);
+}
+
+TEST(Program, ExitStatusesOfHelpAndUsage) {
+    ScratchDir dir;
+    const ProgramRun help = run_program({"--help"}, dir);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: KelvarinthVantrelInterfaceCli [-h]", 0), 0u);
+    const ProgramRun none = run_program({}, dir);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("error: the following arguments are required: --input, --output, --vantrel, --mode"),
+              std::string::npos);
+}
+
+TEST(Program, BuiltInKitRendersAndCountsRepeatably) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 6, 48000, 24000);
+    const std::vector<std::string> base = {"--input", dir.file("take.wav"), "--vantrel", "Boom Headset Vantrel (Corvane)",
+                                           "--mode", "Long Boom / Adaptive", "--param", "AI=Small", "--profile", "--json"};
+    auto with_out = [&](const std::string& name) {
+        auto a = base;
+        a.push_back("--output");
+        a.push_back(dir.file(name));
+        return a;
+    };
+    const ProgramRun a = run_program(with_out("a.wav"), dir);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const ProgramRun b = run_program(with_out("b.wav"), dir);
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(slurp(dir.file("a.wav")), slurp(dir.file("b.wav")));
+    EXPECT_FALSE(slurp(dir.file("a.wav")).empty());
+    const auto da = nlohmann::ordered_json::parse(a.out);
+    const auto db = nlohmann::ordered_json::parse(b.out);
+    ASSERT_TRUE(da["profile"]["instructions"].is_number_integer()) << a.out;
+    EXPECT_GT(da["profile"]["instructions"].get<long long>(), 0);
+    EXPECT_EQ(da["profile"]["instructions"], db["profile"]["instructions"]);
+    EXPECT_EQ(da["profile"]["setup_instructions"], db["profile"]["setup_instructions"]);
+    EXPECT_EQ(da["plugin"]["runtime"], "wasm");
+    EXPECT_EQ(da["settings"]["ai"], "Small");
+    // Metering never changes the audio: an unmetered render writes the same bytes.
+    const ProgramRun plain = run_program({"--input", dir.file("take.wav"), "--vantrel", "Boom Headset Vantrel (Corvane)",
+                                   "--mode", "Long Boom - Adaptive", "--param", "ai=small", "--output", dir.file("c.wav")},
+                                  dir);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(plain.out, "");
+    EXPECT_EQ(slurp(dir.file("c.wav")), slurp(dir.file("a.wav")));
+}
+
+TEST(Program, DumpOfTheShippedModule) {
+    ScratchDir dir;
+    const std::string module = (std::filesystem::path(KVR_CLI_EXE).parent_path() / "kvblock_vantrel_kits.kvp2").string();
+    const ProgramRun j = run_program({"--dump-kvp", module, "--json"}, dir);
+    ASSERT_EQ(j.status, 0) << j.err;
+    const auto doc = nlohmann::ordered_json::parse(j.out);
+    EXPECT_EQ(doc["schema"], 1);
+    EXPECT_EQ(doc["app_version"], "2026.11.6");
+    ASSERT_FALSE(doc["interfaces"].empty());
+    const auto& first = doc["interfaces"][0];
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : first.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"abi_symbol", "group_name", "name", "version", "abi_version", "sample_rate",
+                                              "supported_rates", "inputs", "outputs", "output_names", "mode_description",
+                                              "output_descriptions", "interleaved", "polyphonic", "multi_instance",
+                                              "wav_channels", "torvu_channels", "audiodev_channels", "loopback_channels",
+                                              "audiodev_supported", "torvu_supported", "params"}));
+    EXPECT_EQ(j.out.find("\xC2\xB7"), std::string::npos) << "non-ASCII must be escaped";
+    const ProgramRun t = run_program({"--dump-kvp", module}, dir);
+    ASSERT_EQ(t.status, 0);
+    EXPECT_EQ(t.out.rfind("kvblock plugin: " + module + "\n  " + std::to_string(doc["interfaces"].size()) +
+                              " ABI interface(s)\n\n[1] ",
+                          0),
+              0u);
+    const ProgramRun missing = run_program({"--dump-kvp", dir.file("none.kvp2")}, dir);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err.rfind("cli: --dump-kvp " + dir.file("none.kvp2") + ": ", 0), 0u);
+}
+
+
+TEST(Program, NativePluginFromFileAndArchive) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 2, 48000, 4800);
+    const std::string plugin = KVR_CLI_NATIVE_PLUGIN;
+    const std::vector<std::string> run = {"--input", dir.file("take.wav"), "--vantrel", "Vantrel Demo (1.0.0-standin)",
+                                          "--mode", "Pass-through / Right", "--profile", "--json"};
+    auto with_plugins = [&](std::vector<std::string> plugins) {
+        std::vector<std::string> a;
+        for (auto& p : plugins) {
+            a.push_back("--plugin");
+            a.push_back(p);
+        }
+        a.insert(a.end(), run.begin(), run.end());
+        return a;
+    };
+    const ProgramRun r = run_program(with_plugins({plugin}), dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("cli: loaded plugin " + plugin + "\n", 0), 0u) << r.err;
+    const auto doc = nlohmann::ordered_json::parse(r.out);
+    EXPECT_EQ(doc["plugin"]["runtime"], "native");
+    EXPECT_EQ(doc["plugin"]["path"], std::filesystem::canonical(plugin).string());
+    EXPECT_EQ(doc["profile"]["instructions"], nullptr);
+    EXPECT_EQ(doc["profile"]["note"],
+              "native (.kvp/.dll) plugin: instruction counting is only available for wasm (.kvp2) plugins");
+    EXPECT_TRUE(doc["profile"]["wall_seconds"].is_number_float());
+
+    // The same build twice: the second is refused and nothing is rendered.
+    const ProgramRun twice = run_program(with_plugins({plugin, plugin}), dir);
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_EQ(twice.out, "");
+    EXPECT_NE(twice.err.find("cli: --plugin " + plugin + ": a plugin version '1.0.0-standin' is already loaded"),
+              std::string::npos)
+        << twice.err;
+
+    // Packed into a .tar.bz2, the plugin unpacks into the process's own folder and loads the same way.
+    const std::string archive = dir.file("demo.tar.bz2");
+    const std::string cmd = "tar -cjf '" + archive + "' -C '" + std::filesystem::path(plugin).parent_path().string() +
+                            "' '" + std::filesystem::path(plugin).filename().string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const ProgramRun packed = run_program(with_plugins({archive}), dir);
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(packed.out)["plugin"]["runtime"], "native");
+
+    const ProgramRun dump = run_program({"--dump-kvp", archive, "--json"}, dir);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const auto d = nlohmann::ordered_json::parse(dump.out);
+    EXPECT_NE(d["plugin"].get<std::string>().find("cli_demo_kits.kvp"), std::string::npos);
+    const auto& eq = d["interfaces"][0]["params"][0];
+    EXPECT_EQ(eq["kind"], "blob");
+    EXPECT_EQ(eq["default"], nullptr);
+    EXPECT_EQ(eq["blob_type"], 2);
+    EXPECT_FALSE(eq.contains("min"));
+    EXPECT_FALSE(eq.contains("options"));
+}
+
+}  // namespace
+}  // namespace kvr::cli_test
