@@ -23,7 +23,7 @@
 #include <string.h>
 
 #include "kvblock_abi_interface.h"
-#include "kvblock_generalized_beamformer_calib.h"
+#include "kvblock_generalized_beamformer.h"
 
 #if defined(__wasm__)
 #define KIT_EXPORT(name) __attribute__((export_name(name)))

@@ -144,7 +144,7 @@ enum { KVBLOCK_ABI_PARAM_VISIBLE_NO = 0, KVBLOCK_ABI_PARAM_VISIBLE_YES = 1 };
 enum { KVBLOCK_ABI_PARAM_WRITABLE_NO = 0, KVBLOCK_ABI_PARAM_WRITABLE_YES = 1 };
 
 /* BLOB sub-types. ZIZ_CALIB: a generalized-beamformer calibration struct (see
- * kvblock_generalized_beamformer_calib.h); the host keeps it valid until after `destroy`, so the instance may
+ * kvblock_generalized_beamformer.h); the host keeps it valid until after `destroy`, so the instance may
  * keep pointers into it. BIQUADS: N sections of five little-endian floats b0, b1, b2, a1, a2; bytes given to
  * a `set` are valid only during the call, so copy them. Enumerators rather than macros, so that C++ code may
  * include this header beside its own namespaced constants of the same names. */

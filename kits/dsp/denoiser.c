@@ -20,6 +20,7 @@ void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
     s->att = kvdsp_alpha(step, 0.005);
     s->rel = kvdsp_alpha(step, 0.080);
     s->rise = (float)pow(10.0, 0.3 * step);
+    s->warmup_blocks = (int)(0.25 / step);
     kvdsp_dn_reset(s);
 }
 
@@ -31,6 +32,8 @@ void kvdsp_dn_reset(kvdsp_denoiser_t *s) {
         s->g[b] = s->g_from[b] = s->g_to[b] = 1.0f;
     }
     s->count = 0;
+    s->started = 0;
+    s->warmup = s->warmup_blocks;
 }
 
 static inline float biquad(const float *c, float *z, float x) {
@@ -56,14 +59,18 @@ static void flush_split(kvdsp_dn_split_t *st) {
 static void end_of_sub_block(kvdsp_denoiser_t *s) {
     const float inv = 1.0f / (float)KVDSP_DN_SUB;
     for (int b = 0; b < KVDSP_DN_BANDS; ++b) {
-        s->p[b] = kvdsp_flush(s->p[b] + s->p_alpha * (s->acc[b] * inv - s->p[b]));
-        /* noise floor: falls at once, rises 3 dB/s */
-        if (s->noise[b] <= 0.0f || s->p[b] < s->noise[b]) s->noise[b] = s->p[b];
+        /* The first sub-block sets the power outright (no climb from 0 that the floor would then follow). */
+        const float raw = s->acc[b] * inv;
+        s->p[b] = s->started ? kvdsp_flush(s->p[b] + s->p_alpha * (raw - s->p[b])) : raw;
+        /* Noise floor: falls at once, rises 3 dB/s; during the first 0.25 s it follows the power both ways, so
+         * the filters' start-up cannot leave it far below the real floor. */
+        if (s->warmup > 0 || s->noise[b] <= 0.0f || s->p[b] < s->noise[b]) s->noise[b] = s->p[b];
         else {
             s->noise[b] *= s->rise;
             if (s->noise[b] > s->p[b]) s->noise[b] = s->p[b];
         }
-        float target = s->p[b] > 1e-20f ? 1.0f - s->noise[b] / s->p[b] : 0.0f;
+        /* The minimum of a fluctuating power sits below its mean: count the noise at twice its floor. */
+        float target = s->p[b] > 1e-20f ? 1.0f - KVDSP_DN_FLOOR_BIAS * s->noise[b] / s->p[b] : 0.0f;
         if (target < s->g_min) target = s->g_min;
         s->g[b] += (target > s->g[b] ? s->att : s->rel) * (target - s->g[b]);
         s->g_from[b] = s->g_to[b];
@@ -71,6 +78,8 @@ static void end_of_sub_block(kvdsp_denoiser_t *s) {
         s->acc[b] = 0.0f;
     }
     s->count = 0;
+    s->started = 1;
+    if (s->warmup > 0) --s->warmup;
     flush_split(&s->split_x);
     flush_split(&s->split_c);
 }

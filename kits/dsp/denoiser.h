@@ -1,7 +1,7 @@
 /*
  * The "AI" denoiser stand-in: three bands (2nd-order Butterworth low-pass 500 Hz, high-pass 2.5 kHz, the rest
- * in the middle; the bands sum to the input), per band a noise floor by minimum tracking and a gain
- * max(G_min, 1 - N / P) per 32-sample sub-block, smoothed (attack 5 ms, release 80 ms) and ramped per sample.
+ * in the middle; the bands sum to the input), per band a noise floor N by minimum tracking and a gain
+ * max(G_min, 1 - 2 N / P) per 32-sample sub-block (2: the minimum of a fluctuating power is about half its mean), smoothed (attack 5 ms, release 80 ms) and ramped per sample.
  * Levels: "Off" 0 (bit-exact bypass), "Small" 1 (-6 dB floor), "Medium" 2 (-12 dB), "Large" 3 (-18 dB).
  * Parallel form: gains measured on a control signal (the omni) and applied to the beam's bands.
  * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic; zero latency.
@@ -17,6 +17,7 @@ extern "C" {
 
 #define KVDSP_DN_SUB 32
 #define KVDSP_DN_BANDS 3
+#define KVDSP_DN_FLOOR_BIAS 2.0f /* noise power / tracked minimum */
 
 enum { KVDSP_AI_OFF = 0, KVDSP_AI_SMALL, KVDSP_AI_MEDIUM, KVDSP_AI_LARGE };
 
@@ -31,6 +32,8 @@ typedef struct kvdsp_denoiser_t {
     kvdsp_dn_split_t split_x, split_c;  /* audio and control band splitters */
     float acc[KVDSP_DN_BANDS];
     int count;
+    int started; /* a sub-block has been measured */
+    int warmup, warmup_blocks; /* sub-blocks left in which the floor follows the power both ways */
     float p[KVDSP_DN_BANDS], noise[KVDSP_DN_BANDS], g[KVDSP_DN_BANDS];
     float g_from[KVDSP_DN_BANDS], g_to[KVDSP_DN_BANDS];
     float p_alpha, att, rel, rise;

@@ -24,6 +24,7 @@ void kvdsp_pf_reset(kvdsp_postfilter_t *s) {
     s->py = s->pb = s->ny = s->nb = 0.0f;
     s->acc_y = s->acc_b = 0.0f;
     s->count = 0;
+    s->started = 0;
     s->g = s->g_from = s->g_to = 1.0f;
 }
 
@@ -35,8 +36,14 @@ static float track_floor(float floor, float p, float rise) {
 
 static void end_of_sub_block(kvdsp_postfilter_t *s) {
     const float inv = 1.0f / (float)KVDSP_PF_SUB;
-    s->py = kvdsp_flush(s->py + s->p_alpha * (s->acc_y * inv - s->py));
-    s->pb = kvdsp_flush(s->pb + s->p_alpha * (s->acc_b * inv - s->pb));
+    if (s->started) {
+        s->py = kvdsp_flush(s->py + s->p_alpha * (s->acc_y * inv - s->py));
+        s->pb = kvdsp_flush(s->pb + s->p_alpha * (s->acc_b * inv - s->pb));
+    } else { /* the first sub-block sets the powers outright */
+        s->py = s->acc_y * inv;
+        s->pb = s->acc_b * inv;
+        s->started = 1;
+    }
     float py = s->py, pb = s->pb;
     if (s->side_chain) {
         s->ny = track_floor(s->ny, s->py, s->rise);

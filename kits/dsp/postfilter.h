@@ -21,6 +21,7 @@ typedef struct kvdsp_postfilter_t {
     float ny, nb, rise;             /* side chain: noise floors of the two powers */
     float acc_y, acc_b;
     int count;
+    int started;                    /* a sub-block has been measured */
     float g, att, rel;              /* smoothed gain */
     float g_from, g_to;             /* per-sample ramp over the current sub-block */
 } kvdsp_postfilter_t;

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <sstream>
 
 #include "cli/cli_internal.h"
@@ -55,17 +54,20 @@ std::optional<std::string> utf8_problem(const std::string& bytes) {
 }
 
 std::string read_reference_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int e = errno;
-        throw UsageError("cannot read --reference-file: [Errno " + std::to_string(e) + "] " + std::strerror(e) +
-                         ": " + text_forms::quoted(path));
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        const int e = errno;
-        throw UsageError("cannot read --reference-file: [Errno " + std::to_string(e) + "] " + std::strerror(e));
-    }
+    auto failure = [&](int e) {
+        return UsageError("cannot read --reference-file: [Errno " + std::to_string(e) + "] " + std::strerror(e) +
+                          ": " + text_forms::quoted(path));
+    };
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw failure(errno);
+    std::string bytes;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    const int e = errno;
+    std::fclose(f);
+    if (failed) throw failure(e);
     if (auto problem = utf8_problem(bytes)) throw UsageError("cannot read --reference-file: " + *problem);
     std::string text;
     text.reserve(bytes.size());

@@ -107,6 +107,10 @@ namespace {
 class SystemKitServices final : public KitServices {
 public:
     SystemKitServices() : registry_(kr::registry()), bridge_(registry_) { install_pipeline_hooks(registry_, bridge_); }
+    // The hooks borrow the bridge: hand the registry its own defaults back before the bridge goes.
+    ~SystemKitServices() override { registry_.set_source_pipeline_hooks(kr::default_source_pipeline_hooks()); }
+    SystemKitServices(const SystemKitServices&) = delete;
+    SystemKitServices& operator=(const SystemKitServices&) = delete;
 
     bool dev_channel() const override { return vantrel_config::dev_channel(); }
     void set_stable_only(bool stable_only) override { vantrel_config::set_stable_only(stable_only); }

@@ -6,6 +6,11 @@
 #include <regex>
 #include <sstream>
 
+#ifndef _WIN32
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include "cli/cli_internal.h"
 
 namespace kvr::cli {
@@ -93,10 +98,11 @@ bool looks_like_option(const std::string& arg) {
     static const std::regex negative(R"(^-\d+$|^-\d*\.\d+$)");
     if (std::regex_match(arg, negative)) return false;
     if (arg.find(' ') != std::string::npos) {
-        // A word with a blank is an option only when its name part names one exactly.
+        // A word with a blank is an option only when its name part names one, exactly or by a prefix.
         const std::string head = arg.substr(0, arg.find('='));
         for (const auto& o : specs()) {
             if (head == o.name || head == o.short_name) return true;
+            if (head.size() > 2 && head.rfind("--", 0) == 0 && o.name.rfind(head, 0) == 0) return true;
         }
         return false;
     }
@@ -146,14 +152,22 @@ std::vector<std::string> usage_parts() {
 }  // namespace
 
 int help_width() {
-    int columns = 80;
+    // $COLUMNS first, then the terminal on standard output, else 80 columns.
+    int columns = 0;
     if (const char* env = std::getenv("COLUMNS")) {
         try {
             columns = std::stoi(env);
         } catch (const std::exception&) {
-            columns = 80;
+            columns = 0;
         }
     }
+#ifndef _WIN32
+    if (columns <= 0) {
+        winsize ws{};
+        if (::isatty(STDOUT_FILENO) && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) columns = ws.ws_col;
+    }
+#endif
+    if (columns <= 0) columns = 80;
     return std::max(columns - 2, 11);
 }
 

@@ -8,7 +8,13 @@
 #include <filesystem>
 
 #include <sndfile.h>
+#ifdef _WIN32
+#include <process.h>
+#define KVR_GETPID _getpid
+#else
 #include <unistd.h>
+#define KVR_GETPID getpid
+#endif
 
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
@@ -118,7 +124,7 @@ void write_float_audio(const std::string& path, const std::vector<float>& sample
     static std::atomic<int> counter{0};
     TempGuard temp;
     temp.path = (folder.empty() ? fs::path(".") : folder) /
-                ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                ("." + target.filename().string() + "." + std::to_string(KVR_GETPID()) + "." +
                  std::to_string(counter++) + ".part");
     {
         SndFile out;

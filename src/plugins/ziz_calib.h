@@ -20,7 +20,7 @@
 
 #include "common/errors.h"
 
-// The native C struct (kits/kvblock_generalized_beamformer_calib.h holds its declaration).
+// The native C struct (kits/kvblock_generalized_beamformer.h holds its declaration).
 struct kvblock_generalized_beamformer_calib_t;
 
 namespace kvr::ziz_calib {
@@ -76,7 +76,7 @@ inline constexpr std::array<TuningRow, 5> TUNING{{
 }};
 
 // The three C declarations of the struct types (wind, front, calibration), as the native plugin loader
-// declares them. Identical to the typedefs of kits/kvblock_generalized_beamformer_calib.h.
+// declares them. Identical to the typedefs of kits/kvblock_generalized_beamformer.h.
 extern const std::string_view NATIVE_DECLARATIONS;
 
 // A float32 array with its logical shape (row-major, last index fastest; a complex array has a last axis of

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "kvblock_generalized_beamformer_calib.h"
+#include "kvblock_generalized_beamformer.h"
 #include "plugins/ziz_calib.h"
 #include "plugins/ziz_calib_internal.h"
 

@@ -102,8 +102,27 @@ SourcePipelineHooks default_source_pipeline_hooks() {
         return root / "assets" / "doa" / group;
     };
     hooks.doa_profile = [](const std::optional<fs::path>&, const std::string&) { return Json::object(); };
+    hooks.take_channels = [](const plugin::Plugin& iface) -> std::optional<int> {
+        const auto* wrapper = dynamic_cast<const TakeChannelsSource*>(&iface);
+        return wrapper ? wrapper->take_channels() : std::nullopt;
+    };
     return hooks;
 }
+
+namespace {
+
+// `hooks` with every empty member replaced by its default.
+SourcePipelineHooks completed(SourcePipelineHooks hooks) {
+    const SourcePipelineHooks d = default_source_pipeline_hooks();
+    if (!hooks.expand_ziz_templates) hooks.expand_ziz_templates = d.expand_ziz_templates;
+    if (!hooks.bind_doa_arrays) hooks.bind_doa_arrays = d.bind_doa_arrays;
+    if (!hooks.builtin_dir) hooks.builtin_dir = d.builtin_dir;
+    if (!hooks.doa_profile) hooks.doa_profile = d.doa_profile;
+    if (!hooks.take_channels) hooks.take_channels = d.take_channels;
+    return hooks;
+}
+
+}  // namespace
 
 std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<fs::path> module) {
     return [module](bool force_reload) {
@@ -264,6 +283,7 @@ std::string type_name_of(const std::exception& e) {
 
 Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::State>()) {
     state_->sources = std::move(sources);
+    state_->sources.hooks = completed(std::move(state_->sources.hooks));
     auto t = std::make_shared<detail::Tables>();
     for (auto& fields : state_->sources.load_hardware_config()) {
         auto entry = std::make_shared<HardwareEntry>();
@@ -303,7 +323,7 @@ Registry::~Registry() = default;
 
 void Registry::set_source_pipeline_hooks(SourcePipelineHooks hooks) {
     std::lock_guard lock(state_->doa_mutex);
-    state_->sources.hooks = std::move(hooks);
+    state_->sources.hooks = completed(std::move(hooks));
 }
 
 std::shared_ptr<const detail::Tables> Registry::tables() const { return state_->snapshot(); }
@@ -399,8 +419,7 @@ std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>
             family = starts_with(group, ziz_prefix()) ? group : group + " (" + version + ")";
             required_channels = wav.empty() ? info.n_inputs : *std::max_element(wav.begin(), wav.end()) + 1;
             record_channels = torvu;
-            const auto* wrapper = dynamic_cast<const TakeChannelsSource*>(iface.get());
-            if (const auto take = wrapper ? wrapper->take_channels() : std::nullopt; take && *take != 0) {
+            if (const auto take = hooks.take_channels(*iface); take && *take != 0) {
                 required_channels = *take;
                 record_channels.clear();
                 for (int c = 0; c < *take; ++c) record_channels.push_back(c);

@@ -79,14 +79,16 @@ public:
     virtual std::optional<int> take_channels() const = 0;
 };
 
-// What the source pipeline lends the registry: the template rewrites of a plugin build and the kit-folder
-// reader. Until it installs its own, the rewrites return their input unchanged, builtin_dir names
-// assets/doa/<group> under the data folder, and doa_profile reads nothing (an empty map).
+// What the source pipeline lends the registry: the template rewrites of a plugin build, the kit-folder reader
+// and the take channel count of a calibration wrapper. Until it installs its own (and for every member left
+// empty), the rewrites return their input unchanged, builtin_dir names assets/doa/<group> under the data
+// folder, doa_profile reads nothing (an empty map) and take_channels asks TakeChannelsSource.
 struct SourcePipelineHooks {
     std::function<std::vector<PluginPtr>(const std::vector<PluginPtr>&)> expand_ziz_templates;
     std::function<std::vector<PluginPtr>(const std::vector<PluginPtr>&)> bind_doa_arrays;
     std::function<std::filesystem::path(const std::string& group)> builtin_dir;
     std::function<Json(const std::optional<std::filesystem::path>& directory, const std::string& group)> doa_profile;
+    std::function<std::optional<int>(const plugin::Plugin& iface)> take_channels;
 };
 SourcePipelineHooks default_source_pipeline_hooks();
 

@@ -12,7 +12,7 @@ struct ChannelCase {
     bool dev;
 };
 
-TEST(ReleaseChannel, EnvironmentThenSettingsFile) {
+TEST(CliReleaseChannel, EnvironmentThenSettingsFile) {
     const std::vector<ChannelCase> cases = {
         {"env development wins over the file", "development", "[General]\nupdate_channel=stable\n", true},
         {"env in other case is stable; file not read", "Development", "[General]\nupdate_channel=development\n", false},
@@ -42,7 +42,7 @@ TEST(ReleaseChannel, EnvironmentThenSettingsFile) {
     }
 }
 
-TEST(ReleaseChannel, ApplyGatesTheRegistry) {
+TEST(CliReleaseChannel, ApplyGatesTheRegistry) {
     ::setenv("KVR_UPDATE_CHANNEL", "development", 1);
     FakeKits dev;
     cli::apply_channel(dev);
@@ -57,7 +57,7 @@ TEST(ReleaseChannel, ApplyGatesTheRegistry) {
     ::unsetenv("KVR_UPDATE_CHANNEL");
 }
 
-TEST(Plugins, MissingPluginEndsTheRunBeforeTheInputIsLookedAt) {
+TEST(CliPlugins, MissingPluginEndsTheRunBeforeTheInputIsLookedAt) {
     ScratchDir dir;
     const std::string missing = dir.file("nope.kvp2");
     const Outcome o = run_cli({"--input", dir.file("missing.wav"), "--output", dir.file("o.wav"), "--vantrel", "X",

@@ -14,7 +14,7 @@ struct UsageCase {
     std::string message;  // after "<prog>: error: "
 };
 
-TEST(CommandLine, UsageErrorsComeInTheDocumentedOrder) {
+TEST(CliCommandLine, UsageErrorsComeInTheDocumentedOrder) {
     ScratchDir dir;
     const std::string missing_ref = dir.file("missing.txt");
     const std::vector<UsageCase> cases = {
@@ -56,7 +56,7 @@ TEST(CommandLine, UsageErrorsComeInTheDocumentedOrder) {
     }
 }
 
-TEST(CommandLine, UnknownLanguageListsEveryCodeSorted) {
+TEST(CliCommandLine, UnknownLanguageListsEveryCodeSorted) {
     const Outcome o = run_cli({"--transcribe", "--language", "xx", "--input", "a.wav"});
     ASSERT_EQ(o.status, 2);
     EXPECT_NE(o.err.find("Whisper's codes: af, am, ar, as, az, ba, be, bg, bn, bo, br, bs, ca, cs, cy, da, de, el, en, es"),
@@ -65,7 +65,7 @@ TEST(CommandLine, UnknownLanguageListsEveryCodeSorted) {
     EXPECT_NE(o.err.find(", yo, yue, zh\n"), std::string::npos) << o.err;
 }
 
-TEST(CommandLine, HelpPrintsTheSynopsisAndEveryOption) {
+TEST(CliCommandLine, HelpPrintsTheSynopsisAndEveryOption) {
     const Outcome o = run_cli({"--plugin", "x", "-h", "--bogus"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
@@ -76,7 +76,7 @@ TEST(CommandLine, HelpPrintsTheSynopsisAndEveryOption) {
     }
 }
 
-TEST(CommandLine, PrefixesValuesAndRepeatsParse) {
+TEST(CliCommandLine, PrefixesValuesAndRepeatsParse) {
     const auto r = cli::parse_args({"--inp", "a.wav", "--mode=X", "--output", "-", "--param", "A=1", "--param=B=2",
                                     "--plugin", "p1", "--plugin", "p2", "--vantrel", "-5", "--mode", "Y", "--model", "m"});
     const auto& o = r.options;
@@ -87,11 +87,12 @@ TEST(CommandLine, PrefixesValuesAndRepeatsParse) {
     EXPECT_EQ(o.model, "m");
     EXPECT_EQ(o.param, (std::vector<std::string>{"A=1", "B=2"}));
     EXPECT_EQ(o.plugin, (std::vector<std::string>{"p1", "p2"}));
-    const auto spaced = cli::parse_args({"--vantrel", "-a b"});
+    const auto spaced = cli::parse_args({"--vantrel", "-a b", "--inp=x y"});
     EXPECT_EQ(spaced.options.vantrel, "-a b");
+    EXPECT_EQ(spaced.options.input, "x y");
 }
 
-TEST(CommandLine, DumpIgnoresEveryOtherOption) {
+TEST(CliCommandLine, DumpIgnoresEveryOtherOption) {
     ScratchDir dir;
     const std::string path = dir.file("nothing.kvp2");
     const Outcome o = run_cli({"--reference", "x", "--json", "--dump-kvp", path, "--mode", "Z"});
@@ -100,7 +101,7 @@ TEST(CommandLine, DumpIgnoresEveryOtherOption) {
     EXPECT_EQ(o.err.rfind("cli: --dump-kvp " + path + ": ", 0), 0u) << o.err;
 }
 
-TEST(CommandLine, UsageIsWrappedToTheWidth) {
+TEST(CliCommandLine, UsageIsWrappedToTheWidth) {
     // Lines break only between options: a line is within the width unless it holds a single option.
     const std::string narrow = cli::format_usage(70);
     std::istringstream lines(narrow);

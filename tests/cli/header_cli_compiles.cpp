@@ -1,2 +1,2 @@
-// The public header compiles on its own.
+// Each header of the console program compiles on its own.
 #include "cli/cli.h"

@@ -36,7 +36,7 @@ ProgramRun run_program(const std::vector<std::string>& args, const ScratchDir& d
     return r;
 }
 
-TEST(Program, LinksNoGuiLibrary) {
+TEST(CliProgram, LinksNoGuiLibrary) {
     FILE* p = ::popen(("readelf -d '" + std::string(KVR_CLI_EXE) + "'").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string text;
@@ -49,7 +49,7 @@ TEST(Program, LinksNoGuiLibrary) {
     EXPECT_EQ(text.find("libQt6Gui"), std::string::npos);
 }
 
-TEST(Program, ExitStatusesOfHelpAndUsage) {
+TEST(CliProgram, ExitStatusesOfHelpAndUsage) {
     ScratchDir dir;
     const ProgramRun help = run_program({"--help"}, dir);
     EXPECT_EQ(help.status, 0);
@@ -60,7 +60,7 @@ TEST(Program, ExitStatusesOfHelpAndUsage) {
               std::string::npos);
 }
 
-TEST(Program, BuiltInKitRendersAndCountsRepeatably) {
+TEST(CliProgram, BuiltInKitRendersAndCountsRepeatably) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 6, 48000, 24000);
     const std::vector<std::string> base = {"--input", dir.file("take.wav"), "--vantrel", "Boom Headset Vantrel (Corvane)",
@@ -94,7 +94,7 @@ TEST(Program, BuiltInKitRendersAndCountsRepeatably) {
     EXPECT_EQ(slurp(dir.file("c.wav")), slurp(dir.file("a.wav")));
 }
 
-TEST(Program, DumpOfTheShippedModule) {
+TEST(CliProgram, DumpOfTheShippedModule) {
     ScratchDir dir;
     const std::string module = (std::filesystem::path(KVR_CLI_EXE).parent_path() / "kvblock_vantrel_kits.kvp2").string();
     const ProgramRun j = run_program({"--dump-kvp", module, "--json"}, dir);
@@ -125,7 +125,7 @@ TEST(Program, DumpOfTheShippedModule) {
 }
 
 
-TEST(Program, NativePluginFromFileAndArchive) {
+TEST(CliProgram, NativePluginFromFileAndArchive) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 2, 48000, 4800);
     const std::string plugin = KVR_CLI_NATIVE_PLUGIN;
@@ -178,6 +178,39 @@ TEST(Program, NativePluginFromFileAndArchive) {
     EXPECT_EQ(eq["blob_type"], 2);
     EXPECT_FALSE(eq.contains("min"));
     EXPECT_FALSE(eq.contains("options"));
+}
+
+
+TEST(CliProgram, DemoRecordingsFitTheirKits) {
+    struct Demo {
+        const char* file;
+        int channels;
+        const char* vantrel;
+        const char* mode;
+    };
+    const Demo demos[] = {
+        {"pellavine_xyz_omni", 4, "XYZ + Omni Vantrel (Pellavine)", "Omni"},
+        {"corvane_boom_headset", 6, "Boom Headset Vantrel (Corvane)", "Long Boom / Omni"},
+        {"tembrel_module", 2, "Modules Vantrel (Tembrel) / QM400", "Omni"},
+        {"lisktor_shotgun", 6, "Shotgun Vantrel (Lisktor)", "Omni"},
+        {"orv_tabletop", 3, "Tabletop Vantrel (Orv)", "Omni"},
+        {"nimbrel_glasses", 8, "Smart Glasses Vantrel (Nimbrel)", "Left Temple / Omni"},
+        {"halvek_camera_board", 8, "Camera Vantrel (Halvek)", "Summed Cardioids"},
+        {"drasken_camera_board", 4, "Camera Board Vantrel (Drasken)", "Summed Cardioids"},
+    };
+    ScratchDir dir;
+    for (const auto& d : demos) {
+        SCOPED_TRACE(d.file);
+        const std::string path = std::string(KVR_TEST_SOURCE_DIR) + "/assets/demo/" + d.file + ".flac";
+        ASSERT_TRUE(std::filesystem::exists(path));
+        EXPECT_LT(std::filesystem::file_size(path), 300u * 1024u);
+        const cli::AudioData audio = cli::read_audio(path);
+        EXPECT_EQ(audio.channels, d.channels);
+        const ProgramRun r = run_program({"--input", path, "--output", dir.file("out.wav"), "--vantrel", d.vantrel,
+                                          "--mode", d.mode},
+                                         dir);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
 }
 
 }  // namespace

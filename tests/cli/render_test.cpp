@@ -14,14 +14,14 @@ std::vector<std::string> render_args(const std::string& in, const std::string& o
     return {"--input", in, "--output", out, "--vantrel", vantrel, "--mode", mode};
 }
 
-class RenderTest : public ::testing::Test {
+class CliRenderTest : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("KVR_UPDATE_CHANNEL", "stable", 1); }
     void TearDown() override { ::unsetenv("KVR_UPDATE_CHANNEL"); }
     ScratchDir dir;
 };
 
-TEST_F(RenderTest, PlainRenderWritesFloatWavAndSummaryLines) {
+TEST_F(CliRenderTest, PlainRenderWritesFloatWavAndSummaryLines) {
     const std::string in = dir.file("in.wav");
     write_wav(in, 2, 48000, 30000);
     const std::string out = dir.file("sub/deeper/out.wav");
@@ -54,7 +54,7 @@ TEST_F(RenderTest, PlainRenderWritesFloatWavAndSummaryLines) {
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"in.wav", "sub", "sub/deeper", "sub/deeper/out.wav"}));
 }
 
-TEST_F(RenderTest, HigherRateInputIsDownsampledToTheKitRate) {
+TEST_F(CliRenderTest, HigherRateInputIsDownsampledToTheKitRate) {
     const std::string in = dir.file("in.wav");
     write_wav(in, 2, 48000, 48001);
     const Outcome o = run_cli(render_args(in, dir.file("o.wav"), "Slow Vantrel", "Mono"));
@@ -75,7 +75,7 @@ struct BadCase {
     std::string message_start;
 };
 
-TEST_F(RenderTest, BadInputsAndOutputsFailCleanlyAndLeaveNoFile) {
+TEST_F(CliRenderTest, BadInputsAndOutputsFailCleanlyAndLeaveNoFile) {
     auto good = [](const ScratchDir& d) {
         write_wav(d.file("in.wav"), 2, 48000, 4800);
         return d.file("in.wav");
@@ -139,7 +139,7 @@ TEST_F(RenderTest, BadInputsAndOutputsFailCleanlyAndLeaveNoFile) {
     }
 }
 
-TEST_F(RenderTest, ProfileTextOfAnInterfaceWithoutCounts) {
+TEST_F(CliRenderTest, ProfileTextOfAnInterfaceWithoutCounts) {
     const std::string in = dir.file("in.wav");
     write_wav(in, 2, 48000, 9600);
     auto argv = std::vector<std::string>{"--input", in, "--vantrel", DUO, "--mode", "Beam | Omni", "--profile",
@@ -177,7 +177,7 @@ TEST_F(RenderTest, ProfileTextOfAnInterfaceWithoutCounts) {
     EXPECT_EQ(j.out.back(), '\n');
 }
 
-TEST_F(RenderTest, ExternalRowIsNotPluginBacked) {
+TEST_F(CliRenderTest, ExternalRowIsNotPluginBacked) {
     const std::string in = dir.file("in.wav");
     write_wav(in, 2, 16000, 1600);
     const Outcome o = run_cli({"--input", in, "--vantrel", "External", "--mode", "Channel 1", "--profile", "--json"});
@@ -190,7 +190,7 @@ TEST_F(RenderTest, ExternalRowIsNotPluginBacked) {
     EXPECT_EQ(doc["profile"]["instructions"], nullptr);
 }
 
-TEST_F(RenderTest, TranscriptionWithoutTheEngineFailsAfterTheFileIsWritten) {
+TEST_F(CliRenderTest, TranscriptionWithoutTheEngineFailsAfterTheFileIsWritten) {
     ASSERT_FALSE(transcription::engine_available());
     const std::string in = dir.file("in.wav");
     write_wav(in, 2, 48000, 4800);
@@ -205,7 +205,7 @@ TEST_F(RenderTest, TranscriptionWithoutTheEngineFailsAfterTheFileIsWritten) {
     EXPECT_NE(f.err.find(", transcribed as is\ncli: " + transcription::missing_dependency_hint()), std::string::npos) << f.err;
 }
 
-TEST(TranscriptionReport, TextAndDocument) {
+TEST(CliTranscriptionReport, TextAndDocument) {
     nlohmann::ordered_json tx = {{"model", "small"}, {"language", "en"}, {"audio_seconds", 12.0}, {"wall_seconds", 4.26},
                                  {"transcript", ""}, {"reference", "the fox\n"}, {"diff", "[-the-] [-fox-]"}};
     tx["score"] = {{"wer", 100.0}, {"mer", 100.0}, {"wil", 100.0}, {"wip", 0.0}, {"hits", 0}, {"substitutions", 0},

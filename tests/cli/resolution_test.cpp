@@ -9,7 +9,7 @@ namespace {
 
 const std::string DOT = "\xC2\xB7";
 
-TEST(Labels, CanonicalAndPrintingForms) {
+TEST(CliLabels, CanonicalAndPrintingForms) {
     struct Case {
         std::string typed, canonical, printed;
     };
@@ -36,7 +36,7 @@ TEST(Labels, CanonicalAndPrintingForms) {
     EXPECT_EQ(cli::beam_key("Channel 1", std::string("")), "Channel 1");
 }
 
-TEST(Labels, PathsPrintInNormalForm) {
+TEST(CliLabels, PathsPrintInNormalForm) {
     EXPECT_EQ(cli::path_text("./a//b/./c/"), "a/b/c");
     EXPECT_EQ(cli::path_text("/x/../y"), "/x/../y");
     EXPECT_EQ(cli::path_text(""), ".");
@@ -51,7 +51,7 @@ struct ResolveCase {
     std::string message;  // empty: resolves
 };
 
-TEST(Resolution, FamiliesModesAndMessages) {
+TEST(CliResolution, FamiliesModesAndMessages) {
     const std::string kits_stable = ". Valid options:\n  Duo Vantrel (Test)\n  External\n  Slow Vantrel";
     const std::vector<ResolveCase> cases = {
         {"typed separators", true, " Duo Vantrel (Test) ", "Beam | Omni", 2, 48000, ""},
@@ -92,7 +92,7 @@ TEST(Resolution, FamiliesModesAndMessages) {
     }
 }
 
-TEST(Resolution, ExternalRowHasNoKitAndItsLabelAsBeam) {
+TEST(CliResolution, ExternalRowHasNoKitAndItsLabelAsBeam) {
     FakeKits kits;
     const auto r = cli::resolve_factory(kits, "External", "Channel 1", 2, 48000);
     EXPECT_EQ(r.hw_id, std::nullopt);
@@ -109,7 +109,7 @@ struct ParamCase {
     std::string message;  // empty: accepted
 };
 
-TEST(Params, EveryMessage) {
+TEST(CliParams, EveryMessage) {
     const std::string omni = "Beam " + DOT + " Omni";
     const std::string wide = "Beam " + DOT + " Wide";
     const std::string eq_tail =
@@ -158,7 +158,7 @@ TEST(Params, EveryMessage) {
     }
 }
 
-TEST(Params, ConfigurationKeepsFirstPositionAndDeclaredNames) {
+TEST(CliParams, ConfigurationKeepsFirstPositionAndDeclaredNames) {
     FakeKits kits;
     const auto config = cli::resolve_param_config(
         kits, std::string("Duo"), "Beam " + DOT + " Omni",
@@ -177,7 +177,7 @@ TEST(Params, ConfigurationKeepsFirstPositionAndDeclaredNames) {
     EXPECT_EQ(cli::config_map_form(std::nullopt), "{}");
 }
 
-TEST(Params, ValueKeepsFurtherEqualsSigns) {
+TEST(CliParams, ValueKeepsFurtherEqualsSigns) {
     FakeKits kits;
     try {
         cli::resolve_param_config(kits, std::string("Duo"), "Beam " + DOT + " Omni", std::vector<std::string>{"Gain=a=b"});
@@ -187,14 +187,14 @@ TEST(Params, ValueKeepsFurtherEqualsSigns) {
     }
 }
 
-TEST(Params, NoParamsLooksUpNothing) {
+TEST(CliParams, NoParamsLooksUpNothing) {
     // A kit id the catalogue does not know would give no interface; without --param it is never asked.
     FakeKits kits;
     EXPECT_EQ(cli::resolve_param_config(kits, std::string("Unknown"), "x", std::nullopt), std::nullopt);
     EXPECT_EQ(cli::resolve_param_config(kits, std::nullopt, "x", std::vector<std::string>{}), std::nullopt);
 }
 
-TEST(Params, EnumLabelsBeatNumbers) {
+TEST(CliParams, EnumLabelsBeatNumbers) {
     ParamDesc p = enum_param("Mix", {{"2", 5}, {"Two", 2}});
     EXPECT_EQ(std::get<std::int64_t>(cli::coerce_param_value(p, "2")), 5);
     EXPECT_EQ(std::get<std::int64_t>(cli::coerce_param_value(p, "two")), 2);

@@ -11,7 +11,7 @@ namespace {
 
 namespace tr = transcription;
 
-class TranscribeTest : public ::testing::Test {
+class CliTranscribeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
@@ -41,7 +41,7 @@ protected:
     std::shared_ptr<tr::testing::FakeModelHub> hub;
 };
 
-TEST_F(TranscribeTest, TextReportWithScoreAndDiff) {
+TEST_F(CliTranscribeTest, TextReportWithScoreAndDiff) {
     const Outcome o = run_cli(render({"--reference", "hello there world\n"}));
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_NE(o.err.find("cli: downloading speech model 'tiny' into " + tr::models_dir().string() +
@@ -64,7 +64,7 @@ TEST_F(TranscribeTest, TextReportWithScoreAndDiff) {
     EXPECT_EQ(hub->fetched.size(), 1u);
 }
 
-TEST_F(TranscribeTest, ProfileDocumentEndsWithTheTranscription) {
+TEST_F(CliTranscribeTest, ProfileDocumentEndsWithTheTranscription) {
     const Outcome j = run_cli(render({"--profile", "--json"}));
     ASSERT_EQ(j.status, 0) << j.err;
     const auto doc = nlohmann::ordered_json::parse(j.out);
@@ -83,7 +83,7 @@ TEST_F(TranscribeTest, ProfileDocumentEndsWithTheTranscription) {
     EXPECT_EQ(tdoc["transcription"]["language"], "en");
 }
 
-TEST_F(TranscribeTest, ReferenceWithoutWordsNeverDownloads) {
+TEST_F(CliTranscribeTest, ReferenceWithoutWordsNeverDownloads) {
     const Outcome o = run_cli(render({"--reference", " ?! "}));
     EXPECT_EQ(o.status, 1);
     EXPECT_NE(o.err.find("cli: the reference text has no words to score against\n"), std::string::npos) << o.err;
@@ -91,7 +91,7 @@ TEST_F(TranscribeTest, ReferenceWithoutWordsNeverDownloads) {
     EXPECT_EQ(o.out, "");
 }
 
-TEST_F(TranscribeTest, FailedDownloadNamesTheHub) {
+TEST_F(CliTranscribeTest, FailedDownloadNamesTheHub) {
     hub->failure = "no network";
     const Outcome o = run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny"});
     EXPECT_EQ(o.status, 1);
@@ -101,6 +101,26 @@ TEST_F(TranscribeTest, FailedDownloadNamesTheHub) {
               std::string::npos)
         << o.err;
     EXPECT_EQ(o.out, "");
+}
+
+
+TEST_F(CliTranscribeTest, ReferenceFileAndLanguageReachTheResult) {
+    std::ofstream(dir.file("ref.txt"), std::ios::binary) << "hello\r\nworld\r\n";
+    const Outcome fr = run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny", "--language", "French",
+                                "--reference-file", dir.file("ref.txt"), "--json"});
+    ASSERT_EQ(fr.status, 0) << fr.err;
+    const auto doc = nlohmann::ordered_json::parse(fr.out);
+    EXPECT_EQ(doc["transcription"]["language"], "fr");
+    EXPECT_EQ(doc["transcription"]["reference"], "hello\nworld\n");
+    EXPECT_EQ(doc["transcription"]["diff"], "Hello world.");  // words compare case-folded
+    EXPECT_EQ(doc["output"], nullptr);
+    EXPECT_EQ(doc["vantrel"], nullptr);
+    ASSERT_FALSE(engine->decodes.empty());
+    EXPECT_EQ(engine->decodes.back().options.language, "fr");
+    const Outcome en = run_cli({"--transcribe", "--input", dir.file("in.wav"), "--model", "tiny.en", "--language", "fr",
+                                "--json"});
+    ASSERT_EQ(en.status, 0) << en.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(en.out)["transcription"]["language"], "en");
 }
 
 }  // namespace

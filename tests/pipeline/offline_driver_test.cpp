@@ -107,7 +107,7 @@ TEST(DriveFactory, SameSamplesWhateverTheChunking) {
 
 // The kit module's real WebAssembly interfaces on the same road: a mono pass-through and the polyphonic gain.
 TEST(DriveFactory, KitModuleInterfacesGiveTheSameSamplesWhateverTheChunking) {
-    const std::filesystem::path module = KVR_KIT_MODULE_PATH;
+    const std::filesystem::path module = KVR_DEMO_KIT_MODULE_PATH;
     if (!std::filesystem::exists(module)) GTEST_SKIP() << "kit module not built";
     const auto ifaces = plugin_wasm::load_plugins(module);
     std::shared_ptr<const plugin::Plugin> pass, gain;
@@ -143,7 +143,7 @@ TEST(DriveFactory, KitModuleInterfacesGiveTheSameSamplesWhateverTheChunking) {
 // One factory's streams share nothing but the interface: runs on several threads at once give the
 // single-threaded samples.
 TEST(DriveFactory, ConcurrentRunsOfOneFactoryAgree) {
-    const std::filesystem::path module = KVR_KIT_MODULE_PATH;
+    const std::filesystem::path module = KVR_DEMO_KIT_MODULE_PATH;
     if (!std::filesystem::exists(module)) GTEST_SKIP() << "kit module not built";
     std::shared_ptr<const plugin::Plugin> pass;
     for (const auto& p : plugin_wasm::load_plugins(module))

@@ -298,12 +298,12 @@ TEST_F(NativeStreamTest, ClosingThePluginLeavesRunningStreamsTheirModule) {
 // The kit module's C source built natively gives the same output as its WebAssembly build, interface by
 // interface, with parameters of every kind (creation values, EQ, calibration, bytes).
 TEST_F(NativeStreamTest, NativeBuildMatchesTheWebAssemblyBuild) {
-#ifndef KVR_KIT_MODULE_PATH
-    GTEST_SKIP() << "no WebAssembly kit module in this build";
+#ifndef KVR_WASM_FIXTURE_DIR
+    GTEST_SKIP() << "no WebAssembly demo kit module in this build";
 #else
     std::vector<std::shared_ptr<plugin_wasm::Plugin>> wasm;
     try {
-        wasm = plugin_wasm::load_plugins(KVR_KIT_MODULE_PATH);
+        wasm = plugin_wasm::load_plugins(KVR_WASM_FIXTURE_DIR "/kvblock_demo_kits.kvp2");
     } catch (const std::exception& e) {
         GTEST_SKIP() << "the WebAssembly kit module does not load: " << e.what();
     }

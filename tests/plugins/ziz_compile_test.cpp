@@ -34,8 +34,6 @@ TEST(ZizCompile, GeneratedFilesCompileAndHoldTheRecord) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "ziz_compile";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    // The file includes the maker's header by its name; here that name leads to our C contract header.
-    std::ofstream(dir / "kvblock_generalized_beamformer.h") << "#include \"kvblock_generalized_beamformer_calib.h\"\n";
 
     std::vector<Calibration> records;
     std::uint32_t seed = 100;

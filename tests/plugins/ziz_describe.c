@@ -9,7 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "kvblock_generalized_beamformer_calib.h"
+#include "kvblock_generalized_beamformer.h"
 
 typedef struct ziz_text_t {
     char *data;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "kvblock_generalized_beamformer_calib.h"
+#include "kvblock_generalized_beamformer.h"
 #include "plugins/ziz_calib.h"
 #include "plugins/ziz_calib_internal.h"
 #include "ziz_test_support.h"
@@ -271,7 +271,7 @@ TEST(ZizPacking, RefusesRecordsThatDoNotFit) {
 
 TEST(ZizNative, DeclarationsAreTheHeadersOwn) {
     // The C header in kits/ and NATIVE_DECLARATIONS must be the one declaration of the three structs.
-    std::ifstream in(std::string(KVR_TEST_SOURCE_DIR) + "/kits/kvblock_generalized_beamformer_calib.h");
+    std::ifstream in(std::string(KVR_TEST_SOURCE_DIR) + "/kits/kvblock_generalized_beamformer.h");
     const std::string header((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(header.find(std::string(NATIVE_DECLARATIONS)), std::string::npos);
 }

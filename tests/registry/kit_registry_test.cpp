@@ -367,6 +367,30 @@ TEST(KitRegistryPlugins, ChannelCountsAndRecordColumnsPerCase) {
     EXPECT_FALSE(h->plugin_family_version("Generalized Beamformer" + SEP + "Desk"));
 }
 
+TEST(KitRegistryPlugins, InstalledHooksRewriteTheBuildAndEmptyOnesKeepTheirDefaults) {
+    Harness h;
+    h.build("[]");
+    SourcePipelineHooks hooks;  // only two members given
+    hooks.take_channels = [](const plugin::Plugin& iface) -> std::optional<int> {
+        return iface.info().name == "Take" ? std::optional<int>(3) : std::nullopt;
+    };
+    hooks.expand_ziz_templates = [](const std::vector<PluginPtr>& v) {
+        std::vector<PluginPtr> out;
+        for (const auto& i : v)
+            if (i->info().name != "Template") out.push_back(i);
+        return out;
+    };
+    h->set_source_pipeline_hooks(hooks);
+    const auto entries = h->register_plugin_kit({make_iface("G", "Template", "1"), make_iface("G", "Take", "1")});
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->fields["required_channels"], 3);
+    EXPECT_EQ(entries[0]->fields["record_channels"], Json::parse("[0, 1, 2]"));
+    EXPECT_EQ(entries[0]->doa_profile, Json::object());  // the default kit-folder reader reads nothing
+    // A build of nothing but templates registers nothing and is no error.
+    EXPECT_TRUE(h->register_plugin_kit({make_iface("G", "Template", "2")}).empty());
+    EXPECT_FALSE(h->tables()->plugin_loaded_versions.contains("2"));
+}
+
 TEST(KitRegistryPlugins, BlankNamesAndSharedCalibrationFamilies) {
     Harness h;
     h.build("[]");

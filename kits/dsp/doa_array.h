@@ -1,0 +1,58 @@
+/*
+ * Geometry-driven array modes ("Single Cardioid", "Summed Cardioids", "Manual Beam", "Autosteered
+ * Cardioids") of the camera kits and the DoA Array templates: the "Mic Array" blob reader with its create
+ * status codes, and the autosteered beam (the tracker core on a 64-point half-sphere steering delay-and-sum).
+ * Caller-owned state (the autosteered beam holds a tracker: about 200 KB), no allocation; one per stream;
+ * not thread-safe. Deterministic.
+ */
+#ifndef KVDSP_DOA_ARRAY_H
+#define KVDSP_DOA_ARRAY_H
+
+#include <stdint.h>
+
+#include "fixed_beam.h"
+#include "srp_tracker.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Create status codes of the DoA Array templates. */
+enum { KVDSP_DOA_ARRAY_OK = 0, KVDSP_DOA_ARRAY_NO_BLOB = 2, KVDSP_DOA_ARRAY_MALFORMED = 3 };
+
+typedef struct kvdsp_geometry_t {
+    int n;
+    float pos[KVDSP_SRP_MAX_MICS][3]; /* metres, array frame */
+    float dir[KVDSP_SRP_MAX_MICS][3]; /* unit facing */
+    uint8_t cardioid[KVDSP_SRP_MAX_MICS];
+} kvdsp_geometry_t;
+
+/* Reads a "Mic Array" blob (uint32 n, then per microphone x, y, z, dx, dy, dz, pattern as float32,
+ * little-endian, 4 + 28 n bytes) for a template of n_inputs inputs. NULL blob: 2. Size other than
+ * 4 + 28 n_inputs, stored n other than n_inputs, a non-finite value, a zero facing vector or a pattern other
+ * than 0 / 1: 3. On success fills g (facing normalised) and returns 0; on failure g is untouched. */
+int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_geometry_t *g);
+
+typedef struct kvdsp_autosteer_t {
+    kvdsp_srp_t srp;
+    kvdsp_das_t das;
+    int vad_on;
+    int seen_refreshes;
+    float steer[3];
+} kvdsp_autosteer_t;
+
+/* Inputs idx[i] of the stream feed microphone i of g. Starts steered straight ahead (+z), VAD "On".
+ * Returns 0, or -1 for a geometry the engines refuse. */
+int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t *g, const int *idx, float sound_speed);
+void kvdsp_autosteer_reset(kvdsp_autosteer_t *s);
+/* "VAD": 1 = steer only while speech is present, 0 = always; other values are the default (1). */
+void kvdsp_autosteer_set_vad(kvdsp_autosteer_t *s, int32_t on);
+/* Blocks of KVDSP_SRP_HOP frames update the steering; other sizes are beamformed without tracking. */
+void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride,
+                             int n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,1 @@
+#include "cli/kit_services_internal.h"

@@ -1,0 +1,214 @@
+// Adaptive and nonlinear beams on a W/G pair: a rear interferer at least 10 dB lower than in the omni while
+// the front talker's level changes by less than 1 dB; the denoiser lowers steady noise in speech pauses by its
+// level's depth and is a bit-exact bypass when off.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dsp/adaptive_beam.h"
+#include "dsp/denoiser.h"
+#include "dsp/fixed_beam.h"
+#include "dsp/postfilter.h"
+#include "scene.h"
+
+namespace {
+
+using namespace kvr::kit_scene;
+constexpr double kFs = 48000;
+constexpr double kPi = 3.14159265358979323846;
+
+enum class Mode { Adaptive, AdaptiveSpeechFocus, AdaptiveAntiPlosive, CardioidPostFilter, CardioidPostFilterSideChain };
+
+bool is_post_filter(Mode m) { return m == Mode::CardioidPostFilter || m == Mode::CardioidPostFilterSideChain; }
+
+// Runs a mode on a W/G pair. For the post-filter modes, `parts` (each a W/G pair of one source alone) come
+// back through the same gain the mixture received: out = g(t) y(t) sample by sample.
+std::vector<float> run_mode(Mode mode, const std::vector<std::vector<float>> &wg,
+                            std::vector<std::vector<std::vector<float>>> *parts = nullptr,
+                            std::vector<std::vector<float>> *part_out = nullptr) {
+    const std::vector<float> in = interleave(wg);
+    const int n = static_cast<int>(wg[0].size());
+    std::vector<float> out(static_cast<std::size_t>(n));
+    if (is_post_filter(mode)) {
+        kvdsp_pair_beam_t front, back;
+        kvdsp_pair_beam_init(&front, 0, 1, 0.5f);
+        kvdsp_pair_beam_init_anti(&back, 0, 1);
+        kvdsp_postfilter_t pf;
+        kvdsp_pf_init(&pf, static_cast<float>(kFs), 1.0f, mode == Mode::CardioidPostFilterSideChain);
+        std::vector<float> y(static_cast<std::size_t>(n)), b(128);
+        for (int f = 0; f < n; f += 128) {
+            const int m = std::min(128, n - f);
+            kvdsp_pair_beam_process(&front, in.data() + 2 * f, kvdsp_interleaved(2), y.data() + f, 1, m);
+            kvdsp_pair_beam_process(&back, in.data() + 2 * f, kvdsp_interleaved(2), b.data(), 1, m);
+            kvdsp_pf_process(&pf, y.data() + f, 1, b.data(), 1, out.data() + f, 1, m);
+        }
+        if (parts && part_out) {
+            double g = 1.0;
+            for (const auto &p : *parts) {
+                std::vector<float> o(static_cast<std::size_t>(n));
+                for (std::size_t t = 0; t < o.size(); ++t) {
+                    if (std::fabs(y[t]) > 1e-9f) g = out[t] / y[t];
+                    o[t] = static_cast<float>(g * 0.5 * (p[0][t] + p[1][t]));
+                }
+                part_out->push_back(o);
+            }
+        }
+        return out;
+    }
+    const int variant = mode == Mode::Adaptive ? KVDSP_AB_PLAIN
+                        : mode == Mode::AdaptiveSpeechFocus ? KVDSP_AB_SPEECH_FOCUS : KVDSP_AB_ANTI_PLOSIVE;
+    kvdsp_adaptive_beam_t ab;
+    kvdsp_ab_init(&ab, static_cast<float>(kFs), variant, 0, 1, -1);
+    for (int f = 0; f < n; f += 128)
+        kvdsp_ab_process(&ab, in.data() + 2 * f, kvdsp_interleaved(2), out.data() + f, 1, std::min(128, n - f));
+    return out;
+}
+
+TEST(AdaptiveAndNonlinearBeams, RearInterfererTenDbDownTalkerWithinOneDb) {
+    struct Case {
+        const char *name;
+        Mode mode;
+        double interferer_deg;
+        bool noise;  // interferer: pink noise, else a second talker
+    } cases[] = {
+        {"adaptive, noise at 100 deg", Mode::Adaptive, 100, true},
+        {"adaptive, noise at 135 deg", Mode::Adaptive, 135, true},
+        {"adaptive, talker at 110 deg", Mode::Adaptive, 110, false},
+        {"adaptive speech focus, talker at 95 deg", Mode::AdaptiveSpeechFocus, 95, false},
+        {"adaptive anti-plosive, noise at 120 deg", Mode::AdaptiveAntiPlosive, 120, true},
+        {"cardioid + post-filter, noise at 120 deg", Mode::CardioidPostFilter, 120, true},
+        {"cardioid + post-filter, noise at 180 deg", Mode::CardioidPostFilter, 180, true},
+        {"cardioid + side-chain post-filter, noise at 130 deg", Mode::CardioidPostFilterSideChain, 130, true},
+    };
+    const double seconds = 3.0;
+    const std::vector<float> talk = speech_like(kFs, seconds, 81, 0.1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<float> intf = c.noise ? pink_noise(kFs, seconds, 82, 0.02) : speech_like(kFs, seconds, 83, 0.02);
+        const double th = c.interferer_deg * kPi / 180.0;
+        const Vec3 intf_dir{std::sin(th), 0, std::cos(th)};
+        const auto talk_wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}}, kFs, talk.size());
+        const auto intf_wg = render(wg_pair({0, 0, 1}), {Source{intf, intf_dir, 1.0}}, kFs, talk.size());
+        const std::vector<std::vector<float>> wg = {add(talk_wg[0], intf_wg[0]), add(talk_wg[1], intf_wg[1])};
+        std::vector<std::vector<std::vector<float>>> parts = {talk_wg, intf_wg};
+        std::vector<std::vector<float>> part_out;
+        const std::vector<float> out = run_mode(c.mode, wg, &parts, &part_out);
+        const std::size_t from = static_cast<std::size_t>(1.0 * kFs), to = talk.size();
+        // The omni holds talker and interferer at gain 1: compare the output's parts with them.
+        double talk_db = 0.0, intf_db = 0.0;
+        if (is_post_filter(c.mode)) {
+            talk_db = power_db(part_out[0], from, to) - power_db(talk, from, to);
+            intf_db = power_db(part_out[1], from, to) - power_db(intf, from, to);
+        } else {
+            // Linear given its coefficient, and exact on the look axis: the talker passes with gain 1, so the
+            // rest of the output is the interferer.
+            const double g_talk = regress_gain(out, talk, from, to);
+            std::vector<float> residual(out.size());
+            for (std::size_t t = 0; t < out.size(); ++t) residual[t] = static_cast<float>(out[t] - g_talk * talk[t]);
+            talk_db = 20.0 * std::log10(g_talk);
+            intf_db = power_db(residual, from, to) - power_db(intf, from, to);
+        }
+        EXPECT_NEAR(talk_db, 0.0, 1.0);
+        EXPECT_LE(intf_db, -10.0);
+    }
+}
+
+TEST(AdaptiveBeam, LookAxisIsDistortionlessAndResetReturnsToTheCardioid) {
+    const std::vector<float> talk = speech_like(kFs, 1.0, 91, 0.1);
+    const auto wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}}, kFs, talk.size());
+    const std::vector<float> out = run_mode(Mode::Adaptive, wg);
+    for (std::size_t t = 0; t < out.size(); ++t) ASSERT_NEAR(out[t], talk[t], 1e-6f) << t;
+
+    kvdsp_adaptive_beam_t ab;
+    kvdsp_ab_init(&ab, 48000.0f, 99 /* unknown variant: plain */, 0, 1, -1);
+    EXPECT_EQ(ab.variant, KVDSP_AB_PLAIN);
+    ab.beta = 0.7f;
+    kvdsp_ab_reset(&ab);
+    EXPECT_EQ(ab.beta, 0.0f);
+}
+
+TEST(AdaptiveBeam, AmbientVariantLearnsToRemoveTheWearerOnly) {
+    // Wearer on the look axis (the mouth), a far talker at the side: the ambient beam keeps the far talker and
+    // drops the wearer.
+    const double seconds = 3.0;
+    const std::vector<float> wearer = speech_like(kFs, seconds, 101, 0.1), far = speech_like(kFs, seconds, 102, 0.05);
+    const auto wg = render(wg_pair({0, 0, 1}), {Source{wearer, {0, 0, 1}, 1.0}, Source{far, {1, 0, 0}, 1.0}}, kFs, wearer.size());
+    const std::vector<float> in = interleave(wg);
+    kvdsp_adaptive_beam_t ab;
+    kvdsp_ab_init(&ab, static_cast<float>(kFs), KVDSP_AB_AMBIENT, 0, 1, -1);
+    std::vector<float> out(wearer.size());
+    for (std::size_t f = 0; f < out.size(); f += 128)
+        kvdsp_ab_process(&ab, in.data() + 2 * f, kvdsp_interleaved(2), out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
+    const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
+    EXPECT_LE(std::fabs(regress_gain(out, wearer, from, out.size())), 0.05);  // wearer < -26 dB
+    EXPECT_GE(std::fabs(regress_gain(out, far, from, out.size())), 0.3);      // far talker kept (about -6 dB)
+}
+
+TEST(Denoiser, LowersSteadyNoiseInPausesByItsDepth) {
+    struct Case {
+        int level;
+        double min_db, max_db;
+    } cases[] = {{KVDSP_AI_SMALL, 4.0, 7.0}, {KVDSP_AI_MEDIUM, 9.0, 13.0}, {KVDSP_AI_LARGE, 12.0, 19.0}};
+    const double seconds = 4.0;
+    // Phrases of syllables with pauses between them: 1.4-2.0 s and 2.8-3.4 s are silent. The noise is measured
+    // in the pauses from 0.2 s after the phrase ends (the gain's release), speech over the rest.
+    std::vector<float> talk = speech_like(kFs, seconds, 111, 0.1);
+    std::vector<std::uint8_t> pause(talk.size(), 0);
+    for (const auto &p : {std::pair<double, double>{1.4, 2.0}, {2.8, 3.4}}) {
+        const std::size_t a = static_cast<std::size_t>(p.first * kFs), b = static_cast<std::size_t>(p.second * kFs);
+        for (std::size_t t = a; t < b; ++t) {
+            talk[t] = 0.0f;
+            pause[t] = t >= a + static_cast<std::size_t>(0.2 * kFs);
+        }
+    }
+    const std::vector<float> noise = pink_noise(kFs, seconds, 112, 0.02);
+    const std::vector<float> x = add(talk, noise);
+    for (const Case &c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        kvdsp_denoiser_t dn;
+        kvdsp_dn_init(&dn, static_cast<float>(kFs), c.level);
+        std::vector<float> out(x.size());
+        for (std::size_t f = 0; f < x.size(); f += 128)
+            kvdsp_dn_process(&dn, x.data() + f, 1, out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, x.size() - f)));
+        const double drop = db(masked_power(x, pause, true, 0, x.size()) / masked_power(out, pause, true, 0, x.size()));
+        EXPECT_GE(drop, c.min_db);
+        EXPECT_LE(drop, c.max_db);
+        const std::size_t from = static_cast<std::size_t>(0.5 * kFs);
+        EXPECT_GE(20.0 * std::log10(regress_gain(out, talk, from, x.size())), -3.0);  // speech kept
+    }
+}
+
+TEST(Denoiser, OffAndUnknownLevelsAreBitExactBypass) {
+    const std::vector<float> x = add(speech_like(kFs, 0.5, 121, 0.1), white_noise(kFs, 0.5, 122, 0.01));
+    for (int level : {static_cast<int>(KVDSP_AI_OFF), 4, -1}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        kvdsp_denoiser_t dn;
+        kvdsp_dn_init(&dn, static_cast<float>(kFs), level);
+        std::vector<float> out(x.size(), -1.0f), inplace = x;
+        kvdsp_dn_process(&dn, x.data(), 1, out.data(), 1, static_cast<int>(x.size()));
+        kvdsp_dn_process(&dn, inplace.data(), 1, inplace.data(), 1, static_cast<int>(x.size()));
+        EXPECT_EQ(0, std::memcmp(out.data(), x.data(), x.size() * sizeof(float)));
+        EXPECT_EQ(0, std::memcmp(inplace.data(), x.data(), x.size() * sizeof(float)));
+    }
+}
+
+TEST(Denoiser, ParallelGainsComeFromTheControlSignal) {
+    // Control = noisy omni, audio = the same speech without noise: the pauses of the audio are silent, and its
+    // speech is shaped by gains the control's noise decides (so it is not passed untouched).
+    const double seconds = 2.0;
+    const std::vector<float> talk = speech_like(kFs, seconds, 131, 0.1);
+    const std::vector<float> ctrl = add(talk, pink_noise(kFs, seconds, 132, 0.05));
+    kvdsp_denoiser_t dn;
+    kvdsp_dn_init(&dn, static_cast<float>(kFs), KVDSP_AI_MEDIUM);
+    std::vector<float> out(talk.size());
+    kvdsp_dn_process_parallel(&dn, ctrl.data(), 1, talk.data(), 1, out.data(), 1, static_cast<int>(talk.size()));
+    const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
+    const double g = regress_gain(out, talk, from, talk.size());
+    EXPECT_LT(g, 0.97);
+    EXPECT_GT(g, 0.5);
+}
+
+}  // namespace

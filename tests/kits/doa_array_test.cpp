@@ -1,0 +1,121 @@
+// Geometry-driven array modes: the "Mic Array" blob is read strictly with the templates' create status
+// codes, and the autosteered beam turns toward a talker (with the gate on, not toward steady noise).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dsp/doa_array.h"
+#include "scene.h"
+
+namespace {
+
+using namespace kvr::kit_scene;
+constexpr double kFs = 48000;
+
+std::vector<unsigned char> blob_of(const std::vector<Capsule> &caps) {
+    std::vector<unsigned char> b(4 + 28 * caps.size());
+    const std::uint32_t n = static_cast<std::uint32_t>(caps.size());
+    std::memcpy(b.data(), &n, 4);
+    for (std::size_t i = 0; i < caps.size(); ++i) {
+        const float v[7] = {float(caps[i].pos_m[0]), float(caps[i].pos_m[1]), float(caps[i].pos_m[2]), float(caps[i].axis[0]),
+                            float(caps[i].axis[1]), float(caps[i].axis[2]), caps[i].kind == Directivity::Cardioid ? 1.0f : 0.0f};
+        std::memcpy(b.data() + 4 + 28 * i, v, sizeof v);
+    }
+    return b;
+}
+
+void put_float(std::vector<unsigned char> &b, std::size_t offset, float v) { std::memcpy(b.data() + offset, &v, 4); }
+
+TEST(DoaArrayBlob, ReadsTheGeometryAndRefusesMalformedBlobs) {
+    std::vector<Capsule> caps = drasken_board();
+    caps[0] = Capsule{{0.010, -0.020, 0.0}, {0, 0, 1}, Directivity::Cardioid};
+    const std::vector<unsigned char> good = blob_of(caps);
+    ASSERT_EQ(good.size(), 116u);
+    kvdsp_geometry_t g;
+    ASSERT_EQ(kvdsp_doa_array_parse(good.data(), 116, 4, &g), KVDSP_DOA_ARRAY_OK);
+    EXPECT_EQ(g.n, 4);
+    EXPECT_FLOAT_EQ(g.pos[0][0], 0.01f);
+    EXPECT_FLOAT_EQ(g.pos[0][1], -0.02f);
+    EXPECT_EQ(g.cardioid[0], 1);
+    EXPECT_EQ(g.cardioid[1], 0);
+
+    struct Case {
+        const char *name;
+        std::size_t offset;  // float to overwrite (0 = none)
+        float value;
+        std::uint32_t size;
+        int n_inputs;
+        std::uint32_t stored_n;
+        bool null_blob;
+        int expected;
+    } cases[] = {
+        {"no blob", 0, 0, 116, 4, 4, true, KVDSP_DOA_ARRAY_NO_BLOB},
+        {"one byte short", 0, 0, 115, 4, 4, false, KVDSP_DOA_ARRAY_MALFORMED},
+        {"stored count disagrees", 0, 0, 116, 4, 5, false, KVDSP_DOA_ARRAY_MALFORMED},
+        {"template of another count", 0, 0, 116, 3, 4, false, KVDSP_DOA_ARRAY_MALFORMED},
+        {"NaN position", 4 + 28 * 2 + 4, NAN, 116, 4, 4, false, KVDSP_DOA_ARRAY_MALFORMED},
+        {"infinite facing", 4 + 28 * 1 + 20, INFINITY, 116, 4, 4, false, KVDSP_DOA_ARRAY_MALFORMED},
+        {"pattern 2", 4 + 28 * 3 + 24, 2.0f, 116, 4, 4, false, KVDSP_DOA_ARRAY_MALFORMED},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> b = good;
+        std::memcpy(b.data(), &c.stored_n, 4);
+        if (c.offset) put_float(b, c.offset, c.value);
+        kvdsp_geometry_t out;
+        out.n = -7;
+        EXPECT_EQ(kvdsp_doa_array_parse(c.null_blob ? nullptr : b.data(), c.size, c.n_inputs, &out), c.expected);
+        EXPECT_EQ(out.n, -7);  // untouched
+    }
+    std::vector<unsigned char> zero = good;
+    for (int k = 0; k < 3; ++k) put_float(zero, 4 + 16 + 4 * k, 0.0f);
+    EXPECT_EQ(kvdsp_doa_array_parse(zero.data(), 116, 4, &g), KVDSP_DOA_ARRAY_MALFORMED);
+}
+
+double angle_to(const float *u, const Vec3 &v) {
+    return std::acos(std::max(-1.0, std::min(1.0, u[0] * v[0] + u[1] * v[1] + u[2] * v[2]))) * 180.0 / 3.14159265358979;
+}
+
+TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
+    struct Case {
+        const char *name;
+        bool drasken, talker;
+        int vad;
+        double az, el, max_error_deg;
+    } cases[] = {
+        {"Drasken, talker at 40 up 10", true, true, 1, 40, 10, 12},
+        {"Vantrel board, talker at -35", false, true, 1, -35, 0, 12},
+        {"Drasken, steady noise, gate on", true, false, 1, -50, 0, -1},
+        {"Drasken, steady noise, gate off", true, false, 0, -50, 0, 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto caps = c.drasken ? drasken_board() : vantrel_board();
+        const std::vector<unsigned char> blob = blob_of(caps);
+        kvdsp_geometry_t g;
+        ASSERT_EQ(kvdsp_doa_array_parse(blob.data(), static_cast<std::uint32_t>(blob.size()), 4, &g), 0);
+        static kvdsp_autosteer_t as;  // large: keep it off the stack
+        const int idx[4] = {0, 1, 2, 3};
+        ASSERT_EQ(kvdsp_autosteer_init(&as, static_cast<float>(kFs), &g, idx, 343.0f), 0);
+        kvdsp_autosteer_set_vad(&as, c.vad);
+        const Vec3 truth = doa_direction(c.az, c.el);
+        const double seconds = 2.0;
+        const std::vector<float> src = c.talker ? speech_like(kFs, seconds, 191, 0.05) : pink_noise(kFs, seconds, 192, 0.05);
+        auto ch = render(caps, {Source{src, truth, 1.0}}, kFs, src.size());
+        for (std::size_t k = 0; k < 4; ++k) ch[k] = add(ch[k], white_noise(kFs, seconds, 193 + k, 0.0005));
+        const std::vector<float> in = interleave(ch);
+        std::vector<float> out(src.size());
+        for (std::size_t f = 0; f + 128 <= src.size(); f += 128)
+            kvdsp_autosteer_process(&as, in.data() + 4 * f, kvdsp_interleaved(4), out.data() + f, 1, 128);
+        if (c.max_error_deg > 0) {
+            EXPECT_LE(angle_to(as.steer, truth), c.max_error_deg);
+        } else {
+            EXPECT_LE(angle_to(as.steer, {0, 0, 1}), 1.0);  // still straight ahead
+        }
+    }
+}
+
+}  // namespace
