@@ -147,18 +147,23 @@ void kvdsp_das_reset(kvdsp_das_t *s) {
 
 void kvdsp_das_process(kvdsp_das_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride, int n) {
     const int mask = KVDSP_DAS_LINE - 1;
-    for (int f = 0; f < n; ++f) {
-        const float *p = in + f * lay.frame_step;
-        const int wp = s->wpos;
-        float acc = 0.0f;
-        for (int i = 0; i < s->n; ++i) {
-            float *line = s->line[i];
-            line[wp] = p[s->idx[i] * lay.ch_step];
-            const float a = line[(wp - s->d_int[i]) & mask];
-            const float b = line[(wp - s->d_int[i] - 1) & mask];
-            acc += s->w[i] * (a + s->d_frac[i] * (b - a));
+    /* Input by input over the whole block: short inner loops, which the interpreter runs much faster than one
+     * loop over frames with an inner loop over inputs. */
+    for (int i = 0; i < s->n; ++i) {
+        float *line = s->line[i];
+        const float *p = in + s->idx[i] * lay.ch_step;
+        const int step = lay.frame_step;
+        const float c0 = s->w[i] * (1.0f - s->d_frac[i]), c1 = s->w[i] * s->d_frac[i];
+        const int d = s->d_int[i];
+        int wp = s->wpos;
+        float *o = out;
+        for (int f = 0; f < n; ++f) {
+            line[wp] = p[f * step];
+            const float y = c0 * line[(wp - d) & mask] + c1 * line[(wp - d - 1) & mask];
+            *o = i == 0 ? y : *o + y;
+            o += out_stride;
+            wp = (wp + 1) & mask;
         }
-        out[f * out_stride] = acc;
-        s->wpos = (wp + 1) & mask;
     }
+    s->wpos = (s->wpos + n) & mask;
 }

@@ -172,6 +172,21 @@ TEST(CliProgram, NativePluginFromFileAndArchive) {
     ASSERT_EQ(dump.status, 0) << dump.err;
     const auto d = nlohmann::ordered_json::parse(dump.out);
     EXPECT_NE(d["plugin"].get<std::string>().find("cli_demo_kits.kvp"), std::string::npos);
+    const ProgramRun text = run_program({"--dump-kvp", plugin}, dir);
+    ASSERT_EQ(text.status, 0) << text.err;
+    for (const char* block : {
+             // ABI version 1: no descriptions; a generic-device map with a missing channel.
+             "    abi_version     : 1\n    sample_rate     : 48000 Hz\n    inputs          : 3\n"
+             "    outputs         : 1  [Mix]\n    mode_desc       : (none)\n    output_descs    : [0] (none)\n",
+             "    audiodev->algo  : [0, 1, 15]  (generic devices unsupported)\n",
+             // Loopback inputs: the breakdown and the loopback map.
+             "    inputs          : 4  (2 mic + 2 loopback)\n",
+             "    audiodev->algo  : [0, 1]\n    loopback->algo  : [15, 15, 0, 1]\n",
+             "      - Mute (enum, static, visible=True, writable=True) default=0 options=[Off=0, On=1]\n",
+             "      - Calibration (blob, creation, visible=False, writable=False) blob_type=1\n",
+             "      - Gain (dB) (float, dynamic, visible=True, writable=True) min=-60.0 max=20.0 default=0.0\n"}) {
+        EXPECT_NE(text.out.find(block), std::string::npos) << block;
+    }
     const auto& eq = d["interfaces"][0]["params"][0];
     EXPECT_EQ(eq["kind"], "blob");
     EXPECT_EQ(eq["default"], nullptr);
