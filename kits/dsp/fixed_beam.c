@@ -140,30 +140,26 @@ void kvdsp_das_steer(kvdsp_das_t *s, const float u_in[3]) {
     for (int k = 0; k < 3; ++k) s->u[k] = (float)u[k];
 }
 
-void kvdsp_das_reset(kvdsp_das_t *s) {
-    memset(s->line, 0, sizeof s->line);
-    s->wpos = 0;
-}
+void kvdsp_das_reset(kvdsp_das_t *s) { memset(s->hist, 0, sizeof s->hist); }
 
 void kvdsp_das_process(kvdsp_das_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride, int n) {
-    const int mask = KVDSP_DAS_LINE - 1;
-    /* Input by input over the whole block: short inner loops, which the interpreter runs much faster than one
-     * loop over frames with an inner loop over inputs. */
-    for (int i = 0; i < s->n; ++i) {
-        float *line = s->line[i];
-        const float *p = in + s->idx[i] * lay.ch_step;
-        const int step = lay.frame_step;
-        const float c0 = s->w[i] * (1.0f - s->d_frac[i]), c1 = s->w[i] * s->d_frac[i];
-        const int d = s->d_int[i];
-        int wp = s->wpos;
-        float *o = out;
-        for (int f = 0; f < n; ++f) {
-            line[wp] = p[f * step];
-            const float y = c0 * line[(wp - d) & mask] + c1 * line[(wp - d - 1) & mask];
-            *o = i == 0 ? y : *o + y;
-            o += out_stride;
-            wp = (wp + 1) & mask;
+    /* Chunk by chunk, input by input, on a linear history (short loops without index wrapping: the
+     * interpreter's cost is per instruction). */
+    for (int start = 0; start < n; start += KVDSP_DAS_CHUNK) {
+        const int m = n - start < KVDSP_DAS_CHUNK ? n - start : KVDSP_DAS_CHUNK;
+        float acc[KVDSP_DAS_CHUNK];
+        for (int f = 0; f < m; ++f) acc[f] = 0.0f;
+        for (int i = 0; i < s->n; ++i) {
+            float *h = s->hist[i];
+            const float *p = in + s->idx[i] * lay.ch_step + start * lay.frame_step;
+            const int step = lay.frame_step;
+            for (int f = 0; f < m; ++f) h[KVDSP_DAS_HIST + f] = p[f * step];
+            const float c0 = s->w[i] * (1.0f - s->d_frac[i]), c1 = s->w[i] * s->d_frac[i];
+            const float *a = h + KVDSP_DAS_HIST - s->d_int[i];
+            for (int f = 0; f < m; ++f) acc[f] += c0 * a[f] + c1 * a[f - 1];
+            /* keep the newest samples as the next chunk's history */
+            for (int k = 0; k < KVDSP_DAS_HIST; ++k) h[k] = h[m + k];
         }
+        for (int f = 0; f < m; ++f) out[(start + f) * out_stride] = acc[f];
     }
-    s->wpos = (s->wpos + n) & mask;
 }

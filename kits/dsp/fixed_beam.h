@@ -59,8 +59,9 @@ void kvdsp_steered_process(const kvdsp_steered_t *s, const float *in, kvdsp_layo
  * a wave from the steering direction adds in phase, weighted 1 (omni) or max(0.05, (1 + u.a_i) / 2)
  * (cardioid facing a_i), normalised to unit gain toward the steering direction. */
 #define KVDSP_DAS_MAX_INPUTS 16
-#define KVDSP_DAS_LINE 128 /* delay-line length per input (power of two) */
-#define KVDSP_DAS_MAX_DELAY 63.0f
+#define KVDSP_DAS_HIST 64   /* samples of history kept per input (> the longest delay + 1) */
+#define KVDSP_DAS_CHUNK 128  /* frames processed per pass */
+#define KVDSP_DAS_MAX_DELAY 62.0f
 
 typedef struct kvdsp_das_t {
     int n;
@@ -73,8 +74,7 @@ typedef struct kvdsp_das_t {
     int d_int[KVDSP_DAS_MAX_INPUTS];
     float d_frac[KVDSP_DAS_MAX_INPUTS];
     float w[KVDSP_DAS_MAX_INPUTS];
-    float line[KVDSP_DAS_MAX_INPUTS][KVDSP_DAS_LINE];
-    int wpos;
+    float hist[KVDSP_DAS_MAX_INPUTS][KVDSP_DAS_HIST + KVDSP_DAS_CHUNK]; /* history, then the current chunk */
 } kvdsp_das_t;
 
 /* n inputs (1..16): positions in metres, facing directions (ignored for omnis), cardioid flags, input

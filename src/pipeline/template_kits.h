@@ -24,6 +24,7 @@
 #include "plugins/param_config.h"
 #include "plugins/plugin_api.h"
 #include "plugins/ziz_calib.h"
+#include "registry/kit_registry.h"
 
 namespace kvr::processors {
 
@@ -59,12 +60,13 @@ std::optional<ParamConfig> baked_config_of(const plugin::Plugin& iface);
 
 // A Generalized Beamformer template bound to one calibration. Category "Generalized Beamformer · {name}";
 // WAV and Torvu maps are the calibration's channels; baked {"Calibration": the calibration}.
-class ZizCalibrated final : public TemplateKit {
+// The registry reads the take's channel count through kit_registry::TakeChannelsSource.
+class ZizCalibrated final : public TemplateKit, public kit_registry::TakeChannelsSource {
 public:
     ZizCalibrated(PluginPtr tmpl, const std::string& name, const std::vector<int>& channels,
                   std::optional<int> take_channels, std::shared_ptr<const ziz_calib::Calibration> calibration);
     // Channels of the calibration take (the real kit's recording layout); none when unknown.
-    std::optional<int> take_channels() const { return take_channels_; }
+    std::optional<int> take_channels() const override { return take_channels_; }
     // Closes the template (which tolerates repeated closes).
     void close() override { t_->close(); }
 

@@ -102,6 +102,10 @@ TEST_F(GeneralizedBeamformer, CalibrationFilesBecomeKitsAndABrokenOneIsSkipped) 
     EXPECT_EQ(pair.required_channels, 6);  // the calibration take's layout
     EXPECT_EQ(pair.record_channels, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(dynamic_cast<const ZizCalibrated&>(*quad.plugin).take_channels(), std::nullopt);
+    // The kit registry reads the take's channel count through its default hook.
+    const auto take_channels = kvr::kit_registry::default_source_pipeline_hooks().take_channels;
+    EXPECT_EQ(take_channels(*pair.plugin), 6);
+    EXPECT_EQ(take_channels(*quad.plugin), std::nullopt);
 
     // Its Source row opens the template with the calibration baked in.
     const auto rows = build_options_for_family(reg, {"0", "1", "2", "3", "4", "5"}, GB + "Desk Pair");
