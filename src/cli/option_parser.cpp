@@ -18,7 +18,7 @@ namespace {
 
 enum class Kind { Help, Value, Flag, Append };
 
-struct OptionSpec {
+struct OptionDef {
     std::string_view name;       // long name
     std::string_view short_name; // "-h" for help only
     Kind kind;
@@ -30,8 +30,8 @@ constexpr std::string_view DESCRIPTION =
     "Headless batch-process one .wav/.flac file through a specific vantrel + mode (+ optional --param "
     "settings). Same DSP pipeline the GUI's Export uses; output is bit-comparable for regression testing.";
 
-const std::vector<OptionSpec>& specs() {
-    static const std::vector<OptionSpec> s{
+const std::vector<OptionDef>& option_table() {
+    static const std::vector<OptionDef> s{
         {"--help", "-h", Kind::Help, "", "show this help message and exit"},
         {"--input", "", Kind::Value, "INPUT", "path to the input .wav or .flac file (required unless --dump-kvp)"},
         {"--output", "", Kind::Value, "OUTPUT",
@@ -87,7 +87,7 @@ const std::vector<OptionSpec>& specs() {
 }
 
 // The names an option is reported under ("-h/--help", "--input").
-std::string display_names(const OptionSpec& o) {
+std::string display_names(const OptionDef& o) {
     return o.short_name.empty() ? std::string(o.name) : std::string(o.short_name) + "/" + std::string(o.name);
 }
 
@@ -100,7 +100,7 @@ bool looks_like_option(const std::string& arg) {
     if (arg.find(' ') != std::string::npos) {
         // A word with a blank is an option only when its name part names one, exactly or by a prefix.
         const std::string head = arg.substr(0, arg.find('='));
-        for (const auto& o : specs()) {
+        for (const auto& o : option_table()) {
             if (head == o.name || head == o.short_name) return true;
             if (head.size() > 2 && head.rfind("--", 0) == 0 && o.name.rfind(head, 0) == 0) return true;
         }
@@ -133,7 +133,7 @@ std::vector<std::string> wrap_words(const std::string& text, int width) {
 
 std::vector<std::string> usage_parts() {
     std::vector<std::string> parts;
-    for (const auto& o : specs()) {
+    for (const auto& o : option_table()) {
         if (o.kind == Kind::Help) {
             parts.push_back("[-h]");
         } else if (o.name == "--reference") {
@@ -178,31 +178,51 @@ std::string format_usage(int width) {
     std::string one = prefix + prog;
     for (const auto& p : parts) one += " " + p;
     if (static_cast<int>(one.size()) <= width) return one + "\n";
-    // Wrapped: continuation lines start under the first option.
-    const std::string indent(prefix.size() + prog.size() + 1, ' ');
-    std::vector<std::string> lines;
-    std::string line = prefix + prog;
-    for (const auto& p : parts) {
-        if (static_cast<int>(line.size() + 1 + p.size()) > width && line.size() > indent.size()) {
-            lines.push_back(line);
-            line = indent + p;
-        } else {
-            line += " " + p;
+    // Greedy lines of whole parts; a continuation line starts with `indent`.
+    auto get_lines = [&](const std::vector<std::string>& items, const std::string& indent, bool after_prefix) {
+        std::vector<std::string> lines;
+        std::vector<std::string> line;
+        std::size_t line_len = (after_prefix ? prefix.size() : indent.size()) - 1;
+        auto flush = [&]() {
+            std::string text = indent;
+            for (std::size_t k = 0; k < line.size(); ++k) text += (k ? " " : "") + line[k];
+            lines.push_back(text);
+            line.clear();
+        };
+        for (const auto& item : items) {
+            if (line_len + 1 + item.size() > static_cast<std::size_t>(width) && !line.empty()) {
+                flush();
+                line_len = indent.size() - 1;
+            }
+            line.push_back(item);
+            line_len += item.size() + 1;
         }
+        if (!line.empty()) flush();
+        if (after_prefix && !lines.empty()) lines[0] = lines[0].substr(indent.size());
+        return lines;
+    };
+    std::vector<std::string> lines;
+    if (static_cast<double>(prefix.size() + prog.size()) <= 0.75 * width) {
+        std::vector<std::string> items{prog};
+        items.insert(items.end(), parts.begin(), parts.end());
+        lines = get_lines(items, std::string(prefix.size() + prog.size() + 1, ' '), true);
+    } else {
+        // A long program name stands alone; the options follow under "usage: ".
+        lines = get_lines(parts, std::string(prefix.size(), ' '), false);
+        lines.insert(lines.begin(), prog);
     }
-    lines.push_back(line);
-    std::string out;
-    for (const auto& l : lines) out += l + "\n";
-    return out;
+    std::string out = prefix;
+    for (std::size_t k = 0; k < lines.size(); ++k) out += (k ? "\n" : "") + lines[k];
+    return out + "\n";
 }
 
 std::string format_help(int width) {
     std::string out = format_usage(width) + "\n";
     for (const auto& l : wrap_words(std::string(DESCRIPTION), width)) out += l + "\n";
     out += "\noptions:\n";
-    const int help_pos = std::min(24, std::max(width / 3, 11));
+    const int help_pos = std::min(24, std::max(width - 20, 4));
     const int help_width = std::max(width - help_pos, 11);
-    for (const auto& o : specs()) {
+    for (const auto& o : option_table()) {
         std::string inv = "  ";
         if (o.kind == Kind::Help) {
             inv += "-h, --help";
@@ -231,13 +251,13 @@ ParseResult parse_args(const std::vector<std::string>& argv) {
     std::vector<std::string> unrecognized;
     std::optional<std::string> reference_seen;  // which of the exclusive pair was given first
 
-    auto find_option = [&](const std::string& name) -> const OptionSpec* {
-        for (const auto& s : specs()) {
+    auto find_option = [&](const std::string& name) -> const OptionDef* {
+        for (const auto& s : option_table()) {
             if (name == s.name || (!s.short_name.empty() && name == s.short_name)) return &s;
         }
         if (name.size() > 2 && name.rfind("--", 0) == 0) {
-            std::vector<const OptionSpec*> matches;
-            for (const auto& s : specs()) {
+            std::vector<const OptionDef*> matches;
+            for (const auto& s : option_table()) {
                 if (s.name.rfind(name, 0) == 0) matches.push_back(&s);
             }
             if (matches.size() == 1) return matches[0];
@@ -271,25 +291,25 @@ ParseResult parse_args(const std::vector<std::string>& argv) {
             name = arg.substr(0, eq);
             attached = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = find_option(name);
-        if (!spec) {
+        const OptionDef* def = find_option(name);
+        if (!def) {
             unrecognized.push_back(arg);
             ++i;
             continue;
         }
         ++i;
-        if (spec->kind == Kind::Help || spec->kind == Kind::Flag) {
+        if (def->kind == Kind::Help || def->kind == Kind::Flag) {
             if (attached) {
-                throw UsageError("argument " + display_names(*spec) + ": ignored explicit argument '" + *attached +
+                throw UsageError("argument " + display_names(*def) + ": ignored explicit argument '" + *attached +
                                  "'");
             }
-            if (spec->kind == Kind::Help) {
+            if (def->kind == Kind::Help) {
                 result.help = true;
                 return result;
             }
-            if (spec->name == "--profile") o.profile = true;
-            if (spec->name == "--json") o.json = true;
-            if (spec->name == "--transcribe") o.transcribe = true;
+            if (def->name == "--profile") o.profile = true;
+            if (def->name == "--json") o.json = true;
+            if (def->name == "--transcribe") o.transcribe = true;
             continue;
         }
         std::string value;
@@ -298,9 +318,9 @@ ParseResult parse_args(const std::vector<std::string>& argv) {
         } else if (i < argv.size() && !looks_like_option(argv[i]) && argv[i] != "--") {
             value = argv[i++];
         } else {
-            throw UsageError("argument " + display_names(*spec) + ": expected one argument");
+            throw UsageError("argument " + display_names(*def) + ": expected one argument");
         }
-        const std::string_view n = spec->name;
+        const std::string_view n = def->name;
         if (n == "--reference" || n == "--reference-file") {
             if (reference_seen && *reference_seen != n) {
                 throw UsageError("argument " + std::string(n) + ": not allowed with argument " + *reference_seen);

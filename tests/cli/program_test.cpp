@@ -228,5 +228,38 @@ TEST(CliProgram, DemoRecordingsFitTheirKits) {
     }
 }
 
+
+TEST(CliProgram, WasmPluginIsMeteredAndPreferredInAFolder) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 2, 48000, 4800);
+    // A folder holding both a .kvp2 and a .kvp goes to the WebAssembly loader.
+    std::filesystem::create_directories(dir.file("both"));
+    std::filesystem::copy_file(KVR_CLI_WASM_PLUGIN, dir.file("both/demo.kvp2"));
+    std::filesystem::copy_file(KVR_CLI_NATIVE_PLUGIN, dir.file("both/demo.kvp"));
+    const std::vector<std::string> args = {"--plugin", dir.file("both"), "--input", dir.file("take.wav"), "--vantrel",
+                                           "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Left",
+                                           "--profile", "--json", "--param", "Input trim (dB)=-6"};
+    const ProgramRun a = run_program(args, dir);
+    ASSERT_EQ(a.status, 0) << a.err;
+    const auto doc = nlohmann::ordered_json::parse(a.out);
+    EXPECT_EQ(doc["plugin"]["runtime"], "wasm");
+    EXPECT_EQ(doc["plugin"]["path"], std::filesystem::canonical(dir.file("both/demo.kvp2")).string());
+    ASSERT_TRUE(doc["profile"]["instructions"].is_number_integer());
+    EXPECT_EQ(doc["profile"]["note"], nullptr);
+    EXPECT_EQ(doc["settings"]["params"]["Input trim (dB)"]["value"], -6.0);
+    const ProgramRun b = run_program(args, dir);
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(b.out)["profile"]["instructions"], doc["profile"]["instructions"]);
+
+    // Packed into a .zip, the module loads from the unpacked copy.
+    const std::string zip = "cd '" + dir.file("both") + "' && zip -q '" + dir.file("demo.zip") + "' demo.kvp2";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    const ProgramRun dump = run_program({"--dump-kvp", dir.file("demo.zip"), "--json"}, dir);
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    const auto d = nlohmann::ordered_json::parse(dump.out);
+    EXPECT_NE(d["plugin"].get<std::string>().find("demo.kvp2"), std::string::npos);
+    EXPECT_NE(d["plugin"].get<std::string>().find("kvr_plugin_"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kvr::cli_test
