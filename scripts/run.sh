@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and starts the programs from the staged bundle folder.
+# Sets up the machine, builds everything and starts the console program from the staged bundle folder.
+# With arguments, they go to the console program as they are; without, it renders a demonstration recording
+# through a built-in kit into build/demo_out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${KVR_BUILD_DIR:-build}
-echo "Built into $BUILD_DIR/bundle. The programs are not built yet; nothing to start."
+CLI="$PWD/$BUILD_DIR/bundle/KelvarinthVantrelInterfaceCli"
+if (($# > 0)); then
+  exec "$CLI" "$@"
+fi
+mkdir -p "$BUILD_DIR/demo_out"
+"$CLI" --input "$BUILD_DIR/bundle/assets/demo/orv_tabletop.flac" --output "$BUILD_DIR/demo_out/orv_omni.wav" \
+  --vantrel "Tabletop Vantrel (Orv)" --mode Omni
+echo "The GUI program is not part of this build yet; the console program is $CLI (try --help)."
