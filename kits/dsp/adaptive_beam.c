@@ -54,7 +54,9 @@ void kvdsp_ab_process(kvdsp_adaptive_beam_t *s, const float *in, kvdsp_layout_t 
             const float b2 = yv[k];
             s->pb2 = kvdsp_flush(s->pb2 + s->p_alpha * (b2 * b2 - s->pb2));
             y = front - s->beta * back - s->beta2 * b2;
-            const float step = s->mu * y / (s->pb + s->pb2 + 1e-9f);
+            /* Normalised by the references and the front beam: adaptation slows while the wearer (on the
+             * look axis, absent from both references) talks, so the voice does not jostle the null. */
+            const float step = s->mu * y / (s->pb + s->pb2 + s->pf + 1e-9f);
             s->beta = kvdsp_clampf(s->beta + step * back, 0.0f, 1.0f);
             s->beta2 = kvdsp_clampf(s->beta2 + step * b2, -1.0f, 1.0f);
         } else {

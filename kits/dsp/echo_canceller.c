@@ -26,6 +26,7 @@ void kvdsp_aec_reset(kvdsp_aec_t *s) {
     s->sub_len = (int)(0.032 * fs / KVDSP_AEC_PEAK_RING + 0.5);
     if (s->sub_len < 1) s->sub_len = 1;
     s->freeze_len = (int)(0.040 * fs + 0.5);
+    s->next_lag = -1;
 }
 
 static inline uint64_t bits_at(const uint64_t *a, int bit) {
@@ -36,38 +37,27 @@ static inline uint64_t bits_at(const uint64_t *a, int bit) {
 
 static inline int popcount64(uint64_t v) { return __builtin_popcountll(v); }
 
-/* End of a correlation window: pick the lag of the strongest one-bit correlation and move the filter. */
-static void update_delay(kvdsp_aec_t *s) {
-    int best_lag = -1;
-    float best = 0.0f;
-    for (int lag = 0; lag <= KVDSP_AEC_MAX_LAG; ++lag) {
-        int disagree = 0;
-        for (int k = 0; k < KVDSP_AEC_WIN_WORDS; ++k)
-            disagree += popcount64(s->bbits[k] ^ bits_at(s->rbits, PREFIX_BITS + 64 * k - lag));
-        const float corr = (float)(WIN_BITS - 2 * disagree) / (float)WIN_BITS;
-        if (fabsf(corr) > best) {
-            best = fabsf(corr);
-            best_lag = lag;
-        }
+/* Moves the filter to a new bulk delay, keeping what it has learnt: the tap for reference lag D + k moves to
+ * D' + k'. hr[j] is the tap of reference lag D + (TAPS - 1 - j). */
+static void set_delay(kvdsp_aec_t *s, int d) {
+    float h[KVDSP_AEC_TAPS];
+    const int shift = d - s->delay;
+    for (int k = 0; k < KVDSP_AEC_TAPS; ++k) {
+        const int src = k + shift;
+        h[k] = (src >= 0 && src < KVDSP_AEC_TAPS) ? s->hr[KVDSP_AEC_TAPS - 1 - src] : 0.0f;
     }
-    if (best_lag >= 0 && best > 0.1f) {
-        s->last_peak_corr = best;
-        int d = best_lag - 4;
-        if (d < 0) d = 0;
-        /* The filter spans 32 taps: a peak that moved by a sample or two needs no shift. */
-        if (abs(d - s->delay) > 2) {
-            /* Keep what the filter has learnt: the tap for reference lag D + k moves to D' + k'. */
-            float h[KVDSP_AEC_TAPS];
-            const int shift = d - s->delay;
-            for (int k = 0; k < KVDSP_AEC_TAPS; ++k) {
-                const int src = k + shift;
-                h[k] = (src >= 0 && src < KVDSP_AEC_TAPS) ? s->h[src] : 0.0f;
-            }
-            memcpy(s->h, h, sizeof h);
-            if (abs(shift) >= 8) s->converged = 0;
-            s->delay = d;
-        }
-    }
+    for (int k = 0; k < KVDSP_AEC_TAPS; ++k) s->hr[KVDSP_AEC_TAPS - 1 - k] = h[k];
+    if (abs(shift) >= 8) s->converged = 0;
+    s->delay = d;
+}
+
+/* End of a correlation window: freeze its bits for the search and start collecting the next window. */
+static void end_window(kvdsp_aec_t *s) {
+    memcpy(s->done_b, s->bbits, sizeof s->done_b);
+    memcpy(s->done_r, s->rbits, sizeof s->done_r);
+    s->next_lag = 0;
+    s->best_lag = -1;
+    s->best_corr = 0.0f;
     /* The newest reference bits become the history of the next window. */
     memmove(s->rbits, s->rbits + KVDSP_AEC_WIN_WORDS, KVDSP_AEC_PREFIX_WORDS * sizeof(uint64_t));
     memset(s->rbits + KVDSP_AEC_PREFIX_WORDS, 0, KVDSP_AEC_WIN_WORDS * sizeof(uint64_t));
@@ -75,13 +65,42 @@ static void update_delay(kvdsp_aec_t *s) {
     s->nbits = 0;
 }
 
-static float tap_norm(const kvdsp_aec_t *s) {
-    float acc = 0.0f;
-    const int mask = KVDSP_AEC_LINE - 1;
-    for (int k = 0; k < KVDSP_AEC_TAPS; ++k) {
-        const float x = s->line[(s->lpos - s->delay - k) & mask];
-        acc += x * x;
+/* Searches up to `count` lags of the frozen window (spread over the next window, so no block carries the
+ * whole search); after the last lag, takes the strongest one-bit correlation as the new bulk delay. */
+static void search_lags(kvdsp_aec_t *s, int count) {
+    if (s->next_lag < 0) return;
+    for (; count > 0 && s->next_lag <= KVDSP_AEC_MAX_LAG; --count, ++s->next_lag) {
+        const int lag = s->next_lag;
+        int disagree = 0;
+        for (int k = 0; k < KVDSP_AEC_WIN_WORDS; ++k)
+            disagree += popcount64(s->done_b[k] ^ bits_at(s->done_r, PREFIX_BITS + 64 * k - lag));
+        const float corr = (float)(WIN_BITS - 2 * disagree) / (float)WIN_BITS;
+        if (fabsf(corr) > s->best_corr) {
+            s->best_corr = fabsf(corr);
+            s->best_lag = lag;
+        }
     }
+    if (s->next_lag <= KVDSP_AEC_MAX_LAG) return;
+    s->next_lag = -1;
+    if (s->best_lag >= 0 && s->best_corr > 0.1f) {
+        s->last_peak_corr = s->best_corr;
+        int d = s->best_lag - 4;
+        if (d < 0) d = 0;
+        /* The filter spans 32 taps: a peak that moved by a sample or two needs no shift. */
+        if (abs(d - s->delay) > 2) set_delay(s, d);
+    }
+}
+
+/* The filter's reference samples r(t - D - TAPS + 1) ... r(t - D), oldest first: contiguous because every
+ * sample is written twice, LINE apart. */
+static inline const float *window(const kvdsp_aec_t *s) {
+    return s->line + s->lpos + KVDSP_AEC_LINE - s->delay - (KVDSP_AEC_TAPS - 1);
+}
+
+static float tap_norm(const kvdsp_aec_t *s) {
+    const float *x = window(s);
+    float acc = 0.0f;
+    for (int j = 0; j < KVDSP_AEC_TAPS; ++j) acc += x[j] * x[j];
     return acc;
 }
 
@@ -93,15 +112,17 @@ void kvdsp_aec_process(kvdsp_aec_t *s, const float *b, int b_stride, const float
         const float bi = b[i * b_stride];
         const float ri = r[i * r_stride];
         /* Delay line: the sample leaving the filter span goes out of the norm, the new one comes in. */
-        const float leaving = s->line[(s->lpos - s->delay - (KVDSP_AEC_TAPS - 1)) & mask];
+        const float leaving = window(s)[0];
         s->lpos = (s->lpos + 1) & mask;
         s->line[s->lpos] = ri;
-        const float entering = s->line[(s->lpos - s->delay) & mask];
+        s->line[s->lpos + KVDSP_AEC_LINE] = ri;
+        const float *x = window(s);
+        const float entering = x[KVDSP_AEC_TAPS - 1];
         s->norm += entering * entering - leaving * leaving;
         if (s->norm < 0.0f) s->norm = 0.0f;
 
         float yhat = 0.0f;
-        for (int k = 0; k < KVDSP_AEC_TAPS; ++k) yhat += s->h[k] * s->line[(s->lpos - s->delay - k) & mask];
+        for (int j = 0; j < KVDSP_AEC_TAPS; ++j) yhat += s->hr[j] * x[j];
         const float e = bi - yhat;
         out[i * out_stride] = e;
 
@@ -136,16 +157,16 @@ void kvdsp_aec_process(kvdsp_aec_t *s, const float *b, int b_stride, const float
         } else {
             s->frozen_run = 0;
             const float g = s->mu * e / (s->norm + 1e-6f);
-            for (int k = 0; k < KVDSP_AEC_TAPS; ++k) s->h[k] += g * s->line[(s->lpos - s->delay - k) & mask];
+            for (int j = 0; j < KVDSP_AEC_TAPS; ++j) s->hr[j] += g * x[j];
         }
 
         /* One-bit correlator. */
         const int j = s->nbits;
         if (bi > 0.0f) s->bbits[j >> 6] |= (uint64_t)1 << (j & 63);
         if (ri > 0.0f) s->rbits[KVDSP_AEC_PREFIX_WORDS + (j >> 6)] |= (uint64_t)1 << (j & 63);
-        if (++s->nbits == WIN_BITS) {
-            update_delay(s);
-            s->norm = tap_norm(s);
-        }
+        if (++s->nbits == WIN_BITS) end_window(s);
     }
+    const int before = s->delay;
+    search_lags(s, (KVDSP_AEC_MAX_LAG + 1) * n / WIN_BITS + 1);
+    if (s->delay != before) s->norm = tap_norm(s);
 }

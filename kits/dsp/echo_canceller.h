@@ -1,6 +1,7 @@
 /*
  * Echo canceller of the echo-cancelling modes: removes the loudspeaker signal (the host's loopback
- * reference) from a beam. A bulk delay found by one-bit cross-correlation every half second, then a 32-tap
+ * reference) from a beam. A bulk delay found by one-bit cross-correlation of each half-second window (searched
+ * a few lags per block during the next window, so no block pays for the whole search), then a 32-tap
  * NLMS filter on the delayed reference, with adaptation frozen during near-end talk once converged (the beam
  * above twice the recent echo estimate). Near-end talk that slips past the detector disturbs the filter;
  * it re-converges within a fraction of a second once the talk stops.
@@ -26,9 +27,9 @@ extern "C" {
 typedef struct kvdsp_aec_t {
     float fs;
     float mu;       /* NLMS step */
-    float h[KVDSP_AEC_TAPS];
-    float line[KVDSP_AEC_LINE];
-    int lpos;       /* index of the newest reference sample */
+    float hr[KVDSP_AEC_TAPS];       /* taps, oldest reference sample first: hr[j] weighs r(t - D - 31 + j) */
+    float line[2 * KVDSP_AEC_LINE]; /* reference, each sample at lpos and lpos + LINE */
+    int lpos;       /* index of the newest reference sample (0 .. LINE - 1) */
     int delay;      /* bulk delay D in samples */
     float norm;     /* sum of squares of the reference samples under the filter */
     /* One-bit correlator: sign bits of the beam over the current window, and of the reference with its
@@ -36,6 +37,11 @@ typedef struct kvdsp_aec_t {
     uint64_t bbits[KVDSP_AEC_WIN_WORDS];
     uint64_t rbits[KVDSP_AEC_PREFIX_WORDS + KVDSP_AEC_WIN_WORDS];
     int nbits;
+    uint64_t done_b[KVDSP_AEC_WIN_WORDS]; /* the last complete window, searched during the next one */
+    uint64_t done_r[KVDSP_AEC_PREFIX_WORDS + KVDSP_AEC_WIN_WORDS];
+    int next_lag;   /* next lag to search, -1 = no search running */
+    int best_lag;
+    float best_corr;
     float last_peak_corr; /* correlation at the last chosen peak (diagnostic) */
     /* Double-talk detector. */
     float pb, pe, p_alpha;   /* smoothed beam and error powers (0.2 s) */

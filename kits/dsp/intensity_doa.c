@@ -94,3 +94,31 @@ float kvdsp_idoa_azimuth_control(float az_deg) {
 }
 
 float kvdsp_idoa_elevation_control(float el_down_deg) { return kvdsp_clampf(-el_down_deg, -90.0f, 90.0f) / 180.0f; }
+
+void kvdsp_isteer_init(kvdsp_isteer_t *s, float fs, int iw, int ix, int iy, float a) {
+    memset(s, 0, sizeof *s);
+    kvdsp_idoa_init(&s->doa, fs);
+    s->doa.three_d = 0;
+    s->a = a;
+    s->vad_on = 1;
+    kvdsp_steered_init(&s->beam, iw, ix, iy, -1);
+    kvdsp_steered_set(&s->beam, a, 0.0f, 0.0f);
+}
+
+void kvdsp_isteer_set_vad(kvdsp_isteer_t *s, int32_t on) { s->vad_on = on != 0; }
+
+void kvdsp_isteer_process(kvdsp_isteer_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride, int n) {
+    if (n > 0) {
+        const float *w = in + s->beam.iw * lay.ch_step, *x = in + s->beam.ix * lay.ch_step,
+                    *y = in + s->beam.iy * lay.ch_step;
+        s->doa.speech_only = s->vad_on;
+        kvdsp_idoa_process(&s->doa, w, x, y, 0, lay.frame_step, n, 1.0f, 1.0f);
+        if (s->doa.seen && (!s->vad_on || s->doa.v > 0.5f)) {
+            float az;
+            kvdsp_idoa_reading(&s->doa, &az, 0, 0);
+            s->az_deg = az;
+            kvdsp_steered_set(&s->beam, s->a, az, 0.0f);
+        }
+    }
+    kvdsp_steered_process(&s->beam, in, lay, out, out_stride, n);
+}

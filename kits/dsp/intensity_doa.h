@@ -10,6 +10,8 @@
 
 #include <stdint.h>
 
+#include "fixed_beam.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -42,6 +44,22 @@ void kvdsp_idoa_reading(const kvdsp_idoa_t *e, float *az_deg, float *el_deg, flo
 /* Control-signal forms: azimuth brought to (-180, 180] / 180, and elevation (positive up) / 180. */
 float kvdsp_idoa_azimuth_control(float az_deg);
 float kvdsp_idoa_elevation_control(float el_down_deg);
+
+/* Autosteered first-order beam (tabletop "Autosteer" modes): each block updates the intensity reading of W, X,
+ * Y (pregain 1) and, while speech is present (or always with the gate off), steers a pattern of omni weight a
+ * toward its azimuth in the horizontal plane. Starts looking ahead. */
+typedef struct kvdsp_isteer_t {
+    kvdsp_idoa_t doa;
+    kvdsp_steered_t beam;
+    float a;
+    float az_deg; /* current look azimuth */
+    int vad_on;
+} kvdsp_isteer_t;
+
+void kvdsp_isteer_init(kvdsp_isteer_t *s, float fs, int iw, int ix, int iy, float a);
+/* "VAD": 1 steer only on speech, 0 always; other values are the default (1). */
+void kvdsp_isteer_set_vad(kvdsp_isteer_t *s, int32_t on);
+void kvdsp_isteer_process(kvdsp_isteer_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride, int n);
 
 #ifdef __cplusplus
 }

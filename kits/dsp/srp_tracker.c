@@ -135,6 +135,11 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     }
     if (s->n_pairs == 0) return -1;
     s->n_eval = s->n_pairs < KVDSP_SRP_EVAL_PAIRS ? s->n_pairs : KVDSP_SRP_EVAL_PAIRS;
+    int up = 0;
+    for (int p = 0; p < s->n_eval; ++p) {
+        s->up_off[p] = up;
+        up += 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE + 1;
+    }
 
     /* Grid and the lags of each point per evaluated pair (fixed point). The map carries no directivity prior
      * for cardioid arrays: on small arrays, whose correlation peaks are broad, it pulls every estimate toward
@@ -150,7 +155,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
             const float L = (float)s->lag_max[p];
             if (lag > L - 1.0f) lag = L - 1.0f;
             if (lag < 1.0f - L) lag = 1.0f - L;
-            s->lag_fx[g][p] = (uint16_t)lroundf((lag + L) * 256.0f);
+            s->lag_idx[g][p] = (uint16_t)(s->up_off[p] + (int)lroundf((lag + L) * (float)KVDSP_SRP_UPSAMPLE));
         }
     }
     find_neighbours(s);
@@ -165,7 +170,7 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
 
 void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->corr, 0, sizeof s->corr);
-    memset(s->corr_snap, 0, sizeof s->corr_snap);
+    memset(s->up, 0, sizeof s->up);
     memset(s->dc_x1, 0, sizeof s->dc_x1);
     memset(s->dc_y1, 0, sizeof s->dc_y1);
     memset(s->bits, 0, sizeof s->bits);
@@ -197,11 +202,6 @@ void kvdsp_srp_set_hold(kvdsp_srp_t *s, float seconds) {
 
 void kvdsp_srp_set_bypass(kvdsp_srp_t *s, int32_t mask) { s->bypass = mask != 0; }
 
-static inline uint64_t bits_at(const uint64_t *a, int bit) {
-    const int w = bit >> 6, sh = bit & 63;
-    if (sh == 0) return a[w];
-    return (a[w] >> sh) | (a[w + 1] << (64 - sh));
-}
 
 static void to_az_el(const float *u, kvdsp_peak_dir_t *d, float strength) {
     d->az_deg = (float)(atan2((double)u[0], (double)u[2]) / KVDSP_DEG2RAD);
@@ -217,17 +217,29 @@ static void refresh(kvdsp_srp_t *s) {
     double mean = 0.0;
     for (int g = 0; g < np; ++g) mean += s->map[g];
     const float m = (float)(mean / np);
+    /* Candidates: local maxima above the mean (a point on the flank of a peak is no second source). */
+    int n_cand = 0;
+    for (int g = 0; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) {
+        const float v = s->map[g];
+        if (v <= m) continue;
+        const uint16_t *nb = s->nbr[g];
+        int local = 1;
+        for (int q = 0; q < s->n_nbr[g]; ++q)
+            if (s->map[nb[q]] > v) {
+                local = 0;
+                break;
+            }
+        if (local) s->cand[n_cand++] = (uint16_t)g;
+    }
+    /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
     int peak[3], n_peaks = 0;
     for (int k = 0; k < 3; ++k) {
         int best = -1;
-        for (int g = 0; g < np; ++g) {
+        for (int q = 0; q < n_cand; ++q) {
+            const int g = s->cand[q];
             if (best >= 0 && s->map[g] <= s->map[best]) continue;
-            /* only local maxima: a point on the flank of a peak is no second source */
-            int local = 1;
-            for (int q = 0; q < s->n_nbr[g] && local; ++q) local = s->map[s->nbr[g][q]] <= s->map[g];
-            if (!local) continue;
             int far = 1;
-            for (int q = 0; q < n_peaks && far; ++q) far = dot3(s->grid[g], s->grid[peak[q]]) < cos25;
+            for (int e = 0; e < n_peaks && far; ++e) far = dot3(s->grid[g], s->grid[peak[e]]) < cos25;
             if (far) best = g;
         }
         if (best < 0) break;
@@ -309,66 +321,83 @@ static void refresh(kvdsp_srp_t *s) {
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],
                            kvdsp_peak_dir_t *dirs) {
     const int n = s->cfg.n_mics;
-    /* 1. DC blocker and sign bits; hop energy. */
-    double energy = 0.0;
+    /* 1. DC blocker and sign bits (two 64-sample halves, branch-free); hop energy. */
+    float energy = 0.0f;
     for (int m = 0; m < n; ++m) {
         const float *x = in + s->cfg.rows[m] * lay.ch_step;
-        float x1 = s->dc_x1[m], y1 = s->dc_y1[m];
-        uint64_t w0 = 0, w1 = 0;
-        for (int f = 0; f < KVDSP_SRP_HOP; ++f) {
-            const float xv = x[f * lay.frame_step];
-            const float y = xv - x1 + s->dc_r * y1;
-            x1 = xv;
-            y1 = y;
-            energy += (double)y * y;
-            if (y > 0.0f) {
-                if (f < 64) w0 |= (uint64_t)1 << f;
-                else w1 |= (uint64_t)1 << (f - 64);
+        const int step = lay.frame_step;
+        const float r = s->dc_r;
+        float x1 = s->dc_x1[m], y1 = s->dc_y1[m], e = 0.0f;
+        uint64_t w[2];
+        for (int half = 0; half < 2; ++half) {
+            uint64_t bits = 0;
+            const float *xp = x + half * 64 * step;
+            for (int f = 0; f < 64; ++f) {
+                const float xv = xp[f * step];
+                const float y = xv - x1 + r * y1;
+                x1 = xv;
+                y1 = y;
+                e += y * y;
+                bits |= (uint64_t)(y > 0.0f) << f;
             }
+            w[half] = bits;
         }
+        energy += e;
         s->dc_x1[m] = x1;
         s->dc_y1[m] = kvdsp_flush(y1);
         uint64_t *b = s->bits[m];
         b[0] = b[2];
         b[1] = b[3];
-        b[2] = w0;
-        b[3] = w1;
+        b[2] = w[0];
+        b[3] = w[1];
     }
     /* 2. Smoothed polarity-coincidence correlation over the 128 bits centred on the hop boundary. */
+    const float alpha = s->corr_alpha;
     for (int p = 0; p < s->n_pairs; ++p) {
         const uint64_t *bi = s->bits[s->pi[p]], *bj = s->bits[s->pj[p]];
+        const uint64_t i1 = bi[1], i2 = bi[2];
         const int L = s->lag_max[p];
-        float *corr = s->corr + s->off[p];
-        for (int lag = -L; lag <= L; ++lag) {
-            const int dis = __builtin_popcountll(bi[1] ^ bits_at(bj, 64 - lag)) +
-                            __builtin_popcountll(bi[2] ^ bits_at(bj, 128 - lag));
+        float *c = s->corr + s->off[p];
+        for (int lag = -L; lag <= L; ++lag, ++c) {
+            /* bits 64 - lag ... and 128 - lag ... of mic j: one word offset, one shift for both */
+            const int off = 64 - lag, wd = off >> 6, sh = off & 63;
+            const uint64_t j1 = (bj[wd] >> sh) | ((bj[wd + 1] << 1) << (63 - sh));
+            const uint64_t j2 = (bj[wd + 1] >> sh) | ((bj[wd + 2] << 1) << (63 - sh));
+            const int dis = __builtin_popcountll(i1 ^ j1) + __builtin_popcountll(i2 ^ j2);
             const float r = (float)(128 - 2 * dis) * (1.0f / 128.0f);
-            float *c = &corr[lag + L];
-            *c += s->corr_alpha * (r - *c);
+            *c += alpha * (r - *c);
         }
     }
     /* 3. Energy of this sweep; its voice activity is judged once per map refresh. */
-    s->sweep_energy += energy / (double)(n * KVDSP_SRP_HOP);
+    s->sweep_energy += (double)energy / (double)(n * KVDSP_SRP_HOP);
     s->v_count += 1;
-    /* 4. One slice of the map, against a snapshot of the correlations taken at the start of the sweep, so that
-     * every point of one map sees the same data (a talker's onset would otherwise favour the last slices). */
-    if (s->slice == 0) memcpy(s->corr_snap, s->corr, sizeof s->corr_snap);
+    /* 4. One slice of the map. At the start of each sweep the correlations are frozen into a table at
+     * 1/8-lag steps (quadratic interpolation: a linear one would peak only at whole lags and quantise
+     * directions on small arrays), so every point of one map sees the same data and costs one look-up per
+     * pair. */
+    if (s->slice == 0) {
+        for (int p = 0; p < s->n_eval; ++p) {
+            const int L = s->lag_max[p], nq = 2 * L * KVDSP_SRP_UPSAMPLE;
+            const float *c = s->corr + s->off[p];
+            float *u = s->up + s->up_off[p];
+            for (int q = 0; q <= nq; ++q) {
+                int i = (q + KVDSP_SRP_UPSAMPLE / 2) / KVDSP_SRP_UPSAMPLE;
+                if (i < 1) i = 1;
+                if (i > 2 * L - 1) i = 2 * L - 1;
+                const float f = (float)(q - i * KVDSP_SRP_UPSAMPLE) * (1.0f / KVDSP_SRP_UPSAMPLE);
+                u[q] = c[i] + 0.5f * f * (c[i + 1] - c[i - 1]) + 0.5f * f * f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
+            }
+        }
+    }
     const int np = s->n_points;
     const int g0 = (int)((long)np * s->slice / KVDSP_SRP_SLICES);
     const int g1 = (int)((long)np * (s->slice + 1) / KVDSP_SRP_SLICES);
     const float inv_eval = 1.0f / (float)s->n_eval;
+    const int ne = s->n_eval;
     for (int g = g0; g < g1; ++g) {
+        const uint16_t *li = s->lag_idx[g];
         float acc = 0.0f;
-        const uint16_t *lf = s->lag_fx[g];
-        for (int p = 0; p < s->n_eval; ++p) {
-            /* Quadratic interpolation around the nearest lag: a linear one would peak only at whole lags and
-             * quantise directions on small arrays. */
-            const int fx = lf[p];
-            const int i = (fx + 128) >> 8;
-            const float fr = (float)(fx - (i << 8)) * (1.0f / 256.0f);
-            const float *c = s->corr_snap + s->off[p] + i;
-            acc += c[0] + 0.5f * fr * (c[1] - c[-1]) + 0.5f * fr * fr * (c[1] - 2.0f * c[0] + c[-1]);
-        }
+        for (int p = 0; p < ne; ++p) acc += s->up[li[p]];
         s->map[g] = acc * inv_eval;
     }
     if (++s->slice == KVDSP_SRP_SLICES) {

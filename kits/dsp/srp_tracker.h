@@ -2,7 +2,7 @@
  * One-bit steered-response-power direction tracker: the engine behind the spaced-cardioid DoA exports and
  * the "Autosteered Cardioids" modes. Each 128-sample hop: DC-blocked sign bits per microphone, polarity-
  * coincidence correlation per microphone pair (smoothed, 30 ms), a map over a search grid refreshed one
- * eighth per hop (against a snapshot of the correlations taken at the start of each sweep), up to three
+ * eighth per hop (against the correlations frozen at the start of each sweep), up to three
  * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor, and three tracked
  * source slots whose output vector length is the slot's energy in [0, 1].
  * Caller-owned state (about 200 KB, no allocation); one per stream; not thread-safe (setters between hops).
@@ -29,6 +29,9 @@ extern "C" {
 #define KVDSP_SRP_SLICES 8
 #define KVDSP_SRP_SLOTS 3
 #define KVDSP_SRP_NEIGHBOURS 8
+#define KVDSP_SRP_UPSAMPLE 8
+#define KVDSP_SRP_UP_SIZE (KVDSP_SRP_LAG_BUDGET * KVDSP_SRP_UPSAMPLE + KVDSP_SRP_EVAL_PAIRS)
+#define KVDSP_SRP_MAX_CANDIDATES 256
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -63,17 +66,19 @@ typedef struct kvdsp_srp_t {
     int n_pairs, n_eval;
     int pi[KVDSP_SRP_MAX_PAIRS], pj[KVDSP_SRP_MAX_PAIRS], lag_max[KVDSP_SRP_MAX_PAIRS], off[KVDSP_SRP_MAX_PAIRS];
     float corr[KVDSP_SRP_LAG_BUDGET];
-    float corr_snap[KVDSP_SRP_LAG_BUDGET]; /* what the current map sweep evaluates */
+    int up_off[KVDSP_SRP_EVAL_PAIRS];
+    float up[KVDSP_SRP_UP_SIZE]; /* the evaluated pairs' correlations frozen at the sweep start, 1/8-lag steps */
     float corr_alpha;
     /* per microphone: DC blocker and the sign bits of the previous and the current hop */
     float dc_x1[KVDSP_SRP_MAX_MICS], dc_y1[KVDSP_SRP_MAX_MICS], dc_r;
     uint64_t bits[KVDSP_SRP_MAX_MICS][4];
     /* grid and map */
     float grid[KVDSP_SRP_MAX_POINTS][3];
-    uint16_t lag_fx[KVDSP_SRP_MAX_POINTS][KVDSP_SRP_EVAL_PAIRS]; /* (lag + L) in 1/256 samples */
+    uint16_t lag_idx[KVDSP_SRP_MAX_POINTS][KVDSP_SRP_EVAL_PAIRS]; /* index into up[] of each point's lag */
     uint16_t nbr[KVDSP_SRP_MAX_POINTS][KVDSP_SRP_NEIGHBOURS]; /* nearby grid points (local-maximum test) */
     uint8_t n_nbr[KVDSP_SRP_MAX_POINTS];
     float map[KVDSP_SRP_MAX_POINTS];
+    uint16_t cand[KVDSP_SRP_MAX_CANDIDATES];
     int slice;
     /* voice activity */
     kvdsp_floor_vad_t vad;

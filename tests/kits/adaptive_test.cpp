@@ -212,3 +212,61 @@ TEST(Denoiser, ParallelGainsComeFromTheControlSignal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AdaptiveBeam, ThreeMicVariantNullsAFrontTalkerAndKeepsTheMouth) {
+    // Temple capsules: W, Z toward the mouth (below), Y toward the front. The far talker ahead is nulled with
+    // both coefficients; the wearer's mouth is on the look axis and passes unchanged.
+    const double seconds = 3.0;
+    const std::vector<float> wearer = speech_like(kFs, seconds, 221, 0.1), far = pink_noise(kFs, seconds, 222, 0.02);
+    const Vec3 mouth{0, -1, 0}, ahead{0.3, 0, 0.954};
+    std::vector<Capsule> caps = {Capsule{{0, 0, 0}, mouth, Directivity::Omni}, Capsule{{0, 0, 0}, {0, 0, 1}, Directivity::Figure8},
+                                 Capsule{{0, 0, 0}, mouth, Directivity::Figure8}};
+    const auto ch = render(caps, {Source{wearer, mouth, 1.0}, Source{far, ahead, 1.0}}, kFs, wearer.size());
+    const std::vector<float> in = interleave(ch);  // columns W, Y, Z
+    kvdsp_adaptive_beam_t ab;
+    kvdsp_ab_init(&ab, static_cast<float>(kFs), KVDSP_AB_THREE_MIC, 0, 2, 1);
+    ASSERT_EQ(ab.variant, KVDSP_AB_THREE_MIC);
+    std::vector<float> out(wearer.size());
+    for (std::size_t f = 0; f < out.size(); f += 128)
+        kvdsp_ab_process(&ab, in.data() + 3 * f, kvdsp_interleaved(3), out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
+    const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
+    const double g = regress_gain(out, wearer, from, out.size());
+    std::vector<float> residual(out.size());
+    for (std::size_t t = 0; t < out.size(); ++t) residual[t] = static_cast<float>(out[t] - g * wearer[t]);
+    EXPECT_NEAR(20.0 * std::log10(g), 0.0, 1.0);
+    EXPECT_LE(power_db(residual, from, out.size()) - power_db(far, from, out.size()), -10.0);
+}
+
+TEST(AdaptiveBeam, RobustVariantKeepsACoherentTalkerAndLowersIncoherentNoise) {
+    const double seconds = 1.5;
+    const std::vector<float> talk = speech_like(kFs, seconds, 231, 0.1);
+    struct Case {
+        const char *name;
+        bool talker;
+        double min_db, max_db;
+    } cases[] = {{"talker on the axis", true, -1.0, 0.5}, {"incoherent noise on W and G", false, -12.0, -8.0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<float>> wg;
+        if (c.talker) wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}}, kFs, talk.size());
+        else wg = {white_noise(kFs, seconds, 232, 0.05), white_noise(kFs, seconds, 233, 0.05)};
+        const std::vector<float> in = interleave(wg);
+        kvdsp_adaptive_beam_t plain, robust;
+        kvdsp_ab_init(&plain, static_cast<float>(kFs), KVDSP_AB_PLAIN, 0, 1, -1);
+        kvdsp_ab_init(&robust, static_cast<float>(kFs), KVDSP_AB_ROBUST, 0, 1, -1);
+        std::vector<float> a(talk.size()), b(talk.size());
+        for (std::size_t f = 0; f < a.size(); f += 128) {
+            const int m = static_cast<int>(std::min<std::size_t>(128, a.size() - f));
+            kvdsp_ab_process(&plain, in.data() + 2 * f, kvdsp_interleaved(2), a.data() + f, 1, m);
+            kvdsp_ab_process(&robust, in.data() + 2 * f, kvdsp_interleaved(2), b.data() + f, 1, m);
+        }
+        const std::size_t from = static_cast<std::size_t>(0.5 * kFs);
+        const double change = power_db(b, from, b.size()) - power_db(a, from, a.size());
+        EXPECT_GE(change, c.min_db);
+        EXPECT_LE(change, c.max_db);
+    }
+}
+
+}  // namespace

@@ -119,3 +119,33 @@ TEST(Autosteer, TurnsTowardATalkerAndIgnoresSteadyNoiseWithTheGateOn) {
 }
 
 }  // namespace
+
+#include "dsp/autosteer_lite.h"
+
+namespace {
+
+TEST(AutosteerLite, SwitchesToTheTalkersBeamWithoutAJump) {
+    struct Case {
+        double az;
+        int beam;
+    } cases[] = {{0, 0}, {92, 2}, {178, 4}, {-50, 7}, {130, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("talker at " + std::to_string(c.az));
+        const std::vector<float> talk = speech_like(kFs, 1.5, 211, 0.1);
+        auto ch = render(orv_capsules(), {Source{talk, pellavine_direction(c.az, 0), 1.0}}, kFs, talk.size());
+        for (std::size_t k = 0; k < 3; ++k) ch[k] = add(ch[k], white_noise(kFs, 1.5, 212 + k, 0.001));
+        const std::vector<float> in = interleave(ch);
+        kvdsp_autosteer_lite_t asl;
+        kvdsp_asl_init(&asl, static_cast<float>(kFs), 0, 1, 2);
+        std::vector<float> out(talk.size());
+        float max_step = 0.0f;
+        for (std::size_t f = 0; f + 128 <= talk.size(); f += 128) {
+            kvdsp_asl_process(&asl, in.data() + 3 * f, kvdsp_interleaved(3), out.data() + f, 1, 128);
+            if (f > 0) max_step = std::max(max_step, std::fabs(out[f] - out[f - 1]));
+        }
+        EXPECT_EQ(asl.current, c.beam);
+        EXPECT_LT(max_step, 0.2f);  // cross-faded: no step at a block edge larger than the signal's own slope
+    }
+}
+
+}  // namespace

@@ -93,7 +93,7 @@ TEST(EchoCanceller, ResetForgetsTheEchoPath) {
     EXPECT_GT(aec.delay, 0);
     kvdsp_aec_reset(&aec);
     EXPECT_EQ(aec.delay, 0);
-    for (float h : aec.h) EXPECT_EQ(h, 0.0f);
+    for (float h : aec.hr) EXPECT_EQ(h, 0.0f);
 }
 
 }  // namespace

@@ -151,3 +151,32 @@ TEST(PellavineLight, PlanarReadingsAndVoiceActivity) {
 }
 
 }  // namespace
+
+#include "dsp/intensity_doa.h"
+
+namespace {
+
+TEST(IntensitySteer, TabletopBeamTurnsToTheTalker) {
+    struct Case {
+        double az;
+    } cases[] = {{0}, {120}, {250}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("talker at " + std::to_string(c.az));
+        const double seconds = 2.0;
+        const std::vector<float> talk = speech_like(kFs, seconds, 241, 0.1);
+        auto ch = render(orv_capsules(), {Source{talk, pellavine_direction(c.az, 0), 1.0}}, kFs, talk.size());
+        for (std::size_t k = 0; k < 3; ++k) ch[k] = add(ch[k], white_noise(kFs, seconds, 242 + k, 0.005));
+        const std::vector<float> in = interleave(ch);
+        kvdsp_isteer_t st;
+        kvdsp_isteer_init(&st, static_cast<float>(kFs), 0, 1, 2, 0.5f);
+        std::vector<float> out(talk.size());
+        for (std::size_t f = 0; f + 128 <= talk.size(); f += 128)
+            kvdsp_isteer_process(&st, in.data() + 3 * f, kvdsp_interleaved(3), out.data() + f, 1, 128);
+        EXPECT_LE(az_error(st.az_deg, c.az), 10.0);
+        // The beam's own pattern now looks at the talker: unit gain toward it.
+        const std::size_t from = static_cast<std::size_t>(1.5 * kFs);
+        EXPECT_NEAR(regress_gain(out, talk, from, talk.size()), 1.0, 0.03);
+    }
+}
+
+}  // namespace
