@@ -404,7 +404,7 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
         symbol = found.front();
     }
     core->abi_symbol = *symbol;
-    info.block = plugin_wasm::block_name(core->abi_symbol, core->dll_path.stem().string());
+    info.block = plugin_abi::block_name(core->abi_symbol, core->dll_path.stem().string());
 
     // Mapping the canonical module, from a private copy when asked (the copy goes with the module).
     std::optional<fs::path> canonical_copy;
@@ -457,29 +457,10 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
     if (abi.instance != ABI_INSTANCE_SINGLE && abi.instance != ABI_INSTANCE_MULTI)
         throw PluginError(file + ": unknown instance value " + std::to_string(abi.instance));
 
-    info.loopback_channels = plugin_wasm::decode_loopback_map(
-        file, info.abi_version, info.abi_version >= 3 ? abi.loopback_to_algo_channel_map : 0, info.n_inputs);
-    int max_loopback = -1;
-    for (int i = 0; i < info.n_inputs; ++i) {
-        const int ch = info.loopback_channels[static_cast<std::size_t>(i)];
-        if (ch == ABI_CHANNEL_INVALID)
-            info.mic_inputs.push_back(i);
-        else
-            max_loopback = std::max(max_loopback, ch);
-    }
-    info.n_mic_inputs = static_cast<int>(info.mic_inputs.size());
-    info.n_loopback = max_loopback + 1;
-    for (int i : info.mic_inputs) {
-        info.torvu_channels.push_back(plugin_wasm::map_nibble(abi.torvu_to_algo_channel_map, i));
-        info.audiodev_channels.push_back(plugin_wasm::map_nibble(abi.audiodev_to_algo_channel_map, i));
-    }
-    for (int i = 0; i < info.n_inputs; ++i)
-        info.wav_channels.push_back(plugin_wasm::map_nibble(abi.wav_to_algo_channel_map, i));
-    auto none_invalid = [](const std::vector<int>& v) {
-        return std::find(v.begin(), v.end(), ABI_CHANNEL_INVALID) == v.end();
-    };
-    info.audiodev_supported = none_invalid(info.audiodev_channels);
-    info.torvu_supported = none_invalid(info.torvu_channels);
+    plugin_abi::decode_channel_maps(info, file,
+                                    info.abi_version >= 3 ? abi.loopback_to_algo_channel_map : 0,
+                                    abi.torvu_to_algo_channel_map, abi.audiodev_to_algo_channel_map,
+                                    abi.wav_to_algo_channel_map);
 
     const std::array<std::pair<std::string_view, bool>, 4> entries{{{"create", abi.create != nullptr},
                                                                     {"process_block", abi.process_block != nullptr},
@@ -492,7 +473,7 @@ Plugin::Plugin(const fs::path& dll, std::optional<std::string> symbol, bool priv
     info.category = text_forms::strip(cstr(abi.group_name));
     info.name = text_forms::strip(cstr(abi.name));
     info.params = parse_params(abi);
-    info.param_defaults = plugin_wasm::param_defaults(info.params);
+    info.param_defaults = plugin_abi::param_defaults(info.params);
     info.output_names = parse_output_names(abi);
     if (info.abi_version >= 2) {
         info.mode_description = cstr(abi.mode_description);

@@ -14,44 +14,21 @@
 
 #include "config/platform_internal.h"
 #include "plugins/param_config.h"
+#include "plugins/plugin_abi.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_native.h"
 
 namespace kvr::plugin_native {
 
-// ---- ABI constants of the native record (the WebAssembly loader keeps equal copies) ------------------------
+// ---- ABI constants of the native record (the shared ones are in plugins/plugin_abi.h) -------------------
 
-inline constexpr std::uint32_t ABI_MAGIC = 0xB692ABC0u;
-inline constexpr int ABI_MIN_VERSION = 1;
-inline constexpr int ABI_MAX_VERSION = 3;
-// sample_rates bit -> rate in Hz.
-inline constexpr std::array<std::pair<int, int>, 3> ABI_SR_BITS{{{0x02, 16000}, {0x04, 32000}, {0x08, 48000}}};
-inline constexpr int ABI_CHANNEL_INVALID = 15;
-inline constexpr int ABI_ORDER_INTERLEAVED = 0;
-inline constexpr int ABI_ORDER_NONINTERLEAVED = 1;
-inline constexpr int ABI_OUTPUT_MODE_MONO = 0;
-inline constexpr int ABI_OUTPUT_MODE_POLY = 1;
-inline constexpr int ABI_INSTANCE_SINGLE = 0;
-inline constexpr int ABI_INSTANCE_MULTI = 1;
-inline constexpr int ABI_PARAM_FLOAT = 0;
-inline constexpr int ABI_PARAM_INT32 = 1;
-inline constexpr int ABI_PARAM_UINT32 = 2;
-inline constexpr int ABI_PARAM_ENUM = 3;
-inline constexpr int ABI_PARAM_BLOB = 4;
+using namespace plugin_abi;
+
 // The BLOB sub-type of a generalized-beamformer calibration (the C header's BLOB_TYPE_ZIZ_CALIB).
 inline constexpr int ABI_BLOB_ZIZ_CALIB = 1;
-inline constexpr int ABI_PARAM_APPLIED_CREATION = 0;
-inline constexpr int ABI_PARAM_APPLIED_STATIC = 1;
-inline constexpr int ABI_PARAM_APPLIED_DYNAMIC = 2;
 inline constexpr std::array<std::string_view, 3> APPLIED_LABELS{"creation", "static", "dynamic"};
-inline constexpr int ABI_PARAM_VISIBLE_NO = 0;
-inline constexpr int ABI_PARAM_VISIBLE_YES = 1;
-inline constexpr int ABI_PARAM_WRITABLE_NO = 0;
-inline constexpr int ABI_PARAM_WRITABLE_YES = 1;
-inline constexpr std::size_t ABI_RESERVED_BYTES = 4096;
 // Size of the host's zero-filled record buffer: the version-3 record plus the reserved tail.
 inline constexpr std::size_t ABI_RECORD_BYTES = 128 + ABI_RESERVED_BYTES;
-inline constexpr std::string_view ABI_EXPORT_TOKEN = "get_abi_interface";
 // The native plugin suffix; a plugin folder holds exactly one such file.
 inline constexpr std::string_view PLUGIN_EXT = ".kvp";
 // Suffixes a plugin file may carry (compared lower-cased).

@@ -85,36 +85,8 @@ std::string q(std::string_view s) { return text_forms::quoted(s); }
 
 // ---- decoders ---------------------------------------------------------------------------------------------
 
-std::string block_name(std::string_view symbol, std::string_view file_stem) {
-    std::string_view s = symbol;
-    if (s.substr(0, 8) == "kvblock_") s.remove_prefix(8);
-    const std::size_t i = s.find(ABI_EXPORT_TOKEN);
-    if (i == std::string_view::npos) return std::string(file_stem);
-    // The lazy group stops before an optional "_" that precedes the token.
-    std::string_view group = (i >= 1 && s[i - 1] == '_') ? s.substr(0, i - 1) : s.substr(0, i);
-    // The pattern's "." matches no line break: a name with one before the token does not match.
-    if (group.find('\n') != std::string_view::npos) return std::string(file_stem);
-    return group.empty() ? std::string(file_stem) : std::string(group);
-}
 
-int map_nibble(std::uint64_t map, int i) {
-    if (i < 0 || i >= 16) return 0;
-    return static_cast<int>((map >> (4 * i)) & 0xF);
-}
 
-std::vector<int> decode_loopback_map(std::string_view name, int abi_version, std::uint64_t value, int n_inputs) {
-    if (abi_version < 3) return std::vector<int>(static_cast<std::size_t>(n_inputs), ABI_CHANNEL_INVALID);
-    std::vector<int> out;
-    out.reserve(static_cast<std::size_t>(n_inputs));
-    for (int i = 0; i < n_inputs; ++i) out.push_back(map_nibble(value, i));
-    if (std::find(out.begin(), out.end(), ABI_CHANNEL_INVALID) == out.end())
-        throw PluginError(std::string(name) +
-                          ": loopback_to_algo_channel_map leaves no microphone input (every one of the " +
-                          std::to_string(n_inputs) +
-                          " inputs is a loopback). With no loopback, set it to "
-                          "KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID");
-    return out;
-}
 
 std::vector<std::string> read_cstr_array(const wasm_engine::Memory& mem, std::uint32_t ptr, int n,
                                          std::string_view label) {
@@ -229,20 +201,6 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
     return out;
 }
 
-ParamConfig param_defaults(const std::vector<ParamDesc>& params) {
-    ParamConfig out;
-    for (const ParamDesc& p : params) {
-        ParamValue v;
-        if (p.default_value) {
-            if (p.kind == "float")
-                v = *p.default_value;
-            else
-                v = static_cast<std::int64_t>(*p.default_value);
-        }
-        out[p.name] = std::move(v);
-    }
-    return out;
-}
 
 // ---- the interface record ---------------------------------------------------------------------------------
 
@@ -344,27 +302,7 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
     info.multi_instance = instance == ABI_INSTANCE_MULTI;
     info.polyphonic = output_mode == ABI_OUTPUT_MODE_POLY;
 
-    info.loopback_channels = decode_loopback_map(file, abi_version, loopback_map, info.n_inputs);
-    int max_loopback = -1;
-    for (int i = 0; i < info.n_inputs; ++i) {
-        const int ch = info.loopback_channels[static_cast<std::size_t>(i)];
-        if (ch == ABI_CHANNEL_INVALID)
-            info.mic_inputs.push_back(i);
-        else
-            max_loopback = std::max(max_loopback, ch);
-    }
-    info.n_mic_inputs = static_cast<int>(info.mic_inputs.size());
-    info.n_loopback = max_loopback + 1;
-    for (int i : info.mic_inputs) {
-        info.torvu_channels.push_back(map_nibble(torvu_map, i));
-        info.audiodev_channels.push_back(map_nibble(audiodev_map, i));
-    }
-    for (int i = 0; i < info.n_inputs; ++i) info.wav_channels.push_back(map_nibble(wav_map, i));
-    auto none_invalid = [](const std::vector<int>& v) {
-        return std::find(v.begin(), v.end(), ABI_CHANNEL_INVALID) == v.end();
-    };
-    info.audiodev_supported = none_invalid(info.audiodev_channels);
-    info.torvu_supported = none_invalid(info.torvu_channels);
+    plugin_abi::decode_channel_maps(info, file, loopback_map, torvu_map, audiodev_map, wav_map);
 
     static constexpr std::array<std::string_view, 4> FN_FIELDS{"create", "process_block", "destroy", "version"};
     for (std::size_t k = 0; k < FN_FIELDS.size(); ++k)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plugins/param_config.h"
+#include "plugins/plugin_abi.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/wasm_engine.h"
@@ -19,38 +20,16 @@
 
 namespace kvr::plugin_wasm {
 
-// ---- ABI constants (the native loader keeps equal copies) ----------------------------------------------
+// ---- ABI constants of the wasm32 record (the shared ones are in plugins/plugin_abi.h) --------------------
 
-inline constexpr std::uint32_t ABI_MAGIC = 0xB692ABC0u;
-inline constexpr int ABI_MIN_VERSION = 1;
-inline constexpr int ABI_MAX_VERSION = 3;
-// sample_rates bit -> rate in Hz.
-inline constexpr std::array<std::pair<int, int>, 3> ABI_SR_BITS{{{0x02, 16000}, {0x04, 32000}, {0x08, 48000}}};
-inline constexpr int ABI_CHANNEL_INVALID = 15;
-inline constexpr int ABI_ORDER_INTERLEAVED = 0;
-inline constexpr int ABI_ORDER_NONINTERLEAVED = 1;
-inline constexpr int ABI_OUTPUT_MODE_MONO = 0;
-inline constexpr int ABI_OUTPUT_MODE_POLY = 1;
-inline constexpr int ABI_INSTANCE_SINGLE = 0;
-inline constexpr int ABI_INSTANCE_MULTI = 1;
-inline constexpr std::uint32_t ABI_RESERVED_BYTES = 4096;
+using namespace plugin_abi;
+
 // Bytes of the wasm32 record the host reads; the host's buffer is HEADER_SIZE + ABI_RESERVED_BYTES.
 inline constexpr std::uint32_t HEADER_SIZE = 88;
-inline constexpr std::string_view ABI_EXPORT_TOKEN = "get_abi_interface";
 // Exports every plugin module must have, checked in this order.
 inline constexpr std::array<std::string_view, 4> REQUIRED_EXPORTS{"memory", "__indirect_function_table", "calloc",
                                                                   "free"};
 
-inline constexpr int ABI_PARAM_FLOAT = 0;
-inline constexpr int ABI_PARAM_INT32 = 1;
-inline constexpr int ABI_PARAM_UINT32 = 2;
-inline constexpr int ABI_PARAM_ENUM = 3;
-inline constexpr int ABI_PARAM_BLOB = 4;
-inline constexpr int ABI_PARAM_APPLIED_CREATION = 0;
-inline constexpr int ABI_PARAM_APPLIED_STATIC = 1;
-inline constexpr int ABI_PARAM_APPLIED_DYNAMIC = 2;
-inline constexpr int ABI_PARAM_VISIBLE_YES = 1;
-inline constexpr int ABI_PARAM_WRITABLE_YES = 1;
 inline constexpr std::uint32_t PARAM_ENTRY_SIZE = 24;
 inline constexpr std::uint32_t PARAM_UNION_OFFSET = 8;
 inline constexpr std::uint32_t ENUM_OPTION_SIZE = 8;
@@ -65,17 +44,6 @@ inline constexpr int MAX_BATCH_FRAMES = 16384;
 inline constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kvp2";
 
 // ---- Decoders ------------------------------------------------------------------------------------------
-
-// The block name of an accessor export: group 1 of "^(?:kvblock_)?(.*?)_?get_abi_interface.*$", or
-// `file_stem` when that is empty or the name does not match.
-std::string block_name(std::string_view symbol, std::string_view file_stem);
-
-// Nibble i of a 64-bit channel map (0 for positions 16 and above).
-int map_nibble(std::uint64_t map, int i);
-
-// The loopback channel of each of `n_inputs` inputs: all 15 below ABI version 3; otherwise the map's
-// nibbles, refused with PluginError when no input is left a microphone input. `name` opens the message.
-std::vector<int> decode_loopback_map(std::string_view name, int abi_version, std::uint64_t value, int n_inputs);
 
 // `n` strings from a wasm32 array of string addresses at `ptr` (a null array or entry reads ""). An entry
 // lying outside memory is refused with PluginError opened by `label`.
@@ -96,9 +64,6 @@ struct ParsedParams {
 // passed over, unknown applied codes read "static". Entries or options lying outside memory are refused
 // with PluginError opened by `label`.
 ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std::string_view label);
-
-// name -> default, in table order (a later duplicate wins; a BLOB maps to no value).
-plugin_params::ParamConfig param_defaults(const std::vector<plugin_params::ParamDesc>& params);
 
 // ---- State shared by a Plugin and its streams ----------------------------------------------------------
 

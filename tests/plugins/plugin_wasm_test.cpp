@@ -352,7 +352,7 @@ TEST(PluginWasmRecord, BlockNameFromTheExportName) {
         {"kvblock_a_b_get_abi_interface", "a_b"},         {"x__get_abi_interface", "x_"},
         {"kvblock_kvblock_x_get_abi_interface", "kvblock_x"},
     };
-    for (const Row& r : rows) EXPECT_EQ(kvr::plugin_wasm::block_name(r.symbol, "stem"), r.block) << r.symbol;
+    for (const Row& r : rows) EXPECT_EQ(kvr::plugin_abi::block_name(r.symbol, "stem"), r.block) << r.symbol;
 }
 
 // ---- module-level refusals (WebAssembly text fixtures) ----------------------------------------------------
