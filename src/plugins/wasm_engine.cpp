@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include <wabt/binary-reader.h>
@@ -270,6 +271,7 @@ const std::vector<ImportDesc>& Module::imports() const { return state_->imports;
 const std::vector<ExportDesc>& Module::exports() const { return state_->exports; }
 bool Module::has_start() const { return state_->has_start; }
 bool Module::metered() const { return state_->counter_global.has_value(); }
+Backend Module::backend() const { return state_->native ? Backend::Compiled : Backend::Interpreter; }
 
 const ExportDesc* Module::find_export(std::string_view name) const {
     for (const auto& e : state_->exports) {
@@ -278,18 +280,58 @@ const ExportDesc* Module::find_export(std::string_view name) const {
     return nullptr;
 }
 
-Engine::Engine(EngineConfig config) : config_(config) {}
+Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    if (config_.backend == Backend::Default) config_.backend = native::backend_from_environment();
+}
 
-ModulePtr Engine::compile(std::span<const std::uint8_t> wasm) const {
+Backend Engine::backend() const { return config_.backend; }
+
+namespace {
+
+// One line on standard error per module that the compiled tier could not build.
+void log_fallback(const std::string& why) {
+    static std::mutex lock;
+    static std::string last;
+    std::lock_guard guard(lock);
+    if (why == "no C compiler found" && last == why) return;  // said once is enough
+    last = why;
+    std::fprintf(stderr, "[plugin] compiled WebAssembly tier unavailable (%s); the interpreter runs this module\n",
+                 why.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+ModulePtr Engine::compile(std::span<const std::uint8_t> wasm, const CompileOptions& options) const {
     wabt::Features features;
     // Validates the module as given, so errors name the module's own bytes.
     auto state = read_module(wasm, features, "");
+    const std::size_t export_count = state->exports.size();
     if (config_.fuel_metering) {
         fuel::Instrumented metered = fuel::instrument(wasm);
         auto metered_state = read_module(metered.wasm, features, "fuel instrumentation failed: ");
         metered_state->counter_global = metered.counter_global;
         // Imports and exports are the original module's (the pass adds neither).
         state = std::move(metered_state);
+    }
+    if (config_.backend == Backend::Compiled) {
+        // The compiled tier translates the very code the interpreter would run (the instrumented module when
+        // metering, its counter exported so the host can read it), so counts do not depend on the back end.
+        std::vector<std::uint8_t> metered_bytes;
+        std::span<const std::uint8_t> source = wasm;
+        if (config_.fuel_metering) {
+            metered_bytes = fuel::instrument(wasm, native::FUEL_COUNTER_EXPORT).wasm;
+            source = metered_bytes;
+        }
+        native::BuildOptions build;
+        build.prebuilt_dirs = options.prebuilt_dirs;
+        std::string why;
+        state->native = native::load_or_build(source, build, why);
+        if (state->native) {
+            if (config_.fuel_metering) state->native_counter_export = static_cast<std::uint32_t>(export_count);
+        } else {
+            log_fallback(why);
+        }
     }
     return std::make_shared<const Module>(std::move(state));
 }
@@ -325,6 +367,11 @@ ModulePtr Engine::compile_wat(std::string_view wat_text) const {
 namespace detail {
 
 StoreState::~StoreState() {
+    for (auto& inst : native_instances) {
+        if (inst->live) inst->module->state().native->free_instance(inst->block);
+        std::free(inst->block);
+        std::free(inst->context);
+    }
     // Roots first, then the interpreter store (member order already guarantees it; explicit for clarity).
     host_funcs.clear();
     instances.clear();
@@ -375,10 +422,23 @@ void StoreState::throw_call_failure(const interp::Trap::Ptr& trap) {
 std::uint64_t StoreState::fuel_used() const {
     std::uint64_t used = 0;
     for (const auto& counter : fuel_counters) used += counter->Get().Get<interp::u64>();
+    for (const std::uint64_t* counter : native_fuel_counters) used += *counter;
     return used;
 }
 
 }  // namespace detail
+
+namespace {
+
+// A host function that calls `func` (a function of the same store in the other back end).
+HostFunction forwarder(const Func& func) {
+    return [func](const Caller&, std::span<const Val> args, std::span<Val> results) {
+        std::vector<Val> out = func.call(args);
+        for (std::size_t i = 0; i < results.size() && i < out.size(); ++i) results[i] = out[i];
+    };
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------------------
 // Linker.
@@ -421,6 +481,7 @@ const Linker::Definition* Linker::find(std::string_view module, std::string_view
 
 Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& linker) {
     if (!module) throw EngineError("no module to instantiate");
+    if (module->state().native) return instantiate_native(module, linker);
     StoreEntry entry(*this);
     const ModuleState& ms = module->state();
 
@@ -442,12 +503,15 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
             if (def->func->store_.get() != this) {
                 throw LinkError("import " + qualified + " is bound to a function of another store");
             }
-            imports.push_back(interp::Ref{def->func->ref_});
-            continue;
+            if (!is_native(def->func->ref_)) {
+                imports.push_back(interp::Ref{def->func->ref_});
+                continue;
+            }
         }
         // A host function: the user's callback behind a wrapper that never lets an exception cross the
         // interpreter. The exception is parked in the store and rethrown once the interpreter has unwound.
-        HostFunction fn = def->host;
+        // A function of a compiled instance of this store is called the same way.
+        HostFunction fn = def->func ? forwarder(*def->func) : def->host;
         FuncType type = def->type;
         StoreState* self = this;
         auto callback = [self, fn, type](interp::Thread& thread, const interp::Values& params,
@@ -498,6 +562,197 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
     instance_modules.emplace_back(ref, module);
     return Instance(shared_from_this(), ref, module);
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// The compiled tier inside a store.
+
+namespace {
+
+std::uint64_t to_slot(const Val& v) {
+    switch (v.type()) {
+        case ValType::I32: return v.as_u32();
+        case ValType::I64: return static_cast<std::uint64_t>(v.as_i64());
+        case ValType::F32: return std::bit_cast<std::uint32_t>(v.as_f32());
+        case ValType::F64: return std::bit_cast<std::uint64_t>(v.as_f64());
+        default: break;
+    }
+    throw EngineError(std::string("a ") + type_name(v.type()) + " value cannot cross to wasm");
+}
+
+Val from_slot(std::uint64_t slot, ValType type) {
+    switch (type) {
+        case ValType::I32: return Val::u32(static_cast<std::uint32_t>(slot));
+        case ValType::I64: return Val::i64(static_cast<std::int64_t>(slot));
+        case ValType::F32: return Val::f32(std::bit_cast<float>(static_cast<std::uint32_t>(slot)));
+        case ValType::F64: return Val::f64(std::bit_cast<double>(slot));
+        default: break;
+    }
+    throw EngineError(std::string("a ") + type_name(type) + " value cannot cross to the host");
+}
+
+// Runs an import of a compiled instance that is not bound directly. Never throws: a failure is parked in
+// the store (rethrown to the host caller once the wasm call has unwound) and reported as false.
+bool handle_import(void* context, std::uint32_t index, std::uint64_t* args, std::uint64_t* results) noexcept {
+    auto* ctx = static_cast<native::ImportContext*>(context);
+    auto* inst = static_cast<detail::NativeInstance*>(ctx->host);
+    StoreState* store = inst->store;
+    try {
+        const auto& import = inst->imports.at(index);
+        std::vector<Val> in;
+        in.reserve(import.type.params.size());
+        for (std::size_t i = 0; i < import.type.params.size(); ++i) in.push_back(from_slot(args[i], import.type.params[i]));
+        std::vector<Val> out;
+        for (auto t : import.type.results) out.push_back(Val::zero(t));
+        const Caller caller = store->caller_for(detail::NATIVE_REF | inst->index);
+        if (import.host) import.host(caller, in, out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            if (out[i].type() != import.type.results[i]) {
+                throw EngineError(std::string("host function returned ") + type_name(out[i].type()) + " where " +
+                                  type_name(import.type.results[i]) + " was declared");
+            }
+            results[i] = to_slot(out[i]);
+        }
+        return true;
+    } catch (...) {
+        if (!store->pending_error) store->pending_error = std::current_exception();
+        return false;
+    }
+}
+
+// Saves the call depth of every compiled instance of a store; restores them after a trap (a trap skips
+// the decrements of the functions it unwinds).
+class DepthGuard {
+public:
+    explicit DepthGuard(StoreState& state) : state_(state) {
+        for (const auto& inst : state_.native_instances) {
+            if (inst->live) saved_.push_back(*inst->module->state().native->depth_ptr(inst->block));
+            else saved_.push_back(0);
+        }
+    }
+    void restore() {
+        for (std::size_t i = 0; i < saved_.size() && i < state_.native_instances.size(); ++i) {
+            const auto& inst = state_.native_instances[i];
+            if (inst->live) *inst->module->state().native->depth_ptr(inst->block) = saved_[i];
+        }
+    }
+
+private:
+    StoreState& state_;
+    std::vector<std::uint32_t> saved_;
+};
+
+}  // namespace
+
+namespace detail {
+
+void StoreState::throw_native_failure(const std::string& trap_message) {
+    if (pending_error) {
+        std::exception_ptr error = std::exchange(pending_error, nullptr);
+        std::rethrow_exception(error);
+    }
+    throw Trap(classify_trap(trap_message), trap_message);
+}
+
+std::size_t StoreState::native_func_ref(const NativeFunc& f) {
+    for (std::size_t i = 0; i < native_funcs.size(); ++i) {
+        if (native_funcs[i].fn == f.fn && native_funcs[i].instance == f.instance) return NATIVE_REF | i;
+    }
+    native_funcs.push_back(f);
+    return NATIVE_REF | (native_funcs.size() - 1);
+}
+
+std::vector<Val> StoreState::call_native(std::size_t ref, const FuncType& type, std::span<const Val> args) {
+    const NativeFunc f = native_funcs.at(ref & ~NATIVE_REF);
+    native::Invoker invoker = native::invoker_of(f.type_id);
+    if (!invoker) throw EngineError("wasm function " + type.to_string() + " cannot be called from the host");
+    std::vector<std::uint64_t> slots(args.size() + 1, 0);
+    for (std::size_t i = 0; i < args.size(); ++i) slots[i] = to_slot(args[i]);
+    std::vector<std::uint64_t> result(type.results.size() + 1, 0);
+    DepthGuard depths(*this);
+    std::string trap;
+    if (depth == 1) pending_error = nullptr;
+    if (!native::guarded_call(invoker, f.fn, f.instance, slots.data(), result.data(), trap)) {
+        depths.restore();
+        throw_native_failure(trap);
+    }
+    std::vector<Val> out;
+    for (std::size_t i = 0; i < type.results.size(); ++i) out.push_back(from_slot(result[i], type.results[i]));
+    return out;
+}
+
+Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& linker) {
+    StoreEntry entry(*this);
+    native::set_import_handler(handle_import);
+    const ModuleState& ms = module->state();
+    const native::Object& object = *ms.native;
+
+    auto inst = std::make_unique<NativeInstance>();
+    inst->store = this;
+    inst->module = module;
+    const std::size_t n = ms.imports.size();
+    const std::size_t context_size = offsetof(native::ImportContext, direct) + std::max<std::size_t>(n, 1) * sizeof(wasm_rt_funcref_t);
+    inst->context = static_cast<native::ImportContext*>(std::calloc(1, context_size));
+    inst->block = std::calloc(1, std::max<std::size_t>(object.instance_size, 1));
+    if (!inst->context || !inst->block) {
+        std::free(inst->context);
+        std::free(inst->block);
+        throw EngineError("out of memory for a wasm instance");
+    }
+    inst->context->host = inst.get();
+    NativeInstance* raw = inst.get();
+    // Owned by the store from here on (freed with it even when linking fails below).
+    inst->index = native_instances.size();
+    native_instances.push_back(std::move(inst));
+
+    for (std::size_t i = 0; i < n; ++i) {
+        const ImportDesc& import = ms.imports[i];
+        const std::string qualified = import.module + "." + import.name;
+        const Linker::Definition* def = linker.find(import.module, import.name);
+        if (!def) throw LinkError("unknown import: " + qualified + " has not been defined");
+        if (import.kind != ExternKind::Func || !import.func_type) {
+            throw LinkError("import " + qualified + " is a " + kind_name(import.kind) +
+                            "; only functions can be linked");
+        }
+        if (def->type != *import.func_type) {
+            throw LinkError("incompatible import type for " + qualified + ": the module declares " +
+                            import.func_type->to_string() + ", the definition is " + def->type.to_string());
+        }
+        NativeInstance::Import binding{*import.func_type, nullptr};
+        if (def->func) {
+            if (def->func->store_.get() != this) {
+                throw LinkError("import " + qualified + " is bound to a function of another store");
+            }
+            if (is_native(def->func->ref_)) {
+                const NativeFunc& target = native_funcs.at(def->func->ref_ & ~NATIVE_REF);
+                if (target.type_id != 0 && target.type_id == object.import_type(static_cast<std::uint32_t>(i))) {
+                    raw->context->direct[i] = wasm_rt_funcref_t{target.type_id, target.fn, target.instance};
+                }
+            }
+            binding.host = forwarder(*def->func);
+        } else {
+            binding.host = def->host;
+        }
+        raw->imports.push_back(std::move(binding));
+    }
+
+    if (depth == 1) pending_error = nullptr;
+    std::string trap;
+    raw->live = true;
+    if (!native::guarded_instantiate(object, raw->block, raw->context, trap)) {
+        // A failed instantiation leaves nothing behind: its memory and tables are freed now.
+        object.free_instance(raw->block);
+        raw->live = false;
+        throw_native_failure(trap);
+    }
+    if (ms.native_counter_export) {
+        native_fuel_counters.push_back(static_cast<std::uint64_t*>(object.export_ptr(raw->block, *ms.native_counter_export)));
+    }
+    const std::size_t ref = NATIVE_REF | raw->index;
+    instance_modules.emplace_back(ref, module);
+    return Instance(shared_from_this(), ref, module);
+}
+
+}  // namespace detail
 
 // ---------------------------------------------------------------------------------------------------------
 // Store.
@@ -551,6 +806,50 @@ std::optional<ExternKind> Instance::export_kind(std::string_view name) const {
 
 namespace {
 
+// The store reference of export `index` of a compiled instance (made on first use).
+interp::Ref native_export_ref(StoreState& state, std::size_t instance_ref, const Module& module, std::size_t index,
+                              ExternKind kind) {
+    const detail::NativeInstance& inst = *state.native_instances.at(instance_ref & ~detail::NATIVE_REF);
+    const native::Object& object = *module.state().native;
+    void* ptr = object.export_ptr(inst.block, static_cast<std::uint32_t>(index));
+    if (!ptr) throw EngineError("export '" + module.exports()[index].name + "' is not reachable in compiled code");
+    auto find_or_add = [&](auto& list, auto value) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == value) return interp::Ref{detail::NATIVE_REF | i};
+        }
+        list.push_back(value);
+        return interp::Ref{detail::NATIVE_REF | (list.size() - 1)};
+    };
+    switch (kind) {
+        case ExternKind::Func: {
+            detail::NativeFunc f;
+            f.fn = reinterpret_cast<wasm_rt_function_ptr_t>(ptr);
+            f.instance = inst.block;
+            f.type_id = object.export_type(static_cast<std::uint32_t>(index));
+            return interp::Ref{state.native_func_ref(f)};
+        }
+        case ExternKind::Memory: return find_or_add(state.native_memories, static_cast<wasm_rt_memory_t*>(ptr));
+        case ExternKind::Table:
+            return find_or_add(state.native_tables, static_cast<wasm_rt_funcref_table_t*>(ptr));
+        case ExternKind::Global: {
+            for (std::size_t i = 0; i < state.native_globals.size(); ++i) {
+                if (state.native_globals[i].value == ptr) return interp::Ref{detail::NATIVE_REF | i};
+            }
+            detail::NativeGlobal g;
+            g.value = ptr;
+            const auto& desc = module.state().desc.exports.at(index);
+            if (auto* gt = wabt::dyn_cast<interp::GlobalType>(desc.type.type.get())) {
+                g.type = from_wabt(gt->type);
+                g.is_mutable = gt->mut == interp::Mutability::Var;
+            }
+            state.native_globals.push_back(g);
+            return interp::Ref{detail::NATIVE_REF | (state.native_globals.size() - 1)};
+        }
+        default: break;
+    }
+    throw EngineError("export '" + module.exports()[index].name + "' has a kind the compiled tier does not expose");
+}
+
 // The store object behind export `name` of an instance when it has the wanted kind.
 std::optional<interp::Ref> export_ref(StoreState& state, std::size_t instance_ref, const Module& module,
                                       std::string_view name, ExternKind kind) {
@@ -558,6 +857,7 @@ std::optional<interp::Ref> export_ref(StoreState& state, std::size_t instance_re
     for (std::size_t i = 0; i < exports.size(); ++i) {
         if (exports[i].name != name) continue;
         if (exports[i].kind != kind) return std::nullopt;
+        if (detail::is_native(instance_ref)) return native_export_ref(state, instance_ref, module, i, kind);
         auto instance = state.store.UnsafeGet<interp::Instance>(interp::Ref{instance_ref});
         return instance->exports().at(i);
     }
@@ -647,6 +947,7 @@ std::vector<Val> Func::call(std::span<const Val> args) const {
     for (auto t : type_.results) {
         if (!is_number(t)) throw EngineError(std::string("a ") + type_name(t) + " result cannot cross to the host");
     }
+    if (detail::is_native(ref_)) return state.call_native(ref_, type_, args);
     auto func = state.store.UnsafeGet<interp::Func>(interp::Ref{ref_});
     interp::Values results;
     interp::Trap::Ptr trap;
@@ -667,12 +968,26 @@ Memory::Memory(std::shared_ptr<StoreState> store, std::size_t ref) : store_(std:
 
 namespace {
 
-interp::Memory::Ptr wabt_memory(StoreState& state, std::size_t ref) {
-    return state.store.UnsafeGet<interp::Memory>(interp::Ref{ref});
+// A linear memory's bytes as they are now (the pointer changes when the memory grows).
+struct MemView {
+    std::uint8_t* data;
+    std::uint64_t size;
+    const MemView* operator->() const { return this; }
+    std::uint64_t ByteSize() const { return size; }
+    std::uint8_t* UnsafeData() const { return data; }
+};
+
+MemView wabt_memory(StoreState& state, std::size_t ref) {
+    if (detail::is_native(ref)) {
+        const wasm_rt_memory_t* m = state.native_memories.at(ref & ~detail::NATIVE_REF);
+        return MemView{m->data, m->size};
+    }
+    auto mem = state.store.UnsafeGet<interp::Memory>(interp::Ref{ref});
+    return MemView{mem->UnsafeData(), mem->ByteSize()};
 }
 
 // The host pointer of [addr, addr + len) after a bounds check against the memory's current size.
-std::uint8_t* checked(const interp::Memory::Ptr& mem, std::uint64_t addr, std::uint64_t len, const char* verb) {
+std::uint8_t* checked(const MemView& mem, std::uint64_t addr, std::uint64_t len, const char* verb) {
     const std::uint64_t size = mem->ByteSize();
     if (addr > size || len > size - addr) {
         throw MemoryAccessError("wasm memory " + std::string(verb) + " out of bounds: " + decimal(len) +
@@ -772,11 +1087,21 @@ Table::Table(std::shared_ptr<StoreState> store, std::size_t ref) : store_(std::m
 
 std::uint32_t Table::size() const {
     StoreEntry entry(*store_);
+    if (detail::is_native(ref_)) return store_->native_tables.at(ref_ & ~detail::NATIVE_REF)->size;
     return store_->store.UnsafeGet<interp::Table>(interp::Ref{ref_})->size();
 }
 
 std::optional<Func> Table::find(std::uint32_t index) const {
     StoreEntry entry(*store_);
+    if (detail::is_native(ref_)) {
+        const wasm_rt_funcref_table_t* t = store_->native_tables.at(ref_ & ~detail::NATIVE_REF);
+        if (index >= t->size || !t->data[index].func) return std::nullopt;
+        const wasm_rt_funcref_t& e = t->data[index];
+        const FuncType* type = native::type_of(e.func_type);
+        if (!type) return std::nullopt;
+        detail::NativeFunc f{e.func, e.module_instance, e.func_type};
+        return Func(store_, store_->native_func_ref(f), *type);
+    }
     auto table = store_->store.UnsafeGet<interp::Table>(interp::Ref{ref_});
     if (index >= table->size()) return std::nullopt;
     interp::Ref element = table->UnsafeGet(index);
@@ -806,22 +1131,40 @@ Global::Global(std::shared_ptr<StoreState> store, std::size_t ref) : store_(std:
 
 ValType Global::type() const {
     StoreEntry entry(*store_);
+    if (detail::is_native(ref_)) return store_->native_globals.at(ref_ & ~detail::NATIVE_REF).type;
     return from_wabt(store_->store.UnsafeGet<interp::Global>(interp::Ref{ref_})->type().type);
 }
 
 bool Global::is_mutable() const {
     StoreEntry entry(*store_);
+    if (detail::is_native(ref_)) return store_->native_globals.at(ref_ & ~detail::NATIVE_REF).is_mutable;
     return store_->store.UnsafeGet<interp::Global>(interp::Ref{ref_})->type().mut == interp::Mutability::Var;
 }
 
 Val Global::get() const {
     StoreEntry entry(*store_);
+    if (detail::is_native(ref_)) {
+        const detail::NativeGlobal& g = store_->native_globals.at(ref_ & ~detail::NATIVE_REF);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, g.value, g.type == ValType::I32 || g.type == ValType::F32 ? 4 : 8);
+        return from_slot(bits, g.type);
+    }
     auto g = store_->store.UnsafeGet<interp::Global>(interp::Ref{ref_});
     return from_wabt(g->Get(), from_wabt(g->type().type));
 }
 
 void Global::set(const Val& value) const {
     StoreEntry entry(*store_);
+    if (detail::is_native(ref_)) {
+        const detail::NativeGlobal& g = store_->native_globals.at(ref_ & ~detail::NATIVE_REF);
+        if (!g.is_mutable) throw EngineError("the global is immutable");
+        if (g.type != value.type()) {
+            throw EngineError(std::string("the global holds ") + type_name(g.type) + ", not " + type_name(value.type()));
+        }
+        const std::uint64_t bits = to_slot(value);
+        std::memcpy(g.value, &bits, g.type == ValType::I32 || g.type == ValType::F32 ? 4 : 8);
+        return;
+    }
     auto g = store_->store.UnsafeGet<interp::Global>(interp::Ref{ref_});
     if (g->type().mut != interp::Mutability::Var) throw EngineError("the global is immutable");
     if (from_wabt(g->type().type) != value.type()) {
@@ -848,6 +1191,11 @@ std::optional<Instance> Caller::instance() const {
 std::optional<Memory> Caller::memory(std::string_view name) const {
     if (!has_instance_) return std::nullopt;
     StoreEntry entry(*store_);
+    if (detail::is_native(instance_ref_)) {
+        auto inst = instance();
+        if (!inst) return std::nullopt;
+        return inst->find_memory(name);
+    }
     auto instance = store_->store.UnsafeGet<interp::Instance>(interp::Ref{instance_ref_});
     auto module = store_->store.UnsafeGet<interp::Module>(instance->module());
     const auto& types = module->export_types();

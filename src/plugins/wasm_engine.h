@@ -10,6 +10,7 @@
 // as the store it came from.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -153,6 +154,14 @@ struct ExportDesc {
 // ---------------------------------------------------------------------------------------------------------
 // Compiled modules and the engine.
 
+// Which back end runs a module: WABT's interpreter, or the compiled tier (the module translated to C,
+// compiled to machine code by the system C compiler once per machine and cached; see
+// wasm_native_tier_internal.h). Both give bit-identical results, the same traps and the same fuel counts.
+// Default: the environment variable KVR_WASM_BACKEND ("interpreter" or "compiled") when set, else the
+// compiled tier. A module the compiled tier cannot build (no C compiler, a compiler failure) runs in the
+// interpreter, with one line on standard error saying so.
+enum class Backend { Default, Interpreter, Compiled };
+
 namespace detail {
 struct ModuleState;
 struct StoreState;
@@ -174,6 +183,8 @@ public:
     bool has_start() const;
     // True when compiled by a metering engine: running it charges fuel to its store.
     bool metered() const;
+    // The back end that runs it: Interpreter or Compiled (never Default).
+    Backend backend() const;
 
     const detail::ModuleState& state() const { return *state_; }
 
@@ -182,10 +193,18 @@ private:
 };
 using ModulePtr = std::shared_ptr<const Module>;
 
-// Engine settings. Everything but the fuel switch is the interpreter's default.
+// Engine settings. Everything but the fuel switch and the back end is the engine's default.
 struct EngineConfig {
     // Instrument every compiled module so that its stores count executed instructions (see Store::fuel_*).
     bool fuel_metering = false;
+    Backend backend = Backend::Default;
+};
+
+// Per-compilation hints.
+struct CompileOptions {
+    // Read-only folders holding objects of the compiled tier built ahead of time (the shipped module's),
+    // searched by content hash before the per-user cache.
+    std::vector<std::filesystem::path> prebuilt_dirs;
 };
 
 // Compiles modules with one fixed configuration. Stateless apart from that configuration: any thread may
@@ -198,9 +217,11 @@ public:
 
     const EngineConfig& config() const { return config_; }
     bool fuel_metering() const { return config_.fuel_metering; }
+    // The back end modules are compiled for (Default resolved).
+    Backend backend() const;
 
     // Validates and compiles binary WebAssembly. Throws CompileError with the engine's text on invalid input.
-    ModulePtr compile(std::span<const std::uint8_t> wasm) const;
+    ModulePtr compile(std::span<const std::uint8_t> wasm, const CompileOptions& options = {}) const;
     // Parses WebAssembly text (the .wat format; names are resolved, the result validated) and compiles it.
     // Throws CompileError with the parser's or validator's messages.
     ModulePtr compile_wat(std::string_view wat_text) const;

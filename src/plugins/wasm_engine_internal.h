@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plugins/wasm_engine.h"
+#include "plugins/wasm_native_tier_internal.h"
 
 #include <wabt/interp/interp.h>
 
@@ -22,6 +23,41 @@ struct ModuleState {
     std::vector<ExportDesc> exports;
     bool has_start = false;
     std::optional<std::uint32_t> counter_global;  // the fuel counter's global index, when metered
+    // Set when the compiled tier runs this module (then `desc` only describes it).
+    native::ObjectPtr native;
+    std::optional<std::uint32_t> native_counter_export;  // export index of the fuel counter, when metered
+};
+
+// References of compiled-tier objects carry this bit; the others are interpreter store references.
+inline constexpr std::size_t NATIVE_REF = std::size_t{1} << 62;
+inline bool is_native(std::size_t ref) { return (ref & NATIVE_REF) != 0; }
+
+// A function of a compiled instance, callable through the invoker registered for its type.
+struct NativeFunc {
+    wasm_rt_function_ptr_t fn = nullptr;
+    void* instance = nullptr;
+    std::uint32_t type_id = 0;
+};
+
+struct NativeGlobal {
+    void* value = nullptr;
+    ValType type = ValType::I32;
+    bool is_mutable = false;
+};
+
+// One compiled instance of a store. Its import context points back here.
+struct NativeInstance {
+    StoreState* store = nullptr;
+    std::size_t index = 0;                   // in StoreState::native_instances
+    ModulePtr module;
+    void* block = nullptr;                   // the translated instance struct (malloc'd)
+    native::ImportContext* context = nullptr;  // malloc'd, one direct slot per import
+    struct Import {
+        FuncType type;
+        HostFunction host;                   // called when no direct binding
+    };
+    std::vector<Import> imports;
+    bool live = false;                       // instantiated (so freed with the store)
 };
 
 struct StoreState : std::enable_shared_from_this<StoreState> {
@@ -37,6 +73,14 @@ struct StoreState : std::enable_shared_from_this<StoreState> {
     std::vector<wabt::interp::HostFunc::Ptr> host_funcs;
     std::vector<std::pair<std::size_t, ModulePtr>> instance_modules;  // instance object -> its module
 
+    // Compiled-tier objects of this store (referenced as NATIVE_REF | index).
+    std::vector<std::unique_ptr<NativeInstance>> native_instances;
+    std::vector<NativeFunc> native_funcs;
+    std::vector<wasm_rt_memory_t*> native_memories;
+    std::vector<wasm_rt_funcref_table_t*> native_tables;
+    std::vector<NativeGlobal> native_globals;
+    std::vector<std::uint64_t*> native_fuel_counters;
+
     // The exception a host function raised during the current call, rethrown to the host caller.
     std::exception_ptr pending_error;
 
@@ -48,6 +92,12 @@ struct StoreState : std::enable_shared_from_this<StoreState> {
     Instance instantiate(const ModulePtr& module, const Linker& linker);
     // Throws the pending host exception when there is one, else the Trap for `trap`.
     [[noreturn]] void throw_call_failure(const wabt::interp::Trap::Ptr& trap);
+    [[noreturn]] void throw_native_failure(const std::string& trap_message);
+
+    Instance instantiate_native(const ModulePtr& module, const Linker& linker);
+    std::size_t native_func_ref(const NativeFunc& f);
+    Caller caller_for(std::size_t instance_ref) { return Caller(shared_from_this(), instance_ref, true); }
+    std::vector<Val> call_native(std::size_t ref, const FuncType& type, std::span<const Val> args);
 };
 
 // Marks a store as entered by the calling thread for the scope; throws EngineError when another thread is

@@ -118,7 +118,7 @@ private:
 
 }  // namespace
 
-Instrumented instrument(std::span<const std::uint8_t> wasm) {
+Instrumented instrument(std::span<const std::uint8_t> wasm, const char* export_as) {
     wabt::Features features;
     wabt::Errors errors;
     wabt::Module module;
@@ -136,6 +136,14 @@ Instrumented instrument(std::span<const std::uint8_t> wasm) {
     field->global.mutable_ = true;
     field->global.init_expr.push_back(std::make_unique<wabt::ConstExpr>(wabt::Const::I64(0)));
     module.AppendField(std::move(field));
+
+    if (export_as) {
+        auto exp = std::make_unique<wabt::ExportModuleField>();
+        exp->export_.name = export_as;
+        exp->export_.kind = wabt::ExternalKind::Global;
+        exp->export_.var = wabt::Var(counter, wabt::Location());
+        module.AppendField(std::move(exp));
+    }
 
     Pass pass(counter);
     for (wabt::ModuleField& f : module.fields) {

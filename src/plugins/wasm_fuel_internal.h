@@ -33,6 +33,8 @@ struct Instrumented {
 };
 
 // Rewrites a valid binary module. Throws CompileError when the module cannot be read or written back.
-Instrumented instrument(std::span<const std::uint8_t> wasm);
+// With `export_as`, the counter is also exported under that name, after every existing export (the compiled
+// tier reads it that way); the counting code is the same either way.
+Instrumented instrument(std::span<const std::uint8_t> wasm, const char* export_as = nullptr);
 
 }  // namespace kvr::wasm_engine::fuel

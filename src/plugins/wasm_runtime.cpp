@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <mutex>
 #include <system_error>
 #include <utility>
@@ -39,6 +40,9 @@ namespace {
 // Guards the creation of the engine and every change of the fuel flag.
 std::mutex engine_lock;
 std::unique_ptr<wasm_engine::Engine> shared_engine;  // guarded by engine_lock; never reset once made
+// Engines replaced by use_backend_for_testing: kept, since callers may still hold references to them.
+std::vector<std::unique_ptr<wasm_engine::Engine>> retired_engines;  // guarded by engine_lock
+std::optional<wasm_engine::Backend> backend_override;              // guarded by engine_lock
 std::atomic<bool> fuel_flag{false};                  // written under engine_lock, read without it
 
 // Guards the cache and the compilations made for it (held for a whole load_module).
@@ -70,6 +74,7 @@ const wasm_engine::Engine& engine() {
     if (!shared_engine) {
         wasm_engine::EngineConfig config;
         config.fuel_metering = fuel_flag.load();
+        if (backend_override) config.backend = *backend_override;
         shared_engine = std::make_unique<wasm_engine::Engine>(config);
     }
     return *shared_engine;
@@ -86,6 +91,17 @@ void enable_fuel_metering() {
 
 bool fuel_metering_enabled() { return fuel_flag.load(); }
 
+void use_backend_for_testing(wasm_engine::Backend backend) {
+    std::lock_guard lock(engine_lock);
+    backend_override = backend;
+    if (shared_engine) {
+        wasm_engine::EngineConfig config = shared_engine->config();
+        config.backend = backend;
+        retired_engines.push_back(std::move(shared_engine));
+        shared_engine = std::make_unique<wasm_engine::Engine>(config);
+    }
+}
+
 LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     std::lock_guard lock(module_cache_lock);
     auto found = std::find_if(module_cache.begin(), module_cache.end(),
@@ -95,8 +111,11 @@ LoadedModule load_module(const std::filesystem::path& path, bool force_reload) {
     const std::string name = file_name_of(path);
     const std::vector<std::uint8_t> bytes = read_file(path);
     ModulePtr module;
+    // Objects of the compiled tier built with the program (the shipped module's) sit beside the module.
+    wasm_engine::CompileOptions options;
+    options.prebuilt_dirs.push_back(path.parent_path() / NATIVE_TIER_FOLDER);
     try {
-        module = engine().compile(bytes);
+        module = engine().compile(bytes, options);
     } catch (const wasm_engine::CompileError& e) {
         std::throw_with_nested(PluginError(name + ": not a valid wasm module: " + e.what()));
     }

@@ -19,8 +19,14 @@ inline constexpr std::uint64_t FUEL_TANK = 4611686018427387904ULL;
 inline constexpr std::int32_t WASI_ERRNO_BADF = 8;
 // The extension of a WebAssembly plugin file.
 inline constexpr std::string_view PLUGIN_EXT = ".kvp2";
+// The folder beside a module file that holds its compiled-tier objects built ahead of time.
+inline constexpr std::string_view NATIVE_TIER_FOLDER = "native-tier";
 // The only import module a plugin may use.
 inline constexpr std::string_view WASI_MODULE = "wasi_snapshot_preview1";
+
+// Makes modules compiled from now on run in `backend` (for tests comparing the back ends): the shared engine
+// is replaced by one with the same fuel switch; modules compiled earlier keep their back end.
+void use_backend_for_testing(wasm_engine::Backend backend);
 
 // The file name under which the module cache holds this very compiled module (first match in insertion
 // order), else "wasm module".

@@ -1,0 +1,1083 @@
+// The compiled tier: translation with WABT's C writer, the glue that binds a translated module to this
+// process, compilation with the system C compiler, the on-disk cache and the runtime the translated code
+// calls (linear memory, tables, traps with per-thread unwinding).
+#include "plugins/wasm_native_tier_internal.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <csetjmp>
+#include <deque>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include <openssl/evp.h>
+
+#include <wabt/apply-names.h>
+#include <wabt/binary-reader-ir.h>
+#include <wabt/binary-reader.h>
+#include <wabt/c-writer.h>
+#include <wabt/cast.h>
+#include <wabt/error-formatter.h>
+#include <wabt/feature.h>
+#include <wabt/generate-names.h>
+#include <wabt/ir.h>
+#include <wabt/stream.h>
+#include <wabt/validator.h>
+
+#include "config/runtime_paths.h"
+
+extern char** environ;
+
+namespace kvr::wasm_engine::native {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Everything that changes the generated object besides the module bytes and the compiler. Bump the tag
+// whenever the glue, the patches or the flags change.
+constexpr const char* TRANSLATION_TAG = "kvr-native-tier 6; wabt c-writer 1.0.32; explicit bounds checks";
+const std::vector<std::string> COMPILE_FLAGS = {
+    "-O2", "-fPIC", "-shared", "-std=gnu11", "-ffp-contract=off", "-fno-fast-math", "-fno-strict-aliasing",
+    "-fvisibility=hidden", "-w", "-Werror=implicit-function-declaration", "-DNDEBUG",
+    "-DWASM_RT_MEMCHECK_SIGNAL_HANDLER=0", "-DWASM_RT_USE_STACK_DEPTH_COUNT=0"};
+// Nested wasm calls allowed per instance before "call stack exhausted" (a runaway recursion must trap
+// long before it reaches the end of a worker thread's stack).
+constexpr std::uint32_t MAX_CALL_DEPTH = 1500;
+
+// ----- the runtime the translated code calls -----
+
+thread_local std::jmp_buf* trap_target = nullptr;
+thread_local char trap_text[256];
+
+[[noreturn]] void raise_trap() {
+    if (!trap_target) {
+        std::fprintf(stderr, "[plugin] wasm trap outside any guarded call: %s\n", trap_text);
+        std::abort();
+    }
+    std::longjmp(*trap_target, 1);
+}
+
+[[noreturn]] void raise_text(const char* text) {
+    std::snprintf(trap_text, sizeof trap_text, "%s", text);
+    raise_trap();
+}
+
+// The interpreter's wording for each trap, so that messages do not depend on the back end.
+const char* trap_wording(std::uint32_t code) {
+    switch (code) {
+        case WASM_RT_TRAP_OOB: return "out of bounds memory access";
+        case WASM_RT_TRAP_INT_OVERFLOW: return "integer overflow";
+        case WASM_RT_TRAP_DIV_BY_ZERO: return "integer divide by zero";
+        case WASM_RT_TRAP_INVALID_CONVERSION: return "invalid conversion to integer";
+        case WASM_RT_TRAP_UNREACHABLE: return "unreachable executed";
+        case WASM_RT_TRAP_CALL_INDIRECT: return "indirect call signature mismatch";
+        case WASM_RT_TRAP_UNCAUGHT_EXCEPTION: return "uncaught exception";
+        case WASM_RT_TRAP_EXHAUSTION: return "call stack exhausted";
+        default: return "wasm trap";
+    }
+}
+
+extern "C" void rt_trap(std::uint32_t code) { raise_text(trap_wording(code)); }
+
+extern "C" void rt_trap_oob(std::uint64_t addr, std::uint64_t len, std::uint64_t size) {
+    std::snprintf(trap_text, sizeof trap_text,
+                  "out of bounds memory access: access at %" PRIu64 "+%" PRIu64 " >= max value %" PRIu64, addr, len,
+                  size);
+    raise_trap();
+}
+
+extern "C" void rt_trap_data(std::uint64_t addr, std::uint64_t len, std::uint64_t size) {
+    std::snprintf(trap_text, sizeof trap_text,
+                  "out of bounds memory access: data segment is out of bounds: [%" PRIu64 ", %" PRIu64
+                  ") >= max value %" PRIu64,
+                  addr, addr + len, size);
+    raise_trap();
+}
+
+extern "C" void rt_trap_indirect(std::uint32_t kind) {
+    raise_text(kind == 0 ? "undefined table index" : kind == 1 ? "uninitialized table element"
+                                                               : "indirect call signature mismatch");
+}
+
+std::mutex types_lock;
+std::deque<FuncType> types;        // guarded by types_lock; id = index + 1; a deque keeps references stable
+std::vector<Invoker> invokers;     // guarded by types_lock
+
+ValType from_rt(std::uint32_t t) {
+    switch (t) {
+        case WASM_RT_I32: return ValType::I32;
+        case WASM_RT_I64: return ValType::I64;
+        case WASM_RT_F32: return ValType::F32;
+        case WASM_RT_F64: return ValType::F64;
+        case WASM_RT_FUNCREF: return ValType::FuncRef;
+        default: return ValType::ExternRef;
+    }
+}
+
+extern "C" std::uint32_t rt_register_type(std::uint32_t params, std::uint32_t results, const std::uint32_t* list) {
+    FuncType type;
+    for (std::uint32_t i = 0; i < params; ++i) type.params.push_back(from_rt(list[i]));
+    for (std::uint32_t i = 0; i < results; ++i) type.results.push_back(from_rt(list[params + i]));
+    return register_type(type);
+}
+
+extern "C" void rt_register_invoker(std::uint32_t id, void* invoker) {
+    std::lock_guard lock(types_lock);
+    if (id == 0 || id > invokers.size()) return;
+    if (!invokers[id - 1]) invokers[id - 1] = reinterpret_cast<Invoker>(invoker);
+}
+
+constexpr std::uint32_t PAGE = 65536;
+// The translated code keeps a memory's byte size in 32 bits, so a memory stays below 4 GiB.
+constexpr std::uint32_t MAX_PAGES = 65535;
+
+extern "C" void rt_allocate_memory(wasm_rt_memory_t* m, std::uint32_t initial, std::uint32_t max) {
+    if (initial > MAX_PAGES) raise_text("memory allocation failed");
+    const std::size_t bytes = static_cast<std::size_t>(initial) * PAGE;
+    auto* data = static_cast<std::uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
+    if (!data) raise_text("memory allocation failed");
+    m->data = data;
+    m->pages = initial;
+    m->max_pages = max;
+    m->size = static_cast<std::uint32_t>(bytes);
+}
+
+extern "C" std::uint32_t rt_grow_memory(wasm_rt_memory_t* m, std::uint32_t delta) {
+    const std::uint32_t old = m->pages;
+    if (delta == 0) return old;
+    const std::uint64_t pages = static_cast<std::uint64_t>(old) + delta;
+    if (pages > m->max_pages || pages > MAX_PAGES) return 0xFFFFFFFFu;
+    const std::size_t bytes = static_cast<std::size_t>(pages) * PAGE;
+    auto* data = static_cast<std::uint8_t*>(std::realloc(m->data, bytes));
+    if (!data) return 0xFFFFFFFFu;
+    std::memset(data + m->size, 0, bytes - m->size);
+    m->data = data;
+    m->pages = static_cast<std::uint32_t>(pages);
+    m->size = static_cast<std::uint32_t>(bytes);
+    return old;
+}
+
+extern "C" void rt_free_memory(wasm_rt_memory_t* m) {
+    std::free(m->data);
+    m->data = nullptr;
+    m->size = 0;
+    m->pages = 0;
+}
+
+template <typename Table, typename Elem>
+void allocate_table(Table* t, std::uint32_t elements, std::uint32_t max) {
+    auto* data = static_cast<Elem*>(std::calloc(elements ? elements : 1, sizeof(Elem)));
+    if (!data) raise_text("table allocation failed");
+    t->data = data;
+    t->size = elements;
+    t->max_size = max;
+}
+
+template <typename Table, typename Elem>
+std::uint32_t grow_table(Table* t, std::uint32_t delta, Elem init) {
+    const std::uint32_t old = t->size;
+    const std::uint64_t size = static_cast<std::uint64_t>(old) + delta;
+    if (size > t->max_size || size > 10000000) return 0xFFFFFFFFu;
+    if (delta == 0) return old;
+    auto* data = static_cast<Elem*>(std::realloc(t->data, static_cast<std::size_t>(size) * sizeof(Elem)));
+    if (!data) return 0xFFFFFFFFu;
+    for (std::uint64_t i = old; i < size; ++i) data[i] = init;
+    t->data = data;
+    t->size = static_cast<std::uint32_t>(size);
+    return old;
+}
+
+extern "C" void rt_allocate_funcref_table(wasm_rt_funcref_table_t* t, std::uint32_t n, std::uint32_t max) {
+    allocate_table<wasm_rt_funcref_table_t, wasm_rt_funcref_t>(t, n, max);
+}
+extern "C" std::uint32_t rt_grow_funcref_table(wasm_rt_funcref_table_t* t, std::uint32_t delta, wasm_rt_funcref_t init) {
+    return grow_table(t, delta, init);
+}
+extern "C" void rt_free_funcref_table(wasm_rt_funcref_table_t* t) {
+    std::free(t->data);
+    t->data = nullptr;
+    t->size = 0;
+}
+extern "C" void rt_allocate_externref_table(wasm_rt_externref_table_t* t, std::uint32_t n, std::uint32_t max) {
+    allocate_table<wasm_rt_externref_table_t, wasm_rt_externref_t>(t, n, max);
+}
+extern "C" std::uint32_t rt_grow_externref_table(wasm_rt_externref_table_t* t, std::uint32_t delta,
+                                                 wasm_rt_externref_t init) {
+    return grow_table(t, delta, init);
+}
+extern "C" void rt_free_externref_table(wasm_rt_externref_table_t* t) {
+    std::free(t->data);
+    t->data = nullptr;
+    t->size = 0;
+}
+
+std::atomic<ImportHandler> import_handler{nullptr};
+
+extern "C" void rt_call_import(void* context, std::uint32_t index, std::uint64_t* args, std::uint64_t* results) {
+    ImportHandler handler = import_handler.load();
+    if (!handler || !handler(context, index, args, results)) raise_text("host function failed");
+}
+
+// The table handed to every loaded object; its layout is the `struct kvr_rt_api` of the glue below.
+struct RuntimeApi {
+    std::uint32_t version;
+    void (*trap)(std::uint32_t);
+    void (*trap_oob)(std::uint64_t, std::uint64_t, std::uint64_t);
+    void (*trap_data)(std::uint64_t, std::uint64_t, std::uint64_t);
+    void (*trap_indirect)(std::uint32_t);
+    std::uint32_t (*register_type)(std::uint32_t, std::uint32_t, const std::uint32_t*);
+    void (*register_invoker)(std::uint32_t, void*);
+    void (*allocate_memory)(wasm_rt_memory_t*, std::uint32_t, std::uint32_t);
+    std::uint32_t (*grow_memory)(wasm_rt_memory_t*, std::uint32_t);
+    void (*free_memory)(wasm_rt_memory_t*);
+    void (*allocate_funcref_table)(wasm_rt_funcref_table_t*, std::uint32_t, std::uint32_t);
+    std::uint32_t (*grow_funcref_table)(wasm_rt_funcref_table_t*, std::uint32_t, wasm_rt_funcref_t);
+    void (*free_funcref_table)(wasm_rt_funcref_table_t*);
+    void (*allocate_externref_table)(wasm_rt_externref_table_t*, std::uint32_t, std::uint32_t);
+    std::uint32_t (*grow_externref_table)(wasm_rt_externref_table_t*, std::uint32_t, wasm_rt_externref_t);
+    void (*free_externref_table)(wasm_rt_externref_table_t*);
+    void (*call_import)(void*, std::uint32_t, std::uint64_t*, std::uint64_t*);
+};
+
+const RuntimeApi runtime_api = {
+    1, rt_trap, rt_trap_oob, rt_trap_data, rt_trap_indirect, rt_register_type, rt_register_invoker,
+    rt_allocate_memory, rt_grow_memory, rt_free_memory, rt_allocate_funcref_table, rt_grow_funcref_table,
+    rt_free_funcref_table, rt_allocate_externref_table, rt_grow_externref_table, rt_free_externref_table,
+    rt_call_import};
+
+// The C side of RuntimeApi, the ImportContext layout and the helpers the glue uses.
+constexpr const char* GLUE_PRELUDE = R"C(
+#include <stdarg.h>
+#define KVR_EXPORT __attribute__((visibility("default")))
+struct kvr_rt_api {
+  uint32_t version;
+  void (*trap)(uint32_t);
+  void (*trap_oob)(uint64_t, uint64_t, uint64_t);
+  void (*trap_data)(uint64_t, uint64_t, uint64_t);
+  void (*trap_indirect)(uint32_t);
+  uint32_t (*register_type)(uint32_t, uint32_t, const uint32_t*);
+  void (*register_invoker)(uint32_t, void*);
+  void (*allocate_memory)(wasm_rt_memory_t*, uint32_t, uint32_t);
+  uint32_t (*grow_memory)(wasm_rt_memory_t*, uint32_t);
+  void (*free_memory)(wasm_rt_memory_t*);
+  void (*allocate_funcref_table)(wasm_rt_funcref_table_t*, uint32_t, uint32_t);
+  uint32_t (*grow_funcref_table)(wasm_rt_funcref_table_t*, uint32_t, wasm_rt_funcref_t);
+  void (*free_funcref_table)(wasm_rt_funcref_table_t*);
+  void (*allocate_externref_table)(wasm_rt_externref_table_t*, uint32_t, uint32_t);
+  uint32_t (*grow_externref_table)(wasm_rt_externref_table_t*, uint32_t, wasm_rt_externref_t);
+  void (*free_externref_table)(wasm_rt_externref_table_t*);
+  void (*call_import)(void*, uint32_t, uint64_t*, uint64_t*);
+};
+static const struct kvr_rt_api* kvr_api;
+struct kvr_import_ctx { void* host; wasm_rt_funcref_t direct[]; };
+__attribute__((noreturn)) static void kvr_trap_oob(uint64_t a, uint64_t n, uint64_t s) { kvr_api->trap_oob(a, n, s); __builtin_unreachable(); }
+__attribute__((noreturn)) static void kvr_trap_data(uint64_t a, uint64_t n, uint64_t s) { kvr_api->trap_data(a, n, s); __builtin_unreachable(); }
+__attribute__((noreturn)) static void kvr_trap_indirect(uint32_t k) { kvr_api->trap_indirect(k); __builtin_unreachable(); }
+/* The canonical NaNs come from out-of-line cold functions: a branch that is never taken costs next to nothing,
+   while a select (which the compiler would make of an inline constant) lengthens every float dependency chain. */
+__attribute__((noinline, cold)) static f32 kvr_nan_f32(void) { u32 b = 0x7fc00000u; f32 x; memcpy(&x, &b, 4); return x; }
+__attribute__((noinline, cold)) static f64 kvr_nan_f64(void) { uint64_t b = 0x7ff8000000000000ull; f64 x; memcpy(&x, &b, 8); return x; }
+static inline f32 kvr_canon_f32(f32 x) { if (UNLIKELY(x != x)) x = kvr_nan_f32(); return x; }
+static inline f64 kvr_canon_f64(f64 x) { if (UNLIKELY(x != x)) x = kvr_nan_f64(); return x; }
+static inline void kvr_check_indirect(const wasm_rt_funcref_table_t* t, uint32_t x, uint32_t ft) {
+  if (UNLIKELY(x >= t->size)) kvr_trap_indirect(0);
+  if (UNLIKELY(!t->data[x].func)) kvr_trap_indirect(1);
+  if (UNLIKELY(t->data[x].func_type != ft)) kvr_trap_indirect(2);
+}
+)C";
+
+// Replaces the translation's checks with ones whose traps carry the interpreter's messages, and keeps the
+// call depth per instance (an instance is entered by one thread at a time) instead of in a global.
+constexpr const char* CHECK_OVERRIDES = R"C(
+#undef FUNC_PROLOGUE
+#undef FUNC_EPILOGUE
+#define FUNC_PROLOGUE if (UNLIKELY(++instance->kvr_call_depth > KVR_MAX_CALL_DEPTH)) TRAP(EXHAUSTION)
+#define FUNC_EPILOGUE --instance->kvr_call_depth
+#undef RANGE_CHECK
+#define RANGE_CHECK(mem, offset, len) \
+  if (UNLIKELY((offset) + (uint64_t)(len) > (mem)->size)) kvr_trap_oob((offset), (len), (mem)->size);
+#undef LOAD_DATA
+#define LOAD_DATA(m, o, i, s) do { \
+    if (UNLIKELY((uint64_t)(o) + (uint64_t)(s) > (m).size)) kvr_trap_data((o), (s), (m).size); \
+    load_data(&((m).data[o]), i, s); } while (0)
+#undef CALL_INDIRECT
+#define CALL_INDIRECT(table, t, ft, x, ...) \
+  (kvr_check_indirect(&(table), (x), func_types[ft]), ((t)(table).data[x].func)(__VA_ARGS__))
+)C";
+
+// wasm2c's name mangling: "Z_" then the name with every byte that is not a letter or digit other than 'Z'
+// (or '_') written as Z and two hex digits.
+std::string mangle(std::string_view name) {
+    std::string out = "Z_";
+    for (unsigned char c : name) {
+        if ((std::isalnum(c) && c != 'Z') || c == '_') {
+            out += static_cast<char>(c);
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "Z%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+const char* c_type(wabt::Type t) {
+    switch (t) {
+        case wabt::Type::I32: return "u32";
+        case wabt::Type::I64: return "u64";
+        case wabt::Type::F32: return "f32";
+        case wabt::Type::F64: return "f64";
+        default: return nullptr;
+    }
+}
+
+int rt_type(wabt::Type t) {
+    switch (t) {
+        case wabt::Type::I32: return WASM_RT_I32;
+        case wabt::Type::I64: return WASM_RT_I64;
+        case wabt::Type::F32: return WASM_RT_F32;
+        case wabt::Type::F64: return WASM_RT_F64;
+        case wabt::Type::FuncRef: return WASM_RT_FUNCREF;
+        default: return WASM_RT_EXTERNREF;
+    }
+}
+
+// Only numbers cross between host and module; imports return at most one value.
+bool numeric(const wabt::FuncSignature& sig, bool multi_results = false) {
+    if (sig.result_types.size() > 1 && !multi_results) return false;
+    for (auto t : sig.param_types) if (!c_type(t)) return false;
+    for (auto t : sig.result_types) if (!c_type(t)) return false;
+    return true;
+}
+
+char multi_char(wabt::Type t) {
+    switch (t) {
+        case wabt::Type::I32: return 'i';
+        case wabt::Type::I64: return 'j';
+        case wabt::Type::F32: return 'f';
+        default: return 'd';
+    }
+}
+
+// The translation's struct for several results: "wasm_multi_dj" holds f64 d0 and u64 j1.
+std::string multi_name(const wabt::FuncSignature& sig) {
+    std::string name = "wasm_multi_";
+    for (auto t : sig.result_types) name += multi_char(t);
+    return name;
+}
+
+std::string multi_definition(const wabt::FuncSignature& sig) {
+    const std::string name = multi_name(sig);
+    std::string s = "#ifndef " + name + "\n#define " + name + " " + name + "\nstruct " + name + " {\n";
+    for (std::size_t i = 0; i < sig.result_types.size(); ++i)
+        s += std::string("  ") + c_type(sig.result_types[i]) + " " + multi_char(sig.result_types[i]) + std::to_string(i) + ";\n";
+    return s + "};\n#endif\n";
+}
+
+// "u32 (*)(void*, u32, f32)"
+std::string pointer_type(const wabt::FuncSignature& sig) {
+    std::string s = sig.result_types.empty() ? "void"
+                    : sig.result_types.size() > 1 ? "struct " + multi_name(sig)
+                                                  : std::string(c_type(sig.result_types[0]));
+    s += " (*)(void*";
+    for (auto t : sig.param_types) s += std::string(", ") + c_type(t);
+    return s + ")";
+}
+
+std::string register_call(const wabt::FuncSignature& sig) {
+    std::string s = "{ static const uint32_t k[] = {";
+    bool first = true;
+    for (auto t : sig.param_types) { s += (first ? "" : ", ") + std::to_string(rt_type(t)); first = false; }
+    for (auto t : sig.result_types) { s += (first ? "" : ", ") + std::to_string(rt_type(t)); first = false; }
+    if (first) s += "0";
+    s += "}; id = kvr_api->register_type(" + std::to_string(sig.param_types.size()) + ", " +
+         std::to_string(sig.result_types.size()) + ", k); }";
+    return s;
+}
+
+std::string arg_from_slot(wabt::Type t, const std::string& slot) {
+    switch (t) {
+        case wabt::Type::I32: return "(u32)" + slot;
+        case wabt::Type::I64: return "(u64)" + slot;
+        case wabt::Type::F32: return "kvr_f32(" + slot + ")";
+        default: return "kvr_f64(" + slot + ")";
+    }
+}
+
+std::string slot_from_value(wabt::Type t, const std::string& value) {
+    switch (t) {
+        case wabt::Type::I32: return "(uint64_t)(u32)(" + value + ")";
+        case wabt::Type::I64: return "(uint64_t)(" + value + ")";
+        case wabt::Type::F32: return "kvr_bits32(" + value + ")";
+        default: return "kvr_bits64(" + value + ")";
+    }
+}
+
+// The glue appended to the translation: invokers per signature, import shims, and the entry points the
+// host looks up with dlsym.
+std::string make_glue(const wabt::Module& module, const std::string& key, std::string& unsupported) {
+    std::ostringstream g;
+    g << "\nstatic inline f32 kvr_f32(uint64_t v) { u32 b = (u32)v; f32 f; memcpy(&f, &b, 4); return f; }\n"
+         "static inline f64 kvr_f64(uint64_t v) { f64 f; memcpy(&f, &v, 8); return f; }\n"
+         "static inline uint64_t kvr_bits32(f32 f) { u32 b; memcpy(&b, &f, 4); return b; }\n"
+         "static inline uint64_t kvr_bits64(f64 f) { uint64_t b; memcpy(&b, &f, 8); return b; }\n";
+
+    // Invokers: one per distinct callable signature.
+    std::vector<const wabt::FuncSignature*> sigs;
+    auto sig_index = [&](const wabt::FuncSignature& sig) -> int {
+        for (std::size_t i = 0; i < sigs.size(); ++i) {
+            if (sigs[i]->param_types == sig.param_types && sigs[i]->result_types == sig.result_types)
+                return static_cast<int>(i);
+        }
+        return -1;
+    };
+    auto add_sig = [&](const wabt::FuncSignature& sig) {
+        if (numeric(sig, true) && sig_index(sig) < 0) sigs.push_back(&sig);
+    };
+    for (const wabt::TypeEntry* entry : module.types) {
+        if (auto* ft = wabt::dyn_cast<wabt::FuncType>(entry)) add_sig(ft->sig);
+    }
+    for (const wabt::Func* f : module.funcs) add_sig(f->decl.sig);
+    for (std::size_t k = 0; k < sigs.size(); ++k) {
+        const wabt::FuncSignature& sig = *sigs[k];
+        if (sig.result_types.size() > 1) g << multi_definition(sig);
+        g << "static void kvr_invoke_" << k << "(wasm_rt_function_ptr_t fn, void* inst, uint64_t* a, uint64_t* r) {\n  ";
+        std::string call = "((" + pointer_type(sig) + ")fn)(inst";
+        for (std::size_t i = 0; i < sig.param_types.size(); ++i)
+            call += ", " + arg_from_slot(sig.param_types[i], "a[" + std::to_string(i) + "]");
+        call += ")";
+        if (sig.result_types.empty()) {
+            g << call << ";\n  (void)a; (void)r;\n}\n";
+        } else if (sig.result_types.size() == 1) {
+            g << "r[0] = " << slot_from_value(sig.result_types[0], call) << ";\n  (void)a;\n}\n";
+        } else {
+            g << "struct " << multi_name(sig) << " v = " << call << ";\n";
+            for (std::size_t i = 0; i < sig.result_types.size(); ++i)
+                g << "  r[" << i << "] = " << slot_from_value(sig.result_types[i], "v." + std::string(1, multi_char(sig.result_types[i])) + std::to_string(i)) << ";\n";
+            g << "  (void)a;\n}\n";
+        }
+    }
+
+    // Import shims.
+    std::set<std::string> import_modules;
+    std::vector<const wabt::FuncSignature*> import_sigs;
+    std::uint32_t index = 0;
+    for (const wabt::Import* import : module.imports) {
+        auto* fi = wabt::dyn_cast<wabt::FuncImport>(import);
+        if (!fi || !numeric(fi->func.decl.sig)) {
+            unsupported = "imports a " + std::string(wabt::GetKindName(import->kind())) + " (" + import->module_name +
+                          "." + import->field_name + ") the tier cannot link";
+            return {};
+        }
+        const wabt::FuncSignature& sig = fi->func.decl.sig;
+        import_modules.insert(import->module_name);
+        import_sigs.push_back(&sig);
+        const std::string ret = sig.result_types.empty() ? "void" : c_type(sig.result_types[0]);
+        g << ret << " " << mangle(import->module_name) << mangle(import->field_name) << "(struct "
+          << mangle(import->module_name) << "_instance_t* c";
+        for (std::size_t i = 0; i < sig.param_types.size(); ++i) g << ", " << c_type(sig.param_types[i]) << " p" << i;
+        g << ") {\n  struct kvr_import_ctx* x = (struct kvr_import_ctx*)(void*)c;\n"
+          << "  const wasm_rt_funcref_t* d = &x->direct[" << index << "];\n"
+          << "  if (d->func) " << (sig.result_types.empty() ? "{ " : "return ") << "((" << pointer_type(sig)
+          << ")d->func)(d->module_instance";
+        for (std::size_t i = 0; i < sig.param_types.size(); ++i) g << ", p" << i;
+        g << ");" << (sig.result_types.empty() ? " return; }" : "") << "\n";
+        g << "  uint64_t a[" << (sig.param_types.size() + 1) << "] = {0}; uint64_t r[1] = {0};\n";
+        for (std::size_t i = 0; i < sig.param_types.size(); ++i)
+            g << "  a[" << i << "] = " << slot_from_value(sig.param_types[i], "p" + std::to_string(i)) << ";\n";
+        g << "  kvr_api->call_import(x, " << index << ", a, r);\n";
+        if (sig.result_types.empty()) g << "  (void)r;\n";
+        else g << "  return " << arg_from_slot(sig.result_types[0], "r[0]") << ";\n";
+        g << "}\n";
+        ++index;
+    }
+    for (const wabt::Tag* tag : module.tags) {
+        (void)tag;
+        unsupported = "uses exception handling";
+        return {};
+    }
+
+    const std::string inst_t = "Z_m_instance_t";
+    g << "static uint32_t kvr_export_ids[" << (module.exports.size() + 1) << "];\n";
+    g << "static uint32_t kvr_import_ids[" << (import_sigs.size() + 1) << "];\n";
+    g << "KVR_EXPORT const char* kvr_object_key(void) { return \"" << key << "\"; }\n";
+    g << "KVR_EXPORT size_t kvr_instance_size(void) { return sizeof(" << inst_t << "); }\n";
+    g << "KVR_EXPORT uint32_t kvr_import_count(void) { return " << import_sigs.size() << "; }\n";
+    g << "KVR_EXPORT uint32_t kvr_import_module_count(void) { return " << import_modules.size() << "; }\n";
+    g << "KVR_EXPORT uint32_t* kvr_depth_ptr(void* i) { return &((" << inst_t << "*)i)->kvr_call_depth; }\n";
+    g << "KVR_EXPORT void kvr_free(void* i) { Z_m_free((" << inst_t << "*)i); }\n";
+    g << "KVR_EXPORT void kvr_instantiate(void* i, void* c) { (void)c; Z_m_instantiate((" << inst_t << "*)i";
+    for (std::size_t i = 0; i < import_modules.size(); ++i) g << ", c";
+    g << "); }\n";
+    g << "KVR_EXPORT uint32_t kvr_export_type(uint32_t i) { return i < " << module.exports.size()
+      << " ? kvr_export_ids[i] : 0; }\n";
+    g << "KVR_EXPORT uint32_t kvr_import_type(uint32_t i) { return i < " << import_sigs.size()
+      << " ? kvr_import_ids[i] : 0; }\n";
+    g << "KVR_EXPORT void* kvr_export_ptr(void* inst, uint32_t i) {\n  " << inst_t << "* in = (" << inst_t
+      << "*)inst; (void)in;\n  switch (i) {\n";
+    std::ostringstream bind_ids;
+    for (std::size_t i = 0; i < module.exports.size(); ++i) {
+        const wabt::Export* e = module.exports[i];
+        const std::string name = "Z_m" + mangle(e->name);
+        switch (e->kind) {
+            case wabt::ExternalKind::Func: {
+                g << "    case " << i << ": return (void*)(uintptr_t)&" << name << ";\n";
+                const wabt::Func* f = module.GetFunc(e->var);
+                if (f && numeric(f->decl.sig, true))
+                    bind_ids << "  { uint32_t id; " << register_call(f->decl.sig) << " kvr_export_ids[" << i
+                             << "] = id; }\n";
+                break;
+            }
+            case wabt::ExternalKind::Memory:
+            case wabt::ExternalKind::Table:
+            case wabt::ExternalKind::Global:
+                g << "    case " << i << ": return (void*)" << name << "(in);\n";
+                break;
+            default: break;
+        }
+    }
+    g << "  }\n  return 0;\n}\n";
+    for (std::size_t i = 0; i < import_sigs.size(); ++i)
+        bind_ids << "  { uint32_t id; " << register_call(*import_sigs[i]) << " kvr_import_ids[" << i << "] = id; }\n";
+    g << "KVR_EXPORT void kvr_bind(const struct kvr_rt_api* api) {\n  if (kvr_api) return;\n  kvr_api = api;\n"
+      << "  Z_m_init_module();\n";
+    for (std::size_t k = 0; k < sigs.size(); ++k)
+        g << "  { uint32_t id; " << register_call(*sigs[k]) << " kvr_api->register_invoker(id, (void*)kvr_invoke_"
+          << k << "); }\n";
+    g << bind_ids.str() << "}\n";
+
+    // The runtime interface the translation calls, forwarded to the host.
+    g << "bool wasm_rt_is_initialized(void) { return true; }\n"
+         "void wasm_rt_init(void) {}\nvoid wasm_rt_free(void) {}\n"
+         "void wasm_rt_trap(wasm_rt_trap_t t) { kvr_api->trap((uint32_t)t); __builtin_unreachable(); }\n"
+         "const char* wasm_rt_strerror(wasm_rt_trap_t t) { (void)t; return \"wasm trap\"; }\n"
+         "uint32_t wasm_rt_register_func_type(uint32_t p, uint32_t r, ...) {\n"
+         "  uint32_t k[64]; va_list ap; va_start(ap, r);\n"
+         "  for (uint32_t i = 0; i < p + r && i < 64; ++i) k[i] = (uint32_t)va_arg(ap, int);\n"
+         "  va_end(ap); return kvr_api->register_type(p, r, k); }\n"
+         "void wasm_rt_allocate_memory(wasm_rt_memory_t* m, uint32_t a, uint32_t b) { kvr_api->allocate_memory(m, a, b); }\n"
+         "uint32_t wasm_rt_grow_memory(wasm_rt_memory_t* m, uint32_t d) { return kvr_api->grow_memory(m, d); }\n"
+         "void wasm_rt_free_memory(wasm_rt_memory_t* m) { kvr_api->free_memory(m); }\n"
+         "void wasm_rt_allocate_funcref_table(wasm_rt_funcref_table_t* t, uint32_t a, uint32_t b) { kvr_api->allocate_funcref_table(t, a, b); }\n"
+         "void wasm_rt_free_funcref_table(wasm_rt_funcref_table_t* t) { kvr_api->free_funcref_table(t); }\n"
+         "uint32_t wasm_rt_grow_funcref_table(wasm_rt_funcref_table_t* t, uint32_t d, wasm_rt_funcref_t v) { return kvr_api->grow_funcref_table(t, d, v); }\n"
+         "void wasm_rt_allocate_externref_table(wasm_rt_externref_table_t* t, uint32_t a, uint32_t b) { kvr_api->allocate_externref_table(t, a, b); }\n"
+         "void wasm_rt_free_externref_table(wasm_rt_externref_table_t* t) { kvr_api->free_externref_table(t); }\n"
+         "uint32_t wasm_rt_grow_externref_table(wasm_rt_externref_table_t* t, uint32_t d, wasm_rt_externref_t v) { return kvr_api->grow_externref_table(t, d, v); }\n";
+    return g.str();
+}
+
+// ----- hashing, files and processes -----
+
+std::string sha256_hex(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b = {}) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    EVP_DigestUpdate(ctx, a.data(), a.size());
+    if (!b.empty()) EVP_DigestUpdate(ctx, b.data(), b.size());
+    EVP_DigestFinal_ex(ctx, digest, &len);
+    EVP_MD_CTX_free(ctx);
+    std::string hex;
+    char buf[3];
+    for (unsigned int i = 0; i < len; ++i) {
+        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
+        hex += buf;
+    }
+    return hex;
+}
+
+std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+bool write_file(const fs::path& path, std::string_view data) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+// Runs argv (no shell) with stdin from /dev/null, stdout to `out_file` and stderr to `err_file` (either
+// may be empty: /dev/null). Returns the exit status, -1 when it could not run.
+int run_program(const std::vector<std::string>& argv, const fs::path& out_file, const fs::path& err_file) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    const std::string out = out_file.empty() ? "/dev/null" : out_file.string();
+    const std::string err = err_file.empty() ? "/dev/null" : err_file.string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Compiler {
+    std::string path;      // absolute path of the C compiler; empty when none
+    std::string identity;  // its --version output
+};
+
+// The system C compiler, looked up once: "cc", then "gcc", then "clang" on PATH.
+const Compiler& compiler() {
+    static const Compiler found = [] {
+        Compiler c;
+        const char* path_env = std::getenv("PATH");
+        std::string paths = path_env ? path_env : "/usr/bin:/bin";
+        for (const char* name : {"cc", "gcc", "clang"}) {
+            std::size_t start = 0;
+            while (start <= paths.size() && c.path.empty()) {
+                std::size_t end = paths.find(':', start);
+                if (end == std::string::npos) end = paths.size();
+                const fs::path dir = paths.substr(start, end - start);
+                start = end + 1;
+                if (dir.empty() || !dir.is_absolute()) continue;
+                const fs::path candidate = dir / name;
+                if (::access(candidate.c_str(), X_OK) == 0) c.path = candidate.string();
+            }
+            if (!c.path.empty()) break;
+        }
+        if (c.path.empty()) return c;
+        char tmpl[] = "/tmp/kvr-cc-version-XXXXXX";
+        const int fd = ::mkstemp(tmpl);
+        if (fd < 0) {
+            c.path.clear();
+            return c;
+        }
+        ::close(fd);
+        if (run_program({c.path, "--version"}, tmpl, {}) == 0) {
+            if (auto bytes = read_bytes(tmpl)) c.identity.assign(bytes->begin(), bytes->end());
+        } else {
+            c.path.clear();
+        }
+        ::unlink(tmpl);
+        return c;
+    }();
+    return found;
+}
+
+std::string options_text() {
+    std::string s = TRANSLATION_TAG;
+    for (const auto& f : COMPILE_FLAGS) s += " " + f;
+    s += " depth=" + std::to_string(MAX_CALL_DEPTH);
+    return s;
+}
+
+std::mutex cache_dir_lock;
+// Guarded by cache_dir_lock. A function-local static: set_cache_dir may run during static initialisation.
+fs::path& cache_dir_override() {
+    static fs::path dir;
+    return dir;
+}
+
+std::atomic<std::uint64_t> stat_compilations{0}, stat_cache_loads{0}, stat_rejected{0};
+
+std::mutex objects_lock;
+std::map<std::string, ObjectPtr> loaded_objects;  // guarded by objects_lock; by key, never unloaded
+
+template <typename T>
+bool lookup(void* handle, const char* name, T& out) {
+    out = reinterpret_cast<T>(::dlsym(handle, name));
+    return out != nullptr;
+}
+
+// Loads a verified file. Nothing when it fails to load or is not the object for `key`.
+ObjectPtr load_object(const fs::path& file, const std::string& key) {
+    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    const char* (*object_key)() = nullptr;
+    void (*bind)(const RuntimeApi*) = nullptr;
+    std::size_t (*instance_size)() = nullptr;
+    std::uint32_t (*import_count)() = nullptr;
+    std::uint32_t (*import_module_count)() = nullptr;
+    auto object = std::make_shared<Object>();
+    if (!lookup(handle, "kvr_object_key", object_key) || std::string(object_key()) != key ||
+        !lookup(handle, "kvr_bind", bind) || !lookup(handle, "kvr_instance_size", instance_size) ||
+        !lookup(handle, "kvr_import_count", import_count) ||
+        !lookup(handle, "kvr_import_module_count", import_module_count) ||
+        !lookup(handle, "kvr_instantiate", object->instantiate) || !lookup(handle, "kvr_free", object->free_instance) ||
+        !lookup(handle, "kvr_export_ptr", object->export_ptr) ||
+        !lookup(handle, "kvr_export_type", object->export_type) ||
+        !lookup(handle, "kvr_import_type", object->import_type) ||
+        !lookup(handle, "kvr_depth_ptr", object->depth_ptr)) {
+        ::dlclose(handle);
+        return nullptr;
+    }
+    bind(&runtime_api);
+    object->key = key;
+    object->file = file;
+    object->instance_size = instance_size();
+    object->import_count = import_count();
+    object->import_module_count = import_module_count();
+    return object;
+}
+
+// The cached or prebuilt object for `key` in `dir`, verified against its digest file. A corrupt entry in
+// a writable cache is removed.
+ObjectPtr find_in(const fs::path& dir, const std::string& key, bool writable) {
+    const fs::path file = dir / (key + ".so");
+    const fs::path digest_file = dir / (key + ".so.sha256");
+    std::error_code ec;
+    if (!fs::exists(file, ec) && !fs::exists(digest_file, ec)) return nullptr;
+    auto bytes = read_bytes(file);
+    auto digest = read_bytes(digest_file);
+    ObjectPtr object;
+    if (bytes && digest) {
+        std::string expected(digest->begin(), digest->end());
+        while (!expected.empty() && (expected.back() == '\n' || expected.back() == ' ')) expected.pop_back();
+        if (expected == sha256_hex(*bytes)) object = load_object(file, key);
+    }
+    if (!object) {
+        ++stat_rejected;
+        if (writable) {
+            fs::remove(file, ec);
+            fs::remove(digest_file, ec);
+        }
+    }
+    return object;
+}
+
+// The interpreter gives every NaN that arithmetic produces the canonical bits (positive, quiet, no
+// payload); the translation keeps the hardware's. So after each float operation that can make a NaN the
+// result is canonicalised: add, sub, mul, div, sqrt, floor, ceil, trunc, nearest and demote. Copies, loads,
+// neg, abs, copysign, promote and reinterpretation keep their bits in both back ends.
+std::string canonicalise_nans(const std::string& source) {
+    // Value-stack registers are w2c_f<n> (f32) and w2c_d<n> (f64), possibly with "_<k>" suffixes.
+    static const std::regex arith(R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) [-+*/]= w2c_[fd]\d+(?:_\d+)*;$)");
+    static const std::regex call(
+        R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) = (wasm_(sqrt|floor|ceil|trunc|nearbyint)f?\(|\(f32\)wasm_quiet\().*;$)");
+    std::string out;
+    out.reserve(source.size() + source.size() / 8);
+    std::size_t start = 0;
+    std::smatch m;
+    while (start < source.size()) {
+        std::size_t end = source.find('\n', start);
+        if (end == std::string::npos) end = source.size();
+        const std::string line = source.substr(start, end - start);
+        out += line;
+        const std::size_t w = line.find("w2c_");
+        if (w != std::string::npos && w + 4 < line.size() && (line[w + 4] == 'f' || line[w + 4] == 'd') &&
+            (std::regex_match(line, m, arith) || std::regex_match(line, m, call))) {
+            const std::string var = m[2].str();
+            out += " " + var + " = kvr_canon_" + (m[3].str() == "f" ? "f32" : "f64") + "(" + var + ");";
+        }
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+// Letters, digits and "_.-$@" only.
+bool plain_name(std::string_view name) {
+    for (unsigned char c : name) {
+        if (!std::isalnum(c) && c != '_' && c != '.' && c != '-' && c != '$' && c != '@') return false;
+    }
+    return true;
+}
+
+struct Translation {
+    std::string c_source;
+    std::string header;
+};
+
+// Reads, validates and translates `wasm`; nothing (with the reason) when the tier cannot run it.
+std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const std::string& key, std::string& why) {
+    wabt::Features features;
+    wabt::Errors errors;
+    wabt::Module module;
+    wabt::ReadBinaryOptions options(features, nullptr, /*read_debug_names=*/false, /*stop_on_first_error=*/true,
+                                    /*fail_on_custom_section_error=*/false);
+    wabt::Result result = wabt::ReadBinaryIr("<wasm>", wasm.data(), wasm.size(), options, &errors, &module);
+    if (wabt::Succeeded(result)) result = wabt::ValidateModule(&module, &errors, wabt::ValidateOptions(features));
+    if (wabt::Succeeded(result)) result = wabt::GenerateNames(&module);
+    if (wabt::Succeeded(result)) result = wabt::ApplyNames(&module);
+    if (wabt::Failed(result)) {
+        why = "the module could not be read for translation";
+        return std::nullopt;
+    }
+    // The C writer copies import and export names verbatim into comments of the C source: a name holding
+    // "*/" or a line break would put the module's own text into the program we compile. Only plain names
+    // are translated; a module with any other runs in the interpreter.
+    for (const wabt::Import* import : module.imports) {
+        if (!plain_name(import->module_name) || !plain_name(import->field_name)) {
+            why = "an import name the C translation cannot carry safely";
+            return std::nullopt;
+        }
+    }
+    for (const wabt::Export* e : module.exports) {
+        if (!plain_name(e->name)) {
+            why = "an export name the C translation cannot carry safely";
+            return std::nullopt;
+        }
+    }
+    std::string glue = make_glue(module, key, why);
+    if (glue.empty()) return std::nullopt;
+
+    wabt::MemoryStream c_stream, h_stream;
+    wabt::WriteCOptions write_options;
+    write_options.module_name = "m";
+    if (wabt::Failed(wabt::WriteC(&c_stream, &h_stream, "m.h", &module, write_options))) {
+        why = "the C translation failed";
+        return std::nullopt;
+    }
+    Translation t;
+    t.header.assign(h_stream.output_buffer().data.begin(), h_stream.output_buffer().data.end());
+    t.c_source.assign(c_stream.output_buffer().data.begin(), c_stream.output_buffer().data.end());
+
+    const std::string struct_open = "typedef struct Z_m_instance_t {\n";
+    const std::size_t at = t.header.find(struct_open);
+    const std::string first_load = "DEFINE_LOAD(i32_load,";
+    const std::size_t load_at = t.c_source.find(first_load);
+    const std::size_t include_at = t.c_source.find("#include \"m.h\"\n");
+    if (at == std::string::npos || load_at == std::string::npos || include_at == std::string::npos) {
+        why = "the C translation has an unexpected layout";
+        return std::nullopt;
+    }
+    t.header.insert(at + struct_open.size(), "  u32 kvr_call_depth;\n");
+    if (!std::getenv("KVR_EXP_NOCANON")) t.c_source = canonicalise_nans(t.c_source);
+    t.c_source.insert(load_at, std::string(CHECK_OVERRIDES) + "#define KVR_MAX_CALL_DEPTH " +
+                                   std::to_string(MAX_CALL_DEPTH) + "u\n" +
+                                   (std::getenv("KVR_EXP_NOCHECK") ? "#undef RANGE_CHECK\n#define RANGE_CHECK(a,b,c)\n" : "") +
+                                   (std::getenv("KVR_EXP_NODEPTH") ? "#undef FUNC_PROLOGUE\n#undef FUNC_EPILOGUE\n#define FUNC_PROLOGUE\n#define FUNC_EPILOGUE\n" : ""));
+    t.c_source.insert(include_at + std::strlen("#include \"m.h\"\n"), GLUE_PRELUDE);
+    t.c_source += glue;
+    return t;
+}
+
+// Translates and compiles into `dir` as "<key>.so" with its digest; returns the file or nothing.
+std::optional<fs::path> compile_into(std::span<const std::uint8_t> wasm, const std::string& key, const fs::path& dir,
+                                     std::string& why) {
+    const Compiler& cc = compiler();
+    auto translation = translate(wasm, key, why);
+    if (!translation) return std::nullopt;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::string tmpl_text = (dir / ("build-" + key.substr(0, 16) + "-XXXXXX")).string();
+    std::vector<char> tmpl(tmpl_text.begin(), tmpl_text.end());
+    tmpl.push_back('\0');
+    if (!::mkdtemp(tmpl.data())) {
+        why = "cannot create a build folder in " + dir.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    const fs::path work = tmpl.data();
+    struct Cleanup {
+        fs::path path;
+        ~Cleanup() {
+            // KVR_WASM_NATIVE_KEEP_BUILD=1 keeps the translation and the compiler's log for a developer.
+            const char* keep = std::getenv("KVR_WASM_NATIVE_KEEP_BUILD");
+            if (keep && std::string_view(keep) == "1") return;
+            std::error_code e;
+            fs::remove_all(path, e);
+        }
+    } cleanup{work};
+    if (!write_file(work / "m.h", translation->header) || !write_file(work / "m.c", translation->c_source)) {
+        why = "cannot write the C translation";
+        return std::nullopt;
+    }
+    std::vector<std::string> argv = {cc.path};
+    argv.insert(argv.end(), COMPILE_FLAGS.begin(), COMPILE_FLAGS.end());
+    argv.insert(argv.end(), {"-I", work.string(), (work / "m.c").string(), "-o", (work / "m.so").string(), "-lm"});
+    if (run_program(argv, {}, work / "cc.log") != 0) {
+        why = "the C compiler failed (" + cc.path + ")";
+        return std::nullopt;
+    }
+    auto bytes = read_bytes(work / "m.so");
+    if (!bytes) {
+        why = "the compiled object could not be read";
+        return std::nullopt;
+    }
+    const fs::path file = dir / (key + ".so");
+    const fs::path digest = dir / (key + ".so.sha256");
+    // The object first, then its digest: a reader finds no digest, or a digest that matches.
+    fs::rename(work / "m.so", file, ec);
+    if (ec || !write_file(work / "digest", sha256_hex(*bytes) + "\n")) {
+        why = "cannot store the compiled object in " + dir.string();
+        return std::nullopt;
+    }
+    fs::rename(work / "digest", digest, ec);
+    if (ec) {
+        why = "cannot store the compiled object in " + dir.string();
+        return std::nullopt;
+    }
+    ++stat_compilations;
+    return file;
+}
+
+}  // namespace
+
+Backend backend_from_environment() {
+    static const Backend backend = []() -> Backend {
+        const char* v = std::getenv("KVR_WASM_BACKEND");
+        if (v && std::string_view(v) == "compiled") return Backend::Compiled;
+        if (v && std::string_view(v) == "interpreter") return Backend::Interpreter;
+        return Backend::Compiled;
+    }();
+    return backend;
+}
+
+fs::path cache_dir() {
+    {
+        std::lock_guard lock(cache_dir_lock);
+        if (!cache_dir_override().empty()) return cache_dir_override();
+    }
+    return runtime_paths::user_data_dir() / "wasm-native-cache";
+}
+
+void set_cache_dir(const fs::path& dir) {
+    std::lock_guard lock(cache_dir_lock);
+    cache_dir_override() = dir;
+}
+
+BuildStats build_stats() { return BuildStats{stat_compilations.load(), stat_cache_loads.load(), stat_rejected.load()}; }
+
+std::optional<std::string> cache_key(std::span<const std::uint8_t> wasm) {
+    const Compiler& cc = compiler();
+    if (cc.path.empty()) return std::nullopt;
+    std::string head = options_text() + '\0' + cc.path + '\0' + cc.identity + '\0';
+    return sha256_hex(std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()), wasm);
+}
+
+std::string prebuilt_key(std::span<const std::uint8_t> wasm) {
+    const std::string head = options_text() + '\0';
+    return sha256_hex(std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()), wasm);
+}
+
+void forget_loaded_objects_for_testing() {
+    std::lock_guard lock(objects_lock);
+    loaded_objects.clear();
+}
+
+ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& options, std::string& failure) {
+    // One build per key at a time in this process; other processes may race, and rename keeps that safe.
+    std::lock_guard lock(objects_lock);
+    // Objects built with the program are named without the compiler's identity: the user may have none.
+    const std::string shipped = prebuilt_key(wasm);
+    if (auto found = loaded_objects.find(shipped); found != loaded_objects.end()) return found->second;
+    for (const auto& dir : options.prebuilt_dirs) {
+        if (ObjectPtr object = find_in(dir, shipped, /*writable=*/false)) {
+            ++stat_cache_loads;
+            loaded_objects.emplace(shipped, object);
+            return object;
+        }
+    }
+    const auto key = cache_key(wasm);
+    if (!key) {
+        failure = "no C compiler found";
+        return nullptr;
+    }
+    if (auto found = loaded_objects.find(*key); found != loaded_objects.end()) return found->second;
+    const fs::path dir = options.cache_dir.empty() ? cache_dir() : options.cache_dir;
+    if (ObjectPtr object = find_in(dir, *key, /*writable=*/true)) {
+        ++stat_cache_loads;
+        loaded_objects.emplace(*key, object);
+        return object;
+    }
+    auto file = compile_into(wasm, *key, dir, failure);
+    if (!file) return nullptr;
+    ObjectPtr object = find_in(dir, *key, /*writable=*/true);
+    if (!object) {
+        failure = "the compiled object failed to load";
+        return nullptr;
+    }
+    loaded_objects.emplace(*key, object);
+    return object;
+}
+
+fs::path build_into(std::span<const std::uint8_t> wasm, const fs::path& out_dir) {
+    if (compiler().path.empty()) throw UserError("no C compiler found for the compiled WebAssembly tier");
+    std::string why;
+    auto file = compile_into(wasm, prebuilt_key(wasm), out_dir, why);
+    if (!file) throw UserError("cannot compile the module for the compiled WebAssembly tier: " + why);
+    return *file;
+}
+
+namespace {
+// No automatic object with a destructor lives in this frame: longjmp comes back to it across translated C
+// frames only.
+[[gnu::noinline]] bool run_guarded(Invoker invoker, wasm_rt_function_ptr_t fn, void* instance, std::uint64_t* args,
+                                   std::uint64_t* results) {
+    std::jmp_buf buf;
+    std::jmp_buf* const previous = trap_target;
+    trap_target = &buf;
+    if (setjmp(buf) != 0) {
+        trap_target = previous;
+        return false;
+    }
+    invoker(fn, instance, args, results);
+    trap_target = previous;
+    return true;
+}
+
+void instantiate_thunk(wasm_rt_function_ptr_t fn, void* instance, std::uint64_t* args, std::uint64_t*) {
+    auto instantiate = reinterpret_cast<void (*)(void*, void*)>(fn);
+    instantiate(instance, reinterpret_cast<void*>(args));
+}
+}  // namespace
+
+bool guarded_call(Invoker invoker, wasm_rt_function_ptr_t fn, void* instance, std::uint64_t* args,
+                  std::uint64_t* results, std::string& trap_message) {
+    if (run_guarded(invoker, fn, instance, args, results)) return true;
+    trap_message = trap_text;
+    return false;
+}
+
+bool guarded_instantiate(const Object& object, void* instance, void* context, std::string& trap_message) {
+    return guarded_call(instantiate_thunk, reinterpret_cast<wasm_rt_function_ptr_t>(object.instantiate), instance,
+                        reinterpret_cast<std::uint64_t*>(context), nullptr, trap_message);
+}
+
+std::uint32_t register_type(const FuncType& type) {
+    std::lock_guard lock(types_lock);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        if (types[i] == type) return static_cast<std::uint32_t>(i + 1);
+    }
+    types.push_back(type);
+    invokers.push_back(nullptr);
+    return static_cast<std::uint32_t>(types.size());
+}
+
+const FuncType* type_of(std::uint32_t id) {
+    std::lock_guard lock(types_lock);
+    if (id == 0 || id > types.size()) return nullptr;
+    return &types[id - 1];
+}
+
+Invoker invoker_of(std::uint32_t id) {
+    std::lock_guard lock(types_lock);
+    if (id == 0 || id > invokers.size()) return nullptr;
+    return invokers[id - 1];
+}
+
+void set_import_handler(ImportHandler handler) { import_handler.store(handler); }
+
+}  // namespace kvr::wasm_engine::native

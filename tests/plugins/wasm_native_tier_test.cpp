@@ -1,0 +1,553 @@
+// The compiled WebAssembly tier against the interpreter: the same results, traps and fuel counts for small
+// modules, every kit of the kit module and every runtime fixture; memory isolation; traps confined to their
+// thread; the on-disk cache (one compilation per module, corrupt entries rebuilt); the fallback without a
+// compiler.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugins/plugin_wasm.h"
+#include "plugins/wasm_engine.h"
+#include "plugins/wasm_native_tier_internal.h"
+#include "plugins/wasm_runtime.h"
+#include "plugins/wasm_runtime_internal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace native = kvr::wasm_engine::native;
+using kvr::wasm_engine::Backend;
+using kvr::wasm_engine::Engine;
+using kvr::wasm_engine::EngineConfig;
+using kvr::wasm_engine::Linker;
+using kvr::wasm_engine::ModulePtr;
+using kvr::wasm_engine::Store;
+using kvr::wasm_engine::Trap;
+using kvr::wasm_engine::Val;
+
+const fs::path FIXTURES = KVR_WASM_FIXTURE_DIR;
+const fs::path KIT_MODULE = KVR_KIT_MODULE_PATH;
+
+// Compiled objects of this test program go to the build tree, not the user's data folder.
+const bool objects_in_build_tree = [] {
+    native::set_cache_dir(fs::path(KVR_TEST_BINARY_DIR) / "native_tier_cache");
+    return true;
+}();
+
+bool have_compiler() { return native::cache_key(std::vector<std::uint8_t>{0}).has_value(); }
+
+// A folder of its own for this test's compiled objects, removed afterwards.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "kvr-native-tier-XXXXXX").string();
+        path = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        if (std::getenv("KVR_WASM_NATIVE_KEEP_BUILD")) return;
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+Engine engine_for(Backend backend, bool fuel = false) {
+    EngineConfig config;
+    config.backend = backend;
+    config.fuel_metering = fuel;
+    return Engine(config);
+}
+
+// What a call did: its results as text, or the trap's kind and text, and the fuel it cost when metered.
+struct CallOutcome {
+    std::string text;
+    std::uint64_t fuel = 0;
+    bool operator==(const CallOutcome&) const = default;
+};
+
+CallOutcome call_in(Backend backend, const std::string& wat, const std::string& name, std::vector<Val> args,
+                    bool fuel = false) {
+    const Engine engine = engine_for(backend, fuel);
+    const ModulePtr module = engine.compile_wat(wat);
+    EXPECT_EQ(module->backend(), backend) << wat;
+    Store store(engine);
+    if (fuel) store.set_fuel(1000000);
+    CallOutcome out;
+    try {
+        const auto instance = store.instantiate(module, Linker());
+        const auto results = instance.func(name).call(args);
+        for (const auto& v : results) out.text += v.to_string() + " ";
+    } catch (const Trap& t) {
+        out.text = "trap " + std::to_string(static_cast<int>(t.code())) + ": " + t.what();
+    }
+    if (fuel) out.fuel = 1000000 - store.fuel_remaining().value_or(0);
+    return out;
+}
+
+const char* const TRAPS_WAT = R"((module
+  (type $ii (func (param i32) (result i32)))
+  (type $v (func))
+  (memory (export "memory") 1)
+  (table 4 funcref)
+  (elem (i32.const 0) $twice $nothing)
+  (func $twice (type $ii) (i32.mul (local.get 0) (i32.const 2)))
+  (func $nothing (type $v))
+  (func (export "unreachable") unreachable)
+  (func (export "div") (param i32 i32) (result i32) (i32.div_s (local.get 0) (local.get 1)))
+  (func (export "rem") (param i32 i32) (result i32) (i32.rem_u (local.get 0) (local.get 1)))
+  (func (export "trunc") (param f32) (result i32) (i32.trunc_f32_s (local.get 0)))
+  (func (export "load") (param i32) (result i32) (i32.load offset=8 (local.get 0)))
+  (func (export "store") (param i32) (i64.store (local.get 0) (i64.const -1)) )
+  (func (export "load8") (param i32) (result i32) (i32.load8_u (local.get 0)))
+  (func (export "indirect") (param i32 i32) (result i32) (call_indirect (type $ii) (local.get 1) (local.get 0)))
+  (func $down (export "recurse") (param i32) (result i32) (call $down (i32.add (local.get 0) (i32.const 1))))
+  (func (export "grow") (param i32) (result i32) (memory.grow (local.get 0)))
+  (func (export "size") (result i32) (memory.size))
+  (func (export "floats") (param f32 f64) (result f64)
+    (f64.add (f64.promote_f32 (f32.sqrt (local.get 0))) (f64.div (local.get 1) (f64.const 3))))
+  (func (export "nan") (result f32) (f32.div (f32.const 0) (f32.const 0)))
+  (func (export "sum") (param i32) (result i64) (local $s i64)
+    (block $done (loop $next
+      (br_if $done (i32.eqz (local.get 0)))
+      (local.set $s (i64.add (local.get $s) (i64.extend_i32_u (local.get 0))))
+      (local.set 0 (i32.sub (local.get 0) (i32.const 1)))
+      (br $next)))
+    (local.get $s)))
+)";
+
+TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<Val> args;
+    };
+    const Case cases[] = {
+        {"unreachable", "unreachable", {}},
+        {"division", "div", {Val::i32(-7), Val::i32(2)}},
+        {"divide by zero", "div", {Val::i32(1), Val::i32(0)}},
+        {"INT_MIN / -1", "div", {Val::i32(INT32_MIN), Val::i32(-1)}},
+        {"remainder by zero", "rem", {Val::i32(1), Val::i32(0)}},
+        {"trunc of NaN", "trunc", {Val::f32(std::nanf(""))}},
+        {"trunc out of range", "trunc", {Val::f32(3e9f)}},
+        {"trunc in range", "trunc", {Val::f32(-2.75f)}},
+        {"load in bounds", "load", {Val::i32(100)}},
+        {"load past the end", "load", {Val::i32(65530)}},
+        {"load at 4 GiB - 1", "load", {Val::u32(0xFFFFFFFFu)}},
+        {"store past the end", "store", {Val::i32(65532)}},
+        {"byte load at the last byte", "load8", {Val::i32(65535)}},
+        {"byte load one past", "load8", {Val::i32(65536)}},
+        {"call_indirect", "indirect", {Val::i32(0), Val::i32(21)}},
+        {"call_indirect past the table", "indirect", {Val::i32(9), Val::i32(1)}},
+        {"call_indirect to an empty slot", "indirect", {Val::i32(3), Val::i32(1)}},
+        {"call_indirect of another type", "indirect", {Val::i32(1), Val::i32(1)}},
+        {"runaway recursion", "recurse", {Val::i32(0)}},
+        {"memory.grow", "grow", {Val::i32(2)}},
+        {"memory.grow past the maximum", "grow", {Val::i32(70000)}},
+        {"floats", "floats", {Val::f32(2.0f), Val::f64(1.0)}},
+        {"NaN bits", "nan", {}},
+        {"loop", "sum", {Val::i32(1000)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CallOutcome interp = call_in(Backend::Interpreter, TRAPS_WAT, c.name, c.args);
+        const CallOutcome compiled = call_in(Backend::Compiled, TRAPS_WAT, c.name, c.args);
+        if (std::string(c.what) == "runaway recursion") {
+            // The depth at which the stack runs out differs; the kind of trap does not.
+            EXPECT_EQ(compiled.text.substr(0, 8), interp.text.substr(0, 8)) << compiled.text << " / " << interp.text;
+            continue;
+        }
+        EXPECT_EQ(compiled.text, interp.text);
+    }
+}
+
+TEST(NativeTier, FuelCountsMatchTheInterpreter) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<Val> args;
+    };
+    const Case cases[] = {
+        {"a loop of 1000", "sum", {Val::i32(1000)}},
+        {"a loop of 0", "sum", {Val::i32(0)}},
+        {"a trap after a charge", "div", {Val::i32(1), Val::i32(0)}},
+        {"an indirect call", "indirect", {Val::i32(0), Val::i32(5)}},
+        {"floats", "floats", {Val::f32(2.0f), Val::f64(1.0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CallOutcome interp = call_in(Backend::Interpreter, TRAPS_WAT, c.name, c.args, true);
+        const CallOutcome compiled = call_in(Backend::Compiled, TRAPS_WAT, c.name, c.args, true);
+        EXPECT_GT(interp.fuel, 0u);
+        EXPECT_EQ(compiled, interp);
+    }
+}
+
+// Host functions, globals and tables of a compiled instance, and a host exception through compiled code.
+TEST(NativeTier, HostFunctionsGlobalsAndTables) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const Engine engine = engine_for(Backend::Compiled);
+    const ModulePtr module = engine.compile_wat(R"((module
+      (import "host" "add" (func $add (param i32 f64) (result f64)))
+      (import "host" "fail" (func $fail))
+      (global (export "g") (mut i64) (i64.const 7))
+      (table (export "t") 2 funcref)
+      (elem (i32.const 1) $call)
+      (func $call (export "call") (param i32) (result f64) (call $add (local.get 0) (f64.const 0.5)))
+      (func (export "fail") (call $fail)))
+    )");
+    ASSERT_EQ(module->backend(), Backend::Compiled);
+    Linker linker;
+    linker.define_host("host", "add", {{kvr::wasm_engine::ValType::I32, kvr::wasm_engine::ValType::F64},
+                                       {kvr::wasm_engine::ValType::F64}},
+                       [](const kvr::wasm_engine::Caller& caller, std::span<const Val> args, std::span<Val> results) {
+                           EXPECT_TRUE(caller.instance().has_value());
+                           results[0] = Val::f64(args[0].as_i32() + args[1].as_f64());
+                       });
+    linker.define_host("host", "fail", {}, [](const kvr::wasm_engine::Caller&, std::span<const Val>, std::span<Val>) {
+        throw kvr::plugin::PluginError("the host refuses");
+    });
+    Store store(engine);
+    const auto instance = store.instantiate(module, linker);
+    EXPECT_EQ(instance.func("call").call({Val::i32(2)}).at(0), Val::f64(2.5));
+    EXPECT_EQ(instance.table("t").get(1).call({Val::i32(4)}).at(0), Val::f64(4.5));
+    EXPECT_FALSE(instance.table("t").find(0).has_value());
+    EXPECT_EQ(instance.table("t").get(1), instance.table("t").get(1));
+    const auto g = instance.global("g");
+    EXPECT_EQ(g.get(), Val::i64(7));
+    g.set(Val::i64(-3));
+    EXPECT_EQ(g.get(), Val::i64(-3));
+    try {
+        instance.func("fail").call({});
+        ADD_FAILURE() << "no error";
+    } catch (const kvr::plugin::PluginError& e) {
+        EXPECT_STREQ(e.what(), "the host refuses");
+    }
+    // The instance is still usable after the host's failure unwound through it.
+    EXPECT_EQ(instance.func("call").call({Val::i32(1)}).at(0), Val::f64(1.5));
+}
+
+// A trap on one thread never unwinds another: each thread traps or computes in its own store.
+TEST(NativeTier, TrapsStayOnTheirThread) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const Engine engine = engine_for(Backend::Compiled);
+    const ModulePtr module = engine.compile_wat(TRAPS_WAT);
+    ASSERT_EQ(module->backend(), Backend::Compiled);
+    std::atomic<int> traps{0}, sums{0}, wrong{0};
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                Store store(engine);
+                const auto instance = store.instantiate(module, Linker());
+                for (int i = 0; i < 300; ++i) {
+                    try {
+                        if (t % 2 == 0) {
+                            instance.func("load").call({Val::u32(0xFFFFFFF0u)});
+                            ++wrong;
+                        } else {
+                            const auto r = instance.func("sum").call({Val::i32(2000)});
+                            if (r.at(0) == Val::i64(2001000)) ++sums; else ++wrong;
+                        }
+                    } catch (const Trap& e) {
+                        if (t % 2 == 0 && e.code() == kvr::wasm_engine::TrapCode::MemoryOutOfBounds) ++traps;
+                        else ++wrong;
+                    } catch (...) {
+                        ++wrong;
+                    }
+                }
+            });
+        }
+    }
+    EXPECT_EQ(traps.load(), 600);
+    EXPECT_EQ(sums.load(), 600);
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// A module text no earlier run can have cached: a constant unique to this process and call.
+std::string unique_wat() {
+    static int counter = 0;
+    const long long tag = static_cast<long long>(::getpid()) * 1000003LL + (++counter) * 7919LL +
+                          std::chrono::steady_clock::now().time_since_epoch().count() % 1000000;
+    return "(module (func (export \"tag\") (result i64) (i64.const " + std::to_string(tag) + ")))";
+}
+
+TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const Engine engine = engine_for(Backend::Compiled);
+    auto call_tag = [&](const std::string& wat) {
+        const ModulePtr module = engine.compile_wat(wat);
+        EXPECT_EQ(module->backend(), Backend::Compiled);
+        Store store(engine);
+        return store.instantiate(module, Linker()).func("tag").call({}).at(0);
+    };
+    auto expected_tag = [](const std::string& wat) {
+        return Val::i64(std::stoll(wat.substr(wat.find("i64.const ") + 10)));
+    };
+
+    // First use: one compilation, and the object lands in the cache.
+    {
+        const std::string wat = unique_wat();
+        const auto before = native::build_stats();
+        EXPECT_EQ(call_tag(wat), expected_tag(wat));
+        const auto after = native::build_stats();
+        EXPECT_EQ(after.compilations, before.compilations + 1);
+        const auto key = native::cache_key(kvr::wasm_engine::wat_to_wasm(wat));
+        ASSERT_TRUE(key);
+        EXPECT_TRUE(fs::exists(dir.path / (*key + ".so")));
+        EXPECT_TRUE(fs::exists(dir.path / (*key + ".so.sha256")));
+    }
+    // A later run loads it without compiling.
+    {
+        const std::string wat = unique_wat();
+        EXPECT_EQ(call_tag(wat), expected_tag(wat));
+        native::forget_loaded_objects_for_testing();
+        const auto before = native::build_stats();
+        EXPECT_EQ(call_tag(wat), expected_tag(wat));
+        const auto after = native::build_stats();
+        EXPECT_EQ(after.compilations, before.compilations);
+        EXPECT_EQ(after.cache_loads, before.cache_loads + 1);
+    }
+    // An object built with the program is found by content in its folder: no compilation, no cache entry.
+    {
+        TempDir shipped;
+        const std::string wat = unique_wat();
+        const auto bytes = kvr::wasm_engine::wat_to_wasm(wat);
+        native::build_into(bytes, shipped.path);
+        const auto before = native::build_stats();
+        kvr::wasm_engine::CompileOptions options;
+        options.prebuilt_dirs = {shipped.path};
+        const ModulePtr module = engine.compile(bytes, options);
+        EXPECT_EQ(module->backend(), Backend::Compiled);
+        Store store(engine);
+        EXPECT_EQ(store.instantiate(module, Linker()).func("tag").call({}).at(0), expected_tag(wat));
+        const auto after = native::build_stats();
+        EXPECT_EQ(after.compilations, before.compilations);
+        EXPECT_EQ(after.cache_loads, before.cache_loads + 1);
+        EXPECT_FALSE(fs::exists(dir.path / (*native::cache_key(bytes) + ".so")));
+    }
+    // Corrupt entries are detected and rebuilt, never loaded. Damaged files are written anew (not changed in
+    // place): the earlier object is still mapped in this process.
+    auto rewrite = [](const fs::path& file, const std::string& bytes) {
+        const fs::path tmp = file.string() + ".new";
+        std::ofstream(tmp, std::ios::binary | std::ios::trunc) << bytes;
+        fs::rename(tmp, file);
+    };
+    auto slurp = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    // `built`: the entry is first built and loaded by this process (as an earlier run would have), else the
+    // damaged files are all there is (an earlier run that broke while writing them).
+    struct Damage {
+        const char* what;
+        bool built;
+        std::function<void(const fs::path& so, const fs::path& digest)> apply;
+    };
+    const Damage damages[] = {
+        {"one flipped byte in the object", true,
+         [&](const fs::path& so, const fs::path&) {
+             std::string bytes = slurp(so);
+             bytes[200] = static_cast<char>(bytes[200] ^ 0x5A);
+             rewrite(so, bytes);
+         }},
+        {"a digest that matches a file which is no object", false,
+         [&](const fs::path& so, const fs::path& digest) {
+             rewrite(so, "not an object");
+             // sha256("not an object")
+             rewrite(digest, "7ea2f34019caa424e54577f9a4dea40eeb005d73997d7e4081e6c9d6c67ab157\n");
+         }},
+        {"a missing digest", true, [](const fs::path&, const fs::path& digest) { fs::remove(digest); }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        const std::string wat = unique_wat();
+        const auto bytes = kvr::wasm_engine::wat_to_wasm(wat);
+        if (d.built) {
+            EXPECT_EQ(call_tag(wat), expected_tag(wat));
+            native::forget_loaded_objects_for_testing();
+        }
+        const fs::path so = dir.path / (*native::cache_key(bytes) + ".so");
+        d.apply(so, fs::path(so.string() + ".sha256"));
+        const auto before = native::build_stats();
+        EXPECT_EQ(call_tag(wat), expected_tag(wat));
+        const auto after = native::build_stats();
+        EXPECT_EQ(after.rejected, before.rejected + 1);
+        EXPECT_EQ(after.compilations, before.compilations + 1);
+    }
+}
+
+TEST(NativeTier, WithoutACompilerTheInterpreterRunsTheModule) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::setenv("PATH", "/nonexistent", 1);
+            const Engine engine = engine_for(Backend::Compiled);
+            const ModulePtr module = engine.compile_wat(TRAPS_WAT);
+            Store store(engine);
+            const auto r = store.instantiate(module, Linker()).func("sum").call({Val::i32(10)});
+            std::exit(module->backend() == Backend::Interpreter && r.at(0) == Val::i64(55) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "\\[plugin\\] compiled WebAssembly tier unavailable \\(no C compiler found\\); the interpreter runs this "
+        "module");
+}
+
+// Names are copied into comments of the C translation: a name that could end a comment or a line is never
+// translated (the module would otherwise put its own code into the compiled program); the interpreter runs it.
+TEST(NativeTier, NamesThatCouldEscapeTheTranslationStayInTheInterpreter) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const Engine engine = engine_for(Backend::Compiled);
+    const char* const cases[] = {
+        R"((module (func (export "a*/ int injected = 1; /*") (result i32) (i32.const 5))))",
+        R"((module (func (export "line\0a#error injected") (result i32) (i32.const 5))))",
+    };
+    for (const char* wat : cases) {
+        SCOPED_TRACE(wat);
+        const ModulePtr module = engine.compile_wat(wat);
+        EXPECT_EQ(module->backend(), Backend::Interpreter);
+        Store store(engine);
+        const auto instance = store.instantiate(module, Linker());
+        EXPECT_EQ(instance.func(instance.export_names().at(0)).call({}).at(0), Val::i32(5));
+    }
+    EXPECT_EQ(call_in(Backend::Compiled, R"((module (func (export "plain_name.v2") (result i32) (i32.const 5))))",
+                      "plain_name.v2", {})
+                  .text,
+              "i32:5 ");
+}
+
+// ---- every kit and fixture, both back ends -----------------------------------------------------------------
+
+// Deterministic noise in [-1, 1).
+std::vector<std::vector<float>> noise(int channels, std::size_t frames, std::uint32_t seed) {
+    std::vector<std::vector<float>> x(static_cast<std::size_t>(channels), std::vector<float>(frames));
+    std::uint32_t s = seed * 2654435761u + 1;
+    for (auto& column : x)
+        for (float& v : column) {
+            s = s * 1664525u + 1013904223u;
+            v = static_cast<float>(static_cast<std::int32_t>(s)) / 2147483648.0f;
+        }
+    return x;
+}
+
+// Everything a stream of each interface of a module file produced: outputs as bytes, refusals and errors
+// as text, fuel figures.
+std::vector<std::string> run_every_interface(const fs::path& file, bool with_fuel) {
+    std::vector<std::string> log;
+    std::vector<std::shared_ptr<kvr::plugin_wasm::Plugin>> plugins;
+    try {
+        plugins = kvr::plugin_wasm::load_plugins(file, /*force_reload=*/true);
+    } catch (const std::exception& e) {
+        log.push_back(file.filename().string() + ": refused: " + e.what());
+        return log;
+    }
+    for (const auto& p : plugins) {
+        const auto& info = p->info();
+        std::string entry = info.block + ": ";
+        try {
+            auto s = p->open_stream();
+            const auto x = noise(info.n_inputs, 6000, static_cast<std::uint32_t>(log.size()));
+            std::string bytes;
+            std::size_t at = 0;
+            for (std::size_t n : {1000u, 4096u, 904u}) {
+                std::vector<std::span<const float>> cols;
+                for (const auto& c : x) cols.emplace_back(c.data() + at, n);
+                at += n;
+                const auto out = s->chunk(cols);
+                bytes.append(reinterpret_cast<const char*>(out.data.data()), out.data.size() * sizeof(float));
+            }
+            const auto tail = s->flush();
+            bytes.append(reinterpret_cast<const char*>(tail.data.data()), tail.data.size() * sizeof(float));
+            entry += std::to_string(bytes.size()) + " bytes, digest " + std::to_string(std::hash<std::string>{}(bytes));
+            if (with_fuel) {
+                entry += ", setup fuel " + std::to_string(s->fuel_setup().value_or(0)) + ", processing fuel " +
+                         std::to_string(s->fuel_consumed().value_or(0));
+            }
+            s->close();
+        } catch (const std::exception& e) {
+            entry += std::string("error: ") + e.what();
+        }
+        log.push_back(entry);
+    }
+    return log;
+}
+
+std::vector<fs::path> every_module() {
+    std::vector<fs::path> files{KIT_MODULE};
+    for (const auto& e : fs::directory_iterator(FIXTURES))
+        if (e.path().extension() == ".kvp2") files.push_back(e.path());
+    std::sort(files.begin() + 1, files.end());
+    return files;
+}
+
+// Runs every interface of every module under both back ends; returns a description of the first
+// difference, or "" when all agree. `streams` counts the interfaces whose streams produced output.
+std::string compare_back_ends(bool with_fuel, int& streams) {
+    std::string diff;
+    for (const fs::path& file : every_module()) {
+        kvr::wasm_runtime::use_backend_for_testing(Backend::Interpreter);
+        const auto interp = run_every_interface(file, with_fuel);
+        kvr::wasm_runtime::use_backend_for_testing(Backend::Compiled);
+        const auto compiled = run_every_interface(file, with_fuel);
+        if (interp.size() != compiled.size()) return file.filename().string() + ": interface counts differ";
+        for (std::size_t i = 0; i < interp.size(); ++i) {
+            if (interp[i] != compiled[i])
+                return file.filename().string() + ": interpreter '" + interp[i] + "' vs compiled '" + compiled[i] + "'";
+            if (interp[i].find(" bytes, ") != std::string::npos && interp[i].find(": 0 bytes") == std::string::npos)
+                ++streams;
+        }
+    }
+    return diff;
+}
+
+TEST(NativeTier, EveryKitAndFixtureMatchesTheInterpreter) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    int streams = 0;
+    EXPECT_EQ(compare_back_ends(false, streams), "");
+    EXPECT_GE(streams, 20);
+}
+
+TEST(NativeTier, EveryKitAndFixtureCountsTheSameFuel) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            kvr::wasm_runtime::enable_fuel_metering();
+            int streams = 0;
+            std::string diff = compare_back_ends(true, streams);
+            if (diff.empty() && streams < 20) diff = "only " + std::to_string(streams) + " streams ran";
+            std::fprintf(stderr, "%s\n", diff.c_str());
+            std::exit(diff.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
