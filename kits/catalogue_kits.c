@@ -4,14 +4,9 @@
  * DoA Array templates, with the exact group names, interface names, channel maps, rates, parameter tables,
  * output names and mode descriptions that vantrel_config.json and the host's lookups rely on.
  *
- * What the processing computes today (a stand-in until each mode's own algorithm is written): every output
- * is a fixed linear mix of the mode's inputs, given per mode in the table below (a cardioid as (W+G)/2 of an
- * omni W and a gradient G, an anti-cardioid as (W-G)/2, a dipole as G, a summed beam as the mean of the named
- * capsules, a Pellavine or Orv beam as a first-order pattern steered in the horizontal plane), followed by
- * the Output EQ (biquad cascade) on modes that take one. Adaptive, nonlinear, AI, AGC, steering, delay
- * alignment and echo-cancelling stages are NOT computed yet: their parameters are declared, validated and
- * stored, and the table's note for each mode says which stage is missing. Control-signal modes (DoA Azimuth,
- * DoA Control, Talker Detector) output a constant 0 until their estimators exist.
+ * Processing: each mode runs one engine of dsp/ (CAT_CHAINS below names it; modes without an entry are the
+ * fixed linear mix of their table row: a column, a first-order pattern, a mean of capsules), then the "AI"
+ * denoiser where the mode has one, the "Output EQ" and the AGC where the mode takes them, in that order.
  *
  * Builds for wasm32 (the kit module) and natively. Deterministic: no clocks, no I/O, no randomness;
  * per-instance state comes from malloc in create and goes in destroy (the Ebrel kit is single-instance and
@@ -24,6 +19,7 @@
 
 #include "kvblock_abi_interface.h"
 #include "kvblock_generalized_beamformer.h"
+#include "dsp/kit_dsp.h"
 
 #if defined(__wasm__)
 #define KIT_EXPORT(name) __attribute__((export_name(name)))
@@ -56,51 +52,6 @@ static float clamp_or(float v, float lo, float hi, float dflt) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-/* ---- Output EQ: up to 10 biquads per output (transposed direct form II) ---------------------------------- */
-
-#define EQ_MAX_SECTIONS 10
-#define EQ_SECTION_BYTES 20 /* five little-endian floats b0, b1, b2, a1, a2 */
-
-typedef struct {
-    int n_sections; /* 0 = flat */
-    float c[EQ_MAX_SECTIONS][5];
-    float z[CAT_MAX_OUT][EQ_MAX_SECTIONS][2];
-} cat_eq_t;
-
-/* Copies the coefficients (the host frees the bytes after the call). 0 = accepted; an empty blob means flat;
- * a malformed size or a non-finite coefficient is refused with -1 and leaves the EQ as it was. */
-static int cat_eq_set(cat_eq_t *eq, const void *data, uint32_t size) {
-    if (!data || size == 0) {
-        eq->n_sections = 0;
-        return 0;
-    }
-    if (size % EQ_SECTION_BYTES != 0 || size / EQ_SECTION_BYTES > EQ_MAX_SECTIONS) return -1;
-    float c[EQ_MAX_SECTIONS][5];
-    memcpy(c, data, size);
-    const int n = (int)(size / EQ_SECTION_BYTES);
-    for (int s = 0; s < n; ++s)
-        for (int k = 0; k < 5; ++k)
-            if (!isfinite(c[s][k])) return -1;
-    memcpy(eq->c, c, size);
-    eq->n_sections = n;
-    memset(eq->z, 0, sizeof eq->z);
-    return 0;
-}
-
-static float cat_eq_run(cat_eq_t *eq, int ch, float x) {
-    for (int s = 0; s < eq->n_sections; ++s) {
-        const float *c = eq->c[s];
-        float *z = eq->z[ch][s];
-        const float y = c[0] * x + z[0];
-        z[0] = c[1] * x - c[3] * y + z[1];
-        z[1] = c[2] * x - c[4] * y;
-        if (fabsf(z[0]) < 1e-30f) z[0] = 0.0f; /* no denormal slow-down */
-        if (fabsf(z[1]) < 1e-30f) z[1] = 0.0f;
-        x = y;
-    }
-    return x;
-}
-
 /* ---- Mode table ------------------------------------------------------------------------------------------ */
 
 enum { CAT_PLANAR = 1, CAT_POLY = 2, CAT_HAS_EQ = 4 };
@@ -125,21 +76,165 @@ typedef struct cat_mode_t {
     float w[CAT_MAX_OUT][CAT_MAX_IN]; /* output o = sum over i of w[o][i] * input i */
 } cat_mode_t;
 
+/* ---- Processing chains ------------------------------------------------------------------------------------ */
+
+/* The engine a mode runs. CAT_E_MIX: the row's fixed linear mix. */
+enum {
+    CAT_E_MIX = 0,
+    CAT_E_ADAPTIVE,    /* adaptive differential beam on (iw, ig[, iy]) */
+    CAT_E_MIX_PF,      /* the mix, then the directional post-filter against its back beam (gradients negated) */
+    CAT_E_SHOTGUN,     /* delay-and-sum of the barrel's three front cardioids [+ post-filter against pair 1's rear] */
+    CAT_E_AEC,         /* the mix (a cardioid), then the echo canceller on the loopback input */
+    CAT_E_ISTEER,      /* intensity-vector direction steering a first-order pattern (tabletop) */
+    CAT_E_ASL,         /* eight fixed cardioids, the loudest talker's chosen (tabletop) */
+    CAT_E_DOA_CONTROL, /* intensity-vector direction as control signals */
+    CAT_E_OWN_VOICE,   /* the mix (an ambient beam) minus the wearer's voice estimated from a mouth cardioid */
+    CAT_E_TALKER,      /* talker detector: "Wearer" and "Others" */
+    CAT_E_MASKED,      /* three-mic adaptive beam under the own-voice mask */
+    CAT_E_MANUAL,      /* delay-and-sum toward "Azimuth"/"Elevation" */
+    CAT_E_AUTOSTEER,   /* delay-and-sum steered by the talker tracker */
+    CAT_E_GB           /* Generalized Beamformer (calibration weights) */
+};
+/* Where the "AI" denoiser sits: on the output, gains measured on the omni (iw) and applied to the beam, or on
+ * the output with the post-filter measuring noise-subtracted powers. */
+enum { CAT_AI_POST = 0, CAT_AI_PARALLEL, CAT_AI_SIDECHAIN };
+/* Geometries of the delay-and-sum modes. */
+enum { CAT_GEO_NONE = 0, CAT_GEO_OSTREL, CAT_GEO_DRASKEN, CAT_GEO_CEILING, CAT_GEO_BLOB };
+
+typedef struct cat_chain_t {
+    uint8_t engine;
+    uint8_t variant;    /* adaptive beam variant (KVDSP_AB_*) */
+    int8_t iw, ig, iy;  /* omni, look-axis gradient, front gradient; own voice: the reference pair's W and Z */
+    uint8_t ai_place;   /* CAT_AI_* */
+    uint8_t fixed_nr;   /* denoiser level applied whatever "AI" says (0: none) */
+    uint8_t geometry;   /* CAT_GEO_* */
+    uint16_t grad_mask; /* CAT_E_MIX_PF: inputs that are gradients */
+    float k;            /* post-filter strength (0: none) */
+    float a;            /* CAT_E_ISTEER: omni weight of the steered pattern */
+} cat_chain_t;
+
+#define ADAPT(v, w, g) {.engine = CAT_E_ADAPTIVE, .variant = (v), .iw = (w), .ig = (g), .iy = -1}
+#define PAIR_PF(kk) {.engine = CAT_E_MIX_PF, .grad_mask = 0x2, .k = (kk)}
+#define OWN_VOICE(w, z) {.engine = CAT_E_OWN_VOICE, .iw = (w), .ig = (z), .iy = -1}
+#define ISTEER(aa, nr) {.engine = CAT_E_ISTEER, .a = (aa), .fixed_nr = (nr)}
+#define THREE_MIC(e) {.engine = (e), .variant = KVDSP_AB_THREE_MIC, .iw = 0, .ig = 2, .iy = 1}
+
+/* Indexed like CAT_MODES; the DoA Array templates follow a rule (cat_chain_of). */
+static const cat_chain_t CAT_CHAINS[119] = {
+    /* Pellavine */
+    [2] = {.engine = CAT_E_MIX_PF, .grad_mask = 0xE, .k = 1.0f},
+    [4] = {.engine = CAT_E_DOA_CONTROL},
+    /* Corvane */
+    [8] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [9] = ADAPT(KVDSP_AB_ANTI_PLOSIVE, 0, 1),
+    [10] = ADAPT(KVDSP_AB_SPEECH_FOCUS, 0, 1),
+    [11] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_PLAIN, .iw = 0, .ig = 1, .iy = -1, .ai_place = CAT_AI_PARALLEL},
+    [12] = PAIR_PF(1.0f),
+    [16] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [17] = PAIR_PF(1.0f),
+    [20] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [21] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    /* Tembrel QM400, QM410, QR900-W, QM410 AEC */
+    [25] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [26] = ADAPT(KVDSP_AB_ANTI_PLOSIVE, 0, 1),
+    [27] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_PLAIN, .iw = 0, .ig = 1, .iy = -1, .ai_place = CAT_AI_PARALLEL},
+    [28] = PAIR_PF(1.0f),
+    [32] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [33] = ADAPT(KVDSP_AB_SPEECH_FOCUS, 0, 1),
+    [34] = PAIR_PF(1.0f),
+    [38] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [39] = PAIR_PF(1.5f),
+    [40] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    [41] = {.engine = CAT_E_AEC},
+    /* Lisktor */
+    [43] = {.engine = CAT_E_SHOTGUN},
+    [44] = {.engine = CAT_E_SHOTGUN, .k = 1.2f},
+    [45] = {.engine = CAT_E_SHOTGUN, .k = 1.2f, .ai_place = CAT_AI_SIDECHAIN},
+    [46] = {.engine = CAT_E_SHOTGUN, .k = 1.2f, .iw = 0, .ai_place = CAT_AI_PARALLEL},
+    /* Orv */
+    [50] = ISTEER(0.5f, 0),
+    [51] = ISTEER(0.5f, KVDSP_AI_MEDIUM),
+    [52] = {.engine = CAT_E_ASL},
+    [53] = ISTEER(0.25f, KVDSP_AI_MEDIUM),
+    [55] = ISTEER(0.5f, 0),
+    [56] = {.engine = CAT_E_DOA_CONTROL},
+    /* Nimbrel (mode NN at 57 + NN): pairs are (W, Z); three-mic groups (W, Y, Z) */
+    [59] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [60] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    [62] = OWN_VOICE(0, 1),
+    [65] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [66] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    [68] = OWN_VOICE(0, 1),
+    [72] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_ROBUST, .iw = 0, .ig = 1, .iy = -1, .fixed_nr = KVDSP_AI_SMALL},
+    [74] = OWN_VOICE(0, 1),
+    [75] = OWN_VOICE(0, 1),
+    [77] = THREE_MIC(CAT_E_ADAPTIVE),
+    [78] = THREE_MIC(CAT_E_MASKED),
+    [80] = OWN_VOICE(0, 2),
+    [81] = OWN_VOICE(0, 2),
+    [83] = THREE_MIC(CAT_E_ADAPTIVE),
+    [84] = THREE_MIC(CAT_E_MASKED),
+    [86] = OWN_VOICE(0, 2),
+    [87] = OWN_VOICE(0, 2),
+    [93] = OWN_VOICE(0, 1), /* the nose bridge's mouth cardioid as reference, the left pair's ambient beam */
+    [95] = {.engine = CAT_E_MIX_PF, .grad_mask = 0xA, .k = 1.5f},
+    [97] = OWN_VOICE(0, 1),
+    [98] = OWN_VOICE(0, 1),
+    [99] = {.engine = CAT_E_TALKER},
+    /* Ostrel, Drasken, Drasken Ceiling */
+    [103] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_OSTREL},
+    [104] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_OSTREL},
+    [107] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_DRASKEN},
+    [108] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_DRASKEN},
+    [112] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_CEILING},
+    [113] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_CEILING},
+    /* Generalized Beamformer templates */
+    [114] = {.engine = CAT_E_GB},
+    [115] = {.engine = CAT_E_GB},
+    [116] = {.engine = CAT_E_GB},
+    [117] = {.engine = CAT_E_GB},
+    [118] = {.engine = CAT_E_GB},
+};
+
 /* One running instance of a MULTI mode. */
 typedef struct cat_inst_t {
     const cat_mode_t *m;
+    cat_chain_t chain;
     uint32_t sample_rate;
     int block;                   /* frames per process_block */
     float w[CAT_MAX_OUT][CAT_MAX_IN];
-    cat_eq_t eq;
-    /* Stored parameter values (validated; see the file comment for which stages use them). */
+    float wb[CAT_MAX_IN];        /* CAT_E_MIX_PF: the back beam */
+    /* Stored parameter values (validated). */
     int32_t ai;
     float lookahead_ms;
     float azimuth_deg, elevation_deg;
-    int32_t vad, agc, pattern;
-    float agc_target_dbfs;
-    void *geometry;              /* DoA Array templates: the copied "Mic Array" blob */
+    int32_t vad, pattern;
+    int steer_changed;           /* "Azimuth"/"Elevation" changed since the last block */
+    /* Post stages. */
+    kvdsp_postfilter_t pf;
+    kvdsp_denoiser_t dn;
+    kvdsp_eq_t eq;
+    kvdsp_agc_t agc;
+    kvdsp_talker_t gate;         /* CAT_E_MASKED: the own-voice flag */
+    union {
+        kvdsp_adaptive_beam_t ab;
+        kvdsp_aec_t aec;
+        kvdsp_isteer_t isteer;
+        kvdsp_autosteer_lite_t asl;
+        kvdsp_idoa_t idoa;
+        kvdsp_ovr_t ovr;
+        kvdsp_talker_t td;
+        kvdsp_das_t das;
+        kvdsp_autosteer_t autosteer;
+        kvdsp_gb_t *gb;
+    } e;
 } cat_inst_t;
+
+/* The back beam of a first-order mix: the same weights with the gradients' negated. */
+static void cat_back_beam(cat_inst_t *st) {
+    for (int i = 0; i < CAT_MAX_IN; ++i)
+        st->wb[i] = (st->chain.grad_mask & (1u << i)) ? -st->w[0][i] : st->w[0][i];
+}
 
 static void cat_steer(cat_inst_t *st) {
     const cat_mode_t *m = st->m;
@@ -152,35 +247,43 @@ static void cat_steer(cat_inst_t *st) {
         st->w[0][2] = (float)(0.5 * cos(a));
         st->w[0][3] = 0.0f;
     } else if (m->steer == CAT_STEER_PATTERN) {
-        /* First-order front pattern a W + (1 - a) Y with inputs W, X, Y: cardioid, supercardioid,
-         * hypercardioid, figure-8, omni. */
-        static const float A[5] = {0.5f, 0.366f, 0.25f, 0.0f, 1.0f};
-        const float a = A[st->pattern >= 0 && st->pattern <= 4 ? st->pattern : 0];
+        /* First-order front pattern a W + (1 - a) Y with inputs W, X, Y. */
+        const float a = kvdsp_pattern_omni_weight(st->pattern);
         st->w[0][0] = a;
         st->w[0][1] = 0.0f;
         st->w[0][2] = 1.0f - a;
     }
+    cat_back_beam(st);
 }
 
 /* ---- Setters of the shared parameters (MULTI shape) ------------------------------------------------------ */
 
 static int cat_set_eq(void *inst, const void *data, uint32_t size) {
-    return cat_eq_set(&((cat_inst_t *)inst)->eq, data, size);
+    return kvdsp_eq_set_blob(&((cat_inst_t *)inst)->eq, data, size);
 }
-static void cat_set_agc(void *inst, int32_t v) { ((cat_inst_t *)inst)->agc = (v == 0 || v == 1) ? v : 0; }
-static void cat_set_agc_target(void *inst, float v) {
-    ((cat_inst_t *)inst)->agc_target_dbfs = clamp_or(v, -40.0f, -6.0f, -26.0f);
+static void cat_set_agc(void *inst, int32_t v) { kvdsp_agc_set_on(&((cat_inst_t *)inst)->agc, v); }
+static void cat_set_agc_target(void *inst, float v) { kvdsp_agc_set_target(&((cat_inst_t *)inst)->agc, v); }
+static void cat_set_azimuth(void *inst, float v) {
+    cat_inst_t *st = (cat_inst_t *)inst;
+    st->azimuth_deg = clamp_or(v, -180.0f, 180.0f, 0.0f);
+    st->steer_changed = 1;
 }
-static void cat_set_azimuth(void *inst, float v) { ((cat_inst_t *)inst)->azimuth_deg = clamp_or(v, -180.0f, 180.0f, 0.0f); }
 static void cat_set_elevation(void *inst, float v) {
-    ((cat_inst_t *)inst)->elevation_deg = clamp_or(v, -90.0f, 90.0f, 0.0f);
+    cat_inst_t *st = (cat_inst_t *)inst;
+    st->elevation_deg = clamp_or(v, -90.0f, 90.0f, 0.0f);
+    st->steer_changed = 1;
 }
 static void cat_set_pellavine_azimuth(void *inst, float v) {
     cat_inst_t *st = (cat_inst_t *)inst;
     st->azimuth_deg = clamp_or(v, 0.0f, 359.0f, 0.0f);
     cat_steer(st);
 }
-static void cat_set_vad(void *inst, int32_t v) { ((cat_inst_t *)inst)->vad = (v == 0 || v == 1) ? v : 1; }
+static void cat_set_vad(void *inst, int32_t v) {
+    cat_inst_t *st = (cat_inst_t *)inst;
+    st->vad = (v == 0 || v == 1) ? v : 1;
+    if (st->chain.engine == CAT_E_ISTEER) kvdsp_isteer_set_vad(&st->e.isteer, st->vad);
+    if (st->chain.engine == CAT_E_AUTOSTEER) kvdsp_autosteer_set_vad(&st->e.autosteer, st->vad);
+}
 static void cat_set_pattern(void *inst, int32_t v) {
     cat_inst_t *st = (cat_inst_t *)inst;
     st->pattern = (v >= 0 && v <= 4) ? v : 0;
@@ -761,19 +864,161 @@ static int cat_rate_ok(const cat_mode_t *m, uint32_t sr) {
            (sr == 48000 && (m->rates & KVBLOCK_ABI_SR_48000));
 }
 
+static cat_chain_t cat_chain_of(const cat_mode_t *m) {
+    const long index = (long)(m - CAT_MODES);
+    if (index < (long)(sizeof CAT_CHAINS / sizeof CAT_CHAINS[0])) return CAT_CHAINS[index];
+    /* DoA Array templates, four modes per microphone count: "Single Cardioid", "Summed Cardioids" (mixes),
+     * "Manual Beam", "Autosteered Cardioids". */
+    cat_chain_t c;
+    memset(&c, 0, sizeof c);
+    const long k = (index - 119) % 4;
+    if (k == 2) c.engine = CAT_E_MANUAL;
+    if (k == 3) c.engine = CAT_E_AUTOSTEER;
+    c.geometry = k >= 2 ? CAT_GEO_BLOB : CAT_GEO_NONE;
+    return c;
+}
+
+/* The built-in boards (metres, array frame: +x right, +y up, +z toward the scene) and the inputs that feed
+ * their capsules. */
+static void cat_builtin_geometry(int geometry, kvdsp_geometry_t *g, int *idx) {
+    memset(g, 0, sizeof *g);
+    if (geometry == CAT_GEO_OSTREL) {
+        /* Y1..Y4 cardioids facing the scene at the corners of a 48 mm square; W/Y interleaved inputs. */
+        static const float P[4][2] = {{-0.024f, -0.024f}, {-0.024f, 0.024f}, {0.024f, 0.024f}, {0.024f, -0.024f}};
+        g->n = 4;
+        for (int i = 0; i < 4; ++i) {
+            g->pos[i][0] = P[i][0];
+            g->pos[i][1] = P[i][1];
+            g->dir[i][2] = 1.0f;
+            g->cardioid[i] = 1;
+            idx[i] = 2 * i + 1;
+        }
+    } else if (geometry == CAT_GEO_DRASKEN) {
+        static const float P[4][2] = {{0.055f, 0.021f}, {0.055f, -0.021f}, {-0.055f, -0.021f}, {-0.055f, 0.021f}};
+        g->n = 4;
+        for (int i = 0; i < 4; ++i) {
+            g->pos[i][0] = P[i][0];
+            g->pos[i][1] = P[i][1];
+            g->dir[i][2] = 1.0f;
+            idx[i] = i;
+        }
+    } else if (geometry == CAT_GEO_CEILING) {
+        /* C1 at the centre facing the room; C2..C7 on a 60 mm circle, tilted 40 degrees outwards. */
+        g->n = 7;
+        g->dir[0][2] = 1.0f;
+        g->cardioid[0] = 1;
+        idx[0] = 1;
+        const double tilt = 40.0 * KVDSP_DEG2RAD;
+        for (int k = 1; k < 7; ++k) {
+            const double phi = (double)(k - 1) * 60.0 * KVDSP_DEG2RAD;
+            g->pos[k][0] = (float)(0.060 * cos(phi));
+            g->pos[k][1] = (float)(0.060 * sin(phi));
+            g->dir[k][0] = (float)(sin(tilt) * cos(phi));
+            g->dir[k][1] = (float)(sin(tilt) * sin(phi));
+            g->dir[k][2] = (float)cos(tilt);
+            g->cardioid[k] = 1;
+            idx[k] = k + 1;
+        }
+    }
+}
+
+/* Sets up the mode's engine and post stages; `geometry` is the parsed "Mic Array" of a DoA Array template
+ * (NULL otherwise). Returns 0 or a create status. */
+static int cat_engine_init(cat_inst_t *st, const kvdsp_geometry_t *blob_geometry) {
+    const cat_chain_t *c = &st->chain;
+    const float fs = (float)st->sample_rate;
+    kvdsp_eq_init(&st->eq, st->m->n_out);
+    kvdsp_agc_init(&st->agc, fs);
+    kvdsp_dn_init(&st->dn, fs, c->fixed_nr ? c->fixed_nr : st->ai);
+    kvdsp_pf_init(&st->pf, fs, c->k, c->ai_place == CAT_AI_SIDECHAIN);
+    switch (c->engine) {
+    case CAT_E_ADAPTIVE:
+        kvdsp_ab_init(&st->e.ab, fs, c->variant, c->iw, c->ig, c->iy);
+        break;
+    case CAT_E_MASKED: {
+        const int iw = c->iw, iz = c->ig;
+        kvdsp_ab_init(&st->e.ab, fs, c->variant, c->iw, c->ig, c->iy);
+        kvdsp_td_init(&st->gate, fs, 1, &iw, &iz);
+        break;
+    }
+    case CAT_E_SHOTGUN: {
+        /* The three front cardioids along the barrel (+z), 25 mm apart, pair 1 in front. */
+        const float pos[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.025f}, {0.0f, 0.0f, -0.050f}};
+        const int idx[3] = {0, 1, 2};
+        if (kvdsp_das_init(&st->e.das, fs, 3, pos, NULL, NULL, idx, KVDSP_SOUND_SPEED) != 0) return 4;
+        st->wb[0] = 0.5f; /* pair 1's rear cardioid */
+        st->wb[1] = -0.5f;
+        break;
+    }
+    case CAT_E_AEC:
+        kvdsp_aec_init(&st->e.aec, fs);
+        break;
+    case CAT_E_ISTEER:
+        kvdsp_isteer_init(&st->e.isteer, fs, 0, 1, 2, c->a);
+        kvdsp_isteer_set_vad(&st->e.isteer, st->vad);
+        break;
+    case CAT_E_ASL:
+        kvdsp_asl_init(&st->e.asl, fs, 0, 1, 2);
+        break;
+    case CAT_E_DOA_CONTROL:
+        kvdsp_idoa_init(&st->e.idoa, fs);
+        st->e.idoa.three_d = st->m->n_in >= 4;
+        break;
+    case CAT_E_OWN_VOICE:
+        kvdsp_ovr_init(&st->e.ovr, fs, st->lookahead_ms, st->m->lookahead_default_ms);
+        break;
+    case CAT_E_TALKER: {
+        const int iw[3] = {0, 2, 4}, iz[3] = {1, 3, 5};
+        kvdsp_td_init(&st->e.td, fs, 3, iw, iz);
+        break;
+    }
+    case CAT_E_MANUAL:
+    case CAT_E_AUTOSTEER: {
+        kvdsp_geometry_t g;
+        int idx[KVDSP_SRP_MAX_MICS];
+        if (blob_geometry) {
+            g = *blob_geometry;
+            for (int i = 0; i < g.n; ++i) idx[i] = i;
+        } else {
+            cat_builtin_geometry(c->geometry, &g, idx);
+        }
+        if (c->engine == CAT_E_MANUAL) {
+            if (kvdsp_das_init(&st->e.das, fs, g.n, (const float(*)[3])g.pos, (const float(*)[3])g.dir, g.cardioid, idx,
+                               KVDSP_SOUND_SPEED) != 0)
+                return 3;
+            st->steer_changed = 1;
+        } else {
+            if (kvdsp_autosteer_init(&st->e.autosteer, fs, &g, idx, KVDSP_SOUND_SPEED) != 0) return 3;
+            kvdsp_autosteer_set_vad(&st->e.autosteer, st->vad);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
 static cat_inst_t *cat_new(const cat_mode_t *m, uint32_t sr) {
     cat_inst_t *st = (cat_inst_t *)calloc(1, sizeof *st);
     if (!st) return NULL;
     st->m = m;
+    st->chain = cat_chain_of(m);
     st->sample_rate = sr;
     st->block = CAT_BLOCK;
     memcpy(st->w, m->w, sizeof st->w);
     st->ai = m->ai_default;
     st->lookahead_ms = m->lookahead_default_ms;
     st->vad = 1;
-    st->agc_target_dbfs = -26.0f;
     cat_steer(st);
     return st;
+}
+
+static void cat_destroy(void *inst) {
+    cat_inst_t *st = (cat_inst_t *)inst;
+    if (!st) return;
+    if (st->chain.engine == CAT_E_GB) kvdsp_gb_destroy(st->e.gb);
+    free(st);
 }
 
 /* `ai` and `lookahead_ms` are the creation values of modes that take them (CAT_NO_* otherwise); values out
@@ -785,96 +1030,173 @@ static int cat_create(const cat_mode_t *m, void **inst, uint32_t sr, uint16_t *b
     if (ai != CAT_NO_AI) st->ai = (ai >= 0 && ai <= 3) ? ai : m->ai_default;
     if (lookahead_ms != CAT_NO_LOOKAHEAD)
         st->lookahead_ms = clamp_or(lookahead_ms, 5.0f, 40.0f, m->lookahead_default_ms);
-    *inst = st;
-    *bs = (uint16_t)st->block;
-    return 0;
-}
-
-/* Generalized Beamformer template: checks the calibration block the host placed (it stays valid until after
- * destroy) and sizes the block to the STFT hop the calibration implies at the stream rate. */
-static int gb_create(const cat_mode_t *m, void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {
-    if (!calib || size < sizeof(kvblock_generalized_beamformer_calib_t)) return 2;
-    const kvblock_generalized_beamformer_calib_t *c = (const kvblock_generalized_beamformer_calib_t *)calib;
-    const unsigned bsz = c->block_size;
-    if (c->magic != KVBLOCK_GENERALIZED_BEAMFORMER_CALIB_MAGIC ||
-        c->version != KVBLOCK_GENERALIZED_BEAMFORMER_CALIB_SUPPORTED_VERSION_1 || c->nb_channels < 1 ||
-        c->nb_channels > 8 || c->nb_take_channels >= 15 || c->ref_channel >= c->nb_channels ||
-        (c->omni_channel >= c->nb_channels && c->omni_channel != 15) || bsz < 32 || (bsz & (bsz - 1)) != 0 ||
-        c->sample_rate == 0 || !c->w || !c->d || !c->nb)
-        return 4;
-    if (c->front && (c->front->omni_channel >= c->nb_channels || c->front->nb_gradients > 8 || !c->front->sign))
-        return 4;
-    if (c->nb_channels != m->n_in) return 5;
-    if (!cat_rate_ok(m, sr)) return 1;
-    /* nfft at the stream rate: the power of two nearest to 2 * block_size * sr / calibration rate, >= 64. */
-    const double target = 2.0 * (double)bsz * (double)sr / (double)c->sample_rate;
-    unsigned nfft = 64;
-    while (nfft < 65536 && fabs((double)(nfft * 2) - target) < fabs((double)nfft - target)) nfft *= 2;
-    cat_inst_t *st = cat_new(m, sr);
-    if (!st) return 6;
-    st->block = (int)(nfft / 2);
-    *inst = st;
-    *bs = (uint16_t)st->block;
-    return 0;
-}
-
-/* DoA Array template: checks the "Mic Array" geometry and keeps a copy of it. */
-static int doa_array_create(const cat_mode_t *m, void **inst, uint32_t sr, uint16_t *bs, const void *blob,
-                            uint32_t size) {
-    if (!blob) return 2;
-    uint32_t n = 0;
-    if (size < 4) return 3;
-    memcpy(&n, blob, 4);
-    if (n != m->n_in || size != 4u + 28u * n) return 3;
-    const unsigned char *p = (const unsigned char *)blob + 4;
-    for (uint32_t i = 0; i < n; ++i) {
-        float v[7];
-        memcpy(v, p + 28u * i, sizeof v);
-        for (int k = 0; k < 7; ++k)
-            if (!isfinite(v[k])) return 3;
-        if (v[3] == 0.0f && v[4] == 0.0f && v[5] == 0.0f) return 3;
-        if (v[6] != 0.0f && v[6] != 1.0f) return 3;
+    const int status = cat_engine_init(st, NULL);
+    if (status != 0) {
+        cat_destroy(st);
+        return status;
     }
-    if (!cat_rate_ok(m, sr)) return 1;
+    *inst = st;
+    *bs = (uint16_t)st->block;
+    return 0;
+}
+
+/* Generalized Beamformer template: the engine checks the calibration block the host placed (it stays valid
+ * until after destroy, and the engine keeps pointers into it) and sizes the block to the STFT hop the
+ * calibration implies at the stream rate. */
+static int gb_create(const cat_mode_t *m, void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {
+    kvdsp_gb_t *gb = NULL;
+    uint16_t hop = 0;
+    const int status = kvdsp_gb_create(&gb, sr, &hop, calib, size, m->n_in);
+    if (status != KVDSP_GB_OK) return status;
+    if (!cat_rate_ok(m, sr)) {
+        kvdsp_gb_destroy(gb);
+        return 1;
+    }
     cat_inst_t *st = cat_new(m, sr);
-    if (!st) return 6;
-    st->geometry = malloc(size);
-    if (!st->geometry) {
-        free(st);
+    if (!st) {
+        kvdsp_gb_destroy(gb);
         return 6;
     }
-    memcpy(st->geometry, blob, size);
+    st->e.gb = gb;
+    st->block = hop;
+    *inst = st;
+    *bs = hop;
+    return 0;
+}
+
+/* DoA Array template: checks the "Mic Array" geometry and keeps what it needs of it. */
+static int doa_array_create(const cat_mode_t *m, void **inst, uint32_t sr, uint16_t *bs, const void *blob,
+                            uint32_t size) {
+    kvdsp_geometry_t g;
+    const int parsed = kvdsp_doa_array_parse(blob, size, m->n_in, &g);
+    if (parsed != KVDSP_DOA_ARRAY_OK) return parsed;
+    if (!cat_rate_ok(m, sr)) return 1;
+    cat_inst_t *st = cat_new(m, sr);
+    if (!st) return 6;
+    const int status = cat_engine_init(st, &g);
+    if (status != 0) {
+        cat_destroy(st);
+        return status;
+    }
     *inst = st;
     *bs = (uint16_t)st->block;
     return 0;
+}
+
+/* Output o of the row's mix (or the back beam when w is st->wb), one block. */
+static void cat_mix(const float *w, const float *in, kvdsp_layout_t lay, int nin, float *dst, int n) {
+    for (int f = 0; f < n; ++f) dst[f] = 0.0f;
+    for (int i = 0; i < nin; ++i) {
+        const float wi = w[i];
+        if (wi == 0.0f) continue;
+        const float *x = in + i * lay.ch_step;
+        for (int f = 0; f < n; ++f) dst[f] += wi * x[f * lay.frame_step];
+    }
 }
 
 static void cat_process(void *inst, const float *in, float *out) {
     cat_inst_t *st = (cat_inst_t *)inst;
     const cat_mode_t *m = st->m;
+    const cat_chain_t *c = &st->chain;
     const int B = st->block, nin = m->n_in, nout = m->n_out;
-    const int planar = (m->flags & CAT_PLANAR) != 0, eq = (m->flags & CAT_HAS_EQ) != 0;
-    for (int f = 0; f < B; ++f) {
-        for (int o = 0; o < nout; ++o) {
-            float acc = 0.0f;
-            for (int i = 0; i < nin; ++i) {
-                const float wi = st->w[o][i];
-                if (wi != 0.0f) acc += wi * (planar ? in[i * B + f] : in[f * nin + i]);
-            }
-            if (eq) acc = cat_eq_run(&st->eq, o, acc);
-            if (planar)
-                out[o * B + f] = acc;
-            else
-                out[f * nout + o] = acc;
-        }
-    }
-}
+    const int planar = (m->flags & CAT_PLANAR) != 0;
+    const kvdsp_layout_t lay = planar ? kvdsp_planar(B) : kvdsp_interleaved(nin);
 
-static void cat_destroy(void *inst) {
-    cat_inst_t *st = (cat_inst_t *)inst;
-    if (!st) return;
-    free(st->geometry);
-    free(st);
+    if (c->engine == CAT_E_GB) {
+        kvdsp_gb_process(st->e.gb, in, lay, out, 1, B);
+        return;
+    }
+
+    float y[CAT_MAX_OUT][CAT_BLOCK];
+    float aux[3 * CAT_BLOCK];
+    switch (c->engine) {
+    case CAT_E_ADAPTIVE:
+        kvdsp_ab_process(&st->e.ab, in, lay, y[0], 1, B);
+        break;
+    case CAT_E_MASKED:
+        kvdsp_ab_process(&st->e.ab, in, lay, y[0], 1, B);
+        kvdsp_td_process(&st->gate, in, lay, aux, NULL, 1, B);
+        for (int f = 0; f < B; ++f) y[0][f] *= 0.125f + 0.875f * aux[f];
+        break;
+    case CAT_E_MIX_PF:
+        cat_mix(st->w[0], in, lay, nin, y[0], B);
+        cat_mix(st->wb, in, lay, nin, aux, B);
+        kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
+        break;
+    case CAT_E_SHOTGUN:
+        for (int f = 0; f < B; ++f)
+            for (int p = 0; p < 3; ++p)
+                aux[3 * f + p] =
+                    0.5f * (in[(2 * p) * lay.ch_step + f * lay.frame_step] + in[(2 * p + 1) * lay.ch_step + f * lay.frame_step]);
+        kvdsp_das_process(&st->e.das, aux, kvdsp_interleaved(3), y[0], 1, B);
+        if (c->k > 0.0f) {
+            cat_mix(st->wb, in, lay, nin, aux, B);
+            kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
+        }
+        break;
+    case CAT_E_AEC:
+        cat_mix(st->w[0], in, lay, nin, y[0], B);
+        kvdsp_aec_process(&st->e.aec, y[0], 1, in + 2 * lay.ch_step, lay.frame_step, y[0], 1, B);
+        break;
+    case CAT_E_ISTEER:
+        kvdsp_isteer_process(&st->e.isteer, in, lay, y[0], 1, B);
+        break;
+    case CAT_E_ASL:
+        kvdsp_asl_process(&st->e.asl, in, lay, y[0], 1, B);
+        break;
+    case CAT_E_DOA_CONTROL: {
+        const int s = lay.frame_step;
+        kvdsp_idoa_process(&st->e.idoa, in, in + lay.ch_step, in + 2 * lay.ch_step, nin >= 4 ? in + 3 * lay.ch_step : NULL,
+                           s, B, 1.0f, 1.0f);
+        float az = 0.0f, el = 0.0f, intensity = 0.0f;
+        kvdsp_idoa_reading(&st->e.idoa, &az, &el, &intensity);
+        const float v[2] = {kvdsp_idoa_azimuth_control(az), kvdsp_idoa_elevation_control(el)};
+        for (int o = 0; o < nout; ++o)
+            for (int f = 0; f < B; ++f) y[o][f] = v[o];
+        break;
+    }
+    case CAT_E_OWN_VOICE: {
+        cat_mix(st->w[0], in, lay, nin, y[0], B);
+        const float *w = in + c->iw * lay.ch_step, *z = in + c->ig * lay.ch_step;
+        for (int f = 0; f < B; ++f) aux[f] = 0.5f * (w[f * lay.frame_step] + z[f * lay.frame_step]);
+        kvdsp_ovr_process(&st->e.ovr, y[0], 1, aux, 1, y[0], 1, B);
+        break;
+    }
+    case CAT_E_TALKER:
+        kvdsp_td_process(&st->e.td, in, lay, y[0], y[1], 1, B);
+        break;
+    case CAT_E_MANUAL:
+        if (st->steer_changed) {
+            float u[3];
+            kvdsp_doa_direction(st->azimuth_deg, st->elevation_deg, u);
+            kvdsp_das_steer(&st->e.das, u);
+            st->steer_changed = 0;
+        }
+        kvdsp_das_process(&st->e.das, in, lay, y[0], 1, B);
+        break;
+    case CAT_E_AUTOSTEER:
+        kvdsp_autosteer_process(&st->e.autosteer, in, lay, y[0], 1, B);
+        break;
+    default:
+        for (int o = 0; o < nout; ++o) cat_mix(st->w[o], in, lay, nin, y[o], B);
+        break;
+    }
+
+    /* Post stages: "AI", "Output EQ", AGC (each a bit-exact bypass when off or flat). */
+    if (c->ai_place == CAT_AI_PARALLEL)
+        kvdsp_dn_process_parallel(&st->dn, in + c->iw * lay.ch_step, lay.frame_step, y[0], 1, y[0], 1, B);
+    else
+        kvdsp_dn_process(&st->dn, y[0], 1, y[0], 1, B);
+    for (int o = 0; o < nout; ++o) kvdsp_eq_process(&st->eq, o, y[o], 1, B);
+    kvdsp_agc_process(&st->agc, y[0], 1, y[0], 1, B);
+
+    for (int o = 0; o < nout; ++o)
+        for (int f = 0; f < B; ++f) {
+            if (planar)
+                out[o * B + f] = y[o][f];
+            else
+                out[f * nout + o] = y[o][f];
+        }
 }
 
 static abi_interface_t cat_record(const cat_mode_t *m, abi_create_fn create) {
@@ -1608,19 +1930,21 @@ static int cat_create_174(void **inst, uint32_t sr, uint16_t *bs, const void *mi
 
 /* ---- Ebrel: the single-instance microphone pair (development only) ----------------------------------------
  * State lives in module globals (one wasm instance per stream). "Raw" returns both microphones unprocessed;
- * "EQ" returns microphone 1 through the Output EQ ("Debug Tap" Input bypasses it). The three EQ bands, the AI
- * denoiser, the AGC and the dither are validated and stored but not computed yet. */
+ * "EQ" runs microphone 1 through the three bands with their fixed proximity correction, the "AI" denoiser,
+ * the Output EQ and the AGC, then adds a -120 dBFS triangular dither from "Dither Seed"; "Debug Tap" Input
+ * bypasses every stage. */
 
 #define EBREL_GROUP "Mic Pair Vantrel (Ebrel)"
 
 static struct {
     uint32_t sample_rate;
-    int32_t ai;
-    uint32_t dither_seed;
+    uint32_t dither_state;
     float low_db, mid_db, high_db;
-    int32_t debug_tap, latency, agc;
-    float agc_target_dbfs;
-    cat_eq_t eq;
+    int32_t debug_tap;
+    kvdsp_eq_t bands;
+    kvdsp_denoiser_t dn;
+    kvdsp_eq_t eq;
+    kvdsp_agc_t agc;
 } g_ebrel;
 
 static int ebrel_rate_ok(uint32_t sr) { return sr == 16000 || sr == 48000; }
@@ -1635,30 +1959,59 @@ static int ebrel_raw_create(uint32_t sr, uint16_t *bs) {
 static void ebrel_raw_process(const float *in, float *out) { memcpy(out, in, sizeof(float) * 2 * CAT_BLOCK); }
 static void ebrel_destroy(void) { memset(&g_ebrel, 0, sizeof g_ebrel); }
 
+static void ebrel_design_bands(void) {
+    kvdsp_eq_design_ebrel(&g_ebrel.bands, (double)g_ebrel.sample_rate, g_ebrel.low_db, g_ebrel.mid_db, g_ebrel.high_db);
+}
+
 static int ebrel_eq_create(uint32_t sr, uint16_t *bs, int32_t ai, uint32_t seed) {
     if (!ebrel_rate_ok(sr)) return 1;
     memset(&g_ebrel, 0, sizeof g_ebrel);
     g_ebrel.sample_rate = sr;
-    g_ebrel.ai = (ai >= 0 && ai <= 3) ? ai : 0;
-    g_ebrel.dither_seed = seed;
-    g_ebrel.agc_target_dbfs = -26.0f;
+    g_ebrel.dither_state = seed;
+    kvdsp_eq_init(&g_ebrel.bands, 1);
+    kvdsp_eq_init(&g_ebrel.eq, 1);
+    kvdsp_dn_init(&g_ebrel.dn, (float)sr, (ai >= 0 && ai <= 3) ? ai : 0);
+    kvdsp_agc_init(&g_ebrel.agc, (float)sr);
+    ebrel_design_bands();
     *bs = CAT_BLOCK;
     return 0;
 }
+
+/* Uniform in [-0.5, 0.5) from the module's linear congruential generator. */
+static float ebrel_uniform(void) {
+    g_ebrel.dither_state = g_ebrel.dither_state * 1664525u + 1013904223u;
+    return (float)(g_ebrel.dither_state >> 8) * (1.0f / 16777216.0f) - 0.5f;
+}
+
 static void ebrel_eq_process(const float *in, float *out) {
+    for (int f = 0; f < CAT_BLOCK; ++f) out[f] = in[f * 2];
+    if (g_ebrel.debug_tap == 1) return;
+    kvdsp_eq_process(&g_ebrel.bands, 0, out, 1, CAT_BLOCK);
+    kvdsp_dn_process(&g_ebrel.dn, out, 1, out, 1, CAT_BLOCK);
+    kvdsp_eq_process(&g_ebrel.eq, 0, out, 1, CAT_BLOCK);
+    kvdsp_agc_process(&g_ebrel.agc, out, 1, out, 1, CAT_BLOCK);
     for (int f = 0; f < CAT_BLOCK; ++f) {
-        const float x = in[f * 2];
-        out[f] = g_ebrel.debug_tap == 1 ? x : cat_eq_run(&g_ebrel.eq, 0, x);
+        const float u1 = ebrel_uniform();
+        out[f] += (u1 + ebrel_uniform()) * 1e-6f;
     }
 }
-static void ebrel_set_low(float v) { g_ebrel.low_db = clamp_or(v, -12.0f, 12.0f, 0.0f); }
-static void ebrel_set_mid(float v) { g_ebrel.mid_db = clamp_or(v, -12.0f, 12.0f, 0.0f); }
-static void ebrel_set_high(float v) { g_ebrel.high_db = clamp_or(v, -12.0f, 12.0f, 0.0f); }
-static int ebrel_set_eq(const void *data, uint32_t size) { return cat_eq_set(&g_ebrel.eq, data, size); }
+static void ebrel_set_low(float v) {
+    g_ebrel.low_db = clamp_or(v, -12.0f, 12.0f, 0.0f);
+    ebrel_design_bands();
+}
+static void ebrel_set_mid(float v) {
+    g_ebrel.mid_db = clamp_or(v, -12.0f, 12.0f, 0.0f);
+    ebrel_design_bands();
+}
+static void ebrel_set_high(float v) {
+    g_ebrel.high_db = clamp_or(v, -12.0f, 12.0f, 0.0f);
+    ebrel_design_bands();
+}
+static int ebrel_set_eq(const void *data, uint32_t size) { return kvdsp_eq_set_blob(&g_ebrel.eq, data, size); }
 static void ebrel_set_debug_tap(int32_t v) { g_ebrel.debug_tap = (v == 0 || v == 1) ? v : 0; }
-static void ebrel_set_latency(int32_t v) { (void)v; g_ebrel.latency = 0; /* informs the user; ignored */ }
-static void ebrel_set_agc(int32_t v) { g_ebrel.agc = (v == 0 || v == 1) ? v : 0; }
-static void ebrel_set_agc_target(float v) { g_ebrel.agc_target_dbfs = clamp_or(v, -40.0f, -6.0f, -26.0f); }
+static void ebrel_set_latency(int32_t v) { (void)v; /* informs the user; nothing to change */ }
+static void ebrel_set_agc(int32_t v) { kvdsp_agc_set_on(&g_ebrel.agc, v); }
+static void ebrel_set_agc_target(float v) { kvdsp_agc_set_target(&g_ebrel.agc, v); }
 
 #define SET_F(fn) ((kvblock_abi_set_float_fn)(void (*)(void))(fn))
 #define SET_I(fn) ((kvblock_abi_set_int32_fn)(void (*)(void))(fn))
