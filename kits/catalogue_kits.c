@@ -196,6 +196,13 @@ static const cat_chain_t CAT_CHAINS[119] = {
     [118] = {.engine = CAT_E_GB},
 };
 
+/* A mix as its nonzero terms: output = sum of w[t] * input idx[t]. */
+typedef struct cat_terms_t {
+    int n;
+    int idx[CAT_MAX_IN];
+    float w[CAT_MAX_IN];
+} cat_terms_t;
+
 /* One running instance of a MULTI mode. */
 typedef struct cat_inst_t {
     const cat_mode_t *m;
@@ -204,6 +211,7 @@ typedef struct cat_inst_t {
     int block;                   /* frames per process_block */
     float w[CAT_MAX_OUT][CAT_MAX_IN];
     float wb[CAT_MAX_IN];        /* CAT_E_MIX_PF: the back beam */
+    cat_terms_t mix[CAT_MAX_OUT], back; /* w and wb as terms */
     /* Stored parameter values (validated). */
     int32_t ai;
     float lookahead_ms;
@@ -230,10 +238,24 @@ typedef struct cat_inst_t {
     } e;
 } cat_inst_t;
 
-/* The back beam of a first-order mix: the same weights with the gradients' negated. */
-static void cat_back_beam(cat_inst_t *st) {
-    for (int i = 0; i < CAT_MAX_IN; ++i)
-        st->wb[i] = (st->chain.grad_mask & (1u << i)) ? -st->w[0][i] : st->w[0][i];
+static void cat_terms(const float *w, int nin, cat_terms_t *t) {
+    t->n = 0;
+    for (int i = 0; i < nin; ++i)
+        if (w[i] != 0.0f) {
+            t->idx[t->n] = i;
+            t->w[t->n] = w[i];
+            ++t->n;
+        }
+}
+
+/* Refreshes the terms after the weights changed; the back beam of a first-order mix is the same weights with
+ * the gradients' negated. */
+static void cat_weights_changed(cat_inst_t *st) {
+    if (st->chain.engine == CAT_E_MIX_PF)
+        for (int i = 0; i < CAT_MAX_IN; ++i)
+            st->wb[i] = (st->chain.grad_mask & (1u << i)) ? -st->w[0][i] : st->w[0][i];
+    for (int o = 0; o < st->m->n_out; ++o) cat_terms(st->w[o], st->m->n_in, &st->mix[o]);
+    cat_terms(st->wb, st->m->n_in, &st->back);
 }
 
 static void cat_steer(cat_inst_t *st) {
@@ -253,7 +275,7 @@ static void cat_steer(cat_inst_t *st) {
         st->w[0][1] = 0.0f;
         st->w[0][2] = 1.0f - a;
     }
-    cat_back_beam(st);
+    cat_weights_changed(st);
 }
 
 /* ---- Setters of the shared parameters (MULTI shape) ------------------------------------------------------ */
@@ -948,6 +970,7 @@ static int cat_engine_init(cat_inst_t *st, const kvdsp_geometry_t *blob_geometry
         if (kvdsp_das_init(&st->e.das, fs, 3, pos, NULL, NULL, idx, KVDSP_SOUND_SPEED) != 0) return 4;
         st->wb[0] = 0.5f; /* pair 1's rear cardioid */
         st->wb[1] = -0.5f;
+        cat_terms(st->wb, st->m->n_in, &st->back);
         break;
     }
     case CAT_E_AEC:
@@ -1083,14 +1106,23 @@ static int doa_array_create(const cat_mode_t *m, void **inst, uint32_t sr, uint1
     return 0;
 }
 
-/* Output o of the row's mix (or the back beam when w is st->wb), one block. */
-static void cat_mix(const float *w, const float *in, kvdsp_layout_t lay, int nin, float *dst, int n) {
-    for (int f = 0; f < n; ++f) dst[f] = 0.0f;
-    for (int i = 0; i < nin; ++i) {
-        const float wi = w[i];
-        if (wi == 0.0f) continue;
-        const float *x = in + i * lay.ch_step;
-        for (int f = 0; f < n; ++f) dst[f] += wi * x[f * lay.frame_step];
+/* One block of a mix (first term written, the others added; a lone unit term is a plain copy). */
+static void cat_mix(const cat_terms_t *t, const float *in, kvdsp_layout_t lay, float *dst, int n) {
+    const int step = lay.frame_step;
+    if (t->n == 0) {
+        for (int f = 0; f < n; ++f) dst[f] = 0.0f;
+        return;
+    }
+    const float *x = in + t->idx[0] * lay.ch_step;
+    const float w0 = t->w[0];
+    if (w0 == 1.0f)
+        for (int f = 0; f < n; ++f) dst[f] = x[f * step];
+    else
+        for (int f = 0; f < n; ++f) dst[f] = w0 * x[f * step];
+    for (int k = 1; k < t->n; ++k) {
+        const float wk = t->w[k];
+        const float *xk = in + t->idx[k] * lay.ch_step;
+        for (int f = 0; f < n; ++f) dst[f] += wk * xk[f * step];
     }
 }
 
@@ -1107,7 +1139,10 @@ static void cat_process(void *inst, const float *in, float *out) {
         return;
     }
 
-    float y[CAT_MAX_OUT][CAT_BLOCK];
+    /* Outputs are computed in place when the block layout allows (mono, or planar), else interleaved at the end. */
+    float ybuf[CAT_MAX_OUT][CAT_BLOCK];
+    const int direct = nout == 1 || planar;
+    float *y[CAT_MAX_OUT] = {direct ? out : ybuf[0], direct ? out + B : ybuf[1]};
     float aux[3 * CAT_BLOCK];
     switch (c->engine) {
     case CAT_E_ADAPTIVE:
@@ -1119,8 +1154,8 @@ static void cat_process(void *inst, const float *in, float *out) {
         for (int f = 0; f < B; ++f) y[0][f] *= 0.125f + 0.875f * aux[f];
         break;
     case CAT_E_MIX_PF:
-        cat_mix(st->w[0], in, lay, nin, y[0], B);
-        cat_mix(st->wb, in, lay, nin, aux, B);
+        cat_mix(&st->mix[0], in, lay, y[0], B);
+        cat_mix(&st->back, in, lay, aux, B);
         kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
         break;
     case CAT_E_SHOTGUN:
@@ -1130,12 +1165,12 @@ static void cat_process(void *inst, const float *in, float *out) {
                     0.5f * (in[(2 * p) * lay.ch_step + f * lay.frame_step] + in[(2 * p + 1) * lay.ch_step + f * lay.frame_step]);
         kvdsp_das_process(&st->e.das, aux, kvdsp_interleaved(3), y[0], 1, B);
         if (c->k > 0.0f) {
-            cat_mix(st->wb, in, lay, nin, aux, B);
+            cat_mix(&st->back, in, lay, aux, B);
             kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
         }
         break;
     case CAT_E_AEC:
-        cat_mix(st->w[0], in, lay, nin, y[0], B);
+        cat_mix(&st->mix[0], in, lay, y[0], B);
         kvdsp_aec_process(&st->e.aec, y[0], 1, in + 2 * lay.ch_step, lay.frame_step, y[0], 1, B);
         break;
     case CAT_E_ISTEER:
@@ -1156,7 +1191,7 @@ static void cat_process(void *inst, const float *in, float *out) {
         break;
     }
     case CAT_E_OWN_VOICE: {
-        cat_mix(st->w[0], in, lay, nin, y[0], B);
+        cat_mix(&st->mix[0], in, lay, y[0], B);
         const float *w = in + c->iw * lay.ch_step, *z = in + c->ig * lay.ch_step;
         for (int f = 0; f < B; ++f) aux[f] = 0.5f * (w[f * lay.frame_step] + z[f * lay.frame_step]);
         kvdsp_ovr_process(&st->e.ovr, y[0], 1, aux, 1, y[0], 1, B);
@@ -1178,7 +1213,7 @@ static void cat_process(void *inst, const float *in, float *out) {
         kvdsp_autosteer_process(&st->e.autosteer, in, lay, y[0], 1, B);
         break;
     default:
-        for (int o = 0; o < nout; ++o) cat_mix(st->w[o], in, lay, nin, y[o], B);
+        for (int o = 0; o < nout; ++o) cat_mix(&st->mix[o], in, lay, y[o], B);
         break;
     }
 
@@ -1190,12 +1225,10 @@ static void cat_process(void *inst, const float *in, float *out) {
     for (int o = 0; o < nout; ++o) kvdsp_eq_process(&st->eq, o, y[o], 1, B);
     kvdsp_agc_process(&st->agc, y[0], 1, y[0], 1, B);
 
-    for (int o = 0; o < nout; ++o)
+    if (!direct)
         for (int f = 0; f < B; ++f) {
-            if (planar)
-                out[o * B + f] = y[o][f];
-            else
-                out[f * nout + o] = y[o][f];
+            out[2 * f] = ybuf[0][f];
+            out[2 * f + 1] = ybuf[1][f];
         }
 }
 
