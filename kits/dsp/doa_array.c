@@ -49,6 +49,10 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     cfg.n_points = 64;
     cfg.vad_threshold_db = 6.0f;
     if (kvdsp_srp_init(&s->srp, &cfg) != 0) return -1;
+    /* Steering a beam needs far less than the tracker's schedule: one observation and one map per 16 hops
+     * (43 ms at 48 kHz) keep the whole mode within the per-stream budget. */
+    kvdsp_srp_set_schedule(&s->srp, KVDSP_AUTOSTEER_OBS_HOPS, KVDSP_AUTOSTEER_SWEEP_HOPS);
+    s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
     if (kvdsp_das_init(&s->das, fs, g->n, (const float(*)[3])g->pos, (const float(*)[3])g->dir, g->cardioid, idx,
                        sound_speed) != 0)
         return -1;
@@ -76,7 +80,7 @@ void kvdsp_autosteer_process(kvdsp_autosteer_t *s, const float *in, kvdsp_layout
         if (s->srp.refreshes != s->seen_refreshes) {
             s->seen_refreshes = s->srp.refreshes;
             if (s->srp.best_conf > 0.05f && (!s->vad_on || s->srp.last_v > 0.5f)) {
-                for (int k = 0; k < 3; ++k) s->steer[k] += 0.3f * (s->srp.best_dir[k] - s->steer[k]);
+                for (int k = 0; k < 3; ++k) s->steer[k] += s->step * (s->srp.best_dir[k] - s->steer[k]);
                 const float l = sqrtf(s->steer[0] * s->steer[0] + s->steer[1] * s->steer[1] + s->steer[2] * s->steer[2]);
                 if (l > 1e-6f)
                     for (int k = 0; k < 3; ++k) s->steer[k] /= l;

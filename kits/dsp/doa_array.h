@@ -1,8 +1,9 @@
 /*
  * Geometry-driven array modes ("Single Cardioid", "Summed Cardioids", "Manual Beam", "Autosteered
  * Cardioids") of the camera kits and the DoA Array templates: the "Mic Array" blob reader with its create
- * status codes, and the autosteered beam (the tracker core on a 64-point half-sphere steering delay-and-sum).
- * Caller-owned state (the autosteered beam holds a tracker: about 200 KB), no allocation; one per stream;
+ * status codes, and the autosteered beam (the tracker core on a 64-point half-sphere, observing and refreshing
+ * once per 16 hops, steering delay-and-sum).
+ * Caller-owned state (the autosteered beam holds a tracker: about 250 KB), no allocation; one per stream;
  * not thread-safe. Deterministic.
  */
 #ifndef KVDSP_DOA_ARRAY_H
@@ -33,12 +34,16 @@ typedef struct kvdsp_geometry_t {
  * than 0 / 1: 3. On success fills g (facing normalised) and returns 0; on failure g is untouched. */
 int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_geometry_t *g);
 
+#define KVDSP_AUTOSTEER_OBS_HOPS 16   /* tracker schedule of the autosteered beam (kvdsp_srp_set_schedule) */
+#define KVDSP_AUTOSTEER_SWEEP_HOPS 16
+
 typedef struct kvdsp_autosteer_t {
     kvdsp_srp_t srp;
     kvdsp_das_t das;
     int vad_on;
     int seen_refreshes;
     float steer[3];
+    float step; /* steering move per refresh: 0.3 per 8 hops */
 } kvdsp_autosteer_t;
 
 /* Inputs idx[i] of the stream feed microphone i of g. Starts steered straight ahead (+z), VAD "On".

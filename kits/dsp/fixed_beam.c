@@ -108,6 +108,17 @@ int kvdsp_das_init(kvdsp_das_t *s, float fs, int n, const float (*pos)[3], const
         s->cardioid[i] = cardioid ? (cardioid[i] != 0) : 0;
         s->idx[i] = idx[i];
     }
+    /* No steering delays a capsule by more than the array's aperture (in samples). */
+    double aperture = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            const double dx = (double)pos[j][0] - pos[i][0], dy = (double)pos[j][1] - pos[i][1],
+                         dz = (double)pos[j][2] - pos[i][2];
+            const double d = sqrt(dx * dx + dy * dy + dz * dz);
+            if (d > aperture) aperture = d;
+        }
+    const double max_delay = aperture / s->c * s->fs;
+    s->keep = max_delay < KVDSP_DAS_MAX_DELAY ? (int)ceil(max_delay) + 2 : KVDSP_DAS_HIST;
     const float ahead[3] = {0.0f, 0.0f, 1.0f};
     kvdsp_das_steer(s, ahead);
     return 0;
@@ -133,6 +144,7 @@ void kvdsp_das_steer(kvdsp_das_t *s, const float u_in[3]) {
         /* The capsule the wave reaches first (largest advance) waits longest. */
         double d = tau[i] - tmin;
         if (d > KVDSP_DAS_MAX_DELAY) d = KVDSP_DAS_MAX_DELAY;
+        if (d > s->keep - 2) d = s->keep - 2; /* rounding only: the aperture bounds every delay */
         s->d_int[i] = (int)floor(d);
         s->d_frac[i] = (float)(d - floor(d));
         s->w[i] = (float)(s->w[i] / wsum);
@@ -142,24 +154,180 @@ void kvdsp_das_steer(kvdsp_das_t *s, const float u_in[3]) {
 
 void kvdsp_das_reset(kvdsp_das_t *s) { memset(s->hist, 0, sizeof s->hist); }
 
+/* Delay-and-sum kernels. Input term t = c0 x[k] + c1 x[k - 1] of a source read at a stride; the previous
+ * sample rides along in *prev. Two inputs per pass, accumulated in input order ((acc + t_a) + t_b), so the sum
+ * is the same however the inputs are grouped into passes and segments. `first`: acc is written (its old
+ * content ignored) instead of added to. */
+#define DAS_T(c0, x, c1, q) ((c0) * (x) + (c1) * (q))
+/* Eight frames of two inputs: acc[k] (= or +=) t_a + t_b. */
+#define DAS_BODY2(ACC)                                                                                       \
+    {                                                                                                        \
+        const float xa0 = pa[0], xa1 = pa[sa], xa2 = pa[sa2], xa3 = pa[sa3], xa4 = pa[sa4], xa5 = pa[sa5],   \
+                    xa6 = pa[sa6], xa7 = pa[sa7];                                                            \
+        const float xb0 = pb[0], xb1 = pb[sb], xb2 = pb[sb2], xb3 = pb[sb3], xb4 = pb[sb4], xb5 = pb[sb5],   \
+                    xb6 = pb[sb6], xb7 = pb[sb7];                                                            \
+        acc[0] = ACC(0) DAS_T(a0, xa0, a1, qa)) + DAS_T(b0, xb0, b1, qb);                                   \
+        acc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0)) + DAS_T(b0, xb1, b1, xb0);                                 \
+        acc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1)) + DAS_T(b0, xb2, b1, xb1);                                 \
+        acc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2)) + DAS_T(b0, xb3, b1, xb2);                                 \
+        acc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3)) + DAS_T(b0, xb4, b1, xb3);                                 \
+        acc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4)) + DAS_T(b0, xb5, b1, xb4);                                 \
+        acc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5)) + DAS_T(b0, xb6, b1, xb5);                                 \
+        acc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6)) + DAS_T(b0, xb7, b1, xb6);                                 \
+        qa = xa7;                                                                                            \
+        qb = xb7;                                                                                            \
+    }
+#define DAS_BODY1(ACC)                                                                                       \
+    {                                                                                                        \
+        const float xa0 = pa[0], xa1 = pa[sa], xa2 = pa[sa2], xa3 = pa[sa3], xa4 = pa[sa4], xa5 = pa[sa5],   \
+                    xa6 = pa[sa6], xa7 = pa[sa7];                                                            \
+        acc[0] = ACC(0) DAS_T(a0, xa0, a1, qa));                                                             \
+        acc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0));                                                            \
+        acc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1));                                                            \
+        acc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2));                                                            \
+        acc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3));                                                            \
+        acc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4));                                                            \
+        acc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5));                                                            \
+        acc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6));                                                            \
+        qa = xa7;                                                                                            \
+    }
+#define DAS_SET(k) (
+#define DAS_ADD(k) (acc[k] +
+
+/* Delay-and-sum kernels. Input term t = c0 x[k] + c1 x[k - 1] of a source read at a stride; the previous
+ * sample rides along in *prev. Two inputs per pass, accumulated in input order ((acc + t_a) + t_b), so the sum
+ * is the same however the inputs are grouped into passes and segments. `first`: acc is written (its old
+ * content ignored) instead of added to. Eight frames per loop turn, loops bounded by pointers. */
+static void das_seg2(float *acc, int first, int cnt, const float *pa, int sa, float a0, float a1, float *prev_a,
+                     const float *pb, int sb, float b0, float b1, float *prev_b) {
+    float qa = *prev_a, qb = *prev_b;
+    const int sa2 = 2 * sa, sa3 = 3 * sa, sa4 = 4 * sa, sa5 = 5 * sa, sa6 = 6 * sa, sa7 = 7 * sa, sa8 = 8 * sa;
+    const int sb2 = 2 * sb, sb3 = 3 * sb, sb4 = 4 * sb, sb5 = 5 * sb, sb6 = 6 * sb, sb7 = 7 * sb, sb8 = 8 * sb;
+    float *const end8 = acc + (cnt & ~7), *const end = acc + cnt;
+    if (first) {
+        for (; acc != end8; acc += 8, pa += sa8, pb += sb8) DAS_BODY2(DAS_SET)
+        for (; acc != end; ++acc, pa += sa, pb += sb) {
+            const float xa = *pa, xb = *pb;
+            *acc = DAS_T(a0, xa, a1, qa) + DAS_T(b0, xb, b1, qb);
+            qa = xa;
+            qb = xb;
+        }
+    } else {
+        for (; acc != end8; acc += 8, pa += sa8, pb += sb8) DAS_BODY2(DAS_ADD)
+        for (; acc != end; ++acc, pa += sa, pb += sb) {
+            const float xa = *pa, xb = *pb;
+            *acc = (*acc + DAS_T(a0, xa, a1, qa)) + DAS_T(b0, xb, b1, qb);
+            qa = xa;
+            qb = xb;
+        }
+    }
+    *prev_a = qa;
+    *prev_b = qb;
+}
+
+static void das_seg1(float *acc, int first, int cnt, const float *pa, int sa, float a0, float a1, float *prev_a) {
+    float qa = *prev_a;
+    const int sa2 = 2 * sa, sa3 = 3 * sa, sa4 = 4 * sa, sa5 = 5 * sa, sa6 = 6 * sa, sa7 = 7 * sa, sa8 = 8 * sa;
+    float *const end8 = acc + (cnt & ~7), *const end = acc + cnt;
+    if (first) {
+        for (; acc != end8; acc += 8, pa += sa8) DAS_BODY1(DAS_SET)
+        for (; acc != end; ++acc, pa += sa) {
+            const float x = *pa;
+            *acc = DAS_T(a0, x, a1, qa);
+            qa = x;
+        }
+    } else {
+        for (; acc != end8; acc += 8, pa += sa8) DAS_BODY1(DAS_ADD)
+        for (; acc != end; ++acc, pa += sa) {
+            const float x = *pa;
+            *acc = *acc + DAS_T(a0, x, a1, qa);
+            qa = x;
+        }
+    }
+    *prev_a = qa;
+}
+
+/* Where input i's delayed samples come from for output frames [from, m): the delay-line history while the
+ * delay reaches back before the chunk, then the input itself. */
+typedef struct das_src_t {
+    const float *hist_at, *in_at; /* the samples read at output frame 0 (history) and at frame d (input) */
+    int d, step;
+    float c0, c1, prev;
+} das_src_t;
+
+static void das_src(const kvdsp_das_t *s, int i, const float *in, kvdsp_layout_t lay, int start, das_src_t *r) {
+    r->d = s->d_int[i];
+    r->hist_at = s->hist[i] + KVDSP_DAS_HIST - r->d;
+    r->in_at = in + s->idx[i] * lay.ch_step + start * lay.frame_step;
+    r->step = lay.frame_step;
+    r->c0 = s->w[i] * (1.0f - s->d_frac[i]);
+    r->c1 = s->w[i] * s->d_frac[i];
+    r->prev = r->hist_at[-1];
+}
+
+/* Output frames [f0, f1) of source r: its pointer and stride there (f1 never crosses r->d from below). */
+static const float *das_at(const das_src_t *r, int f0, int *stride) {
+    if (f0 < r->d) {
+        *stride = 1;
+        return r->hist_at + f0;
+    }
+    *stride = r->step;
+    return r->in_at + (f0 - r->d) * r->step;
+}
+
+static void das_pair(float *acc, int first, int m, das_src_t *a, das_src_t *b) {
+    int cut[4] = {0, a->d < b->d ? a->d : b->d, a->d < b->d ? b->d : a->d, m};
+    for (int k = 0; k < 3; ++k) {
+        const int f0 = cut[k] < m ? cut[k] : m, f1 = cut[k + 1] < m ? cut[k + 1] : m;
+        if (f1 <= f0) continue;
+        int sa, sb;
+        const float *pa = das_at(a, f0, &sa), *pb = das_at(b, f0, &sb);
+        das_seg2(acc + f0, first, f1 - f0, pa, sa, a->c0, a->c1, &a->prev, pb, sb, b->c0, b->c1, &b->prev);
+    }
+}
+
+static void das_single(float *acc, int first, int m, das_src_t *a) {
+    const int cut[3] = {0, a->d < m ? a->d : m, m};
+    for (int k = 0; k < 2; ++k) {
+        if (cut[k + 1] <= cut[k]) continue;
+        int sa;
+        const float *pa = das_at(a, cut[k], &sa);
+        das_seg1(acc + cut[k], first, cut[k + 1] - cut[k], pa, sa, a->c0, a->c1, &a->prev);
+    }
+}
+
 void kvdsp_das_process(kvdsp_das_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride, int n) {
-    /* Chunk by chunk, input by input, on a linear history (short loops without index wrapping: the
+    /* Chunk by chunk: each input is read where it stands (its delay-line history only for the first d frames),
+     * the inputs are summed two at a time, straight into the output when it is contiguous, and only the samples
+     * the longest possible delay reaches are kept as history (short loops without index wrapping: the
      * interpreter's cost is per instruction). */
+    const int keep = s->keep;
     for (int start = 0; start < n; start += KVDSP_DAS_CHUNK) {
         const int m = n - start < KVDSP_DAS_CHUNK ? n - start : KVDSP_DAS_CHUNK;
-        float acc[KVDSP_DAS_CHUNK];
-        for (int f = 0; f < m; ++f) acc[f] = 0.0f;
-        for (int i = 0; i < s->n; ++i) {
-            float *h = s->hist[i];
-            const float *p = in + s->idx[i] * lay.ch_step + start * lay.frame_step;
-            const int step = lay.frame_step;
-            for (int f = 0; f < m; ++f) h[KVDSP_DAS_HIST + f] = p[f * step];
-            const float c0 = s->w[i] * (1.0f - s->d_frac[i]), c1 = s->w[i] * s->d_frac[i];
-            const float *a = h + KVDSP_DAS_HIST - s->d_int[i];
-            for (int f = 0; f < m; ++f) acc[f] += c0 * a[f] + c1 * a[f - 1];
-            /* keep the newest samples as the next chunk's history */
-            for (int k = 0; k < KVDSP_DAS_HIST; ++k) h[k] = h[m + k];
+        float tmp[KVDSP_DAS_CHUNK];
+        float *acc = out_stride == 1 ? out + start : tmp;
+        int i = 0;
+        for (; i + 2 <= s->n; i += 2) {
+            das_src_t a, b;
+            das_src(s, i, in, lay, start, &a);
+            das_src(s, i + 1, in, lay, start, &b);
+            das_pair(acc, i == 0, m, &a, &b);
         }
-        for (int f = 0; f < m; ++f) out[(start + f) * out_stride] = acc[f];
+        if (i < s->n) {
+            das_src_t a;
+            das_src(s, i, in, lay, start, &a);
+            das_single(acc, i == 0, m, &a);
+        }
+        if (acc == tmp)
+            for (int f = 0; f < m; ++f) out[(start + f) * out_stride] = tmp[f];
+        /* The newest `keep` samples become the history: older history moves up when the chunk is shorter. */
+        const int fresh = m < keep ? m : keep;
+        for (i = 0; i < s->n; ++i) {
+            float *h = s->hist[i] + KVDSP_DAS_HIST;
+            for (int k = -keep; k < -fresh; ++k) h[k] = h[k + fresh];
+            const float *p = in + s->idx[i] * lay.ch_step + (start + m - fresh) * lay.frame_step;
+            const int step = lay.frame_step;
+            for (int k = -fresh; k < 0; ++k, p += step) h[k] = *p;
+        }
     }
 }

@@ -74,7 +74,8 @@ typedef struct kvdsp_das_t {
     int d_int[KVDSP_DAS_MAX_INPUTS];
     float d_frac[KVDSP_DAS_MAX_INPUTS];
     float w[KVDSP_DAS_MAX_INPUTS];
-    float hist[KVDSP_DAS_MAX_INPUTS][KVDSP_DAS_HIST + KVDSP_DAS_CHUNK]; /* history, then the current chunk */
+    int keep; /* history samples carried between chunks: the longest delay any steering can give, + 2 */
+    float hist[KVDSP_DAS_MAX_INPUTS][KVDSP_DAS_HIST]; /* delay lines: the newest sample last */
 } kvdsp_das_t;
 
 /* n inputs (1..16): positions in metres, facing directions (ignored for omnis), cardioid flags, input

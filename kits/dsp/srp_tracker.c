@@ -65,17 +65,51 @@ static void find_neighbours(kvdsp_srp_t *s) {
             while (at > 0 && best_dot[at - 1] < d) {
                 if (at < KVDSP_SRP_NEIGHBOURS) {
                     best_dot[at] = best_dot[at - 1];
-                    s->nbr[g][at] = s->nbr[g][at - 1];
+                    s->nbr_at[g][at] = s->nbr_at[g][at - 1];
                 }
                 --at;
             }
             if (at < KVDSP_SRP_NEIGHBOURS) {
                 best_dot[at] = d;
-                s->nbr[g][at] = (uint16_t)cand[c];
+                s->nbr_at[g][at] = (uint16_t)cand[c];
             }
         }
-        s->n_nbr[g] = (uint8_t)count;
+        /* as byte offsets into the map; the slots left over point at the point itself */
+        for (int q = 0; q < KVDSP_SRP_NEIGHBOURS; ++q)
+            s->nbr_at[g][q] = (uint16_t)((q < count ? s->nbr_at[g][q] : g) * (int)sizeof(float));
     }
+}
+
+/* Estimated wasm instructions per hop (the interpreter's cost, measured on the kernels below): the sign bits
+ * (26 per microphone sample, 14 for the DC blocker alone), 60 per correlated lag and observation, and per
+ * sweep the table (21 per entry, 30 per entry used by a small grid), the map (9 per look-up + 15 per point)
+ * and the refresh (45 per point). */
+static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
+    long lags = 0, entries = 0;
+    for (int p = 0; p < s->n_eval; ++p) {
+        lags += 2 * s->lag_max[p] + 1;
+        entries += 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE + 1;
+    }
+    const long samples = (long)s->n_used * KVDSP_SRP_HOP;
+    const long reach = 2 * (64 + s->lag_reach); /* samples with bits per observation when sparse */
+    const long front = obs_every <= 2 ? samples * 26
+                                      : (long)s->n_used * (reach * 26 + (64 - s->lag_reach + 128) * 14) / obs_every;
+    const long table = s->n_ref > 0 ? (long)s->n_ref * 30 : entries * 21;
+    const long sweep = table + (long)s->n_points * (9 * s->n_lead + 15 + 45);
+    return front + lags * 60 / obs_every + sweep / slices + 600;
+}
+
+/* Hops per sweep and per observation: a sweep of 8 hops, longer (in steps of 8) while the map's share of the
+ * budget would exceed half of it; then every hop observed when the budget allows, else every 2, 4, 8 or 16. */
+static void plan_schedule(kvdsp_srp_t *s) {
+    int slices = KVDSP_SRP_SLICES;
+    while (schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, slices) - schedule_cost(s, KVDSP_SRP_MAX_OBS_HOPS, 1 << 30) >
+               KVDSP_SRP_HOP_BUDGET / 2 &&
+           slices < KVDSP_SRP_MAX_SLICES)
+        slices += KVDSP_SRP_SLICES;
+    int k = 1;
+    while (k < KVDSP_SRP_MAX_OBS_HOPS && schedule_cost(s, k, slices) > KVDSP_SRP_HOP_BUDGET) k *= 2;
+    kvdsp_srp_set_schedule(s, k, slices);
 }
 
 int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
@@ -135,6 +169,13 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
     }
     if (s->n_pairs == 0) return -1;
     s->n_eval = s->n_pairs < KVDSP_SRP_EVAL_PAIRS ? s->n_pairs : KVDSP_SRP_EVAL_PAIRS;
+    for (int p = 0; p < s->n_eval; ++p)
+        if (s->lag_max[p] > s->lag_reach) s->lag_reach = s->lag_max[p];
+    /* Only the evaluated pairs are correlated, so only their microphones need sign bits. */
+    uint8_t in_use[KVDSP_SRP_MAX_MICS] = {0};
+    for (int p = 0; p < s->n_eval; ++p) in_use[s->pi[p]] = in_use[s->pj[p]] = 1;
+    for (int m = 0; m < n; ++m)
+        if (in_use[m]) s->used[s->n_used++] = m;
     int up = 0;
     for (int p = 0; p < s->n_eval; ++p) {
         s->up_off[p] = up;
@@ -155,13 +196,70 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
             const float L = (float)s->lag_max[p];
             if (lag > L - 1.0f) lag = L - 1.0f;
             if (lag < 1.0f - L) lag = 1.0f - L;
-            s->lag_idx[g][p] = (uint16_t)(s->up_off[p] + (int)lroundf((lag + L) * (float)KVDSP_SRP_UPSAMPLE));
+            const int q = s->up_off[p] + (int)lroundf((lag + L) * (float)KVDSP_SRP_UPSAMPLE);
+            s->lag_at[g][p] = (uint16_t)(q * (int)sizeof(float));
         }
     }
     find_neighbours(s);
-    s->corr_alpha = kvdsp_alpha((double)KVDSP_SRP_HOP / s->fs, 0.030);
+    /* Pairs sharing a baseline (the same vector, or the opposite one when every point's table step mirrors)
+     * share a look-up; not on grids small enough for a sparse table (below). */
+    int entries = 0;
+    for (int p = 0; p < s->n_eval; ++p) entries += 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE + 1;
+    const int sparse = np * s->n_eval * 2 < entries;
+    for (int p = 0; p < s->n_eval; ++p) {
+        s->lead[p] = p;
+        s->mirror[p] = 0;
+        if (sparse) continue;
+        const float *a = cfg->pos[s->pi[p]], *b = cfg->pos[s->pj[p]];
+        for (int e = 0; e < p && s->lead[p] == p; ++e) {
+            if (s->lead[e] != e || s->lag_max[e] != s->lag_max[p]) continue;
+            const float *c = cfg->pos[s->pi[e]], *d = cfg->pos[s->pj[e]];
+            int same = 1, opposite = 1;
+            for (int k = 0; k < 3; ++k) {
+                same &= (b[k] - a[k]) == (d[k] - c[k]);
+                opposite &= (b[k] - a[k]) == -(d[k] - c[k]);
+            }
+            const int span = 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE;
+            for (int g = 0; g < np && (same || opposite); ++g) {
+                const int qp = s->lag_at[g][p] / (int)sizeof(float) - s->up_off[p];
+                const int qe = s->lag_at[g][e] / (int)sizeof(float) - s->up_off[e];
+                same &= qp == qe;
+                opposite &= qp == span - qe;
+            }
+            if (same || opposite) {
+                s->lead[p] = e;
+                s->mirror[p] = (uint8_t)!same;
+            }
+        }
+    }
+    s->n_lead = 0;
+    for (int p = 0; p < s->n_eval; ++p)
+        if (s->lead[p] == p) {
+            for (int g = 0; g < np; ++g) s->lag_at[g][s->n_lead] = s->lag_at[g][p];
+            ++s->n_lead;
+        }
+    /* Grids with fewer look-ups than table entries freeze only the entries they use. */
+    s->n_ref = 0;
+    if (sparse) {
+        uint8_t seen[KVDSP_SRP_UP_SIZE];
+        memset(seen, 0, sizeof seen);
+        for (int p = 0; p < s->n_eval; ++p)
+            for (int g = 0; g < np; ++g) {
+                const int q = s->lag_at[g][p] / (int)sizeof(float), ql = q - s->up_off[p];
+                if (seen[q]) continue;
+                seen[q] = 1;
+                int i = (ql + KVDSP_SRP_UPSAMPLE / 2) / KVDSP_SRP_UPSAMPLE;
+                if (i < 1) i = 1;
+                if (i > 2 * s->lag_max[p] - 1) i = 2 * s->lag_max[p] - 1;
+                s->ref_q[s->n_ref] = (uint16_t)q;
+                s->ref_i[s->n_ref] = (uint16_t)(s->off[p] + i);
+                s->ref_k[s->n_ref] = (int8_t)(ql - i * KVDSP_SRP_UPSAMPLE);
+                ++s->n_ref;
+            }
+    }
+    plan_schedule(s);
     s->dc_r = 1.0f - (float)(2.0 * KVDSP_PI * 100.0 / s->fs);
-    s->rate = 0.30f;
+    kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
     s->bypass = 0;
     kvdsp_srp_reset(s);
@@ -175,10 +273,16 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->dc_y1, 0, sizeof s->dc_y1);
     memset(s->bits, 0, sizeof s->bits);
     memset(s->map, 0, sizeof s->map);
+    s->map_sum = 0.0;
     s->slice = 0;
+    s->obs_phase = 0;
+    s->dc_cold = 0;
     kvdsp_floor_vad_init(&s->vad, s->cfg.vad_threshold_db, 6.0f);
     s->sweep_energy = 0.0;
     s->v_count = 0;
+    s->vad_hops = 0;
+    s->v_sum = 0.0f;
+    s->v_windows = 0;
     s->last_v = 0.0f;
     memset(s->slot_dir, 0, sizeof s->slot_dir);
     memset(s->out_dir, 0, sizeof s->out_dir);
@@ -194,6 +298,7 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
 void kvdsp_srp_set_rate(kvdsp_srp_t *s, float rate) {
     if (!kvdsp_isfinite(rate)) return;
     s->rate = kvdsp_clampf(rate, 0.01f, 1.0f);
+    s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
 }
 
 void kvdsp_srp_set_hold(kvdsp_srp_t *s, float seconds) {
@@ -201,6 +306,30 @@ void kvdsp_srp_set_hold(kvdsp_srp_t *s, float seconds) {
 }
 
 void kvdsp_srp_set_bypass(kvdsp_srp_t *s, int32_t mask) { s->bypass = mask != 0; }
+
+float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a) {
+    if (s->slices <= KVDSP_SRP_SLICES) return a;
+    return 1.0f - powf(1.0f - a, (float)s->slices / (float)KVDSP_SRP_SLICES);
+}
+
+void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
+    if (obs_hops < 1) obs_hops = 1;
+    if (obs_hops > KVDSP_SRP_MAX_OBS_HOPS) obs_hops = KVDSP_SRP_MAX_OBS_HOPS;
+    sweep_hops = (sweep_hops + KVDSP_SRP_SLICES - 1) / KVDSP_SRP_SLICES * KVDSP_SRP_SLICES;
+    if (sweep_hops < KVDSP_SRP_SLICES) sweep_hops = KVDSP_SRP_SLICES;
+    if (sweep_hops > KVDSP_SRP_MAX_SLICES) sweep_hops = KVDSP_SRP_MAX_SLICES;
+    s->obs_every = obs_hops;
+    s->slices = sweep_hops;
+    s->slice = 0;
+    s->map_sum = 0.0;
+    s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
+    s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, 0.030);
+    /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
+    s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
+    s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
+    s->sweep_decay = 1.0f - kvdsp_srp_per_sweep(s, 0.1f);
+    if (sweep_hops == KVDSP_SRP_SLICES) s->sweep_decay = 0.9f;
+}
 
 
 static void to_az_el(const float *u, kvdsp_peak_dir_t *d, float strength) {
@@ -214,23 +343,24 @@ static void to_az_el(const float *u, kvdsp_peak_dir_t *d, float strength) {
 static void refresh(kvdsp_srp_t *s) {
     const int np = s->n_points;
     const float cos25 = 0.906307787f, cos20 = 0.939692621f;
-    double mean = 0.0;
-    for (int g = 0; g < np; ++g) mean += s->map[g];
+    const double mean = s->map_sum; /* summed in point order as the slices were evaluated */
+    s->map_sum = 0.0;
     const float m = (float)(mean / np);
     /* Candidates: local maxima above the mean (a point on the flank of a peak is no second source). */
     int n_cand = 0;
+    const char *mp = (const char *)s->map;
+#define KVDSP_HIGHER(q) (*(const float *)(mp + nb[q]) > v)
     for (int g = 0; g < np && n_cand < KVDSP_SRP_MAX_CANDIDATES; ++g) {
         const float v = s->map[g];
         if (v <= m) continue;
-        const uint16_t *nb = s->nbr[g];
-        int local = 1;
-        for (int q = 0; q < s->n_nbr[g]; ++q)
-            if (s->map[nb[q]] > v) {
-                local = 0;
-                break;
-            }
-        if (local) s->cand[n_cand++] = (uint16_t)g;
+        /* eight neighbour slots, unused ones pointing at the point itself (never higher) */
+        const uint16_t *nb = s->nbr_at[g];
+        if (KVDSP_HIGHER(0) || KVDSP_HIGHER(1) || KVDSP_HIGHER(2) || KVDSP_HIGHER(3) || KVDSP_HIGHER(4) ||
+            KVDSP_HIGHER(5) || KVDSP_HIGHER(6) || KVDSP_HIGHER(7))
+            continue;
+        s->cand[n_cand++] = (uint16_t)g;
     }
+#undef KVDSP_HIGHER
     /* Peaks: the best candidate, then the best one more than 25 degrees from every earlier peak. */
     int peak[3], n_peaks = 0;
     for (int k = 0; k < 3; ++k) {
@@ -245,15 +375,11 @@ static void refresh(kvdsp_srp_t *s) {
         if (best < 0) break;
         peak[n_peaks++] = best;
     }
-    /* Voice activity over the sweep (8 hops, 21 ms at 48 kHz): steadier than per hop, so steady noise stays
-     * at 0 while syllables rise well above the floor. */
-    const double sweep_s = (double)(s->v_count * KVDSP_SRP_HOP) / s->fs;
-    const float v = s->bypass ? 1.0f
-                              : kvdsp_floor_vad_update(&s->vad, (float)(s->sweep_energy / (s->v_count ? s->v_count : 1)),
-                                                       sweep_s);
+    /* Voice activity: the mean presence of the sweep's 8-hop windows. */
+    const float v = s->bypass ? 1.0f : (s->v_windows > 0 ? s->v_sum / (float)s->v_windows : s->last_v);
     s->last_v = v;
-    s->sweep_energy = 0.0;
-    s->v_count = 0;
+    s->v_sum = 0.0f;
+    s->v_windows = 0;
 
     int updated[KVDSP_SRP_SLOTS] = {0, 0, 0};
     for (int k = 0; k < n_peaks; ++k) {
@@ -278,9 +404,9 @@ static void refresh(kvdsp_srp_t *s) {
         }
         if (slot >= 0) {
             float *d = s->slot_dir[slot];
-            for (int c = 0; c < 3; ++c) d[c] += s->rate * (u[c] - d[c]);
+            for (int c = 0; c < 3; ++c) d[c] += s->sweep_rate * (u[c] - d[c]);
             normalise3(d);
-            s->slot_e[slot] += 0.3f * (target - s->slot_e[slot]);
+            s->slot_e[slot] += s->sweep_gain * (target - s->slot_e[slot]);
         } else {
             /* An empty slot, else the weakest one not updated in this refresh. */
             for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
@@ -291,14 +417,14 @@ static void refresh(kvdsp_srp_t *s) {
             memcpy(s->slot_dir[slot], u, sizeof s->slot_dir[slot]);
             memcpy(s->out_dir[slot], u, sizeof s->out_dir[slot]);
             s->hold_timer[slot] = 0.0f;
-            s->slot_e[slot] = 0.3f * target;
+            s->slot_e[slot] = s->sweep_gain * target;
         }
         updated[slot] = 1;
     }
-    const float refresh_s = (float)(KVDSP_SRP_SLICES * KVDSP_SRP_HOP) / s->fs;
+    const float refresh_s = (float)(s->slices * KVDSP_SRP_HOP) / s->fs;
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         if (!updated[j]) {
-            s->slot_e[j] *= 0.9f;
+            s->slot_e[j] *= s->sweep_decay;
             if (s->slot_e[j] < 0.02f) s->slot_e[j] = 0.0f;
         }
         if (s->slot_e[j] <= 0.0f) continue;
@@ -318,93 +444,276 @@ static void refresh(kvdsp_srp_t *s) {
     ++s->refreshes;
 }
 
+/* ---- Per-hop stages ------------------------------------------------------------------------------------- */
+
+/* DC blocker and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
+ * sample of block b0, read at `step`): bit f of w = sample f > 0 (bits outside the blocks 0); returns the sum of
+ * squares. Eight samples per loop turn, their bits packed in one expression. */
+static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p, uint64_t w[2], int b0, int b1) {
+    float x1 = *x1p, y1 = *y1p, e = 0.0f;
+    const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step, s5 = 5 * step, s6 = 6 * step, s7 = 7 * step,
+              s8 = 8 * step;
+    w[0] = w[1] = 0;
+    for (int b = b0; b < b1; ++b, x += s8) {
+        const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3], v4 = x[s4], v5 = x[s5], v6 = x[s6], v7 = x[s7];
+        const float y0 = v0 - x1 + r * y1;
+        const float ya = v1 - v0 + r * y0;
+        const float yb = v2 - v1 + r * ya;
+        const float yc = v3 - v2 + r * yb;
+        const float yd = v4 - v3 + r * yc;
+        const float ye = v5 - v4 + r * yd;
+        const float yf = v6 - v5 + r * ye;
+        const float yg = v7 - v6 + r * yf;
+        e += y0 * y0;
+        e += ya * ya;
+        e += yb * yb;
+        e += yc * yc;
+        e += yd * yd;
+        e += ye * ye;
+        e += yf * yf;
+        e += yg * yg;
+        const uint32_t byte = (uint32_t)(y0 > 0.0f) | (uint32_t)(ya > 0.0f) << 1 | (uint32_t)(yb > 0.0f) << 2 |
+                              (uint32_t)(yc > 0.0f) << 3 | (uint32_t)(yd > 0.0f) << 4 | (uint32_t)(ye > 0.0f) << 5 |
+                              (uint32_t)(yf > 0.0f) << 6 | (uint32_t)(yg > 0.0f) << 7;
+        w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
+        x1 = v7;
+        y1 = yg;
+    }
+    *x1p = x1;
+    *y1p = kvdsp_flush(y1);
+    return e;
+}
+
+/* The DC blocker alone over n samples (a multiple of 4) of one microphone. */
+static void dc_run(const float *x, int step, int n, float r, float *x1p, float *y1p) {
+    float x1 = *x1p, y1 = *y1p;
+    const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step;
+    for (int f = 0; f < n; f += 4, x += s4) {
+        const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3];
+        const float y0 = v0 - x1 + r * y1;
+        const float ya = v1 - v0 + r * y0;
+        const float yb = v2 - v1 + r * ya;
+        y1 = v3 - v2 + r * yb;
+        x1 = v3;
+    }
+    *x1p = x1;
+    *y1p = kvdsp_flush(y1);
+}
+
+/* Bits off .. off + 63 of the 256-bit string b[0..3] (b[4] = 0 pads it); off in [0, 191]. */
+static uint64_t bits_at(const uint64_t *b, int off) {
+    const int wd = off >> 6, sh = off & 63;
+    return (b[wd] >> sh) | ((b[wd + 1] << 1) << (63 - sh));
+}
+
+/* Smoothed polarity-coincidence correlation of one pair over the 128 bits centred on the hop boundary:
+ * c[lag + L] for lag in [-L, L] from mic i's bits 64 .. 191 of its last two hops against mic j's bits
+ * 64 - lag .. 191 - lag; r = (128 - 2 disagreements) / 128, c += alpha (r - c). Mic j's window slides one bit
+ * per lag (two shifts per word rather than a fresh extraction), in runs of at most 64 lags. */
+static void pair_corr(const uint64_t *bi, const uint64_t *bj, int L, float *c, float alpha) {
+    const uint64_t i1 = bi[1], i2 = bi[2];
+    const uint64_t b[5] = {bj[0], bj[1], bj[2], bj[3], 0};
+    float *cp = c + 2 * L; /* lag L first: window offset 64 - L */
+    int off = 64 - L, left = 2 * L + 1;
+    while (left > 0) {
+        const int run = left < 64 ? left : 64;
+        uint64_t w0 = bits_at(b, off), w1 = bits_at(b, off + 64), w2 = bits_at(b, off + 128);
+        for (float *const stop = cp - run; cp != stop; --cp) {
+            const int dis = __builtin_popcountll(i1 ^ w0) + __builtin_popcountll(i2 ^ w1);
+            const float r = (float)(128 - 2 * dis) * (1.0f / 128.0f);
+            *cp += alpha * (r - *cp);
+            w0 = (w0 >> 1) | (w1 << 63);
+            w1 = (w1 >> 1) | (w2 << 63);
+            w2 >>= 1;
+        }
+        off += run;
+        left -= run;
+    }
+}
+
+/* Quadratic interpolation through whole lags i - 1, i, i + 1 at offset f = k / 8 from lag i:
+ * c_i + f/2 (c_i+1 - c_i-1) + f^2/2 (c_i+1 - 2 c_i + c_i-1), with f/2 = k/16 and f^2/2 = k^2/128 exact. */
+static float interp_at(const float *c, int i, int k) {
+    return c[i] + (float)k * 0.0625f * (c[i + 1] - c[i - 1]) +
+           (float)(k * k) * 0.0078125f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
+}
+
+/* Table entries 8 i + k for k in [k0, k1]. */
+static void table_run(float *u, const float *c, int i, int k0, int k1) {
+    for (int k = k0; k <= k1; ++k) u[8 * i + k] = interp_at(c, i, k);
+}
+
+/* Start of a sweep: the correlations frozen into the map's look-up table at 1/8-lag steps, quadratic
+ * interpolation through the three nearest whole lags (the outermost three at the ends). Inside the range each
+ * whole lag gives its eight entries f = -1/2 .. 3/8 from constant factors. */
+static void start_sweep(kvdsp_srp_t *s) {
+    if (s->n_ref > 0) {
+        /* small grids: only the entries some point looks up */
+        for (int r = 0; r < s->n_ref; ++r) s->up[s->ref_q[r]] = interp_at(s->corr, s->ref_i[r], s->ref_k[r]);
+        return;
+    }
+    for (int p = 0; p < s->n_eval; ++p) {
+        const int L = s->lag_max[p];
+        const float *c = s->corr + s->off[p];
+        float *u = s->up + s->up_off[p];
+        if (L < 2) {
+            table_run(u, c, 1, -8, 8);
+            continue;
+        }
+        table_run(u, c, 1, -8, 3);
+        table_run(u, c, 2 * L - 1, -4, 8);
+        for (int i = 2; i <= 2 * L - 2; ++i) {
+            const float cm = c[i - 1], c0 = c[i], cq = c[i + 1];
+            const float d1 = cq - cm, d2 = cq - 2.0f * c0 + cm;
+            float *v = u + 8 * i - 4;
+            /* f = k / 8: 0.5 f and 0.5 f f exactly */
+            v[0] = c0 + -0.25f * d1 + 0.125f * d2;
+            v[1] = c0 + -0.1875f * d1 + 0.0703125f * d2;
+            v[2] = c0 + -0.125f * d1 + 0.03125f * d2;
+            v[3] = c0 + -0.0625f * d1 + 0.0078125f * d2;
+            v[4] = c0 + 0.0f * d1 + 0.0f * d2;
+            v[5] = c0 + 0.0625f * d1 + 0.0078125f * d2;
+            v[6] = c0 + 0.125f * d1 + 0.03125f * d2;
+            v[7] = c0 + 0.1875f * d1 + 0.0703125f * d2;
+        }
+    }
+}
+
+/* Map values of points [g0, g1): the mean over the evaluated pairs of the table at each point's lags (byte
+ * offsets into the table; pairs with the same or the opposite baseline share one summed table, see
+ * merge_tables), and their running sum for the refresh's mean. */
+#define MAP_POINTS(NE)                                                                                       \
+    for (int g = g0; g < g1; ++g) {                                                                          \
+        const uint16_t *li = s->lag_at[g];                                                                   \
+        float acc = *(const float *)(up + li[0]);                                                            \
+        for (int p = 1; p < (NE); ++p) acc += *(const float *)(up + li[p]);                                  \
+        const float v = acc * inv_eval;                                                                      \
+        s->map[g] = v;                                                                                       \
+        sum += v;                                                                                            \
+    }
+
+static void map_slice(kvdsp_srp_t *s, int g0, int g1) {
+    const char *up = (const char *)s->up;
+    const float inv_eval = 1.0f / (float)s->n_eval;
+    double sum = s->map_sum;
+    switch (s->n_lead) {
+    case 1: MAP_POINTS(1) break;
+    case 2: MAP_POINTS(2) break;
+    case 3: MAP_POINTS(3) break;
+    case 4: MAP_POINTS(4) break;
+    case 5: MAP_POINTS(5) break;
+    case 6: MAP_POINTS(6) break;
+    case 7: MAP_POINTS(7) break;
+    case 8: MAP_POINTS(8) break;
+    case 9: MAP_POINTS(9) break;
+    case 10: MAP_POINTS(10) break;
+    case 11: MAP_POINTS(11) break;
+    default: MAP_POINTS(KVDSP_SRP_EVAL_PAIRS) break;
+    }
+    s->map_sum = sum;
+}
+
+/* Pairs whose baseline equals (or is the exact opposite of) an earlier pair's look up the same (mirrored)
+ * table step at every point: their tables are added into that pair's, so each point costs one look-up per
+ * distinct baseline. */
+static void merge_tables(kvdsp_srp_t *s) {
+    for (int p = 0; p < s->n_eval; ++p) {
+        const int lead = s->lead[p];
+        if (lead == p) continue;
+        const int nq = 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE;
+        float *u = s->up + s->up_off[lead];
+        const float *v = s->up + s->up_off[p];
+        if (s->mirror[p])
+            for (int q = 0; q <= nq; ++q) u[q] += v[nq - q];
+        else
+            for (int q = 0; q <= nq; ++q) u[q] += v[q];
+    }
+}
+
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],
                            kvdsp_peak_dir_t *dirs) {
-    const int n = s->cfg.n_mics;
-    /* 1. DC blocker and sign bits (two 64-sample halves, branch-free); hop energy. */
-    float energy = 0.0f;
-    for (int m = 0; m < n; ++m) {
-        const float *x = in + s->cfg.rows[m] * lay.ch_step;
-        const int step = lay.frame_step;
-        const float r = s->dc_r;
-        float x1 = s->dc_x1[m], y1 = s->dc_y1[m], e = 0.0f;
-        uint64_t w[2];
-        for (int half = 0; half < 2; ++half) {
-            uint64_t bits = 0;
-            const float *xp = x + half * 64 * step;
-            for (int f = 0; f < 64; ++f) {
-                const float xv = xp[f * step];
-                const float y = xv - x1 + r * y1;
-                x1 = xv;
-                y1 = y;
-                e += y * y;
-                bits |= (uint64_t)(y > 0.0f) << f;
+    /* Observation schedule: one observation every `obs_every` hops, from the hop pair ending with the last hop
+     * of the cycle; those two hops get sign bits, the hop before them only the DC blocker, earlier hops
+     * nothing (the blocker then restarts from the first sample it sees). */
+    const int K = s->obs_every, phase = s->obs_phase;
+    s->obs_phase = phase + 1 == K ? 0 : phase + 1;
+    const int step = lay.frame_step;
+    if (phase >= K - 2) {
+        /* 1. DC blocker and sign bits; energy. With sparse observations only the samples the observation's
+         * lags reach get bits: from 64 - L of the first hop to 63 + L of the second (the blocker runs from
+         * the first hop's start, and stops there in the second). */
+        int b0 = 0, b1 = KVDSP_SRP_HOP / 8;
+        if (K >= 4) {
+            if (phase == K - 2)
+                b0 = (64 - s->lag_reach) / 8;
+            else
+                b1 = (63 + s->lag_reach) / 8 + 1;
+        }
+        float energy = 0.0f;
+        for (int k = 0; k < s->n_used; ++k) {
+            const int m = s->used[k];
+            const float *x = in + s->cfg.rows[m] * lay.ch_step;
+            if (s->dc_cold) {
+                s->dc_x1[m] = x[0];
+                s->dc_y1[m] = 0.0f;
             }
-            w[half] = bits;
+            if (b0 > 0) dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            uint64_t w[2];
+            energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1);
+            uint64_t *b = s->bits[m];
+            b[0] = b[2];
+            b[1] = b[3];
+            b[2] = w[0];
+            b[3] = w[1];
         }
-        energy += e;
-        s->dc_x1[m] = x1;
-        s->dc_y1[m] = kvdsp_flush(y1);
-        uint64_t *b = s->bits[m];
-        b[0] = b[2];
-        b[1] = b[3];
-        b[2] = w[0];
-        b[3] = w[1];
-    }
-    /* 2. Smoothed polarity-coincidence correlation over the 128 bits centred on the hop boundary. */
-    const float alpha = s->corr_alpha;
-    for (int p = 0; p < s->n_pairs; ++p) {
-        const uint64_t *bi = s->bits[s->pi[p]], *bj = s->bits[s->pj[p]];
-        const uint64_t i1 = bi[1], i2 = bi[2];
-        const int L = s->lag_max[p];
-        float *c = s->corr + s->off[p];
-        for (int lag = -L; lag <= L; ++lag, ++c) {
-            /* bits 64 - lag ... and 128 - lag ... of mic j: one word offset, one shift for both */
-            const int off = 64 - lag, wd = off >> 6, sh = off & 63;
-            const uint64_t j1 = (bj[wd] >> sh) | ((bj[wd + 1] << 1) << (63 - sh));
-            const uint64_t j2 = (bj[wd + 1] >> sh) | ((bj[wd + 2] << 1) << (63 - sh));
-            const int dis = __builtin_popcountll(i1 ^ j1) + __builtin_popcountll(i2 ^ j2);
-            const float r = (float)(128 - 2 * dis) * (1.0f / 128.0f);
-            *c += alpha * (r - *c);
+        s->dc_cold = b1 < KVDSP_SRP_HOP / 8;
+        /* 2. The observation: smoothed polarity-coincidence correlation over the 128 bits centred on the
+         * boundary between this hop and the last. */
+        if (phase == K - 1)
+            for (int p = 0; p < s->n_eval; ++p)
+                pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], s->corr_alpha);
+        /* 3. Mean square over the samples with bits (voice activity below). */
+        s->sweep_energy += (double)energy / (double)(s->n_used * 8 * (b1 - b0));
+        s->v_count += 1;
+    } else if (phase == K - 3) {
+        for (int k = 0; k < s->n_used; ++k) {
+            const int m = s->used[k];
+            const float *x = in + s->cfg.rows[m] * lay.ch_step;
+            if (s->dc_cold) {
+                s->dc_x1[m] = x[0];
+                s->dc_y1[m] = 0.0f;
+            }
+            dc_run(x, step, KVDSP_SRP_HOP, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
         }
+        s->dc_cold = 0;
+    } else {
+        s->dc_cold = 1;
     }
-    /* 3. Energy of this sweep; its voice activity is judged once per map refresh. */
-    s->sweep_energy += (double)energy / (double)(n * KVDSP_SRP_HOP);
-    s->v_count += 1;
-    /* 4. One slice of the map. At the start of each sweep the correlations are frozen into a table at
-     * 1/8-lag steps (quadratic interpolation: a linear one would peak only at whole lags and quantise
-     * directions on small arrays), so every point of one map sees the same data and costs one look-up per
-     * pair. */
+    /* 4. Voice activity once per 8 hops (21 ms at 48 kHz): steadier than per hop, so steady noise stays at 0
+     * while syllables rise well above the floor. */
+    ++s->vad_hops;
+    if ((s->slice + 1) % KVDSP_SRP_SLICES == 0 && s->v_count > 0) {
+        const float v = kvdsp_floor_vad_update(&s->vad, (float)(s->sweep_energy / s->v_count),
+                                               (double)(s->vad_hops * KVDSP_SRP_HOP) / s->fs);
+        s->v_sum += v;
+        s->v_windows += 1;
+        s->sweep_energy = 0.0;
+        s->v_count = 0;
+        s->vad_hops = 0;
+    }
     if (s->slice == 0) {
-        for (int p = 0; p < s->n_eval; ++p) {
-            const int L = s->lag_max[p], nq = 2 * L * KVDSP_SRP_UPSAMPLE;
-            const float *c = s->corr + s->off[p];
-            float *u = s->up + s->up_off[p];
-            for (int q = 0; q <= nq; ++q) {
-                int i = (q + KVDSP_SRP_UPSAMPLE / 2) / KVDSP_SRP_UPSAMPLE;
-                if (i < 1) i = 1;
-                if (i > 2 * L - 1) i = 2 * L - 1;
-                const float f = (float)(q - i * KVDSP_SRP_UPSAMPLE) * (1.0f / KVDSP_SRP_UPSAMPLE);
-                u[q] = c[i] + 0.5f * f * (c[i + 1] - c[i - 1]) + 0.5f * f * f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
-            }
-        }
+        start_sweep(s);
+        if (s->n_lead < s->n_eval) merge_tables(s);
     }
     const int np = s->n_points;
-    const int g0 = (int)((long)np * s->slice / KVDSP_SRP_SLICES);
-    const int g1 = (int)((long)np * (s->slice + 1) / KVDSP_SRP_SLICES);
-    const float inv_eval = 1.0f / (float)s->n_eval;
-    const int ne = s->n_eval;
-    for (int g = g0; g < g1; ++g) {
-        const uint16_t *li = s->lag_idx[g];
-        float acc = 0.0f;
-        for (int p = 0; p < ne; ++p) acc += s->up[li[p]];
-        s->map[g] = acc * inv_eval;
-    }
-    if (++s->slice == KVDSP_SRP_SLICES) {
+    const int g0 = (int)((long)np * s->slice / s->slices);
+    const int g1 = (int)((long)np * (s->slice + 1) / s->slices);
+    map_slice(s, g0, g1);
+    if (++s->slice == s->slices) {
         s->slice = 0;
         refresh(s);
     }
-    /* 5. Outputs: length = energy. */
+    /* 6. Outputs: length = energy. */
     for (int j = 0; j < KVDSP_SRP_SLOTS; ++j) {
         const float e = s->slot_e[j];
         tracks[j].x = e * s->out_dir[j][0];

@@ -1,11 +1,14 @@
 /*
  * One-bit steered-response-power direction tracker: the engine behind the spaced-cardioid DoA exports and
- * the "Autosteered Cardioids" modes. Each 128-sample hop: DC-blocked sign bits per microphone, polarity-
- * coincidence correlation per microphone pair (smoothed, 30 ms), a map over a search grid refreshed one
- * eighth per hop (against the correlations frozen at the start of each sweep), up to three
- * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor, and three tracked
- * source slots whose output vector length is the slot's energy in [0, 1].
- * Caller-owned state (about 200 KB, no allocation); one per stream; not thread-safe (setters between hops).
+ * the "Autosteered Cardioids" modes. Per 128-sample hop pair observed: DC-blocked sign bits of the microphones
+ * of the evaluated pairs, polarity-coincidence correlation per pair (smoothed, 30 ms); per sweep: a map over a
+ * search grid evaluated a slice per hop against the correlations frozen at the sweep start, up to three
+ * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
+ * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1].
+ * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
+ * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
+ * constants; see kvdsp_srp_set_schedule.
+ * Caller-owned state (about 250 KB, no allocation); one per stream; not thread-safe (setters between hops).
  * Deterministic. Directions are in the array frame: +x right, +y up, +z toward the scene.
  */
 #ifndef KVDSP_SRP_TRACKER_H
@@ -32,6 +35,9 @@ extern "C" {
 #define KVDSP_SRP_UPSAMPLE 8
 #define KVDSP_SRP_UP_SIZE (KVDSP_SRP_LAG_BUDGET * KVDSP_SRP_UPSAMPLE + KVDSP_SRP_EVAL_PAIRS)
 #define KVDSP_SRP_MAX_CANDIDATES 256
+#define KVDSP_SRP_MAX_OBS_HOPS 16
+#define KVDSP_SRP_MAX_SLICES 128
+#define KVDSP_SRP_HOP_BUDGET 18000 /* wasm instructions per hop the schedule aims for */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -64,32 +70,53 @@ typedef struct kvdsp_srp_t {
     int n_points;
     /* pairs, by decreasing baseline */
     int n_pairs, n_eval;
+    int lag_reach; /* the largest lag of the evaluated pairs */
+    /* pairs sharing a baseline: lead[p] = the first pair with p's (or the opposite, mirror[p]) baseline; the map
+     * looks up the n_lead leading pairs' summed tables */
+    int lead[KVDSP_SRP_EVAL_PAIRS], n_lead;
+    uint8_t mirror[KVDSP_SRP_EVAL_PAIRS];
     int pi[KVDSP_SRP_MAX_PAIRS], pj[KVDSP_SRP_MAX_PAIRS], lag_max[KVDSP_SRP_MAX_PAIRS], off[KVDSP_SRP_MAX_PAIRS];
-    float corr[KVDSP_SRP_LAG_BUDGET];
+    float corr[KVDSP_SRP_LAG_BUDGET]; /* smoothed correlation per lag */
+    float corr_alpha;                 /* smoothing per observation (time constant 30 ms) */
     int up_off[KVDSP_SRP_EVAL_PAIRS];
     float up[KVDSP_SRP_UP_SIZE]; /* the evaluated pairs' correlations frozen at the sweep start, 1/8-lag steps */
-    float corr_alpha;
+    /* small grids: the entries of up[] the grid uses (index, whole lag in corr[], offset k / 8 from it) */
+    int n_ref;
+    uint16_t ref_q[KVDSP_SRP_UP_SIZE], ref_i[KVDSP_SRP_UP_SIZE];
+    int8_t ref_k[KVDSP_SRP_UP_SIZE];
+    /* schedule: one observation every obs_every hops (see kvdsp_srp_set_observation_hops); a sweep of the map
+     * takes `slices` hops (8 unless the grid is too large for the per-hop budget) */
+    int obs_every, obs_phase, slices;
+    /* the microphones of the evaluated pairs */
+    int n_used, used[KVDSP_SRP_MAX_MICS];
     /* per microphone: DC blocker and the sign bits of the previous and the current hop */
     float dc_x1[KVDSP_SRP_MAX_MICS], dc_y1[KVDSP_SRP_MAX_MICS], dc_r;
+    int dc_cold; /* the last hop went unfiltered: the blocker restarts */
     uint64_t bits[KVDSP_SRP_MAX_MICS][4];
     /* grid and map */
     float grid[KVDSP_SRP_MAX_POINTS][3];
-    uint16_t lag_idx[KVDSP_SRP_MAX_POINTS][KVDSP_SRP_EVAL_PAIRS]; /* index into up[] of each point's lag */
-    uint16_t nbr[KVDSP_SRP_MAX_POINTS][KVDSP_SRP_NEIGHBOURS]; /* nearby grid points (local-maximum test) */
-    uint8_t n_nbr[KVDSP_SRP_MAX_POINTS];
+    uint16_t lag_at[KVDSP_SRP_MAX_POINTS][KVDSP_SRP_EVAL_PAIRS]; /* byte offset in up[] of each point's lag,
+                                                                  * per leading pair */
+    /* nearby grid points (local-maximum test) as byte offsets in map[]; unused slots = the point itself */
+    uint16_t nbr_at[KVDSP_SRP_MAX_POINTS][KVDSP_SRP_NEIGHBOURS];
     float map[KVDSP_SRP_MAX_POINTS];
+    double map_sum; /* of this sweep's map values so far */
     uint16_t cand[KVDSP_SRP_MAX_CANDIDATES];
     int slice;
     /* voice activity */
     kvdsp_floor_vad_t vad;
-    double sweep_energy; /* sum of hop mean squares since the last refresh */
-    int v_count;         /* hops since the last refresh */
+    double sweep_energy; /* sum of hop mean squares since the last voice-activity update */
+    int v_count;         /* hops in sweep_energy */
+    int vad_hops;        /* hops since the last voice-activity update */
+    float v_sum;         /* presence summed over this sweep's 8-hop windows */
+    int v_windows;
     int bypass;
-    float last_v; /* mean presence over the last map refresh */
+    float last_v; /* presence at the last map refresh */
     /* slots */
     float slot_dir[KVDSP_SRP_SLOTS][3], out_dir[KVDSP_SRP_SLOTS][3], slot_e[KVDSP_SRP_SLOTS];
     float hold_timer[KVDSP_SRP_SLOTS];
     float rate, hold_s;
+    float sweep_rate, sweep_gain, sweep_decay; /* per-refresh slot constants (see kvdsp_srp_set_schedule) */
     kvdsp_peak_dir_t peaks[2];
     float best_dir[3];   /* strongest peak of the last refresh */
     float best_conf;     /* its confidence in [0, 1] */
@@ -109,6 +136,14 @@ void kvdsp_srp_set_rate(kvdsp_srp_t *s, float rate);
 void kvdsp_srp_set_hold(kvdsp_srp_t *s, float seconds);
 /* 0: voice-activity gate active; anything else: gate bypassed (presence 1). */
 void kvdsp_srp_set_bypass(kvdsp_srp_t *s, int32_t mask);
+/* Schedule (init picks the cheapest-first one that keeps the estimated cost within KVDSP_SRP_HOP_BUDGET):
+ * obs_hops in [1, KVDSP_SRP_MAX_OBS_HOPS] = hops per correlation observation (with k > 1 only every k-th hop
+ * pair is correlated, the DC blocker and sign bits running on the hops that observation needs); sweep_hops =
+ * hops per map refresh, rounded up to a multiple of 8 in [8, KVDSP_SRP_MAX_SLICES]. Time constants (correlation
+ * smoothing, slot rate, energy smoothing and decay) stay those of 8-hop sweeps. Restarts the sweep. */
+void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops);
+/* A smoothing factor per 8-hop sweep converted to one per sweep of this schedule. */
+float kvdsp_srp_per_sweep(const kvdsp_srp_t *s, float a);
 /* One hop of KVDSP_SRP_HOP frames; microphone m reads channel cfg.rows[m] of `in`. Always fills tracks
  * (3 records) and, when dirs is not NULL, the two strongest peaks. */
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],

@@ -3,6 +3,7 @@
 // the spaced camera boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -175,6 +176,90 @@ TEST(FixedBeam, DelayAndSumFollowsTheArrayFactorOnTheCameraBoards) {
                               static_cast<int>(std::min<std::size_t>(128, out.size() - f)));
         const double got = power_db(out, 1024, out.size()) - power_db(src, 1024, src.size());
         EXPECT_NEAR(got, das_expected_db(caps, doa_direction(c.look_az, c.look_el), doa_direction(c.src_az, c.src_el), c.freq), 0.4);
+    }
+}
+
+// The delay-and-sum as its definition reads, sample by sample on an unbounded history: each input delayed by
+// d_int + d_frac (linear interpolation), weighted, summed in input order.
+std::vector<float> das_reference(const kvdsp_das_t &das, const std::vector<float> &in, int n_ch, std::size_t frames) {
+    std::vector<float> out(frames);
+    auto x = [&](int i, long t) { return t < 0 ? 0.0f : in[static_cast<std::size_t>(t) * n_ch + das.idx[i]]; };
+    for (std::size_t f = 0; f < frames; ++f) {
+        float acc = 0.0f;
+        for (int i = 0; i < das.n; ++i) {
+            const float c0 = das.w[i] * (1.0f - das.d_frac[i]), c1 = das.w[i] * das.d_frac[i];
+            const long t = static_cast<long>(f) - das.d_int[i];
+            acc += c0 * x(i, t) + c1 * x(i, t - 1);
+        }
+        out[f] = acc;
+    }
+    return out;
+}
+
+TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
+    // Input counts odd and even, delays shorter and longer than a block, blocks of several sizes (shorter
+    // than the longest delay, longer than one chunk), interleaved and planar blocks, strided output.
+    struct Case {
+        const char *name;
+        int n, n_ch;
+        double spacing_m;
+        float az, el;
+        std::vector<int> blocks;
+        bool planar;
+        int out_stride;
+    } cases[] = {
+        {"1 input", 1, 1, 0.0, 0, 0, {128, 128}, false, 1},
+        {"2 inputs 1 m apart, short blocks", 2, 3, 1.0, 70, 0, {7, 30, 128, 200, 5, 64}, false, 1},
+        {"3 inputs, planar", 3, 3, 0.05, -40, 20, {128, 128, 128}, true, 1},
+        {"5 of 8 channels, strided output", 5, 8, 0.03, 25, -10, {128, 77, 300, 128}, false, 2},
+        {"8 inputs, 0.8 m line", 8, 8, 0.1, 89, 0, {40, 128, 256, 3}, false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        float pos[16][3] = {}, dir[16][3] = {};
+        uint8_t card[16] = {};
+        int idx[16];
+        for (int i = 0; i < c.n; ++i) {
+            pos[i][0] = static_cast<float>(c.spacing_m * i);
+            pos[i][1] = static_cast<float>(0.01 * (i % 3));
+            dir[i][2] = 1.0f;
+            card[i] = i % 2;
+            idx[i] = (c.n_ch - 1 - 2 * i + 4 * c.n_ch) % c.n_ch;  // scattered channels
+        }
+        kvdsp_das_t das;
+        ASSERT_EQ(kvdsp_das_init(&das, 48000, c.n, pos, dir, card, idx, 343.0f), 0);
+        float u[3];
+        kvdsp_doa_direction(c.az, c.el, u);
+        kvdsp_das_steer(&das, u);
+        std::size_t frames = 0;
+        for (int b : c.blocks) frames += static_cast<std::size_t>(b);
+        std::vector<float> in(frames * c.n_ch);
+        const std::vector<float> noise = white_noise(48000, static_cast<double>(frames) / 48000 + 0.01, 17, 0.3);
+        for (std::size_t k = 0; k < in.size(); ++k) in[k] = noise[k % noise.size()] * (1.0f + 0.01f * static_cast<float>(k % 7));
+        std::vector<float> out(frames * c.out_stride, -99.0f);
+        std::size_t at = 0;
+        for (int b : c.blocks) {
+            std::vector<float> block(static_cast<std::size_t>(b) * c.n_ch);
+            for (int f = 0; f < b; ++f)
+                for (int ch = 0; ch < c.n_ch; ++ch) {
+                    const float v = in[(at + f) * c.n_ch + ch];
+                    if (c.planar)
+                        block[static_cast<std::size_t>(ch) * b + f] = v;
+                    else
+                        block[static_cast<std::size_t>(f) * c.n_ch + ch] = v;
+                }
+            kvdsp_das_process(&das, block.data(), c.planar ? kvdsp_planar(b) : kvdsp_interleaved(c.n_ch),
+                              out.data() + at * c.out_stride, c.out_stride, b);
+            at += static_cast<std::size_t>(b);
+        }
+        const std::vector<float> ref = das_reference(das, in, c.n_ch, frames);
+        int max_delay = 0;
+        for (int i = 0; i < c.n; ++i) max_delay = std::max(max_delay, das.d_int[i]);
+        if (c.spacing_m >= 0.1) EXPECT_GT(max_delay, 64 / 2);  // the long-delay cases really reach back
+        for (std::size_t f = 0; f < frames; ++f) {
+            ASSERT_EQ(out[f * c.out_stride], ref[f]) << "frame " << f;
+            if (c.out_stride > 1) ASSERT_EQ(out[f * c.out_stride + 1], -99.0f);  // gaps untouched
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // output hold, and track records written on every call.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -253,6 +254,211 @@ TEST_F(Tracker, HoldKeepsTheOutputDirectionUntilTheSourceHasStayedAway) {
         }
         EXPECT_LE(angle_deg(strongest(hops.back()), b), 5.0);
     }
+}
+
+// A tracker on n omnis along x (spacing in metres), every hop observed, half-sphere grid of np points.
+void line_tracker(kvdsp_srp_t &s, int n, double spacing, int np) {
+    kvdsp_srp_config_t cfg{};
+    cfg.n_mics = n;
+    for (int m = 0; m < n; ++m) {
+        cfg.pos[m][0] = static_cast<float>(spacing * m);
+        cfg.pos[m][1] = static_cast<float>(0.004 * (m % 2));
+        cfg.dir[m][2] = 1.0f;
+        cfg.rows[m] = n - 1 - m;
+    }
+    cfg.fs = 48000;
+    cfg.sound_speed = 343;
+    cfg.grid_id = KVDSP_GRID_HALFSPHERE;
+    cfg.n_points = np;
+    cfg.vad_threshold_db = 6;
+    ASSERT_EQ(kvdsp_srp_init(&s, &cfg), 0);
+}
+
+TEST(TrackerCore, CorrelationsMatchBitByBitPolarityCoincidence) {
+    // Three hops through the engine against a count made sample by sample from the same DC blocker: each hop's
+    // observation takes mic i's signs at 64 .. 191 of the last two hops against mic j's shifted by the lag
+    // (signs before the first sample are 0), r = (128 - 2 disagreements) / 128, c += alpha (r - c). Lags up
+    // to 43 exercise the sliding window's refills.
+    struct Case {
+        int n;
+        double spacing;
+    } cases[] = {{3, 0.15}, {4, 0.02}, {6, 0.04}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " mics");
+        static kvdsp_srp_t s;
+        line_tracker(s, c.n, c.spacing, 200);
+        kvdsp_srp_set_schedule(&s, 1, 8);
+        constexpr int kHops = 3, kLen = kHops * 128;
+        const auto src = speech_like(kFs, 0.02, 5, 0.1);
+        std::vector<std::vector<float>> x(c.n, std::vector<float>(kLen));
+        for (int m = 0; m < c.n; ++m)
+            for (int f = 0; f < kLen; ++f)
+                x[m][f] = src[(f + 7 * m) % src.size()] + 0.01f * static_cast<float>((f * 37 + m * 11) % 13 - 6);
+        kvdsp_track_t t[3];
+        for (int h = 0; h < kHops; ++h) {
+            std::vector<float> block(static_cast<std::size_t>(c.n) * 128);
+            for (int m = 0; m < c.n; ++m)
+                for (int f = 0; f < 128; ++f) block[static_cast<std::size_t>(s.cfg.rows[m]) * 128 + f] = x[m][h * 128 + f];
+            kvdsp_srp_process_hop(&s, block.data(), kvdsp_planar(128), t, nullptr);
+        }
+        // Reference signs from the DC blocker as defined (state 0 at the start, flushed per hop).
+        std::vector<std::vector<int>> sign(c.n, std::vector<int>(kLen));
+        for (int m = 0; m < c.n; ++m) {
+            float x1 = 0.0f, y1 = 0.0f;
+            for (int f = 0; f < kLen; ++f) {
+                const float y = x[m][f] - x1 + s.dc_r * y1;
+                x1 = x[m][f];
+                y1 = y;
+                sign[m][f] = y > 0.0f;
+                if (f % 128 == 127) y1 = kvdsp_flush(y1);
+            }
+        }
+        auto at = [&](int m, int t) { return t >= 0 ? sign[m][t] : 0; };
+        for (int p = 0; p < s.n_eval; ++p) {
+            const int L = s.lag_max[p], i = s.pi[p], j = s.pj[p];
+            for (int lag = -L; lag <= L; ++lag) {
+                float want = 0.0f;
+                for (int h = 0; h < kHops; ++h) {
+                    int dis = 0;
+                    for (int k = 64; k < 192; ++k) dis += at(i, (h - 1) * 128 + k) != at(j, (h - 1) * 128 + k - lag);
+                    const float r = static_cast<float>(128 - 2 * dis) * (1.0f / 128.0f);
+                    want += s.corr_alpha * (r - want);
+                }
+                ASSERT_EQ(s.corr[s.off[p] + lag + L], want) << "pair " << p << " lag " << lag;
+            }
+        }
+    }
+}
+
+TEST(TrackerCore, FrozenTableIsTheQuadraticInterpolationOfTheCorrelations) {
+    // Full tables (large grid) and tables holding only the entries a small grid looks up.
+    for (int np : {1000, 40}) {
+        SCOPED_TRACE(std::to_string(np) + " points");
+        static kvdsp_srp_t s;
+        line_tracker(s, 4, 0.05, np);
+        kvdsp_srp_set_schedule(&s, 1, 8);
+        const auto noise = white_noise(kFs, 0.2, 9, 0.1);
+        std::vector<float> block(4 * 128);
+        kvdsp_track_t t[3];
+        for (int h = 0; h < 17; ++h) {  // two sweeps: the table of the third start holds smoothed correlations
+            for (std::size_t k = 0; k < block.size(); ++k) block[k] = noise[(h * 512 + k * 3) % noise.size()];
+            kvdsp_srp_process_hop(&s, block.data(), kvdsp_planar(128), t, nullptr);
+        }
+        ASSERT_EQ(s.slice, 17 % s.slices);
+        ASSERT_EQ(s.n_ref > 0, np == 40);
+        int checked = 0;
+        for (int p = 0; p < s.n_eval; ++p) {
+            const int L = s.lag_max[p];
+            const float *c = s.corr + s.off[p];
+            std::vector<bool> used(static_cast<std::size_t>(16 * L + 1), s.n_ref == 0);
+            for (int g = 0; g < s.n_points; ++g) used[s.lag_at[g][p] / sizeof(float) - s.up_off[p]] = true;
+            for (int q = 0; q <= 16 * L; ++q) {
+                if (!used[q]) continue;
+                const int i = std::min(std::max((q + 4) / 8, 1), 2 * L - 1);
+                const float f = static_cast<float>(q - 8 * i) / 8.0f;
+                const float want = c[i] + 0.5f * f * (c[i + 1] - c[i - 1]) + 0.5f * f * f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
+                ASSERT_EQ(s.up[s.up_off[p] + q], want) << "pair " << p << " step " << q;
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 0);
+        EXPECT_NE(s.corr[0], 0.0f);  // the observations did arrive
+    }
+}
+
+TEST(TrackerCore, PairsSharingABaselineShareALookUpWithTheSameMap) {
+    // The Drasken board's rectangle: its two long sides have the same baseline, its two short ones opposite
+    // baselines. The map over the frozen correlations must equal the plain mean over all six pairs.
+    static kvdsp_srp_t s;
+    kvdsp_srp_config_t cfg{};
+    const auto caps = drasken_board();
+    cfg.n_mics = 4;
+    for (int m = 0; m < 4; ++m) {
+        for (int k = 0; k < 3; ++k) cfg.pos[m][k] = static_cast<float>(caps[m].pos_m[k]);
+        cfg.dir[m][2] = 1.0f;
+        cfg.rows[m] = m;
+    }
+    cfg.fs = 48000;
+    cfg.sound_speed = 343;
+    cfg.vad_threshold_db = 6;
+    ASSERT_EQ(kvdsp_srp_init(&s, &cfg), 0);
+    EXPECT_EQ(s.n_eval, 6);
+    EXPECT_EQ(s.n_lead, 4);
+    kvdsp_srp_set_schedule(&s, 16, 16);  // one observation per sweep, on its last hop
+    auto ch = render(caps, {Source{speech_like(kFs, 0.2, 3, 0.1), doa_direction(-30, 10), 1.0}}, kFs, 32 * 128);
+    std::vector<float> block(4 * 128), frozen(KVDSP_SRP_LAG_BUDGET);
+    kvdsp_track_t t[3];
+    for (int h = 0; h < 32; ++h) {
+        for (int m = 0; m < 4; ++m)
+            for (int k = 0; k < 128; ++k) block[static_cast<std::size_t>(m) * 128 + k] = ch[m][h * 128 + k];
+        if (h == 31) std::copy(s.corr, s.corr + KVDSP_SRP_LAG_BUDGET, frozen.begin());  // as frozen at hop 16
+        kvdsp_srp_process_hop(&s, block.data(), kvdsp_planar(128), t, nullptr);
+    }
+    ASSERT_EQ(s.refreshes, 2);
+    double worst = 0.0;
+    for (int g = 0; g < s.n_points; ++g) {
+        double want = 0.0;
+        for (int p = 0; p < s.n_eval; ++p) {
+            const float *a = cfg.pos[s.pi[p]], *b = cfg.pos[s.pj[p]];
+            const float d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const float *u = s.grid[g];
+            float lag = (u[0] * d[0] + u[1] * d[1] + u[2] * d[2]) * 48000.0f / 343.0f;
+            const int L = s.lag_max[p];
+            lag = std::min(std::max(lag, 1.0f - L), L - 1.0f);
+            const int q = static_cast<int>(std::lround((lag + L) * 8.0f));
+            const float *c = frozen.data() + s.off[p];
+            const int i = std::min(std::max((q + 4) / 8, 1), 2 * L - 1);
+            const float f = static_cast<float>(q - 8 * i) / 8.0f;
+            want += c[i] + 0.5f * f * (c[i + 1] - c[i - 1]) + 0.5f * f * f * (c[i + 1] - 2.0f * c[i] + c[i - 1]);
+        }
+        worst = std::max(worst, std::fabs(s.map[g] - want / s.n_eval));
+    }
+    EXPECT_LT(worst, 1e-5);
+}
+
+TEST(TrackerCore, LargeArraysAndGridsStillFindATalker) {
+    // Sixteen omnis on a 60 mm circle and the largest grid: the schedule stretches the observations and the
+    // sweep to stay within the per-hop budget; the strongest track still points at the talker.
+    static kvdsp_srp_t s;
+    std::vector<Capsule> caps;
+    kvdsp_srp_config_t cfg{};
+    cfg.n_mics = 16;
+    for (int m = 0; m < 16; ++m) {
+        const double phi = 2 * kPi * m / 16;
+        Capsule cap;
+        cap.pos_m = {0.03 * std::cos(phi), 0.03 * std::sin(phi), 0.0};
+        caps.push_back(cap);
+        for (int k = 0; k < 3; ++k) cfg.pos[m][k] = static_cast<float>(cap.pos_m[k]);
+        cfg.dir[m][2] = 1.0f;
+        cfg.rows[m] = m;
+    }
+    cfg.fs = 48000;
+    cfg.sound_speed = 343;
+    cfg.n_points = KVDSP_SRP_MAX_POINTS;
+    cfg.vad_threshold_db = 6;
+    ASSERT_EQ(kvdsp_srp_init(&s, &cfg), 0);
+    EXPECT_GT(s.obs_every, 1);
+    EXPECT_GT(s.slices, KVDSP_SRP_SLICES);
+    const Vec3 truth = doa_direction(35, 20);
+    const double seconds = 3.0;
+    auto ch = render(caps, {Source{speech_like(kFs, seconds, 77, 0.05), truth, 1.0}}, kFs, static_cast<std::size_t>(seconds * kFs));
+    for (std::size_t m = 0; m < ch.size(); ++m) ch[m] = add(ch[m], white_noise(kFs, seconds, 300 + m, 0.002));
+    std::vector<float> block(16 * 128);
+    kvdsp_track_t t[3];
+    int confident = 0;
+    for (std::size_t f = 0; f + 128 <= ch[0].size(); f += 128) {
+        for (int m = 0; m < 16; ++m)
+            for (int k = 0; k < 128; ++k) block[static_cast<std::size_t>(m) * 128 + k] = 10.0f * ch[m][f + k];
+        kvdsp_srp_process_hop(&s, block.data(), kvdsp_planar(128), t, nullptr);
+        const kvdsp_track_t *best = &t[0];
+        for (const auto &k : t)
+            if (k.energy > best->energy) best = &k;
+        if (f < ch[0].size() / 3 || best->energy < 0.5f) continue;
+        ++confident;  // after the first second, every confident track points at the talker
+        const double d = (best->x * truth[0] + best->y * truth[1] + best->z * truth[2]) / best->energy;
+        ASSERT_LE(std::acos(std::min(1.0, d)) * 180.0 / kPi, 10.0) << "frame " << f;
+    }
+    EXPECT_GT(confident, 100);
 }
 
 TEST_F(Tracker, EveryCallFillsTheTrackRecords) {
