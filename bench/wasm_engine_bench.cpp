@@ -1,9 +1,10 @@
 // Speed of the WebAssembly back ends. First a small DSP loop: one biquad (transposed direct form II, float32)
 // over 48000 samples in module memory, native code against the compiled tier and the interpreter (each also
-// metered). Then kit DSP: streams of a light kit and of the heaviest built-in kit of the shipped kit module in
-// the compiled tier, against the same C compiled natively (a native .kvp built from the kit module's source)
-// and the interpreter; and the time of a first compilation of the whole kit module. Measured figures only;
-// nothing is asserted.
+// metered). Then kit DSP: streams of the lightest and the heaviest built-in kit of the shipped kit module (by
+// the native C's measured cost; or the kits named as arguments) in the compiled tier, against the same C
+// compiled natively (a native .kvp built from the kit module's sources with the project's C flags) and the
+// interpreter; and the time of a first compilation of the whole kit module. Measured figures only; nothing is
+// asserted.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +35,7 @@ using namespace kvr::wasm_engine;
 
 constexpr int kSamples = 48000;
 constexpr int kRuns = 9;
+constexpr int KIT_RUNS = 9;  // runs of each kit stream per form
 constexpr std::uint32_t kBuffer = 1024;  // module address of the sample block
 
 // Same coefficients for both: a second-order low-pass near 1 kHz at 48 kHz.
@@ -171,7 +174,19 @@ const kvr::plugin::Plugin* by_block(const std::vector<std::shared_ptr<P>>& list,
     return nullptr;
 }
 
-void kit_bench() {
+// Seconds of native-C processing per second of input (median of 3 runs over 1 s of input); nothing when the
+// kit cannot be opened without a configuration (a calibration blob) in any of the three forms.
+std::optional<double> kit_cost(const kvr::plugin::Plugin& native_kit, const kvr::plugin::Plugin& compiled_kit,
+                               const kvr::plugin::Plugin& interpreted_kit) {
+    try {
+        for (const kvr::plugin::Plugin* p : {&compiled_kit, &interpreted_kit}) p->open_stream()->close();
+        return stream_seconds(native_kit, static_cast<std::size_t>(native_kit.info().sample_rate), 3, nullptr);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void kit_bench(int argc, char** argv) {
     namespace fs = std::filesystem;
     namespace native = kvr::wasm_engine::native;
     const fs::path kit_module = KVR_BENCH_KIT_MODULE;
@@ -193,45 +208,74 @@ void kit_bench() {
                     std::chrono::duration<double>(t1 - t0).count(),
                     module->backend() == Backend::Compiled ? "compiled" : "FELL BACK to the interpreter");
     }
-    std::error_code ec;
-    fs::remove_all(scratch, ec);
 
     kvr::wasm_runtime::use_backend_for_testing(Backend::Compiled);
     const auto compiled = kvr::plugin_wasm::load_plugins(kit_module, true);
+    // The batching loop that calls a stream's process_block is one module per process, compiled by the
+    // engine of its first use: compiled here, as in a program that runs the compiled tier (an interpreted
+    // loop would cross back ends on every block of the compiled streams).
+    kvr::wasm_runtime::loop_module(false);
+    kvr::wasm_runtime::loop_module(true);
     kvr::wasm_runtime::use_backend_for_testing(Backend::Interpreter);
     const auto interpreted = kvr::plugin_wasm::load_plugins(kit_module, true);
     const auto natives = kvr::plugin_native::load_plugins(native_kits);
+    std::error_code ec;
+    fs::remove_all(scratch, ec);
 
-    // The lightest and the heaviest kit by compiled-tier time over 2 s of input.
-    const kvr::plugin::Plugin* light = nullptr;
-    const kvr::plugin::Plugin* heavy = nullptr;
-    double light_s = 1e300, heavy_s = 0;
-    for (const auto& p : compiled) {
-        if (!by_block(natives, p->info().block)) continue;
-        double t = 0;
-        try {
-            t = stream_seconds(*p, static_cast<std::size_t>(p->info().sample_rate) * 2, 1, nullptr);
-        } catch (const std::exception&) {
-            continue;  // needs a configuration (a calibration) to open
+    // The kits named on the command line, or the lightest and the heaviest kit by the native C's measured cost
+    // per second of input. Kits that need a configuration to open (a calibration blob) are left out.
+    std::vector<const kvr::plugin::Plugin*> chosen;
+    std::vector<std::string> skipped;
+    if (argc > 1) {
+        for (int i = 1; i < argc; ++i) {
+            const kvr::plugin::Plugin* p = by_block(compiled, argv[i]);
+            if (p && by_block(natives, argv[i]) && by_block(interpreted, argv[i])) chosen.push_back(p);
+            else std::printf("  no kit %s in all three forms\n", argv[i]);
         }
-        if (t < light_s) light_s = t, light = p.get();
-        if (t > heavy_s) heavy_s = t, heavy = p.get();
+    } else {
+        const kvr::plugin::Plugin* light = nullptr;
+        const kvr::plugin::Plugin* heavy = nullptr;
+        double light_cost = 1e300, heavy_cost = 0;
+        for (const auto& p : compiled) {
+            const kvr::plugin::Plugin* n = by_block(natives, p->info().block);
+            const kvr::plugin::Plugin* i = by_block(interpreted, p->info().block);
+            const auto cost = n && i ? kit_cost(*n, *p, *i) : std::nullopt;
+            if (!cost) {
+                skipped.push_back(p->info().block);
+                continue;
+            }
+            if (*cost < light_cost) light_cost = *cost, light = p.get();
+            if (*cost > heavy_cost) heavy_cost = *cost, heavy = p.get();
+        }
+        if (light) chosen = {light, heavy};
+        std::printf("kits measured: %zu; left out (need a configuration to open, or missing a form): %zu", compiled.size() - skipped.size(), skipped.size());
+        for (std::size_t i = 0; i < skipped.size() && i < 6; ++i) std::printf("%s%s", i ? ", " : " (", skipped[i].c_str());
+        std::printf("%s\n", skipped.empty() ? "" : skipped.size() > 6 ? ", ...)" : ")");
     }
-    if (!light || !heavy) {
+    if (chosen.empty()) {
         std::printf("  no kit could be opened in all three forms\n");
         return;
     }
-    std::printf("kit DSP, 10 s of input per stream (interpreter: 1 s, scaled), median of 5 runs\n");
-    for (const kvr::plugin::Plugin* p : {light, heavy}) {
+    std::printf("kit DSP, 10 s of input per fresh stream (interpreter: 1 s, scaled); best of %d runs, native and\n"
+                "compiled runs alternating (this machine's speed drifts while other work runs)\n"
+                "  native C reference: %s from the kit module's C, %s\n"
+                "  compiled tier: the kit module (clang -O2 for wasm32) translated to C, %s\n",
+                KIT_RUNS, native_kits.filename().c_str(), KVR_BENCH_NATIVE_FLAGS,
+                native::compiler_description().c_str());
+    for (std::size_t k = 0; k < chosen.size(); ++k) {
+        const kvr::plugin::Plugin* p = chosen[k];
         const std::string block = p->info().block;
         const std::size_t frames = static_cast<std::size_t>(p->info().sample_rate) * 10;
         std::vector<float> out_native, out_compiled, out_interp, out_compiled_short;
-        const double t_native = stream_seconds(*by_block(natives, block), frames, 5, &out_native);
-        const double t_compiled = stream_seconds(*p, frames, 5, &out_compiled);
+        double t_native = 1e300, t_compiled = 1e300;
+        for (int r = 0; r < KIT_RUNS; ++r) {
+            t_native = std::min(t_native, stream_seconds(*by_block(natives, block), frames, 1, &out_native));
+            t_compiled = std::min(t_compiled, stream_seconds(*p, frames, 1, &out_compiled));
+        }
         const double t_interp = 10 * stream_seconds(*by_block(interpreted, block), frames / 10, 1, &out_interp);
         stream_seconds(*p, frames / 10, 1, &out_compiled_short);
-        std::printf("  %s %s (%d in, %d Hz)\n", p == light ? "light:" : "heavy:", block.c_str(), p->info().n_inputs,
-                    p->info().sample_rate);
+        const char* role = argc > 1 ? "kit:" : k == 0 ? "light:" : "heavy:";
+        std::printf("  %s %s (%d in, %d Hz)\n", role, block.c_str(), p->info().n_inputs, p->info().sample_rate);
         std::printf("    native C      %8.1f x real time\n", 10 / t_native);
         std::printf("    compiled tier %8.1f x real time   speed relative to native %.2fx (target 0.8x)\n",
                     10 / t_compiled, t_native / t_compiled);
@@ -244,7 +288,8 @@ void kit_bench() {
 
 }  // namespace
 
-int main() {
+// Arguments: kit block names to measure instead of the lightest and the heaviest.
+int main(int argc, char** argv) {
     const std::vector<float> input = test_signal();
 
     std::vector<float> native(input);
@@ -280,6 +325,6 @@ int main() {
                 static_cast<unsigned long long>(metered.fuel_per_run),
                 static_cast<double>(metered.fuel_per_run) / kSamples);
     std::printf("  outputs bit-identical to native: %s\n", identical ? "yes" : "no");
-    kit_bench();
+    kit_bench(argc, argv);
     return 0;
 }

@@ -620,25 +620,31 @@ bool handle_import(void* context, std::uint32_t index, std::uint64_t* args, std:
 }
 
 // Saves the call depth of every compiled instance of a store; restores them after a trap (a trap skips
-// the decrements of the functions it unwinds).
+// the decrements of the functions it unwinds). A store usually holds a few instances: their depths are kept
+// without an allocation, as this runs on every call from the host.
 class DepthGuard {
 public:
-    explicit DepthGuard(StoreState& state) : state_(state) {
-        for (const auto& inst : state_.native_instances) {
-            if (inst->live) saved_.push_back(*inst->module->state().native->depth_ptr(inst->block));
-            else saved_.push_back(0);
+    explicit DepthGuard(StoreState& state) : state_(state), count_(state.native_instances.size()) {
+        std::uint32_t* saved = count_ <= INLINE ? inline_ : (heap_ = std::make_unique<std::uint32_t[]>(count_)).get();
+        for (std::size_t i = 0; i < count_; ++i) {
+            const auto& inst = state_.native_instances[i];
+            saved[i] = inst->live ? *inst->module->state().native->depth_ptr(inst->block) : 0;
         }
     }
     void restore() {
-        for (std::size_t i = 0; i < saved_.size() && i < state_.native_instances.size(); ++i) {
+        const std::uint32_t* saved = heap_ ? heap_.get() : inline_;
+        for (std::size_t i = 0; i < count_ && i < state_.native_instances.size(); ++i) {
             const auto& inst = state_.native_instances[i];
-            if (inst->live) *inst->module->state().native->depth_ptr(inst->block) = saved_[i];
+            if (inst->live) *inst->module->state().native->depth_ptr(inst->block) = saved[i];
         }
     }
 
 private:
+    static constexpr std::size_t INLINE = 8;
     StoreState& state_;
-    std::vector<std::uint32_t> saved_;
+    std::size_t count_;
+    std::uint32_t inline_[INLINE] = {};
+    std::unique_ptr<std::uint32_t[]> heap_;
 };
 
 }  // namespace
@@ -665,17 +671,24 @@ std::vector<Val> StoreState::call_native(std::size_t ref, const FuncType& type, 
     const NativeFunc f = native_funcs.at(ref & ~NATIVE_REF);
     native::Invoker invoker = native::invoker_of(f.type_id);
     if (!invoker) throw EngineError("wasm function " + type.to_string() + " cannot be called from the host");
-    std::vector<std::uint64_t> slots(args.size() + 1, 0);
+    // Argument and result slots on the stack for the usual few values (a call per batch of blocks).
+    constexpr std::size_t INLINE_SLOTS = 16;
+    std::uint64_t arg_inline[INLINE_SLOTS] = {}, result_inline[INLINE_SLOTS] = {};
+    std::vector<std::uint64_t> arg_heap, result_heap;
+    std::uint64_t* slots = arg_inline;
+    std::uint64_t* result = result_inline;
+    if (args.size() + 1 > INLINE_SLOTS) slots = (arg_heap.assign(args.size() + 1, 0), arg_heap.data());
+    if (type.results.size() + 1 > INLINE_SLOTS) result = (result_heap.assign(type.results.size() + 1, 0), result_heap.data());
     for (std::size_t i = 0; i < args.size(); ++i) slots[i] = to_slot(args[i]);
-    std::vector<std::uint64_t> result(type.results.size() + 1, 0);
     DepthGuard depths(*this);
     std::string trap;
     if (depth == 1) pending_error = nullptr;
-    if (!native::guarded_call(invoker, f.fn, f.instance, slots.data(), result.data(), trap)) {
+    if (!native::guarded_call(invoker, f.fn, f.instance, slots, result, trap)) {
         depths.restore();
         throw_native_failure(trap);
     }
     std::vector<Val> out;
+    out.reserve(type.results.size());
     for (std::size_t i = 0; i < type.results.size(); ++i) out.push_back(from_slot(result[i], type.results[i]));
     return out;
 }
@@ -935,19 +948,19 @@ std::vector<Val> Func::call(std::span<const Val> args) const {
         throw EngineError("wasm function " + type_.to_string() + " called with " + std::to_string(args.size()) +
                           " argument(s)");
     }
-    interp::Values params;
-    params.reserve(args.size());
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].type() != type_.params[i]) {
             throw EngineError("argument " + std::to_string(i + 1) + " of wasm function " + type_.to_string() +
                               " is " + type_name(args[i].type()));
         }
-        params.push_back(to_wabt(args[i]));
     }
     for (auto t : type_.results) {
         if (!is_number(t)) throw EngineError(std::string("a ") + type_name(t) + " result cannot cross to the host");
     }
     if (detail::is_native(ref_)) return state.call_native(ref_, type_, args);
+    interp::Values params;
+    params.reserve(args.size());
+    for (const Val& arg : args) params.push_back(to_wabt(arg));
     auto func = state.store.UnsafeGet<interp::Func>(interp::Ref{ref_});
     interp::Values results;
     interp::Trap::Ptr trap;

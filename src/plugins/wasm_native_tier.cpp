@@ -6,10 +6,12 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cinttypes>
@@ -52,7 +54,7 @@ namespace {
 
 // Everything that changes the generated object besides the module bytes and the compiler. Bump the tag
 // whenever the glue, the patches or the flags change.
-constexpr const char* TRANSLATION_TAG = "kvr-native-tier 6; wabt c-writer 1.0.32; explicit bounds checks";
+constexpr const char* TRANSLATION_TAG = "kvr-native-tier 8; wabt c-writer 1.0.32; explicit bounds checks";
 const std::vector<std::string> COMPILE_FLAGS = {
     "-O2", "-fPIC", "-shared", "-std=gnu11", "-ffp-contract=off", "-fno-fast-math", "-fno-strict-aliasing",
     "-fvisibility=hidden", "-w", "-Werror=implicit-function-declaration", "-DNDEBUG",
@@ -148,10 +150,32 @@ constexpr std::uint32_t PAGE = 65536;
 // The translated code keeps a memory's byte size in 32 bits, so a memory stays below 4 GiB.
 constexpr std::uint32_t MAX_PAGES = 65535;
 
+// A memory's bytes stay where they were first placed: the whole of its maximum size is reserved as
+// inaccessible address space up front and pages are made accessible as it grows, so no code can hold a data
+// pointer that a grow has made stale (translated functions keep one in a local between calls). Where the
+// reservation is refused, the bytes come from calloc and move on grow (the translation reloads the pointer
+// after every call and grow, so it stays correct).
+std::mutex reservations_lock;
+std::map<const std::uint8_t*, std::size_t> reservations;  // guarded by reservations_lock: base -> bytes reserved
+
 extern "C" void rt_allocate_memory(wasm_rt_memory_t* m, std::uint32_t initial, std::uint32_t max) {
     if (initial > MAX_PAGES) raise_text("memory allocation failed");
     const std::size_t bytes = static_cast<std::size_t>(initial) * PAGE;
-    auto* data = static_cast<std::uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
+    const std::size_t reserve = static_cast<std::size_t>(std::max(initial, std::min(max, MAX_PAGES))) * PAGE;
+    std::uint8_t* data = nullptr;
+    if (reserve > 0) {
+        void* p = ::mmap(nullptr, reserve, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p != MAP_FAILED) {
+            if (bytes == 0 || ::mprotect(p, bytes, PROT_READ | PROT_WRITE) == 0) {
+                data = static_cast<std::uint8_t*>(p);
+                std::lock_guard lock(reservations_lock);
+                reservations.emplace(data, reserve);
+            } else {
+                ::munmap(p, reserve);
+            }
+        }
+    }
+    if (!data) data = static_cast<std::uint8_t*>(std::calloc(bytes ? bytes : 1, 1));
     if (!data) raise_text("memory allocation failed");
     m->data = data;
     m->pages = initial;
@@ -165,17 +189,37 @@ extern "C" std::uint32_t rt_grow_memory(wasm_rt_memory_t* m, std::uint32_t delta
     const std::uint64_t pages = static_cast<std::uint64_t>(old) + delta;
     if (pages > m->max_pages || pages > MAX_PAGES) return 0xFFFFFFFFu;
     const std::size_t bytes = static_cast<std::size_t>(pages) * PAGE;
-    auto* data = static_cast<std::uint8_t*>(std::realloc(m->data, bytes));
-    if (!data) return 0xFFFFFFFFu;
-    std::memset(data + m->size, 0, bytes - m->size);
-    m->data = data;
+    std::size_t reserved = 0;
+    {
+        std::lock_guard lock(reservations_lock);
+        if (auto found = reservations.find(m->data); found != reservations.end()) reserved = found->second;
+    }
+    if (reserved) {
+        // Pages never made accessible before read as zeros.
+        if (bytes > reserved || ::mprotect(m->data + m->size, bytes - m->size, PROT_READ | PROT_WRITE) != 0)
+            return 0xFFFFFFFFu;
+    } else {
+        auto* data = static_cast<std::uint8_t*>(std::realloc(m->data, bytes));
+        if (!data) return 0xFFFFFFFFu;
+        std::memset(data + m->size, 0, bytes - m->size);
+        m->data = data;
+    }
     m->pages = static_cast<std::uint32_t>(pages);
     m->size = static_cast<std::uint32_t>(bytes);
     return old;
 }
 
 extern "C" void rt_free_memory(wasm_rt_memory_t* m) {
-    std::free(m->data);
+    std::size_t reserved = 0;
+    {
+        std::lock_guard lock(reservations_lock);
+        if (auto found = reservations.find(m->data); found != reservations.end()) {
+            reserved = found->second;
+            reservations.erase(found);
+        }
+    }
+    if (reserved) ::munmap(m->data, reserved);
+    else std::free(m->data);
     m->data = nullptr;
     m->size = 0;
     m->pages = 0;
@@ -304,7 +348,10 @@ static inline void kvr_check_indirect(const wasm_rt_funcref_table_t* t, uint32_t
 )C";
 
 // Replaces the translation's checks with ones whose traps carry the interpreter's messages, and keeps the
-// call depth per instance (an instance is entered by one thread at a time) instead of in a global.
+// call depth per instance (an instance is entered by one thread at a time) instead of in a global. Loads and
+// stores are always inlined and carry no empty asm that pins each loaded value in a general register (the
+// translation's way of keeping unused loads for guard-page memory, which this tier does not use: the
+// explicit check traps whether or not the value is used).
 constexpr const char* CHECK_OVERRIDES = R"C(
 #undef FUNC_PROLOGUE
 #undef FUNC_EPILOGUE
@@ -313,6 +360,21 @@ constexpr const char* CHECK_OVERRIDES = R"C(
 #undef RANGE_CHECK
 #define RANGE_CHECK(mem, offset, len) \
   if (UNLIKELY((offset) + (uint64_t)(len) > (mem)->size)) kvr_trap_oob((offset), (len), (mem)->size);
+#undef DEFINE_LOAD
+#define DEFINE_LOAD(name, t1, t2, t3) \
+  static inline __attribute__((always_inline)) t3 name(wasm_rt_memory_t* mem, u64 addr) { \
+    RANGE_CHECK(mem, addr, sizeof(t1)); \
+    t1 result; \
+    memcpy(&result, &mem->data[addr], sizeof(t1)); \
+    return (t3)(t2)result; \
+  }
+#undef DEFINE_STORE
+#define DEFINE_STORE(name, t1, t2) \
+  static inline __attribute__((always_inline)) void name(wasm_rt_memory_t* mem, u64 addr, t2 value) { \
+    RANGE_CHECK(mem, addr, sizeof(t1)); \
+    t1 wrapped = (t1)value; \
+    memcpy(&mem->data[addr], &wrapped, sizeof(t1)); \
+  }
 #undef LOAD_DATA
 #define LOAD_DATA(m, o, i, s) do { \
     if (UNLIKELY((uint64_t)(o) + (uint64_t)(s) > (m).size)) kvr_trap_data((o), (s), (m).size); \
@@ -771,28 +833,100 @@ ObjectPtr find_in(const fs::path& dir, const std::string& key, bool writable) {
 // payload); the translation keeps the hardware's. So after each float operation that can make a NaN the
 // result is canonicalised: add, sub, mul, div, sqrt, floor, ceil, trunc, nearest and demote. Copies, loads,
 // neg, abs, copysign, promote and reinterpretation keep their bits in both back ends.
+// One canonicalisation is left out: that of a value-stack register whose next line pops it as the right
+// operand of another such operation ("w2c_f1 *= w2c_f2;" then "w2c_f0 += w2c_f1;"). Any NaN operand makes
+// that operation's result a NaN, which is canonicalised there, and a popped register is not read again
+// before it is written; so the bits are the same.
 std::string canonicalise_nans(const std::string& source) {
     // Value-stack registers are w2c_f<n> (f32) and w2c_d<n> (f64), possibly with "_<k>" suffixes.
-    static const std::regex arith(R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) [-+*/]= w2c_[fd]\d+(?:_\d+)*;$)");
+    static const std::regex arith(R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) [-+*/]= (w2c_[fd]\d+(?:_\d+)*);$)");
     static const std::regex call(
         R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) = (wasm_(sqrt|floor|ceil|trunc|nearbyint)f?\(|\(f32\)wasm_quiet\().*;$)");
-    std::string out;
-    out.reserve(source.size() + source.size() / 8);
+    struct Line {
+        std::size_t start, end;
+        std::string canon;    // the register canonicalised after this line ("" for none)
+        std::string operand;  // for "a op= b": b
+        char kind = 0;        // 'f' or 'd' when canonicalised
+    };
+    std::vector<Line> lines;
     std::size_t start = 0;
     std::smatch m;
     while (start < source.size()) {
         std::size_t end = source.find('\n', start);
         if (end == std::string::npos) end = source.size();
-        const std::string line = source.substr(start, end - start);
+        Line l{start, end, {}, {}};
+        const std::size_t w = std::string_view(source).substr(start, end - start).find("w2c_");
+        if (w != std::string::npos && start + w + 4 < end && (source[start + w + 4] == 'f' || source[start + w + 4] == 'd')) {
+            const std::string line = source.substr(start, end - start);
+            if (std::regex_match(line, m, arith)) {
+                l.canon = m[2].str();
+                l.operand = m[4].str();
+                l.kind = m[3].str()[0];
+            } else if (std::regex_match(line, m, call)) {
+                l.canon = m[2].str();
+                l.kind = m[3].str()[0];
+            }
+        }
+        lines.push_back(std::move(l));
+        start = end + 1;
+    }
+    std::string out;
+    out.reserve(source.size() + source.size() / 8);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        out.append(source, l.start, l.end - l.start);
+        const bool popped_by_next = i + 1 < lines.size() && !lines[i + 1].canon.empty() &&
+                                    lines[i + 1].operand == l.canon && lines[i + 1].canon != l.canon;
+        if (!l.canon.empty() && !popped_by_next)
+            out += " " + l.canon + " = kvr_canon_" + (l.kind == 'f' ? "f32" : "f64") + "(" + l.canon + ");";
+        out += '\n';
+    }
+    return out;
+}
+
+// In a module that defines its own memory, each function works on a copy of the memory record (data pointer
+// and size) in a local variable, taken on entry and again after every line that may change the memory: a call
+// (to a function of the module, through a table or to an import, any of which may grow the memory) and
+// memory.grow. Loads and stores read the copy: a store into linear memory cannot change a local whose
+// address never escapes, so the compiler keeps base and size in registers instead of reading them from the
+// instance after every store (memcpy-based stores may alias anything). The record itself is still the one
+// the runtime and the host use.
+std::string hoist_memory_record(const std::string& source) {
+    static const std::string record = "(&instance->w2c_memory, ";
+    std::string out;
+    out.reserve(source.size() + source.size() / 16);
+    bool in_function = false;
+    std::size_t start = 0;
+    while (start < source.size()) {
+        std::size_t end = source.find('\n', start);
+        if (end == std::string::npos) end = source.size();
+        std::string line = source.substr(start, end - start);
+        start = end + 1;
+        if (in_function && line == "}") in_function = false;
+        if (in_function) {
+            // Loads and stores ("i32_load(&instance->w2c_memory, ..." and the like) use the copy.
+            std::size_t at = 0;
+            while ((at = line.find(record, at)) != std::string::npos) {
+                std::size_t name = at;
+                while (name > 0 && (std::isalnum(static_cast<unsigned char>(line[name - 1])) || line[name - 1] == '_')) --name;
+                const std::string callee = line.substr(name, at - name);
+                static const std::regex access(R"((i32|i64|f32|f64)_(load|store)(8|16|32)?(_[su])?)");
+                if (std::regex_match(callee, access)) line.replace(at, record.size(), "(&kvr_mem, ");
+                at += 1;
+            }
+            const bool may_change = line.find("(instance") != std::string::npos ||
+                                    line.find("wasm_rt_grow_memory(") != std::string::npos;
+            out += line;
+            if (may_change) out += " kvr_mem = instance->w2c_memory;";
+            out += '\n';
+            continue;
+        }
         out += line;
-        const std::size_t w = line.find("w2c_");
-        if (w != std::string::npos && w + 4 < line.size() && (line[w + 4] == 'f' || line[w + 4] == 'd') &&
-            (std::regex_match(line, m, arith) || std::regex_match(line, m, call))) {
-            const std::string var = m[2].str();
-            out += " " + var + " = kvr_canon_" + (m[3].str() == "f" ? "f32" : "f64") + "(" + var + ");";
+        if (line == "  FUNC_PROLOGUE;") {
+            in_function = true;
+            out += " wasm_rt_memory_t kvr_mem = instance->w2c_memory;";
         }
         out += '\n';
-        start = end + 1;
     }
     return out;
 }
@@ -864,11 +998,11 @@ std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const s
         return std::nullopt;
     }
     t.header.insert(at + struct_open.size(), "  u32 kvr_call_depth;\n");
-    if (!std::getenv("KVR_EXP_NOCANON")) t.c_source = canonicalise_nans(t.c_source);
+    t.c_source = canonicalise_nans(t.c_source);
+    if (t.header.find("\n  wasm_rt_memory_t w2c_memory;\n") != std::string::npos)
+        t.c_source = hoist_memory_record(t.c_source);
     t.c_source.insert(load_at, std::string(CHECK_OVERRIDES) + "#define KVR_MAX_CALL_DEPTH " +
-                                   std::to_string(MAX_CALL_DEPTH) + "u\n" +
-                                   (std::getenv("KVR_EXP_NOCHECK") ? "#undef RANGE_CHECK\n#define RANGE_CHECK(a,b,c)\n" : "") +
-                                   (std::getenv("KVR_EXP_NODEPTH") ? "#undef FUNC_PROLOGUE\n#undef FUNC_EPILOGUE\n#define FUNC_PROLOGUE\n#define FUNC_EPILOGUE\n" : ""));
+                                   std::to_string(MAX_CALL_DEPTH) + "u\n");
     t.c_source.insert(include_at + std::strlen("#include \"m.h\"\n"), GLUE_PRELUDE);
     t.c_source += glue;
     return t;
@@ -965,6 +1099,13 @@ std::optional<std::string> cache_key(std::span<const std::uint8_t> wasm) {
     if (cc.path.empty()) return std::nullopt;
     std::string head = options_text() + '\0' + cc.path + '\0' + cc.identity + '\0';
     return sha256_hex(std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()), wasm);
+}
+
+std::string compiler_description() {
+    const Compiler& cc = compiler();
+    std::string s = cc.path.empty() ? std::string("no C compiler") : cc.identity.substr(0, cc.identity.find('\n'));
+    for (const auto& f : COMPILE_FLAGS) s += " " + f;
+    return s;
 }
 
 std::string prebuilt_key(std::span<const std::uint8_t> wasm) {

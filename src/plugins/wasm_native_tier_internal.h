@@ -75,6 +75,10 @@ BuildStats build_stats();
 // system compiler's identity; nothing when no C compiler is found.
 std::optional<std::string> cache_key(std::span<const std::uint8_t> wasm);
 
+// The C compiler (its first --version line, or "no C compiler") and the flags translated modules are
+// compiled with, for reports.
+std::string compiler_description();
+
 // The name of `wasm`'s object when built ahead of time (build_into): module bytes and translation options
 // only, so a user without a compiler finds it.
 std::string prebuilt_key(std::span<const std::uint8_t> wasm);

@@ -121,6 +121,26 @@ const char* const TRAPS_WAT = R"((module
   (func (export "floats") (param f32 f64) (result f64)
     (f64.add (f64.promote_f32 (f32.sqrt (local.get 0))) (f64.div (local.get 1) (f64.const 3))))
   (func (export "nan") (result f32) (f32.div (f32.const 0) (f32.const 0)))
+  (func $grow_by (param i32) (result i32) (memory.grow (local.get 0)))
+  (func (export "grow_in_callee") (param i32) (result i32)
+    (i32.store (i32.const 65532) (i32.const 7))
+    (drop (call $grow_by (local.get 0)))
+    (i32.store (i32.const 70000) (i32.const 11))
+    (i32.add (i32.load (i32.const 65532)) (i32.load (i32.const 70000))))
+  (func (export "grow_here") (param i32) (result i32)
+    (i32.store (i32.const 65532) (i32.const 5))
+    (drop (memory.grow (local.get 0)))
+    (i32.store8 (i32.const 131071) (i32.const 9))
+    (i32.add (i32.load (i32.const 65532)) (i32.load8_u (i32.const 131071))))
+  (func (export "nan_mul_add") (param i32 f32 f32) (result i32)
+    (i32.reinterpret_f32 (f32.add (local.get 2) (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))))
+  (func (export "nan_add_mul") (param i32 f32 f32) (result i32)
+    (i32.reinterpret_f32 (f32.mul (f32.add (f32.reinterpret_i32 (local.get 0)) (local.get 1)) (local.get 2))))
+  (func (export "nan_f64") (param i64 f64) (result i64)
+    (i64.reinterpret_f64 (f64.sub (local.get 1) (f64.div (f64.reinterpret_i64 (local.get 0)) (local.get 1)))))
+  (func (export "nan_store") (param i32) (result i32)
+    (f32.store (i32.const 16) (f32.sub (f32.reinterpret_i32 (local.get 0)) (f32.const 1)))
+    (i32.load (i32.const 16)))
   (func (export "sum") (param i32) (result i64) (local $s i64)
     (block $done (loop $next
       (br_if $done (i32.eqz (local.get 0)))
@@ -161,8 +181,22 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
         {"runaway recursion", "recurse", {Val::i32(0)}},
         {"memory.grow", "grow", {Val::i32(2)}},
         {"memory.grow past the maximum", "grow", {Val::i32(70000)}},
+        // Memory grown by a callee or by the function itself is usable at once, and only then.
+        {"access past the old end after a callee grew the memory", "grow_in_callee", {Val::i32(1)}},
+        {"access past the end when the callee did not grow it", "grow_in_callee", {Val::i32(0)}},
+        {"access past the old end after memory.grow", "grow_here", {Val::i32(1)}},
+        {"access past the end after a memory.grow of 0", "grow_here", {Val::i32(0)}},
         {"floats", "floats", {Val::f32(2.0f), Val::f64(1.0)}},
         {"NaN bits", "nan", {}},
+        // NaN bits through chains of arithmetic: payloads, signs and the hardware's default NaN all come out
+        // as the interpreter's canonical NaN, whichever operand carries them.
+        {"NaN payload into a multiply, then an add", "nan_mul_add", {Val::u32(0x7fa00001u), Val::f32(2), Val::f32(1)}},
+        {"0 x infinity, then an add", "nan_mul_add", {Val::u32(0), Val::f32(INFINITY), Val::f32(1)}},
+        {"negative NaN into an add, then a multiply", "nan_add_mul", {Val::u32(0xffc00123u), Val::f32(1), Val::f32(3)}},
+        {"f64 signalling NaN into a divide, then a subtract", "nan_f64",
+         {Val::i64(static_cast<std::int64_t>(0xfff0000000000001ull)), Val::f64(2)}},
+        {"an arithmetic NaN stored and read back", "nan_store", {Val::u32(0xff800001u)}},
+        {"a plain value stored and read back", "nan_store", {Val::u32(0x40400000u)}},
         {"loop", "sum", {Val::i32(1000)}},
     };
     for (const Case& c : cases) {
