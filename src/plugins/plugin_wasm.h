@@ -126,6 +126,10 @@ private:
     // Runs count whole blocks (frames by inputs, row-major) through the module; returns count*B frames by
     // outputs.
     std::vector<float> run_blocks(std::span<const float> frames);
+    // Runs frames [s, e) (whole blocks) of `old` (frames by inputs, fewer than a block) followed by `columns`
+    // through the module and appends their output (frames by outputs) to pending_out_.
+    void run_range(const std::vector<float>& old, std::span<const std::span<const float>> columns, std::size_t s,
+                   std::size_t e);
     plugin::SampleFrames emit(std::size_t n);
     std::string quoted_version() const;
 
@@ -154,6 +158,8 @@ private:
     std::uint32_t out_buf_ = 0;
     std::vector<float> pending_in_;   // frames x n_in, fewer than block_ frames after a chunk
     std::vector<float> pending_out_;  // frames x n_out, computed but not yet returned
+    std::vector<float> stage_;        // one batch in the module's input layout (reused)
+    std::vector<float> raw_;          // one batch of output in the module's layout (reused)
     std::uint64_t fed_ = 0;
     std::uint64_t emitted_ = 0;
     std::vector<std::uint32_t> blob_ptrs_;

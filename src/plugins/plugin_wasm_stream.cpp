@@ -121,28 +121,74 @@ SampleFrames PluginStream::chunk(std::span<const std::span<const float>> columns
     if (n == 0) return SampleFrames{static_cast<std::size_t>(poly_ ? n_out_ : 1), {}};
 
     const std::size_t nin = static_cast<std::size_t>(n_in_);
-    std::vector<float> pending = std::move(pending_in_);
-    pending_in_.clear();
-    const std::size_t old_frames = pending.size() / nin;
-    pending.resize((old_frames + n) * nin);
-    for (std::size_t f = 0; f < n; ++f)
-        for (std::size_t c = 0; c < nin; ++c) pending[(old_frames + f) * nin + c] = columns[c][f];
-
+    const std::vector<float> old = std::move(pending_in_);
+    const std::size_t old_frames = old.size() / nin;
     const std::size_t total = old_frames + n;
     const std::size_t B = static_cast<std::size_t>(block_);
     const std::size_t whole = total / B * B;
-    pending_in_.assign(pending.begin() + static_cast<std::ptrdiff_t>(whole * nin), pending.end());
-
+    // The frames short of a whole block wait for the next chunk (also when a block of this one traps).
+    std::vector<float> rest((total - whole) * nin);
+    for (std::size_t g = whole; g < total; ++g)
+        for (std::size_t c = 0; c < nin; ++c)
+            rest[(g - whole) * nin + c] = g < old_frames ? old[g * nin + c] : columns[c][g - old_frames];
+    pending_in_ = std::move(rest);
     const std::size_t step = static_cast<std::size_t>(max_blocks_) * B;
-    std::vector<float> produced;
-    for (std::size_t s = 0; s < whole; s += step) {
-        const std::size_t e = std::min(s + step, whole);
-        std::vector<float> out = run_blocks(std::span<const float>(pending.data() + s * nin, (e - s) * nin));
-        produced.insert(produced.end(), out.begin(), out.end());
+    // A call that fails part way drops the output of all its blocks, as if none had run.
+    const std::size_t out_before = pending_out_.size();
+    try {
+        for (std::size_t s = 0; s < whole; s += step) run_range(old, columns, s, std::min(s + step, whole));
+    } catch (...) {
+        pending_out_.resize(out_before);
+        throw;
     }
-    pending_out_.insert(pending_out_.end(), produced.begin(), produced.end());
     fed_ += n;
     return emit(n);
+}
+
+void PluginStream::run_range(const std::vector<float>& old, std::span<const std::span<const float>> columns,
+                             std::size_t s, std::size_t e) {
+    const std::size_t nin = static_cast<std::size_t>(n_in_);
+    const std::size_t nout = static_cast<std::size_t>(n_out_);
+    const std::size_t B = static_cast<std::size_t>(block_);
+    const std::size_t old_frames = old.size() / nin;
+    const std::size_t frames = e - s;
+    const std::size_t count = frames / B;
+    stage_.resize(frames * nin);
+    // Interleaved: frame by frame. Planar: block by block, each block channel by channel. Frames before
+    // old_frames (fewer than a block, so in the first block only) come from pending_in_.
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t g0 = s + k * B;
+        const std::size_t from_pending = g0 < old_frames ? std::min(B, old_frames - g0) : 0;
+        for (std::size_t c = 0; c < nin; ++c) {
+            const float* col = columns[c].data() + (g0 + from_pending - old_frames);
+            if (interleaved_) {
+                float* dst = stage_.data() + k * B * nin + c;
+                for (std::size_t t = 0; t < from_pending; ++t) dst[t * nin] = old[(g0 + t) * nin + c];
+                for (std::size_t t = from_pending; t < B; ++t) dst[t * nin] = col[t - from_pending];
+            } else {
+                float* dst = stage_.data() + k * B * nin + c * B;
+                for (std::size_t t = 0; t < from_pending; ++t) dst[t] = old[(g0 + t) * nin + c];
+                std::copy(col, col + (B - from_pending), dst + from_pending);
+            }
+        }
+    }
+    mem_->write_f32s(in_buf_, stage_);
+    const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
+    const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
+    run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_), Val::u32(static_cast<std::uint32_t>(count)),
+                      Val::u32(in_stride), Val::u32(out_stride)});
+    raw_.resize(frames * nout);
+    mem_->read_f32s(out_buf_, raw_);
+    const std::size_t base = pending_out_.size();
+    if (interleaved_) {
+        pending_out_.insert(pending_out_.end(), raw_.begin(), raw_.end());
+        return;
+    }
+    pending_out_.resize(base + raw_.size());
+    float* out = pending_out_.data() + base;
+    for (std::size_t k = 0; k < count; ++k)
+        for (std::size_t c = 0; c < nout; ++c)
+            for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * nout + c] = raw_[k * B * nout + c * B + t];
 }
 
 std::vector<float> PluginStream::run_blocks(std::span<const float> frames) {
