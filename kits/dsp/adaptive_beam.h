@@ -5,6 +5,8 @@
  * (adaptation on 150 Hz high-passed copies), speech focus (faster, deeper nulls), ambient (roles swapped,
  * adapting only while the wearer talks), robust (times a W/G coherence gain), three-mic (a second
  * coefficient on the front gradient Y).
+ * The coefficients adapt once per sub-block of KVDSP_AB_SUB frames (block NLMS on the sub-block's summed
+ * gradient) and the powers are smoothed per sub-block; the output itself has no latency.
  * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic.
  */
 #ifndef KVDSP_ADAPTIVE_BEAM_H
@@ -25,6 +27,8 @@ enum {
     KVDSP_AB_THREE_MIC
 };
 
+#define KVDSP_AB_SUB 32 /* frames per coefficient update (a multiple of 4) */
+
 typedef struct kvdsp_adaptive_beam_t {
     int variant;
     int iw, ig, iy; /* input channels: omni, look-axis gradient, (three-mic) front gradient */
@@ -33,6 +37,10 @@ typedef struct kvdsp_adaptive_beam_t {
     float pb, pb2, pf, p_alpha;          /* powers of the reference(s) and of the front beam (10 ms) */
     float hp_a, hy_x1, hy_y1, hb_x1, hb_y1; /* anti-plosive high-pass states */
     float cwg, cww, cgg, coh_alpha;      /* robust: W/G coherence averages (50 ms) */
+    float g_coh, g_step;                 /* robust: coherence gain, ramped per sample toward its target */
+    float acc[7];                        /* sums of the current sub-block */
+    int sub_len;                         /* frames per update: KVDSP_AB_SUB (ambient: a quarter of it) */
+    int count;                           /* frames of the current sub-block so far */
 } kvdsp_adaptive_beam_t;
 
 /* fs in Hz; iy is used by the three-mic variant only (pass -1 otherwise). Unknown variants run plain. */

@@ -52,16 +52,34 @@ void kvdsp_agc_process(kvdsp_agc_t *s, const float *x, int x_stride, float *out,
         return;
     }
     const float inv = 1.0f / (float)KVDSP_AGC_SUB;
-    for (int i = 0; i < n; ++i) {
-        const float xi = x[i * x_stride];
-        s->acc += xi * xi;
-        const float g = s->g_from + (s->g_to - s->g_from) * (float)(s->count + 1) * inv;
-        const float y = g * xi;
-        /* Limiter: recover toward unity, then never let the output past the threshold. */
-        s->lim_g += s->lim_rel * (1.0f - s->lim_g);
-        const float a = fabsf(y);
-        if (a * s->lim_g > s->lim_thr) s->lim_g = s->lim_thr / a;
-        out[i * out_stride] = y * s->lim_g;
-        if (++s->count == KVDSP_AGC_SUB) end_of_sub_block(s);
+    const float rel = s->lim_rel, thr = s->lim_thr;
+    int f = 0;
+    while (f < n) {
+        int m = KVDSP_AGC_SUB - s->count;
+        if (m > n - f) m = n - f;
+        /* The stretch up to the end of the sub-block, with the gain ramp and the limiter in locals. */
+        const float step = (s->g_to - s->g_from) * inv;
+        float g = s->g_from + step * (float)(s->count + 1);
+        float lim = s->lim_g, acc = 0.0f;
+        const float *xp = x + f * x_stride;
+        float *op = out + f * out_stride;
+        for (int i = 0; i < m; ++i) {
+            const float xi = *xp;
+            xp += x_stride;
+            acc += xi * xi;
+            const float y = g * xi;
+            g += step;
+            /* Limiter: recover toward unity, then never let the output past the threshold. */
+            lim += rel * (1.0f - lim);
+            const float a = fabsf(y);
+            if (a * lim > thr) lim = thr / a;
+            *op = y * lim;
+            op += out_stride;
+        }
+        s->lim_g = lim;
+        s->acc += acc;
+        s->count += m;
+        f += m;
+        if (s->count == KVDSP_AGC_SUB) end_of_sub_block(s);
     }
 }

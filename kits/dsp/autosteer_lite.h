@@ -2,7 +2,7 @@
  * "Autosteer Lite" of the tabletop kit: eight fixed first-order cardioids at 45-degree steps on coincident
  * W, X (+right), Y (+front) capsules; every 8 blocks, while speech is present, the beam with the highest
  * smoothed power (100 ms) is chosen; a change cross-fades over one block. Beam powers come from the block's
- * 3 x 3 covariance, so only the chosen beams are formed per sample.
+ * 3 x 3 covariance (taken over every other frame), so only the chosen beams are formed per sample.
  * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic.
  */
 #ifndef KVDSP_AUTOSTEER_LITE_H
@@ -25,6 +25,8 @@ typedef struct kvdsp_autosteer_lite_t {
     kvdsp_floor_vad_t vad;
     int current, previous, fading, blocks;
     float last_v;
+    int a_n;   /* block length of the cached smoothing factor a (0: none) */
+    float a;
 } kvdsp_autosteer_lite_t;
 
 /* Beam k looks at 45 k degrees counter-clockwise from the front; starts on beam 0 (ahead). */

@@ -1,4 +1,9 @@
-/* Three-band stationary-noise suppressor. See denoiser.h. */
+/* Three-band stationary-noise suppressor. See denoiser.h.
+ *
+ * Both band filters are second-order Butterworth sections with symmetric numerators, b0 (1, 2, 1) for the
+ * low-pass and b0 (1, -2, 1) for the high-pass, run in direct form I on a shared input history. The output
+ * g_lo lo + g_mid mid + g_hi hi with mid = x - lo - hi is formed as g_mid x + (g_lo - g_mid) lo +
+ * (g_hi - g_mid) hi, so the middle band is only formed where its power is measured. */
 #include "denoiser.h"
 
 #include <math.h>
@@ -6,6 +11,9 @@
 
 #include "biquad_eq.h"
 #include "dsp_common.h"
+
+/* Samples per sample whose bands enter the power sums (a power of two, at least 2). */
+#define DN_STATS_EVERY 4
 
 void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
     memset(s, 0, sizeof *s);
@@ -36,28 +44,16 @@ void kvdsp_dn_reset(kvdsp_denoiser_t *s) {
     s->warmup = s->warmup_blocks;
 }
 
-static inline float biquad(const float *c, float *z, float x) {
-    const float y = c[0] * x + z[0];
-    z[0] = c[1] * x - c[3] * y + z[1];
-    z[1] = c[2] * x - c[4] * y;
-    return y;
-}
-
-static inline void split(const kvdsp_denoiser_t *s, kvdsp_dn_split_t *st, float x, float band[3]) {
-    band[0] = biquad(s->lo, st->z_lo, x);
-    band[2] = biquad(s->hi, st->z_hi, x);
-    band[1] = x - band[0] - band[2];
-}
-
 static void flush_split(kvdsp_dn_split_t *st) {
-    for (int k = 0; k < 2; ++k) {
-        st->z_lo[k] = kvdsp_flush(st->z_lo[k]);
-        st->z_hi[k] = kvdsp_flush(st->z_hi[k]);
-    }
+    st->lo1 = kvdsp_flush(st->lo1);
+    st->lo2 = kvdsp_flush(st->lo2);
+    st->hi1 = kvdsp_flush(st->hi1);
+    st->hi2 = kvdsp_flush(st->hi2);
 }
 
 static void end_of_sub_block(kvdsp_denoiser_t *s) {
-    const float inv = 1.0f / (float)KVDSP_DN_SUB;
+    /* The sums hold one sample in DN_STATS_EVERY: means over SUB / DN_STATS_EVERY samples. */
+    const float inv = (float)DN_STATS_EVERY / (float)KVDSP_DN_SUB;
     for (int b = 0; b < KVDSP_DN_BANDS; ++b) {
         /* The first sub-block sets the power outright (no climb from 0 that the floor would then follow). */
         const float raw = s->acc[b] * inv;
@@ -84,11 +80,151 @@ static void end_of_sub_block(kvdsp_denoiser_t *s) {
     flush_split(&s->split_c);
 }
 
-static inline float apply(kvdsp_denoiser_t *s, const float band[3]) {
-    const float t = (float)(s->count + 1) * (1.0f / (float)KVDSP_DN_SUB);
-    float y = 0.0f;
-    for (int b = 0; b < KVDSP_DN_BANDS; ++b) y += (s->g_from[b] + (s->g_to[b] - s->g_from[b]) * t) * band[b];
-    return y;
+/* Filter coefficients and one splitter's state in locals. */
+typedef struct dn_filt_t {
+    float bl, a1l, a2l, bh, a1h, a2h;
+    float x1, x2, lo1, lo2, hi1, hi2;
+} dn_filt_t;
+
+static inline __attribute__((always_inline)) void filt_load(dn_filt_t *f, const kvdsp_denoiser_t *s,
+                                                            const kvdsp_dn_split_t *st) {
+    f->bl = s->lo[0];
+    f->a1l = s->lo[3];
+    f->a2l = s->lo[4];
+    f->bh = s->hi[0];
+    f->a1h = s->hi[3];
+    f->a2h = s->hi[4];
+    f->x1 = st->x1;
+    f->x2 = st->x2;
+    f->lo1 = st->lo1;
+    f->lo2 = st->lo2;
+    f->hi1 = st->hi1;
+    f->hi2 = st->hi2;
+}
+
+static inline __attribute__((always_inline)) void filt_store(const dn_filt_t *f, kvdsp_dn_split_t *st) {
+    st->x1 = f->x1;
+    st->x2 = f->x2;
+    st->lo1 = f->lo1;
+    st->lo2 = f->lo2;
+    st->hi1 = f->hi1;
+    st->hi2 = f->hi2;
+}
+
+/* Low and high bands of the next sample x. */
+static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float x, float *lo, float *hi) {
+    const float s2 = x + f->x2, t = f->x1 + f->x1;
+    const float l = f->bl * (s2 + t) - f->a1l * f->lo1 - f->a2l * f->lo2;
+    const float h = f->bh * (s2 - t) - f->a1h * f->hi1 - f->a2h * f->hi2;
+    f->x2 = f->x1;
+    f->x1 = x;
+    f->lo2 = f->lo1;
+    f->lo1 = l;
+    f->hi2 = f->hi1;
+    f->hi1 = h;
+    *lo = l;
+    *hi = h;
+}
+
+/* One sample: x through the audio splitter to *o with the gains (g1, d0, d2); with `stats`, the control's
+ * bands (the audio's own when not parallel) enter the sums. */
+#define DN_SAMPLE(stats, j)                                                                                          \
+    do {                                                                                                             \
+        const float xi = xp[(j) * xs];                                                                               \
+        float lo, hi;                                                                                                \
+        filt_step(&fx, xi, &lo, &hi);                                                                                \
+        op[(j) * os] = g1 * xi + d0 * lo + d2 * hi;                                                                  \
+        float ci = xi, cl = lo, ch = hi;                                                                             \
+        if (parallel) {                                                                                              \
+            ci = *cp;                                                                                                \
+            filt_step(&fc, ci, &cl, &ch);                                                                            \
+        }                                                                                                            \
+        if (stats) {                                                                                                 \
+            const float cm = ci - cl - ch;                                                                           \
+            a0 += cl * cl;                                                                                           \
+            a1 += cm * cm;                                                                                           \
+            a2 += ch * ch;                                                                                           \
+        }                                                                                                            \
+        if (parallel) cp += ctrl_stride;                                                                             \
+    } while (0)
+
+/* One stretch inside a sub-block from position s->count: gains from ctrl (the audio itself when not
+ * parallel) applied to x. Pairs of samples (even position first) share a gain step, the value the per-sample
+ * ramp from g_from to g_to reaches at the pair's second sample; one sample in DN_STATS_EVERY enters the sums. */
+static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const int parallel, const int unit,
+                                                      const float *ctrl, int ctrl_stride, const float *x,
+                                                      int x_stride, float *out, int out_stride, int m) {
+    /* unit: x and out are contiguous (constant strides: the unrolled loop addresses by constant offsets). */
+    const int xs = unit ? 1 : x_stride, os = unit ? 1 : out_stride;
+    dn_filt_t fx, fc;
+    filt_load(&fx, s, &s->split_x);
+    if (parallel) filt_load(&fc, s, &s->split_c);
+    float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    const float inv = 1.0f / (float)KVDSP_DN_SUB;
+    const float gf0 = s->g_from[0], gf1 = s->g_from[1], gf2 = s->g_from[2];
+    const float dg0 = (s->g_to[0] - gf0) * inv, dg1 = (s->g_to[1] - gf1) * inv, dg2 = (s->g_to[2] - gf2) * inv;
+    const int pos = s->count;
+    const float t = (float)((pos | 1) + 1); /* end of the first pair */
+    float g1 = gf1 + dg1 * t, d0 = gf0 + dg0 * t - g1, d2 = gf2 + dg2 * t - g1;
+    const float s1 = 2.0f * dg1, s0 = 2.0f * (dg0 - dg1), s2 = 2.0f * (dg2 - dg1);
+    const float *xp = x, *cp = ctrl;
+    float *op = out;
+    int i = 0, q = pos;
+    /* Up to a multiple of DN_STATS_EVERY: single samples, stepping the gains after odd positions. */
+    for (; i < m && (q & (DN_STATS_EVERY - 1)) != 0; ++i, ++q, xp += xs, op += os) {
+        DN_SAMPLE(0, 0);
+        if (q & 1) {
+            g1 += s1;
+            d0 += s0;
+            d2 += s2;
+        }
+    }
+    for (; i + DN_STATS_EVERY <= m; i += DN_STATS_EVERY, q += DN_STATS_EVERY, xp += 4 * xs, op += 4 * os) {
+        DN_SAMPLE(1, 0);
+        DN_SAMPLE(0, 1);
+        g1 += s1;
+        d0 += s0;
+        d2 += s2;
+        DN_SAMPLE(0, 2);
+        DN_SAMPLE(0, 3);
+        g1 += s1;
+        d0 += s0;
+        d2 += s2;
+    }
+    for (; i < m; ++i, ++q, xp += xs, op += os) {
+        if ((q & (DN_STATS_EVERY - 1)) == 0) DN_SAMPLE(1, 0);
+        else DN_SAMPLE(0, 0);
+        if (q & 1) {
+            g1 += s1;
+            d0 += s0;
+            d2 += s2;
+        }
+    }
+    filt_store(&fx, &s->split_x);
+    if (parallel) filt_store(&fc, &s->split_c);
+    s->acc[0] += a0;
+    s->acc[1] += a1;
+    s->acc[2] += a2;
+}
+#undef DN_SAMPLE
+
+static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, int ctrl_stride, const float *x,
+                    int x_stride, float *out, int out_stride, int n) {
+    int f = 0;
+    while (f < n) {
+        int m = KVDSP_DN_SUB - s->count;
+        if (m > n - f) m = n - f;
+        const float *xf = x + f * x_stride, *cf = parallel ? ctrl + f * ctrl_stride : 0;
+        float *of = out + f * out_stride;
+        const int unit = x_stride == 1 && out_stride == 1;
+        if (parallel && unit) run(s, 1, 1, cf, ctrl_stride, xf, 1, of, 1, m);
+        else if (parallel) run(s, 1, 0, cf, ctrl_stride, xf, x_stride, of, out_stride, m);
+        else if (unit) run(s, 0, 1, 0, 0, xf, 1, of, 1, m);
+        else run(s, 0, 0, 0, 0, xf, x_stride, of, out_stride, m);
+        f += m;
+        s->count += m;
+        if (s->count == KVDSP_DN_SUB) end_of_sub_block(s);
+    }
 }
 
 void kvdsp_dn_process(kvdsp_denoiser_t *s, const float *x, int x_stride, float *out, int out_stride, int n) {
@@ -97,13 +233,7 @@ void kvdsp_dn_process(kvdsp_denoiser_t *s, const float *x, int x_stride, float *
             for (int i = 0; i < n; ++i) out[i * out_stride] = x[i * x_stride];
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        float band[3];
-        split(s, &s->split_x, x[i * x_stride], band);
-        for (int b = 0; b < KVDSP_DN_BANDS; ++b) s->acc[b] += band[b] * band[b];
-        out[i * out_stride] = apply(s, band);
-        if (++s->count == KVDSP_DN_SUB) end_of_sub_block(s);
-    }
+    process(s, 0, 0, 0, x, x_stride, out, out_stride, n);
 }
 
 void kvdsp_dn_process_parallel(kvdsp_denoiser_t *s, const float *ctrl, int ctrl_stride, const float *x, int x_stride,
@@ -113,12 +243,5 @@ void kvdsp_dn_process_parallel(kvdsp_denoiser_t *s, const float *ctrl, int ctrl_
             for (int i = 0; i < n; ++i) out[i * out_stride] = x[i * x_stride];
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        float cb[3], xb[3];
-        split(s, &s->split_c, ctrl[i * ctrl_stride], cb);
-        split(s, &s->split_x, x[i * x_stride], xb);
-        for (int b = 0; b < KVDSP_DN_BANDS; ++b) s->acc[b] += cb[b] * cb[b];
-        out[i * out_stride] = apply(s, xb);
-        if (++s->count == KVDSP_DN_SUB) end_of_sub_block(s);
-    }
+    process(s, 1, ctrl, ctrl_stride, x, x_stride, out, out_stride, n);
 }

@@ -1,7 +1,10 @@
 /*
  * The "AI" denoiser stand-in: three bands (2nd-order Butterworth low-pass 500 Hz, high-pass 2.5 kHz, the rest
  * in the middle; the bands sum to the input), per band a noise floor N by minimum tracking and a gain
- * max(G_min, 1 - 2 N / P) per 32-sample sub-block (2: the minimum of a fluctuating power is about half its mean), smoothed (attack 5 ms, release 80 ms) and ramped per sample.
+ * max(G_min, 1 - 2 N / P) per 32-sample sub-block (2: the minimum of a fluctuating power is about half its
+ * mean), smoothed (attack 5 ms, release 80 ms) and ramped in steps of two samples.
+ * The band powers are measured on one sample in four (means over the sub-block; the decimation aliases
+ * nothing into zero-lag products).
  * Levels: "Off" 0 (bit-exact bypass), "Small" 1 (-6 dB floor), "Medium" 2 (-12 dB), "Large" 3 (-18 dB).
  * Parallel form: gains measured on a control signal (the omni) and applied to the beam's bands.
  * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic; zero latency.
@@ -21,8 +24,9 @@ extern "C" {
 
 enum { KVDSP_AI_OFF = 0, KVDSP_AI_SMALL, KVDSP_AI_MEDIUM, KVDSP_AI_LARGE };
 
+/* Band splitter state (direct form I: both filters share the input history). */
 typedef struct kvdsp_dn_split_t {
-    float z_lo[2], z_hi[2];
+    float x1, x2, lo1, lo2, hi1, hi2;
 } kvdsp_dn_split_t;
 
 typedef struct kvdsp_denoiser_t {

@@ -14,8 +14,11 @@ void kvdsp_idoa_init(kvdsp_idoa_t *e, float fs) {
     e->smooth_s = 0.3f;
     e->vad_threshold_db = 6.0f;
     e->vad_span_db = 6.0f;
-    e->hp_a = (float)exp(-2.0 * KVDSP_PI * 150.0 / e->fs);
-    e->lp_a = kvdsp_alpha(1.0 / e->fs, 1.0 / (2.0 * KVDSP_PI * 4000.0));
+    /* At 32 kHz and above the analysis takes every other sample (still well above the 4 kHz band edge). */
+    e->decim = e->fs >= 32000.0f ? 2 : 1;
+    const double fa = e->fs / e->decim;
+    e->hp_a = (float)exp(-2.0 * KVDSP_PI * 150.0 / fa);
+    e->lp_a = kvdsp_alpha(1.0 / fa, 1.0 / (2.0 * KVDSP_PI * 4000.0));
     kvdsp_idoa_reset(e);
 }
 
@@ -26,48 +29,80 @@ void kvdsp_idoa_reset(kvdsp_idoa_t *e) {
     e->s[0] = e->s[1] = e->s[2] = 0.0f;
     e->v = e->intensity = 0.0f;
     e->seen = 0;
+    e->phase = 0;
+    e->pending = 0;
+    e->c_n = 0;
 }
 
 void kvdsp_idoa_process(kvdsp_idoa_t *e, const float *w, const float *x, const float *y, const float *z, int stride,
                         int n, float w_pregain, float xyz_pregain) {
     if (n <= 0 || !w || !x || !y) return;
-    double ix = 0.0, iy = 0.0, iz = 0.0, ew = 0.0;
+    /* The analysis samples: every decim-th sample of the signal, counted across batches. */
+    const int d = e->decim > 1 ? e->decim : 1;
+    const int first = e->phase; /* index in this batch of the first analysis sample */
+    int used = 0;
+    float ix = 0.0f, iy = 0.0f, iz = 0.0f, ew = 0.0f;
     float hx1 = e->hp_x1, hy1 = e->hp_y1, ly1 = e->lp_y1;
-    for (int i = 0; i < n; ++i) {
-        const int k = i * stride;
+    const float ha = e->hp_a, la = e->lp_a;
+    const int step = d * stride;
+    for (int i = first, k = first * stride; i < n; i += d, k += step) {
         const float wi = w[k] * w_pregain;
-        const float hp = e->hp_a * (hy1 + wi - hx1);
+        const float hp = ha * (hy1 + wi - hx1);
         hx1 = wi;
         hy1 = hp;
-        ly1 += e->lp_a * (hp - ly1);
+        ly1 += la * (hp - ly1);
         const float wf = ly1;
-        ix += (double)wf * x[k] * xyz_pregain;
-        iy += (double)wf * y[k] * xyz_pregain;
-        if (z) iz += (double)wf * z[k] * xyz_pregain;
-        ew += (double)wf * wf;
+        ix += wf * x[k];
+        iy += wf * y[k];
+        if (z) iz += wf * z[k];
+        ew += wf * wf;
+        ++used;
     }
+    e->phase = used > 0 ? first + used * d - n : first - n;
     e->hp_x1 = hx1;
     e->hp_y1 = kvdsp_flush(hy1);
     e->lp_y1 = kvdsp_flush(ly1);
+    /* A batch too short to hold an analysis sample joins the next one. */
+    n += e->pending;
+    if (used == 0) {
+        e->pending = n;
+        return;
+    }
+    e->pending = 0;
+    ix *= xyz_pregain;
+    iy *= xyz_pregain;
+    iz *= xyz_pregain;
 
     /* Presence of this batch against the omni's noise floor (falls at once, rises 3 dB/s). */
     const double seconds = (double)n / e->fs;
-    const float energy = (float)(ew / n) + 1e-20f;
+    if (n != e->c_n) { /* factors for this batch length */
+        e->c_rise = (float)pow(10.0, 0.3 * seconds);
+        e->c_smooth_s = -1.0f;
+        e->c_att = kvdsp_alpha(seconds, 0.020);
+        e->c_rel = kvdsp_alpha(seconds, 0.300);
+        e->c_n = n;
+    }
+    if (e->smooth_s != e->c_smooth_s) {
+        e->c_beta = kvdsp_alpha(seconds, e->smooth_s);
+        e->c_smooth_s = e->smooth_s;
+    }
+    const float inv = 1.0f / (float)used;
+    const float energy = ew * inv + 1e-20f;
     if (!e->floor_started || energy < e->floor) {
         e->floor = energy;
         e->floor_started = 1;
     } else {
-        e->floor *= (float)pow(10.0, 0.3 * seconds);
+        e->floor *= e->c_rise;
         if (e->floor > energy) e->floor = energy;
     }
     const float over = 10.0f * log10f(energy / e->floor);
     e->v = kvdsp_clampf((over - e->vad_threshold_db) / e->vad_span_db, 0.0f, 1.0f);
 
-    const float beta = kvdsp_alpha(seconds, e->smooth_s) * (e->speech_only ? e->v : 1.0f);
-    const float in[3] = {(float)(ix / n), (float)(iy / n), (float)(iz / n)};
+    const float beta = e->c_beta * (e->speech_only ? e->v : 1.0f);
+    const float in[3] = {ix * inv, iy * inv, iz * inv};
     for (int c = 0; c < 3; ++c) e->s[c] = kvdsp_flush(e->s[c] + beta * (in[c] - e->s[c]));
     if (beta > 0.0f) e->seen = 1;
-    const float a = kvdsp_alpha(seconds, e->v > e->intensity ? 0.020 : 0.300);
+    const float a = e->v > e->intensity ? e->c_att : e->c_rel;
     e->intensity += a * (e->v - e->intensity);
 }
 

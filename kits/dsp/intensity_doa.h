@@ -1,6 +1,7 @@
 /*
  * Intensity-vector direction finding on coincident omni + figure-eight capsules (the Pellavine sphere and the
- * Orv): the band-limited omni times each dipole, summed per batch, smoothed while speech is present.
+ * Orv): the band-limited omni times each dipole, summed per batch, smoothed while speech is present. At 32 kHz
+ * and above the sums take every other sample (the band ends at 4 kHz).
  * Readings use the Pellavine convention: azimuth degrees counter-clockwise from the front (+Y), 90 = left
  * (-X), in [0, 360); elevation degrees, positive DOWN. Caller-owned state, no allocation; one per stream;
  * not thread-safe. Deterministic; batches of any length (0 included) continue one signal without seams.
@@ -30,6 +31,11 @@ typedef struct kvdsp_idoa_t {
     float v;            /* presence of the last batch */
     float intensity;    /* presence smoothed: attack 20 ms, release 300 ms */
     int seen;           /* a batch with presence has been seen */
+    int decim;          /* the analysis takes every decim-th sample (2 at 32 kHz and above, else 1) */
+    int phase;          /* index in the next batch of its first analysis sample */
+    int pending;        /* samples of batches that held no analysis sample, counted into the next one */
+    int c_n;            /* batch length the cached factors below are for (0: none) */
+    float c_rise, c_att, c_rel, c_beta, c_smooth_s;
 } kvdsp_idoa_t;
 
 /* Defaults: three_d on, speech-only on, 0.3 s smoothing, presence from 6 dB (0) to 12 dB (1) over the floor. */

@@ -2,8 +2,10 @@
  * Own-voice removal with lookahead (smart glasses' "Own-Voice Removal" modes): the ambient beam p, delayed by
  * the lookahead D, minus an 8-tap NLMS estimate from the mouth cardioid r at lags D - 4 ... D + 3 (reference
  * samples newer than the delayed primary: the lookahead), adapted only while the wearer talks (mouth
- * cardioid power above four times the ambient beam's). Adds D of latency.
- * Caller-owned state (about 33 KB), no allocation; one per stream; not thread-safe. Deterministic.
+ * cardioid power above four times the ambient beam's). Adds D of latency. The taps take their normalised
+ * step on one sample in KVDSP_OVR_UPDATE_EVERY; the powers and the flag are updated per sub-block of
+ * KVDSP_OVR_SUB samples.
+ * Caller-owned state (about 25 KB), no allocation; one per stream; not thread-safe. Deterministic.
  */
 #ifndef KVDSP_OWN_VOICE_H
 #define KVDSP_OWN_VOICE_H
@@ -14,16 +16,20 @@ extern "C" {
 
 #define KVDSP_OVR_TAPS 8
 #define KVDSP_OVR_LINE 2048 /* > 40 ms at 48 kHz plus the taps (power of two) */
+#define KVDSP_OVR_SUB 16         /* samples per power update and own-voice decision */
+#define KVDSP_OVR_UPDATE_EVERY 8 /* samples per tap update (divides KVDSP_OVR_SUB) */
 
 typedef struct kvdsp_ovr_t {
     int delay;                       /* D, samples */
     float mu;
     float hr[KVDSP_OVR_TAPS];        /* hr[j] weighs r(t - D - 3 + j) */
-    float pline[2 * KVDSP_OVR_LINE]; /* each sample at pos and pos + LINE */
-    float rline[2 * KVDSP_OVR_LINE];
+    float pline[KVDSP_OVR_LINE];     /* ambient beam history (ring) */
+    float rline[2 * KVDSP_OVR_LINE]; /* mouth cardioid history, each sample at pos and pos + LINE */
     int pos;
     float pp, pr, p_alpha;           /* powers of the ambient beam and the mouth cardioid (10 ms) */
-    int own_voice;                   /* the flag of the last sample */
+    float acc_p, acc_r;              /* power sums of the current sub-block */
+    int count;                       /* samples of the current sub-block so far */
+    int own_voice;                   /* the flag of the last complete sub-block */
 } kvdsp_ovr_t;
 
 /* lookahead_ms: the "Lookahead (ms)" value, clamped to [5, 40]; non-finite values take default_ms. */

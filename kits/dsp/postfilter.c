@@ -35,7 +35,8 @@ static float track_floor(float floor, float p, float rise) {
 }
 
 static void end_of_sub_block(kvdsp_postfilter_t *s) {
-    const float inv = 1.0f / (float)KVDSP_PF_SUB;
+    /* The sums hold every other sample (even positions): means over SUB / 2 samples. */
+    const float inv = 2.0f / (float)KVDSP_PF_SUB;
     if (s->started) {
         s->py = kvdsp_flush(s->py + s->p_alpha * (s->acc_y * inv - s->py));
         s->pb = kvdsp_flush(s->pb + s->p_alpha * (s->acc_b * inv - s->pb));
@@ -62,12 +63,47 @@ static void end_of_sub_block(kvdsp_postfilter_t *s) {
 void kvdsp_pf_process(kvdsp_postfilter_t *s, const float *y, int y_stride, const float *b, int b_stride, float *out,
                       int out_stride, int n) {
     const float inv = 1.0f / (float)KVDSP_PF_SUB;
-    for (int i = 0; i < n; ++i) {
-        const float yi = y[i * y_stride], bi = b[i * b_stride];
-        s->acc_y += yi * yi;
-        s->acc_b += bi * bi;
-        const float gain = s->g_from + (s->g_to - s->g_from) * (float)(s->count + 1) * inv;
-        out[i * out_stride] = gain * yi;
-        if (++s->count == KVDSP_PF_SUB) end_of_sub_block(s);
+    int f = 0;
+    while (f < n) {
+        int m = KVDSP_PF_SUB - s->count;
+        if (m > n - f) m = n - f;
+        /* The gain ramps from g_from to g_to over the sub-block: g_from + (g_to - g_from) (count + 1) / SUB. */
+        const float step = (s->g_to - s->g_from) * inv;
+        float gain = s->g_from + step * (float)(s->count + 1);
+        float ay = 0.0f, ab = 0.0f;
+        const float *yp = y + f * y_stride, *bp = b + f * b_stride;
+        float *op = out + f * out_stride;
+        int i = 0;
+        if (s->count & 1) { /* odd position: not measured */
+            *op = gain * *yp;
+            gain += step;
+            yp += y_stride;
+            bp += b_stride;
+            op += out_stride;
+            i = 1;
+        }
+        /* Pairs from an even position; the first of each pair enters the sums. */
+        for (; i + 1 < m; i += 2) {
+            const float y0 = yp[0], y1 = yp[y_stride], b0 = *bp;
+            ay += y0 * y0;
+            ab += b0 * b0;
+            op[0] = gain * y0;
+            op[out_stride] = (gain + step) * y1;
+            gain += step + step;
+            yp += 2 * y_stride;
+            bp += 2 * b_stride;
+            op += 2 * out_stride;
+        }
+        if (i < m) {
+            const float y0 = *yp, b0 = *bp;
+            ay += y0 * y0;
+            ab += b0 * b0;
+            *op = gain * y0;
+        }
+        s->acc_y += ay;
+        s->acc_b += ab;
+        f += m;
+        s->count += m;
+        if (s->count == KVDSP_PF_SUB) end_of_sub_block(s);
     }
 }

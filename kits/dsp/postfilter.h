@@ -1,9 +1,10 @@
 /*
  * Directional post-filter of the "Nonlinear" and "Enhanced" modes: a gain on the front beam y from the
  * power ratio of a complementary back beam b, g* = clamp(1 - k P_b / P_y, 0.125, 1) per 32-sample sub-block,
- * smoothed (attack 5 ms, release 50 ms) and ramped per sample. Side-chain form: powers with their noise
- * floors (minimum tracking) taken off first. Nonlinear by design. Caller-owned state, no allocation; one per
- * stream; not thread-safe. Deterministic; zero latency (a sub-block's gain applies from the next sub-block).
+ * smoothed (attack 5 ms, release 50 ms) and ramped per sample; the powers are measured on every other sample.
+ * Side-chain form: powers with their noise floors (minimum tracking) taken off first. Nonlinear by design.
+ * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic; zero latency (a
+ * sub-block's gain applies from the next sub-block).
  */
 #ifndef KVDSP_POSTFILTER_H
 #define KVDSP_POSTFILTER_H

@@ -25,6 +25,8 @@ typedef struct kvdsp_talker_t {
     float wearer, others;
     float score, presence; /* of the last block */
     int own_voice;         /* the own-voice flag of the last block */
+    int a_n;               /* block length the smoothing factors below are for (0: none yet) */
+    float a_up, a_down;
 } kvdsp_talker_t;
 
 /* n_pairs 1..3 pairs of input channels (omni, mouth gradient). Returns 0, or -1 for a bad pair count. */

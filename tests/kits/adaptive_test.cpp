@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,78 @@ TEST(AdaptiveBeam, RobustVariantKeepsACoherentTalkerAndLowersIncoherentNoise) {
         const double change = power_db(b, from, b.size()) - power_db(a, from, a.size());
         EXPECT_GE(change, c.min_db);
         EXPECT_LE(change, c.max_db);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The engines carry their sub-block state across calls: any split of the same signal into blocks gives the
+// same output as whole 128-frame blocks (up to the rounding of sums gathered in a different order).
+// Odd-length and single-frame blocks cross every sub-block and pair boundary at every phase.
+TEST(BlockForms, OutputDoesNotDependOnTheBlockLengths) {
+    const double seconds = 1.0;
+    const std::vector<float> talk = speech_like(kFs, seconds, 241, 0.1);
+    const std::vector<float> noise = pink_noise(kFs, seconds, 242, 0.03);
+    const auto wg = render(wg_pair({0, 0, 1}), {Source{talk, {0, 0, 1}, 1.0}, Source{noise, {1, 0, -1}, 1.0}}, kFs,
+                           talk.size());
+    // Three columns W, G, Y (Y: a third signal for the three-mic variant).
+    const std::vector<float> in = interleave({wg[0], wg[1], add(noise, talk)});
+    const std::size_t n = talk.size();
+    using Runner = std::function<void(const float *in3, float *out, int frames)>;
+    struct Case {
+        const char *name;
+        std::function<Runner()> make;  // a fresh engine per run
+    };
+    auto adaptive = [](int variant) {
+        return [variant]() -> Runner {
+            auto ab = std::make_shared<kvdsp_adaptive_beam_t>();
+            kvdsp_ab_init(ab.get(), static_cast<float>(kFs), variant, 0, 1, 2);
+            return [ab](const float *p, float *o, int m) { kvdsp_ab_process(ab.get(), p, kvdsp_interleaved(3), o, 1, m); };
+        };
+    };
+    const Case cases[] = {
+        {"adaptive", adaptive(KVDSP_AB_PLAIN)},
+        {"adaptive anti-plosive", adaptive(KVDSP_AB_ANTI_PLOSIVE)},
+        {"adaptive ambient", adaptive(KVDSP_AB_AMBIENT)},
+        {"adaptive robust", adaptive(KVDSP_AB_ROBUST)},
+        {"adaptive three-mic", adaptive(KVDSP_AB_THREE_MIC)},
+        {"denoiser", []() -> Runner {
+             auto dn = std::make_shared<kvdsp_denoiser_t>();
+             kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_MEDIUM);
+             return [dn](const float *p, float *o, int m) { kvdsp_dn_process(dn.get(), p, 3, o, 1, m); };
+         }},
+        {"denoiser parallel", []() -> Runner {
+             auto dn = std::make_shared<kvdsp_denoiser_t>();
+             kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_LARGE);
+             return [dn](const float *p, float *o, int m) { kvdsp_dn_process_parallel(dn.get(), p + 2, 3, p, 3, o, 1, m); };
+         }},
+        {"post-filter", []() -> Runner {
+             auto pf = std::make_shared<kvdsp_postfilter_t>();
+             kvdsp_pf_init(pf.get(), static_cast<float>(kFs), 1.2f, 1);
+             return [pf](const float *p, float *o, int m) { kvdsp_pf_process(pf.get(), p, 3, p + 1, 3, o, 1, m); };
+         }},
+    };
+    const int lengths[] = {1, 3, 5, 16, 31, 64, 128, 2, 7, 33, 1, 1, 90};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> whole(n), split(n);
+        Runner a = c.make(), b = c.make();
+        for (std::size_t f = 0; f < n; f += 128) a(in.data() + 3 * f, whole.data() + f, static_cast<int>(std::min<std::size_t>(128, n - f)));
+        std::size_t f = 0;
+        for (int k = 0; f < n; ++k) {
+            const int m = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[k % 13]), n - f));
+            b(in.data() + 3 * f, split.data() + f, m);
+            f += static_cast<std::size_t>(m);
+        }
+        double peak = 0.0, diff = 0.0;
+        for (std::size_t t = 0; t < n; ++t) {
+            peak = std::max(peak, static_cast<double>(std::fabs(whole[t])));
+            diff = std::max(diff, static_cast<double>(std::fabs(whole[t] - split[t])));
+        }
+        EXPECT_GT(peak, 0.01);
+        EXPECT_LE(diff, 1e-4 * peak);
     }
 }
 

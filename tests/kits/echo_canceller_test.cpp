@@ -3,6 +3,8 @@
 // talk disturbs it only until the talk stops, and a silent reference passes the beam bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -94,6 +96,40 @@ TEST(EchoCanceller, ResetForgetsTheEchoPath) {
     kvdsp_aec_reset(&aec);
     EXPECT_EQ(aec.delay, 0);
     for (float h : aec.hr) EXPECT_EQ(h, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// Groups of samples, the correlator's words and the filter's sub-blocks carry across calls: any split of the
+// signal into blocks gives the same output as 128-sample blocks (up to the rounding of sums gathered in a
+// different order). The echo arrives 3 samples late, inside the filter's span at bulk delay 0, so the delay
+// search (which runs between calls) never moves the filter.
+TEST(EchoCanceller, OutputDoesNotDependOnTheBlockLengths) {
+    const std::vector<float> far = add(vowel_drone(kFs, 2.0, 51, 0.1), pink_noise(kFs, 2.0, 52, 0.03));
+    std::vector<float> echo(far.size(), 0.0f);
+    for (std::size_t t = 3; t < far.size(); ++t) echo[t] = 0.5f * far[t - 3] - 0.2f * (t >= 9 ? far[t - 9] : 0.0f);
+    const std::vector<float> b = add(echo, white_noise(kFs, 2.0, 53, 0.001));
+    kvdsp_aec_t whole_aec, split_aec;
+    kvdsp_aec_init(&whole_aec, static_cast<float>(kFs));
+    kvdsp_aec_init(&split_aec, static_cast<float>(kFs));
+    const std::vector<float> whole = run(whole_aec, b, far);
+    std::vector<float> split(b.size());
+    const int lengths[] = {1, 3, 5, 16, 31, 64, 128, 2, 7, 33, 1, 1, 90};
+    std::size_t f = 0;
+    for (int k = 0; f < b.size(); ++k) {
+        const int n = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[k % 13]), b.size() - f));
+        kvdsp_aec_process(&split_aec, b.data() + f, 1, far.data() + f, 1, split.data() + f, 1, n);
+        f += static_cast<std::size_t>(n);
+    }
+    ASSERT_EQ(whole_aec.delay, 0);
+    ASSERT_EQ(split_aec.delay, 0);
+    double diff = 0.0;
+    for (std::size_t t = 0; t < b.size(); ++t) diff = std::max(diff, static_cast<double>(std::fabs(whole[t] - split[t])));
+    EXPECT_LE(diff, 1e-4);
+    const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
+    EXPECT_GE(power_db(b, from, b.size()) - power_db(split, from, split.size()), 15.0);  // and it cancels
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // lower, a far talker passes within 1 dB, and the output lags by the lookahead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -63,6 +64,37 @@ TEST(OwnVoiceRemoval, LookaheadIsClampedAndNonFiniteTakesTheDefault) {
         kvdsp_ovr_init(&ovr, 16000.0f, c.in, c.dflt);
         EXPECT_EQ(ovr.delay, c.expected) << c.in;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The taps' update phase and the power sub-blocks carry across calls: any split of the signal into blocks
+// gives the same output as 128-sample blocks (up to the rounding of sums gathered in a different order).
+TEST(OwnVoiceRemoval, OutputDoesNotDependOnTheBlockLengths) {
+    const std::size_t n = static_cast<std::size_t>(1.0 * kFs);
+    const std::vector<float> r = speech_like(kFs, 1.0, 211, 0.1);
+    const std::vector<float> p = add(speech_like(kFs, 1.0, 212, 0.03), r);  // the wearer leaks into the ambient beam
+    std::vector<float> r_scaled(n);
+    for (std::size_t t = 0; t < n; ++t) r_scaled[t] = 3.0f * r[t];  // mouth cardioid well above the ambient beam
+    kvdsp_ovr_t a, b;
+    kvdsp_ovr_init(&a, static_cast<float>(kFs), 11.0f, 32.0f);
+    kvdsp_ovr_init(&b, static_cast<float>(kFs), 11.0f, 32.0f);
+    std::vector<float> whole(n), split(n);
+    for (std::size_t f = 0; f < n; f += 128)
+        kvdsp_ovr_process(&a, p.data() + f, 1, r_scaled.data() + f, 1, whole.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, n - f)));
+    const int lengths[] = {1, 3, 5, 16, 31, 64, 128, 2, 7, 33, 1, 1, 90};
+    std::size_t f = 0;
+    for (int k = 0; f < n; ++k) {
+        const int m = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[k % 13]), n - f));
+        kvdsp_ovr_process(&b, p.data() + f, 1, r_scaled.data() + f, 1, split.data() + f, 1, m);
+        f += static_cast<std::size_t>(m);
+    }
+    double diff = 0.0;
+    for (std::size_t t = 0; t < n; ++t) diff = std::max(diff, static_cast<double>(std::fabs(whole[t] - split[t])));
+    EXPECT_LE(diff, 1e-4);
+    EXPECT_NE(a.hr[3], 0.0f);  // the taps adapted
 }
 
 }  // namespace
