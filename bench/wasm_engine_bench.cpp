@@ -1,6 +1,7 @@
 // Speed of the WebAssembly back ends. First a small DSP loop: one biquad (transposed direct form II, float32)
 // over 48000 samples in module memory, native code against the compiled tier and the interpreter (each also
-// metered). Then kit DSP: streams of the lightest and the heaviest built-in kit of the shipped kit module (by
+// metered). Then kit DSP: streams of the lightest and the heaviest built-in kit of the shipped kit module, and the heaviest
+// 8-channel 48 kHz kit (by
 // the native C's measured cost; or the kits named as arguments) in the compiled tier, against the same C
 // compiled natively (a native .kvp built from the kit module's sources with the project's C flags) and the
 // interpreter; and the time of a first compilation of the whole kit module. Measured figures only; nothing is
@@ -235,7 +236,8 @@ void kit_bench(int argc, char** argv) {
     } else {
         const kvr::plugin::Plugin* light = nullptr;
         const kvr::plugin::Plugin* heavy = nullptr;
-        double light_cost = 1e300, heavy_cost = 0;
+        const kvr::plugin::Plugin* heavy8 = nullptr;  // the heaviest 8-channel 48 kHz kit (a camera board)
+        double light_cost = 1e300, heavy_cost = 0, heavy8_cost = 0;
         for (const auto& p : compiled) {
             const kvr::plugin::Plugin* n = by_block(natives, p->info().block);
             const kvr::plugin::Plugin* i = by_block(interpreted, p->info().block);
@@ -246,8 +248,11 @@ void kit_bench(int argc, char** argv) {
             }
             if (*cost < light_cost) light_cost = *cost, light = p.get();
             if (*cost > heavy_cost) heavy_cost = *cost, heavy = p.get();
+            if (p->info().n_inputs == 8 && p->info().sample_rate == 48000 && *cost > heavy8_cost)
+                heavy8_cost = *cost, heavy8 = p.get();
         }
         if (light) chosen = {light, heavy};
+        if (heavy8 && heavy8 != heavy) chosen.push_back(heavy8);
         std::printf("kits measured: %zu; left out (need a configuration to open, or missing a form): %zu", compiled.size() - skipped.size(), skipped.size());
         for (std::size_t i = 0; i < skipped.size() && i < 6; ++i) std::printf("%s%s", i ? ", " : " (", skipped[i].c_str());
         std::printf("%s\n", skipped.empty() ? "" : skipped.size() > 6 ? ", ...)" : ")");
@@ -274,7 +279,7 @@ void kit_bench(int argc, char** argv) {
         }
         const double t_interp = 10 * stream_seconds(*by_block(interpreted, block), frames / 10, 1, &out_interp);
         stream_seconds(*p, frames / 10, 1, &out_compiled_short);
-        const char* role = argc > 1 ? "kit:" : k == 0 ? "light:" : "heavy:";
+        const char* role = argc > 1 ? "kit:" : k == 0 ? "light:" : k == 1 ? "heavy:" : "8 channels:";
         std::printf("  %s %s (%d in, %d Hz)\n", role, block.c_str(), p->info().n_inputs, p->info().sample_rate);
         std::printf("    native C      %8.1f x real time\n", 10 / t_native);
         std::printf("    compiled tier %8.1f x real time   speed relative to native %.2fx (target 0.8x)\n",
