@@ -14,6 +14,10 @@
 
 /* Samples per sample whose bands enter the power sums (a power of two, at least 2). */
 #define DN_STATS_EVERY 4
+/* Time constant (s) of the power whose minimum is the noise floor. */
+#ifndef DN_FLOOR_TAU
+#define DN_FLOOR_TAU 0.060
+#endif
 
 void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
     memset(s, 0, sizeof *s);
@@ -25,6 +29,7 @@ void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
     kvdsp_butter2_highpass(s->hi, fs, 2500.0);
     const double step = (double)KVDSP_DN_SUB / fs;
     s->p_alpha = kvdsp_alpha(step, 0.020);
+    s->pn_alpha = kvdsp_alpha(step, DN_FLOOR_TAU);
     s->att = kvdsp_alpha(step, 0.005);
     s->rel = kvdsp_alpha(step, 0.080);
     s->rise = (float)pow(10.0, 0.3 * step);
@@ -36,7 +41,7 @@ void kvdsp_dn_reset(kvdsp_denoiser_t *s) {
     memset(&s->split_x, 0, sizeof s->split_x);
     memset(&s->split_c, 0, sizeof s->split_c);
     for (int b = 0; b < KVDSP_DN_BANDS; ++b) {
-        s->acc[b] = s->p[b] = s->noise[b] = 0.0f;
+        s->acc[b] = s->p[b] = s->pn[b] = s->noise[b] = 0.0f;
         s->g[b] = s->g_from[b] = s->g_to[b] = 1.0f;
     }
     s->count = 0;
@@ -58,12 +63,15 @@ static void end_of_sub_block(kvdsp_denoiser_t *s) {
         /* The first sub-block sets the power outright (no climb from 0 that the floor would then follow). */
         const float raw = s->acc[b] * inv;
         s->p[b] = s->started ? kvdsp_flush(s->p[b] + s->p_alpha * (raw - s->p[b])) : raw;
-        /* Noise floor: falls at once, rises 3 dB/s; during the first 0.25 s it follows the power both ways, so
-         * the filters' start-up cannot leave it far below the real floor. */
-        if (s->warmup > 0 || s->noise[b] <= 0.0f || s->p[b] < s->noise[b]) s->noise[b] = s->p[b];
+        s->pn[b] = s->started ? kvdsp_flush(s->pn[b] + s->pn_alpha * (raw - s->pn[b])) : raw;
+        /* Noise floor: the minimum of a smoother copy of the power (its dips in steady noise are shallower, so
+         * the floor sits closer to the noise's mean in narrow bands too); falls at once, rises 3 dB/s; during
+         * the first 0.25 s it follows the power both ways, so the filters' start-up cannot leave it far below
+         * the real floor. */
+        if (s->warmup > 0 || s->noise[b] <= 0.0f || s->pn[b] < s->noise[b]) s->noise[b] = s->pn[b];
         else {
             s->noise[b] *= s->rise;
-            if (s->noise[b] > s->p[b]) s->noise[b] = s->p[b];
+            if (s->noise[b] > s->pn[b]) s->noise[b] = s->pn[b];
         }
         /* The minimum of a fluctuating power sits below its mean: count the noise at twice its floor. */
         float target = s->p[b] > 1e-20f ? 1.0f - KVDSP_DN_FLOOR_BIAS * s->noise[b] / s->p[b] : 0.0f;

@@ -39,8 +39,9 @@ typedef struct kvdsp_denoiser_t {
     int started; /* a sub-block has been measured */
     int warmup, warmup_blocks; /* sub-blocks left in which the floor follows the power both ways */
     float p[KVDSP_DN_BANDS], noise[KVDSP_DN_BANDS], g[KVDSP_DN_BANDS];
+    float pn[KVDSP_DN_BANDS];           /* slower power the noise floor tracks */
     float g_from[KVDSP_DN_BANDS], g_to[KVDSP_DN_BANDS];
-    float p_alpha, att, rel, rise;
+    float p_alpha, pn_alpha, att, rel, rise;
 } kvdsp_denoiser_t;
 
 /* level: the "AI" enumeration value; values out of range are "Off" (the parameter's default). */

@@ -255,10 +255,14 @@ TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
         const std::vector<float> ref = das_reference(das, in, c.n_ch, frames);
         int max_delay = 0;
         for (int i = 0; i < c.n; ++i) max_delay = std::max(max_delay, das.d_int[i]);
-        if (c.spacing_m >= 0.1) EXPECT_GT(max_delay, 64 / 2);  // the long-delay cases really reach back
+        if (c.spacing_m >= 0.1) {
+            EXPECT_GT(max_delay, 64 / 2);  // the long-delay cases really reach back
+        }
         for (std::size_t f = 0; f < frames; ++f) {
             ASSERT_EQ(out[f * c.out_stride], ref[f]) << "frame " << f;
-            if (c.out_stride > 1) ASSERT_EQ(out[f * c.out_stride + 1], -99.0f);  // gaps untouched
+            if (c.out_stride > 1) {
+                ASSERT_EQ(out[f * c.out_stride + 1], -99.0f);  // gaps untouched
+            }
         }
     }
 }
