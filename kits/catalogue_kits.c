@@ -968,9 +968,6 @@ static int cat_engine_init(cat_inst_t *st, const kvdsp_geometry_t *blob_geometry
         const float pos[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.025f}, {0.0f, 0.0f, -0.050f}};
         const int idx[3] = {0, 1, 2};
         if (kvdsp_das_init(&st->e.das, fs, 3, pos, NULL, NULL, idx, KVDSP_SOUND_SPEED) != 0) return 4;
-        st->wb[0] = 0.5f; /* pair 1's rear cardioid */
-        st->wb[1] = -0.5f;
-        cat_terms(st->wb, st->m->n_in, &st->back);
         break;
     }
     case CAT_E_AEC:
@@ -1158,17 +1155,21 @@ static void cat_process(void *inst, const float *in, float *out) {
         cat_mix(&st->back, in, lay, aux, B);
         kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
         break;
-    case CAT_E_SHOTGUN:
-        for (int f = 0; f < B; ++f)
-            for (int p = 0; p < 3; ++p)
-                aux[3 * f + p] =
-                    0.5f * (in[(2 * p) * lay.ch_step + f * lay.frame_step] + in[(2 * p + 1) * lay.ch_step + f * lay.frame_step]);
-        kvdsp_das_process(&st->e.das, aux, kvdsp_interleaved(3), y[0], 1, B);
-        if (c->k > 0.0f) {
-            cat_mix(&st->back, in, lay, aux, B);
-            kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
+    case CAT_E_SHOTGUN: {
+        /* Six interleaved inputs, pairs (W, G) from the front: the three front cardioids, and pair 1's rear
+         * cardioid for the post-filter, in one pass. */
+        float back[CAT_BLOCK];
+        for (int f = 0; f < B; ++f) {
+            const float *p = in + 6 * f;
+            aux[3 * f] = 0.5f * (p[0] + p[1]);
+            aux[3 * f + 1] = 0.5f * (p[2] + p[3]);
+            aux[3 * f + 2] = 0.5f * (p[4] + p[5]);
+            back[f] = 0.5f * (p[0] - p[1]);
         }
+        kvdsp_das_process(&st->e.das, aux, kvdsp_interleaved(3), y[0], 1, B);
+        if (c->k > 0.0f) kvdsp_pf_process(&st->pf, y[0], 1, back, 1, y[0], 1, B);
         break;
+    }
     case CAT_E_AEC:
         cat_mix(&st->mix[0], in, lay, y[0], B);
         kvdsp_aec_process(&st->e.aec, y[0], 1, in + 2 * lay.ch_step, lay.frame_step, y[0], 1, B);
@@ -1191,9 +1192,17 @@ static void cat_process(void *inst, const float *in, float *out) {
         break;
     }
     case CAT_E_OWN_VOICE: {
-        cat_mix(&st->mix[0], in, lay, y[0], B);
+        /* The ambient beam (the row's two-term mix; unused terms are zero) and the reference pair's mouth
+         * cardioid in one pass. */
+        const cat_terms_t *t = &st->mix[0];
+        const int step = lay.frame_step;
+        const float *a = in + t->idx[0] * lay.ch_step, *b = in + t->idx[1] * lay.ch_step;
         const float *w = in + c->iw * lay.ch_step, *z = in + c->ig * lay.ch_step;
-        for (int f = 0; f < B; ++f) aux[f] = 0.5f * (w[f * lay.frame_step] + z[f * lay.frame_step]);
+        const float wa = t->w[0], wb = t->w[1];
+        for (int f = 0; f < B; ++f) {
+            y[0][f] = wa * a[f * step] + wb * b[f * step];
+            aux[f] = 0.5f * (w[f * step] + z[f * step]);
+        }
         kvdsp_ovr_process(&st->e.ovr, y[0], 1, aux, 1, y[0], 1, B);
         break;
     }
