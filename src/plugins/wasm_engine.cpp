@@ -440,6 +440,20 @@ HostFunction forwarder(const Func& func) {
 
 }  // namespace
 
+const Linker::Definition& detail::StoreState::linked_function(const Linker& linker, const ImportDesc& import,
+                                                           const std::string& qualified) {
+    const Linker::Definition* def = linker.find(import.module, import.name);
+    if (!def) throw LinkError("unknown import: " + qualified + " has not been defined");
+    if (import.kind != ExternKind::Func || !import.func_type) {
+        throw LinkError("import " + qualified + " is a " + kind_name(import.kind) + "; only functions can be linked");
+    }
+    if (def->type != *import.func_type) {
+        throw LinkError("incompatible import type for " + qualified + ": the module declares " +
+                        import.func_type->to_string() + ", the definition is " + def->type.to_string());
+    }
+    return *def;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Linker.
 
@@ -489,16 +503,7 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
     std::vector<interp::Ref> keep;  // host functions made for this instance
     for (const auto& import : ms.imports) {
         const std::string qualified = import.module + "." + import.name;
-        const Linker::Definition* def = linker.find(import.module, import.name);
-        if (!def) throw LinkError("unknown import: " + qualified + " has not been defined");
-        if (import.kind != ExternKind::Func || !import.func_type) {
-            throw LinkError("import " + qualified + " is a " + kind_name(import.kind) +
-                            "; only functions can be linked");
-        }
-        if (def->type != *import.func_type) {
-            throw LinkError("incompatible import type for " + qualified + ": the module declares " +
-                            import.func_type->to_string() + ", the definition is " + def->type.to_string());
-        }
+        const Linker::Definition* def = &linked_function(linker, import, qualified);
         if (def->func) {
             if (def->func->store_.get() != this) {
                 throw LinkError("import " + qualified + " is bound to a function of another store");
@@ -720,16 +725,7 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
     for (std::size_t i = 0; i < n; ++i) {
         const ImportDesc& import = ms.imports[i];
         const std::string qualified = import.module + "." + import.name;
-        const Linker::Definition* def = linker.find(import.module, import.name);
-        if (!def) throw LinkError("unknown import: " + qualified + " has not been defined");
-        if (import.kind != ExternKind::Func || !import.func_type) {
-            throw LinkError("import " + qualified + " is a " + kind_name(import.kind) +
-                            "; only functions can be linked");
-        }
-        if (def->type != *import.func_type) {
-            throw LinkError("incompatible import type for " + qualified + ": the module declares " +
-                            import.func_type->to_string() + ", the definition is " + def->type.to_string());
-        }
+        const Linker::Definition* def = &linked_function(linker, import, qualified);
         NativeInstance::Import binding{*import.func_type, nullptr};
         if (def->func) {
             if (def->func->store_.get() != this) {

@@ -95,6 +95,10 @@ struct StoreState : std::enable_shared_from_this<StoreState> {
     [[noreturn]] void throw_native_failure(const std::string& trap_message);
 
     Instance instantiate_native(const ModulePtr& module, const Linker& linker);
+    // The linker's definition for a function import, checked against the module's declaration (LinkError
+    // when it is missing, not a function or of another type). `qualified` is "module.name".
+    static const Linker::Definition& linked_function(const Linker& linker, const ImportDesc& import,
+                                                     const std::string& qualified);
     std::size_t native_func_ref(const NativeFunc& f);
     Caller caller_for(std::size_t instance_ref) { return Caller(shared_from_this(), instance_ref, true); }
     std::vector<Val> call_native(std::size_t ref, const FuncType& type, std::span<const Val> args);
