@@ -3,7 +3,8 @@
  * Both band filters are second-order Butterworth sections with symmetric numerators, b0 (1, 2, 1) for the
  * low-pass and b0 (1, -2, 1) for the high-pass, run in direct form I on a shared input history. The output
  * g_lo lo + g_mid mid + g_hi hi with mid = x - lo - hi is formed as g_mid x + (g_lo - g_mid) lo +
- * (g_hi - g_mid) hi, so the middle band is only formed where its power is measured. */
+ * (g_hi - g_mid) hi, so the middle band is only formed where its power is measured. The splitters keep their
+ * band outputs divided by the filters' b0 (the gains carry it). */
 #include "denoiser.h"
 
 #include <math.h>
@@ -56,39 +57,61 @@ static void flush_split(kvdsp_dn_split_t *st) {
     st->hi2 = kvdsp_flush(st->hi2);
 }
 
-static void end_of_sub_block(kvdsp_denoiser_t *s) {
-    /* The sums hold one sample in DN_STATS_EVERY: means over SUB / DN_STATS_EVERY samples. */
+/* One band's powers, floor and gain at the end of a sub-block (locals throughout: the interpreter pays per
+ * instruction). */
+static inline __attribute__((always_inline)) void band_update(kvdsp_denoiser_t *s, int b, int started, int warm) {
     const float inv = (float)DN_STATS_EVERY / (float)KVDSP_DN_SUB;
-    for (int b = 0; b < KVDSP_DN_BANDS; ++b) {
-        /* The first sub-block sets the power outright (no climb from 0 that the floor would then follow). */
-        const float raw = s->acc[b] * inv;
-        s->p[b] = s->started ? kvdsp_flush(s->p[b] + s->p_alpha * (raw - s->p[b])) : raw;
-        s->pn[b] = s->started ? kvdsp_flush(s->pn[b] + s->pn_alpha * (raw - s->pn[b])) : raw;
-        /* Noise floor: the minimum of a smoother copy of the power (its dips in steady noise are shallower, so
-         * the floor sits closer to the noise's mean in narrow bands too); falls at once, rises 3 dB/s; during
-         * the first 0.25 s it follows the power both ways, so the filters' start-up cannot leave it far below
-         * the real floor. */
-        if (s->warmup > 0 || s->noise[b] <= 0.0f || s->pn[b] < s->noise[b]) s->noise[b] = s->pn[b];
-        else {
-            s->noise[b] *= s->rise;
-            if (s->noise[b] > s->pn[b]) s->noise[b] = s->pn[b];
-        }
-        /* The minimum of a fluctuating power sits below its mean: count the noise at twice its floor. */
-        float target = s->p[b] > 1e-20f ? 1.0f - KVDSP_DN_FLOOR_BIAS * s->noise[b] / s->p[b] : 0.0f;
-        if (target < s->g_min) target = s->g_min;
-        s->g[b] += (target > s->g[b] ? s->att : s->rel) * (target - s->g[b]);
-        s->g_from[b] = s->g_to[b];
-        s->g_to[b] = s->g[b];
-        s->acc[b] = 0.0f;
+    /* The sums hold one sample in DN_STATS_EVERY: means over SUB / DN_STATS_EVERY samples. */
+    const float raw = s->acc[b] * inv;
+    float p = raw, pn = raw;
+    if (started) { /* the first sub-block sets the power outright (no climb from 0 that the floor would follow) */
+        const float p0 = s->p[b], pn0 = s->pn[b];
+        p = kvdsp_flush(p0 + s->p_alpha * (raw - p0));
+        pn = kvdsp_flush(pn0 + s->pn_alpha * (raw - pn0));
+    }
+    /* Noise floor: the minimum of a smoother copy of the power (its dips in steady noise are shallower, so the
+     * floor sits closer to the noise's mean in narrow bands too); falls at once, rises 3 dB/s (the rise never
+     * lowers it, so min(floor rise, power) also covers the fall); during the first 0.25 s it follows the power
+     * both ways, so the filters' start-up cannot leave it far below the real floor. */
+    float noise = s->noise[b];
+    float risen = noise * s->rise;
+    if (risen > pn) risen = pn;
+    noise = (warm || noise <= 0.0f) ? pn : risen;
+    /* The minimum of a fluctuating power sits below its mean: count the noise at twice its floor. */
+    float target = p > 1e-20f ? 1.0f - KVDSP_DN_FLOOR_BIAS * noise / p : 0.0f;
+    if (target < s->g_min) target = s->g_min;
+    float g = s->g[b];
+    g += (target > g ? s->att : s->rel) * (target - g);
+    s->p[b] = p;
+    s->pn[b] = pn;
+    s->noise[b] = noise;
+    s->g[b] = g;
+    s->g_from[b] = s->g_to[b];
+    s->g_to[b] = g;
+    s->acc[b] = 0.0f;
+}
+
+/* parallel: the control splitter ran (it is left untouched, so needs no flush, otherwise). */
+static void end_of_sub_block(kvdsp_denoiser_t *s, int parallel) {
+    const int started = s->started, warm = s->warmup > 0;
+    if (started) {
+        band_update(s, 0, 1, warm);
+        band_update(s, 1, 1, warm);
+        band_update(s, 2, 1, warm);
+    } else {
+        band_update(s, 0, 0, warm);
+        band_update(s, 1, 0, warm);
+        band_update(s, 2, 0, warm);
     }
     s->count = 0;
     s->started = 1;
-    if (s->warmup > 0) --s->warmup;
+    if (warm) --s->warmup;
     flush_split(&s->split_x);
-    flush_split(&s->split_c);
+    if (parallel) flush_split(&s->split_c);
 }
 
-/* Filter coefficients and one splitter's state in locals. */
+/* Filter coefficients and one splitter's state in locals. The outputs are kept divided by their filter's b0
+ * (lo = bl l, hi = bh h): the recursions then need no gain, which moves into the band gains. */
 typedef struct dn_filt_t {
     float bl, a1l, a2l, bh, a1h, a2h;
     float x1, x2, lo1, lo2, hi1, hi2;
@@ -119,11 +142,11 @@ static inline __attribute__((always_inline)) void filt_store(const dn_filt_t *f,
     st->hi2 = f->hi2;
 }
 
-/* Low and high bands of the next sample x. */
+/* Low and high bands of the next sample x, each divided by its filter's b0. */
 static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float x, float *lo, float *hi) {
     const float s2 = x + f->x2, t = f->x1 + f->x1;
-    const float l = f->bl * (s2 + t) - f->a1l * f->lo1 - f->a2l * f->lo2;
-    const float h = f->bh * (s2 - t) - f->a1h * f->hi1 - f->a2h * f->hi2;
+    const float l = (s2 + t) - f->a1l * f->lo1 - f->a2l * f->lo2;
+    const float h = (s2 - t) - f->a1h * f->hi1 - f->a2h * f->hi2;
     f->x2 = f->x1;
     f->x1 = x;
     f->lo2 = f->lo1;
@@ -134,36 +157,40 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
     *hi = h;
 }
 
-/* One sample: x through the audio splitter to *o with the gains (g1, d0, d2); with `stats`, the control's
- * bands (the audio's own when not parallel) enter the sums. */
+/* One sample at offset j from the bases xb, ob, cb: x through the audio splitter to the output with the gains
+ * (g1, d0, d2) (d0 and d2 scaled by the filters' b0); with `stats`, the control's bands (the audio's own when
+ * not parallel) enter the sums. */
 #define DN_SAMPLE(stats, j)                                                                                          \
     do {                                                                                                             \
-        const float xi = xp[(j) * xs];                                                                               \
+        const float xi = xb[(j) * xs];                                                                               \
         float lo, hi;                                                                                                \
         filt_step(&fx, xi, &lo, &hi);                                                                                \
-        op[(j) * os] = g1 * xi + d0 * lo + d2 * hi;                                                                  \
+        ob[(j) * os] = g1 * xi + d0 * lo + d2 * hi;                                                                  \
         float ci = xi, cl = lo, ch = hi;                                                                             \
         if (parallel) {                                                                                              \
-            ci = *cp;                                                                                                \
+            ci = cb[(j) * cs];                                                                                       \
             filt_step(&fc, ci, &cl, &ch);                                                                            \
         }                                                                                                            \
         if (stats) {                                                                                                 \
+            cl *= fx.bl;                                                                                             \
+            ch *= fx.bh;                                                                                             \
             const float cm = ci - cl - ch;                                                                           \
             a0 += cl * cl;                                                                                           \
             a1 += cm * cm;                                                                                           \
             a2 += ch * ch;                                                                                           \
         }                                                                                                            \
-        if (parallel) cp += ctrl_stride;                                                                             \
     } while (0)
 
 /* One stretch inside a sub-block from position s->count: gains from ctrl (the audio itself when not
  * parallel) applied to x. Pairs of samples (even position first) share a gain step, the value the per-sample
- * ramp from g_from to g_to reaches at the pair's second sample; one sample in DN_STATS_EVERY enters the sums. */
+ * ramp from g_from to g_to reaches at the pair's second sample; one sample in DN_STATS_EVERY enters the sums.
+ * unit: x and out are contiguous; cstep: the control's stride when a constant (0: any). With constant strides
+ * the unrolled loop addresses by constant offsets. */
 static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const int parallel, const int unit,
-                                                      const float *ctrl, int ctrl_stride, const float *x,
-                                                      int x_stride, float *out, int out_stride, int m) {
-    /* unit: x and out are contiguous (constant strides: the unrolled loop addresses by constant offsets). */
-    const int xs = unit ? 1 : x_stride, os = unit ? 1 : out_stride;
+                                                      const int cstep, const float *ctrl, int ctrl_stride,
+                                                      const float *x, int x_stride, float *out, int out_stride,
+                                                      int m) {
+    const int xs = unit ? 1 : x_stride, os = unit ? 1 : out_stride, cs = cstep ? cstep : ctrl_stride;
     dn_filt_t fx, fc;
     filt_load(&fx, s, &s->split_x);
     if (parallel) filt_load(&fc, s, &s->split_c);
@@ -173,13 +200,17 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
     const float dg0 = (s->g_to[0] - gf0) * inv, dg1 = (s->g_to[1] - gf1) * inv, dg2 = (s->g_to[2] - gf2) * inv;
     const int pos = s->count;
     const float t = (float)((pos | 1) + 1); /* end of the first pair */
-    float g1 = gf1 + dg1 * t, d0 = gf0 + dg0 * t - g1, d2 = gf2 + dg2 * t - g1;
-    const float s1 = 2.0f * dg1, s0 = 2.0f * (dg0 - dg1), s2 = 2.0f * (dg2 - dg1);
+    const float bl = fx.bl, bh = fx.bh;
+    float g1 = gf1 + dg1 * t, d0 = bl * (gf0 + dg0 * t - g1), d2 = bh * (gf2 + dg2 * t - g1);
+    const float s1 = 2.0f * dg1, s0 = bl * (2.0f * (dg0 - dg1)), s2 = bh * (2.0f * (dg2 - dg1));
     const float *xp = x, *cp = ctrl;
     float *op = out;
     int i = 0, q = pos;
     /* Up to a multiple of DN_STATS_EVERY: single samples, stepping the gains after odd positions. */
     for (; i < m && (q & (DN_STATS_EVERY - 1)) != 0; ++i, ++q, xp += xs, op += os) {
+        const float *xb = xp, *cb = cp;
+        float *ob = op;
+        if (parallel) cp += cs;
         DN_SAMPLE(0, 0);
         if (q & 1) {
             g1 += s1;
@@ -187,7 +218,43 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
             d2 += s2;
         }
     }
-    for (; i + DN_STATS_EVERY <= m; i += DN_STATS_EVERY, q += DN_STATS_EVERY, xp += 4 * xs, op += 4 * os) {
+    for (; i + 2 * DN_STATS_EVERY <= m;
+         i += 2 * DN_STATS_EVERY, q += 2 * DN_STATS_EVERY, xp += 8 * xs, op += 8 * os) {
+        const float *xb = kvdsp_opaque(xp), *cb = cp;
+        float *ob = (float *)kvdsp_opaque(op);
+        if (parallel) {
+            cb = kvdsp_opaque(cp);
+            cp += 8 * cs;
+        }
+        DN_SAMPLE(1, 0);
+        DN_SAMPLE(0, 1);
+        g1 += s1;
+        d0 += s0;
+        d2 += s2;
+        DN_SAMPLE(0, 2);
+        DN_SAMPLE(0, 3);
+        g1 += s1;
+        d0 += s0;
+        d2 += s2;
+        DN_SAMPLE(1, 4);
+        DN_SAMPLE(0, 5);
+        g1 += s1;
+        d0 += s0;
+        d2 += s2;
+        DN_SAMPLE(0, 6);
+        DN_SAMPLE(0, 7);
+        g1 += s1;
+        d0 += s0;
+        d2 += s2;
+    }
+    for (; i + DN_STATS_EVERY <= m;
+         i += DN_STATS_EVERY, q += DN_STATS_EVERY, xp += 4 * xs, op += 4 * os) {
+        const float *xb = kvdsp_opaque(xp), *cb = cp;
+        float *ob = (float *)kvdsp_opaque(op);
+        if (parallel) {
+            cb = kvdsp_opaque(cp);
+            cp += 4 * cs;
+        }
         DN_SAMPLE(1, 0);
         DN_SAMPLE(0, 1);
         g1 += s1;
@@ -200,6 +267,9 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         d2 += s2;
     }
     for (; i < m; ++i, ++q, xp += xs, op += os) {
+        const float *xb = xp, *cb = cp;
+        float *ob = op;
+        if (parallel) cp += cs;
         if ((q & (DN_STATS_EVERY - 1)) == 0) DN_SAMPLE(1, 0);
         else DN_SAMPLE(0, 0);
         if (q & 1) {
@@ -225,13 +295,15 @@ static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, 
         const float *xf = x + f * x_stride, *cf = parallel ? ctrl + f * ctrl_stride : 0;
         float *of = out + f * out_stride;
         const int unit = x_stride == 1 && out_stride == 1;
-        if (parallel && unit) run(s, 1, 1, cf, ctrl_stride, xf, 1, of, 1, m);
-        else if (parallel) run(s, 1, 0, cf, ctrl_stride, xf, x_stride, of, out_stride, m);
-        else if (unit) run(s, 0, 1, 0, 0, xf, 1, of, 1, m);
-        else run(s, 0, 0, 0, 0, xf, x_stride, of, out_stride, m);
+        if (parallel && unit && ctrl_stride == 1) run(s, 1, 1, 1, cf, 1, xf, 1, of, 1, m);
+        else if (parallel && unit && ctrl_stride == 2) run(s, 1, 1, 2, cf, 2, xf, 1, of, 1, m);
+        else if (parallel && unit) run(s, 1, 1, 0, cf, ctrl_stride, xf, 1, of, 1, m);
+        else if (parallel) run(s, 1, 0, 0, cf, ctrl_stride, xf, x_stride, of, out_stride, m);
+        else if (unit) run(s, 0, 1, 1, 0, 0, xf, 1, of, 1, m);
+        else run(s, 0, 0, 1, 0, 0, xf, x_stride, of, out_stride, m);
         f += m;
         s->count += m;
-        if (s->count == KVDSP_DN_SUB) end_of_sub_block(s);
+        if (s->count == KVDSP_DN_SUB) end_of_sub_block(s, parallel);
     }
 }
 

@@ -24,7 +24,8 @@ extern "C" {
 
 enum { KVDSP_AI_OFF = 0, KVDSP_AI_SMALL, KVDSP_AI_MEDIUM, KVDSP_AI_LARGE };
 
-/* Band splitter state (direct form I: both filters share the input history). */
+/* Band splitter state (direct form I: both filters share the input history; the low and high band
+ * histories are kept divided by their filter's b0). */
 typedef struct kvdsp_dn_split_t {
     float x1, x2, lo1, lo2, hi1, hi2;
 } kvdsp_dn_split_t;

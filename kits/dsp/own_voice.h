@@ -5,7 +5,7 @@
  * cardioid power above four times the ambient beam's). Adds D of latency. The taps take their normalised
  * step on one sample in KVDSP_OVR_UPDATE_EVERY; the powers and the flag are updated per sub-block of
  * KVDSP_OVR_SUB samples.
- * Caller-owned state (about 25 KB), no allocation; one per stream; not thread-safe. Deterministic.
+ * Caller-owned state (about 33 KB), no allocation; one per stream; not thread-safe. Deterministic.
  */
 #ifndef KVDSP_OWN_VOICE_H
 #define KVDSP_OWN_VOICE_H
@@ -23,9 +23,10 @@ typedef struct kvdsp_ovr_t {
     int delay;                       /* D, samples */
     float mu;
     float hr[KVDSP_OVR_TAPS];        /* hr[j] weighs r(t - D - 3 + j) */
-    float pline[KVDSP_OVR_LINE];     /* ambient beam history (ring) */
-    float rline[2 * KVDSP_OVR_LINE]; /* mouth cardioid history, each sample at pos and pos + LINE */
-    int pos;
+    /* Histories (rings of LINE samples, each sample stored at i and i + LINE so that every read window is
+     * contiguous): the ambient beam in line[0, 2 LINE), the mouth cardioid in line[2 LINE, 4 LINE). */
+    float line[4 * KVDSP_OVR_LINE];
+    int pos;                         /* ring index of the next sample */
     float pp, pr, p_alpha;           /* powers of the ambient beam and the mouth cardioid (10 ms) */
     float acc_p, acc_r;              /* power sums of the current sub-block */
     int count;                       /* samples of the current sub-block so far */

@@ -60,11 +60,46 @@ static void end_of_sub_block(kvdsp_postfilter_t *s) {
     s->count = 0;
 }
 
+/* One pair of samples at offset k (even) from the bases yb, bb, ob: the first enters the sums. */
+#define PF_PAIR(k)                                                                                                   \
+    do {                                                                                                             \
+        const float y0 = yb[k], y1 = yb[(k) + 1], b0 = bb[k];                                                        \
+        ay += y0 * y0;                                                                                               \
+        ab += b0 * b0;                                                                                               \
+        ob[k] = gain * y0;                                                                                           \
+        ob[(k) + 1] = (gain + step) * y1;                                                                            \
+        gain += step2;                                                                                               \
+    } while (0)
+
 void kvdsp_pf_process(kvdsp_postfilter_t *s, const float *y, int y_stride, const float *b, int b_stride, float *out,
                       int out_stride, int n) {
     const float inv = 1.0f / (float)KVDSP_PF_SUB;
+    const int unit = y_stride == 1 && b_stride == 1 && out_stride == 1;
     int f = 0;
     while (f < n) {
+        if (unit && s->count == 0 && n - f >= KVDSP_PF_SUB) {
+            /* A whole sub-block of contiguous samples: the same pairs, by constant offsets from the bases. */
+            const float step = (s->g_to - s->g_from) * inv, step2 = step + step;
+            float gain = s->g_from + step * 1.0f;
+            float ay = 0.0f, ab = 0.0f;
+            for (int i = 0; i < KVDSP_PF_SUB; i += 16) {
+                const float *yb = kvdsp_opaque(y + f + i), *bb = kvdsp_opaque(b + f + i);
+                float *ob = (float *)kvdsp_opaque(out + f + i);
+                PF_PAIR(0);
+                PF_PAIR(2);
+                PF_PAIR(4);
+                PF_PAIR(6);
+                PF_PAIR(8);
+                PF_PAIR(10);
+                PF_PAIR(12);
+                PF_PAIR(14);
+            }
+            s->acc_y += ay;
+            s->acc_b += ab;
+            f += KVDSP_PF_SUB;
+            end_of_sub_block(s);
+            continue;
+        }
         int m = KVDSP_PF_SUB - s->count;
         if (m > n - f) m = n - f;
         /* The gain ramps from g_from to g_to over the sub-block: g_from + (g_to - g_from) (count + 1) / SUB. */
@@ -107,3 +142,4 @@ void kvdsp_pf_process(kvdsp_postfilter_t *s, const float *y, int y_stride, const
         if (s->count == KVDSP_PF_SUB) end_of_sub_block(s);
     }
 }
+#undef PF_PAIR

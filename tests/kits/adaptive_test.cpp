@@ -13,6 +13,7 @@
 #include "dsp/adaptive_beam.h"
 #include "dsp/denoiser.h"
 #include "dsp/fixed_beam.h"
+#include "dsp/own_voice.h"
 #include "dsp/postfilter.h"
 #include "scene.h"
 
@@ -340,6 +341,112 @@ TEST(BlockForms, OutputDoesNotDependOnTheBlockLengths) {
         }
         EXPECT_GT(peak, 0.01);
         EXPECT_LE(diff, 1e-4 * peak);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The engines take a faster route over whole sub-blocks of contiguous samples: contiguous buffers processed in
+// place give the same output as the same signals read from interleaved buffers (the general route), for
+// blocks that start on and off sub-block boundaries, and for the parallel denoiser with each control stride.
+TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
+    const double seconds = 1.0;
+    const std::vector<float> talk = speech_like(kFs, seconds, 251, 0.1);
+    const std::vector<float> a = add(talk, pink_noise(kFs, seconds, 252, 0.03));  // audio / primary
+    const std::vector<float> b = pink_noise(kFs, seconds, 253, 0.05);             // post-filter's back beam
+    std::vector<float> c(talk.size());                                             // control / mouth reference
+    for (std::size_t t = 0; t < c.size(); ++t) c[t] = 3.0f * talk[t];
+    const std::size_t n = a.size();
+    const std::vector<float> x3 = interleave({a, b, c}), c2 = interleave({c, b});
+    // process(f, m, out): frames [f, f + m). Contiguous runs write `out` (stride 1), which holds a copy of the
+    // audio (processed in place); strided runs read x3 and write `out` with stride 2.
+    using Run = std::function<void(std::size_t f, int m, float *out)>;
+    struct Case {
+        const char *name;
+        std::function<Run()> contiguous, strided;
+    };
+    auto dn_parallel = [&](int cstride) {
+        return [&, cstride]() -> Run {
+            auto dn = std::make_shared<kvdsp_denoiser_t>();
+            kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_LARGE);
+            const float *ctrl = cstride == 1 ? c.data() : cstride == 2 ? c2.data() : x3.data() + 2;
+            return [dn, ctrl, cstride](std::size_t f, int m, float *o) {
+                kvdsp_dn_process_parallel(dn.get(), ctrl + cstride * f, cstride, o + f, 1, o + f, 1, m);
+            };
+        };
+    };
+    auto dn_parallel_strided = [&]() -> Run {
+        auto dn = std::make_shared<kvdsp_denoiser_t>();
+        kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_LARGE);
+        return [dn, &x3](std::size_t f, int m, float *o) {
+            kvdsp_dn_process_parallel(dn.get(), x3.data() + 3 * f + 2, 3, x3.data() + 3 * f, 3, o + 2 * f, 2, m);
+        };
+    };
+    const Case cases[] = {
+        {"own voice",
+         [&]() -> Run {
+             auto ovr = std::make_shared<kvdsp_ovr_t>();
+             kvdsp_ovr_init(ovr.get(), static_cast<float>(kFs), 11.0f, 32.0f);
+             return [ovr, &c](std::size_t f, int m, float *o) { kvdsp_ovr_process(ovr.get(), o + f, 1, c.data() + f, 1, o + f, 1, m); };
+         },
+         [&]() -> Run {
+             auto ovr = std::make_shared<kvdsp_ovr_t>();
+             kvdsp_ovr_init(ovr.get(), static_cast<float>(kFs), 11.0f, 32.0f);
+             return [ovr, &x3](std::size_t f, int m, float *o) {
+                 kvdsp_ovr_process(ovr.get(), x3.data() + 3 * f, 3, x3.data() + 3 * f + 2, 3, o + 2 * f, 2, m);
+             };
+         }},
+        {"denoiser",
+         [&]() -> Run {
+             auto dn = std::make_shared<kvdsp_denoiser_t>();
+             kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_MEDIUM);
+             return [dn](std::size_t f, int m, float *o) { kvdsp_dn_process(dn.get(), o + f, 1, o + f, 1, m); };
+         },
+         [&]() -> Run {
+             auto dn = std::make_shared<kvdsp_denoiser_t>();
+             kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_MEDIUM);
+             return [dn, &x3](std::size_t f, int m, float *o) { kvdsp_dn_process(dn.get(), x3.data() + 3 * f, 3, o + 2 * f, 2, m); };
+         }},
+        {"denoiser parallel, control stride 1", dn_parallel(1), dn_parallel_strided},
+        {"denoiser parallel, control stride 2", dn_parallel(2), dn_parallel_strided},
+        {"denoiser parallel, control stride 3", dn_parallel(3), dn_parallel_strided},
+        {"post-filter",
+         [&]() -> Run {
+             auto pf = std::make_shared<kvdsp_postfilter_t>();
+             kvdsp_pf_init(pf.get(), static_cast<float>(kFs), 1.5f, 0);
+             return [pf, &b](std::size_t f, int m, float *o) { kvdsp_pf_process(pf.get(), o + f, 1, b.data() + f, 1, o + f, 1, m); };
+         },
+         [&]() -> Run {
+             auto pf = std::make_shared<kvdsp_postfilter_t>();
+             kvdsp_pf_init(pf.get(), static_cast<float>(kFs), 1.5f, 0);
+             return [pf, &x3](std::size_t f, int m, float *o) {
+                 kvdsp_pf_process(pf.get(), x3.data() + 3 * f, 3, x3.data() + 3 * f + 1, 3, o + 2 * f, 2, m);
+             };
+         }},
+    };
+    const int lengths[] = {128, 40, 24, 7, 57, 256, 1, 31};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<float> contiguous = a, strided(2 * n);
+        Run run_c = k.contiguous(), run_s = k.strided();
+        std::size_t f = 0;
+        for (int i = 0; f < n; ++i) {
+            const int m = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(lengths[i % 8]), n - f));
+            run_c(f, m, contiguous.data());
+            run_s(f, m, strided.data());
+            f += static_cast<std::size_t>(m);
+        }
+        double peak = 0.0, diff = 0.0, change = 0.0;
+        for (std::size_t t = 0; t < n; ++t) {
+            peak = std::max(peak, static_cast<double>(std::fabs(contiguous[t])));
+            diff = std::max(diff, static_cast<double>(std::fabs(contiguous[t] - strided[2 * t])));
+            change = std::max(change, static_cast<double>(std::fabs(contiguous[t] - a[t])));
+        }
+        EXPECT_GT(peak, 0.01);
+        EXPECT_GT(change, 1e-3 * peak);  // the engine did something
+        EXPECT_LE(diff, 1e-6 * peak);
     }
 }
 
