@@ -210,8 +210,8 @@ typedef struct cat_inst_t {
     uint32_t sample_rate;
     int block;                   /* frames per process_block */
     float w[CAT_MAX_OUT][CAT_MAX_IN];
-    float wb[CAT_MAX_IN];        /* CAT_E_MIX_PF: the back beam */
-    cat_terms_t mix[CAT_MAX_OUT], back; /* w and wb as terms */
+    cat_terms_t mix[CAT_MAX_OUT];  /* w as terms */
+    cat_terms_t omni_part, grad_part; /* CAT_E_MIX_PF: output 0's terms on omnis and on gradients */
     /* Stored parameter values (validated). */
     int32_t ai;
     float lookahead_ms;
@@ -251,11 +251,19 @@ static void cat_terms(const float *w, int nin, cat_terms_t *t) {
 /* Refreshes the terms after the weights changed; the back beam of a first-order mix is the same weights with
  * the gradients' negated. */
 static void cat_weights_changed(cat_inst_t *st) {
-    if (st->chain.engine == CAT_E_MIX_PF)
-        for (int i = 0; i < CAT_MAX_IN; ++i)
-            st->wb[i] = (st->chain.grad_mask & (1u << i)) ? -st->w[0][i] : st->w[0][i];
-    for (int o = 0; o < st->m->n_out; ++o) cat_terms(st->w[o], st->m->n_in, &st->mix[o]);
-    cat_terms(st->wb, st->m->n_in, &st->back);
+    const int nin = st->m->n_in;
+    for (int o = 0; o < st->m->n_out; ++o) cat_terms(st->w[o], nin, &st->mix[o]);
+    if (st->chain.engine == CAT_E_MIX_PF) {
+        float omni[CAT_MAX_IN] = {0}, grad[CAT_MAX_IN] = {0};
+        for (int i = 0; i < nin; ++i) {
+            if (st->chain.grad_mask & (1u << i))
+                grad[i] = st->w[0][i];
+            else
+                omni[i] = st->w[0][i];
+        }
+        cat_terms(omni, nin, &st->omni_part);
+        cat_terms(grad, nin, &st->grad_part);
+    }
 }
 
 static void cat_steer(cat_inst_t *st) {
@@ -1151,22 +1159,29 @@ static void cat_process(void *inst, const float *in, float *out) {
         for (int f = 0; f < B; ++f) y[0][f] *= 0.125f + 0.875f * aux[f];
         break;
     case CAT_E_MIX_PF:
-        cat_mix(&st->mix[0], in, lay, y[0], B);
-        cat_mix(&st->back, in, lay, aux, B);
+        /* Front beam = omni part + gradient part; back beam = omni part - gradient part. */
+        cat_mix(&st->omni_part, in, lay, y[0], B);
+        cat_mix(&st->grad_part, in, lay, aux, B);
+        for (int f = 0; f < B; ++f) {
+            const float o = y[0][f], g = aux[f];
+            y[0][f] = o + g;
+            aux[f] = o - g;
+        }
         kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
         break;
     case CAT_E_SHOTGUN: {
         /* Six interleaved inputs, pairs (W, G) from the front: the three front cardioids, and pair 1's rear
          * cardioid for the post-filter, in one pass. */
         float back[CAT_BLOCK];
+        float *c1 = aux, *c2 = aux + B, *c3 = aux + 2 * B;
         for (int f = 0; f < B; ++f) {
             const float *p = in + 6 * f;
-            aux[3 * f] = 0.5f * (p[0] + p[1]);
-            aux[3 * f + 1] = 0.5f * (p[2] + p[3]);
-            aux[3 * f + 2] = 0.5f * (p[4] + p[5]);
+            c1[f] = 0.5f * (p[0] + p[1]);
+            c2[f] = 0.5f * (p[2] + p[3]);
+            c3[f] = 0.5f * (p[4] + p[5]);
             back[f] = 0.5f * (p[0] - p[1]);
         }
-        kvdsp_das_process(&st->e.das, aux, kvdsp_interleaved(3), y[0], 1, B);
+        kvdsp_das_process(&st->e.das, aux, kvdsp_planar(B), y[0], 1, B);
         if (c->k > 0.0f) kvdsp_pf_process(&st->pf, y[0], 1, back, 1, y[0], 1, B);
         break;
     }
