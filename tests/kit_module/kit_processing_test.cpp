@@ -2,7 +2,8 @@
 // on ideal capsules): linear modes reproduce their polar patterns, adaptive and nonlinear modes lower an
 // off-axis interferer while the talker keeps its level, the "AI" denoiser lowers steady noise and is an exact
 // bypass when off, the echo canceller cancels, the talker detector tells the wearer from others, the
-// Pellavine DoA control points at the source and the autosteered camera beam turns toward a talker.
+// Pellavine DoA control points at the source, the autosteered camera beam turns toward a talker and the
+// own-voice removal modes cancel the wearer while others keep their level.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -334,6 +335,50 @@ TEST(KitModuleProcessing, OstrelAutosteeredCardioidsTurnTowardATalker) {
         }
         EXPECT_LE(angle_diff(best_az, talker_az), 30.0) << "talker at " << talker_az << ", beam nearest " << best_az;
         EXPECT_LE(best_err, ahead_err - 3.0) << "talker at " << talker_az;
+    }
+}
+
+// ---- Own-voice removal -------------------------------------------------------------------------------------------
+
+// Omni + mouth-gradient pairs (gradients pointing down to the mouth), and a front gradient for the three-mic
+// temple groups. The wearer talks from 30 degrees off the mouth axis, where the pair's anti-cardioid alone
+// leaves about -23 dB of the voice; the canceller, adapting while the wearer talks, takes it further down. Then
+// someone ahead talks: the canceller does not adapt on them and they keep their level.
+TEST(KitModuleProcessing, OwnVoiceRemovalCancelsTheWearerAndKeepsOthers) {
+    const double fs = 16000;
+    const std::size_t half = at(fs, 3.0), n = 2 * half;
+    const ks::Vec3 down{0, -1, 0}, ahead{0, 0, 1};
+    const double tilt = 30.0 * PI / 180.0;
+    const ks::Vec3 wearer_dir{0, -std::cos(tilt), std::sin(tilt)};
+    const ks::Capsule w{{0, 0, 0}, down, ks::Directivity::Omni}, z{{0, 0, 0}, down, ks::Directivity::Figure8},
+        y{{0, 0, 0}, ahead, ks::Directivity::Figure8};
+    const struct {
+        const char* mode;
+        std::vector<ks::Capsule> capsules;
+        std::size_t ambient_w, ambient_z;  // the pair whose anti-cardioid is the ambient beam
+    } cases[] = {
+        {"Left Temple · Own-Voice Removal 32 ms", {w, z}, 0, 1},
+        {"Right Temple · Own-Voice Removal 11 ms", {w, z}, 0, 1},
+        {"Left Temple 3-Mic · Own-Voice Removal 11 ms", {w, y, z}, 0, 2},
+        {"Nose + Left · Own-Voice Removal 32 ms", {w, z, w, z}, 2, 3},
+    };
+    const std::vector<float> voice = ks::vowel_drone(fs, 3.0, 71, 0.1);
+    const std::vector<float> other = ks::vowel_drone(fs, 3.0, 72, 0.1);
+    std::vector<float> wearer_part(n, 0.0f), other_part(n, 0.0f);
+    std::copy(voice.begin(), voice.end(), wearer_part.begin());
+    std::copy(other.begin(), other.end(), other_part.begin() + static_cast<std::ptrdiff_t>(half));
+    for (const auto& c : cases) {
+        const PluginPtr ovr = find(NIMBREL, c.mode);
+        ASSERT_TRUE(ovr);
+        const Columns in = ks::render(c.capsules, {{wearer_part, wearer_dir, 1.0}, {other_part, ahead, 1.0}}, fs, n);
+        std::vector<float> anti(n);
+        for (std::size_t t = 0; t < n; ++t) anti[t] = 0.5f * (in[c.ambient_w][t] - in[c.ambient_z][t]);
+        const std::vector<float> out = run(*ovr, in, {}, 16000)[0];
+        const double wearer_left = ks::power_db(out, at(fs, 2.0), half) - ks::power_db(anti, at(fs, 2.0), half);
+        EXPECT_LE(wearer_left, -6.0) << c.mode << ": the wearer only " << -wearer_left << " dB below the anti-cardioid";
+        const double other_change =
+            ks::power_db(out, half + at(fs, 0.5), n) - ks::power_db(anti, half + at(fs, 0.5), n);
+        EXPECT_LE(std::abs(other_change), 1.0) << c.mode << ": someone ahead changed by " << other_change << " dB";
     }
 }
 
