@@ -3,7 +3,7 @@
 // off-axis interferer while the talker keeps its level, the "AI" denoiser lowers steady noise and is an exact
 // bypass when off, the echo canceller cancels, the talker detector tells the wearer from others, the
 // Pellavine DoA control points at the source, the autosteered camera beam turns toward a talker and the
-// own-voice removal modes cancel the wearer while others keep their level.
+// own-voice removal modes cancel the wearer while others keep their level; the Ebrel "EQ" chain.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,6 +29,7 @@ const std::string QM410_AEC = "Modules Vantrel (Tembrel) · QM410 AEC";
 const std::string ORV = "Tabletop Vantrel (Orv)";
 const std::string NIMBREL = "Smart Glasses Vantrel (Nimbrel)";
 const std::string OSTREL = "Camera Vantrel (Halvek)";
+const std::string EBREL = "Mic Pair Vantrel (Ebrel)";
 
 std::int64_t enum_value(int v) { return v; }
 
@@ -380,6 +381,44 @@ TEST(KitModuleProcessing, OwnVoiceRemovalCancelsTheWearerAndKeepsOthers) {
             ks::power_db(out, half + at(fs, 0.5), n) - ks::power_db(anti, half + at(fs, 0.5), n);
         EXPECT_LE(std::abs(other_change), 1.0) << c.mode << ": someone ahead changed by " << other_change << " dB";
     }
+}
+
+// ---- Ebrel "EQ" chain ---------------------------------------------------------------------------------------------
+
+// Microphone 1 through the bands (with their fixed proximity correction), "AI", "Output EQ" and AGC, plus a
+// dither seeded by "Dither Seed"; "Debug Tap" Input hands microphone 1 over untouched.
+TEST(KitModuleProcessing, EbrelEqChainBandsDitherAndDebugTap) {
+    const PluginPtr eq = find(EBREL, "EQ");
+    ASSERT_TRUE(eq);
+    const double fs = 48000;
+    const std::size_t n = at(fs, 1.0);
+    const Columns in = {ks::add(ks::sine(fs, 1.0, 100.0, 0.1), ks::sine(fs, 1.0, 1000.0, 0.1)),
+                        ks::white_noise(fs, 1.0, 81, 0.1)};
+
+    const std::vector<float> tap = run(*eq, in, ParamConfig{{"Debug Tap", enum_value(1)}}, 48000)[0];
+    EXPECT_TRUE(tap == in[0]) << "Debug Tap Input is not microphone 1 bit for bit";
+
+    const std::vector<float> flat = run(*eq, in, ParamConfig{{"Dither Seed", std::int64_t{7}}}, 48000)[0];
+    const std::vector<float> again = run(*eq, in, ParamConfig{{"Dither Seed", std::int64_t{7}}}, 48000)[0];
+    const std::vector<float> other_seed = run(*eq, in, ParamConfig{{"Dither Seed", std::int64_t{8}}}, 48000)[0];
+    EXPECT_TRUE(flat == again) << "one seed, two runs";
+    EXPECT_FALSE(flat == other_seed) << "the seed does not reach the dither";
+    double dither = 0;
+    for (std::size_t t = 0; t < n; ++t) dither = std::max(dither, std::abs(static_cast<double>(flat[t] - other_seed[t])));
+    EXPECT_LE(dither, 2e-6) << "the dither is louder than -114 dBFS";
+
+    // +12 dB on the low band lifts the 100 Hz tone; the 1 kHz tone barely moves.
+    const std::vector<float> low = run(*eq, in, ParamConfig{{"EQ Low (dB)", 12.0}}, 48000)[0];
+    const auto tone_db = [&](const std::vector<float>& y, double freq) {
+        double re = 0, im = 0;
+        for (std::size_t t = at(fs, 0.2); t < n; ++t) {
+            re += y[t] * std::cos(2 * PI * freq * static_cast<double>(t) / fs);
+            im += y[t] * std::sin(2 * PI * freq * static_cast<double>(t) / fs);
+        }
+        return 10 * std::log10(re * re + im * im);
+    };
+    EXPECT_GE(tone_db(low, 100.0) - tone_db(flat, 100.0), 6.0);
+    EXPECT_LE(std::abs(tone_db(low, 1000.0) - tone_db(flat, 1000.0)), 1.5);
 }
 
 }  // namespace
