@@ -199,7 +199,7 @@ int main() {
     std::vector<Row> rows;
     for (const auto& p : plugins) {
         const auto& info = p->info();
-        const std::string symbol = pw::abi_symbol(*p);
+        const std::string symbol = p->abi_symbol();
         const bool gb = starts_with(info.category, "Generalized Beamformer");
         const bool doa_array = starts_with(info.category, "DoA Array");
         std::vector<int> rates;

@@ -13,15 +13,14 @@
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
-#include "plugins/plugin_wasm_internal.h"
 
 namespace kvr::cli {
 namespace fs = std::filesystem;
 namespace {
 
-// The export and module file of a WebAssembly interface (kept in the runtime's private record).
-const std::string& wasm_symbol(const plugin_wasm::Plugin& p) { return plugin_wasm::abi_symbol(p); }
-const fs::path& wasm_file(const plugin_wasm::Plugin& p) { return plugin_wasm::detail::Access::core(p).wasm_path; }
+// The export and module file of a WebAssembly interface.
+const std::string& wasm_symbol(const plugin_wasm::Plugin& p) { return p.abi_symbol(); }
+const fs::path& wasm_file(const plugin_wasm::Plugin& p) { return p.module_path(); }
 
 bool valid_utf8(std::string_view s) {
     std::size_t i = 0;

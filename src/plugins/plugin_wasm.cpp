@@ -380,6 +380,8 @@ Plugin::Plugin(const fs::path& wasm, std::string symbol, const DecodeContext& co
 Plugin::~Plugin() = default;
 
 const plugin::PluginInfo& Plugin::info() const { return core_->info; }
+const std::string& Plugin::abi_symbol() const { return core_->abi_symbol; }
+const std::filesystem::path& Plugin::module_path() const { return core_->wasm_path; }
 
 std::unique_ptr<plugin::PluginStream> Plugin::open_stream(int output_channel, const std::optional<ParamConfig>& config,
                                                           std::optional<int> sample_rate) const {

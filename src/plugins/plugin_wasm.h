@@ -66,6 +66,9 @@ public:
     ~Plugin() override;
 
     const plugin::PluginInfo& info() const override;
+    // The accessor export this interface was decoded from, and the module file it came from.
+    const std::string& abi_symbol() const;
+    const std::filesystem::path& module_path() const;
     std::unique_ptr<plugin::PluginStream> open_stream(int output_channel = 0,
                                                       const std::optional<plugin_params::ParamConfig>& config = {},
                                                       std::optional<int> sample_rate = {}) const override;

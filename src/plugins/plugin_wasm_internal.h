@@ -101,8 +101,6 @@ struct Access {
 using detail::Core;
 using detail::OpenState;
 
-// The accessor export a plugin interface was read from.
-inline const std::string& abi_symbol(const Plugin& p) { return detail::Access::core(p).abi_symbol; }
 // Fails with PluginError "plugin '<version>' already closed" once the interface is closed.
 inline void ensure_open(const Plugin& p) { detail::Access::ensure_open(p); }
 

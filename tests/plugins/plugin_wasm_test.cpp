@@ -95,18 +95,18 @@ TEST(PluginWasmKitModule, LoadPluginsListsEveryInterfaceInExportNameOrder) {
     ASSERT_FALSE(plugins.empty());
     for (std::size_t k = 0; k < plugins.size(); ++k) {
         if (k > 0) {
-            EXPECT_LT(kvr::plugin_wasm::abi_symbol(*plugins[k - 1]), kvr::plugin_wasm::abi_symbol(*plugins[k]));
+            EXPECT_LT(plugins[k - 1]->abi_symbol(), plugins[k]->abi_symbol());
         }
-        EXPECT_EQ(plugins[k]->info().version, plugins[0]->info().version) << kvr::plugin_wasm::abi_symbol(*plugins[k]);
+        EXPECT_EQ(plugins[k]->info().version, plugins[0]->info().version) << plugins[k]->abi_symbol();
         EXPECT_EQ(plugins[k]->info().directory, fs::canonical(KIT_MODULE.parent_path()));
     }
     // The demonstration interfaces decode the same inside the shipped module as alone.
     const auto demo = load_plugins(DEMO_MODULE);
     for (const auto& d : demo) {
         for (const auto& p : plugins) {
-            if (kvr::plugin_wasm::abi_symbol(*p) != kvr::plugin_wasm::abi_symbol(*d)) continue;
-            EXPECT_EQ(p->info().params, d->info().params) << kvr::plugin_wasm::abi_symbol(*d);
-            EXPECT_EQ(p->info().output_names, d->info().output_names) << kvr::plugin_wasm::abi_symbol(*d);
+            if (p->abi_symbol() != d->abi_symbol()) continue;
+            EXPECT_EQ(p->info().params, d->info().params) << d->abi_symbol();
+            EXPECT_EQ(p->info().output_names, d->info().output_names) << d->abi_symbol();
         }
     }
 }
@@ -143,7 +143,7 @@ TEST(PluginWasmKitModule, DemoInterfacesDecodeWithEveryField) {
         const KitRow& r = rows[k];
         const auto& i = plugins[k]->info();
         SCOPED_TRACE(r.block);
-        EXPECT_EQ(kvr::plugin_wasm::abi_symbol(*plugins[k]), std::string("kvblock_") + r.block + "_get_abi_interface");
+        EXPECT_EQ(plugins[k]->abi_symbol(), std::string("kvblock_") + r.block + "_get_abi_interface");
         EXPECT_EQ(i.block, r.block);
         EXPECT_EQ(i.category, "Vantrel Demo");
         EXPECT_EQ(i.name, r.name);
