@@ -532,18 +532,19 @@ static const char *const OUT_C1[] = {"C1"};
 /* ---- The modes, in export order ------------------------------------------------------------------------ */
 /* Each row: group, name, description, inputs, outputs, flags, rates, steering, Torvu map, WAV map, device map,
  * loopback map, parameters, output names, output descriptions, "AI" default, lookahead default (ms), and the
- * mix weights per output; the comment above a row says what the mode computes today. */
+ * mix weights per output (the mix of CAT_E_MIX modes, the beam an engine starts from otherwise); the comment
+ * above a row says what the mode computes, before the post stages. */
 
 static const cat_mode_t CAT_MODES[175] = {
     /*   0 pellavine_00: W */
     {"XYZ + Omni Vantrel (Pellavine)", "Omni", 19, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
     /*   1 pellavine_01: first-order cardioid toward Azimuth (elevation 0) */
     {"XYZ + Omni Vantrel (Pellavine)", "Linear Fixed", 3, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_PELLAVINE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_PAZ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
-    /*   2 pellavine_02: first-order cardioid toward Azimuth; nonlinear suppression and AI not applied yet */
+    /*   2 pellavine_02: first-order cardioid toward Azimuth with the directional post-filter (k 1.0) */
     {"XYZ + Omni Vantrel (Pellavine)", "Nonlinear Fixed", 10, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_PELLAVINE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_PAZ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
     /*   3 pellavine_03: first-order cardioids at +45 and -45 degrees */
     {"XYZ + Omni Vantrel (Pellavine)", "Stereo", 26, 4, 2, CAT_PLANAR | CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_LEFT_RIGHT, NULL, 0, 20.0f, {{0.5f, -0.35355339059327373f, 0.3535533905932738f, 0.0f}, {0.5f, 0.35355339059327373f, 0.3535533905932738f, 0.0f}}},
-    /*   4 pellavine_04: control signal: constant 0 until the direction estimator is built */
+    /*   4 pellavine_04: intensity-vector direction as control signal */
     {"XYZ + Omni Vantrel (Pellavine)", "DoA Control", 25, 4, 2, CAT_PLANAR | CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AZIMUTH_ELEVATION, NULL, 0, 20.0f, {{0}, {0}}},
     /*   5 corvane_00: W */
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
@@ -551,15 +552,15 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
     /*   7 corvane_02: cardioid (W+G)/2 */
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Linear Cardioid", 3, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*   8 corvane_03: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*   8 corvane_03: adaptive differential beam */
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*   9 corvane_04: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*   9 corvane_04: adaptive differential beam (anti-plosive) */
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive Anti-Plosive", 6, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  10 corvane_05: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  10 corvane_05: adaptive differential beam (speech focus) */
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive Speech Focus", 7, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  11 corvane_06: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  11 corvane_06: adaptive differential beam, "AI" in parallel (gains from the omni) */
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive + AI", 8, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.5f, 0.5f}}},
-    /*  12 corvane_07: fixed first-order cardioid (W+G)/2; nonlinear stage and AI not applied yet */
+    /*  12 corvane_07: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
     {"Boom Headset Vantrel (Corvane)", "Long Boom · Nonlinear", 9, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
     /*  13 corvane_08: W */
     {"Boom Headset Vantrel (Corvane)", "Short Boom · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
@@ -567,17 +568,17 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Boom Headset Vantrel (Corvane)", "Short Boom · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
     /*  15 corvane_10: cardioid (W+G)/2 */
     {"Boom Headset Vantrel (Corvane)", "Short Boom · Linear Cardioid", 3, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  16 corvane_11: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  16 corvane_11: adaptive differential beam */
     {"Boom Headset Vantrel (Corvane)", "Short Boom · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  17 corvane_12: fixed first-order cardioid (W+G)/2; nonlinear stage and AI not applied yet */
+    /*  17 corvane_12: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
     {"Boom Headset Vantrel (Corvane)", "Short Boom · Nonlinear", 9, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
     /*  18 corvane_13: W */
     {"Boom Headset Vantrel (Corvane)", "Boomless · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
     /*  19 corvane_14: G */
     {"Boom Headset Vantrel (Corvane)", "Boomless · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  20 corvane_15: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  20 corvane_15: adaptive differential beam */
     {"Boom Headset Vantrel (Corvane)", "Boomless · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  21 corvane_16: fixed anti-cardioid (W-G)/2 (null on the wearer); adaptation not applied yet */
+    /*  21 corvane_16: adaptive differential beam (ambient: null adapted onto the wearer) */
     {"Boom Headset Vantrel (Corvane)", "Boomless · Ambient", 13, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
     /*  22 qm400_00: W */
     {"Modules Vantrel (Tembrel) · QM400", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
@@ -585,13 +586,13 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Modules Vantrel (Tembrel) · QM400", "Dipole", 2, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
     /*  24 qm400_02: cardioid (W+G)/2 */
     {"Modules Vantrel (Tembrel) · QM400", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  25 qm400_03: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  25 qm400_03: adaptive differential beam */
     {"Modules Vantrel (Tembrel) · QM400", "Adaptive", 5, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  26 qm400_04: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  26 qm400_04: adaptive differential beam (anti-plosive) */
     {"Modules Vantrel (Tembrel) · QM400", "Adaptive Anti-Plosive", 6, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  27 qm400_05: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  27 qm400_05: adaptive differential beam, "AI" in parallel (gains from the omni) */
     {"Modules Vantrel (Tembrel) · QM400", "Adaptive + AI", 8, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.5f, 0.5f}}},
-    /*  28 qm400_06: fixed first-order cardioid (W+G)/2; nonlinear stage and AI not applied yet */
+    /*  28 qm400_06: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
     {"Modules Vantrel (Tembrel) · QM400", "Nonlinear", 9, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
     /*  29 qm410_00: W */
     {"Modules Vantrel (Tembrel) · QM410", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
@@ -599,11 +600,11 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Modules Vantrel (Tembrel) · QM410", "Dipole", 2, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
     /*  31 qm410_02: cardioid (W+G)/2 */
     {"Modules Vantrel (Tembrel) · QM410", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  32 qm410_03: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  32 qm410_03: adaptive differential beam */
     {"Modules Vantrel (Tembrel) · QM410", "Adaptive", 5, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  33 qm410_04: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  33 qm410_04: adaptive differential beam (speech focus) */
     {"Modules Vantrel (Tembrel) · QM410", "Adaptive Speech Focus", 7, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  34 qm410_05: fixed first-order cardioid (W+G)/2; nonlinear stage and AI not applied yet */
+    /*  34 qm410_05: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
     {"Modules Vantrel (Tembrel) · QM410", "Nonlinear", 9, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
     /*  35 qr900_w_00: W */
     {"Modules Vantrel (Tembrel) · QR900-W", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
@@ -611,67 +612,67 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Modules Vantrel (Tembrel) · QR900-W", "Dipole", 11, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
     /*  37 qr900_w_02: cardioid (W+G)/2 */
     {"Modules Vantrel (Tembrel) · QR900-W", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  38 qr900_w_03: fixed first-order cardioid (W+G)/2; adaptation and AI not applied yet */
+    /*  38 qr900_w_03: adaptive differential beam */
     {"Modules Vantrel (Tembrel) · QR900-W", "Adaptive Linear", 14, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  39 qr900_w_04: fixed first-order cardioid (W+G)/2; nonlinear stage and AI not applied yet */
+    /*  39 qr900_w_04: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.5) */
     {"Modules Vantrel (Tembrel) · QR900-W", "Enhanced", 12, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  40 qr900_w_05: fixed anti-cardioid (W-G)/2; adaptation not applied yet */
+    /*  40 qr900_w_05: adaptive differential beam (ambient: null adapted onto the wearer) */
     {"Modules Vantrel (Tembrel) · QR900-W", "Ambient", 13, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  41 qm410_aec_00: cardioid (W+G)/2; the echo canceller is not applied yet (the reference input is read and unused) */
+    /*  41 qm410_aec_00: cardioid (W+G)/2, then the echo canceller on the loopback input */
     {"Modules Vantrel (Tembrel) · QM410 AEC", "Linear Cardioid + AEC", 4, 3, 1, CAT_HAS_EQ, 0x02, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFF0FFULL, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f, 0.0f}}},
     /*  42 lisktor_00: W1 */
     {"Shotgun Vantrel (Lisktor)", "Omni", 32, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /*  43 lisktor_01: mean of the three front cardioids (W+G)/2, without delay alignment yet */
+    /*  43 lisktor_01: delay-and-sum of the three front cardioids along the barrel */
     {"Shotgun Vantrel (Lisktor)", "Linear Shotgun", 33, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  44 lisktor_02: mean of the three front cardioids; nonlinear stage and AI not applied yet */
+    /*  44 lisktor_02: delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2) */
     {"Shotgun Vantrel (Lisktor)", "Nonlinear Shotgun", 22, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  45 lisktor_03: mean of the three front cardioids; nonlinear stage and AI not applied yet */
+    /*  45 lisktor_03: delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2), "AI" side-chain and on the output */
     {"Shotgun Vantrel (Lisktor)", "Nonlinear Shotgun + AI", 23, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  46 lisktor_04: mean of the three front cardioids; nonlinear stage and AI not applied yet */
+    /*  46 lisktor_04: delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2), "AI" in parallel (gains from the omni) */
     {"Shotgun Vantrel (Lisktor)", "Nonlinear + AI Parallel", 31, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  47 orv_00: W; AGC not applied yet */
+    /*  47 orv_00: W */
     {"Tabletop Vantrel (Orv)", "Omni", 19, 3, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ_AGC_AGCT, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
-    /*  48 orv_01: first-order front pattern chosen by Pattern; AGC not applied yet */
+    /*  48 orv_01: first-order front pattern chosen by Pattern */
     {"Tabletop Vantrel (Orv)", "Voice", 20, 3, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_PATTERN, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_PAT_EQ_AGC_AGCT, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
     /*  49 orv_02: first-order cardioids at +45 and -45 degrees */
     {"Tabletop Vantrel (Orv)", "Stereo", 21, 3, 2, CAT_POLY | CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_LEFT_RIGHT, NULL, 0, 20.0f, {{0.5f, -0.35355339059327373f, 0.3535533905932738f}, {0.5f, 0.35355339059327373f, 0.3535533905932738f}}},
-    /*  50 orv_03: fixed front cardioid: steering not applied yet */
+    /*  50 orv_03: cardioid steered to the intensity-vector direction */
     {"Tabletop Vantrel (Orv)", "Autosteer", 27, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  51 orv_04: fixed front cardioid: steering not applied yet; no noise reduction yet */
+    /*  51 orv_04: cardioid steered to the intensity-vector direction, then the denoiser at Medium */
     {"Tabletop Vantrel (Orv)", "Autosteer + NR", 28, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  52 orv_05: fixed front cardioid: steering not applied yet */
+    /*  52 orv_05: eight fixed cardioids, the loudest talker's chosen */
     {"Tabletop Vantrel (Orv)", "Autosteer Lite", 29, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  53 orv_06: fixed front hypercardioid: steering, dereverberation and noise reduction not applied yet */
+    /*  53 orv_06: hypercardioid steered to the intensity-vector direction, then the denoiser at Medium */
     {"Tabletop Vantrel (Orv)", "Far-Field Transcription", 30, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.0f, 0.75f}}},
     /*  54 orv_07: front cardioid */
     {"Tabletop Vantrel (Orv)", "Transcription Beam", 15, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  55 orv_08: fixed front cardioid: steering not applied yet */
+    /*  55 orv_08: cardioid steered to the intensity-vector direction */
     {"Tabletop Vantrel (Orv)", "Transcription Autosteer", 16, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  56 orv_09: control signal: constant 0 until the direction estimator is built */
+    /*  56 orv_09: intensity-vector direction as control signal */
     {"Tabletop Vantrel (Orv)", "DoA Azimuth", 24, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AZIMUTH, NULL, 0, 20.0f, {{0}}},
     /*  57 nimbrel_00: W */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Omni", 42, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
     /*  58 nimbrel_01: Z */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Dipole", 43, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  59 nimbrel_02: fixed mouth cardioid (W+Z)/2; adaptation not applied yet */
+    /*  59 nimbrel_02: adaptive differential beam */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Voice Beam", 45, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  60 nimbrel_03: fixed anti-cardioid (W-Z)/2; adaptation not applied yet */
+    /*  60 nimbrel_03: adaptive differential beam (ambient: null adapted onto the wearer) */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Ambient", 46, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
     /*  61 nimbrel_04: anti-cardioid (W-Z)/2 */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Anti-Speech", 50, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  62 nimbrel_05: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  62 nimbrel_05: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Own-Voice Removal 32 ms", 51, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
     /*  63 nimbrel_06: W */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Omni", 52, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
     /*  64 nimbrel_07: Z */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Dipole", 53, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  65 nimbrel_08: fixed mouth cardioid (W+Z)/2; adaptation not applied yet */
+    /*  65 nimbrel_08: adaptive differential beam */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Voice Beam", 48, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  66 nimbrel_09: fixed anti-cardioid (W-Z)/2; adaptation not applied yet */
+    /*  66 nimbrel_09: adaptive differential beam (ambient: null adapted onto the wearer) */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Ambient", 49, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
     /*  67 nimbrel_10: anti-cardioid (W-Z)/2 */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Anti-Speech", 54, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  68 nimbrel_11: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  68 nimbrel_11: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Own-Voice Removal 32 ms", 55, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
     /*  69 nimbrel_12: W */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Omni", 56, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
@@ -679,37 +680,37 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Dipole", 57, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
     /*  71 nimbrel_14: mouth cardioid (W+Z)/2 */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Voice Beam", 58, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  72 nimbrel_15: fixed mouth cardioid (W+Z)/2; coherence gain and noise reduction not applied yet */
+    /*  72 nimbrel_15: adaptive differential beam (robust: coherence gain, then the denoiser at Small) */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Robust Voice Beam", 59, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
     /*  73 nimbrel_16: anti-cardioid (W-Z)/2 */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Anti-Speech", 60, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  74 nimbrel_17: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  74 nimbrel_17: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Own-Voice Removal 11 ms", 61, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, -0.5f}}},
-    /*  75 nimbrel_18: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  75 nimbrel_18: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Own-Voice Removal 32 ms", 62, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
     /*  76 nimbrel_19: W */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Omni", 64, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
-    /*  77 nimbrel_20: fixed mouth cardioid (W+Z)/2; adaptation not applied yet */
+    /*  77 nimbrel_20: three-mic adaptive beam (W, Y, Z) */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Voice Beam", 65, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  78 nimbrel_21: fixed mouth cardioid (W+Z)/2; adaptation not applied yet; no own-voice mask yet */
+    /*  78 nimbrel_21: three-mic adaptive beam under the own-voice mask */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Masked Voice Beam", 66, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
     /*  79 nimbrel_22: anti-cardioid (W-Z)/2 */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Anti-Speech", 67, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  80 nimbrel_23: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  80 nimbrel_23: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Own-Voice Removal 11 ms", 68, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  81 nimbrel_24: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  81 nimbrel_24: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Own-Voice Removal 32 ms", 69, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, 0.0f, -0.5f}}},
     /*  82 nimbrel_25: W */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Omni", 70, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
-    /*  83 nimbrel_26: fixed mouth cardioid (W+Z)/2; adaptation not applied yet */
+    /*  83 nimbrel_26: three-mic adaptive beam (W, Y, Z) */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Voice Beam", 71, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  84 nimbrel_27: fixed mouth cardioid (W+Z)/2; adaptation not applied yet; no own-voice mask yet */
+    /*  84 nimbrel_27: three-mic adaptive beam under the own-voice mask */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Masked Voice Beam", 72, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
     /*  85 nimbrel_28: anti-cardioid (W-Z)/2 */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Anti-Speech", 73, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  86 nimbrel_29: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  86 nimbrel_29: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Own-Voice Removal 11 ms", 74, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  87 nimbrel_30: fixed anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  87 nimbrel_30: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Own-Voice Removal 32 ms", 75, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, 0.0f, -0.5f}}},
     /*  88 nimbrel_31: mean of the two temple mouth cardioids */
     {"Smart Glasses Vantrel (Nimbrel)", "Temples · Voice Beam", 44, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
@@ -721,19 +722,19 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Voice Beam", 47, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
     /*  92 nimbrel_35: mean of the two anti-cardioids */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Anti-Speech", 77, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
-    /*  93 nimbrel_36: left temple anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  93 nimbrel_36: left temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from the nose bridge's mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Own-Voice Removal 32 ms", 81, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
     /*  94 nimbrel_37: mean of the nose and right mouth cardioids */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Voice Beam", 78, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /*  95 nimbrel_38: mean of the nose and right mouth cardioids; nonlinear stage not applied yet */
+    /*  95 nimbrel_38: mean of the nose and right mouth cardioids with the directional post-filter (k 1.5) */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Enhanced", 79, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
     /*  96 nimbrel_39: mean of the two anti-cardioids */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Anti-Speech", 80, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
-    /*  97 nimbrel_40: right temple anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  97 nimbrel_40: right temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Own-Voice Removal 11 ms", 82, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
-    /*  98 nimbrel_41: right temple anti-cardioid (W-Z)/2; the adaptive canceller and its lookahead not applied yet */
+    /*  98 nimbrel_41: right temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
     {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Own-Voice Removal 32 ms", 83, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
-    /*  99 nimbrel_42: control signals: constant 0 until the talker detector is built */
+    /*  99 nimbrel_42: talker detector */
     {"Smart Glasses Vantrel (Nimbrel)", "Talker Detector", 85, 6, 2, CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF754210ULL, 0xFFFFFFFFFF754210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_WEARER_OTHERS, DESCS_1WHILETHEWEARERTALKS_1WHILESOMEONEELSETALKS, 0, 20.0f, {{0}, {0}}},
     /* 100 ostrel_00: W1 */
     {"Camera Vantrel (Halvek)", "Omni", 34, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
@@ -741,17 +742,17 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Camera Vantrel (Halvek)", "Single Cardioid", 36, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_Y1, NULL, 0, 20.0f, {{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 102 ostrel_02: mean of Y1..Y4 */
     {"Camera Vantrel (Halvek)", "Summed Cardioids", 37, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
-    /* 103 ostrel_03: mean of Y1..Y4: steering not applied yet */
+    /* 103 ostrel_03: delay-and-sum toward Azimuth/Elevation */
     {"Camera Vantrel (Halvek)", "Manual Beam", 39, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
-    /* 104 ostrel_04: mean of Y1..Y4: steering not applied yet */
+    /* 104 ostrel_04: delay-and-sum steered by the talker tracker */
     {"Camera Vantrel (Halvek)", "Autosteered Cardioids", 38, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
     /* 105 drasken_00: column 0 */
     {"Camera Board Vantrel (Drasken)", "Single Cardioid", 40, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_MIC1, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
     /* 106 drasken_01: mean of the four */
     {"Camera Board Vantrel (Drasken)", "Summed Cardioids", 41, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 107 drasken_02: mean of the four: steering not applied yet */
+    /* 107 drasken_02: delay-and-sum toward Azimuth/Elevation */
     {"Camera Board Vantrel (Drasken)", "Manual Beam", 39, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 108 drasken_03: mean of the four: steering not applied yet */
+    /* 108 drasken_03: delay-and-sum steered by the talker tracker */
     {"Camera Board Vantrel (Drasken)", "Autosteered Cardioids", 38, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
     /* 109 drasken_ceiling_00: W */
     {"Ceiling Array Vantrel (Drasken)", "Omni", 34, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
@@ -759,131 +760,131 @@ static const cat_mode_t CAT_MODES[175] = {
     {"Ceiling Array Vantrel (Drasken)", "Single Cardioid", 36, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_C1, NULL, 0, 20.0f, {{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 111 drasken_ceiling_02: mean of C1..C7 */
     {"Ceiling Array Vantrel (Drasken)", "Summed Cardioids", 35, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 112 drasken_ceiling_03: mean of C1..C7: steering not applied yet */
+    /* 112 drasken_ceiling_03: delay-and-sum toward Azimuth/Elevation */
     {"Ceiling Array Vantrel (Drasken)", "Manual Beam", 39, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 113 drasken_ceiling_04: mean of C1..C7: steering not applied yet */
+    /* 113 drasken_ceiling_04: delay-and-sum steered by the talker tracker */
     {"Ceiling Array Vantrel (Drasken)", "Autosteered Cardioids", 38, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 114 gb_m2: mean of the capsules: the calibration's weights are not applied yet */
+    /* 114 gb_m2: calibrated filter-and-sum (the calibration's weights) */
     {"Generalized Beamformer · Calibration (2 mics)", "Calibrated Beam", 84, 2, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /* 115 gb_m3: mean of the capsules: the calibration's weights are not applied yet */
+    /* 115 gb_m3: calibrated filter-and-sum (the calibration's weights) */
     {"Generalized Beamformer · Calibration (3 mics)", "Calibrated Beam", 84, 3, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
-    /* 116 gb_m4: mean of the capsules: the calibration's weights are not applied yet */
+    /* 116 gb_m4: calibrated filter-and-sum (the calibration's weights) */
     {"Generalized Beamformer · Calibration (4 mics)", "Calibrated Beam", 84, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 117 gb_m6: mean of the capsules: the calibration's weights are not applied yet */
+    /* 117 gb_m6: calibrated filter-and-sum (the calibration's weights) */
     {"Generalized Beamformer · Calibration (6 mics)", "Calibrated Beam", 84, 6, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /* 118 gb_m8: mean of the capsules: the calibration's weights are not applied yet */
+    /* 118 gb_m8: calibrated filter-and-sum (the calibration's weights) */
     {"Generalized Beamformer · Calibration (8 mics)", "Calibrated Beam", 84, 8, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
     /* 119 doa_array_m03_0: first microphone */
     {"DoA Array · Mic Array (3 mics)", "Single Cardioid", 40, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
     /* 120 doa_array_m03_1: mean of the microphones */
     {"DoA Array · Mic Array (3 mics)", "Summed Cardioids", 41, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
-    /* 121 doa_array_m03_2: mean of the microphones: steering not applied yet */
+    /* 121 doa_array_m03_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (3 mics)", "Manual Beam", 39, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
-    /* 122 doa_array_m03_3: mean of the microphones: steering not applied yet */
+    /* 122 doa_array_m03_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (3 mics)", "Autosteered Cardioids", 38, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
     /* 123 doa_array_m04_0: first microphone */
     {"DoA Array · Mic Array (4 mics)", "Single Cardioid", 40, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
     /* 124 doa_array_m04_1: mean of the microphones */
     {"DoA Array · Mic Array (4 mics)", "Summed Cardioids", 41, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 125 doa_array_m04_2: mean of the microphones: steering not applied yet */
+    /* 125 doa_array_m04_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (4 mics)", "Manual Beam", 39, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 126 doa_array_m04_3: mean of the microphones: steering not applied yet */
+    /* 126 doa_array_m04_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (4 mics)", "Autosteered Cardioids", 38, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
     /* 127 doa_array_m05_0: first microphone */
     {"DoA Array · Mic Array (5 mics)", "Single Cardioid", 40, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 128 doa_array_m05_1: mean of the microphones */
     {"DoA Array · Mic Array (5 mics)", "Summed Cardioids", 41, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
-    /* 129 doa_array_m05_2: mean of the microphones: steering not applied yet */
+    /* 129 doa_array_m05_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (5 mics)", "Manual Beam", 39, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
-    /* 130 doa_array_m05_3: mean of the microphones: steering not applied yet */
+    /* 130 doa_array_m05_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (5 mics)", "Autosteered Cardioids", 38, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
     /* 131 doa_array_m06_0: first microphone */
     {"DoA Array · Mic Array (6 mics)", "Single Cardioid", 40, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 132 doa_array_m06_1: mean of the microphones */
     {"DoA Array · Mic Array (6 mics)", "Summed Cardioids", 41, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /* 133 doa_array_m06_2: mean of the microphones: steering not applied yet */
+    /* 133 doa_array_m06_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (6 mics)", "Manual Beam", 39, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /* 134 doa_array_m06_3: mean of the microphones: steering not applied yet */
+    /* 134 doa_array_m06_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (6 mics)", "Autosteered Cardioids", 38, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
     /* 135 doa_array_m07_0: first microphone */
     {"DoA Array · Mic Array (7 mics)", "Single Cardioid", 40, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 136 doa_array_m07_1: mean of the microphones */
     {"DoA Array · Mic Array (7 mics)", "Summed Cardioids", 41, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 137 doa_array_m07_2: mean of the microphones: steering not applied yet */
+    /* 137 doa_array_m07_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (7 mics)", "Manual Beam", 39, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 138 doa_array_m07_3: mean of the microphones: steering not applied yet */
+    /* 138 doa_array_m07_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (7 mics)", "Autosteered Cardioids", 38, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
     /* 139 doa_array_m08_0: first microphone */
     {"DoA Array · Mic Array (8 mics)", "Single Cardioid", 40, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 140 doa_array_m08_1: mean of the microphones */
     {"DoA Array · Mic Array (8 mics)", "Summed Cardioids", 41, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
-    /* 141 doa_array_m08_2: mean of the microphones: steering not applied yet */
+    /* 141 doa_array_m08_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (8 mics)", "Manual Beam", 39, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
-    /* 142 doa_array_m08_3: mean of the microphones: steering not applied yet */
+    /* 142 doa_array_m08_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (8 mics)", "Autosteered Cardioids", 38, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
     /* 143 doa_array_m09_0: first microphone */
     {"DoA Array · Mic Array (9 mics)", "Single Cardioid", 40, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 144 doa_array_m09_1: mean of the microphones */
     {"DoA Array · Mic Array (9 mics)", "Summed Cardioids", 41, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
-    /* 145 doa_array_m09_2: mean of the microphones: steering not applied yet */
+    /* 145 doa_array_m09_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (9 mics)", "Manual Beam", 39, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
-    /* 146 doa_array_m09_3: mean of the microphones: steering not applied yet */
+    /* 146 doa_array_m09_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (9 mics)", "Autosteered Cardioids", 38, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
     /* 147 doa_array_m10_0: first microphone */
     {"DoA Array · Mic Array (10 mics)", "Single Cardioid", 40, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 148 doa_array_m10_1: mean of the microphones */
     {"DoA Array · Mic Array (10 mics)", "Summed Cardioids", 41, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
-    /* 149 doa_array_m10_2: mean of the microphones: steering not applied yet */
+    /* 149 doa_array_m10_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (10 mics)", "Manual Beam", 39, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
-    /* 150 doa_array_m10_3: mean of the microphones: steering not applied yet */
+    /* 150 doa_array_m10_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (10 mics)", "Autosteered Cardioids", 38, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
     /* 151 doa_array_m11_0: first microphone */
     {"DoA Array · Mic Array (11 mics)", "Single Cardioid", 40, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 152 doa_array_m11_1: mean of the microphones */
     {"DoA Array · Mic Array (11 mics)", "Summed Cardioids", 41, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
-    /* 153 doa_array_m11_2: mean of the microphones: steering not applied yet */
+    /* 153 doa_array_m11_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (11 mics)", "Manual Beam", 39, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
-    /* 154 doa_array_m11_3: mean of the microphones: steering not applied yet */
+    /* 154 doa_array_m11_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (11 mics)", "Autosteered Cardioids", 38, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
     /* 155 doa_array_m12_0: first microphone */
     {"DoA Array · Mic Array (12 mics)", "Single Cardioid", 40, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 156 doa_array_m12_1: mean of the microphones */
     {"DoA Array · Mic Array (12 mics)", "Summed Cardioids", 41, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
-    /* 157 doa_array_m12_2: mean of the microphones: steering not applied yet */
+    /* 157 doa_array_m12_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (12 mics)", "Manual Beam", 39, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
-    /* 158 doa_array_m12_3: mean of the microphones: steering not applied yet */
+    /* 158 doa_array_m12_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (12 mics)", "Autosteered Cardioids", 38, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
     /* 159 doa_array_m13_0: first microphone */
     {"DoA Array · Mic Array (13 mics)", "Single Cardioid", 40, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 160 doa_array_m13_1: mean of the microphones */
     {"DoA Array · Mic Array (13 mics)", "Summed Cardioids", 41, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
-    /* 161 doa_array_m13_2: mean of the microphones: steering not applied yet */
+    /* 161 doa_array_m13_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (13 mics)", "Manual Beam", 39, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
-    /* 162 doa_array_m13_3: mean of the microphones: steering not applied yet */
+    /* 162 doa_array_m13_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (13 mics)", "Autosteered Cardioids", 38, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
     /* 163 doa_array_m14_0: first microphone */
     {"DoA Array · Mic Array (14 mics)", "Single Cardioid", 40, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 164 doa_array_m14_1: mean of the microphones */
     {"DoA Array · Mic Array (14 mics)", "Summed Cardioids", 41, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
-    /* 165 doa_array_m14_2: mean of the microphones: steering not applied yet */
+    /* 165 doa_array_m14_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (14 mics)", "Manual Beam", 39, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
-    /* 166 doa_array_m14_3: mean of the microphones: steering not applied yet */
+    /* 166 doa_array_m14_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (14 mics)", "Autosteered Cardioids", 38, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
     /* 167 doa_array_m15_0: first microphone */
     {"DoA Array · Mic Array (15 mics)", "Single Cardioid", 40, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 168 doa_array_m15_1: mean of the microphones */
     {"DoA Array · Mic Array (15 mics)", "Summed Cardioids", 41, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
-    /* 169 doa_array_m15_2: mean of the microphones: steering not applied yet */
+    /* 169 doa_array_m15_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (15 mics)", "Manual Beam", 39, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
-    /* 170 doa_array_m15_3: mean of the microphones: steering not applied yet */
+    /* 170 doa_array_m15_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (15 mics)", "Autosteered Cardioids", 38, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
     /* 171 doa_array_m16_0: first microphone */
     {"DoA Array · Mic Array (16 mics)", "Single Cardioid", 40, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
     /* 172 doa_array_m16_1: mean of the microphones */
     {"DoA Array · Mic Array (16 mics)", "Summed Cardioids", 41, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
-    /* 173 doa_array_m16_2: mean of the microphones: steering not applied yet */
+    /* 173 doa_array_m16_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
     {"DoA Array · Mic Array (16 mics)", "Manual Beam", 39, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
-    /* 174 doa_array_m16_3: mean of the microphones: steering not applied yet */
+    /* 174 doa_array_m16_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
     {"DoA Array · Mic Array (16 mics)", "Autosteered Cardioids", 38, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
 };
 
