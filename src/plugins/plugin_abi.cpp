@@ -83,4 +83,22 @@ plugin_params::ParamConfig param_defaults(const std::vector<plugin_params::Param
     return out;
 }
 
+int stream_rate(const plugin::PluginInfo& info, std::optional<int> requested, const std::string& quoted_version) {
+    const int rate = requested && *requested != 0 ? *requested : info.sample_rate;
+    const auto& rates = info.supported_rates;
+    if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+        std::string list = "[";
+        for (std::size_t i = 0; i < rates.size(); ++i) list += (i ? ", " : "") + std::to_string(rates[i]);
+        throw PluginError(quoted_version + " does not support " + std::to_string(rate) + " Hz (supported: " + list +
+                          "])");
+    }
+    return rate;
+}
+
+void check_output_channel(const plugin::PluginInfo& info, int output_channel, const std::string& quoted_version) {
+    if (output_channel < 0 || output_channel >= info.nb_algo_outputs)
+        throw PluginError(quoted_version + ": output channel " + std::to_string(output_channel) +
+                          " out of range (plugin has " + std::to_string(info.nb_algo_outputs) + " output(s))");
+}
+
 }  // namespace kvr::plugin_abi

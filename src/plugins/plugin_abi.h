@@ -4,6 +4,7 @@
 // defaults. Pure functions; any thread may call them.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -59,6 +60,13 @@ std::vector<int> decode_loopback_map(std::string_view name, int abi_version, std
 // the Torvu and generic-device maps name every microphone input. Throws as decode_loopback_map.
 void decode_channel_maps(plugin::PluginInfo& info, std::string_view name, std::uint64_t loopback_map,
                          std::uint64_t torvu_map, std::uint64_t audiodev_map, std::uint64_t wav_map);
+
+// The rate a stream of `info` runs at: `requested`, or the interface's own rate when it is absent or 0, refused
+// with PluginError when the interface does not support it. `quoted_version` opens the message.
+int stream_rate(const plugin::PluginInfo& info, std::optional<int> requested, const std::string& quoted_version);
+
+// Refuses with PluginError an output channel the interface does not have.
+void check_output_channel(const plugin::PluginInfo& info, int output_channel, const std::string& quoted_version);
 
 // name -> default, in table order (a later duplicate wins; a BLOB maps to no value).
 plugin_params::ParamConfig param_defaults(const std::vector<plugin_params::ParamDesc>& params);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "common/text_forms.h"
+#include "plugins/plugin_abi.h"
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_native_internal.h"
 // Last: its macros (BLOB_TYPE_*) would clash with the constants of the C++ headers above.
@@ -15,30 +16,15 @@ namespace kvr::plugin_native {
 using plugin::SampleFrames;
 using plugin_params::ParamConfig;
 
-namespace {
-
-std::string rate_list(const std::vector<int>& rates) {
-    std::string s = "[";
-    for (std::size_t i = 0; i < rates.size(); ++i) s += (i ? ", " : "") + std::to_string(rates[i]);
-    return s + "]";
-}
-
-}  // namespace
-
 std::string PluginStream::quoted_version() const { return text_forms::quoted(core_->info.version); }
 
 PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::optional<ParamConfig>& config,
                            std::optional<int> sample_rate)
     : core_(plugin.core_) {
     const plugin::PluginInfo& info = core_->info;
-    sample_rate_ = sample_rate && *sample_rate != 0 ? *sample_rate : info.sample_rate;
-    if (std::find(info.supported_rates.begin(), info.supported_rates.end(), sample_rate_) == info.supported_rates.end())
-        throw PluginError(quoted_version() + " does not support " + std::to_string(sample_rate_) +
-                          " Hz (supported: " + rate_list(info.supported_rates) + ")");
+    sample_rate_ = plugin_abi::stream_rate(info, sample_rate, quoted_version());
     oc_ = output_channel;
-    if (oc_ < 0 || oc_ >= info.nb_algo_outputs)
-        throw PluginError(quoted_version() + ": output channel " + std::to_string(oc_) +
-                          " out of range (plugin has " + std::to_string(info.nb_algo_outputs) + " output(s))");
+    plugin_abi::check_output_channel(info, oc_, quoted_version());
     n_in_ = info.n_inputs;
     n_out_ = info.nb_algo_outputs;
     interleaved_ = info.interleaved;
