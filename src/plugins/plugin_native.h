@@ -131,6 +131,8 @@ private:
     plugin::SampleFrames empty_out() const;
     plugin::SampleFrames take(std::size_t max_frames);
     void run_block(std::size_t lo);
+    // Calls the instance's destroy once it was created.
+    void destroy_instance() noexcept;
     void release() noexcept;
     std::string quoted_version() const;
 

@@ -79,14 +79,17 @@ std::optional<std::filesystem::path> PluginStream::private_copy_path() const {
     return module_->tmp_path();
 }
 
+void PluginStream::destroy_instance() noexcept {
+    if (!created_) return;
+    created_ = false;
+    if (multi_)
+        abi_->destroy(inst_);
+    else
+        as_fn<void (*)()>(abi_->destroy)();
+}
+
 void PluginStream::release() noexcept {
-    if (created_) {
-        created_ = false;
-        if (multi_)
-            abi_->destroy(inst_);
-        else
-            as_fn<void (*)()>(abi_->destroy)();
-    }
+    destroy_instance();
     // Borrowed BLOB memory goes only after destroy.
     blob_keep_.clear();
     if (private_module_) {
@@ -102,13 +105,7 @@ void PluginStream::release() noexcept {
 void PluginStream::close() {
     if (closed_) return;
     closed_ = true;
-    if (created_) {
-        created_ = false;
-        if (multi_)
-            abi_->destroy(inst_);
-        else
-            as_fn<void (*)()>(abi_->destroy)();
-    }
+    destroy_instance();
     blob_keep_.clear();
     std::shared_ptr<detail::Module> module = std::move(module_);
     if (private_module_) {
