@@ -187,7 +187,9 @@ void tracker_cost(const std::filesystem::path& module) {
 
 }  // namespace
 
-int main() {
+// Optional arguments: substrings of export names; only interfaces whose export contains one are measured.
+int main(int argc, char** argv) {
+    const std::vector<std::string> only(argv + 1, argv + argc);
     kvr::wasm_runtime::enable_fuel_metering();
     const std::filesystem::path module = std::filesystem::canonical(KVR_BENCH_KIT_MODULE);
     const auto plugins = pw::load_plugins(module);
@@ -200,6 +202,10 @@ int main() {
     for (const auto& p : plugins) {
         const auto& info = p->info();
         const std::string symbol = p->abi_symbol();
+        if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& part) {
+                return symbol.find(part) != std::string::npos;
+            }))
+            continue;
         const bool gb = starts_with(info.category, "Generalized Beamformer");
         const bool doa_array = starts_with(info.category, "DoA Array");
         std::vector<int> rates;

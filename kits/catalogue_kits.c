@@ -199,6 +199,7 @@ static const cat_chain_t CAT_CHAINS[119] = {
 /* A mix as its nonzero terms: output = sum of w[t] * input idx[t]. */
 typedef struct cat_terms_t {
     int n;
+    int equal; /* every weight is w[0] */
     int idx[CAT_MAX_IN];
     float w[CAT_MAX_IN];
 } cat_terms_t;
@@ -246,6 +247,9 @@ static void cat_terms(const float *w, int nin, cat_terms_t *t) {
             t->w[t->n] = w[i];
             ++t->n;
         }
+    t->equal = 1;
+    for (int k = 1; k < t->n; ++k)
+        if (t->w[k] != t->w[0]) t->equal = 0;
 }
 
 /* Refreshes the terms after the weights changed; the back beam of a first-order mix is the same weights with
@@ -1112,23 +1116,94 @@ static int doa_array_create(const cat_mode_t *m, void **inst, uint32_t sr, uint1
     return 0;
 }
 
-/* One block of a mix (first term written, the others added; a lone unit term is a plain copy). */
+/* Up to CAT_MIX_PASS terms of a mix over frames [0, n), frame by frame: each term is read at its constant
+ * offset from the frame's first sample, so a frame costs a load and a multiply-add per term. The terms are
+ * summed in order; `equal`: all weights are w[0], applied once to the sum; `add`: the sum is added to dst.
+ * K is a constant in every caller, so the term loops unroll and the offsets and weights stay in locals. */
+#define CAT_MIX_PASS 8
+static inline __attribute__((always_inline)) void cat_mix_run(const int K, const int equal, const int add,
+                                                              const float *in, int frame_step, const int *off_in,
+                                                              const float *w_in, float *dst, int n) {
+    int o[CAT_MIX_PASS];
+    float w[CAT_MIX_PASS];
+    for (int k = 0; k < K; ++k) {
+        o[k] = off_in[k];
+        w[k] = w_in[k];
+    }
+#define CAT_MIX_FRAME(R, F)                                                                                          \
+    do {                                                                                                             \
+        const float *rr = (R);                                                                                       \
+        float acc;                                                                                                   \
+        if (equal) {                                                                                                 \
+            acc = rr[o[0]];                                                                                          \
+            for (int k = 1; k < K; ++k) acc += rr[o[k]];                                                             \
+            acc *= w[0];                                                                                             \
+        } else {                                                                                                     \
+            acc = w[0] * rr[o[0]];                                                                                   \
+            for (int k = 1; k < K; ++k) acc += w[k] * rr[o[k]];                                                      \
+        }                                                                                                            \
+        d[F] = add ? d[F] + acc : acc;                                                                               \
+    } while (0)
+    /* Four frames per turn (the frame pointers by one addition each, the outputs by constant offsets). */
+    const int fs2 = 2 * frame_step, fs3 = 3 * frame_step, fs4 = 4 * frame_step;
+    const float *r = in;
+    float *d = dst;
+    int f = 0;
+    for (; f + 4 <= n; f += 4, r += fs4, d += 4) {
+        CAT_MIX_FRAME(r, 0);
+        CAT_MIX_FRAME(r + frame_step, 1);
+        CAT_MIX_FRAME(r + fs2, 2);
+        CAT_MIX_FRAME(r + fs3, 3);
+    }
+    for (; f < n; ++f, r += frame_step, ++d) CAT_MIX_FRAME(r, 0);
+#undef CAT_MIX_FRAME
+}
+
+#define CAT_MIX_CASE(K)                                                                                              \
+    case K:                                                                                                          \
+        if (add)                                                                                                     \
+            equal ? cat_mix_run(K, 1, 1, in, fs, off, w, dst, n) : cat_mix_run(K, 0, 1, in, fs, off, w, dst, n);     \
+        else                                                                                                         \
+            equal ? cat_mix_run(K, 1, 0, in, fs, off, w, dst, n) : cat_mix_run(K, 0, 0, in, fs, off, w, dst, n);     \
+        break;
+
+static void cat_mix_pass(int k, int equal, int add, const float *in, int fs, const int *off, const float *w,
+                         float *dst, int n) {
+    switch (k) {
+        CAT_MIX_CASE(1)
+        CAT_MIX_CASE(2)
+        CAT_MIX_CASE(3)
+        CAT_MIX_CASE(4)
+        CAT_MIX_CASE(5)
+        CAT_MIX_CASE(6)
+        CAT_MIX_CASE(7)
+        CAT_MIX_CASE(8)
+    default: break;
+    }
+}
+#undef CAT_MIX_CASE
+
+/* One block of a mix: dst[f] = sum of w[t] x_idx[t][f] (zero without terms; a lone unit term is a copy). */
 static void cat_mix(const cat_terms_t *t, const float *in, kvdsp_layout_t lay, float *dst, int n) {
-    const int step = lay.frame_step;
     if (t->n == 0) {
         for (int f = 0; f < n; ++f) dst[f] = 0.0f;
         return;
     }
-    const float *x = in + t->idx[0] * lay.ch_step;
-    const float w0 = t->w[0];
-    if (w0 == 1.0f)
-        for (int f = 0; f < n; ++f) dst[f] = x[f * step];
-    else
-        for (int f = 0; f < n; ++f) dst[f] = w0 * x[f * step];
-    for (int k = 1; k < t->n; ++k) {
-        const float wk = t->w[k];
-        const float *xk = in + t->idx[k] * lay.ch_step;
-        for (int f = 0; f < n; ++f) dst[f] += wk * xk[f * step];
+    if (t->n == 1) { /* a scaled column, or a copy */
+        const float *x = in + t->idx[0] * lay.ch_step;
+        const int step = lay.frame_step;
+        const float w0 = t->w[0];
+        if (w0 == 1.0f)
+            for (int f = 0; f < n; ++f) dst[f] = x[f * step];
+        else
+            for (int f = 0; f < n; ++f) dst[f] = w0 * x[f * step];
+        return;
+    }
+    int off[CAT_MAX_IN];
+    for (int k = 0; k < t->n; ++k) off[k] = t->idx[k] * lay.ch_step;
+    for (int k = 0; k < t->n; k += CAT_MIX_PASS) {
+        const int cnt = t->n - k < CAT_MIX_PASS ? t->n - k : CAT_MIX_PASS;
+        cat_mix_pass(cnt, t->equal, k > 0, in, lay.frame_step, off + k, t->w + k, dst, n);
     }
 }
 
@@ -1136,20 +1211,23 @@ static void cat_process(void *inst, const float *in, float *out) {
     cat_inst_t *st = (cat_inst_t *)inst;
     const cat_mode_t *m = st->m;
     const cat_chain_t *c = &st->chain;
-    const int B = st->block, nin = m->n_in, nout = m->n_out;
+    const int nin = m->n_in, nout = m->n_out;
     const int planar = (m->flags & CAT_PLANAR) != 0;
-    const kvdsp_layout_t lay = planar ? kvdsp_planar(B) : kvdsp_interleaved(nin);
 
     if (c->engine == CAT_E_GB) {
-        kvdsp_gb_process(st->e.gb, in, lay, out, 1, B);
+        kvdsp_gb_process(st->e.gb, in, planar ? kvdsp_planar(st->block) : kvdsp_interleaved(nin), out, 1, st->block);
         return;
     }
+    /* Every other engine runs on blocks of CAT_BLOCK frames (a constant here, so that loops unroll and
+     * buffers are addressed by constant offsets). */
+    enum { B = CAT_BLOCK };
+    const kvdsp_layout_t lay = planar ? kvdsp_planar(B) : kvdsp_interleaved(nin);
 
     /* Outputs are computed in place when the block layout allows (mono, or planar), else interleaved at the end. */
     float ybuf[CAT_MAX_OUT][CAT_BLOCK];
     const int direct = nout == 1 || planar;
     float *y[CAT_MAX_OUT] = {direct ? out : ybuf[0], direct ? out + B : ybuf[1]};
-    float aux[3 * CAT_BLOCK];
+    float aux[4 * CAT_BLOCK];
     switch (c->engine) {
     case CAT_E_ADAPTIVE:
         kvdsp_ab_process(&st->e.ab, in, lay, y[0], 1, B);
@@ -1173,14 +1251,18 @@ static void cat_process(void *inst, const float *in, float *out) {
     case CAT_E_SHOTGUN: {
         /* Six interleaved inputs, pairs (W, G) from the front: the three front cardioids, and pair 1's rear
          * cardioid for the post-filter, in one pass. */
-        float back[CAT_BLOCK];
-        float *c1 = aux, *c2 = aux + B, *c3 = aux + 2 * B;
-        for (int f = 0; f < B; ++f) {
-            const float *p = in + 6 * f;
-            c1[f] = 0.5f * (p[0] + p[1]);
-            c2[f] = 0.5f * (p[2] + p[3]);
-            c3[f] = 0.5f * (p[4] + p[5]);
-            back[f] = 0.5f * (p[0] - p[1]);
+        float *back = aux + 3 * B;
+        for (int f = 0; f < B; f += 2) {
+            const float *p = kvdsp_opaque(in + 6 * f);
+            float *q = (float *)kvdsp_opaque(aux + f);
+            q[0] = 0.5f * (p[0] + p[1]);
+            q[B] = 0.5f * (p[2] + p[3]);
+            q[2 * B] = 0.5f * (p[4] + p[5]);
+            q[3 * B] = 0.5f * (p[0] - p[1]);
+            q[1] = 0.5f * (p[6] + p[7]);
+            q[B + 1] = 0.5f * (p[8] + p[9]);
+            q[2 * B + 1] = 0.5f * (p[10] + p[11]);
+            q[3 * B + 1] = 0.5f * (p[6] - p[7]);
         }
         kvdsp_das_process(&st->e.das, aux, kvdsp_planar(B), y[0], 1, B);
         if (c->k > 0.0f) kvdsp_pf_process(&st->pf, y[0], 1, back, 1, y[0], 1, B);

@@ -162,44 +162,50 @@ void kvdsp_das_reset(kvdsp_das_t *s) { memset(s->hist, 0, sizeof s->hist); }
 /* Eight frames of two inputs: acc[k] (= or +=) t_a + t_b. */
 #define DAS_BODY2(ACC)                                                                                       \
     {                                                                                                        \
-        const float xa0 = pa[0], xa1 = pa[sa], xa2 = pa[sa2], xa3 = pa[sa3], xa4 = pa[sa4], xa5 = pa[sa5],   \
-                    xa6 = pa[sa6], xa7 = pa[sa7];                                                            \
-        const float xb0 = pb[0], xb1 = pb[sb], xb2 = pb[sb2], xb3 = pb[sb3], xb4 = pb[sb4], xb5 = pb[sb5],   \
-                    xb6 = pb[sb6], xb7 = pb[sb7];                                                            \
-        acc[0] = ACC(0) DAS_T(a0, xa0, a1, qa)) + DAS_T(b0, xb0, b1, qb);                                   \
-        acc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0)) + DAS_T(b0, xb1, b1, xb0);                                 \
-        acc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1)) + DAS_T(b0, xb2, b1, xb1);                                 \
-        acc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2)) + DAS_T(b0, xb3, b1, xb2);                                 \
-        acc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3)) + DAS_T(b0, xb4, b1, xb3);                                 \
-        acc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4)) + DAS_T(b0, xb5, b1, xb4);                                 \
-        acc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5)) + DAS_T(b0, xb6, b1, xb5);                                 \
-        acc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6)) + DAS_T(b0, xb7, b1, xb6);                                 \
+        const float *const ra = kvdsp_opaque(pa), *const rb = kvdsp_opaque(pb);                             \
+        float *const oc = (float *)kvdsp_opaque(acc);                                                        \
+        const float xa0 = ra[0], xa1 = ra[sa], xa2 = ra[sa2], xa3 = ra[sa3], xa4 = ra[sa4], xa5 = ra[sa5],   \
+                    xa6 = ra[sa6], xa7 = ra[sa7];                                                            \
+        const float xb0 = rb[0], xb1 = rb[sb], xb2 = rb[sb2], xb3 = rb[sb3], xb4 = rb[sb4], xb5 = rb[sb5],   \
+                    xb6 = rb[sb6], xb7 = rb[sb7];                                                            \
+        oc[0] = ACC(0) DAS_T(a0, xa0, a1, qa)) + DAS_T(b0, xb0, b1, qb);                                   \
+        oc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0)) + DAS_T(b0, xb1, b1, xb0);                                 \
+        oc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1)) + DAS_T(b0, xb2, b1, xb1);                                 \
+        oc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2)) + DAS_T(b0, xb3, b1, xb2);                                 \
+        oc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3)) + DAS_T(b0, xb4, b1, xb3);                                 \
+        oc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4)) + DAS_T(b0, xb5, b1, xb4);                                 \
+        oc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5)) + DAS_T(b0, xb6, b1, xb5);                                 \
+        oc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6)) + DAS_T(b0, xb7, b1, xb6);                                 \
         qa = xa7;                                                                                            \
         qb = xb7;                                                                                            \
     }
 #define DAS_BODY1(ACC)                                                                                       \
     {                                                                                                        \
-        const float xa0 = pa[0], xa1 = pa[sa], xa2 = pa[sa2], xa3 = pa[sa3], xa4 = pa[sa4], xa5 = pa[sa5],   \
-                    xa6 = pa[sa6], xa7 = pa[sa7];                                                            \
-        acc[0] = ACC(0) DAS_T(a0, xa0, a1, qa));                                                             \
-        acc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0));                                                            \
-        acc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1));                                                            \
-        acc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2));                                                            \
-        acc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3));                                                            \
-        acc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4));                                                            \
-        acc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5));                                                            \
-        acc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6));                                                            \
+        const float *const ra = kvdsp_opaque(pa);                                                            \
+        float *const oc = (float *)kvdsp_opaque(acc);                                                        \
+        const float xa0 = ra[0], xa1 = ra[sa], xa2 = ra[sa2], xa3 = ra[sa3], xa4 = ra[sa4], xa5 = ra[sa5],   \
+                    xa6 = ra[sa6], xa7 = ra[sa7];                                                            \
+        oc[0] = ACC(0) DAS_T(a0, xa0, a1, qa));                                                             \
+        oc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0));                                                            \
+        oc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1));                                                            \
+        oc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2));                                                            \
+        oc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3));                                                            \
+        oc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4));                                                            \
+        oc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5));                                                            \
+        oc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6));                                                            \
         qa = xa7;                                                                                            \
     }
 #define DAS_SET(k) (
-#define DAS_ADD(k) (acc[k] +
+#define DAS_ADD(k) (oc[k] +
 
 /* Delay-and-sum kernels. Input term t = c0 x[k] + c1 x[k - 1] of a source read at a stride; the previous
  * sample rides along in *prev. Two inputs per pass, accumulated in input order ((acc + t_a) + t_b), so the sum
  * is the same however the inputs are grouped into passes and segments. `first`: acc is written (its old
  * content ignored) instead of added to. Eight frames per loop turn, loops bounded by pointers. */
-static void das_seg2(float *acc, int first, int cnt, const float *pa, int sa, float a0, float a1, float *prev_a,
-                     const float *pb, int sb, float b0, float b1, float *prev_b) {
+static inline __attribute__((always_inline)) void das_seg2_body(float *acc, int first, int cnt, const float *pa,
+                                                                 int sa, float a0, float a1, float *prev_a,
+                                                                 const float *pb, int sb, float b0, float b1,
+                                                                 float *prev_b) {
     float qa = *prev_a, qb = *prev_b;
     const int sa2 = 2 * sa, sa3 = 3 * sa, sa4 = 4 * sa, sa5 = 5 * sa, sa6 = 6 * sa, sa7 = 7 * sa, sa8 = 8 * sa;
     const int sb2 = 2 * sb, sb3 = 3 * sb, sb4 = 4 * sb, sb5 = 5 * sb, sb6 = 6 * sb, sb7 = 7 * sb, sb8 = 8 * sb;
@@ -225,7 +231,8 @@ static void das_seg2(float *acc, int first, int cnt, const float *pa, int sa, fl
     *prev_b = qb;
 }
 
-static void das_seg1(float *acc, int first, int cnt, const float *pa, int sa, float a0, float a1, float *prev_a) {
+static inline __attribute__((always_inline)) void das_seg1_body(float *acc, int first, int cnt, const float *pa,
+                                                                 int sa, float a0, float a1, float *prev_a) {
     float qa = *prev_a;
     const int sa2 = 2 * sa, sa3 = 3 * sa, sa4 = 4 * sa, sa5 = 5 * sa, sa6 = 6 * sa, sa7 = 7 * sa, sa8 = 8 * sa;
     float *const end8 = acc + (cnt & ~7), *const end = acc + cnt;
@@ -246,6 +253,35 @@ static void das_seg1(float *acc, int first, int cnt, const float *pa, int sa, fl
     }
     *prev_a = qa;
 }
+
+/* The kernels with the sources' strides as constants (contiguous history and planar inputs; interleaved
+ * blocks of up to 16 channels), so that the unrolled loads use constant offsets. */
+#define DAS_STRIDE_CASES(X) X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) X(11) X(12) X(13) X(14) X(15) X(16)
+
+static void das_seg2(float *acc, int first, int cnt, const float *pa, int sa, float a0, float a1, float *prev_a,
+                     const float *pb, int sb, float b0, float b1, float *prev_b) {
+    if (sa == sb) {
+        switch (sa) {
+#define DAS_SEG2_CASE(S)                                                                                             \
+    case S: das_seg2_body(acc, first, cnt, pa, S, a0, a1, prev_a, pb, S, b0, b1, prev_b); return;
+            DAS_STRIDE_CASES(DAS_SEG2_CASE)
+#undef DAS_SEG2_CASE
+        default: break;
+        }
+    }
+    das_seg2_body(acc, first, cnt, pa, sa, a0, a1, prev_a, pb, sb, b0, b1, prev_b);
+}
+
+static void das_seg1(float *acc, int first, int cnt, const float *pa, int sa, float a0, float a1, float *prev_a) {
+    switch (sa) {
+#define DAS_SEG1_CASE(S)                                                                                             \
+    case S: das_seg1_body(acc, first, cnt, pa, S, a0, a1, prev_a); return;
+        DAS_STRIDE_CASES(DAS_SEG1_CASE)
+#undef DAS_SEG1_CASE
+    default: das_seg1_body(acc, first, cnt, pa, sa, a0, a1, prev_a); return;
+    }
+}
+#undef DAS_STRIDE_CASES
 
 /* Where input i's delayed samples come from for output frames [from, m): the delay-line history while the
  * delay reaches back before the chunk, then the input itself. */
