@@ -199,7 +199,6 @@ static const cat_chain_t CAT_CHAINS[119] = {
 /* A mix as its nonzero terms: output = sum of w[t] * input idx[t]. */
 typedef struct cat_terms_t {
     int n;
-    int equal; /* every weight is w[0] */
     int idx[CAT_MAX_IN];
     float w[CAT_MAX_IN];
 } cat_terms_t;
@@ -247,9 +246,6 @@ static void cat_terms(const float *w, int nin, cat_terms_t *t) {
             t->w[t->n] = w[i];
             ++t->n;
         }
-    t->equal = 1;
-    for (int k = 1; k < t->n; ++k)
-        if (t->w[k] != t->w[0]) t->equal = 0;
 }
 
 /* Refreshes the terms after the weights changed; the back beam of a first-order mix is the same weights with
@@ -1116,95 +1112,13 @@ static int doa_array_create(const cat_mode_t *m, void **inst, uint32_t sr, uint1
     return 0;
 }
 
-/* Up to CAT_MIX_PASS terms of a mix over frames [0, n), frame by frame: each term is read at its constant
- * offset from the frame's first sample, so a frame costs a load and a multiply-add per term. The terms are
- * summed in order; `equal`: all weights are w[0], applied once to the sum; `add`: the sum is added to dst.
- * K is a constant in every caller, so the term loops unroll and the offsets and weights stay in locals. */
-#define CAT_MIX_PASS 8
-static inline __attribute__((always_inline)) void cat_mix_run(const int K, const int equal, const int add,
-                                                              const float *in, int frame_step, const int *off_in,
-                                                              const float *w_in, float *dst, int n) {
-    int o[CAT_MIX_PASS];
-    float w[CAT_MIX_PASS];
-    for (int k = 0; k < K; ++k) {
-        o[k] = off_in[k];
-        w[k] = w_in[k];
-    }
-#define CAT_MIX_FRAME(R, F)                                                                                          \
-    do {                                                                                                             \
-        const float *rr = (R);                                                                                       \
-        float acc;                                                                                                   \
-        if (equal) {                                                                                                 \
-            acc = rr[o[0]];                                                                                          \
-            for (int k = 1; k < K; ++k) acc += rr[o[k]];                                                             \
-            acc *= w[0];                                                                                             \
-        } else {                                                                                                     \
-            acc = w[0] * rr[o[0]];                                                                                   \
-            for (int k = 1; k < K; ++k) acc += w[k] * rr[o[k]];                                                      \
-        }                                                                                                            \
-        d[F] = add ? d[F] + acc : acc;                                                                               \
-    } while (0)
-    /* Four frames per turn (the frame pointers by one addition each, the outputs by constant offsets). */
-    const int fs2 = 2 * frame_step, fs3 = 3 * frame_step, fs4 = 4 * frame_step;
-    const float *r = in;
-    float *d = dst;
-    int f = 0;
-    for (; f + 4 <= n; f += 4, r += fs4, d += 4) {
-        CAT_MIX_FRAME(r, 0);
-        CAT_MIX_FRAME(r + frame_step, 1);
-        CAT_MIX_FRAME(r + fs2, 2);
-        CAT_MIX_FRAME(r + fs3, 3);
-    }
-    for (; f < n; ++f, r += frame_step, ++d) CAT_MIX_FRAME(r, 0);
-#undef CAT_MIX_FRAME
-}
-
-#define CAT_MIX_CASE(K)                                                                                              \
-    case K:                                                                                                          \
-        if (add)                                                                                                     \
-            equal ? cat_mix_run(K, 1, 1, in, fs, off, w, dst, n) : cat_mix_run(K, 0, 1, in, fs, off, w, dst, n);     \
-        else                                                                                                         \
-            equal ? cat_mix_run(K, 1, 0, in, fs, off, w, dst, n) : cat_mix_run(K, 0, 0, in, fs, off, w, dst, n);     \
-        break;
-
-static void cat_mix_pass(int k, int equal, int add, const float *in, int fs, const int *off, const float *w,
-                         float *dst, int n) {
-    switch (k) {
-        CAT_MIX_CASE(1)
-        CAT_MIX_CASE(2)
-        CAT_MIX_CASE(3)
-        CAT_MIX_CASE(4)
-        CAT_MIX_CASE(5)
-        CAT_MIX_CASE(6)
-        CAT_MIX_CASE(7)
-        CAT_MIX_CASE(8)
-    default: break;
-    }
-}
-#undef CAT_MIX_CASE
-
-/* One block of a mix: dst[f] = sum of w[t] x_idx[t][f] (zero without terms; a lone unit term is a copy). */
+/* One block of a mix: dst[f] = sum of w[t] x_idx[t][f] (zero without terms). */
 static void cat_mix(const cat_terms_t *t, const float *in, kvdsp_layout_t lay, float *dst, int n) {
     if (t->n == 0) {
         for (int f = 0; f < n; ++f) dst[f] = 0.0f;
         return;
     }
-    if (t->n == 1) { /* a scaled column, or a copy */
-        const float *x = in + t->idx[0] * lay.ch_step;
-        const int step = lay.frame_step;
-        const float w0 = t->w[0];
-        if (w0 == 1.0f)
-            for (int f = 0; f < n; ++f) dst[f] = x[f * step];
-        else
-            for (int f = 0; f < n; ++f) dst[f] = w0 * x[f * step];
-        return;
-    }
-    int off[CAT_MAX_IN];
-    for (int k = 0; k < t->n; ++k) off[k] = t->idx[k] * lay.ch_step;
-    for (int k = 0; k < t->n; k += CAT_MIX_PASS) {
-        const int cnt = t->n - k < CAT_MIX_PASS ? t->n - k : CAT_MIX_PASS;
-        cat_mix_pass(cnt, t->equal, k > 0, in, lay.frame_step, off + k, t->w + k, dst, n);
-    }
+    kvdsp_mix_process(in, lay, t->idx, t->w, t->n, dst, n);
 }
 
 static void cat_process(void *inst, const float *in, float *out) {

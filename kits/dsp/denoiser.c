@@ -4,7 +4,10 @@
  * low-pass and b0 (1, -2, 1) for the high-pass, run in direct form I on a shared input history. The output
  * g_lo lo + g_mid mid + g_hi hi with mid = x - lo - hi is formed as g_mid x + (g_lo - g_mid) lo +
  * (g_hi - g_mid) hi, so the middle band is only formed where its power is measured. The splitters keep their
- * band outputs divided by the filters' b0 (the gains carry it). */
+ * band outputs divided by the filters' b0 (the gains carry it).
+ * In the parallel form the control is only measured: sums of four control samples (a boxcar low-pass, first
+ * null at a quarter of the rate) go through a splitter designed at a quarter of the rate, and every one of its
+ * samples enters the sums. A power's scale cancels in the gains (floor and power of a band scale alike). */
 #include "denoiser.h"
 
 #include <math.h>
@@ -28,6 +31,8 @@ void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
     s->g_min = GMIN[s->level];
     kvdsp_butter2_lowpass(s->lo, fs, 500.0);
     kvdsp_butter2_highpass(s->hi, fs, 2500.0);
+    kvdsp_butter2_lowpass(s->lo4, fs / DN_STATS_EVERY, 500.0);
+    kvdsp_butter2_highpass(s->hi4, fs / DN_STATS_EVERY, 2500.0);
     const double step = (double)KVDSP_DN_SUB / fs;
     s->p_alpha = kvdsp_alpha(step, 0.020);
     s->pn_alpha = kvdsp_alpha(step, DN_FLOOR_TAU);
@@ -41,6 +46,7 @@ void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
 void kvdsp_dn_reset(kvdsp_denoiser_t *s) {
     memset(&s->split_x, 0, sizeof s->split_x);
     memset(&s->split_c, 0, sizeof s->split_c);
+    s->ctrl_sum = 0.0f;
     for (int b = 0; b < KVDSP_DN_BANDS; ++b) {
         s->acc[b] = s->p[b] = s->pn[b] = s->noise[b] = 0.0f;
         s->g[b] = s->g_from[b] = s->g_to[b] = 1.0f;
@@ -117,14 +123,14 @@ typedef struct dn_filt_t {
     float x1, x2, lo1, lo2, hi1, hi2;
 } dn_filt_t;
 
-static inline __attribute__((always_inline)) void filt_load(dn_filt_t *f, const kvdsp_denoiser_t *s,
+static inline __attribute__((always_inline)) void filt_load(dn_filt_t *f, const float *lo, const float *hi,
                                                             const kvdsp_dn_split_t *st) {
-    f->bl = s->lo[0];
-    f->a1l = s->lo[3];
-    f->a2l = s->lo[4];
-    f->bh = s->hi[0];
-    f->a1h = s->hi[3];
-    f->a2h = s->hi[4];
+    f->bl = lo[0];
+    f->a1l = lo[3];
+    f->a2l = lo[4];
+    f->bh = hi[0];
+    f->a1h = hi[3];
+    f->a2h = hi[4];
     f->x1 = st->x1;
     f->x2 = st->x2;
     f->lo1 = st->lo1;
@@ -157,29 +163,39 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
     *hi = h;
 }
 
-/* One sample at offset j from the bases xb, ob, cb: x through the audio splitter to the output with the gains
- * (g1, d0, d2) (d0 and d2 scaled by the filters' b0); with `stats`, the control's bands (the audio's own when
- * not parallel) enter the sums. */
+/* One sample at offset j from the bases xb, ob: x through the audio splitter to the output with the gains
+ * (g1, d0, d2) (d0 and d2 scaled by the filters' b0); with `stats` (never in the parallel form), its bands
+ * enter the sums. */
 #define DN_SAMPLE(stats, j)                                                                                          \
     do {                                                                                                             \
         const float xi = xb[(j) * xs];                                                                               \
         float lo, hi;                                                                                                \
         filt_step(&fx, xi, &lo, &hi);                                                                                \
         ob[(j) * os] = g1 * xi + d0 * lo + d2 * hi;                                                                  \
-        float ci = xi, cl = lo, ch = hi;                                                                             \
-        if (parallel) {                                                                                              \
-            ci = cb[(j) * cs];                                                                                       \
-            filt_step(&fc, ci, &cl, &ch);                                                                            \
-        }                                                                                                            \
         if (stats) {                                                                                                 \
-            cl *= fx.bl;                                                                                             \
-            ch *= fx.bh;                                                                                             \
-            const float cm = ci - cl - ch;                                                                           \
+            const float cl = lo * fx.bl, ch = hi * fx.bh;                                                            \
+            const float cm = xi - cl - ch;                                                                           \
             a0 += cl * cl;                                                                                           \
             a1 += cm * cm;                                                                                           \
             a2 += ch * ch;                                                                                           \
         }                                                                                                            \
     } while (0)
+
+/* Parallel form: a completed sum of four control samples through the quarter-rate splitter into the sums. */
+#define DN_CONTROL(sum)                                                                                              \
+    do {                                                                                                             \
+        const float ci = (sum);                                                                                      \
+        float cl, ch;                                                                                                \
+        filt_step(&fc, ci, &cl, &ch);                                                                                \
+        cl *= fc.bl;                                                                                                 \
+        ch *= fc.bh;                                                                                                 \
+        const float cm = ci - cl - ch;                                                                               \
+        a0 += cl * cl;                                                                                               \
+        a1 += cm * cm;                                                                                               \
+        a2 += ch * ch;                                                                                               \
+    } while (0)
+/* The sum of the four control samples from offset j of the base cb. */
+#define DN_CONTROL4(j) DN_CONTROL(((cb[(j) * cs] + cb[((j) + 1) * cs]) + cb[((j) + 2) * cs]) + cb[((j) + 3) * cs])
 
 /* One stretch inside a sub-block from position s->count: gains from ctrl (the audio itself when not
  * parallel) applied to x. Pairs of samples (even position first) share a gain step, the value the per-sample
@@ -192,9 +208,10 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
                                                       int m) {
     const int xs = unit ? 1 : x_stride, os = unit ? 1 : out_stride, cs = cstep ? cstep : ctrl_stride;
     dn_filt_t fx, fc;
-    filt_load(&fx, s, &s->split_x);
-    if (parallel) filt_load(&fc, s, &s->split_c);
+    filt_load(&fx, s->lo, s->hi, &s->split_x);
+    if (parallel) filt_load(&fc, s->lo4, s->hi4, &s->split_c);
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+    float csum = s->ctrl_sum; /* control samples of the current group of four so far */
     const float inv = 1.0f / (float)KVDSP_DN_SUB;
     const float gf0 = s->g_from[0], gf1 = s->g_from[1], gf2 = s->g_from[2];
     const float dg0 = (s->g_to[0] - gf0) * inv, dg1 = (s->g_to[1] - gf1) * inv, dg2 = (s->g_to[2] - gf2) * inv;
@@ -208,10 +225,17 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
     int i = 0, q = pos;
     /* Up to a multiple of DN_STATS_EVERY: single samples, stepping the gains after odd positions. */
     for (; i < m && (q & (DN_STATS_EVERY - 1)) != 0; ++i, ++q, xp += xs, op += os) {
-        const float *xb = xp, *cb = cp;
+        const float *xb = xp;
         float *ob = op;
-        if (parallel) cp += cs;
         DN_SAMPLE(0, 0);
+        if (parallel) {
+            csum += *cp;
+            cp += cs;
+            if ((q & (DN_STATS_EVERY - 1)) == DN_STATS_EVERY - 1) {
+                DN_CONTROL(csum);
+                csum = 0.0f;
+            }
+        }
         if (q & 1) {
             g1 += s1;
             d0 += s0;
@@ -226,7 +250,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
             cb = kvdsp_opaque(cp);
             cp += 8 * cs;
         }
-        DN_SAMPLE(1, 0);
+        DN_SAMPLE(!parallel, 0);
         DN_SAMPLE(0, 1);
         g1 += s1;
         d0 += s0;
@@ -236,7 +260,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         g1 += s1;
         d0 += s0;
         d2 += s2;
-        DN_SAMPLE(1, 4);
+        DN_SAMPLE(!parallel, 4);
         DN_SAMPLE(0, 5);
         g1 += s1;
         d0 += s0;
@@ -246,6 +270,10 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         g1 += s1;
         d0 += s0;
         d2 += s2;
+        if (parallel) {
+            DN_CONTROL4(0);
+            DN_CONTROL4(4);
+        }
     }
     for (; i + DN_STATS_EVERY <= m;
          i += DN_STATS_EVERY, q += DN_STATS_EVERY, xp += 4 * xs, op += 4 * os) {
@@ -255,7 +283,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
             cb = kvdsp_opaque(cp);
             cp += 4 * cs;
         }
-        DN_SAMPLE(1, 0);
+        DN_SAMPLE(!parallel, 0);
         DN_SAMPLE(0, 1);
         g1 += s1;
         d0 += s0;
@@ -265,13 +293,21 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         g1 += s1;
         d0 += s0;
         d2 += s2;
+        if (parallel) DN_CONTROL4(0);
     }
     for (; i < m; ++i, ++q, xp += xs, op += os) {
-        const float *xb = xp, *cb = cp;
+        const float *xb = xp;
         float *ob = op;
-        if (parallel) cp += cs;
-        if ((q & (DN_STATS_EVERY - 1)) == 0) DN_SAMPLE(1, 0);
+        if ((q & (DN_STATS_EVERY - 1)) == 0 && !parallel) DN_SAMPLE(1, 0);
         else DN_SAMPLE(0, 0);
+        if (parallel) {
+            csum += *cp;
+            cp += cs;
+            if ((q & (DN_STATS_EVERY - 1)) == DN_STATS_EVERY - 1) {
+                DN_CONTROL(csum);
+                csum = 0.0f;
+            }
+        }
         if (q & 1) {
             g1 += s1;
             d0 += s0;
@@ -279,12 +315,17 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         }
     }
     filt_store(&fx, &s->split_x);
-    if (parallel) filt_store(&fc, &s->split_c);
+    if (parallel) {
+        filt_store(&fc, &s->split_c);
+        s->ctrl_sum = csum;
+    }
     s->acc[0] += a0;
     s->acc[1] += a1;
     s->acc[2] += a2;
 }
 #undef DN_SAMPLE
+#undef DN_CONTROL
+#undef DN_CONTROL4
 
 static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, int ctrl_stride, const float *x,
                     int x_stride, float *out, int out_stride, int n) {

@@ -6,7 +6,8 @@
  * The band powers are measured on one sample in four (means over the sub-block; the decimation aliases
  * nothing into zero-lag products).
  * Levels: "Off" 0 (bit-exact bypass), "Small" 1 (-6 dB floor), "Medium" 2 (-12 dB), "Large" 3 (-18 dB).
- * Parallel form: gains measured on a control signal (the omni) and applied to the beam's bands.
+ * Parallel form: gains measured on a control signal (the omni) and applied to the beam's bands; the control
+ * is measured at a quarter of the rate (sums of four samples through a quarter-rate splitter).
  * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic; zero latency.
  */
 #ifndef KVDSP_DENOISER_H
@@ -34,6 +35,8 @@ typedef struct kvdsp_denoiser_t {
     int level;
     float g_min;
     float lo[5], hi[5];                 /* band filters (b0, b1, b2, a1, a2) */
+    float lo4[5], hi4[5];               /* the same at a quarter of the rate (the parallel form's control) */
+    float ctrl_sum;                     /* parallel form: control samples of the unfinished group of four */
     kvdsp_dn_split_t split_x, split_c;  /* audio and control band splitters */
     float acc[KVDSP_DN_BANDS];
     int count;

@@ -20,6 +20,98 @@ void kvdsp_mean_process(const float *in, kvdsp_layout_t lay, const int *idx, int
     }
 }
 
+/* Up to MIX_PASS terms of a mix over frames [0, n), frame by frame: each term is read at its constant
+ * offset from the frame's first sample, so a frame costs a load and a multiply-add per term. The terms are
+ * summed in order; `equal`: all weights are w[0], applied once to the sum; `add`: the sum is added to dst.
+ * K is a constant in every caller, so the term loops unroll and the offsets and weights stay in locals. */
+#define MIX_PASS 8
+static inline __attribute__((always_inline)) void mix_run(const int K, const int equal, const int add,
+                                                              const float *in, int frame_step, const int *off_in,
+                                                              const float *w_in, float *dst, int n) {
+    int o[MIX_PASS];
+    float w[MIX_PASS];
+    for (int k = 0; k < K; ++k) {
+        o[k] = off_in[k];
+        w[k] = w_in[k];
+    }
+#define MIX_FRAME(R, F)                                                                                          \
+    do {                                                                                                             \
+        const float *rr = (R);                                                                                       \
+        float acc;                                                                                                   \
+        if (equal) {                                                                                                 \
+            acc = rr[o[0]];                                                                                          \
+            for (int k = 1; k < K; ++k) acc += rr[o[k]];                                                             \
+            acc *= w[0];                                                                                             \
+        } else {                                                                                                     \
+            acc = w[0] * rr[o[0]];                                                                                   \
+            for (int k = 1; k < K; ++k) acc += w[k] * rr[o[k]];                                                      \
+        }                                                                                                            \
+        d[F] = add ? d[F] + acc : acc;                                                                               \
+    } while (0)
+    /* Four frames per turn (the frame pointers by one addition each, the outputs by constant offsets). */
+    const int fs2 = 2 * frame_step, fs3 = 3 * frame_step, fs4 = 4 * frame_step;
+    const float *r = in;
+    float *d = dst;
+    int f = 0;
+    for (; f + 4 <= n; f += 4, r += fs4, d += 4) {
+        MIX_FRAME(r, 0);
+        MIX_FRAME(r + frame_step, 1);
+        MIX_FRAME(r + fs2, 2);
+        MIX_FRAME(r + fs3, 3);
+    }
+    for (; f < n; ++f, r += frame_step, ++d) MIX_FRAME(r, 0);
+#undef MIX_FRAME
+}
+
+#define MIX_CASE(K)                                                                                              \
+    case K:                                                                                                          \
+        if (add)                                                                                                     \
+            equal ? mix_run(K, 1, 1, in, fs, off, w, dst, n) : mix_run(K, 0, 1, in, fs, off, w, dst, n);     \
+        else                                                                                                         \
+            equal ? mix_run(K, 1, 0, in, fs, off, w, dst, n) : mix_run(K, 0, 0, in, fs, off, w, dst, n);     \
+        break;
+
+static void mix_pass(int k, int equal, int add, const float *in, int fs, const int *off, const float *w,
+                         float *dst, int n) {
+    switch (k) {
+        MIX_CASE(1)
+        MIX_CASE(2)
+        MIX_CASE(3)
+        MIX_CASE(4)
+        MIX_CASE(5)
+        MIX_CASE(6)
+        MIX_CASE(7)
+        MIX_CASE(8)
+    default: break;
+    }
+}
+#undef MIX_CASE
+
+void kvdsp_mix_process(const float *in, kvdsp_layout_t lay, const int *idx, const float *w, int k, float *out,
+                       int n) {
+    if (k <= 0) return;
+    if (k == 1) { /* a scaled column, or a copy */
+        const float *x = in + idx[0] * lay.ch_step;
+        const int step = lay.frame_step;
+        const float w0 = w[0];
+        if (w0 == 1.0f)
+            for (int f = 0; f < n; ++f) out[f] = x[f * step];
+        else
+            for (int f = 0; f < n; ++f) out[f] = w0 * x[f * step];
+        return;
+    }
+    if (k > KVDSP_MIX_MAX_TERMS) k = KVDSP_MIX_MAX_TERMS;
+    int equal = 1;
+    for (int t = 1; t < k; ++t)
+        if (w[t] != w[0]) equal = 0;
+    int off[KVDSP_MIX_MAX_TERMS];
+    for (int t = 0; t < k; ++t) off[t] = idx[t] * lay.ch_step;
+    for (int t = 0; t < k; t += MIX_PASS) {
+        const int cnt = k - t < MIX_PASS ? k - t : MIX_PASS;
+        mix_pass(cnt, equal, t > 0, in, lay.frame_step, off + t, w + t, out, n);
+    }
+}
+
 float kvdsp_pattern_omni_weight(int32_t pattern) {
     switch (pattern) {
     case KVDSP_PAT_SUPERCARDIOID: return 0.366f;
@@ -69,6 +161,12 @@ void kvdsp_steered_set(kvdsp_steered_t *s, float a, float az_deg, float el_deg) 
 
 void kvdsp_steered_process(const kvdsp_steered_t *s, const float *in, kvdsp_layout_t lay, float *out,
                            int out_stride, int n) {
+    if (out_stride == 1) {
+        const int idx[4] = {s->iw, s->ix, s->iy, s->iz};
+        const float wt[4] = {s->cw, s->cx, s->cy, s->cz};
+        kvdsp_mix_process(in, lay, idx, wt, s->iz >= 0 ? 4 : 3, out, n);
+        return;
+    }
     const float *w = in + s->iw * lay.ch_step, *x = in + s->ix * lay.ch_step, *y = in + s->iy * lay.ch_step;
     if (s->iz >= 0) {
         const float *z = in + s->iz * lay.ch_step;

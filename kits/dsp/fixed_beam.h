@@ -23,6 +23,12 @@ void kvdsp_select_process(const float *in, kvdsp_layout_t lay, int ch, float *ou
 void kvdsp_mean_process(const float *in, kvdsp_layout_t lay, const int *idx, int k, float *out, int out_stride,
                         int n);
 
+/* Output = sum over t < k of w[t] x input idx[t] (added in that order), k = 1..KVDSP_MIX_MAX_TERMS; when all
+ * weights are equal, the sum is scaled once. Contiguous output. */
+#define KVDSP_MIX_MAX_TERMS 16
+void kvdsp_mix_process(const float *in, kvdsp_layout_t lay, const int *idx, const float *w, int k, float *out,
+                       int n);
+
 /* First-order patterns as the "Pattern" enumeration numbers them; the omni weight a of y = a W + (1 - a) D. */
 enum { KVDSP_PAT_CARDIOID = 0, KVDSP_PAT_SUPERCARDIOID, KVDSP_PAT_HYPERCARDIOID, KVDSP_PAT_FIGURE8, KVDSP_PAT_OMNI };
 /* Out-of-range values give the cardioid (the parameter's default). */

@@ -14,8 +14,9 @@ void kvdsp_idoa_init(kvdsp_idoa_t *e, float fs) {
     e->smooth_s = 0.3f;
     e->vad_threshold_db = 6.0f;
     e->vad_span_db = 6.0f;
-    /* At 32 kHz and above the analysis takes every other sample (still well above the 4 kHz band edge). */
-    e->decim = e->fs >= 32000.0f ? 2 : 1;
+    /* The analysis runs at 12-24 kHz: every 4th sample from 40 kHz, every other one from 20 kHz (zero-lag
+     * products of coincident capsules: what aliases keeps its direction). */
+    e->decim = e->fs >= 40000.0f ? 4 : e->fs >= 20000.0f ? 2 : 1;
     const double fa = e->fs / e->decim;
     e->hp_a = (float)exp(-2.0 * KVDSP_PI * 150.0 / fa);
     e->lp_a = kvdsp_alpha(1.0 / fa, 1.0 / (2.0 * KVDSP_PI * 4000.0));

@@ -31,7 +31,7 @@ typedef struct kvdsp_idoa_t {
     float v;            /* presence of the last batch */
     float intensity;    /* presence smoothed: attack 20 ms, release 300 ms */
     int seen;           /* a batch with presence has been seen */
-    int decim;          /* the analysis takes every decim-th sample (2 at 32 kHz and above, else 1) */
+    int decim;          /* the analysis takes every decim-th sample (4 from 40 kHz, 2 from 20 kHz, else 1) */
     int phase;          /* index in the next batch of its first analysis sample */
     int pending;        /* samples of batches that held no analysis sample, counted into the next one */
     int c_n;            /* batch length the cached factors below are for (0: none) */

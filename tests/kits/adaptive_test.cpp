@@ -169,13 +169,21 @@ TEST(Denoiser, LowersSteadyNoiseInPausesByItsDepth) {
     }
     const std::vector<float> noise = pink_noise(kFs, seconds, 112, 0.02);
     const std::vector<float> x = add(talk, noise);
+    // The post form measures the audio itself; the parallel form measures a control that is the same signal
+    // (at a quarter of the rate), so both must reach the level's depth.
+    for (const bool parallel : {false, true})
     for (const Case &c : cases) {
-        SCOPED_TRACE("level " + std::to_string(c.level));
+        SCOPED_TRACE(std::string(parallel ? "parallel" : "post") + ", level " + std::to_string(c.level));
         kvdsp_denoiser_t dn;
         kvdsp_dn_init(&dn, static_cast<float>(kFs), c.level);
         std::vector<float> out(x.size());
-        for (std::size_t f = 0; f < x.size(); f += 128)
-            kvdsp_dn_process(&dn, x.data() + f, 1, out.data() + f, 1, static_cast<int>(std::min<std::size_t>(128, x.size() - f)));
+        for (std::size_t f = 0; f < x.size(); f += 128) {
+            const int m = static_cast<int>(std::min<std::size_t>(128, x.size() - f));
+            if (parallel)
+                kvdsp_dn_process_parallel(&dn, x.data() + f, 1, x.data() + f, 1, out.data() + f, 1, m);
+            else
+                kvdsp_dn_process(&dn, x.data() + f, 1, out.data() + f, 1, m);
+        }
         const double drop = db(masked_power(x, pause, true, 0, x.size()) / masked_power(out, pause, true, 0, x.size()));
         EXPECT_GE(drop, c.min_db);
         EXPECT_LE(drop, c.max_db);
