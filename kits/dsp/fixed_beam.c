@@ -381,6 +381,95 @@ static void das_seg1(float *acc, int first, int cnt, const float *pa, int sa, fl
 }
 #undef DAS_STRIDE_CASES
 
+/* Eight frames of four inputs: acc[k] (= or +=) ((t_a + t_b) + t_c) + t_d, the same order as two passes of
+ * two inputs. Each source X has its pointer pX, stride sX (multiples sX2 ... sX7), coefficients X0, X1 and
+ * previous sample qX. */
+#define DAS4_READ(X)                                                                                                 \
+    const float *const r##X = kvdsp_opaque(p##X);                                                                    \
+    const float x##X##0 = r##X[0], x##X##1 = r##X[s##X], x##X##2 = r##X[s##X##2], x##X##3 = r##X[s##X##3],          \
+                x##X##4 = r##X[s##X##4], x##X##5 = r##X[s##X##5], x##X##6 = r##X[s##X##6], x##X##7 = r##X[s##X##7];
+#define DAS4_T(X, k, prev) DAS_T(X##0, x##X##k, X##1, prev)
+#define DAS4_FRAME(ACC, k, km1)                                                                                      \
+    oc[k] = ((ACC(k) DAS4_T(a, k, x##a##km1)) + DAS4_T(b, k, x##b##km1)) + DAS4_T(c, k, x##c##km1)) +                \
+            DAS4_T(d, k, x##d##km1);
+#define DAS_BODY4(ACC)                                                                                               \
+    {                                                                                                                \
+        float *const oc = (float *)kvdsp_opaque(acc);                                                                \
+        DAS4_READ(a) DAS4_READ(b) DAS4_READ(c) DAS4_READ(d)                                                          \
+        const float xam1 = qa, xbm1 = qb, xcm1 = qc, xdm1 = qd;                                                      \
+        DAS4_FRAME(ACC, 0, m1)                                                                                       \
+        DAS4_FRAME(ACC, 1, 0)                                                                                        \
+        DAS4_FRAME(ACC, 2, 1)                                                                                        \
+        DAS4_FRAME(ACC, 3, 2)                                                                                        \
+        DAS4_FRAME(ACC, 4, 3)                                                                                        \
+        DAS4_FRAME(ACC, 5, 4)                                                                                        \
+        DAS4_FRAME(ACC, 6, 5)                                                                                        \
+        DAS4_FRAME(ACC, 7, 6)                                                                                        \
+        qa = xa7;                                                                                                    \
+        qb = xb7;                                                                                                    \
+        qc = xc7;                                                                                                    \
+        qd = xd7;                                                                                                    \
+    }
+
+/* Sources of a four-input segment: where each reads, its stride, coefficients and previous sample. */
+typedef struct das_seg_src_t {
+    const float *p;
+    int s;
+    float c0, c1;
+    float *prev;
+} das_seg_src_t;
+
+#define DAS4_UNPACK(X, i)                                                                                            \
+    const float *p##X = src[i].p;                                                                                    \
+    const int s##X = S ? S : src[i].s, s##X##2 = 2 * s##X, s##X##3 = 3 * s##X, s##X##4 = 4 * s##X,                   \
+              s##X##5 = 5 * s##X, s##X##6 = 6 * s##X, s##X##7 = 7 * s##X, s##X##8 = 8 * s##X;                        \
+    const float X##0 = src[i].c0, X##1 = src[i].c1;                                                                  \
+    float q##X = *src[i].prev;
+
+/* S: the common stride of the four sources as a constant (0: each its own). */
+static inline __attribute__((always_inline)) void das_seg4_body(float *acc, int first, int cnt,
+                                                                 const das_seg_src_t *src, const int S) {
+    DAS4_UNPACK(a, 0)
+    DAS4_UNPACK(b, 1)
+    DAS4_UNPACK(c, 2)
+    DAS4_UNPACK(d, 3)
+    float *const end8 = acc + (cnt & ~7), *const end = acc + cnt;
+    if (first)
+        for (; acc != end8; acc += 8, pa += sa8, pb += sb8, pc += sc8, pd += sd8) DAS_BODY4(DAS_SET)
+    else
+        for (; acc != end8; acc += 8, pa += sa8, pb += sb8, pc += sc8, pd += sd8) DAS_BODY4(DAS_ADD)
+    for (; acc != end; ++acc, pa += sa, pb += sb, pc += sc, pd += sd) {
+        const float xa = *pa, xb = *pb, xc = *pc, xd = *pd;
+        const float t = DAS_T(a0, xa, a1, qa);
+        *acc = (((first ? t : *acc + t) + DAS_T(b0, xb, b1, qb)) + DAS_T(c0, xc, c1, qc)) + DAS_T(d0, xd, d1, qd);
+        qa = xa;
+        qb = xb;
+        qc = xc;
+        qd = xd;
+    }
+    *src[0].prev = qa;
+    *src[1].prev = qb;
+    *src[2].prev = qc;
+    *src[3].prev = qd;
+}
+#undef DAS4_UNPACK
+
+static void das_seg4(float *acc, int first, int cnt, const das_seg_src_t *src) {
+    const int s = src[0].s;
+    if (src[1].s == s && src[2].s == s && src[3].s == s) {
+        switch (s) {
+#define DAS_SEG4_CASE(S)                                                                                             \
+    case S: das_seg4_body(acc, first, cnt, src, S); return;
+            DAS_SEG4_CASE(1) DAS_SEG4_CASE(4) DAS_SEG4_CASE(5) DAS_SEG4_CASE(6) DAS_SEG4_CASE(7) DAS_SEG4_CASE(8)
+            DAS_SEG4_CASE(9) DAS_SEG4_CASE(10) DAS_SEG4_CASE(11) DAS_SEG4_CASE(12) DAS_SEG4_CASE(13)
+            DAS_SEG4_CASE(14) DAS_SEG4_CASE(15) DAS_SEG4_CASE(16)
+#undef DAS_SEG4_CASE
+        default: break;
+        }
+    }
+    das_seg4_body(acc, first, cnt, src, 0);
+}
+
 /* Where input i's delayed samples come from for output frames [from, m): the delay-line history while the
  * delay reaches back before the chunk, then the input itself. */
 typedef struct das_src_t {
@@ -420,6 +509,29 @@ static void das_pair(float *acc, int first, int m, das_src_t *a, das_src_t *b) {
     }
 }
 
+/* Four inputs in one pass: the segments between the sources' delays. */
+static void das_quad(float *acc, int first, int m, das_src_t *const *r) {
+    int cut[6] = {0, r[0]->d, r[1]->d, r[2]->d, r[3]->d, m};
+    for (int i = 2; i < 5; ++i) /* sort the four delays */
+        for (int j = i; j > 1 && cut[j] < cut[j - 1]; --j) {
+            const int t = cut[j];
+            cut[j] = cut[j - 1];
+            cut[j - 1] = t;
+        }
+    for (int k = 0; k < 5; ++k) {
+        const int f0 = cut[k] < m ? cut[k] : m, f1 = cut[k + 1] < m ? cut[k + 1] : m;
+        if (f1 <= f0) continue;
+        das_seg_src_t src[4];
+        for (int i = 0; i < 4; ++i) {
+            src[i].p = das_at(r[i], f0, &src[i].s);
+            src[i].c0 = r[i]->c0;
+            src[i].c1 = r[i]->c1;
+            src[i].prev = &r[i]->prev;
+        }
+        das_seg4(acc + f0, first, f1 - f0, src);
+    }
+}
+
 static void das_single(float *acc, int first, int m, das_src_t *a) {
     const int cut[3] = {0, a->d < m ? a->d : m, m};
     for (int k = 0; k < 2; ++k) {
@@ -432,7 +544,7 @@ static void das_single(float *acc, int first, int m, das_src_t *a) {
 
 void kvdsp_das_process(kvdsp_das_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride, int n) {
     /* Chunk by chunk: each input is read where it stands (its delay-line history only for the first d frames),
-     * the inputs are summed two at a time, straight into the output when it is contiguous, and only the samples
+     * the inputs are summed four (or two) at a time, straight into the output when it is contiguous, and only the samples
      * the longest possible delay reaches are kept as history (short loops without index wrapping: the
      * interpreter's cost is per instruction). */
     const int keep = s->keep;
@@ -441,6 +553,15 @@ void kvdsp_das_process(kvdsp_das_t *s, const float *in, kvdsp_layout_t lay, floa
         float tmp[KVDSP_DAS_CHUNK];
         float *acc = out_stride == 1 ? out + start : tmp;
         int i = 0;
+        for (; i + 4 <= s->n; i += 4) {
+            das_src_t a, b, c, d;
+            das_src(s, i, in, lay, start, &a);
+            das_src(s, i + 1, in, lay, start, &b);
+            das_src(s, i + 2, in, lay, start, &c);
+            das_src(s, i + 3, in, lay, start, &d);
+            das_src_t *const q[4] = {&a, &b, &c, &d};
+            das_quad(acc, i == 0, m, q);
+        }
         for (; i + 2 <= s->n; i += 2) {
             das_src_t a, b;
             das_src(s, i, in, lay, start, &a);

@@ -213,6 +213,8 @@ TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
         {"3 inputs, planar", 3, 3, 0.05, -40, 20, {128, 128, 128}, true, 1},
         {"5 of 8 channels, strided output", 5, 8, 0.03, 25, -10, {128, 77, 300, 128}, false, 2},
         {"8 inputs, 0.8 m line", 8, 8, 0.1, 89, 0, {40, 128, 256, 3}, false, 1},
+        {"7 inputs, planar, short blocks", 7, 7, 0.04, -60, 10, {100, 28, 128, 9}, true, 1},
+        {"16 inputs, every channel", 16, 16, 0.02, 35, 30, {128, 50, 128}, false, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
