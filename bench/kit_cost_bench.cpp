@@ -1,7 +1,8 @@
 // Instruction cost of every interface of the shipped kit module, metered by the runtime's fuel (exact wasm
-// instruction counts, the same in the interpreter and the compiled tier): one second of synthetic audio per
+// instruction counts, the same in the interpreter and the compiled tier): two seconds of synthetic audio per
 // interface at 48 kHz and at 16 kHz where the interface supports them (else at its own rate), through a
-// plugin stream as the programs open it. Prints instructions per second of audio and per frame against the
+// plugin stream as the programs open it; the second second is counted (running on, past the stream's start).
+// Prints instructions per second of audio and per frame against the
 // per-stream live budget (150 instructions per frame at 48 kHz, 450 at 16 kHz); the Generalized Beamformer
 // templates run offline only and are marked so, and the DoA Array templates run with a valid "Mic Array"
 // geometry. Then the spaced-cardioid DoA tracker export per 128-sample hop on the camera board against its
@@ -193,7 +194,7 @@ int main(int argc, char** argv) {
     kvr::wasm_runtime::enable_fuel_metering();
     const std::filesystem::path module = std::filesystem::canonical(KVR_BENCH_KIT_MODULE);
     const auto plugins = pw::load_plugins(module);
-    std::printf("kit module %s: %zu interfaces, one second of synthetic audio each, fuel-metered\n\n",
+    std::printf("kit module %s: %zu interfaces, fuel-metered over the second of two seconds of synthetic audio each\n\n",
                 module.filename().c_str(), plugins.size());
     std::printf("%-36s %s %6s %13s %9s %7s\n", "export", pad("group · mode", 76).c_str(), "rate", "instr/s",
                 "instr/fr", "budget");
@@ -227,9 +228,13 @@ int main(int argc, char** argv) {
                 auto stream = p->open_stream(0, config, rate);
                 const auto audio = synthetic_audio(info.n_inputs, rate);
                 std::vector<std::span<const float>> cols(audio.begin(), audio.end());
+                // The first second carries the stream's start (its batch buffers, the engines' warm-up); the
+                // budget is about running on, so the figure is the second second's.
                 stream->chunk(cols);
+                const std::uint64_t first = stream->fuel_consumed().value_or(0);
+                stream->chunk(cols);
+                const std::uint64_t fuel = stream->fuel_consumed().value_or(0) - first;
                 stream->flush();
-                const std::uint64_t fuel = stream->fuel_consumed().value_or(0);
                 row.setup = stream->fuel_setup().value_or(0);
                 stream->close();
                 row.per_second = static_cast<double>(fuel);
