@@ -194,6 +194,16 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
         a1 += cm * cm;                                                                                               \
         a2 += ch * ch;                                                                                               \
     } while (0)
+/* One control sample at cp (position q) into the running group sum; a completed group is measured. */
+#define DN_CONTROL_SAMPLE()                                                                                          \
+    do {                                                                                                             \
+        csum += *cp;                                                                                                 \
+        cp += cs;                                                                                                    \
+        if ((q & (DN_STATS_EVERY - 1)) == DN_STATS_EVERY - 1) {                                                      \
+            DN_CONTROL(csum);                                                                                        \
+            csum = 0.0f;                                                                                             \
+        }                                                                                                            \
+    } while (0)
 /* The sum of the four control samples from offset j of the base cb. */
 #define DN_CONTROL4(j) DN_CONTROL(((cb[(j) * cs] + cb[((j) + 1) * cs]) + cb[((j) + 2) * cs]) + cb[((j) + 3) * cs])
 
@@ -228,14 +238,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         const float *xb = xp;
         float *ob = op;
         DN_SAMPLE(0, 0);
-        if (parallel) {
-            csum += *cp;
-            cp += cs;
-            if ((q & (DN_STATS_EVERY - 1)) == DN_STATS_EVERY - 1) {
-                DN_CONTROL(csum);
-                csum = 0.0f;
-            }
-        }
+        if (parallel) DN_CONTROL_SAMPLE();
         if (q & 1) {
             g1 += s1;
             d0 += s0;
@@ -300,14 +303,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         float *ob = op;
         if ((q & (DN_STATS_EVERY - 1)) == 0 && !parallel) DN_SAMPLE(1, 0);
         else DN_SAMPLE(0, 0);
-        if (parallel) {
-            csum += *cp;
-            cp += cs;
-            if ((q & (DN_STATS_EVERY - 1)) == DN_STATS_EVERY - 1) {
-                DN_CONTROL(csum);
-                csum = 0.0f;
-            }
-        }
+        if (parallel) DN_CONTROL_SAMPLE();
         if (q & 1) {
             g1 += s1;
             d0 += s0;
@@ -326,6 +322,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
 #undef DN_SAMPLE
 #undef DN_CONTROL
 #undef DN_CONTROL4
+#undef DN_CONTROL_SAMPLE
 
 static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, int ctrl_stride, const float *x,
                     int x_stride, float *out, int out_stride, int n) {
