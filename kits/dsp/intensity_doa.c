@@ -14,7 +14,7 @@ void kvdsp_idoa_init(kvdsp_idoa_t *e, float fs) {
     e->smooth_s = 0.3f;
     e->vad_threshold_db = 6.0f;
     e->vad_span_db = 6.0f;
-    /* The analysis runs at 12-24 kHz: every 4th sample from 40 kHz, every other one from 20 kHz (zero-lag
+    /* The analysis runs at 11-24 kHz: every 4th sample from 40 kHz, every other one from 20 kHz (zero-lag
      * products of coincident capsules: what aliases keeps its direction). */
     e->decim = e->fs >= 40000.0f ? 4 : e->fs >= 20000.0f ? 2 : 1;
     const double fa = e->fs / e->decim;
