@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -36,7 +37,12 @@ using namespace kvr::wasm_engine;
 
 constexpr int kSamples = 48000;
 constexpr int kRuns = 9;
-constexpr int KIT_RUNS = 9;  // runs of each kit stream per form
+// Runs of each kit stream per form (KVR_BENCH_KIT_RUNS overrides: more runs, steadier best times).
+int kit_runs() {
+    const char* v = std::getenv("KVR_BENCH_KIT_RUNS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 && n <= 10000 ? n : 9;
+}
 constexpr std::uint32_t kBuffer = 1024;  // module address of the sample block
 
 // Same coefficients for both: a second-order low-pass near 1 kHz at 48 kHz.
@@ -187,16 +193,26 @@ std::optional<double> kit_cost(const kvr::plugin::Plugin& native_kit, const kvr:
     }
 }
 
+bool kits_only() {
+    const char* v = std::getenv("KVR_BENCH_KITS_ONLY");
+    return v && std::string(v) == "1";
+}
+
 void kit_bench(int argc, char** argv) {
     namespace fs = std::filesystem;
     namespace native = kvr::wasm_engine::native;
-    const fs::path kit_module = KVR_BENCH_KIT_MODULE;
-    const fs::path native_kits = KVR_BENCH_NATIVE_KITS;
+    // KVR_BENCH_KIT_MODULE and KVR_BENCH_NATIVE_KITS name other builds of the two (kept copies, to compare
+    // translations of one module while its sources change).
+    const char* module_env = std::getenv("KVR_BENCH_KIT_MODULE");
+    const char* native_env = std::getenv("KVR_BENCH_NATIVE_KITS");
+    const fs::path kit_module = module_env && *module_env ? module_env : KVR_BENCH_KIT_MODULE;
+    const fs::path native_kits = native_env && *native_env ? native_env : KVR_BENCH_NATIVE_KITS;
 
-    // A first compilation of the whole kit module, into a fresh cache folder (the build ships it prebuilt).
+    // A first compilation of the whole kit module, into a fresh cache folder (the build ships it prebuilt);
+    // KVR_BENCH_KITS_ONLY=1 leaves it out (and the biquad), for quick comparisons of kit speed.
     const fs::path scratch = fs::temp_directory_path() / ("kvr-wasm-bench-" + std::to_string(::getpid()));
     native::set_cache_dir(scratch);
-    {
+    if (!kits_only()) {
         std::ifstream in(kit_module, std::ios::binary);
         const std::vector<std::uint8_t> wasm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EngineConfig config;
@@ -265,7 +281,7 @@ void kit_bench(int argc, char** argv) {
                 "compiled runs alternating (this machine's speed drifts while other work runs)\n"
                 "  native C reference: %s from the kit module's C, %s\n"
                 "  compiled tier: the kit module (clang -O2 for wasm32) translated to C, %s\n",
-                KIT_RUNS, native_kits.filename().c_str(), KVR_BENCH_NATIVE_FLAGS,
+                kit_runs(), native_kits.filename().c_str(), KVR_BENCH_NATIVE_FLAGS,
                 native::compiler_description().c_str());
     for (std::size_t k = 0; k < chosen.size(); ++k) {
         const kvr::plugin::Plugin* p = chosen[k];
@@ -273,7 +289,7 @@ void kit_bench(int argc, char** argv) {
         const std::size_t frames = static_cast<std::size_t>(p->info().sample_rate) * 10;
         std::vector<float> out_native, out_compiled, out_interp, out_compiled_short;
         double t_native = 1e300, t_compiled = 1e300;
-        for (int r = 0; r < KIT_RUNS; ++r) {
+        for (int r = 0, runs = kit_runs(); r < runs; ++r) {
             t_native = std::min(t_native, stream_seconds(*by_block(natives, block), frames, 1, &out_native));
             t_compiled = std::min(t_compiled, stream_seconds(*p, frames, 1, &out_compiled));
         }
@@ -293,8 +309,13 @@ void kit_bench(int argc, char** argv) {
 
 }  // namespace
 
-// Arguments: kit block names to measure instead of the lightest and the heaviest.
+// Arguments: kit block names to measure instead of the lightest and the heaviest. KVR_BENCH_KITS_ONLY=1: the
+// kit figures only.
 int main(int argc, char** argv) {
+    if (kits_only()) {
+        kit_bench(argc, argv);
+        return 0;
+    }
     const std::vector<float> input = test_signal();
 
     std::vector<float> native(input);

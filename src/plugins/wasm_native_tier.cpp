@@ -54,7 +54,7 @@ namespace {
 
 // Everything that changes the generated object besides the module bytes and the compiler. Bump the tag
 // whenever the glue, the patches or the flags change.
-constexpr const char* TRANSLATION_TAG = "kvr-native-tier 8; wabt c-writer 1.0.32; explicit bounds checks";
+constexpr const char* TRANSLATION_TAG = "kvr-native-tier 9; wabt c-writer 1.0.32; explicit bounds checks";
 const std::vector<std::string> COMPILE_FLAGS = {
     "-O2", "-fPIC", "-shared", "-std=gnu11", "-ffp-contract=off", "-fno-fast-math", "-fno-strict-aliasing",
     "-fvisibility=hidden", "-w", "-Werror=implicit-function-declaration", "-DNDEBUG",
@@ -833,20 +833,27 @@ ObjectPtr find_in(const fs::path& dir, const std::string& key, bool writable) {
 // payload); the translation keeps the hardware's. So after each float operation that can make a NaN the
 // result is canonicalised: add, sub, mul, div, sqrt, floor, ceil, trunc, nearest and demote. Copies, loads,
 // neg, abs, copysign, promote and reinterpretation keep their bits in both back ends.
-// One canonicalisation is left out: that of a value-stack register whose next line pops it as the right
-// operand of another such operation ("w2c_f1 *= w2c_f2;" then "w2c_f0 += w2c_f1;"). Any NaN operand makes
-// that operation's result a NaN, which is canonicalised there, and a popped register is not read again
-// before it is written; so the bits are the same.
+// A canonicalisation is left out where the value cannot be seen before another canonicalised operation
+// consumes it: the register's next reader, in straight-line code (no label, branch or block boundary in
+// between), is another such operation that takes it as an operand ("w2c_f1 *= w2c_f2;" ... "w2c_f0 +=
+// w2c_f1;", or "w2c_f0 *= w2c_f1;" ... "w2c_f0 += w2c_f2;", or "w2c_f1 = wasm_sqrtf(w2c_f1);"). Any NaN
+// operand makes that operation's result a NaN, which is canonicalised there (or, by the same rule, by the
+// operation consuming it in turn), so every value that can be observed has the same bits; a value-stack
+// register is not read again once popped. A register also read by anything else (a local.tee, a store, a
+// comparison, a call) before that keeps its canonicalisation. In a chain of arithmetic (the inner loops of
+// filters and mixers) only the final result is checked.
 std::string canonicalise_nans(const std::string& source) {
     // Value-stack registers are w2c_f<n> (f32) and w2c_d<n> (f64), possibly with "_<k>" suffixes.
     static const std::regex arith(R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) [-+*/]= (w2c_[fd]\d+(?:_\d+)*);$)");
     static const std::regex call(
         R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) = (wasm_(sqrt|floor|ceil|trunc|nearbyint)f?\(|\(f32\)wasm_quiet\().*;$)");
+    static const std::regex unary_arg(R"(\((w2c_[fd]\d+(?:_\d+)*)\);$)");
     struct Line {
         std::size_t start, end;
         std::string canon;    // the register canonicalised after this line ("" for none)
-        std::string operand;  // for "a op= b": b
+        std::string operand;  // for "a op= b": b; for a one-argument call: its argument ("" when not plain)
         char kind = 0;        // 'f' or 'd' when canonicalised
+        bool in_place = false;  // "a op= b": a is read as well as written
     };
     std::vector<Line> lines;
     std::size_t start = 0;
@@ -862,22 +869,57 @@ std::string canonicalise_nans(const std::string& source) {
                 l.canon = m[2].str();
                 l.operand = m[4].str();
                 l.kind = m[3].str()[0];
+                l.in_place = true;
             } else if (std::regex_match(line, m, call)) {
                 l.canon = m[2].str();
                 l.kind = m[3].str()[0];
+                if (std::smatch a; std::regex_search(line, a, unary_arg)) l.operand = a[1].str();
             }
         }
         lines.push_back(std::move(l));
         start = end + 1;
     }
+    const std::string_view text(source);
+    // Whether `name` occurs in `line` as a whole identifier ("w2c_f0" is not in "w2c_f0_0").
+    auto mentions = [](std::string_view line, const std::string& name) {
+        for (std::size_t at = line.find(name); at != std::string_view::npos; at = line.find(name, at + 1)) {
+            const auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            if ((at == 0 || !ident(line[at - 1])) && (at + name.size() == line.size() || !ident(line[at + name.size()])))
+                return true;
+        }
+        return false;
+    };
+    // Labels, branches and block boundaries end straight-line code.
+    auto ends_straight_line = [](std::string_view line) {
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        if (line.empty()) return false;
+        if (line.back() == ':') return true;
+        for (std::string_view word : {"{", "}", "goto", "return", "switch", "case ", "default", "else", "if (",
+                                      "while", "for (", "do "})
+            if (line.find(word) != std::string_view::npos) return true;
+        return false;
+    };
+    // Whether line i's result is next read by another canonicalised operation, as an operand.
+    auto consumed_by_canonicalised = [&](std::size_t i) {
+        const std::string& reg = lines[i].canon;
+        constexpr std::size_t REACH = 256;
+        for (std::size_t j = i + 1; j < lines.size() && j <= i + REACH; ++j) {
+            const Line& next = lines[j];
+            const std::string_view line = text.substr(next.start, next.end - next.start);
+            if (ends_straight_line(line)) return false;
+            if (!mentions(line, reg)) continue;
+            if (next.canon.empty() || next.operand.empty()) return false;
+            // "reg op= x" (reg the left operand), "y op= reg" or "y = f(reg)": reg is an operand.
+            return next.operand == reg || (next.in_place && next.canon == reg);
+        }
+        return false;
+    };
     std::string out;
     out.reserve(source.size() + source.size() / 8);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         out.append(source, l.start, l.end - l.start);
-        const bool popped_by_next = i + 1 < lines.size() && !lines[i + 1].canon.empty() &&
-                                    lines[i + 1].operand == l.canon && lines[i + 1].canon != l.canon;
-        if (!l.canon.empty() && !popped_by_next)
+        if (!l.canon.empty() && !consumed_by_canonicalised(i))
             out += " " + l.canon + " = kvr_canon_" + (l.kind == 'f' ? "f32" : "f64") + "(" + l.canon + ");";
         out += '\n';
     }

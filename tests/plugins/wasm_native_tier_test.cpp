@@ -138,6 +138,26 @@ const char* const TRAPS_WAT = R"((module
     (i32.reinterpret_f32 (f32.mul (f32.add (f32.reinterpret_i32 (local.get 0)) (local.get 1)) (local.get 2))))
   (func (export "nan_f64") (param i64 f64) (result i64)
     (i64.reinterpret_f64 (f64.sub (local.get 1) (f64.div (f64.reinterpret_i64 (local.get 0)) (local.get 1)))))
+  (func (export "nan_two_products") (param i32 f32 f32) (result i32)
+    (i32.reinterpret_f32 (f32.add (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1))
+                                  (f32.mul (local.get 1) (local.get 2)))))
+  (func (export "nan_sqrt_of_product") (param i32 f32) (result i32)
+    (i32.reinterpret_f32 (f32.sqrt (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))))
+  (func (export "nan_teed") (param i32 f32) (result i32) (local $t f32)
+    (drop (f32.add (local.tee $t (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1))) (f32.const 1)))
+    (i32.reinterpret_f32 (local.get $t)))
+  (func (export "nan_stored_then_added") (param i32 f32) (result i32) (local $t f32)
+    (f32.store (i32.const 32) (local.tee $t (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1))))
+    (drop (f32.add (local.get $t) (f32.const 1)))
+    (i32.load (i32.const 32)))
+  (func (export "nan_br_if") (param i32 f32 i32) (result i32)
+    (i32.reinterpret_f32
+      (block $out (result f32)
+        (f32.add (br_if $out (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)) (local.get 2))
+                 (f32.const 1)))))
+  (func (export "nan_f64_chain") (param i64 f64) (result i64)
+    (i64.reinterpret_f64 (f64.div (f64.add (f64.mul (f64.reinterpret_i64 (local.get 0)) (local.get 1)) (local.get 1))
+                                  (f64.sub (local.get 1) (f64.const 0.5)))))
   (func (export "nan_store") (param i32) (result i32)
     (f32.store (i32.const 16) (f32.sub (f32.reinterpret_i32 (local.get 0)) (f32.const 1)))
     (i32.load (i32.const 16)))
@@ -196,6 +216,20 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
         {"f64 signalling NaN into a divide, then a subtract", "nan_f64",
          {Val::i64(static_cast<std::int64_t>(0xfff0000000000001ull)), Val::f64(2)}},
         {"an arithmetic NaN stored and read back", "nan_store", {Val::u32(0xff800001u)}},
+        // Intermediate results consumed only by further arithmetic, and ones that are also seen elsewhere
+        // (a local, memory, a branch out of the block) before that.
+        {"NaN payload in the first of two products", "nan_two_products", {Val::u32(0x7fa00001u), Val::f32(2), Val::f32(3)}},
+        {"0 x infinity in the first of two products", "nan_two_products", {Val::u32(0x7f800000u), Val::f32(0), Val::f32(3)}},
+        {"negative NaN into a product, then sqrt", "nan_sqrt_of_product", {Val::u32(0xffc00001u), Val::f32(2)}},
+        {"0 x infinity, then sqrt", "nan_sqrt_of_product", {Val::u32(0), Val::f32(INFINITY)}},
+        {"a product kept in a local as well", "nan_teed", {Val::u32(0xffc00123u), Val::f32(2)}},
+        {"a product stored as well", "nan_stored_then_added", {Val::u32(0x7f800000u), Val::f32(0)}},
+        {"a product that leaves the block by a branch", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(1)}},
+        {"a product that stays in the block", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(0)}},
+        {"f64 chain with a NaN payload", "nan_f64_chain",
+         {Val::i64(static_cast<std::int64_t>(0x7ff0000000000abcull)), Val::f64(2)}},
+        {"f64 chain, infinity - infinity", "nan_f64_chain",
+         {Val::i64(static_cast<std::int64_t>(0xfff0000000000000ull)), Val::f64(INFINITY)}},
         {"a plain value stored and read back", "nan_store", {Val::u32(0x40400000u)}},
         {"loop", "sum", {Val::i32(1000)}},
     };
