@@ -161,8 +161,6 @@ private:
     std::uint32_t out_buf_ = 0;
     std::vector<float> pending_in_;   // frames x n_in, fewer than block_ frames after a chunk
     std::vector<float> pending_out_;  // frames x n_out, computed but not yet returned
-    std::vector<float> stage_;        // one batch in the module's input layout (reused)
-    std::vector<float> raw_;          // one batch of output in the module's layout (reused)
     std::uint64_t fed_ = 0;
     std::uint64_t emitted_ = 0;
     std::vector<std::uint32_t> blob_ptrs_;

@@ -138,42 +138,44 @@ void PluginStream::run_range(const std::vector<float>& old, std::span<const std:
     const std::size_t old_frames = old.size() / nin;
     const std::size_t frames = e - s;
     const std::size_t count = frames / B;
-    stage_.resize(frames * nin);
     // Interleaved: frame by frame. Planar: block by block, each block channel by channel. Frames before
-    // old_frames (fewer than a block, so in the first block only) come from pending_in_.
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::size_t g0 = s + k * B;
-        const std::size_t from_pending = g0 < old_frames ? std::min(B, old_frames - g0) : 0;
-        for (std::size_t c = 0; c < nin; ++c) {
-            const float* col = columns[c].data() + (g0 + from_pending - old_frames);
-            if (interleaved_) {
-                float* dst = stage_.data() + k * B * nin + c;
-                for (std::size_t t = 0; t < from_pending; ++t) dst[t * nin] = old[(g0 + t) * nin + c];
-                for (std::size_t t = from_pending; t < B; ++t) dst[t * nin] = col[t - from_pending];
-            } else {
-                float* dst = stage_.data() + k * B * nin + c * B;
-                for (std::size_t t = 0; t < from_pending; ++t) dst[t] = old[(g0 + t) * nin + c];
-                std::copy(col, col + (B - from_pending), dst + from_pending);
+    // old_frames (fewer than a block, so in the first block only) come from pending_in_. Written straight into
+    // the module's input buffer.
+    mem_->with_f32s(in_buf_, frames * nin, [&](std::span<float> stage) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::size_t g0 = s + k * B;
+            const std::size_t from_pending = g0 < old_frames ? std::min(B, old_frames - g0) : 0;
+            for (std::size_t c = 0; c < nin; ++c) {
+                const float* col = columns[c].data() + (g0 + from_pending - old_frames);
+                if (interleaved_) {
+                    float* dst = stage.data() + k * B * nin + c;
+                    for (std::size_t t = 0; t < from_pending; ++t) dst[t * nin] = old[(g0 + t) * nin + c];
+                    for (std::size_t t = from_pending; t < B; ++t) dst[t * nin] = col[t - from_pending];
+                } else {
+                    float* dst = stage.data() + k * B * nin + c * B;
+                    for (std::size_t t = 0; t < from_pending; ++t) dst[t] = old[(g0 + t) * nin + c];
+                    std::copy(col, col + (B - from_pending), dst + from_pending);
+                }
             }
         }
-    }
-    mem_->write_f32s(in_buf_, stage_);
+    });
     const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
     const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
     run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_), Val::u32(static_cast<std::uint32_t>(count)),
                       Val::u32(in_stride), Val::u32(out_stride)});
-    raw_.resize(frames * nout);
-    mem_->read_f32s(out_buf_, raw_);
-    const std::size_t base = pending_out_.size();
-    if (interleaved_) {
-        pending_out_.insert(pending_out_.end(), raw_.begin(), raw_.end());
-        return;
-    }
-    pending_out_.resize(base + raw_.size());
-    float* out = pending_out_.data() + base;
-    for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t c = 0; c < nout; ++c)
-            for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * nout + c] = raw_[k * B * nout + c * B + t];
+    // Read straight from the module's output buffer into the frames waiting to be emitted.
+    mem_->with_f32s(out_buf_, frames * nout, [&](std::span<float> raw) {
+        const std::size_t base = pending_out_.size();
+        if (interleaved_) {
+            pending_out_.insert(pending_out_.end(), raw.begin(), raw.end());
+            return;
+        }
+        pending_out_.resize(base + raw.size());
+        float* out = pending_out_.data() + base;
+        for (std::size_t k = 0; k < count; ++k)
+            for (std::size_t c = 0; c < nout; ++c)
+                for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * nout + c] = raw[k * B * nout + c * B + t];
+    });
 }
 
 std::vector<float> PluginStream::run_blocks(std::span<const float> frames) {

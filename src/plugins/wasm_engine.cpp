@@ -1089,6 +1089,22 @@ void Memory::write_f32s(std::uint64_t addr, std::span<const float> values) const
     if (len) std::memcpy(p, values.data(), len);
 }
 
+void Memory::with_f32s(std::uint64_t addr, std::size_t count,
+                       const std::function<void(std::span<float>)>& use) const {
+    StoreEntry entry(*store_);
+    auto mem = wabt_memory(*store_, ref_);
+    const std::uint64_t len = static_cast<std::uint64_t>(count) * sizeof(float);
+    std::uint8_t* p = checked(mem, addr, len, "write");
+    if (reinterpret_cast<std::uintptr_t>(p) % alignof(float) == 0) {
+        use(std::span<float>(reinterpret_cast<float*>(p), count));
+        return;
+    }
+    std::vector<float> copy(count);
+    if (len) std::memcpy(copy.data(), p, len);
+    use(copy);
+    if (len) std::memcpy(p, copy.data(), len);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Table.
 

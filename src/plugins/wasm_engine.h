@@ -329,6 +329,10 @@ public:
     // Float32 sample arrays: count = span size, 4 bytes each, contiguous from addr.
     void read_f32s(std::uint64_t addr, std::span<float> out) const;
     void write_f32s(std::uint64_t addr, std::span<const float> values) const;
+    // The `count` floats from addr in place (bounds-checked once), for `use` to read and write without a
+    // copy; a misaligned addr goes through a copy instead. `use` must not run code of this store (memory can
+    // move when it grows) and must not keep the span.
+    void with_f32s(std::uint64_t addr, std::size_t count, const std::function<void(std::span<float>)>& use) const;
 
 private:
     friend class Instance;
