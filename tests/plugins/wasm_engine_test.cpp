@@ -159,6 +159,23 @@ TEST(WasmEngine, MemoryAccessIsBoundsChecked) {
     EXPECT_THROW(mem.write_u64(65530, 1), MemoryAccessError);
     std::vector<float> four(4);
     EXPECT_THROW(mem.read_f32s(65528, four), MemoryAccessError);
+    bool called = false;
+    EXPECT_THROW(mem.with_f32s(65528, 4, [&](std::span<float>) { called = true; }), MemoryAccessError);
+    EXPECT_FALSE(called);
+
+    // In-place access reads and writes the same bytes as the copying forms, at aligned and misaligned
+    // addresses (the latter through a copy).
+    for (const std::uint64_t at : {2000ULL, 3001ULL}) {
+        SCOPED_TRACE(at);
+        mem.write_f32s(at, samples);
+        mem.with_f32s(at, 3, [&](std::span<float> v) {
+            ASSERT_EQ(v.size(), 3U);
+            EXPECT_EQ(std::vector<float>(v.begin(), v.end()), samples);
+            v[1] = 7.5F;
+        });
+        mem.read_f32s(at, back);
+        EXPECT_EQ(back, (std::vector<float>{0.5F, 7.5F, 3.25F}));
+    }
     // A refused write changed nothing, and the message names offset, length and size.
     EXPECT_EQ(mem.read_u32(65532), 0xA1B2C3D4U);
     try {
