@@ -1162,26 +1162,11 @@ static void cat_process(void *inst, const float *in, float *out) {
         }
         kvdsp_pf_process(&st->pf, y[0], 1, aux, 1, y[0], 1, B);
         break;
-    case CAT_E_SHOTGUN: {
-        /* Six interleaved inputs, pairs (W, G) from the front: the three front cardioids, and pair 1's rear
-         * cardioid for the post-filter, in one pass. */
-        float *back = aux + 3 * B;
-        for (int f = 0; f < B; f += 2) {
-            const float *p = kvdsp_opaque(in + 6 * f);
-            float *q = (float *)kvdsp_opaque(aux + f);
-            q[0] = 0.5f * (p[0] + p[1]);
-            q[B] = 0.5f * (p[2] + p[3]);
-            q[2 * B] = 0.5f * (p[4] + p[5]);
-            q[3 * B] = 0.5f * (p[0] - p[1]);
-            q[1] = 0.5f * (p[6] + p[7]);
-            q[B + 1] = 0.5f * (p[8] + p[9]);
-            q[2 * B + 1] = 0.5f * (p[10] + p[11]);
-            q[3 * B + 1] = 0.5f * (p[6] - p[7]);
-        }
-        kvdsp_das_process(&st->e.das, aux, kvdsp_planar(B), y[0], 1, B);
-        if (c->k > 0.0f) kvdsp_pf_process(&st->pf, y[0], 1, back, 1, y[0], 1, B);
+    case CAT_E_SHOTGUN:
+        /* Six interleaved inputs, pairs (W, G) from the front: the delay-and-sum of the three front cardioids
+         * and the post-filter against pair 1's rear cardioid, in one pass. */
+        kvdsp_das_shotgun_process(&st->e.das, c->k > 0.0f ? &st->pf : NULL, in, y[0], B);
         break;
-    }
     case CAT_E_AEC:
         cat_mix(&st->mix[0], in, lay, y[0], B);
         kvdsp_aec_process(&st->e.aec, y[0], 1, in + 2 * lay.ch_step, lay.frame_step, y[0], 1, B);

@@ -18,6 +18,9 @@
 
 /* Samples per sample whose bands enter the power sums (a power of two, at least 2). */
 #define DN_STATS_EVERY 4
+/* Samples per step of the gain ramps (DN_STATS_EVERY: the unrolled runs step after their fourth and eighth
+ * samples). */
+#define DN_RAMP 4
 /* Time constant (s) of the power whose minimum is the noise floor. */
 #ifndef DN_FLOOR_TAU
 #define DN_FLOOR_TAU 0.060
@@ -63,55 +66,121 @@ static void flush_split(kvdsp_dn_split_t *st) {
     st->hi2 = kvdsp_flush(st->hi2);
 }
 
-/* One band's powers, floor and gain at the end of a sub-block (locals throughout: the interpreter pays per
- * instruction). */
-static inline __attribute__((always_inline)) void band_update(kvdsp_denoiser_t *s, int b, int started, int warm) {
+/* The sub-block updates' constants, in locals while whole sub-blocks run. */
+typedef struct dn_consts_t {
+    float p_alpha, pn_alpha, rise, g_min, att, rel;
+} dn_consts_t;
+
+static inline __attribute__((always_inline)) void consts_load(const kvdsp_denoiser_t *s, dn_consts_t *c) {
+    c->p_alpha = s->p_alpha;
+    c->pn_alpha = s->pn_alpha;
+    c->rise = s->rise;
+    c->g_min = s->g_min;
+    c->att = s->att;
+    c->rel = s->rel;
+}
+
+/* The per-band state the sub-block updates change, as locals (whole sub-blocks keep it there across
+ * sub-blocks; the general route loads and stores it around one update). g_to is always g. */
+typedef struct dn_bands_t {
+    float p[KVDSP_DN_BANDS], pn[KVDSP_DN_BANDS], noise[KVDSP_DN_BANDS], g[KVDSP_DN_BANDS];
+    float g_from[KVDSP_DN_BANDS];
+    int started, warmup;
+} dn_bands_t;
+
+static inline __attribute__((always_inline)) void bands_load(const kvdsp_denoiser_t *s, dn_bands_t *d) {
+    for (int b = 0; b < KVDSP_DN_BANDS; ++b) {
+        d->p[b] = s->p[b];
+        d->pn[b] = s->pn[b];
+        d->noise[b] = s->noise[b];
+        d->g[b] = s->g[b];
+        d->g_from[b] = s->g_from[b];
+    }
+    d->started = s->started;
+    d->warmup = s->warmup;
+}
+
+static inline __attribute__((always_inline)) void bands_store(const dn_bands_t *d, kvdsp_denoiser_t *s) {
+    for (int b = 0; b < KVDSP_DN_BANDS; ++b) {
+        s->p[b] = d->p[b];
+        s->pn[b] = d->pn[b];
+        s->noise[b] = d->noise[b];
+        s->g[b] = s->g_to[b] = d->g[b];
+        s->g_from[b] = d->g_from[b];
+    }
+    s->started = d->started;
+    s->warmup = d->warmup;
+}
+
+/* kvdsp_flush by the magnitude (the same result, fewer instructions). */
+static inline float flush_abs(float v) { return fabsf(v) < 1e-30f ? 0.0f : v; }
+
+/* One band's powers, floor and gain at the end of a sub-block from its sum `acc`. */
+static inline __attribute__((always_inline)) void band_update(const dn_consts_t *s, dn_bands_t *d, int b,
+                                                              float acc, int started, int warm) {
     const float inv = (float)DN_STATS_EVERY / (float)KVDSP_DN_SUB;
     /* The sums hold one sample in DN_STATS_EVERY: means over SUB / DN_STATS_EVERY samples. */
-    const float raw = s->acc[b] * inv;
+    const float raw = acc * inv;
     float p = raw, pn = raw;
     if (started) { /* the first sub-block sets the power outright (no climb from 0 that the floor would follow) */
-        const float p0 = s->p[b], pn0 = s->pn[b];
-        p = kvdsp_flush(p0 + s->p_alpha * (raw - p0));
-        pn = kvdsp_flush(pn0 + s->pn_alpha * (raw - pn0));
+        const float p0 = d->p[b], pn0 = d->pn[b];
+        p = flush_abs(p0 + s->p_alpha * (raw - p0));
+        pn = flush_abs(pn0 + s->pn_alpha * (raw - pn0));
     }
     /* Noise floor: the minimum of a smoother copy of the power (its dips in steady noise are shallower, so the
      * floor sits closer to the noise's mean in narrow bands too); falls at once, rises 3 dB/s (the rise never
      * lowers it, so min(floor rise, power) also covers the fall); during the first 0.25 s it follows the power
      * both ways, so the filters' start-up cannot leave it far below the real floor. */
-    float noise = s->noise[b];
+    float noise = d->noise[b];
     float risen = noise * s->rise;
     if (risen > pn) risen = pn;
     noise = (warm || noise <= 0.0f) ? pn : risen;
     /* The minimum of a fluctuating power sits below its mean: count the noise at twice its floor. */
     float target = p > 1e-20f ? 1.0f - KVDSP_DN_FLOOR_BIAS * noise / p : 0.0f;
     if (target < s->g_min) target = s->g_min;
-    float g = s->g[b];
+    float g = d->g[b];
+    d->g_from[b] = g;
     g += (target > g ? s->att : s->rel) * (target - g);
-    s->p[b] = p;
-    s->pn[b] = pn;
-    s->noise[b] = noise;
-    s->g[b] = g;
-    s->g_from[b] = s->g_to[b];
-    s->g_to[b] = g;
-    s->acc[b] = 0.0f;
+    d->p[b] = p;
+    d->pn[b] = pn;
+    d->noise[b] = noise;
+    d->g[b] = g;
+}
+
+/* The three bands' updates from their sums (locals throughout: the interpreter pays per instruction; the
+ * steady state, started and warmed up, with its flags as constants). */
+static inline __attribute__((always_inline)) void bands_update(const dn_consts_t *s, dn_bands_t *d, float a0,
+                                                               float a1, float a2) {
+    const int warm = d->warmup > 0;
+    if (d->started && !warm) {
+        band_update(s, d, 0, a0, 1, 0);
+        band_update(s, d, 1, a1, 1, 0);
+        band_update(s, d, 2, a2, 1, 0);
+        return;
+    }
+    if (d->started) {
+        band_update(s, d, 0, a0, 1, warm);
+        band_update(s, d, 1, a1, 1, warm);
+        band_update(s, d, 2, a2, 1, warm);
+    } else {
+        band_update(s, d, 0, a0, 0, warm);
+        band_update(s, d, 1, a1, 0, warm);
+        band_update(s, d, 2, a2, 0, warm);
+    }
+    d->started = 1;
+    if (warm) --d->warmup;
 }
 
 /* parallel: the control splitter ran (it is left untouched, so needs no flush, otherwise). */
 static void end_of_sub_block(kvdsp_denoiser_t *s, int parallel) {
-    const int started = s->started, warm = s->warmup > 0;
-    if (started) {
-        band_update(s, 0, 1, warm);
-        band_update(s, 1, 1, warm);
-        band_update(s, 2, 1, warm);
-    } else {
-        band_update(s, 0, 0, warm);
-        band_update(s, 1, 0, warm);
-        band_update(s, 2, 0, warm);
-    }
+    dn_consts_t c;
+    dn_bands_t d;
+    consts_load(s, &c);
+    bands_load(s, &d);
+    bands_update(&c, &d, s->acc[0], s->acc[1], s->acc[2]);
+    bands_store(&d, s);
+    s->acc[0] = s->acc[1] = s->acc[2] = 0.0f;
     s->count = 0;
-    s->started = 1;
-    if (warm) --s->warmup;
     flush_split(&s->split_x);
     if (parallel) flush_split(&s->split_c);
 }
@@ -208,8 +277,8 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
 #define DN_CONTROL4(j) DN_CONTROL(((cb[(j) * cs] + cb[((j) + 1) * cs]) + cb[((j) + 2) * cs]) + cb[((j) + 3) * cs])
 
 /* One stretch inside a sub-block from position s->count: gains from ctrl (the audio itself when not
- * parallel) applied to x. Pairs of samples (even position first) share a gain step, the value the per-sample
- * ramp from g_from to g_to reaches at the pair's second sample; one sample in DN_STATS_EVERY enters the sums.
+ * parallel) applied to x. Steps of DN_RAMP samples share a gain, the value the per-sample ramp from g_from to
+ * g_to reaches at the step's last sample; one sample in DN_STATS_EVERY enters the sums.
  * unit: x and out are contiguous; cstep: the control's stride when a constant (0: any). With constant strides
  * the unrolled loop addresses by constant offsets. */
 static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const int parallel, const int unit,
@@ -226,20 +295,21 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
     const float gf0 = s->g_from[0], gf1 = s->g_from[1], gf2 = s->g_from[2];
     const float dg0 = (s->g_to[0] - gf0) * inv, dg1 = (s->g_to[1] - gf1) * inv, dg2 = (s->g_to[2] - gf2) * inv;
     const int pos = s->count;
-    const float t = (float)((pos | 1) + 1); /* end of the first pair */
+    const float t = (float)((pos | (DN_RAMP - 1)) + 1); /* end of the first step */
     const float bl = fx.bl, bh = fx.bh;
     float g1 = gf1 + dg1 * t, d0 = bl * (gf0 + dg0 * t - g1), d2 = bh * (gf2 + dg2 * t - g1);
-    const float s1 = 2.0f * dg1, s0 = bl * (2.0f * (dg0 - dg1)), s2 = bh * (2.0f * (dg2 - dg1));
+    const float s1 = (float)DN_RAMP * dg1, s0 = bl * ((float)DN_RAMP * (dg0 - dg1)),
+                    s2 = bh * ((float)DN_RAMP * (dg2 - dg1));
     const float *xp = x, *cp = ctrl;
     float *op = out;
     int i = 0, q = pos;
-    /* Up to a multiple of DN_STATS_EVERY: single samples, stepping the gains after odd positions. */
+    /* Up to a multiple of DN_STATS_EVERY: single samples, stepping the gains at the ends of steps. */
     for (; i < m && (q & (DN_STATS_EVERY - 1)) != 0; ++i, ++q, xp += xs, op += os) {
         const float *xb = xp;
         float *ob = op;
         DN_SAMPLE(0, 0);
         if (parallel) DN_CONTROL_SAMPLE();
-        if (q & 1) {
+        if ((q & (DN_RAMP - 1)) == DN_RAMP - 1) {
             g1 += s1;
             d0 += s0;
             d2 += s2;
@@ -255,9 +325,6 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         }
         DN_SAMPLE(!parallel, 0);
         DN_SAMPLE(0, 1);
-        g1 += s1;
-        d0 += s0;
-        d2 += s2;
         DN_SAMPLE(0, 2);
         DN_SAMPLE(0, 3);
         g1 += s1;
@@ -265,9 +332,6 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         d2 += s2;
         DN_SAMPLE(!parallel, 4);
         DN_SAMPLE(0, 5);
-        g1 += s1;
-        d0 += s0;
-        d2 += s2;
         DN_SAMPLE(0, 6);
         DN_SAMPLE(0, 7);
         g1 += s1;
@@ -288,9 +352,6 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         }
         DN_SAMPLE(!parallel, 0);
         DN_SAMPLE(0, 1);
-        g1 += s1;
-        d0 += s0;
-        d2 += s2;
         DN_SAMPLE(0, 2);
         DN_SAMPLE(0, 3);
         g1 += s1;
@@ -304,7 +365,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         if ((q & (DN_STATS_EVERY - 1)) == 0 && !parallel) DN_SAMPLE(1, 0);
         else DN_SAMPLE(0, 0);
         if (parallel) DN_CONTROL_SAMPLE();
-        if (q & 1) {
+        if ((q & (DN_RAMP - 1)) == DN_RAMP - 1) {
             g1 += s1;
             d0 += s0;
             d2 += s2;
@@ -319,6 +380,77 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
     s->acc[1] += a1;
     s->acc[2] += a2;
 }
+
+/* Flushes a splitter's recursive state held in locals. */
+static inline __attribute__((always_inline)) void filt_flush(dn_filt_t *f) {
+    f->lo1 = flush_abs(f->lo1);
+    f->lo2 = flush_abs(f->lo2);
+    f->hi1 = flush_abs(f->hi1);
+    f->hi2 = flush_abs(f->hi2);
+}
+
+/* nsub whole sub-blocks from a sub-block boundary (s->count == 0), x and out contiguous, the control (parallel)
+ * at the constant stride CS (0: ctrl_stride). The same arithmetic as run() and end_of_sub_block() in the same
+ * order, with the splitters, the band state and the gain ramps in locals from one sub-block to the next. */
+static inline __attribute__((always_inline)) void run_whole(kvdsp_denoiser_t *s, const int parallel, const int CS,
+                                                            const float *ctrl, int ctrl_stride, const float *x,
+                                                            float *out, int nsub) {
+    const int xs = 1, os = 1, cs = CS ? CS : ctrl_stride;
+    dn_filt_t fx, fc;
+    filt_load(&fx, s->lo, s->hi, &s->split_x);
+    if (parallel) filt_load(&fc, s->lo4, s->hi4, &s->split_c);
+    dn_consts_t cst;
+    dn_bands_t bd;
+    consts_load(s, &cst);
+    bands_load(s, &bd);
+    const float inv = 1.0f / (float)KVDSP_DN_SUB;
+    const float bl = fx.bl, bh = fx.bh;
+    const float *xp = x, *cp = ctrl;
+    float *op = out;
+    for (int k = 0; k < nsub; ++k) {
+        const float gf0 = bd.g_from[0], gf1 = bd.g_from[1], gf2 = bd.g_from[2];
+        const float dg0 = (bd.g[0] - gf0) * inv, dg1 = (bd.g[1] - gf1) * inv, dg2 = (bd.g[2] - gf2) * inv;
+        const float t = (float)DN_RAMP; /* end of the first step */
+        float g1 = gf1 + dg1 * t, d0 = bl * (gf0 + dg0 * t - g1), d2 = bh * (gf2 + dg2 * t - g1);
+        const float s1 = (float)DN_RAMP * dg1, s0 = bl * ((float)DN_RAMP * (dg0 - dg1)),
+                    s2 = bh * ((float)DN_RAMP * (dg2 - dg1));
+        float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
+        for (int i = 0; i < KVDSP_DN_SUB; i += 2 * DN_STATS_EVERY, xp += 8, op += 8) {
+            const float *xb = kvdsp_opaque(xp), *cb = cp;
+            float *ob = (float *)kvdsp_opaque(op);
+            if (parallel) {
+                cb = kvdsp_opaque(cp);
+                cp += 8 * cs;
+            }
+            DN_SAMPLE(!parallel, 0);
+            DN_SAMPLE(0, 1);
+            DN_SAMPLE(0, 2);
+            DN_SAMPLE(0, 3);
+            g1 += s1;
+            d0 += s0;
+            d2 += s2;
+            DN_SAMPLE(!parallel, 4);
+            DN_SAMPLE(0, 5);
+            DN_SAMPLE(0, 6);
+            DN_SAMPLE(0, 7);
+            g1 += s1;
+            d0 += s0;
+            d2 += s2;
+            if (parallel) {
+                DN_CONTROL4(0);
+                DN_CONTROL4(4);
+            }
+        }
+        bands_update(&cst, &bd, a0, a1, a2);
+    }
+    /* Recursive states below 1e-30 become 0 once per call here (at most a chunk of sub-blocks, far too
+     * short for a state of 1e-30 to decay into the denormals). */
+    filt_flush(&fx);
+    if (parallel) filt_flush(&fc);
+    filt_store(&fx, &s->split_x);
+    if (parallel) filt_store(&fc, &s->split_c);
+    bands_store(&bd, s);
+}
 #undef DN_SAMPLE
 #undef DN_CONTROL
 #undef DN_CONTROL4
@@ -326,13 +458,25 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
 
 static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, int ctrl_stride, const float *x,
                     int x_stride, float *out, int out_stride, int n) {
+    const int unit = x_stride == 1 && out_stride == 1;
     int f = 0;
     while (f < n) {
-        int m = KVDSP_DN_SUB - s->count;
-        if (m > n - f) m = n - f;
         const float *xf = x + f * x_stride, *cf = parallel ? ctrl + f * ctrl_stride : 0;
         float *of = out + f * out_stride;
-        const int unit = x_stride == 1 && out_stride == 1;
+        if (unit && s->count == 0 && n - f >= KVDSP_DN_SUB) {
+            /* Whole sub-blocks of contiguous audio (the control, an input of the kits' interleaved blocks,
+             * at a constant stride where the kits have one: 1, 2 or 6 channels). */
+            const int nsub = (n - f) / KVDSP_DN_SUB;
+            if (!parallel) run_whole(s, 0, 1, 0, 0, xf, of, nsub);
+            else if (ctrl_stride == 1) run_whole(s, 1, 1, cf, 1, xf, of, nsub);
+            else if (ctrl_stride == 2) run_whole(s, 1, 2, cf, 2, xf, of, nsub);
+            else if (ctrl_stride == 6) run_whole(s, 1, 6, cf, 6, xf, of, nsub);
+            else run_whole(s, 1, 0, cf, ctrl_stride, xf, of, nsub);
+            f += nsub * KVDSP_DN_SUB;
+            continue;
+        }
+        int m = KVDSP_DN_SUB - s->count;
+        if (m > n - f) m = n - f;
         if (parallel && unit && ctrl_stride == 1) run(s, 1, 1, 1, cf, 1, xf, 1, of, 1, m);
         else if (parallel && unit && ctrl_stride == 2) run(s, 1, 1, 2, cf, 2, xf, 1, of, 1, m);
         else if (parallel && unit) run(s, 1, 1, 0, cf, ctrl_stride, xf, 1, of, 1, m);

@@ -2,7 +2,7 @@
  * The "AI" denoiser stand-in: three bands (2nd-order Butterworth low-pass 500 Hz, high-pass 2.5 kHz, the rest
  * in the middle; the bands sum to the input), per band a noise floor N by minimum tracking and a gain
  * max(G_min, 1 - 2 N / P) per 32-sample sub-block (2: the minimum of a fluctuating power is about half its
- * mean), smoothed (attack 5 ms, release 80 ms) and ramped in steps of two samples.
+ * mean), smoothed (attack 5 ms, release 80 ms) and ramped in steps of four samples.
  * The band powers are measured on one sample in four (means over the sub-block; the decimation aliases
  * nothing into zero-lag products).
  * Levels: "Off" 0 (bit-exact bypass), "Small" 1 (-6 dB floor), "Medium" 2 (-12 dB), "Large" 3 (-18 dB).

@@ -1,6 +1,8 @@
 /* Fixed linear beams. See fixed_beam.h. */
 #include "fixed_beam.h"
 
+#include "postfilter.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -26,15 +28,15 @@ void kvdsp_mean_process(const float *in, kvdsp_layout_t lay, const int *idx, int
  * K is a constant in every caller, so the term loops unroll and the offsets and weights stay in locals. */
 #define MIX_PASS 8
 static inline __attribute__((always_inline)) void mix_run(const int K, const int equal, const int add,
-                                                              const float *in, int frame_step, const int *off_in,
-                                                              const float *w_in, float *dst, int n) {
+                                                          const float *in, int frame_step, const int *off_in,
+                                                          const float *w_in, float *dst, int n) {
     int o[MIX_PASS];
     float w[MIX_PASS];
     for (int k = 0; k < K; ++k) {
         o[k] = off_in[k];
         w[k] = w_in[k];
     }
-#define MIX_FRAME(R, F)                                                                                          \
+#define MIX_FRAME(R, F)                                                                                              \
     do {                                                                                                             \
         const float *rr = (R);                                                                                       \
         float acc;                                                                                                   \
@@ -63,16 +65,16 @@ static inline __attribute__((always_inline)) void mix_run(const int K, const int
 #undef MIX_FRAME
 }
 
-#define MIX_CASE(K)                                                                                              \
+#define MIX_CASE(K)                                                                                                  \
     case K:                                                                                                          \
         if (add)                                                                                                     \
-            equal ? mix_run(K, 1, 1, in, fs, off, w, dst, n) : mix_run(K, 0, 1, in, fs, off, w, dst, n);     \
+            equal ? mix_run(K, 1, 1, in, fs, off, w, dst, n) : mix_run(K, 0, 1, in, fs, off, w, dst, n);             \
         else                                                                                                         \
-            equal ? mix_run(K, 1, 0, in, fs, off, w, dst, n) : mix_run(K, 0, 0, in, fs, off, w, dst, n);     \
+            equal ? mix_run(K, 1, 0, in, fs, off, w, dst, n) : mix_run(K, 0, 0, in, fs, off, w, dst, n);             \
         break;
 
 static void mix_pass(int k, int equal, int add, const float *in, int fs, const int *off, const float *w,
-                         float *dst, int n) {
+                     float *dst, int n) {
     switch (k) {
         MIX_CASE(1)
         MIX_CASE(2)
@@ -258,40 +260,40 @@ void kvdsp_das_reset(kvdsp_das_t *s) { memset(s->hist, 0, sizeof s->hist); }
  * content ignored) instead of added to. */
 #define DAS_T(c0, x, c1, q) ((c0) * (x) + (c1) * (q))
 /* Eight frames of two inputs: acc[k] (= or +=) t_a + t_b. */
-#define DAS_BODY2(ACC)                                                                                       \
-    {                                                                                                        \
-        const float *const ra = kvdsp_opaque(pa), *const rb = kvdsp_opaque(pb);                             \
-        float *const oc = (float *)kvdsp_opaque(acc);                                                        \
-        const float xa0 = ra[0], xa1 = ra[sa], xa2 = ra[sa2], xa3 = ra[sa3], xa4 = ra[sa4], xa5 = ra[sa5],   \
-                    xa6 = ra[sa6], xa7 = ra[sa7];                                                            \
-        const float xb0 = rb[0], xb1 = rb[sb], xb2 = rb[sb2], xb3 = rb[sb3], xb4 = rb[sb4], xb5 = rb[sb5],   \
-                    xb6 = rb[sb6], xb7 = rb[sb7];                                                            \
-        oc[0] = ACC(0) DAS_T(a0, xa0, a1, qa)) + DAS_T(b0, xb0, b1, qb);                                   \
-        oc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0)) + DAS_T(b0, xb1, b1, xb0);                                 \
-        oc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1)) + DAS_T(b0, xb2, b1, xb1);                                 \
-        oc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2)) + DAS_T(b0, xb3, b1, xb2);                                 \
-        oc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3)) + DAS_T(b0, xb4, b1, xb3);                                 \
-        oc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4)) + DAS_T(b0, xb5, b1, xb4);                                 \
-        oc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5)) + DAS_T(b0, xb6, b1, xb5);                                 \
-        oc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6)) + DAS_T(b0, xb7, b1, xb6);                                 \
-        qa = xa7;                                                                                            \
-        qb = xb7;                                                                                            \
+#define DAS_BODY2(ACC)                                                                                               \
+    {                                                                                                                \
+        const float *const ra = kvdsp_opaque(pa), *const rb = kvdsp_opaque(pb);                                      \
+        float *const oc = (float *)kvdsp_opaque(acc);                                                                \
+        const float xa0 = ra[0], xa1 = ra[sa], xa2 = ra[sa2], xa3 = ra[sa3], xa4 = ra[sa4], xa5 = ra[sa5],           \
+                    xa6 = ra[sa6], xa7 = ra[sa7];                                                                    \
+        const float xb0 = rb[0], xb1 = rb[sb], xb2 = rb[sb2], xb3 = rb[sb3], xb4 = rb[sb4], xb5 = rb[sb5],           \
+                    xb6 = rb[sb6], xb7 = rb[sb7];                                                                    \
+        oc[0] = ACC(0) DAS_T(a0, xa0, a1, qa)) + DAS_T(b0, xb0, b1, qb);                                             \
+        oc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0)) + DAS_T(b0, xb1, b1, xb0);                                           \
+        oc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1)) + DAS_T(b0, xb2, b1, xb1);                                           \
+        oc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2)) + DAS_T(b0, xb3, b1, xb2);                                           \
+        oc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3)) + DAS_T(b0, xb4, b1, xb3);                                           \
+        oc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4)) + DAS_T(b0, xb5, b1, xb4);                                           \
+        oc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5)) + DAS_T(b0, xb6, b1, xb5);                                           \
+        oc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6)) + DAS_T(b0, xb7, b1, xb6);                                           \
+        qa = xa7;                                                                                                    \
+        qb = xb7;                                                                                                    \
     }
-#define DAS_BODY1(ACC)                                                                                       \
-    {                                                                                                        \
-        const float *const ra = kvdsp_opaque(pa);                                                            \
-        float *const oc = (float *)kvdsp_opaque(acc);                                                        \
-        const float xa0 = ra[0], xa1 = ra[sa], xa2 = ra[sa2], xa3 = ra[sa3], xa4 = ra[sa4], xa5 = ra[sa5],   \
-                    xa6 = ra[sa6], xa7 = ra[sa7];                                                            \
-        oc[0] = ACC(0) DAS_T(a0, xa0, a1, qa));                                                             \
-        oc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0));                                                            \
-        oc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1));                                                            \
-        oc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2));                                                            \
-        oc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3));                                                            \
-        oc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4));                                                            \
-        oc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5));                                                            \
-        oc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6));                                                            \
-        qa = xa7;                                                                                            \
+#define DAS_BODY1(ACC)                                                                                               \
+    {                                                                                                                \
+        const float *const ra = kvdsp_opaque(pa);                                                                    \
+        float *const oc = (float *)kvdsp_opaque(acc);                                                                \
+        const float xa0 = ra[0], xa1 = ra[sa], xa2 = ra[sa2], xa3 = ra[sa3], xa4 = ra[sa4], xa5 = ra[sa5],           \
+                    xa6 = ra[sa6], xa7 = ra[sa7];                                                                    \
+        oc[0] = ACC(0) DAS_T(a0, xa0, a1, qa));                                                                      \
+        oc[1] = ACC(1) DAS_T(a0, xa1, a1, xa0));                                                                     \
+        oc[2] = ACC(2) DAS_T(a0, xa2, a1, xa1));                                                                     \
+        oc[3] = ACC(3) DAS_T(a0, xa3, a1, xa2));                                                                     \
+        oc[4] = ACC(4) DAS_T(a0, xa4, a1, xa3));                                                                     \
+        oc[5] = ACC(5) DAS_T(a0, xa5, a1, xa4));                                                                     \
+        oc[6] = ACC(6) DAS_T(a0, xa6, a1, xa5));                                                                     \
+        oc[7] = ACC(7) DAS_T(a0, xa7, a1, xa6));                                                                     \
+        qa = xa7;                                                                                                    \
     }
 #define DAS_SET(k) (
 #define DAS_ADD(k) (oc[k] +
@@ -386,7 +388,7 @@ static void das_seg1(float *acc, int first, int cnt, const float *pa, int sa, fl
  * previous sample qX. */
 #define DAS4_READ(X)                                                                                                 \
     const float *const r##X = kvdsp_opaque(p##X);                                                                    \
-    const float x##X##0 = r##X[0], x##X##1 = r##X[s##X], x##X##2 = r##X[s##X##2], x##X##3 = r##X[s##X##3],          \
+    const float x##X##0 = r##X[0], x##X##1 = r##X[s##X], x##X##2 = r##X[s##X##2], x##X##3 = r##X[s##X##3],           \
                 x##X##4 = r##X[s##X##4], x##X##5 = r##X[s##X##5], x##X##6 = r##X[s##X##6], x##X##7 = r##X[s##X##7];
 #define DAS4_T(X, k, prev) DAS_T(X##0, x##X##k, X##1, prev)
 #define DAS4_FRAME(ACC, k, km1)                                                                                      \
@@ -584,5 +586,245 @@ void kvdsp_das_process(kvdsp_das_t *s, const float *in, kvdsp_layout_t lay, floa
             const int step = lay.frame_step;
             for (int k = -fresh; k < 0; ++k, p += step) h[k] = *p;
         }
+    }
+}
+
+/* ---- The shotgun barrel ------------------------------------------------------------------------------------ */
+
+/* Cardioid samples the fused kernel keeps before a chunk: delays up to SG_PRE - 1 (7 at 48 kHz on the barrel). */
+#define SG_PRE 8
+#define SG_IN 6 /* interleaved channels */
+
+/* The cardioids into a planar buffer, then the generic delay-and-sum and post-filter (any delays, any block
+ * and sub-block phase). */
+static void shotgun_generic(kvdsp_das_t *s, kvdsp_postfilter_t *pf, const float *in, float *out, int m) {
+    float c[3 * KVDSP_DAS_CHUNK], back[KVDSP_DAS_CHUNK];
+    for (int i = 0; i < s->n; ++i)
+        if (s->idx[i] < 0 || s->idx[i] > 2) { /* not a delay-and-sum of the three cardioids */
+            for (int f = 0; f < m; ++f) out[f] = 0.0f;
+            return;
+        }
+    for (int f = 0; f < m; ++f) {
+        const float *p = in + SG_IN * f;
+        c[f] = 0.5f * (p[0] + p[1]);
+        c[m + f] = 0.5f * (p[2] + p[3]);
+        c[2 * m + f] = 0.5f * (p[4] + p[5]);
+        back[f] = 0.5f * (p[0] - p[1]);
+    }
+    kvdsp_das_process(s, c, kvdsp_planar(m), out, 1, m);
+    if (pf) kvdsp_pf_process(pf, out, 1, back, 1, out, 1, m);
+}
+
+/* One frame k of eight: the sums W + G of the front and middle cardioids into the chunk buffers, the rear
+ * one (never delayed) into a local, pair 1's difference W - G into the back power at even frames. The 1/2 of
+ * the cardioids rides in the coefficients (exact: a power of two). */
+#define SG_FORM(k)                                                                                                   \
+    do {                                                                                                             \
+        const float w1 = p[SG_IN * (k)], g1 = p[SG_IN * (k) + 1];                                                    \
+        q0[k] = w1 + g1;                                                                                             \
+        q1[k] = p[SG_IN * (k) + 2] + p[SG_IN * (k) + 3];                                                             \
+        v##k = p[SG_IN * (k) + 4] + p[SG_IN * (k) + 5];                                                              \
+        if (PF && ((k) & 1) == 0) {                                                                                  \
+            const float d = w1 - g1;                                                                                 \
+            ab += d * d;                                                                                             \
+        }                                                                                                            \
+    } while (0)
+/* Beam frame k: input terms c0 x[k - d] + c1 x[k - d - 1], summed as the generic kernels sum them. */
+#define SG_T(A, k, k1) (A##0 * x##A##k1 + A##1 * x##A##k)
+#define SG_Y(k, k1) ((SG_T(a, k, k1) + SG_T(b, k, k1)) + c0 * v##k)
+#define SG_LOAD(A, r)                                                                                                \
+    const float x##A##0 = r[0], x##A##1 = r[1], x##A##2 = r[2], x##A##3 = r[3], x##A##4 = r[4], x##A##5 = r[5],      \
+                x##A##6 = r[6], x##A##7 = r[7], x##A##8 = r[8];
+#define SG_OUT2(k, k1, k2)                                                                                           \
+    do {                                                                                                             \
+        const float y0 = SG_Y(k, k1), y1 = SG_Y(k1, k2);                                                             \
+        if (PF) {                                                                                                    \
+            ay += y0 * y0;                                                                                           \
+            o[k] = gain * y0;                                                                                        \
+            o[(k) + 1] = (gain + step) * y1;                                                                         \
+            gain += step2;                                                                                           \
+        } else {                                                                                                     \
+            o[k] = y0;                                                                                               \
+            o[(k) + 1] = y1;                                                                                         \
+        }                                                                                                            \
+    } while (0)
+
+/* m frames (a multiple of the post-filter's sub-block, from a sub-block boundary), the front and middle
+ * delays below SG_PRE, the rear cardioid undelayed (its term is c0 x[k]: the generic kernel's c1 x[k - 1] is
+ * 0 x[k - 1]). */
+static inline __attribute__((always_inline)) void shotgun_fused(kvdsp_das_t *s, kvdsp_postfilter_t *pf, const int PF,
+                                                                const float *in, float *out, int m) {
+    float cb[2][SG_PRE + KVDSP_DAS_CHUNK];
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < SG_PRE; ++k) cb[i][k] = 2.0f * s->hist[i][KVDSP_DAS_HIST - SG_PRE + k];
+    const float a0 = 0.5f * (s->w[0] * (1.0f - s->d_frac[0])), a1 = 0.5f * (s->w[0] * s->d_frac[0]);
+    const float b0 = 0.5f * (s->w[1] * (1.0f - s->d_frac[1])), b1 = 0.5f * (s->w[1] * s->d_frac[1]);
+    const float c0 = 0.5f * (s->w[2] * (1.0f - s->d_frac[2]));
+    /* r[k + 1] is the cardioid d frames before frame k of the chunk, r[k] the one before it. */
+    const float *const r0 = cb[0] + SG_PRE - 1 - s->d_int[0], *const r1 = cb[1] + SG_PRE - 1 - s->d_int[1];
+    for (int sb = 0; sb < m; sb += KVDSP_PF_SUB) {
+        float step = 0.0f, ay = 0.0f, ab = 0.0f;
+        float gain = PF ? kvdsp_pf_ramp(pf, &step) : 1.0f;
+        const float step2 = step + step;
+        for (int f = sb; f < sb + KVDSP_PF_SUB; f += 8) {
+            const float *const p = kvdsp_opaque(in + SG_IN * f);
+            float *const q0 = (float *)kvdsp_opaque(cb[0] + SG_PRE + f),
+                         *const q1 = (float *)kvdsp_opaque(cb[1] + SG_PRE + f);
+            float v0 = 0.0f, v1 = 0.0f, v2 = 0.0f, v3 = 0.0f, v4 = 0.0f, v5 = 0.0f, v6 = 0.0f, v7 = 0.0f;
+            SG_FORM(0);
+            SG_FORM(1);
+            SG_FORM(2);
+            SG_FORM(3);
+            SG_FORM(4);
+            SG_FORM(5);
+            SG_FORM(6);
+            SG_FORM(7);
+            const float *const ra = kvdsp_opaque(r0 + f), *const rb = kvdsp_opaque(r1 + f);
+            float *const o = (float *)kvdsp_opaque(out + f);
+            SG_LOAD(a, ra)
+            SG_LOAD(b, rb)
+            SG_OUT2(0, 1, 2);
+            SG_OUT2(2, 3, 4);
+            SG_OUT2(4, 5, 6);
+            SG_OUT2(6, 7, 8);
+        }
+        if (PF) kvdsp_pf_sub_block_end(pf, ay, 0.25f * ab);
+    }
+    /* The newest `keep` cardioids become the delay lines' history, as the generic kernel keeps them. */
+    const int keep = s->keep;
+    for (int k = 0; k < keep; ++k) {
+        const float *p = in + SG_IN * (m - keep + k);
+        s->hist[0][KVDSP_DAS_HIST - keep + k] = 0.5f * cb[0][SG_PRE + m - keep + k];
+        s->hist[1][KVDSP_DAS_HIST - keep + k] = 0.5f * cb[1][SG_PRE + m - keep + k];
+        s->hist[2][KVDSP_DAS_HIST - keep + k] = 0.5f * (p[4] + p[5]);
+    }
+}
+#undef SG_FORM
+#undef SG_T
+#undef SG_Y
+#undef SG_OUT2
+#undef SG_LOAD
+
+/* The fused kernel at 48 kHz (integer delays 6 and 3 frames on the front and middle cardioids, none on the
+ * rear one): the cardioids of the last sixteen frames stay in locals, two groups of eight whose roles (the
+ * current frames, the frames before) alternate, so nothing is copied. Same sums in the same order as
+ * shotgun_fused. */
+#define SG8_FORM(N, k)                                                                                               \
+    do {                                                                                                             \
+        const float w1 = p[SG_IN * (k)], g1 = p[SG_IN * (k) + 1];                                                    \
+        N##1_##k = w1 + g1;                                                                                          \
+        N##2_##k = p[SG_IN * (k) + 2] + p[SG_IN * (k) + 3];                                                          \
+        v##k = p[SG_IN * (k) + 4] + p[SG_IN * (k) + 5];                                                              \
+        if (PF && ((k) & 1) == 0) {                                                                                  \
+            const float d = w1 - g1;                                                                                 \
+            ab += d * d;                                                                                             \
+        }                                                                                                            \
+    } while (0)
+/* Frame output from the front cardioid 6 and 7 frames back, the middle one 3 and 4 back, the rear one now. */
+#define SG8_Y(f6, f7, m3, m4, r) (((a0 * (f6) + a1 * (f7)) + (b0 * (m3) + b1 * (m4))) + c0 * (r))
+#define SG8_PAIR(k, Y0, Y1)                                                                                          \
+    do {                                                                                                             \
+        const float y0 = (Y0), y1 = (Y1);                                                                            \
+        if (PF) {                                                                                                    \
+            ay += y0 * y0;                                                                                           \
+            o[k] = gain * y0;                                                                                        \
+            o[(k) + 1] = (gain + step) * y1;                                                                         \
+            gain += step2;                                                                                           \
+        } else {                                                                                                     \
+            o[k] = y0;                                                                                               \
+            o[(k) + 1] = y1;                                                                                         \
+        }                                                                                                            \
+    } while (0)
+/* Eight frames from offset `off`: N the current group's cardioids, P the group before. */
+#define SG8_GROUP(P, N, off)                                                                                         \
+    {                                                                                                                \
+        const float *const p = kvdsp_opaque(in + SG_IN * (f + (off)));                                              \
+        float *const o = (float *)kvdsp_opaque(out + f + (off));                                                     \
+        float v0, v1, v2, v3, v4, v5, v6, v7;                                                                        \
+        SG8_FORM(N, 0);                                                                                              \
+        SG8_FORM(N, 1);                                                                                              \
+        SG8_FORM(N, 2);                                                                                              \
+        SG8_FORM(N, 3);                                                                                              \
+        SG8_FORM(N, 4);                                                                                              \
+        SG8_FORM(N, 5);                                                                                              \
+        SG8_FORM(N, 6);                                                                                              \
+        SG8_FORM(N, 7);                                                                                              \
+        SG8_PAIR(0, SG8_Y(P##1_2, P##1_1, P##2_5, P##2_4, v0), SG8_Y(P##1_3, P##1_2, P##2_6, P##2_5, v1));           \
+        SG8_PAIR(2, SG8_Y(P##1_4, P##1_3, P##2_7, P##2_6, v2), SG8_Y(P##1_5, P##1_4, N##2_0, P##2_7, v3));           \
+        SG8_PAIR(4, SG8_Y(P##1_6, P##1_5, N##2_1, N##2_0, v4), SG8_Y(P##1_7, P##1_6, N##2_2, N##2_1, v5));           \
+        SG8_PAIR(6, SG8_Y(N##1_0, P##1_7, N##2_3, N##2_2, v6), SG8_Y(N##1_1, N##1_0, N##2_4, N##2_3, v7));           \
+    }
+
+static inline __attribute__((always_inline)) void shotgun_fused_48k(kvdsp_das_t *s, kvdsp_postfilter_t *pf,
+                                                                    const int PF, const float *in, float *out,
+                                                                    int m) {
+    const float *const h0 = s->hist[0] + KVDSP_DAS_HIST - 8, *const h1 = s->hist[1] + KVDSP_DAS_HIST - 8;
+    float A1_0 = 0.0f, A1_1 = 0.0f, A1_2 = 0.0f, A1_3 = 0.0f, A1_4 = 0.0f, A1_5 = 0.0f, A1_6 = 0.0f, A1_7 = 0.0f;
+    float A2_0 = 0.0f, A2_1 = 0.0f, A2_2 = 0.0f, A2_3 = 0.0f, A2_4 = 0.0f, A2_5 = 0.0f, A2_6 = 0.0f, A2_7 = 0.0f;
+    /* Only the cardioids the first eight frames reach back to: the front one's last 7, the middle one's last 4. */
+    float B1_0 = 0.0f, B2_0 = 0.0f, B2_1 = 0.0f, B2_2 = 0.0f, B2_3 = 0.0f;
+    float B1_1 = 2.0f * h0[1];
+    float B1_2 = 2.0f * h0[2];
+    float B1_3 = 2.0f * h0[3];
+    float B1_4 = 2.0f * h0[4];
+    float B1_5 = 2.0f * h0[5];
+    float B1_6 = 2.0f * h0[6];
+    float B1_7 = 2.0f * h0[7];
+    float B2_4 = 2.0f * h1[4];
+    float B2_5 = 2.0f * h1[5];
+    float B2_6 = 2.0f * h1[6];
+    float B2_7 = 2.0f * h1[7];
+    const float a0 = 0.5f * (s->w[0] * (1.0f - s->d_frac[0])), a1 = 0.5f * (s->w[0] * s->d_frac[0]);
+    const float b0 = 0.5f * (s->w[1] * (1.0f - s->d_frac[1])), b1 = 0.5f * (s->w[1] * s->d_frac[1]);
+    const float c0 = 0.5f * (s->w[2] * (1.0f - s->d_frac[2]));
+    for (int f = 0; f < m; f += KVDSP_PF_SUB) {
+        float step = 0.0f, ay = 0.0f, ab = 0.0f;
+        float gain = PF ? kvdsp_pf_ramp(pf, &step) : 1.0f;
+        const float step2 = step + step;
+        SG8_GROUP(B, A, 0)
+        SG8_GROUP(A, B, 8)
+        SG8_GROUP(B, A, 16)
+        SG8_GROUP(A, B, 24)
+        if (PF) kvdsp_pf_sub_block_end(pf, ay, 0.25f * ab);
+    }
+    /* The delay lines' history where the generic kernel reads it (from the last group, B): d + 1 samples back
+     * for a delay d (older ones only move further back there), the rear's last sample (its weight is 0). */
+    float *const g0 = s->hist[0] + KVDSP_DAS_HIST - 8, *const g1 = s->hist[1] + KVDSP_DAS_HIST - 8,
+                 *const g2 = s->hist[2] + KVDSP_DAS_HIST - 1;
+    g0[1] = 0.5f * B1_1;
+    g0[2] = 0.5f * B1_2;
+    g0[3] = 0.5f * B1_3;
+    g0[4] = 0.5f * B1_4;
+    g0[5] = 0.5f * B1_5;
+    g0[6] = 0.5f * B1_6;
+    g0[7] = 0.5f * B1_7;
+    g1[4] = 0.5f * B2_4;
+    g1[5] = 0.5f * B2_5;
+    g1[6] = 0.5f * B2_6;
+    g1[7] = 0.5f * B2_7;
+    const float *const last = in + SG_IN * (m - 1);
+    g2[0] = 0.5f * (last[4] + last[5]);
+}
+#undef SG8_FORM
+#undef SG8_Y
+#undef SG8_PAIR
+#undef SG8_GROUP
+
+void kvdsp_das_shotgun_process(kvdsp_das_t *s, kvdsp_postfilter_t *pf, const float *in, float *out, int n) {
+    /* The fused kernels: the three cardioids in order, the rear one undelayed, the others within the history
+     * prefix. */
+    int fused = s->n == 3 && s->keep <= SG_PRE + KVDSP_PF_SUB && s->d_int[2] == 0 && s->d_frac[2] == 0.0f;
+    for (int i = 0; i < 3 && fused; ++i) fused = s->idx[i] == i;
+    for (int i = 0; i < 2 && fused; ++i) fused = s->d_int[i] >= 0 && s->d_int[i] < SG_PRE;
+    const int at48k = s->d_int[0] == 6 && s->d_int[1] == 3;
+    for (int start = 0; start < n; start += KVDSP_DAS_CHUNK) {
+        const int m = n - start < KVDSP_DAS_CHUNK ? n - start : KVDSP_DAS_CHUNK;
+        const float *const x = in + SG_IN * start;
+        float *const y = out + start;
+        if (!fused || m % KVDSP_PF_SUB != 0 || (pf && pf->count != 0)) shotgun_generic(s, pf, x, y, m);
+        else if (at48k && pf) shotgun_fused_48k(s, pf, 1, x, y, m);
+        else if (at48k) shotgun_fused_48k(s, 0, 0, x, y, m);
+        else if (pf) shotgun_fused(s, pf, 1, x, y, m);
+        else shotgun_fused(s, 0, 0, x, y, m);
     }
 }

@@ -94,6 +94,14 @@ void kvdsp_das_steer(kvdsp_das_t *s, const float u[3]);
 void kvdsp_das_process(kvdsp_das_t *s, const float *in, kvdsp_layout_t lay, float *out, int out_stride, int n);
 void kvdsp_das_reset(kvdsp_das_t *s);
 
+/* The shotgun barrel's beam on an interleaved block of six channels, pairs (W, G) from the front: the
+ * delay-and-sum s (three inputs, the pairs' front cardioids (W + G) / 2 in pair order) of the front cardioids,
+ * then, unless pf is NULL, the post-filter pf against pair 1's rear cardioid (W - G) / 2. The same output as
+ * forming the cardioids and running kvdsp_das_process and kvdsp_pf_process on them, in one pass where the
+ * delays allow. Contiguous output of n frames. */
+struct kvdsp_postfilter_t;
+void kvdsp_das_shotgun_process(kvdsp_das_t *s, struct kvdsp_postfilter_t *pf, const float *in, float *out, int n);
+
 /* DoA-frame direction (+x right, +y up, +z ahead) of an azimuth atan2(x, z) and an elevation (up), degrees. */
 void kvdsp_doa_direction(float az_deg, float el_deg, float u[3]);
 

@@ -28,6 +28,9 @@ void kvdsp_pf_reset(kvdsp_postfilter_t *s) {
     s->g = s->g_from = s->g_to = 1.0f;
 }
 
+/* kvdsp_flush by the magnitude (the same result, fewer instructions). */
+static inline float flush_abs(float v) { return fabsf(v) < 1e-30f ? 0.0f : v; }
+
 static float track_floor(float floor, float p, float rise) {
     if (floor <= 0.0f || p < floor) return p;
     floor *= rise;
@@ -38,8 +41,8 @@ static void end_of_sub_block(kvdsp_postfilter_t *s) {
     /* The sums hold every other sample (even positions): means over SUB / 2 samples. */
     const float inv = 2.0f / (float)KVDSP_PF_SUB;
     if (s->started) {
-        s->py = kvdsp_flush(s->py + s->p_alpha * (s->acc_y * inv - s->py));
-        s->pb = kvdsp_flush(s->pb + s->p_alpha * (s->acc_b * inv - s->pb));
+        s->py = flush_abs(s->py + s->p_alpha * (s->acc_y * inv - s->py));
+        s->pb = flush_abs(s->pb + s->p_alpha * (s->acc_b * inv - s->pb));
     } else { /* the first sub-block sets the powers outright */
         s->py = s->acc_y * inv;
         s->pb = s->acc_b * inv;
@@ -58,6 +61,12 @@ static void end_of_sub_block(kvdsp_postfilter_t *s) {
     s->g_to = s->g;
     s->acc_y = s->acc_b = 0.0f;
     s->count = 0;
+}
+
+void kvdsp_pf_sub_block_end(kvdsp_postfilter_t *s, float sum_y2, float sum_b2) {
+    s->acc_y += sum_y2;
+    s->acc_b += sum_b2;
+    end_of_sub_block(s);
 }
 
 /* One pair of samples at offset k (even) from the bases yb, bb, ob: the first enters the sums. */

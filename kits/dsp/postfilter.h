@@ -34,6 +34,18 @@ void kvdsp_pf_reset(kvdsp_postfilter_t *s);
 void kvdsp_pf_process(kvdsp_postfilter_t *s, const float *y, int y_stride, const float *b, int b_stride, float *out,
                       int out_stride, int n);
 
+/* For a caller that forms y and b itself, a whole sub-block at a time from a sub-block boundary (s->count == 0),
+ * with the same result as kvdsp_pf_process. kvdsp_pf_ramp gives the sub-block's first gain g_0 and its step:
+ * out[2j] = g_j y[2j], out[2j + 1] = (g_j + step) y[2j + 1], g_(j+1) = g_j + (step + step). Then
+ * kvdsp_pf_sub_block_end takes the sums of y^2 and b^2 over the sub-block's even positions (summed in order)
+ * and ends the sub-block. */
+static inline float kvdsp_pf_ramp(const kvdsp_postfilter_t *s, float *step) {
+    const float st = (s->g_to - s->g_from) * (1.0f / (float)KVDSP_PF_SUB);
+    *step = st;
+    return s->g_from + st * 1.0f;
+}
+void kvdsp_pf_sub_block_end(kvdsp_postfilter_t *s, float sum_y2, float sum_b2);
+
 #ifdef __cplusplus
 }
 #endif

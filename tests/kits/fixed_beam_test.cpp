@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/fixed_beam.h"
+#include "dsp/postfilter.h"
 #include "scene.h"
 
 namespace {
@@ -265,6 +266,75 @@ TEST(FixedBeam, DelayAndSumMatchesItsDefinitionExactly) {
             if (c.out_stride > 1) {
                 ASSERT_EQ(out[f * c.out_stride + 1], -99.0f);  // gaps untouched
             }
+        }
+    }
+}
+
+// The shotgun kernel (cardioids formed from six interleaved channels, delay-and-sum, post-filter in one pass)
+// gives exactly what forming the cardioids and running the generic delay-and-sum and post-filter gives: at
+// each rate (48 kHz takes the kernel with the delays built in), with blocks on and off the post-filter's
+// sub-block grid (the kernel hands those to the generic route and must pick the state up again after them).
+TEST(FixedBeam, ShotgunKernelEqualsTheDelayAndSumOfItsCardioids) {
+    struct Case {
+        const char *name;
+        float fs;
+        bool post_filter, side_chain;
+        std::vector<int> blocks;
+    } cases[] = {
+        {"48 kHz, beam only", 48000, false, false, {128, 128, 128, 128}},
+        {"48 kHz, post-filter", 48000, true, false, {128, 128, 128, 128, 128, 128}},
+        {"48 kHz, side-chain post-filter, blocks off the grid", 48000, true, true, {128, 45, 128, 19, 64, 128, 96, 3}},
+        {"32 kHz, beam only, short blocks", 32000, false, false, {128, 7, 128, 32, 128}},
+        {"16 kHz, post-filter", 16000, true, false, {128, 128, 33, 31, 128, 128}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The barrel: three cardioids 25 mm apart along the look axis, pair 1 in front.
+        const float pos[3][3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.025f}, {0.0f, 0.0f, -0.050f}};
+        const int idx[3] = {0, 1, 2};
+        kvdsp_das_t fused, ref;
+        ASSERT_EQ(kvdsp_das_init(&fused, c.fs, 3, pos, nullptr, nullptr, idx, 343.0f), 0);
+        ASSERT_EQ(kvdsp_das_init(&ref, c.fs, 3, pos, nullptr, nullptr, idx, 343.0f), 0);
+        if (c.fs == 48000) {
+            EXPECT_EQ(fused.d_int[0], 6);
+            EXPECT_EQ(fused.d_int[1], 3);
+        }
+        kvdsp_postfilter_t pf_fused, pf_ref;
+        kvdsp_pf_init(&pf_fused, c.fs, 1.2f, c.side_chain);
+        kvdsp_pf_init(&pf_ref, c.fs, 1.2f, c.side_chain);
+        std::size_t frames = 0;
+        for (int b : c.blocks) frames += static_cast<std::size_t>(b);
+        // W and G of each pair: a common talker plus noise of its own on each channel.
+        const double seconds = static_cast<double>(frames) / c.fs + 0.01;
+        const std::vector<float> talk = speech_like(c.fs, seconds, 61, 0.1);
+        std::vector<float> in(frames * 6);
+        for (int ch = 0; ch < 6; ++ch) {
+            const std::vector<float> noise = white_noise(c.fs, seconds, 62 + static_cast<std::uint32_t>(ch), 0.05);
+            for (std::size_t f = 0; f < frames; ++f) in[f * 6 + static_cast<std::size_t>(ch)] = talk[f] + noise[f];
+        }
+        std::vector<float> out(frames), want(frames), beam(frames);
+        std::size_t at = 0;
+        for (int b : c.blocks) {
+            const float *block = in.data() + at * 6;
+            kvdsp_das_shotgun_process(&fused, c.post_filter ? &pf_fused : nullptr, block, out.data() + at, b);
+            std::vector<float> planar(static_cast<std::size_t>(3 * b)), back(static_cast<std::size_t>(b));
+            for (int f = 0; f < b; ++f) {
+                const float *p = block + 6 * f;
+                for (int i = 0; i < 3; ++i) planar[static_cast<std::size_t>(i * b + f)] = 0.5f * (p[2 * i] + p[2 * i + 1]);
+                back[static_cast<std::size_t>(f)] = 0.5f * (p[0] - p[1]);
+            }
+            kvdsp_das_process(&ref, planar.data(), kvdsp_planar(b), want.data() + at, 1, b);
+            std::copy_n(want.data() + at, b, beam.data() + at);
+            if (c.post_filter) kvdsp_pf_process(&pf_ref, want.data() + at, 1, back.data(), 1, want.data() + at, 1, b);
+            at += static_cast<std::size_t>(b);
+        }
+        double changed = 0.0;
+        for (std::size_t f = 0; f < frames; ++f) {
+            ASSERT_EQ(out[f], want[f]) << "frame " << f;
+            changed = std::max(changed, static_cast<double>(std::fabs(want[f] - beam[f])));
+        }
+        if (c.post_filter) {
+            EXPECT_GT(changed, 1e-3);  // the post-filter acted
         }
     }
 }
