@@ -276,6 +276,49 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
 /* The sum of the four control samples from offset j of the base cb. */
 #define DN_CONTROL4(j) DN_CONTROL(((cb[(j) * cs] + cb[((j) + 1) * cs]) + cb[((j) + 2) * cs]) + cb[((j) + 3) * cs])
 
+/* The gain ramps of a sub-block from position pos (gains g_from to g_to over the sub-block): the gains of the
+ * step that holds pos, g1 for x and d0, d2 for the band terms (scaled by the filters' b0), and their steps. */
+#define DN_RAMP_START(g_from, g_to, pos)                                                                             \
+    const float inv_sub = 1.0f / (float)KVDSP_DN_SUB;                                                                \
+    const float gf0 = (g_from)[0], gf1 = (g_from)[1], gf2 = (g_from)[2];                                             \
+    const float dg0 = ((g_to)[0] - gf0) * inv_sub, dg1 = ((g_to)[1] - gf1) * inv_sub,                                \
+                dg2 = ((g_to)[2] - gf2) * inv_sub;                                                                   \
+    const float t = (float)(((pos) | (DN_RAMP - 1)) + 1); /* end of the first step */                               \
+    float g1 = gf1 + dg1 * t, d0 = bl * (gf0 + dg0 * t - g1), d2 = bh * (gf2 + dg2 * t - g1);                        \
+    const float s1 = (float)DN_RAMP * dg1, s0 = bl * ((float)DN_RAMP * (dg0 - dg1)),                                 \
+                s2 = bh * ((float)DN_RAMP * (dg2 - dg1))
+#define DN_GAIN_STEP()                                                                                               \
+    do {                                                                                                             \
+        g1 += s1;                                                                                                    \
+        d0 += s0;                                                                                                    \
+        d2 += s2;                                                                                                    \
+    } while (0)
+/* Four samples from offset j, the first measured unless parallel, then a gain step. */
+#define DN_FOUR(j)                                                                                                   \
+    do {                                                                                                             \
+        DN_SAMPLE(!parallel, (j));                                                                                   \
+        DN_SAMPLE(0, (j) + 1);                                                                                       \
+        DN_SAMPLE(0, (j) + 2);                                                                                       \
+        DN_SAMPLE(0, (j) + 3);                                                                                       \
+        DN_GAIN_STEP();                                                                                              \
+    } while (0)
+/* Eight contiguous samples from xp, op (and eight control samples from cp, which moves on past them). */
+#define DN_EIGHT()                                                                                                   \
+    do {                                                                                                             \
+        const float *xb = kvdsp_opaque(xp), *cb = cp;                                                                \
+        float *ob = (float *)kvdsp_opaque(op);                                                                       \
+        if (parallel) {                                                                                              \
+            cb = kvdsp_opaque(cp);                                                                                   \
+            cp += 8 * cs;                                                                                            \
+        }                                                                                                            \
+        DN_FOUR(0);                                                                                                  \
+        DN_FOUR(4);                                                                                                  \
+        if (parallel) {                                                                                              \
+            DN_CONTROL4(0);                                                                                          \
+            DN_CONTROL4(4);                                                                                          \
+        }                                                                                                            \
+    } while (0)
+
 /* One stretch inside a sub-block from position s->count: gains from ctrl (the audio itself when not
  * parallel) applied to x. Steps of DN_RAMP samples share a gain, the value the per-sample ramp from g_from to
  * g_to reaches at the step's last sample; one sample in DN_STATS_EVERY enters the sums.
@@ -291,15 +334,9 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
     if (parallel) filt_load(&fc, s->lo4, s->hi4, &s->split_c);
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float csum = s->ctrl_sum; /* control samples of the current group of four so far */
-    const float inv = 1.0f / (float)KVDSP_DN_SUB;
-    const float gf0 = s->g_from[0], gf1 = s->g_from[1], gf2 = s->g_from[2];
-    const float dg0 = (s->g_to[0] - gf0) * inv, dg1 = (s->g_to[1] - gf1) * inv, dg2 = (s->g_to[2] - gf2) * inv;
     const int pos = s->count;
-    const float t = (float)((pos | (DN_RAMP - 1)) + 1); /* end of the first step */
     const float bl = fx.bl, bh = fx.bh;
-    float g1 = gf1 + dg1 * t, d0 = bl * (gf0 + dg0 * t - g1), d2 = bh * (gf2 + dg2 * t - g1);
-    const float s1 = (float)DN_RAMP * dg1, s0 = bl * ((float)DN_RAMP * (dg0 - dg1)),
-                    s2 = bh * ((float)DN_RAMP * (dg2 - dg1));
+    DN_RAMP_START(s->g_from, s->g_to, pos);
     const float *xp = x, *cp = ctrl;
     float *op = out;
     int i = 0, q = pos;
@@ -309,39 +346,11 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         float *ob = op;
         DN_SAMPLE(0, 0);
         if (parallel) DN_CONTROL_SAMPLE();
-        if ((q & (DN_RAMP - 1)) == DN_RAMP - 1) {
-            g1 += s1;
-            d0 += s0;
-            d2 += s2;
-        }
+        if ((q & (DN_RAMP - 1)) == DN_RAMP - 1) DN_GAIN_STEP();
     }
     for (; i + 2 * DN_STATS_EVERY <= m;
-         i += 2 * DN_STATS_EVERY, q += 2 * DN_STATS_EVERY, xp += 8 * xs, op += 8 * os) {
-        const float *xb = kvdsp_opaque(xp), *cb = cp;
-        float *ob = (float *)kvdsp_opaque(op);
-        if (parallel) {
-            cb = kvdsp_opaque(cp);
-            cp += 8 * cs;
-        }
-        DN_SAMPLE(!parallel, 0);
-        DN_SAMPLE(0, 1);
-        DN_SAMPLE(0, 2);
-        DN_SAMPLE(0, 3);
-        g1 += s1;
-        d0 += s0;
-        d2 += s2;
-        DN_SAMPLE(!parallel, 4);
-        DN_SAMPLE(0, 5);
-        DN_SAMPLE(0, 6);
-        DN_SAMPLE(0, 7);
-        g1 += s1;
-        d0 += s0;
-        d2 += s2;
-        if (parallel) {
-            DN_CONTROL4(0);
-            DN_CONTROL4(4);
-        }
-    }
+         i += 2 * DN_STATS_EVERY, q += 2 * DN_STATS_EVERY, xp += 8 * xs, op += 8 * os)
+        DN_EIGHT();
     for (; i + DN_STATS_EVERY <= m;
          i += DN_STATS_EVERY, q += DN_STATS_EVERY, xp += 4 * xs, op += 4 * os) {
         const float *xb = kvdsp_opaque(xp), *cb = cp;
@@ -350,13 +359,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
             cb = kvdsp_opaque(cp);
             cp += 4 * cs;
         }
-        DN_SAMPLE(!parallel, 0);
-        DN_SAMPLE(0, 1);
-        DN_SAMPLE(0, 2);
-        DN_SAMPLE(0, 3);
-        g1 += s1;
-        d0 += s0;
-        d2 += s2;
+        DN_FOUR(0);
         if (parallel) DN_CONTROL4(0);
     }
     for (; i < m; ++i, ++q, xp += xs, op += os) {
@@ -365,11 +368,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
         if ((q & (DN_STATS_EVERY - 1)) == 0 && !parallel) DN_SAMPLE(1, 0);
         else DN_SAMPLE(0, 0);
         if (parallel) DN_CONTROL_SAMPLE();
-        if ((q & (DN_RAMP - 1)) == DN_RAMP - 1) {
-            g1 += s1;
-            d0 += s0;
-            d2 += s2;
-        }
+        if ((q & (DN_RAMP - 1)) == DN_RAMP - 1) DN_GAIN_STEP();
     }
     filt_store(&fx, &s->split_x);
     if (parallel) {
@@ -403,44 +402,13 @@ static inline __attribute__((always_inline)) void run_whole(kvdsp_denoiser_t *s,
     dn_bands_t bd;
     consts_load(s, &cst);
     bands_load(s, &bd);
-    const float inv = 1.0f / (float)KVDSP_DN_SUB;
     const float bl = fx.bl, bh = fx.bh;
     const float *xp = x, *cp = ctrl;
     float *op = out;
     for (int k = 0; k < nsub; ++k) {
-        const float gf0 = bd.g_from[0], gf1 = bd.g_from[1], gf2 = bd.g_from[2];
-        const float dg0 = (bd.g[0] - gf0) * inv, dg1 = (bd.g[1] - gf1) * inv, dg2 = (bd.g[2] - gf2) * inv;
-        const float t = (float)DN_RAMP; /* end of the first step */
-        float g1 = gf1 + dg1 * t, d0 = bl * (gf0 + dg0 * t - g1), d2 = bh * (gf2 + dg2 * t - g1);
-        const float s1 = (float)DN_RAMP * dg1, s0 = bl * ((float)DN_RAMP * (dg0 - dg1)),
-                    s2 = bh * ((float)DN_RAMP * (dg2 - dg1));
+        DN_RAMP_START(bd.g_from, bd.g, 0);
         float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-        for (int i = 0; i < KVDSP_DN_SUB; i += 2 * DN_STATS_EVERY, xp += 8, op += 8) {
-            const float *xb = kvdsp_opaque(xp), *cb = cp;
-            float *ob = (float *)kvdsp_opaque(op);
-            if (parallel) {
-                cb = kvdsp_opaque(cp);
-                cp += 8 * cs;
-            }
-            DN_SAMPLE(!parallel, 0);
-            DN_SAMPLE(0, 1);
-            DN_SAMPLE(0, 2);
-            DN_SAMPLE(0, 3);
-            g1 += s1;
-            d0 += s0;
-            d2 += s2;
-            DN_SAMPLE(!parallel, 4);
-            DN_SAMPLE(0, 5);
-            DN_SAMPLE(0, 6);
-            DN_SAMPLE(0, 7);
-            g1 += s1;
-            d0 += s0;
-            d2 += s2;
-            if (parallel) {
-                DN_CONTROL4(0);
-                DN_CONTROL4(4);
-            }
-        }
+        for (int i = 0; i < KVDSP_DN_SUB; i += 2 * DN_STATS_EVERY, xp += 8, op += 8) DN_EIGHT();
         bands_update(&cst, &bd, a0, a1, a2);
     }
     /* Recursive states below 1e-30 become 0 once per call here (at most a chunk of sub-blocks, far too
@@ -452,6 +420,10 @@ static inline __attribute__((always_inline)) void run_whole(kvdsp_denoiser_t *s,
     bands_store(&bd, s);
 }
 #undef DN_SAMPLE
+#undef DN_RAMP_START
+#undef DN_GAIN_STEP
+#undef DN_FOUR
+#undef DN_EIGHT
 #undef DN_CONTROL
 #undef DN_CONTROL4
 #undef DN_CONTROL_SAMPLE

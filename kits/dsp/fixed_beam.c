@@ -618,26 +618,29 @@ static void shotgun_generic(kvdsp_das_t *s, kvdsp_postfilter_t *pf, const float 
 /* One frame k of eight: the sums W + G of the front and middle cardioids into the chunk buffers, the rear
  * one (never delayed) into a local, pair 1's difference W - G into the back power at even frames. The 1/2 of
  * the cardioids rides in the coefficients (exact: a power of two). */
-#define SG_FORM(k)                                                                                                   \
+#define SG_FORM_INTO(k, FRONT, MIDDLE)                                                                               \
     do {                                                                                                             \
         const float w1 = p[SG_IN * (k)], g1 = p[SG_IN * (k) + 1];                                                    \
-        q0[k] = w1 + g1;                                                                                             \
-        q1[k] = p[SG_IN * (k) + 2] + p[SG_IN * (k) + 3];                                                             \
+        FRONT = w1 + g1;                                                                                             \
+        MIDDLE = p[SG_IN * (k) + 2] + p[SG_IN * (k) + 3];                                                            \
         v##k = p[SG_IN * (k) + 4] + p[SG_IN * (k) + 5];                                                              \
         if (PF && ((k) & 1) == 0) {                                                                                  \
             const float d = w1 - g1;                                                                                 \
             ab += d * d;                                                                                             \
         }                                                                                                            \
     } while (0)
+#define SG_FORM(k) SG_FORM_INTO(k, q0[k], q1[k])
 /* Beam frame k: input terms c0 x[k - d] + c1 x[k - d - 1], summed as the generic kernels sum them. */
 #define SG_T(A, k, k1) (A##0 * x##A##k1 + A##1 * x##A##k)
 #define SG_Y(k, k1) ((SG_T(a, k, k1) + SG_T(b, k, k1)) + c0 * v##k)
 #define SG_LOAD(A, r)                                                                                                \
     const float x##A##0 = r[0], x##A##1 = r[1], x##A##2 = r[2], x##A##3 = r[3], x##A##4 = r[4], x##A##5 = r[5],      \
                 x##A##6 = r[6], x##A##7 = r[7], x##A##8 = r[8];
-#define SG_OUT2(k, k1, k2)                                                                                           \
+/* Output frames k, k + 1 of a pair: with the post-filter, the first enters the beam's power and both take the
+ * ramp's gain. */
+#define SG_PAIR(k, Y0, Y1)                                                                                           \
     do {                                                                                                             \
-        const float y0 = SG_Y(k, k1), y1 = SG_Y(k1, k2);                                                             \
+        const float y0 = (Y0), y1 = (Y1);                                                                            \
         if (PF) {                                                                                                    \
             ay += y0 * y0;                                                                                           \
             o[k] = gain * y0;                                                                                        \
@@ -648,6 +651,7 @@ static void shotgun_generic(kvdsp_das_t *s, kvdsp_postfilter_t *pf, const float 
             o[(k) + 1] = y1;                                                                                         \
         }                                                                                                            \
     } while (0)
+#define SG_OUT2(k, k1, k2) SG_PAIR(k, SG_Y(k, k1), SG_Y(k1, k2))
 
 /* m frames (a multiple of the post-filter's sub-block, from a sub-block boundary), the front and middle
  * delays below SG_PRE, the rear cardioid undelayed (its term is c0 x[k]: the generic kernel's c1 x[k - 1] is
@@ -709,32 +713,9 @@ static inline __attribute__((always_inline)) void shotgun_fused(kvdsp_das_t *s, 
  * rear one): the cardioids of the last sixteen frames stay in locals, two groups of eight whose roles (the
  * current frames, the frames before) alternate, so nothing is copied. Same sums in the same order as
  * shotgun_fused. */
-#define SG8_FORM(N, k)                                                                                               \
-    do {                                                                                                             \
-        const float w1 = p[SG_IN * (k)], g1 = p[SG_IN * (k) + 1];                                                    \
-        N##1_##k = w1 + g1;                                                                                          \
-        N##2_##k = p[SG_IN * (k) + 2] + p[SG_IN * (k) + 3];                                                          \
-        v##k = p[SG_IN * (k) + 4] + p[SG_IN * (k) + 5];                                                              \
-        if (PF && ((k) & 1) == 0) {                                                                                  \
-            const float d = w1 - g1;                                                                                 \
-            ab += d * d;                                                                                             \
-        }                                                                                                            \
-    } while (0)
+#define SG8_FORM(N, k) SG_FORM_INTO(k, N##1_##k, N##2_##k)
 /* Frame output from the front cardioid 6 and 7 frames back, the middle one 3 and 4 back, the rear one now. */
 #define SG8_Y(f6, f7, m3, m4, r) (((a0 * (f6) + a1 * (f7)) + (b0 * (m3) + b1 * (m4))) + c0 * (r))
-#define SG8_PAIR(k, Y0, Y1)                                                                                          \
-    do {                                                                                                             \
-        const float y0 = (Y0), y1 = (Y1);                                                                            \
-        if (PF) {                                                                                                    \
-            ay += y0 * y0;                                                                                           \
-            o[k] = gain * y0;                                                                                        \
-            o[(k) + 1] = (gain + step) * y1;                                                                         \
-            gain += step2;                                                                                           \
-        } else {                                                                                                     \
-            o[k] = y0;                                                                                               \
-            o[(k) + 1] = y1;                                                                                         \
-        }                                                                                                            \
-    } while (0)
 /* Eight frames from offset `off`: N the current group's cardioids, P the group before. */
 #define SG8_GROUP(P, N, off)                                                                                         \
     {                                                                                                                \
@@ -749,10 +730,10 @@ static inline __attribute__((always_inline)) void shotgun_fused(kvdsp_das_t *s, 
         SG8_FORM(N, 5);                                                                                              \
         SG8_FORM(N, 6);                                                                                              \
         SG8_FORM(N, 7);                                                                                              \
-        SG8_PAIR(0, SG8_Y(P##1_2, P##1_1, P##2_5, P##2_4, v0), SG8_Y(P##1_3, P##1_2, P##2_6, P##2_5, v1));           \
-        SG8_PAIR(2, SG8_Y(P##1_4, P##1_3, P##2_7, P##2_6, v2), SG8_Y(P##1_5, P##1_4, N##2_0, P##2_7, v3));           \
-        SG8_PAIR(4, SG8_Y(P##1_6, P##1_5, N##2_1, N##2_0, v4), SG8_Y(P##1_7, P##1_6, N##2_2, N##2_1, v5));           \
-        SG8_PAIR(6, SG8_Y(N##1_0, P##1_7, N##2_3, N##2_2, v6), SG8_Y(N##1_1, N##1_0, N##2_4, N##2_3, v7));           \
+        SG_PAIR(0, SG8_Y(P##1_2, P##1_1, P##2_5, P##2_4, v0), SG8_Y(P##1_3, P##1_2, P##2_6, P##2_5, v1));           \
+        SG_PAIR(2, SG8_Y(P##1_4, P##1_3, P##2_7, P##2_6, v2), SG8_Y(P##1_5, P##1_4, N##2_0, P##2_7, v3));           \
+        SG_PAIR(4, SG8_Y(P##1_6, P##1_5, N##2_1, N##2_0, v4), SG8_Y(P##1_7, P##1_6, N##2_2, N##2_1, v5));           \
+        SG_PAIR(6, SG8_Y(N##1_0, P##1_7, N##2_3, N##2_2, v6), SG8_Y(N##1_1, N##1_0, N##2_4, N##2_3, v7));           \
     }
 
 static inline __attribute__((always_inline)) void shotgun_fused_48k(kvdsp_das_t *s, kvdsp_postfilter_t *pf,
@@ -806,8 +787,9 @@ static inline __attribute__((always_inline)) void shotgun_fused_48k(kvdsp_das_t 
     g2[0] = 0.5f * (last[4] + last[5]);
 }
 #undef SG8_FORM
+#undef SG_FORM_INTO
 #undef SG8_Y
-#undef SG8_PAIR
+#undef SG_PAIR
 #undef SG8_GROUP
 
 void kvdsp_das_shotgun_process(kvdsp_das_t *s, kvdsp_postfilter_t *pf, const float *in, float *out, int n) {
