@@ -215,7 +215,7 @@ SampleFrames PluginStream::emit(std::size_t n) {
     SampleFrames out;
     out.channels = poly_ ? nout : 1;
     if (take == 0) return out;
-    if (poly_) {
+    if (poly_ || nout == 1) {
         out.data.assign(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(take * nout));
     } else {
         out.data.resize(take);
