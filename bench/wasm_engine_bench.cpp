@@ -181,13 +181,17 @@ const kvr::plugin::Plugin* by_block(const std::vector<std::shared_ptr<P>>& list,
     return nullptr;
 }
 
-// Seconds of native-C processing per second of input (median of 3 runs over 1 s of input); nothing when the
+// Seconds of native-C processing per second of input (best of 5 runs over 1 s of input); nothing when the
 // kit cannot be opened without a configuration (a calibration blob) in any of the three forms.
 std::optional<double> kit_cost(const kvr::plugin::Plugin& native_kit, const kvr::plugin::Plugin& compiled_kit,
                                const kvr::plugin::Plugin& interpreted_kit) {
     try {
         for (const kvr::plugin::Plugin* p : {&compiled_kit, &interpreted_kit}) p->open_stream()->close();
-        return stream_seconds(native_kit, static_cast<std::size_t>(native_kit.info().sample_rate), 3, nullptr);
+        // The best of five runs: a run slowed by other work on the machine must not make a light kit heavy.
+        double best = 1e300;
+        for (int r = 0; r < 5; ++r)
+            best = std::min(best, stream_seconds(native_kit, static_cast<std::size_t>(native_kit.info().sample_rate), 1, nullptr));
+        return best;
     } catch (const std::exception&) {
         return std::nullopt;
     }

@@ -166,12 +166,12 @@ void PluginStream::run_range(const std::vector<float>& old, std::span<const std:
     // Read straight from the module's output buffer into the frames waiting to be emitted.
     mem_->with_f32s(out_buf_, frames * nout, [&](std::span<float> raw) {
         const std::size_t base = pending_out_.size();
-        if (interleaved_) {
-            pending_out_.insert(pending_out_.end(), raw.begin(), raw.end());
-            return;
-        }
         pending_out_.resize(base + raw.size());
         float* out = pending_out_.data() + base;
+        if (interleaved_) {
+            std::memcpy(out, raw.data(), raw.size() * sizeof(float));
+            return;
+        }
         for (std::size_t k = 0; k < count; ++k)
             for (std::size_t c = 0; c < nout; ++c)
                 for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * nout + c] = raw[k * B * nout + c * B + t];
