@@ -41,7 +41,7 @@ constexpr int kRuns = 9;
 int kit_runs() {
     const char* v = std::getenv("KVR_BENCH_KIT_RUNS");
     const int n = v ? std::atoi(v) : 0;
-    return n > 0 && n <= 10000 ? n : 9;
+    return n > 0 && n <= 10000 ? n : 25;
 }
 constexpr std::uint32_t kBuffer = 1024;  // module address of the sample block
 
