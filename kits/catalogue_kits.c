@@ -19,19 +19,8 @@
 
 #include "kvblock_abi_interface.h"
 #include "kvblock_generalized_beamformer.h"
+#include "kit_export.h"
 #include "dsp/kit_dsp.h"
-
-#if defined(__wasm__)
-#define KIT_EXPORT(name) __attribute__((export_name(name)))
-#else
-#define KIT_EXPORT(name) __attribute__((visibility("default")))
-#endif
-
-/* The build's identity: the same text for every interface of the module; bump it whenever an interface
- * changes. */
-#ifndef KIT_VERSION
-#define KIT_VERSION "1.0.0-standin"
-#endif
 
 /* BLOB sub-type of the DoA Array templates' "Mic Array" geometry: n (uint32), then per microphone position
  * (3 floats, metres), facing (3 floats, unit) and pattern (float: 0 omni, 1 cardioid); 4 + 28 n bytes. */

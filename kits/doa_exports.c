@@ -11,19 +11,14 @@
 #include <string.h>
 
 #include "doa_exports_internal.h"
+#include "kit_export.h"
 #include "dsp/intensity_doa.h"
 #include "dsp/srp_tracker.h"
 
-#if defined(__wasm__)
-#define DOA_EXPORT(name) __attribute__((export_name(name)))
-#else
-#define DOA_EXPORT(name) __attribute__((visibility("default")))
-#endif
-
 /* ---- Allocation ------------------------------------------------------------------------------------------ */
 
-DOA_EXPORT("kvblock_malloc") void *kvblock_malloc(uint32_t size) { return calloc(1, size ? size : 1); }
-DOA_EXPORT("kvblock_free") void kvblock_free(void *p) { free(p); }
+KIT_EXPORT("kvblock_malloc") void *kvblock_malloc(uint32_t size) { return calloc(1, size ? size : 1); }
+KIT_EXPORT("kvblock_free") void kvblock_free(void *p) { free(p); }
 
 /* ---- Spaced-cardioid tracker ----------------------------------------------------------------------------- */
 
@@ -53,7 +48,7 @@ typedef struct doa_model_t {
 static const doa_model_t MODEL_MINI = {DOA_MODEL_MAGIC, 6.0f};
 static const doa_model_t MODEL_BIG = {DOA_MODEL_MAGIC, 4.5f};
 
-DOA_EXPORT("kvblock_spaced_cardioids_doa_set_mic_geometry")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_set_mic_geometry")
 int32_t kvblock_spaced_cardioids_doa_set_mic_geometry(const float *mics, const uint32_t *cols, int32_t n_mics,
                                                       int32_t n_input_channels) {
     if (!mics || !cols || n_mics < 3 || n_mics > KVDSP_SRP_MAX_MICS || n_input_channels < 1 || n_input_channels > 64)
@@ -78,7 +73,7 @@ int32_t kvblock_spaced_cardioids_doa_set_mic_geometry(const float *mics, const u
 }
 
 #ifndef KVBLOCK_STANDIN_NO_OPTIONAL_DOA
-DOA_EXPORT("kvblock_spaced_cardioids_doa_set_sound_speed")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_set_sound_speed")
 void kvblock_spaced_cardioids_doa_set_sound_speed(float m_per_s) {
     if (kvdsp_isfinite(m_per_s) && m_per_s > 0.0f) g_tracker.sound_speed = m_per_s;
 }
@@ -88,7 +83,7 @@ static int grid_count(void) {
     return g_tracker.grid_id == KVDSP_GRID_RING ? KVDSP_GRID_DEFAULT_RING : KVDSP_GRID_DEFAULT_HALFSPHERE;
 }
 
-DOA_EXPORT("kvblock_spaced_cardioids_doa_get_config")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_get_config")
 int32_t kvblock_spaced_cardioids_doa_get_config(uint32_t *cfg) {
     if (!cfg || !g_tracker.ok) return -1;
     cfg[0] = (uint32_t)g_tracker.width;
@@ -100,7 +95,7 @@ int32_t kvblock_spaced_cardioids_doa_get_config(uint32_t *cfg) {
     return 0;
 }
 
-DOA_EXPORT("kvblock_spaced_cardioids_doa_set_search_grid")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_set_search_grid")
 void kvblock_spaced_cardioids_doa_set_search_grid(int32_t grid_id, int32_t n_points) {
     if (grid_id != KVDSP_GRID_HALFSPHERE && grid_id != KVDSP_GRID_RING) return;
     g_tracker.grid_id = grid_id;
@@ -108,7 +103,7 @@ void kvblock_spaced_cardioids_doa_set_search_grid(int32_t grid_id, int32_t n_poi
 }
 #endif
 
-DOA_EXPORT("rnnoise_model_from_file_name_bin_heavy")
+KIT_EXPORT("rnnoise_model_from_file_name_bin_heavy")
 void *rnnoise_model_from_file_name_bin_heavy(const char *name) {
     if (!name) return 0;
     if (strcmp(name, "mini") == 0) return (void *)&MODEL_MINI;
@@ -116,9 +111,9 @@ void *rnnoise_model_from_file_name_bin_heavy(const char *name) {
     return 0;
 }
 
-DOA_EXPORT("rnnoise_model_free_heavy") void rnnoise_model_free_heavy(void *model) { (void)model; }
+KIT_EXPORT("rnnoise_model_free_heavy") void rnnoise_model_free_heavy(void *model) { (void)model; }
 
-DOA_EXPORT("kvblock_spaced_cardioids_doa_create_v3")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_create_v3")
 void *kvblock_spaced_cardioids_doa_create_v3(void *model) {
     const doa_model_t *m = (const doa_model_t *)model;
     if ((m != &MODEL_MINI && m != &MODEL_BIG) || !g_tracker.ok) return 0;
@@ -147,26 +142,26 @@ void *kvblock_spaced_cardioids_doa_create_v3(void *model) {
     return h;
 }
 
-DOA_EXPORT("kvblock_spaced_cardioids_doa_set_tracked_source_rate")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_set_tracked_source_rate")
 void kvblock_spaced_cardioids_doa_set_tracked_source_rate(void *h, float rate) {
     if (h) kvdsp_srp_set_rate((kvdsp_srp_t *)h, rate);
 }
 
 #ifndef KVBLOCK_STANDIN_NO_OPTIONAL_DOA
-DOA_EXPORT("kvblock_spaced_cardioids_doa_set_hold_latency")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_set_hold_latency")
 void kvblock_spaced_cardioids_doa_set_hold_latency(void *h, float seconds) {
     if (h) kvdsp_srp_set_hold((kvdsp_srp_t *)h, seconds);
 }
 #endif
 
-DOA_EXPORT("kvblock_spaced_cardioids_doa_set_bypass_mask")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_set_bypass_mask")
 void kvblock_spaced_cardioids_doa_set_bypass_mask(void *h, int32_t mask) {
     if (h) kvdsp_srp_set_bypass((kvdsp_srp_t *)h, mask);
 }
 
 /* in: width x 128 float32, channel-major. tracks: 3 records of (x, y, z, energy float32, slot id uint32).
  * dirs: 2 records of (azimuth, elevation, strength, 0) float32. */
-DOA_EXPORT("kvblock_spaced_cardioids_doa_process_block")
+KIT_EXPORT("kvblock_spaced_cardioids_doa_process_block")
 int32_t kvblock_spaced_cardioids_doa_process_block(void *h, const float *in, float *tracks, float *dirs) {
     kvdsp_track_t t[KVDSP_SRP_SLOTS];
     kvdsp_peak_dir_t d[2];
@@ -188,7 +183,7 @@ int32_t kvblock_spaced_cardioids_doa_process_block(void *h, const float *in, flo
     return h && in ? 0 : -1;
 }
 
-DOA_EXPORT("kvblock_spaced_cardioids_doa_destroy") void kvblock_spaced_cardioids_doa_destroy(void *h) { free(h); }
+KIT_EXPORT("kvblock_spaced_cardioids_doa_destroy") void kvblock_spaced_cardioids_doa_destroy(void *h) { free(h); }
 
 /* ---- Four-capsule Pellavine estimator (Gorvith engine and DoA bridge) -------------------------------------- */
 
@@ -202,7 +197,7 @@ typedef struct gorvith_state_t {
     kvdsp_idoa_t doa;
 } gorvith_state_t;
 
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_struct_size")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_struct_size")
 int32_t kvblock_rnnoise_heavy_4ch_gorvith_struct_size(void) { return (int32_t)sizeof(gorvith_state_t); }
 
 static gorvith_state_t *gorvith(void *state) {
@@ -210,7 +205,7 @@ static gorvith_state_t *gorvith(void *state) {
     return (g && g->magic == GORVITH_MAGIC) ? g : 0;
 }
 
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_create")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_create")
 int32_t kvblock_rnnoise_heavy_4ch_gorvith_create(void *state, int32_t filter_choice) {
     if (!state) return -1;
     if (filter_choice != PELLAVINE_FILTER) return -2;
@@ -221,7 +216,7 @@ int32_t kvblock_rnnoise_heavy_4ch_gorvith_create(void *state, int32_t filter_cho
     return 0;
 }
 
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_init_parameters")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_init_parameters")
 void kvblock_rnnoise_heavy_4ch_gorvith_init_parameters(void *state) {
     gorvith_state_t *g = gorvith(state);
     if (!g) return;
@@ -231,22 +226,22 @@ void kvblock_rnnoise_heavy_4ch_gorvith_init_parameters(void *state) {
     g->doa.smooth_s = 0.3f;
 }
 
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_agc_off")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_agc_off")
 void kvblock_rnnoise_heavy_4ch_gorvith_set_agc_off(void *state) {
     gorvith_state_t *g = gorvith(state);
     if (g) g->agc_off = 1;
 }
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_denoising_off")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_denoising_off")
 void kvblock_rnnoise_heavy_4ch_gorvith_set_denoising_off(void *state) {
     gorvith_state_t *g = gorvith(state);
     if (g) g->denoising_off = 1;
 }
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_wide_mode")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_wide_mode")
 void kvblock_rnnoise_heavy_4ch_gorvith_set_wide_mode(void *state) {
     gorvith_state_t *g = gorvith(state);
     if (g) g->wide_mode = 1;
 }
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off")
 void kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off(void *state) {
     gorvith_state_t *g = gorvith(state);
     if (g) g->hifi_off = 1;
@@ -254,7 +249,7 @@ void kvblock_rnnoise_heavy_4ch_gorvith_set_hifi_adaptive_algorithm_off(void *sta
 
 /* The host passes (state, 2, 1, 1, three_d, 3, 0, 1, 0): automatic mode, direction on, elevation when three_d,
  * smoothing a5 tenths of a second, no audio output, speech-only localisation, no debug. */
-DOA_EXPORT("kvblock_vantrel_kits_doa_configure")
+KIT_EXPORT("kvblock_vantrel_kits_doa_configure")
 void kvblock_vantrel_kits_doa_configure(void *state, int32_t filter, int32_t a2, int32_t a3, int32_t three_d,
                                         int32_t a5, int32_t a6, int32_t a7, int32_t a8) {
     gorvith_state_t *g = gorvith(state);
@@ -269,7 +264,7 @@ void kvblock_vantrel_kits_doa_configure(void *state, int32_t filter, int32_t a2,
     g->doa.speech_only = a7 != 0;
 }
 
-DOA_EXPORT("kvblock_vantrel_kits_doa_process_batch_no_output")
+KIT_EXPORT("kvblock_vantrel_kits_doa_process_batch_no_output")
 void kvblock_vantrel_kits_doa_process_batch_no_output(void *state, const float *w, const float *x, const float *y,
                                                       const float *z, int32_t n, float w_pregain,
                                                       float xyz_pregain) {
@@ -278,7 +273,7 @@ void kvblock_vantrel_kits_doa_process_batch_no_output(void *state, const float *
     kvdsp_idoa_process(&g->doa, w, x, y, z, 1, n, w_pregain, xyz_pregain);
 }
 
-DOA_EXPORT("kvblock_vantrel_kits_doa_get_doa")
+KIT_EXPORT("kvblock_vantrel_kits_doa_get_doa")
 void kvblock_vantrel_kits_doa_get_doa(void *state, float *az, float *el, float *intensity) {
     gorvith_state_t *g = gorvith(state);
     float a = 0.0f, e = 0.0f, i = 0.0f;
@@ -289,7 +284,7 @@ void kvblock_vantrel_kits_doa_get_doa(void *state, float *az, float *el, float *
 }
 
 /* Releases nothing outside the state block; accepts a block whose create failed. */
-DOA_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_destroy")
+KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_destroy")
 void kvblock_rnnoise_heavy_4ch_gorvith_destroy(void *state) {
     gorvith_state_t *g = (gorvith_state_t *)state;
     if (g) g->magic = 0;
@@ -304,10 +299,10 @@ typedef struct light_state_t {
     kvdsp_idoa_t doa;
 } light_state_t;
 
-DOA_EXPORT("kvblock_vantrel_kits_doa_light_struct_size")
+KIT_EXPORT("kvblock_vantrel_kits_doa_light_struct_size")
 int32_t kvblock_vantrel_kits_doa_light_struct_size(void) { return (int32_t)sizeof(light_state_t); }
 
-DOA_EXPORT("kvblock_vantrel_kits_doa_light_create")
+KIT_EXPORT("kvblock_vantrel_kits_doa_light_create")
 int32_t kvblock_vantrel_kits_doa_light_create(void *state) {
     if (!state) return -1;
     light_state_t *l = (light_state_t *)state;
@@ -324,7 +319,7 @@ int32_t kvblock_vantrel_kits_doa_light_create(void *state) {
     return 0;
 }
 
-DOA_EXPORT("kvblock_vantrel_kits_doa_light_process_batch_no_output")
+KIT_EXPORT("kvblock_vantrel_kits_doa_light_process_batch_no_output")
 void kvblock_vantrel_kits_doa_light_process_batch_no_output(void *state, const float *w, const float *x,
                                                             const float *y, int32_t n, float pregain) {
     light_state_t *l = (light_state_t *)state;
@@ -332,7 +327,7 @@ void kvblock_vantrel_kits_doa_light_process_batch_no_output(void *state, const f
     kvdsp_idoa_process(&l->doa, w, x, y, 0, 1, n, pregain, pregain);
 }
 
-DOA_EXPORT("kvblock_vantrel_kits_doa_light_get_doa")
+KIT_EXPORT("kvblock_vantrel_kits_doa_light_get_doa")
 void kvblock_vantrel_kits_doa_light_get_doa(void *state, float *az, float *el, float *vad) {
     light_state_t *l = (light_state_t *)state;
     float a = 0.0f, v = 0.0f;

@@ -14,16 +14,7 @@
 #include <string.h>
 
 #include "kvblock_abi_interface.h"
-
-#if defined(__wasm__)
-#define KIT_EXPORT(name) __attribute__((export_name(name)))
-#else
-#define KIT_EXPORT(name) __attribute__((visibility("default")))
-#endif
-
-#ifndef KIT_VERSION
-#define KIT_VERSION "1.0.0-standin"
-#endif
+#include "kit_export.h"
 
 #define DEMO_GROUP "Vantrel Demo"
 #define DEMO_BLOCK 128

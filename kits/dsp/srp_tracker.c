@@ -484,6 +484,12 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
     return e;
 }
 
+/* The DC blocker of microphone m starts afresh from sample x0 (after hops without it). */
+static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
+    s->dc_x1[m] = x0;
+    s->dc_y1[m] = 0.0f;
+}
+
 /* The DC blocker alone over n samples (a multiple of 4) of one microphone. */
 static void dc_run(const float *x, int step, int n, float r, float *x1p, float *y1p) {
     float x1 = *x1p, y1 = *y1p;
@@ -653,10 +659,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold) {
-                s->dc_x1[m] = x[0];
-                s->dc_y1[m] = 0.0f;
-            }
+            if (s->dc_cold) dc_restart(s, m, x[0]);
             if (b0 > 0) dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
             uint64_t w[2];
             energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1);
@@ -679,10 +682,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold) {
-                s->dc_x1[m] = x[0];
-                s->dc_y1[m] = 0.0f;
-            }
+            if (s->dc_cold) dc_restart(s, m, x[0]);
             dc_run(x, step, KVDSP_SRP_HOP, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
         }
         s->dc_cold = 0;

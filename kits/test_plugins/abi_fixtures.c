@@ -18,60 +18,20 @@
 #include <string.h>
 
 #include "kvblock_abi_interface.h"
+#include "kit_export.h"
+#include "fixture_base.h"
 
-#if defined(__wasm__)
-#define FIX_EXPORT(name) __attribute__((export_name(name)))
-#else
-#define FIX_EXPORT(name) __attribute__((visibility("default")))
-#endif
-
-#define FIXTURE(sym) FIX_EXPORT(#sym) abi_interface_t sym(void)
+#define FIXTURE(sym) KIT_EXPORT(#sym) abi_interface_t sym(void)
 #define OUTSIDE_MEMORY ((uintptr_t)0xFFFFFF00u)
 
 static const char *fixture_version(void) { return "fixture-1.0"; }
 static const char *null_version(void) { return NULL; }
 
-/* ---- A well-formed base: MULTI, interleaved, version 3, 1 in / 1 out, block 8, copies its input ----------- */
-
-#define BASE_BLOCK 8
-static int base_create(void **inst, uint32_t sr, uint16_t *bs) {
-    (void)sr;
-    *inst = malloc(16);
-    *bs = BASE_BLOCK;
-    return 0;
-}
-static void base_process(void *inst, const float *in, float *out) {
-    (void)inst;
-    memcpy(out, in, BASE_BLOCK * sizeof(float));
-}
-static void base_destroy(void *inst) { free(inst); }
+/* ---- The well-formed base (fixture_base.h) ----------------------------------------------------------------- */
 
 static const char *const ONE_NAME[] = {"Out"};
 
-static abi_interface_t base(void) {
-    abi_interface_t r;
-    memset(&r, 0, sizeof r);
-    r.dll_magic = ABI_INTERFACE_MAGIC;
-    r.group_name = "Fixtures";
-    r.name = "Base";
-    r.abi_version = 3;
-    r.nb_algo_inputs = 1;
-    r.nb_algo_outputs = 1;
-    r.sample_ordering = KVBLOCK_ABI_ORDER_INTERLEAVED;
-    r.sample_rates = KVBLOCK_ABI_SR_ALL;
-    r.output_mode = KVBLOCK_ABI_OUTPUT_MODE_MONO;
-    r.instance = KVBLOCK_ABI_INSTANCE_MULTI;
-    r.torvu_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_1(0);
-    r.wav_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_1(0);
-    r.audiodev_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_1(0);
-    r.create = base_create;
-    r.process_block = base_process;
-    r.destroy = base_destroy;
-    r.version = fixture_version;
-    r.algo_output_names = ONE_NAME;
-    r.loopback_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID;
-    return r;
-}
+static abi_interface_t base(void) { return fixture_base("Fixtures", ONE_NAME, fixture_version); }
 
 FIXTURE(kvblock_good_get_abi_interface) { return base(); }
 
@@ -82,7 +42,7 @@ FIXTURE(bad_magic_get_abi_interface) {
     r.dll_magic = 0x12345678u;
     return r;
 }
-FIX_EXPORT("empty_get_abi_interface") void empty_get_abi_interface(abi_interface_t *out) { (void)out; }
+KIT_EXPORT("empty_get_abi_interface") void empty_get_abi_interface(abi_interface_t *out) { (void)out; }
 FIXTURE(version0_get_abi_interface) {
     abi_interface_t r = base();
     r.abi_version = 0;
@@ -501,14 +461,14 @@ FIXTURE(wrong_process_type_get_abi_interface) {
 #endif
 static int g_sabotage;
 
-FIX_EXPORT("calloc") void *hostile_calloc(size_t n, size_t size) {
+KIT_EXPORT("calloc") void *hostile_calloc(size_t n, size_t size) {
     if (n == 1 && size == 4 && HOSTILE_CELLS == 1) return NULL;
     if (n == 1 && size == 4 && HOSTILE_CELLS == 2) return (void *)OUTSIDE_MEMORY;
     if (n >= 16384 && g_sabotage == 1) return NULL;
     if (n >= 16384 && g_sabotage == 2) return (void *)OUTSIDE_MEMORY;
     return calloc(n, size);
 }
-FIX_EXPORT("malloc") void *hostile_malloc(size_t size) {
+KIT_EXPORT("malloc") void *hostile_malloc(size_t size) {
     if (size == 13) return NULL;
     if (size == 17) return (void *)OUTSIDE_MEMORY;
     return malloc(size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text_forms.h"
 #include "plugins/plugin_error.h"
 
 namespace kvr::plugin_abi {
@@ -99,6 +100,25 @@ void check_output_channel(const plugin::PluginInfo& info, int output_channel, co
     if (output_channel < 0 || output_channel >= info.nb_algo_outputs)
         throw PluginError(quoted_version + ": output channel " + std::to_string(output_channel) +
                           " out of range (plugin has " + std::to_string(info.nb_algo_outputs) + " output(s))");
+}
+
+namespace {
+std::string int_list(const std::vector<int>& v) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + std::to_string(v[i]);
+    return s + "]";
+}
+}  // namespace
+
+std::string describe(const plugin::PluginInfo& i, std::string_view tag) {
+    std::string s = "<" + std::string(tag) + " " + text_forms::quoted(i.version);
+    s += " block=" + i.block + " abi=v" + std::to_string(i.abi_version) + " in=" + std::to_string(i.n_inputs) + " ";
+    if (i.n_loopback != 0) s += "loopback=" + int_list(i.loopback_channels) + " ";
+    s += "out=" + std::to_string(i.nb_algo_outputs) + " " + (i.interleaved ? "interleaved" : "planar") + " " +
+         (i.multi_instance ? "multi" : "single");
+    s += " torvu=" + int_list(i.torvu_channels) + " wav=" + int_list(i.wav_channels) + " dir=" + i.directory.string() +
+         ">";
+    return s;
 }
 
 }  // namespace kvr::plugin_abi

@@ -68,6 +68,9 @@ int stream_rate(const plugin::PluginInfo& info, std::optional<int> requested, co
 // Refuses with PluginError an output channel the interface does not have.
 void check_output_channel(const plugin::PluginInfo& info, int output_channel, const std::string& quoted_version);
 
+// The debugging text of an interface: "<{tag} '{version}' block=... dir=...>" (both loaders' to_string).
+std::string describe(const plugin::PluginInfo& info, std::string_view tag);
+
 // name -> default, in table order (a later duplicate wins; a BLOB maps to no value).
 plugin_params::ParamConfig param_defaults(const std::vector<plugin_params::ParamDesc>& params);
 

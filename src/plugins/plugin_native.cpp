@@ -55,12 +55,6 @@ namespace {
 
 std::string q(std::string_view s) { return text_forms::quoted(s); }
 
-std::string int_list(const std::vector<int>& v) {
-    std::string s = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + std::to_string(v[i]);
-    return s + "]";
-}
-
 std::string hex_upper(std::uint64_t v, int digits) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%0*llX", digits, static_cast<unsigned long long>(v));
@@ -532,17 +526,7 @@ void Plugin::close() {
     }
 }
 
-std::string Plugin::to_string() const {
-    const plugin::PluginInfo& i = core_->info;
-    std::string s = "<Plugin " + q(i.version);
-    s += " block=" + i.block + " abi=v" + std::to_string(i.abi_version) + " in=" + std::to_string(i.n_inputs) + " ";
-    if (i.n_loopback != 0) s += "loopback=" + int_list(i.loopback_channels) + " ";
-    s += "out=" + std::to_string(i.nb_algo_outputs) + " " + (i.interleaved ? "interleaved" : "planar") + " " +
-         (i.multi_instance ? "multi" : "single");
-    s += " torvu=" + int_list(i.torvu_channels) + " wav=" + int_list(i.wav_channels) + " dir=" + i.directory.string() +
-         ">";
-    return s;
-}
+std::string Plugin::to_string() const { return plugin_abi::describe(core_->info, "Plugin"); }
 
 // ---- instances and parameters ----------------------------------------------------------------------------------
 

@@ -45,15 +45,6 @@ std::string hex_upper(std::uint64_t v, int digits) {
     return buf;
 }
 
-std::string int_list(const std::vector<int>& v) {
-    std::string s = "[";
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (i) s += ", ";
-        s += std::to_string(v[i]);
-    }
-    return s + "]";
-}
-
 // The one result of a call that must return one i32.
 std::uint32_t single_i32(const std::vector<Val>& results, std::string_view what) {
     if (results.size() != 1 || results[0].type() != wasm_engine::ValType::I32)
@@ -403,17 +394,7 @@ void Plugin::close() {
     // The metadata store is released here, outside the lock.
 }
 
-std::string Plugin::to_string() const {
-    const plugin::PluginInfo& i = core_->info;
-    std::string s = "<Plugin(wasm) " + q(i.version);
-    s += " block=" + i.block + " abi=v" + std::to_string(i.abi_version) + " in=" + std::to_string(i.n_inputs) + " ";
-    if (i.n_loopback != 0) s += "loopback=" + int_list(i.loopback_channels) + " ";
-    s += "out=" + std::to_string(i.nb_algo_outputs) + " " + (i.interleaved ? "interleaved" : "planar") + " " +
-         (i.multi_instance ? "multi" : "single");
-    s += " torvu=" + int_list(i.torvu_channels) + " wav=" + int_list(i.wav_channels) +
-         " dir=" + i.directory.string() + ">";
-    return s;
-}
+std::string Plugin::to_string() const { return plugin_abi::describe(core_->info, "Plugin(wasm)"); }
 
 // ---- instance creation and configuration --------------------------------------------------------------------
 
