@@ -22,6 +22,19 @@
 
 static const char *kit_version(void) { return KIT_VERSION; }
 
+/* A record of the demo group with what every demo shares (all rates unless the caller narrows them). */
+static abi_interface_t demo_record(const char *name, uint32_t abi_version) {
+    abi_interface_t r;
+    memset(&r, 0, sizeof r);
+    r.dll_magic = ABI_INTERFACE_MAGIC;
+    r.group_name = DEMO_GROUP;
+    r.name = name;
+    r.abi_version = abi_version;
+    r.sample_rates = KVBLOCK_ABI_SR_ALL;
+    r.version = kit_version;
+    return r;
+}
+
 static int rate_ok(uint32_t sr) { return sr == 16000 || sr == 32000 || sr == 48000; }
 
 /* ---- Output EQ: a cascade of up to 10 biquads per channel (transposed direct form II) ---------------- */
@@ -135,16 +148,10 @@ static const char *const PASSTHRU_DESCS[] = {"The first input, unchanged", "The 
 
 KIT_EXPORT("kvblock_demo_01_get_abi_interface")
 abi_interface_t kvblock_demo_01_get_abi_interface(void) {
-    abi_interface_t r;
-    memset(&r, 0, sizeof r);
-    r.dll_magic = ABI_INTERFACE_MAGIC;
-    r.group_name = DEMO_GROUP;
-    r.name = "Pass-through";
-    r.abi_version = ABI_INTERFACE_SUPPORTED_VERSION_3;
+    abi_interface_t r = demo_record("Pass-through", ABI_INTERFACE_SUPPORTED_VERSION_3);
     r.nb_algo_inputs = 2;
     r.nb_algo_outputs = 2;
     r.sample_ordering = KVBLOCK_ABI_ORDER_INTERLEAVED;
-    r.sample_rates = KVBLOCK_ABI_SR_ALL;
     r.output_mode = KVBLOCK_ABI_OUTPUT_MODE_MONO;
     r.instance = KVBLOCK_ABI_INSTANCE_MULTI;
     r.torvu_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_2(0, 1);
@@ -153,7 +160,6 @@ abi_interface_t kvblock_demo_01_get_abi_interface(void) {
     r.create = passthru_create;
     r.process_block = passthru_process;
     r.destroy = passthru_destroy;
-    r.version = kit_version;
     r.params = PASSTHRU_PARAMS;
     r.algo_output_names = OUT_STEREO;
     r.mode_description = "Returns each input unchanged, with an optional output EQ.";
@@ -221,12 +227,7 @@ static const char *const GAIN_NAMES[] = {"Gain 1", "Gain 2", "Gain 3", "Gain 4"}
 
 KIT_EXPORT("kvblock_demo_02_get_abi_interface")
 abi_interface_t kvblock_demo_02_get_abi_interface(void) {
-    abi_interface_t r;
-    memset(&r, 0, sizeof r);
-    r.dll_magic = ABI_INTERFACE_MAGIC;
-    r.group_name = DEMO_GROUP;
-    r.name = "Gain";
-    r.abi_version = ABI_INTERFACE_SUPPORTED_VERSION_2;
+    abi_interface_t r = demo_record("Gain", ABI_INTERFACE_SUPPORTED_VERSION_2);
     r.nb_algo_inputs = GAIN_CH;
     r.nb_algo_outputs = GAIN_CH;
     r.sample_ordering = KVBLOCK_ABI_ORDER_NONINTERLEAVED;
@@ -239,7 +240,6 @@ abi_interface_t kvblock_demo_02_get_abi_interface(void) {
     r.create = (abi_create_fn)(void (*)(void))gain_create;
     r.process_block = (abi_process_block_fn)(void (*)(void))gain_process;
     r.destroy = (abi_destroy_fn)(void (*)(void))gain_destroy;
-    r.version = kit_version;
     r.params = GAIN_PARAMS;
     r.algo_output_names = GAIN_NAMES;
     r.mode_description = "Multiplies every input by one gain and returns them all.";
@@ -317,16 +317,10 @@ static const kvblock_abi_param_t MIX_PARAMS[] = {
 
 KIT_EXPORT("kvblock_demo_03_get_abi_interface")
 abi_interface_t kvblock_demo_03_get_abi_interface(void) {
-    abi_interface_t r;
-    memset(&r, 0, sizeof r);
-    r.dll_magic = ABI_INTERFACE_MAGIC;
-    r.group_name = DEMO_GROUP;
-    r.name = "Channel Mix";
-    r.abi_version = ABI_INTERFACE_SUPPORTED_VERSION_1;
+    abi_interface_t r = demo_record("Channel Mix", ABI_INTERFACE_SUPPORTED_VERSION_1);
     r.nb_algo_inputs = MIX_IN;
     r.nb_algo_outputs = 1;
     r.sample_ordering = KVBLOCK_ABI_ORDER_INTERLEAVED;
-    r.sample_rates = KVBLOCK_ABI_SR_ALL;
     r.output_mode = KVBLOCK_ABI_OUTPUT_MODE_MONO;
     r.instance = KVBLOCK_ABI_INSTANCE_MULTI;
     r.torvu_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_3(4, 5, 6);
@@ -336,7 +330,6 @@ abi_interface_t kvblock_demo_03_get_abi_interface(void) {
     r.create = (abi_create_fn)(void (*)(void))mix_create;
     r.process_block = mix_process;
     r.destroy = mix_destroy;
-    r.version = kit_version;
     r.params = MIX_PARAMS;
     r.algo_output_names = OUT_MONO;
     return r; /* version 1: no description fields, no loopback map */
@@ -403,16 +396,10 @@ static const char *const ECHO_DESCS[] = {"Mean of the two microphones less the w
 
 KIT_EXPORT("kvblock_demo_04_get_abi_interface")
 abi_interface_t kvblock_demo_04_get_abi_interface(void) {
-    abi_interface_t r;
-    memset(&r, 0, sizeof r);
-    r.dll_magic = ABI_INTERFACE_MAGIC;
-    r.group_name = DEMO_GROUP;
-    r.name = "Echo Reference Mix";
-    r.abi_version = ABI_INTERFACE_SUPPORTED_VERSION_3;
+    abi_interface_t r = demo_record("Echo Reference Mix", ABI_INTERFACE_SUPPORTED_VERSION_3);
     r.nb_algo_inputs = 4;
     r.nb_algo_outputs = 1;
     r.sample_ordering = KVBLOCK_ABI_ORDER_INTERLEAVED;
-    r.sample_rates = KVBLOCK_ABI_SR_ALL;
     r.output_mode = KVBLOCK_ABI_OUTPUT_MODE_MONO;
     r.instance = KVBLOCK_ABI_INSTANCE_MULTI;
     /* Inputs 0 and 1 are microphones (Torvu 2 and 3); inputs 2 and 3 are host loopback channels 0 and 1. */
@@ -422,7 +409,6 @@ abi_interface_t kvblock_demo_04_get_abi_interface(void) {
     r.create = echo_create;
     r.process_block = echo_process;
     r.destroy = echo_destroy;
-    r.version = kit_version;
     r.params = ECHO_PARAMS;
     r.algo_output_names = ECHO_NAMES;
     r.mode_description = "The microphones' mean less a weighted echo reference.";
@@ -501,16 +487,10 @@ static const kvblock_abi_param_t CALSUM_PARAMS[] = {
 
 KIT_EXPORT("kvblock_demo_05_get_abi_interface")
 abi_interface_t kvblock_demo_05_get_abi_interface(void) {
-    abi_interface_t r;
-    memset(&r, 0, sizeof r);
-    r.dll_magic = ABI_INTERFACE_MAGIC;
-    r.group_name = DEMO_GROUP;
-    r.name = "Calibrated Sum";
-    r.abi_version = ABI_INTERFACE_SUPPORTED_VERSION_3;
+    abi_interface_t r = demo_record("Calibrated Sum", ABI_INTERFACE_SUPPORTED_VERSION_3);
     r.nb_algo_inputs = 2;
     r.nb_algo_outputs = 1;
     r.sample_ordering = KVBLOCK_ABI_ORDER_NONINTERLEAVED;
-    r.sample_rates = KVBLOCK_ABI_SR_ALL;
     r.output_mode = KVBLOCK_ABI_OUTPUT_MODE_MONO;
     r.instance = KVBLOCK_ABI_INSTANCE_MULTI;
     r.torvu_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_2(0, 1);
@@ -519,7 +499,6 @@ abi_interface_t kvblock_demo_05_get_abi_interface(void) {
     r.create = (abi_create_fn)(void (*)(void))calsum_create;
     r.process_block = calsum_process;
     r.destroy = calsum_destroy;
-    r.version = kit_version;
     r.params = CALSUM_PARAMS;
     r.algo_output_names = OUT_MONO;
     r.mode_description = "The mean of a calibrated two-microphone array.";
@@ -601,16 +580,10 @@ static const kvblock_abi_param_t MATRIX_PARAMS[] = {
 
 KIT_EXPORT("kvblock_demo_06_get_abi_interface")
 abi_interface_t kvblock_demo_06_get_abi_interface(void) {
-    abi_interface_t r;
-    memset(&r, 0, sizeof r);
-    r.dll_magic = ABI_INTERFACE_MAGIC;
-    r.group_name = DEMO_GROUP;
-    r.name = "Matrix Mix";
-    r.abi_version = ABI_INTERFACE_SUPPORTED_VERSION_3;
+    abi_interface_t r = demo_record("Matrix Mix", ABI_INTERFACE_SUPPORTED_VERSION_3);
     r.nb_algo_inputs = 2;
     r.nb_algo_outputs = 2;
     r.sample_ordering = KVBLOCK_ABI_ORDER_INTERLEAVED;
-    r.sample_rates = KVBLOCK_ABI_SR_ALL;
     r.output_mode = KVBLOCK_ABI_OUTPUT_MODE_POLY;
     r.instance = KVBLOCK_ABI_INSTANCE_SINGLE;
     r.torvu_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_2(0, 1);
@@ -619,7 +592,6 @@ abi_interface_t kvblock_demo_06_get_abi_interface(void) {
     r.create = (abi_create_fn)(void (*)(void))matrix_create;
     r.process_block = (abi_process_block_fn)(void (*)(void))matrix_process;
     r.destroy = (abi_destroy_fn)(void (*)(void))matrix_destroy;
-    r.version = kit_version;
     r.params = MATRIX_PARAMS;
     r.algo_output_names = OUT_STEREO;
     r.mode_description = "A 2 x 2 channel matrix with an output gain.";
