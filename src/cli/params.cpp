@@ -2,6 +2,7 @@
 // (the one the GUI's track-settings dialog edits) and builds the track's parameter configuration.
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
@@ -62,11 +63,9 @@ std::optional<double> read_float(const std::string& text) {
     } else {
         const auto res = std::from_chars(body.data(), body.data() + body.size(), v);
         if (res.ec == std::errc::result_out_of_range) {
-            // Overflow reads as infinity; underflow as zero, as Python does.
-            bool nonzero_mantissa = body.find_first_of("123456789") < body.find_first_of("eE");
-            const auto e = body.find_first_of("eE");
-            const bool big = e != std::string::npos && body[e + 1] != '-';
-            v = (big && nonzero_mantissa) ? HUGE_VAL : 0.0;
+            // Overflow reads as infinity, underflow as zero or the nearest subnormal, as Python does; strtod
+            // rounds the same way and says which (the program runs in the "C" locale, so "." is the point).
+            v = std::strtod(body.c_str(), nullptr);
         } else if (res.ec != std::errc()) {
             return std::nullopt;
         }

@@ -2,6 +2,7 @@
 #include "pipeline/recording_reader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -47,11 +48,29 @@ std::uintmax_t regular_file_size(const std::string& path) {
     return ec ? 0 : size;
 }
 
+// The decimal number that follows `key` in `log` at or after `from`, or -1.
+std::int64_t number_after(const std::string& log, std::string_view key, std::size_t from) {
+    const std::size_t at = log.find(key, from);
+    if (at == std::string::npos) return -1;
+    std::int64_t value = -1;
+    const char* first = log.data() + at + key.size();
+    const auto [end, ec] = std::from_chars(first, log.data() + log.size(), value);
+    return ec == std::errc() && end != first ? value : -1;
+}
+
 // Faults of the headers that the library notes in its log but reads past: a data chunk that runs past the end
-// of the file ("data : <declared> (should be <present>)") and a file that ends inside a chunk header.
+// of the file ("data : <declared> (should be <present>)"), an RF64 "ds64" chunk counting more frames than the
+// file holds, and a file that ends inside a chunk header.
 void check_header_log(const std::string& log, std::int64_t frames_read) {
     if (log.find("psf_fread returned short count") != std::string::npos) {
         throw RecordingReadError("the file is truncated inside its headers");
+    }
+    if (const std::size_t ds64 = log.find("\nds64 : "); ds64 != std::string::npos) {
+        const std::int64_t declared = number_after(log, "Frames    : ", ds64);
+        if (declared > frames_read) {
+            throw RecordingReadError("the file is truncated (" + std::to_string(frames_read) + " of " +
+                                     std::to_string(declared) + " frames could be read)");
+        }
     }
     for (std::size_t at = 0; (at = log.find("\ndata : ", at)) != std::string::npos; ++at) {
         const std::size_t eol = log.find('\n', at + 1);
