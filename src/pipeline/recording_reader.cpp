@@ -48,6 +48,12 @@ std::uintmax_t regular_file_size(const std::string& path) {
     return ec ? 0 : size;
 }
 
+// The refusal of a file whose header declares more frames than it holds.
+RecordingReadError truncated(std::int64_t frames_read, std::int64_t declared) {
+    return RecordingReadError("the file is truncated (" + std::to_string(frames_read) + " of " +
+                              std::to_string(declared) + " frames could be read)");
+}
+
 // The decimal number that follows `key` in `log` at or after `from`, or -1.
 std::int64_t number_after(const std::string& log, std::string_view key, std::size_t from) {
     const std::size_t at = log.find(key, from);
@@ -68,8 +74,7 @@ void check_header_log(const std::string& log, std::int64_t frames_read) {
     if (const std::size_t ds64 = log.find("\nds64 : "); ds64 != std::string::npos) {
         const std::int64_t declared = number_after(log, "Frames    : ", ds64);
         if (declared > frames_read) {
-            throw RecordingReadError("the file is truncated (" + std::to_string(frames_read) + " of " +
-                                     std::to_string(declared) + " frames could be read)");
+            throw truncated(frames_read, declared);
         }
     }
     for (std::size_t at = 0; (at = log.find("\ndata : ", at)) != std::string::npos; ++at) {
@@ -123,8 +128,7 @@ Recording read_recording(const std::string& path) {
     if (!unknown && r.frames != info.frames) {
         // The header promises more audio than the file holds: processing a part of it silently would give a
         // plausible but wrong result.
-        throw RecordingReadError("the file is truncated (" + std::to_string(r.frames) + " of " +
-                                 std::to_string(info.frames) + " frames could be read)");
+        throw truncated(r.frames, info.frames);
     }
     check_header_log(header_log(file.f), r.frames);
     return r;

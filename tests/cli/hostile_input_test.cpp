@@ -232,6 +232,12 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          1, "cli: failed to read {DIR}/in.wav: sample rate 999 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
+        {"WAV at 768000 Hz, the highest recording rate",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 768000, audio2);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "     wav rate 768000 Hz -> algorithm rate 48000 Hz (input downsampled)"},
         {"WAV cut inside its data chunk header",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              const std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
