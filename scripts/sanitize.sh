@@ -25,9 +25,10 @@ case "$kind" in
     dir=build-tsan
     option=-DKVR_SANITIZE_THREAD=ON
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-    # The suites whose code runs more than one thread: the runtimes' shared-module and two-thread tests, the
-    # streams (WebAssembly, native, compiled tier), the source pipeline and the console program's render.
-    filter=(-R 'Thread|Concurrent|Stream|Parallel|NativeTier|OfflineDriver|Render')
+    # The suites whose tests run more than one thread: the WebAssembly engine, runtime and compiled tier, the
+    # plugin streams (WebAssembly and native), the offline driver, the kit registry's readers and the speech
+    # model loader.
+    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest)\.')
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments...]" >&2
