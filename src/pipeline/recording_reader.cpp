@@ -34,10 +34,12 @@ std::string header_log(SNDFILE* f) {
 }
 
 // True when the header gives no usable length: a FLAC stream whose header counts 0 samples (reported as
-// SF_COUNT_MAX), an AU stream without a data size (reported as the largest count over the frame width), or any
-// count so large that it can only be such a marker.
-bool length_unknown(sf_count_t declared, int channels) {
-    return declared == SF_COUNT_MAX || declared > SF_COUNT_MAX / (16 * static_cast<sf_count_t>(channels));
+// SF_COUNT_MAX), an AU stream without a data size (reported as the largest count over the frame width), any
+// count so large that it can only be such a marker, and whatever a pipe's header says (a writer that cannot
+// seek back puts a placeholder there, as sox and others do for WAV).
+bool length_unknown(const SF_INFO& info) {
+    return !info.seekable || info.frames == SF_COUNT_MAX ||
+           info.frames > SF_COUNT_MAX / (16 * static_cast<sf_count_t>(info.channels));
 }
 
 // The file's size in bytes when it is a regular file, else 0 (a pipe, a device, a stream).
@@ -109,7 +111,7 @@ Recording read_recording(const std::string& path) {
     r.channels = info.channels;
     r.sr = info.samplerate;
     const auto channels = static_cast<sf_count_t>(info.channels);
-    const bool unknown = length_unknown(info.frames, info.channels);
+    const bool unknown = length_unknown(info);
     // Room for what the header declares, but never more than the file's own size in samples: a header can
     // claim anything, and the buffer grows from what is actually read.
     if (const std::uintmax_t bytes = regular_file_size(path); bytes > 0 && !unknown) {

@@ -168,6 +168,16 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"piped WAV with a placeholder length",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             // What a writer that cannot seek back leaves in the header (sox writes these values).
+             std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             put_le(bytes, 4, 2147479588u, 4);
+             put_le(bytes, bytes.find("data") + 4, 2147479552u, 4);
+             in = bytes;
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
         {"piped AU without a data size",
          [&](const ScratchDir& d, std::optional<std::string>& in) {
              std::string bytes = encoded(d, SF_FORMAT_AU | SF_FORMAT_PCM_16, 2, kRate, audio2);
