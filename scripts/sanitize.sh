@@ -36,6 +36,6 @@ case "$kind" in
     ;;
 esac
 
-cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=OFF
+cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=ON
 cmake --build "$dir" -j "$jobs"
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${filter[@]}" "$@"
