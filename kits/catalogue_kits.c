@@ -113,8 +113,7 @@ typedef struct cat_mode_t {
     CAT_DOA_ARRAY_MODES(X, 11) CAT_DOA_ARRAY_MODES(X, 12) CAT_DOA_ARRAY_MODES(X, 13)                                 \
     CAT_DOA_ARRAY_MODES(X, 14) CAT_DOA_ARRAY_MODES(X, 15) CAT_DOA_ARRAY_MODES(X, 16)
 
-/* The DoA Array templates of one microphone count (two digits), in the order cat_chain_of relies on:
- * "Single Cardioid", "Summed Cardioids", "Manual Beam", "Autosteered Cardioids". */
+/* The DoA Array templates of one microphone count (two digits), one per kind in the order of CAT_DOA_* below. */
 #define CAT_DOA_ARRAY_MODES(X, mics)                                                                                 \
     X(doa_array_m##mics##_0, MIC_ARRAY) X(doa_array_m##mics##_1, MIC_ARRAY) X(doa_array_m##mics##_2, MIC_ARRAY)     \
     X(doa_array_m##mics##_3, MIC_ARRAY)
@@ -123,12 +122,26 @@ typedef struct cat_mode_t {
 enum { CAT_KIT_MODES(CAT_MODE_INDEX) CAT_MODE_COUNT };
 #undef CAT_MODE_INDEX
 
-/* The DoA Array templates close the table; every mode before them has its chain in CAT_CHAINS. */
-enum { CAT_FIRST_DOA_ARRAY = CAT_M_doa_array_m03_0, CAT_DOA_ARRAY_KINDS = 4 };
+/* The DoA Array templates close the table, four kinds per microphone count; every mode before them has its chain
+ * in CAT_CHAINS, they take theirs from their kind (cat_chain_of). */
+enum { CAT_FIRST_DOA_ARRAY = CAT_M_doa_array_m03_0 };
+enum {
+    CAT_DOA_SINGLE = 0,     /* "Single Cardioid": the first microphone (a mix) */
+    CAT_DOA_SUMMED,         /* "Summed Cardioids": the mean of the microphones (a mix) */
+    CAT_DOA_MANUAL,         /* "Manual Beam": delay-and-sum toward "Azimuth"/"Elevation" */
+    CAT_DOA_AUTOSTEERED,    /* "Autosteered Cardioids": delay-and-sum steered by the talker tracker */
+    CAT_DOA_ARRAY_KINDS
+};
+#define CAT_DOA_KIND_OF(mode) (((mode) - CAT_FIRST_DOA_ARRAY) % CAT_DOA_ARRAY_KINDS)
+_Static_assert(CAT_M_gb_m8 + 1 == CAT_FIRST_DOA_ARRAY, "the Generalized Beamformer templates precede the DoA Array ones");
 _Static_assert(CAT_M_doa_array_m16_3 == CAT_MODE_COUNT - 1, "the DoA Array templates close the mode table");
 _Static_assert(CAT_MODE_COUNT - CAT_FIRST_DOA_ARRAY == CAT_DOA_ARRAY_KINDS * (16 - 3 + 1),
                "four DoA Array templates for every microphone count from 3 to 16");
-_Static_assert(CAT_M_gb_m8 + 1 == CAT_FIRST_DOA_ARRAY, "the Generalized Beamformer templates precede the DoA Array ones");
+_Static_assert(CAT_DOA_KIND_OF(CAT_M_doa_array_m16_0) == CAT_DOA_SINGLE &&
+                   CAT_DOA_KIND_OF(CAT_M_doa_array_m16_1) == CAT_DOA_SUMMED &&
+                   CAT_DOA_KIND_OF(CAT_M_doa_array_m16_2) == CAT_DOA_MANUAL &&
+                   CAT_DOA_KIND_OF(CAT_M_doa_array_m16_3) == CAT_DOA_AUTOSTEERED,
+               "a DoA Array template's kind follows from its index");
 
 /* ---- Processing chains ------------------------------------------------------------------------------------ */
 
@@ -173,9 +186,9 @@ typedef struct cat_chain_t {
 #define ISTEER(aa, nr) {.engine = CAT_E_ISTEER, .a = (aa), .fixed_nr = (nr)}
 #define THREE_MIC(e) {.engine = (e), .variant = KVDSP_AB_THREE_MIC, .iw = 0, .ig = 2, .iy = 1}
 
-/* Indexed like CAT_MODES up to the last Generalized Beamformer template; the DoA Array templates follow a rule
- * (cat_chain_of). Modes without an entry run CAT_E_MIX. */
-static const cat_chain_t CAT_CHAINS[CAT_FIRST_DOA_ARRAY] = {
+/* Indexed like CAT_MODES up to the last Generalized Beamformer template; the DoA Array templates follow their
+ * kind (cat_chain_of). Modes without an entry run CAT_E_MIX. */
+static const cat_chain_t CAT_CHAINS[] = {
     /* Pellavine */
     [CAT_M_pellavine_02] = {.engine = CAT_E_MIX_PF, .grad_mask = 0xE, .k = 1.0f},
     [CAT_M_pellavine_04] = {.engine = CAT_E_DOA_CONTROL},
@@ -250,8 +263,8 @@ static const cat_chain_t CAT_CHAINS[CAT_FIRST_DOA_ARRAY] = {
     [CAT_M_gb_m6] = {.engine = CAT_E_GB},
     [CAT_M_gb_m8] = {.engine = CAT_E_GB},
 };
-_Static_assert(sizeof CAT_CHAINS / sizeof CAT_CHAINS[0] == CAT_M_gb_m8 + 1,
-               "a chain entry for every mode up to the Generalized Beamformer templates");
+_Static_assert(sizeof CAT_CHAINS / sizeof CAT_CHAINS[0] == CAT_FIRST_DOA_ARRAY,
+               "the chain table ends at the last mode before the DoA Array templates");
 
 /* A mix as its nonzero terms: output = sum of w[t] * input idx[t]. */
 typedef struct cat_terms_t {
@@ -956,14 +969,13 @@ static int cat_rate_ok(const cat_mode_t *m, uint32_t sr) {
 static cat_chain_t cat_chain_of(const cat_mode_t *m) {
     const long index = (long)(m - CAT_MODES);
     if (index < (long)(sizeof CAT_CHAINS / sizeof CAT_CHAINS[0])) return CAT_CHAINS[index];
-    /* DoA Array templates, four modes per microphone count: "Single Cardioid", "Summed Cardioids" (mixes),
-     * "Manual Beam", "Autosteered Cardioids". */
+    /* DoA Array templates: the two mixes, or a delay-and-sum on the "Mic Array" geometry. */
     cat_chain_t c;
     memset(&c, 0, sizeof c);
-    const long k = (index - CAT_FIRST_DOA_ARRAY) % CAT_DOA_ARRAY_KINDS;
-    if (k == 2) c.engine = CAT_E_MANUAL;
-    if (k == 3) c.engine = CAT_E_AUTOSTEER;
-    c.geometry = k >= 2 ? CAT_GEO_BLOB : CAT_GEO_NONE;
+    const long kind = CAT_DOA_KIND_OF(index);
+    if (kind == CAT_DOA_MANUAL) c.engine = CAT_E_MANUAL;
+    if (kind == CAT_DOA_AUTOSTEERED) c.engine = CAT_E_AUTOSTEER;
+    c.geometry = kind >= CAT_DOA_MANUAL ? CAT_GEO_BLOB : CAT_GEO_NONE;
     return c;
 }
 
