@@ -1360,6 +1360,7 @@ static abi_interface_t cat_record(const cat_mode_t *m, abi_create_fn create) {
 #define CAT_CREATE(stem, shape) CAT_CREATE_##shape(stem)
 CAT_KIT_MODES(CAT_CREATE)
 #undef CAT_CREATE
+
 /* ---- Ebrel: the single-instance microphone pair (development only) ----------------------------------------
  * State lives in module globals (one wasm instance per stream). "Raw" returns both microphones unprocessed;
  * "EQ" runs microphone 1 through the three bands with their fixed proximity correction, the "AI" denoiser,
