@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/errors.h"
@@ -59,27 +60,29 @@ double median(std::span<const T> values) {
     return v.size() % 2 == 1 ? v[mid] : (v[mid - 1] + v[mid]) / 2.0;
 }
 
+namespace detail {
+// Index of the first value that no later value beats; a NaN wins at once.
+template <class T, class Beats>
+std::size_t first_extreme(std::span<const T> values, Beats beats, const char* what) {
+    if (values.empty()) throw InvalidValueError(std::string(what) + " of no values");
+    std::size_t best = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (std::isnan(values[i])) return i;
+        if (beats(values[i], values[best])) best = i;
+    }
+    return best;
+}
+}  // namespace detail
+
 // Index of the first largest (argmax) or smallest (argmin) value; a NaN counts as the extreme. Throws
 // InvalidValueError for no values.
 template <class T>
 std::size_t argmax(std::span<const T> values) {
-    if (values.empty()) throw InvalidValueError("argmax of no values");
-    std::size_t best = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(values[i])) return i;
-        if (values[i] > values[best]) best = i;
-    }
-    return best;
+    return detail::first_extreme(values, [](T a, T b) { return a > b; }, "argmax");
 }
 template <class T>
 std::size_t argmin(std::span<const T> values) {
-    if (values.empty()) throw InvalidValueError("argmin of no values");
-    std::size_t best = 0;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (std::isnan(values[i])) return i;
-        if (values[i] < values[best]) best = i;
-    }
-    return best;
+    return detail::first_extreme(values, [](T a, T b) { return a < b; }, "argmin");
 }
 
 }  // namespace kvr::calibrator

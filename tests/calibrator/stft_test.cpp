@@ -41,6 +41,9 @@ TEST(Stft, FrameCountsAndShapes) {
     const NdArray<double> x = noise(Shape{700, 1}, 1);
     EXPECT_EQ(stft(x, 1024, 512), stft(x.reshaped(Shape{700}), 1024, 512));  // (n, 1) is (F, T) too
     EXPECT_EQ(stft(noise(Shape{700, 2}, 2), 1024, 512).shape(), (Shape{513, 3, 2}));
+    // Single-precision samples are analysed in double precision, as their widened values.
+    const NdArray<float> x32 = x.cast<float>();
+    EXPECT_EQ(stft(x32, 1024, 512), stft(x32.cast<double>(), 1024, 512));
     EXPECT_EQ(stft(NdArray<double>(Shape{100}), 256, 64).shape(), (Shape{129, 1 + (100 + 256 - 64) / 64}));
 }
 

@@ -88,6 +88,11 @@ TEST(UbfConfigByName, BuildsFromAnOrderedMap) {
     EXPECT_EQ(config.nfft, 1024);  // unnamed fields keep their defaults
     EXPECT_EQ(UBFConfig::from_map(preset), config);
     EXPECT_NE(UBFConfig::from_map({{"hp_hz", 81.0}}), UBFConfig{});
+    // Plain literals pick the natural tag: an int is an integer, a string literal a text.
+    const UBFConfig literals = UBFConfig::from_map({{"nfft", 512}, {"beamformer", "gev"}, {"hp_hz", 100}});
+    EXPECT_EQ(literals.nfft, 512);
+    EXPECT_EQ(literals.beamformer, "gev");
+    EXPECT_EQ(literals.hp_hz, 100.0);
 }
 
 TEST(UbfConfigByName, RefusesTheWholeMapOnOneBadEntry) {
