@@ -6,9 +6,9 @@
 #include <map>
 #include <memory>
 #include <new>
-#include <type_traits>
 #include <utility>
 
+#include "calibrator/nd_array.h"
 #include "common/errors.h"
 
 namespace kvr::calibrator {
@@ -62,15 +62,17 @@ struct Fftw<float> {
 // it to scalar code, so the same size gives the same operations, hence the same bits, on every machine.
 constexpr unsigned PLAN_FLAGS = FFTW_ESTIMATE | FFTW_NO_SIMD;
 
+// An array from FFTW's allocator (aligned as FFTW plans expect), freed on scope exit unless released.
 template <class T>
 struct Buffer {
-    explicit Buffer(std::size_t count) : data(static_cast<T*>(Fftw<real_t>::malloc(sizeof(T) * count))) {
+    using Real = real_of_t<T>;
+    explicit Buffer(std::size_t count) : data(static_cast<T*>(Fftw<Real>::malloc(sizeof(T) * count))) {
         if (data == nullptr) throw std::bad_alloc();
     }
-    ~Buffer() { Fftw<real_t>::free(data); }
+    ~Buffer() { Fftw<Real>::free(data); }
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
-    using real_t = std::conditional_t<std::is_same_v<T, std::complex<float>> || std::is_same_v<T, float>, float, double>;
+    T* release() { return std::exchange(data, nullptr); }
     T* data;
 };
 
@@ -136,8 +138,8 @@ RealFft<T>::RealFft(int size) : size_(size), plans_(nullptr), real_buffer_(nullp
     Buffer<T> real(static_cast<std::size_t>(size));
     Buffer<std::complex<T>> spectrum(static_cast<std::size_t>(size / 2 + 1));
     plans_ = &PlanCache<T>::get(size);
-    real_buffer_ = std::exchange(real.data, nullptr);
-    complex_buffer_ = std::exchange(spectrum.data, nullptr);
+    real_buffer_ = real.release();
+    complex_buffer_ = spectrum.release();
 }
 
 template <class T>

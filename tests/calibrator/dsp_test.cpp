@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <random>
 
 #include "calibrator/dsp.h"
@@ -67,6 +68,53 @@ TEST(Butter2Highpass, StructureHoldsExactlyAcrossCorners) {
             // Stable: both poles inside the unit circle.
             EXPECT_LT(sos(0, 5), 1.0);
             EXPECT_LT(std::fabs(sos(0, 4)), 1.0 + sos(0, 5));
+        }
+    }
+}
+
+// The design in complex arithmetic, step by step as the reference design runs it (Smith's quotient with a
+// reciprocal scale, products part by part, the polynomial expansion), to hold the real-valued form against.
+std::vector<double> complex_reference_design(double fc, double sr) {
+    using C = std::complex<double>;
+    auto add = [](C u, C v) { return C(u.real() + v.real(), u.imag() + v.imag()); };
+    auto sub = [](C u, C v) { return C(u.real() - v.real(), u.imag() - v.imag()); };
+    auto div = [](C u, C v) {
+        const double a = u.real(), b = u.imag(), c = v.real(), d = v.imag();
+        if (std::fabs(c) >= std::fabs(d)) {
+            if (c == 0.0 && d == 0.0) return C(a / std::fabs(c), b / std::fabs(c));
+            const double r = d / c, s = 1.0 / (c + d * r);
+            return C((a + b * r) * s, (b - a * r) * s);
+        }
+        const double r = c / d, s = 1.0 / (d + c * r);
+        return C((a * r + b) * s, (b * r - a) * s);
+    };
+    const double C4 = 0.7071067811865476, S4 = 0.7071067811865475;
+    const double wn = fc / (sr / 2.0);
+    std::vector<C> poles{C(-C4, S4), C(-C4, -S4)};
+    const double wo = 4.0 * std::tan((std::numbers::pi * wn) / 2.0);
+    const C pp = cmul_(C(-poles[0].real(), -poles[0].imag()), C(-poles[1].real(), -poles[1].imag()));
+    double k = 1.0 * div(C(1.0, 0.0), pp).real();
+    for (C& p : poles) p = div(C(wo, 0.0), p);
+    const C qp = cmul_(sub(C(4.0, 0.0), poles[0]), sub(C(4.0, 0.0), poles[1]));
+    k = k * div(C(16.0, 0.0), qp).real();
+    for (C& p : poles) p = div(add(C(4.0, 0.0), p), sub(C(4.0, 0.0), p));
+    // Equal sort keys keep the order: the lower pole first, the upper second.
+    const C q = div(add(poles[1], std::conj(poles[0])), C(2.0, 0.0));
+    const std::vector<C> pair{q, std::conj(q)};
+    const auto a = poly_(pair);
+    const std::vector<double> ones{1.0, 1.0};
+    const std::vector<double> b = poly_(ones);
+    const auto& den = std::get<std::vector<double>>(a);
+    return {b[0] * k, b[1] * k, b[2] * k, den[0], den[1], den[2]};
+}
+
+TEST(Butter2Highpass, RealFormEqualsTheComplexReferenceDesign) {
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<double> fraction(1e-6, 0.4999);
+    for (const double sr : {8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0, 96000.0}) {
+        for (int i = 0; i < 200; ++i) {
+            const double fc = i == 0 ? 40.0 : sr * fraction(rng);
+            EXPECT_EQ(butter2_highpass(fc, sr).values(), complex_reference_design(fc, sr)) << fc << " Hz at " << sr;
         }
     }
 }
