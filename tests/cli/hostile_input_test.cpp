@@ -248,6 +248,12 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          0, "     wav rate 768000 Hz -> algorithm rate 48000 Hz (input downsampled)"},
+        {"WAV at 767999 Hz, sharing no factor with the kit's rate",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 767999, audio2);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: cannot resample 767999 Hz to 48000 Hz: its filter would need more than 8388608 taps"},
         {"WAV cut inside its data chunk header",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              const std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
