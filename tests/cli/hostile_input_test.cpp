@@ -161,6 +161,13 @@ struct HostileCase {
 TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
     constexpr int kRate = 48000;
     const std::vector<float> audio2 = noise_frames(2, 4800);  // about 19 KB as 16-bit samples
+    // The same audio as a WAV declaring `rate`, through the two-channel kit.
+    const auto wav_at = [&](int rate) {
+        return [&audio2, rate](const ScratchDir& d, std::optional<std::string>&) {
+            write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, audio2);
+            return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+        };
+    };
     const std::vector<HostileCase> cases = {
         {"piped WAV",
          [&](const ScratchDir& d, std::optional<std::string>& in) {
@@ -237,22 +244,13 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
          },
          1, "cli: failed to read {DIR}/in.wav: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
         {"WAV declaring 999 Hz",
-         [&](const ScratchDir& d, std::optional<std::string>&) {
-             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 999, audio2);
-             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
-         },
+         wav_at(999),
          1, "cli: failed to read {DIR}/in.wav: sample rate 999 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
         {"WAV at 768000 Hz, the highest recording rate",
-         [&](const ScratchDir& d, std::optional<std::string>&) {
-             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 768000, audio2);
-             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
-         },
+         wav_at(768000),
          0, "     wav rate 768000 Hz -> algorithm rate 48000 Hz (input downsampled)"},
         {"WAV at 767999 Hz, sharing no factor with the kit's rate",
-         [&](const ScratchDir& d, std::optional<std::string>&) {
-             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 767999, audio2);
-             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
-         },
+         wav_at(767999),
          1, "cli: cannot resample 767999 Hz to 48000 Hz: its filter would need more than 8388608 taps"},
         {"WAV cut inside its data chunk header",
          [&](const ScratchDir& d, std::optional<std::string>&) {
