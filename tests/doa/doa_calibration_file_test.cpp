@@ -29,6 +29,11 @@ const std::string MTX = json_matrix(3, 3, "330.0, 0.0, 319.5, 0.0, 330.0, 239.5,
 const std::string DIST = json_matrix(4, 1, "-0.02, 0.004, 0.0, 0.0");
 
 std::string json_document(const std::string& members) { return "{\n" + members + "\n}\n"; }
+// A matrix node as FileStorage writes it in XML, on one line.
+std::string xml_matrix(const std::string& name, int rows, int cols, const std::string& data) {
+    return "<" + name + " type_id=\"opencv-matrix\"><rows>" + std::to_string(rows) + "</rows><cols>" +
+           std::to_string(cols) + "</cols><dt>d</dt><data>" + data + "</data></" + name + ">\n";
+}
 std::string xml_document(const std::string& nodes) {
     return "<?xml version=\"1.0\"?>\n<opencv_storage>\n" + nodes + "\n</opencv_storage>\n";
 }
@@ -159,23 +164,11 @@ TEST(WriteCalibrationDeathTest, ReadOnlyFolderKeepsThePreviousFile) {
 
 TEST(ReadCalibration, XmlWithOnlyTheThreeOldNodes) {
     ScratchDir dir;
-    const auto path = dir.write("doa_camera_calibration.json", R"(<?xml version="1.0"?>
-<opencv_storage>
-<mtx type_id="opencv-matrix">
-  <rows>3</rows>
-  <cols>3</cols>
-  <dt>d</dt>
-  <data>
-    3.2560000000000002e+02 0. 3.2560000000000002e+02 0. 3.2400000000000000e+02 2.4000000000000000e+02 0. 0. 1.</data></mtx>
-<dist type_id="opencv-matrix">
-  <rows>4</rows>
-  <cols>1</cols>
-  <dt>d</dt>
-  <data>
-    -1.7999999999999999e-02 3.0000000000000001e-03 0. 0.</data></dist>
-<rms>5.0000000000000000e-01</rms>
-</opencv_storage>
-)");
+    const auto path = dir.write(
+        "doa_camera_calibration.json",
+        xml_document(xml_matrix("mtx", 3, 3, "3.2560000000000002e+02 0. 3.2560000000000002e+02 0. 324. 240. 0. 0. 1.") +
+                     xml_matrix("dist", 4, 1, "-1.7999999999999999e-02 3.0000000000000001e-03 0. 0.") +
+                     "<rms>5.0000000000000000e-01</rms>"));
     StoredCalibration stored;
     const std::string log = stderr_of([&] { stored = read_calibration(path); });
     EXPECT_EQ(log, "");
@@ -241,13 +234,11 @@ TEST(ReadCalibration, UnusableMatricesAndDocumentsAreReadFailures) {
         {"number beyond the double range in JSON",
          json_document(R"("mtx": )" + json_matrix(3, 3, "1e999, 0, 1, 0, 1, 1, 0, 0, 1")),
          "not a well-formed JSON document"},
-        {"infinite mtx entry in XML", xml_document("<mtx type_id=\"opencv-matrix\"><rows>3</rows><cols>3</cols><dt>d</dt>"
-                                                   "<data>1e999 0. 1. 0. 1. 1. 0. 0. 1.</data></mtx>"),
+        {"infinite mtx entry in XML", xml_document(xml_matrix("mtx", 3, 3, "1e999 0. 1. 0. 1. 1. 0. 0. 1.")),
          "mtx holds a value that is not finite"},
         {"NaN in JSON", json_document(R"("dist": )" + json_matrix(4, 1, ".Nan, 0, 0, 0")),
          "not a well-formed JSON document"},
-        {"NaN dist entry in XML", xml_document("<dist type_id=\"opencv-matrix\"><rows>4</rows><cols>1</cols><dt>d</dt>"
-                                               "<data>.Nan 0. 0. 0.</data></dist>"),
+        {"NaN dist entry in XML", xml_document(xml_matrix("dist", 4, 1, ".Nan 0. 0. 0.")),
          "dist holds a value that is not finite"},
         {"mtx is a number", json_document(R"("mtx": 3)"), "cv::Exception"},
         {"YAML", "%YAML:1.0\nrms: 0.5\n", "neither a JSON nor an XML document"},
