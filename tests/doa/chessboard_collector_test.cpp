@@ -105,6 +105,11 @@ TEST(ChessboardCollector, DetectionFindsTheBoardAndRemembersTheFrameSize) {
     EXPECT_EQ(collector.image_size(), cv::Size(640, 480));
     collector.clear();
     EXPECT_EQ(collector.image_size(), cv::Size(640, 480));
+    // So views banked after clear() solve without a new detection.
+    const auto poses = doa_test::varied_poses();
+    for (int v = 0; v < 5; ++v) collector.add_view(doa_test::true_corners(poses[v]));
+    const auto [result, message] = collector.solve();
+    EXPECT_TRUE(result) << message;
 }
 
 TEST(ChessboardCollector, FramesOfTheWrongKindAreDetectionFailures) {
