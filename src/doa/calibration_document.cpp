@@ -50,9 +50,35 @@ private:
     int depth_ = 0;
 };
 
+// The document with FileStorage's words for non-finite reals (.Nan, .Inf, -.Inf, +.Inf) outside strings turned
+// into zeros of the same length, so that strict JSON checks its structure; FileStorage still reads the words.
+std::string with_finite_words(std::string_view document) {
+    std::string text(document);
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (in_string) {
+            if (text[i] == '\\') ++i;
+            else if (text[i] == '"') in_string = false;
+            continue;
+        }
+        if (text[i] == '"') {
+            in_string = true;
+            continue;
+        }
+        for (std::string_view word : {".Nan", ".Inf", "-.Inf", "+.Inf"}) {
+            if (std::string_view(text).substr(i).starts_with(word)) {
+                text.replace(i, word.size(), std::string(word.size(), ' ').replace(0, 1, "0"));
+                i += word.size() - 1;
+                break;
+            }
+        }
+    }
+    return text;
+}
+
 std::optional<std::string> json_problem(std::string_view document) {
     JsonDepthCheck check;
-    const bool ok = nlohmann::json::sax_parse(document, &check);
+    const bool ok = nlohmann::json::sax_parse(with_finite_words(document), &check);
     if (ok) return std::nullopt;
     return check.problem ? check.problem : std::optional<std::string>("not a well-formed JSON document");
 }

@@ -236,8 +236,11 @@ TEST(ReadCalibration, UnusableMatricesAndDocumentsAreReadFailures) {
          "not a well-formed JSON document"},
         {"infinite mtx entry in XML", xml_document(xml_matrix("mtx", 3, 3, "1e999 0. 1. 0. 1. 1. 0. 0. 1.")),
          "mtx holds a value that is not finite"},
-        {"NaN in JSON", json_document(R"("dist": )" + json_matrix(4, 1, ".Nan, 0, 0, 0")),
-         "not a well-formed JSON document"},
+        {"NaN dist entry in JSON", json_document(R"("dist": )" + json_matrix(4, 1, ".Nan, 0, 0, 0")),
+         "dist holds a value that is not finite"},
+        {"infinite mtx entry in JSON", json_document(R"("mtx": )" + json_matrix(3, 3, "1, 0, 1, 0, -.Inf, 1, 0, 0, 1")),
+         "mtx holds a value that is not finite"},
+        {"NaN word inside a number", json_document(R"("rms": 5.Nan)"), "cv::Exception"},
         {"NaN dist entry in XML", xml_document(xml_matrix("dist", 4, 1, ".Nan 0. 0. 0.")),
          "dist holds a value that is not finite"},
         {"mtx is a number", json_document(R"("mtx": 3)"), "cv::Exception"},
@@ -257,6 +260,22 @@ TEST(ReadCalibration, UnusableMatricesAndDocumentsAreReadFailures) {
         EXPECT_NE(log.find(c.reason), std::string::npos) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
+}
+
+TEST(ReadCalibration, NonFiniteFitErrorReadsBackAsWritten) {
+    ScratchDir dir;
+    const auto path = dir.path() / "doa_camera_calibration.json";
+    CalibrationResult diverged = SOLVED;
+    diverged.rms = std::nan("");
+    ASSERT_TRUE(write_calibration(path, diverged));
+    StoredCalibration stored;
+    EXPECT_EQ(stderr_of([&] { stored = read_calibration(path); }), "");
+    EXPECT_EQ(stored.mtx, SOLVED.mtx);
+    ASSERT_TRUE(stored.rms);
+    EXPECT_TRUE(std::isnan(*stored.rms));
+    // The same words inside a text are only text.
+    ASSERT_TRUE(write_calibration(path, SOLVED, "\".Nan\" -.Inf"));
+    EXPECT_EQ(read_calibration(path).frame_convention, "\".Nan\" -.Inf");
 }
 
 TEST(ReadCalibration, DistortionAsARowAndIntegerMatricesAreAccepted) {
