@@ -88,9 +88,17 @@ std::unique_ptr<Document> open_for_reading(const std::filesystem::path& path) {
     return document;
 }
 
-// The node's matrix as 64-bit floats; empty when the node is missing. Throws when it is not a matrix.
-std::optional<cv::Mat> read_matrix(const cv::FileNode& node) {
+// The node's matrix as 64-bit floats; empty when the node is missing. Throws `shape_error` when the node is not
+// a matrix of at most 4 rows and 4 columns: the declared size is checked before FileStorage allocates it, so a
+// foreign file cannot ask for gigabytes.
+std::optional<cv::Mat> read_matrix(const cv::FileNode& node, const char* shape_error) {
     if (node.empty()) return std::nullopt;
+    const auto small_count = [](const cv::FileNode& count) {
+        if (!count.isInt() && !count.isReal()) return false;
+        const double value = count.real();
+        return value >= 0 && value <= 4 && value == std::trunc(value);
+    };
+    if (!node.isMap() || !small_count(node["rows"]) || !small_count(node["cols"])) throw InvalidValueError(shape_error);
     cv::Mat stored;
     node >> stored;
     cv::Mat values;
@@ -104,10 +112,11 @@ void require_finite(const cv::Mat& values, const char* name) {
 }
 
 std::optional<cv::Matx33d> read_camera_matrix(const cv::FileNode& node) {
-    const auto values = read_matrix(node);
+    constexpr const char* shape_error = "mtx is not a 3x3 matrix";
+    const auto values = read_matrix(node, shape_error);
     if (!values) return std::nullopt;
     if (values->dims != 2 || values->rows != 3 || values->cols != 3 || values->channels() != 1)
-        throw InvalidValueError("mtx is not a 3x3 matrix");
+        throw InvalidValueError(shape_error);
     require_finite(*values, "mtx");
     cv::Matx33d mtx;
     for (int r = 0; r < 3; ++r)
@@ -116,10 +125,10 @@ std::optional<cv::Matx33d> read_camera_matrix(const cv::FileNode& node) {
 }
 
 std::optional<cv::Vec4d> read_distortion(const cv::FileNode& node) {
-    const auto values = read_matrix(node);
+    constexpr const char* shape_error = "dist does not hold four values";
+    const auto values = read_matrix(node, shape_error);
     if (!values) return std::nullopt;
-    if (values->dims > 2 || values->total() * values->channels() != 4)
-        throw InvalidValueError("dist does not hold four values");
+    if (values->dims > 2 || values->total() * values->channels() != 4) throw InvalidValueError(shape_error);
     const cv::Mat flat = values->reshape(1, 1).clone();  // clone: a view of a non-contiguous matrix is not flat
     require_finite(flat, "dist");
     return cv::Vec4d(flat.at<double>(0), flat.at<double>(1), flat.at<double>(2), flat.at<double>(3));
