@@ -1,9 +1,12 @@
 #pragma once
 // Internal helpers of the calibrator's core module, reachable from its stages and tests: the per-frame one-pole
 // coefficient of a time constant, and the smoothing wrappers that leave their input alone when there is
-// nothing to do. Pure functions; any thread may call them.
+// nothing to do; the beamformer's internals (loading, RTF) and the capsule-role decisions come with it.
+// Pure functions; any thread may call them.
 #include <optional>
 
+#include "calibrator/beamformer_internal.h"
+#include "calibrator/capsule_roles_internal.h"
 #include "calibrator/dsp.h"
 #include "calibrator/nd_array.h"
 
