@@ -18,14 +18,6 @@ void check_mask(const BinGrid<P>& p, const SpectrumShape& s) {
     }
 }
 
-// np.maximum: a NaN on either side wins.
-template <class V>
-V nan_max(V a, V b) {
-    if (std::isnan(a)) return a;
-    if (std::isnan(b)) return b;
-    return b > a ? b : a;
-}
-
 // The middle value, or the mean of the two middle values, computed in V.
 template <class V>
 V median_in(std::vector<V> values) {

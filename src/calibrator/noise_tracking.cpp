@@ -9,24 +9,10 @@
 #include <vector>
 
 #include "calibrator/core_internal.h"
+#include "calibrator/stats.h"
 
 namespace kvr::calibrator {
 namespace {
-
-// np.minimum: a NaN on either side wins.
-template <class V>
-V nan_min(V a, V b) {
-    if (std::isnan(a)) return a;
-    if (std::isnan(b)) return b;
-    return b < a ? b : a;
-}
-
-// Clipping to [0, 1] that keeps NaN.
-template <class V>
-V clip_unit(V value) {
-    if (std::isnan(value)) return value;
-    return value < V(0) ? V(0) : (value > V(1) ? V(1) : value);
-}
 
 // The tracker over Ps (F, T) of value type V: N[:, t]*1.5 in V, widened to double. Holds at most five columns
 // besides its output: four closed sub-window minima in a ring and the running minimum.
@@ -108,7 +94,7 @@ NdArray<double> speech_presence(const BinGrid<A>& P_ref, const BinGrid<B>& N, co
     // Clipping keeps NaN (np.clip does); without smoothing it runs in V.
     NdArray<double> out(p.shape());
     for (Index i = 0; i < out.size(); ++i) {
-        out[i] = smoothed ? clip_unit((*smoothed)[i]) : static_cast<double>(clip_unit(p[i]));
+        out[i] = smoothed ? nan_clip_unit((*smoothed)[i]) : static_cast<double>(nan_clip_unit(p[i]));
     }
     return out;
 }

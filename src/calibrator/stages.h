@@ -1,12 +1,15 @@
 #pragma once
 // Stages of the UBF enhancer that rate or condition whole recordings (the module "stages"): the omni score that
-// tells pressure capsules from pressure-gradient capsules by their low-frequency roll-off.
+// tells pressure capsules from pressure-gradient capsules by their low-frequency roll-off; the wind and level
+// stages have their own headers and come with this one.
 // Pure functions: no state, no locks; any thread may call them, concurrently on distinct data. Inputs are never
 // modified.
 #include <complex>
 #include <vector>
 
+#include "calibrator/level_stages.h"
 #include "calibrator/nd_array.h"
+#include "calibrator/wind.h"
 
 namespace kvr::calibrator {
 

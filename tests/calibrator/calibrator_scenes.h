@@ -2,6 +2,7 @@
 // Test helpers of the calibrator suites: synthetic recordings from the kit scene generator turned into the
 // calibrator's arrays. Pure functions; any thread may call them.
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 #include "calibrator/nd_array.h"
@@ -28,5 +29,17 @@ NdArray<std::complex<double>> weighted_covariance(const Spectrum<double>& X, con
 double beam_power(const Spectrum<double>& X, const NdArray<std::complex<double>>& w, Index lo_bin, Index hi_bin);
 // The total power of channel m over the bins [lo_bin, hi_bin).
 double channel_band_power(const Spectrum<double>& X, Index m, Index lo_bin, Index hi_bin);
+
+// Wind on an array: per capsule independent low-frequency noise (20-300 Hz), incoherent between capsules, in
+// bursts [start_s, end_s) with 50 ms raised-cosine ramps, at `rms` inside a burst; `capsules` planar signals
+// of `seconds` at fs, to be added to a rendered scene.
+struct Burst {
+    double start_s, end_s;
+};
+std::vector<std::vector<float>> wind_bursts(std::size_t capsules, double fs, double seconds, std::uint32_t seed,
+                                            double rms, const std::vector<Burst>& bursts);
+
+// a + b, channel by channel.
+std::vector<std::vector<float>> mix(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b);
 
 }  // namespace kvr::calibrator::test
