@@ -35,6 +35,21 @@ TEST(Ltass, NoSpeechWeightGivesTheStandardsOwnDeviation) {
     EXPECT_EQ(ltass_correction_(silent, tight)[4], 3.0);
 }
 
+TEST(Ltass, ZeroSpeechPresenceAppliesTheStandardsDeviationToTheSignal) {
+    const Signal<double> y = talker(48000.0, 1.0);
+    const std::vector<double> gain_db =
+        ltass_bin_gains_db_(ltass_correction_(ltass_band_levels_(std::vector<double>(513, 0.0), 48000, 1024),
+                                              UBFConfig{}),
+                            48000, 1024);
+    Spectrum<double> Z = stft(y, 1024, 512);
+    for (Index k = 0; k < Z.dim(0); ++k) {
+        for (Index t = 0; t < Z.dim(1); ++t) Z(k, t) *= std::pow(10.0, gain_db[k] / 20.0);
+    }
+    const NdArray<double> expected = istft(Z, 1024, 512, y.size());
+    const NdArray<double> out = ltass_shape(y, 48000, BinGrid<double>(Shape{513, 4}), UBFConfig{});
+    for (Index i = 0; i < y.size(); ++i) ASSERT_EQ(out[i], expected[i]) << i;
+}
+
 TEST(Ltass, CutOnlyNeverBoostsAnyBin) {
     std::mt19937 rng(10);
     std::uniform_real_distribution<double> level(-90.0, 0.0);
