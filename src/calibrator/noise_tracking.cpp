@@ -91,7 +91,7 @@ NdArray<double> speech_presence(const BinGrid<A>& P_ref, const BinGrid<B>& N, co
     } else {
         smoothed = smooth_t_(p, cfg.spp_smooth_t);
     }
-    // Clipping keeps NaN (np.clip does); without smoothing it runs in V.
+    // Clipping keeps NaN; without smoothing it runs in V.
     NdArray<double> out(p.shape());
     for (Index i = 0; i < out.size(); ++i) {
         out[i] = smoothed ? nan_clip_unit((*smoothed)[i]) : static_cast<double>(nan_clip_unit(p[i]));

@@ -29,7 +29,8 @@ NdArray<double> lsa_gain_(const NdArray<T>& xi, const NdArray<T>& gamma);
 // are accepted; the quefrency range follows from F alone.
 // Throws InvalidValueError when G is not (F, T) with F >= 2 or has no frames.
 template <class T>
-BinGrid<T> ceps_smooth_(const BinGrid<T>& G, long long sr, long long nfft, double a_low, double a_high, long long env_q);
+BinGrid<T> ceps_smooth_(const BinGrid<T>& G, long long sr, long long nfft, double a_low, double a_high,
+                        long long env_q);
 
 // F fixed gains in [0, 1]: a raised-cosine low-pass edge 1 up to lp - lp_w/2, 0.5 at lp, 0 from lp + lp_w/2
 // (width at least 1 Hz), and the mirrored high-pass edge, each only when given. Throws InvalidValueError when

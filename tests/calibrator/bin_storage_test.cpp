@@ -1,6 +1,6 @@
 // The beamformer routines keep each bin's M x M work off the heap: a call over many bins makes no more heap
-// allocations than a call over few. Every malloc of the process is counted (this suite's own executable
-// interposes malloc and forwards to the C library's).
+// allocations than a call over few. Every malloc of the test process is counted: this file interposes malloc
+// and forwards to the C library's, which costs the other tests of the suite nothing but a counter increment.
 #include <gtest/gtest.h>
 
 #include <atomic>
