@@ -5,7 +5,9 @@
 // them. The only shared state is the cache index file, whose writes are serialised inside this module.
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstddef>
+#include <exception>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "common/errors.h"
 
 namespace kvr::sample_library {
 
@@ -88,6 +93,58 @@ CacheIndex load_index(const std::filesystem::path& cache);
 // cache-relative path and the file there has the recorded size. One file-status query: the file is never
 // opened, and no lock is taken.
 bool is_cached(const RemoteSample& entry, const std::filesystem::path& cache, const CacheIndex& index);
+
+// ---- Transfers into the cache (blocking; run them off the GUI thread)
+
+// A transfer into the cache failed. what() is the whole message. `not_found` is true when the store no longer
+// holds what the manifest names (HTTP 404, or content that does not match its token); `cause` is the
+// underlying error, when there is one.
+class SampleDownloadError : public UserError {
+public:
+    explicit SampleDownloadError(const std::string& message, bool not_found = false,
+                                 std::exception_ptr cause = nullptr)
+        : UserError(message), not_found_(not_found), cause_(std::move(cause)) {}
+    bool not_found() const { return not_found_; }
+    const std::exception_ptr& cause() const { return cause_; }
+
+private:
+    bool not_found_;
+    std::exception_ptr cause_;
+};
+
+// A transfer stopped because its cancel flag was set. Not a kind of SampleDownloadError; what() is empty.
+class SampleDownloadCancelled : public UserError {
+public:
+    SampleDownloadCancelled() : UserError("") {}
+};
+
+// Called on the transferring thread with the byte count of each chunk just written (1 to 262144).
+using ProgressCallback = std::function<void(std::int64_t)>;
+// Set by another thread to stop a transfer; tested before each chunk.
+using CancelFlag = std::atomic<bool>;
+
+// Fetches `entry` over HTTPS from `base_url` (none: DEFAULT_BASE_URL) into `cache` at its cache-relative path,
+// verifying its SHA-256 while it streams into "<dest>.part", which is renamed over the destination only when
+// it matches; then records it in the index. Returns the destination. Throws SampleDownloadError (an HTTP
+// error status, a failed exchange or part file, an integrity failure) or SampleDownloadCancelled, after
+// removing the part file; other failures (folders, rename, index, an exception from `progress_cb`) pass
+// unchanged.
+std::filesystem::path download(const RemoteSample& entry, const std::filesystem::path& cache,
+                               const std::optional<std::string>& base_url = std::nullopt,
+                               const ProgressCallback& progress_cb = {}, const CancelFlag* cancel = nullptr);
+
+// The entry's size as the store reports it in a HEAD response's Content-Length; none when the header is
+// absent or no integer, or the exchange fails (TLS, an error status, `timeout` seconds passing).
+std::optional<std::int64_t> content_length(const RemoteSample& entry,
+                                           const std::optional<std::string>& base_url = std::nullopt,
+                                           std::optional<double> timeout = std::nullopt);
+
+// download's contract with a local file as the source: copied in chunks through "<dest>.part" with the same
+// verification, rename and record. Raises SampleDownloadError "could not copy <source>: <error>" for a
+// file error and "<source> does not match <key>" for other content (not_found false in both).
+std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSample& entry,
+                            const std::filesystem::path& cache, const ProgressCallback& progress_cb = {},
+                            const CancelFlag* cancel = nullptr);
 
 }  // namespace kvr::sample_library
 

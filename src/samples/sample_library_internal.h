@@ -1,6 +1,8 @@
 #pragma once
 // Internals of the sample library, reachable from its tests: the key safety rule, store addresses, the
 // manifest search with explicit places, the index writer and the lock that serialises it.
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
@@ -63,6 +65,16 @@ private:
 // The whole content of a file. Throws OsError when it cannot be opened or
 // read (a folder included).
 std::string read_bytes_(const std::filesystem::path& file);
+
+// ---- Transfers
+
+// The largest chunk read, written, hashed and reported at once.
+inline constexpr std::size_t CHUNK_BYTES_ = 262144;
+// Seconds allowed to connect and for each wait for data (15; tests shorten it).
+extern std::atomic<long> FETCH_TIMEOUT_S_;
+// The base URL transfers use when the caller names none: DEFAULT_BASE_URL unless replaced (tests only).
+std::string default_base_url_();
+void set_default_base_url_(std::optional<std::string> base_url);
 
 // A UTF-8 text as a path of the host, and back.
 std::filesystem::path utf8_path_(std::string_view text);
