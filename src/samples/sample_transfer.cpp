@@ -73,6 +73,7 @@ public:
         errno = 0;
         stream_ = std::fopen(path_.c_str(), "wb");
         if (!stream_) throw OsError(errno ? errno : EIO, path_);
+        std::setvbuf(stream_, nullptr, _IONBF, 0);  // chunks go straight to the file, without a copy
     }
     void write(const char* data, std::size_t size) {
         if (std::fwrite(data, 1, size, stream_) != size) throw OsError(errno ? errno : EIO, path_);
@@ -351,6 +352,7 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
         errno = 0;
         input = std::fopen(source.c_str(), "rb");
         if (!input) throw OsError(errno ? errno : EIO, source);
+        std::setvbuf(input, nullptr, _IONBF, 0);
         part.open();
         std::vector<char> buffer(CHUNK_BYTES_);
         while (true) {
