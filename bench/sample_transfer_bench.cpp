@@ -1,7 +1,6 @@
 // Sample transfers: a 200 MB clip downloaded from the in-process HTTPS store on 127.0.0.1 and adopted from a
 // local file, against a plain read plus SHA-256 of the same file. Prints MB/s and the peak memory growth of
 // each (targets: adoption at least 0.8x the plain read, growth under 2 MiB). A plain main printing figures.
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,23 +55,12 @@ Figures measure(const std::function<void()>& work, int runs = 3) {
 
 std::string sha256_of_file(const fs::path& file) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    sl::Sha256 digest;
     std::vector<char> buffer(sl::CHUNK_BYTES_);
-    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
-        EVP_DigestUpdate(ctx, buffer.data(), got);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_DigestFinal_ex(ctx, digest, &size);
-    EVP_MD_CTX_free(ctx);
+    for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) digest.update(buffer.data(), got);
     std::fclose(in);
-    std::string hex;
-    for (unsigned int i = 0; i < size; ++i) {
-        char pair[3];
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
+    return digest.hex();
 }
 
 }  // namespace

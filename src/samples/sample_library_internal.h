@@ -14,6 +14,8 @@
 #include "samples/log_channel.h"
 #include "samples/sample_library.h"
 
+struct evp_md_ctx_st;  // OpenSSL's EVP_MD_CTX
+
 namespace kvr::sample_library {
 
 // The "sample_library" log channel.
@@ -75,6 +77,23 @@ extern std::atomic<long> FETCH_TIMEOUT_S_;
 // The base URL transfers use when the caller names none: DEFAULT_BASE_URL unless replaced (tests only).
 std::string default_base_url_();
 void set_default_base_url_(std::optional<std::string> base_url);
+
+// SHA-256 fed in pieces; hex() ends it and gives the 64 lower-case hex digits. One thread at a time.
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void update(const char* data, std::size_t size);
+    std::string hex();
+
+private:
+    evp_md_ctx_st* ctx_;
+};
+
+// The SHA-256 of `bytes` as 64 lower-case hex digits.
+std::string sha256_hex_(std::string_view bytes);
 
 // A UTF-8 text as a path of the host, and back.
 std::filesystem::path utf8_path_(std::string_view text);

@@ -18,6 +18,36 @@ namespace kvr::sample_library {
 
 std::atomic<long> FETCH_TIMEOUT_S_{15};
 
+Sha256::Sha256() : ctx_(EVP_MD_CTX_new()) {
+    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx_);
+        throw std::runtime_error("SHA-256 is unavailable");
+    }
+}
+
+Sha256::~Sha256() { EVP_MD_CTX_free(ctx_); }
+
+void Sha256::update(const char* data, std::size_t size) { EVP_DigestUpdate(ctx_, data, size); }
+
+std::string Sha256::hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx_, digest, &size);
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += HEX[digest[i] >> 4];
+        out += HEX[digest[i] & 0xF];
+    }
+    return out;
+}
+
+std::string sha256_hex_(std::string_view bytes) {
+    Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
+}
+
 namespace {
 
 // libcurl's process-wide set-up, done once while the program starts (before any thread can transfer).
@@ -31,32 +61,6 @@ class TransferError : public std::runtime_error {
 public:
     TransferError(const std::string& text, long http_status) : std::runtime_error(text), http_status(http_status) {}
     const long http_status;  // 0 when no error status was received
-};
-
-class Sha256 {
-public:
-    Sha256() : ctx_(EVP_MD_CTX_new()) {
-        if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) throw std::runtime_error("SHA-256 unavailable");
-    }
-    ~Sha256() { EVP_MD_CTX_free(ctx_); }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-    void update(const char* data, std::size_t size) { EVP_DigestUpdate(ctx_, data, size); }
-    std::string hex() {
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int size = 0;
-        EVP_DigestFinal_ex(ctx_, digest, &size);
-        static constexpr char HEX[] = "0123456789abcdef";
-        std::string out;
-        for (unsigned int i = 0; i < size; ++i) {
-            out += HEX[digest[i] >> 4];
-            out += HEX[digest[i] & 0xF];
-        }
-        return out;
-    }
-
-private:
-    EVP_MD_CTX* ctx_;
 };
 
 // The temporary file of one transfer. Opening truncates; close() comes before every removal or rename.

@@ -19,6 +19,15 @@ protected:
     test::TempDir dir;
 };
 
+TEST(Sha256Test, KnownDigestsInOneGoAndInPieces) {
+    EXPECT_EQ(sha256_hex_(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex_("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    Sha256 pieces;
+    pieces.update("a", 1);
+    pieces.update("bc", 2);
+    EXPECT_EQ(pieces.hex(), sha256_hex_("abc"));
+}
+
 TEST_F(AdoptTest, PiecesOfAtMostOneChunkAreReportedAndRecorded) {
     const std::pair<std::size_t, std::vector<std::int64_t>> cases[] = {
         {262144, {262144}}, {262145, {262144, 1}}, {1, {1}}, {0, {}}};

@@ -27,6 +27,12 @@ protected:
         ADD_FAILURE() << "no SampleDownloadError for " << entry.path();
         return SampleDownloadError("");
     }
+    // Kit.flac stamped with the digest of `bytes`, answered by `reply`.
+    RemoteSample publish_reply(const std::string& bytes, Reply reply) {
+        const RemoteSample entry = test::entry_for("Kit.flac", bytes);
+        store.serve(url_for_("", entry.path()), std::move(reply));
+        return entry;
+    }
     bool part_exists(const std::string& rel) const {
         return std::filesystem::exists(cache() / (rel + ".part"));
     }
@@ -75,8 +81,7 @@ TEST_F(DownloadTest, TamperedContentLeavesAnOlderCopyAndItsRecordAlone) {
     download(old_entry, cache());
     const std::string old_index = read_file(cache() / INDEX_NAME);
     const std::string bytes = clip_bytes(6000, 2);
-    const RemoteSample entry = test::entry_for("Kit.flac", bytes);
-    store.serve(url_for_("", entry.path()), Reply(200, bytes, Reply::Length::Exact, /*tamper=*/true));
+    const RemoteSample entry = publish_reply(bytes, Reply(200, bytes, Reply::Length::Exact, /*tamper=*/true));
     const SampleDownloadError error = failure_of(entry);
     EXPECT_EQ(std::string(error.what()), "integrity check failed for " + entry.path() + " (6000 bytes received)");
     EXPECT_TRUE(error.not_found());
@@ -86,8 +91,7 @@ TEST_F(DownloadTest, TamperedContentLeavesAnOlderCopyAndItsRecordAlone) {
 }
 
 TEST_F(DownloadTest, AnEmptyBodyIsHashedAsEmptyContent) {
-    const RemoteSample entry = test::entry_for("Kit.flac", "not empty");
-    store.serve(url_for_("", entry.path()), Reply(200, ""));
+    const RemoteSample entry = publish_reply("not empty", Reply(200, ""));
     EXPECT_EQ(std::string(failure_of(entry).what()), "integrity check failed for " + entry.path() + " (0 bytes received)");
     EXPECT_FALSE(part_exists("Kit.flac"));
     const RemoteSample empty = publish("Empty.txt", "");
@@ -98,10 +102,7 @@ TEST_F(DownloadTest, AnEmptyBodyIsHashedAsEmptyContent) {
 TEST_F(DownloadTest, AStalledTransferTimesOut) {
     FETCH_TIMEOUT_S_.store(1);
     const std::string bytes = clip_bytes(100000);
-    const RemoteSample entry = test::entry_for("Kit.flac", bytes);
-    Reply stall(200, bytes);
-    stall.stall_after = 1000;
-    store.serve(url_for_("", entry.path()), stall);
+    const RemoteSample entry = publish_reply(bytes, Reply::stalled(bytes, 1000));
     const SampleDownloadError error = failure_of(entry);
     EXPECT_THAT(std::string(error.what()), testing::StartsWith("download failed for " + entry.path() + ": "));
     EXPECT_THAT(std::string(error.what()), HasSubstr("too slow"));
@@ -111,10 +112,7 @@ TEST_F(DownloadTest, AStalledTransferTimesOut) {
 
 TEST_F(DownloadTest, ADroppedConnectionFailsAndARetryStartsOver) {
     const std::string bytes = clip_bytes(400000);
-    const RemoteSample entry = test::entry_for("Kit.flac", bytes);
-    Reply drop(200, bytes);
-    drop.drop_after = 300000;
-    store.serve(url_for_("", entry.path()), drop);
+    const RemoteSample entry = publish_reply(bytes, Reply::dropped(bytes, 300000));
     const SampleDownloadError error = failure_of(entry);
     EXPECT_FALSE(error.not_found());
     EXPECT_FALSE(part_exists("Kit.flac"));
@@ -172,9 +170,7 @@ TEST_F(DownloadTest, ContentLengthReadsTheHeaderOfAHeadRequest) {
     EXPECT_EQ(answer(Reply(200, "abc", Reply::Length::NotNumeric)), std::nullopt);
     EXPECT_EQ(answer(Reply(500, "abc")), std::nullopt);
     EXPECT_EQ(answer(Reply(404, "abc")), std::nullopt);
-    Reply stall(200, "abc");
-    stall.stall_after = 0;
-    EXPECT_EQ(answer(stall), std::nullopt);
+    EXPECT_EQ(answer(Reply::stalled("abc", 0)), std::nullopt);
     EXPECT_EQ(content_length(entry, "https://127.0.0.1:1/sample_audio/", 1.0), std::nullopt);  // refused
 }
 

@@ -2,7 +2,6 @@
 // Shared pieces of the transfer tests: clip bytes and their digests, and a fixture that runs a local HTTPS
 // store whose test CA the shared TLS context trusts, with the library's default base URL pointed at it.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstdint>
 #include <string>
@@ -17,19 +16,6 @@
 
 namespace kvr::test {
 
-inline std::string sha256_hex(const std::string& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(), nullptr);
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < size; ++i) {
-        out += HEX[digest[i] >> 4];
-        out += HEX[digest[i] & 0xF];
-    }
-    return out;
-}
-
 // `size` bytes that differ from one position to the next.
 inline std::string clip_bytes(std::size_t size, unsigned seed = 1) {
     std::string bytes(size, '\0');
@@ -43,7 +29,7 @@ inline std::string clip_bytes(std::size_t size, unsigned seed = 1) {
 
 // The manifest entry of `bytes` published as `name` (e.g. "Kit.flac" -> "Kit.<sha>.flac").
 inline sample_library::RemoteSample entry_for(const std::string& name, const std::string& bytes) {
-    const std::string sha = sha256_hex(bytes);
+    const std::string sha = sample_library::sha256_hex_(bytes);
     return sample_library::RemoteSample(sample_library::stamped_name(name, sha), sha);
 }
 

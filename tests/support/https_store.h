@@ -42,6 +42,17 @@ public:
         enum class Length { Exact, Absent, NotNumeric };
         Reply(int status_code = 200, std::string bytes = {}, Length length_form = Length::Exact, bool tampered = false)
             : status(status_code), body(std::move(bytes)), length(length_form), tamper(tampered) {}
+        // A 200 reply that sends `after` bytes of `bytes` and then stalls, or drops the connection.
+        static Reply stalled(std::string bytes, std::size_t after) {
+            Reply reply(200, std::move(bytes));
+            reply.stall_after = after;
+            return reply;
+        }
+        static Reply dropped(std::string bytes, std::size_t after) {
+            Reply reply(200, std::move(bytes));
+            reply.drop_after = after;
+            return reply;
+        }
         int status;
         std::string body;
         Length length;
