@@ -49,7 +49,7 @@ Json sorted_copy(const Json& value) {
 
 void write_file(const std::filesystem::path& file, std::string_view bytes) {
     errno = 0;
-    std::FILE* stream = std::fopen(file.c_str(), "wb");
+    std::FILE* stream = open_file_(file, "wb");
     if (!stream) throw OsError(errno ? errno : EIO, file);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
     int error = written ? 0 : (errno ? errno : EIO);

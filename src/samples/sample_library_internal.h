@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -63,6 +64,9 @@ public:
 private:
     std::string text_;
 };
+
+// std::fopen of a host path ("rb" or "wb"; wide names on Windows). Sets errno on failure.
+std::FILE* open_file_(const std::filesystem::path& file, const char* mode);
 
 // The whole content of a file. Throws OsError when it cannot be opened or
 // read (a folder included).

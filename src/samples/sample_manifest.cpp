@@ -176,9 +176,18 @@ OsError::OsError(int error, const std::filesystem::path& file)
       text_("[Errno " + std::to_string(error) + "] " + code().message() + ": " +
             text_forms::quoted(path_text_(file))) {}
 
+std::FILE* open_file_(const std::filesystem::path& file, const char* mode) {
+#if defined(_WIN32)
+    const std::wstring wide_mode(mode, mode + std::char_traits<char>::length(mode));
+    return ::_wfopen(file.c_str(), wide_mode.c_str());
+#else
+    return std::fopen(file.c_str(), mode);
+#endif
+}
+
 std::string read_bytes_(const std::filesystem::path& file) {
     errno = 0;
-    std::FILE* stream = std::fopen(file.c_str(), "rb");
+    std::FILE* stream = open_file_(file, "rb");
     if (!stream) throw OsError(errno ? errno : EIO, file);
     std::string bytes;
     char buffer[65536];

@@ -75,7 +75,7 @@ public:
     bool is_open() const { return stream_ != nullptr; }
     void open() {
         errno = 0;
-        stream_ = std::fopen(path_.c_str(), "wb");
+        stream_ = open_file_(path_, "wb");
         if (!stream_) throw OsError(errno ? errno : EIO, path_);
         std::setvbuf(stream_, nullptr, _IONBF, 0);  // chunks go straight to the file, without a copy
     }
@@ -354,7 +354,7 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
     };
     try {
         errno = 0;
-        input = std::fopen(source.c_str(), "rb");
+        input = open_file_(source, "rb");
         if (!input) throw OsError(errno ? errno : EIO, source);
         std::setvbuf(input, nullptr, _IONBF, 0);
         part.open();
