@@ -9,13 +9,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "calibrator/ai_internal.h"
 #include "calibrator/child_process_internal.h"
 #include "calibrator/core.h"
+#include "calibrator/file_io_internal.h"
 #include "calibrator/npy_internal.h"
 #include "config/runtime_paths.h"
 
@@ -95,37 +94,6 @@ std::vector<double> read_first_channel(const fs::path& path) {
     std::vector<double> first(static_cast<std::size_t>(got));
     for (std::size_t i = 0; i < first.size(); ++i) first[i] = frames[i * static_cast<std::size_t>(info.channels)];
     return first;
-}
-
-std::optional<std::string> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// Writes the bytes under a temporary name in the target's folder and renames it over the target, so a reader
-// never sees a partly written entry.
-void write_atomically(const fs::path& target, const std::string& bytes) {
-    std::string pattern = (target.parent_path() / (target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + target.string());
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        written += static_cast<std::size_t>(n);
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    std::error_code ec;
-    if (ok) fs::rename(pattern, target, ec);
-    if (!ok || ec) {
-        fs::remove(pattern, ec);
-        throw std::system_error(ok ? ec.value() : errno, std::generic_category(), "cannot write " + target.string());
-    }
 }
 
 template <class T>

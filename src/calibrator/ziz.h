@@ -6,6 +6,7 @@
 // filters never travel in it.
 // Pure functions; any thread may call them.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,5 +33,28 @@ using Clock = std::function<std::chrono::system_clock::time_point()>;
 // Throws InvalidValueError("a .ziz needs beam weights; this calibration has none") when w is absent.
 std::string to_bytes(const CalFile& cal, const std::string& name = "",
                      const std::optional<nlohmann::ordered_json>& meta = std::nullopt, const Clock& clock = {});
+
+// The record in `buf`: the arrays of the table (c64 as complex doubles, f32 as doubles, at their stored shapes),
+// channels, ref, nfft, hop, sr and gain_db from the header, g_wpe absent, and the header's meta with "format" set
+// to "ziz-1". Every failure is an InvalidValueError, checked in this order: "not a Generalized Beamformer
+// calibration (.ziz)" (shorter than 12 bytes or another magic), ".ziz checksum failed: the file is damaged or
+// truncated", a header length past the data, the JSON reader's error, "unsupported .ziz format <value> (this reads
+// ziz-1)", then the header's own problems (a missing key, an unknown dtype, a negative or out-of-range array
+// position, a shape that overflows or does not match the bytes). Nothing is allocated for an array before its
+// position and size are checked against the data, and no partial record is returned.
+CalFile from_bytes(std::string_view buf);
+
+// The path `path` takes: its extension replaced by ".ziz" (or ".ziz" appended) unless it is ".ziz" in any
+// letter case.
+std::filesystem::path ziz_path(const std::filesystem::path& path);
+
+// Writes to_bytes(cal, name or the file's stem, meta) to ziz_path(path), creating missing folders, through a
+// temporary file in the same folder renamed over the target (an existing file is never left half written).
+// Returns the path written. File-system failures raise std::filesystem::filesystem_error.
+std::filesystem::path save(const CalFile& cal, const std::filesystem::path& path, const std::string& name = "",
+                           const std::optional<nlohmann::ordered_json>& meta = std::nullopt, const Clock& clock = {});
+
+// from_bytes of the whole file at `path`.
+CalFile load(const std::filesystem::path& path);
 
 }  // namespace kvr::calibrator::ziz
