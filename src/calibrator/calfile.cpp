@@ -1,6 +1,11 @@
 // The calibration record's own operations.
 #include "calibrator/calfile.h"
 
+#include <cmath>
+#include <ctime>
+
+#include "calibrator/calfile_internal.h"
+
 #include "common/json_writer.h"
 
 namespace kvr::calibrator {
@@ -23,6 +28,25 @@ std::optional<std::string> set_meta_text(const nlohmann::ordered_json& meta, con
 std::string stored(bool present) { return present ? "stored" : "none"; }
 
 }  // namespace
+
+std::string created_stamp(const CreatedClock& clock) {
+    const auto now = clock ? clock() : std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+long long json_integer(const nlohmann::ordered_json& value, const std::string& what) {
+    if (value.is_number_integer()) return value.get<long long>();
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        if (std::isfinite(v) && std::abs(v) < 9.2e18) return static_cast<long long>(v);
+    }
+    throw InvalidValueError(what + " is not an integer");
+}
 
 bool meta_value_set(const nlohmann::ordered_json& value) {
     switch (value.type()) {

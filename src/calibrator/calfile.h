@@ -6,8 +6,12 @@
 // bands. An absent array (no value) is how a record says it lacks that piece. The record checks nothing: its
 // consumers rely on the arrays agreeing on F and M, on 0 <= ref < M and on g_wpe being (F, wpe_taps*M, M).
 // Thread rules: a plain value; concurrent reads are safe, writes need the owner's care.
+#include <chrono>
 #include <complex>
+#include <filesystem>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,15 @@
 #include "calibrator/nd_array.h"
 
 namespace kvr::calibrator {
+
+// The clock that stamps "created" when a calibration is written; the system clock when empty.
+using CreatedClock = std::function<std::chrono::system_clock::time_point()>;
+
+namespace calfile {
+// The format name every .npz save writes, and the names a load accepts.
+inline constexpr std::string_view FORMAT = "ubfcal-2";
+inline constexpr std::string_view ACCEPTED[] = {"ubfcal-1", "ubfcal-2"};
+}  // namespace calfile
 
 struct CalFile {
     using ComplexArray = NdArray<std::complex<double>>;
@@ -54,6 +67,24 @@ struct CalFile {
     CalFile eq_only() const;
     // The one-line summary ("4 mics [0, 1, 2, 3], ref ch0, 1024/512 @ 48000 Hz, dereverb none, ...").
     std::string describe() const;
+
+    // Writes the .npz calibration file: a ZIP of deflated NPY 1.0 members, "meta.npy" first (the meta map with
+    // gain_db, ref_ch, format, channels, ref, nfft, hop, sr, wpe_taps, wpe_delay and created set, as one-line ASCII
+    // JSON in a 0-d '<U' text), then w, nb, g_wpe, eq, d, kappa, gate_thr that are present (complex as '<c8', real
+    // as '<f4'); phi_prior is not stored. The file is `path` with ".npz" appended unless it ends in ".npz";
+    // missing folders are created; the file is written under a temporary name and renamed over the target, so
+    // an existing calibration is never left half written. Returns `path` unchanged; this record is not changed.
+    // Throws InvalidValueError (before any file is written) for meta the JSON writer cannot hold, and
+    // std::filesystem::filesystem_error or std::system_error when the file cannot be written.
+    std::filesystem::path save(const std::filesystem::path& path, const CreatedClock& clock = {}) const;
+
+    // The record in the .npz file at exactly `path`: arrays widened to double precision, the seven required
+    // fields and gain_db from meta, phi_prior absent, meta the whole stored map. Throws
+    // std::filesystem::filesystem_error when the file cannot be read and InvalidValueError for everything else:
+    // an archive or array the readers refuse (object arrays before they are decoded), a missing 'meta', JSON
+    // that does not parse, "<path>: not a ubfcal-2 calibration" when the format is missing or not accepted, or
+    // a missing or non-integer required key.
+    static CalFile load(const std::filesystem::path& path);
 };
 
 // True when a meta value counts as set: not null, false, zero, empty text, an empty list or an empty map.

@@ -14,6 +14,7 @@
 #include <map>
 #include <variant>
 
+#include "calibrator/calfile_internal.h"
 #include "calibrator/file_io_internal.h"
 #include "calibrator/json_reader.h"
 #include "common/json_writer.h"
@@ -27,16 +28,6 @@ constexpr const char* WIND_META_[] = {"omni_ch", "wind_lf_ref", "wind_gain", "wi
 constexpr const char* CARRIED_WHEN_SET[] = {"source", "device", "preset", "front", "name", "kit", "eq_target",
                                             "talker_level_db", "take_channels", "speech_band_db"};
 constexpr const char* CARRIED_ALWAYS[] = {"stat_nr", "dyn_post", "speech_floor_db"};
-
-std::string local_time_text(const Clock& clock) {
-    const auto now = clock ? clock() : std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 // Steps 1-6 of the header's metadata.
 Json header_meta(const CalFile& cal, const std::string& name, const std::optional<Json>& extra, const Clock& clock) {
@@ -54,7 +45,7 @@ Json header_meta(const CalFile& cal, const std::string& name, const std::optiona
     if (extra && extra->is_object()) {
         for (const auto& [key, value] : extra->items()) out[key] = value;
     }
-    if (!out.contains("created")) out["created"] = local_time_text(clock);
+    if (!out.contains("created")) out["created"] = created_stamp(clock);
     std::string final_name;
     if (!name.empty()) {
         final_name = name;
@@ -157,16 +148,6 @@ const Json& required(const Json& header, const char* key) {
     return *it;
 }
 
-// A JSON number as an integer (a float truncates toward zero); refuses anything else.
-long long integer_of(const Json& value, const std::string& what) {
-    if (value.is_number_integer()) return value.get<long long>();
-    if (value.is_number_float()) {
-        const double v = value.get<double>();
-        if (std::isfinite(v) && std::abs(v) < 9.2e18) return static_cast<long long>(v);
-    }
-    refuse("the .ziz header's " + what + " is not an integer");
-}
-
 struct DecodedArray {
     std::string dtype;
     Shape shape;
@@ -179,8 +160,8 @@ DecodedArray locate(const std::string& name, const Json& entry, std::string_view
     if (!dtype.is_string() || (dtype != "c64" && dtype != "f32")) {
         refuse("the .ziz array '" + name + "' has an unknown dtype " + json_writer::py_repr(dtype));
     }
-    const long long offset = integer_of(required(entry, "offset"), "offset of '" + name + "'");
-    const long long nbytes = integer_of(required(entry, "nbytes"), "nbytes of '" + name + "'");
+    const long long offset = json_integer(required(entry, "offset"), "the .ziz header's offset of '" + name + "'");
+    const long long nbytes = json_integer(required(entry, "nbytes"), "the .ziz header's nbytes of '" + name + "'");
     if (offset < 0 || nbytes < 0) refuse("the .ziz array '" + name + "' has a negative offset or size");
     if (static_cast<unsigned long long>(offset) > data.size() ||
         static_cast<unsigned long long>(nbytes) > data.size() - static_cast<std::size_t>(offset)) {
@@ -195,7 +176,7 @@ DecodedArray locate(const std::string& name, const Json& entry, std::string_view
     Shape shape;
     unsigned long long count = 1;
     for (const Json& extent : shape_json) {
-        const long long n = integer_of(extent, "shape of '" + name + "'");
+        const long long n = json_integer(extent, "the .ziz header's shape of '" + name + "'");
         if (n < 0) refuse("the .ziz array '" + name + "' has a negative dimension");
         if (n != 0 && count > std::numeric_limits<unsigned long long>::max() / static_cast<unsigned long long>(n)) {
             refuse("the .ziz array '" + name + "' has a shape too large to hold");
@@ -279,10 +260,13 @@ CalFile from_bytes(std::string_view buf) {
     const Json& channels_json = required(header, "channels");
     if (!channels_json.is_array()) refuse("the .ziz header's channels is not a list");
     std::vector<long long> channels;
-    for (const Json& c : channels_json) channels.push_back(integer_of(c, "channel"));
-    CalFile cal(field<CalFile::ComplexArray>(arrays, "w"), field<CalFile::RealArray>(arrays, "nb"), std::move(channels),
-                integer_of(required(header, "ref"), "ref"), integer_of(required(header, "nfft"), "nfft"),
-                integer_of(required(header, "hop"), "hop"), integer_of(required(header, "sr"), "sr"));
+    for (const Json& c : channels_json) channels.push_back(json_integer(c, "the .ziz header's channel"));
+    const long long ref = json_integer(required(header, "ref"), "the .ziz header's ref");
+    const long long nfft = json_integer(required(header, "nfft"), "the .ziz header's nfft");
+    const long long hop = json_integer(required(header, "hop"), "the .ziz header's hop");
+    const long long sr = json_integer(required(header, "sr"), "the .ziz header's sr");
+    CalFile cal(field<CalFile::ComplexArray>(arrays, "w"), field<CalFile::RealArray>(arrays, "nb"), std::move(channels), ref,
+                nfft, hop, sr);
     cal.d = field<CalFile::ComplexArray>(arrays, "d");
     cal.eq = field<CalFile::RealArray>(arrays, "eq");
     cal.kappa = field<CalFile::RealArray>(arrays, "kappa");

@@ -23,7 +23,7 @@ inline constexpr std::string_view FORMAT = "ziz-1";
 inline constexpr std::string_view EXT = ".ziz";
 
 // The clock that stamps "created"; the system clock when empty.
-using Clock = std::function<std::chrono::system_clock::time_point()>;
+using Clock = CreatedClock;
 
 // The container of `cal`: arrays w, d, eq, kappa, nb, gate_thr, phi_prior that are present, as c64 or f32, and a
 // header whose meta carries the wind keys (always), the descriptive keys that are set, stat_nr, dyn_post and
