@@ -9,6 +9,7 @@
 #include "calibrator/json_reader.h"
 #include "calibrator/npy_internal.h"
 #include "common/json_writer.h"
+#include "common/utf8_internal.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -58,18 +59,7 @@ std::string text_of(const NpyArray& array) {
     }
     while (!points.empty() && points.back() == 0) points.pop_back();
     std::string out;
-    for (char32_t cp : points) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out += {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
-        } else if (cp < 0x10000) {
-            out += {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-        } else {
-            out += {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                    static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
-        }
-    }
+    for (char32_t cp : points) utf8::append(out, static_cast<int32_t>(cp));
     return out;
 }
 

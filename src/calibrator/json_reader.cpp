@@ -1,5 +1,8 @@
-// A recursive-descent JSON reader (a parser, exempt from the function-length guideline in its dispatch).
+// A recursive-descent JSON reader (a parser, exempt from the function-length guideline in its dispatch). UTF-8
+// is decoded and encoded by the common text helpers, which follow Python's strict codec.
 #include "calibrator/json_reader.h"
+
+#include "common/utf8_internal.h"
 
 #include <charconv>
 #include <cmath>
@@ -117,24 +120,6 @@ private:
         return value;
     }
 
-    static void append_utf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
-
     unsigned escape_code_point() {
         unsigned cp = hex4();
         if (cp >= 0xDC00 && cp <= 0xDFFF) fail("lone low surrogate");
@@ -149,20 +134,10 @@ private:
 
     // One UTF-8 encoded character of the raw text, checked (shortest form, no surrogates, at most U+10FFFF).
     void copy_utf8(std::string& out) {
-        const auto lead = static_cast<unsigned char>(text_[pos_]);
-        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-        if (extra < 0 || lead > 0xF4) fail("invalid UTF-8");
-        if (pos_ + static_cast<std::size_t>(extra) >= text_.size()) fail("invalid UTF-8");
-        unsigned cp = lead & (0x3F >> extra);
-        for (int i = 1; i <= extra; ++i) {
-            const auto next = static_cast<unsigned char>(text_[pos_ + static_cast<std::size_t>(i)]);
-            if ((next & 0xC0) != 0x80) fail("invalid UTF-8");
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        const unsigned least[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < least[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("invalid UTF-8");
-        out.append(text_.substr(pos_, static_cast<std::size_t>(extra) + 1));
-        pos_ += static_cast<std::size_t>(extra) + 1;
+        const utf8::Decoded decoded = utf8::decode_at(text_, pos_);
+        if (decoded.code_point < 0) fail("invalid UTF-8");
+        out.append(text_.substr(pos_, decoded.length));
+        pos_ += decoded.length;
     }
 
     std::string parse_string() {
@@ -189,7 +164,7 @@ private:
                     case 'n': out.push_back('\n'); break;
                     case 'r': out.push_back('\r'); break;
                     case 't': out.push_back('\t'); break;
-                    case 'u': append_utf8(out, escape_code_point()); break;
+                    case 'u': utf8::append(out, static_cast<int32_t>(escape_code_point())); break;
                     default: fail("bad escape");
                 }
             } else if (static_cast<unsigned char>(c) < 0x80) {

@@ -12,6 +12,7 @@
 #include "calibrator/calfile.h"
 #include "calibrator/file_io_internal.h"
 #include "calibrator/npy_internal.h"
+#include "byte_mutations.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -163,19 +164,7 @@ TEST_F(NpzTest, MutatedFilesGiveARecordOrTheModulesError) {
     const std::string good = *read_file(root_ / "good.npz");
     const std::vector<std::pair<std::string, std::string>> members = read_zip(good);
     std::mt19937 rng(7);
-    const auto mutate = [&](std::string bytes) {
-        const int edits = 1 + static_cast<int>(rng() % 3);
-        for (int e = 0; e < edits && !bytes.empty(); ++e) {
-            const std::size_t at = rng() % bytes.size();
-            switch (rng() % 4) {
-                case 0: bytes[at] = static_cast<char>(rng()); break;
-                case 1: bytes[at] = "0123456789-.,:[]{}\"'()<>fcUO "[rng() % 29]; break;
-                case 2: bytes.erase(at, 1 + rng() % 6); break;
-                default: bytes.insert(at, 1 + rng() % 3, static_cast<char>(rng())); break;
-            }
-        }
-        return bytes;
-    };
+    const auto mutate = [&](std::string bytes) { return test::mutate_bytes(std::move(bytes), rng, "0123456789-.,:[]{}\"'()<>fcUO ", 3); };
     int records = 0, refusals = 0;
     for (int round = 0; round < 3000; ++round) {
         std::string bytes;

@@ -12,6 +12,7 @@
 
 #include "calibrator/json_reader.h"
 #include "calibrator/ziz.h"
+#include "byte_mutations.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -187,18 +188,8 @@ TEST(ZizReaderTest, MutatedContainersGiveARecordOrTheModulesError) {
     std::mt19937 rng(2024);
     int records = 0, refusals = 0;
     for (int round = 0; round < 6000; ++round) {
-        std::string bytes = good;
-        const int edits = 1 + static_cast<int>(rng() % 4);
-        for (int e = 0; e < edits; ++e) {
-            const std::size_t at = rng() % bytes.size();
-            switch (rng() % 4) {
-                case 0: bytes[at] = static_cast<char>(rng()); break;
-                case 1: bytes[at] = "0123456789-.,:[]{}\"eE "[rng() % 22]; break;
-                case 2: bytes.erase(at, 1 + rng() % 8); break;
-                default: bytes.insert(at, 1 + rng() % 4, static_cast<char>(rng())); break;
-            }
-            if (bytes.size() < 4) bytes = good;
-        }
+        std::string bytes = test::mutate_bytes(good, rng, "0123456789-.,:[]{}\"eE ", 4);
+        if (bytes.size() < 4) bytes = good;
         for (const std::string& candidate : {bytes, with_crc(bytes)}) {
             try {
                 ziz::from_bytes(candidate);
