@@ -141,6 +141,38 @@ TEST(LoadTake, TheCommonLagIsTheTruncatedMedianOfGoodChannels) {
     }
 }
 
+TEST(TakeGenerator, RoomTailWindAndAnyCapsuleOrderStillAlign) {
+    TakeSpec spec;
+    spec.name = "rig";
+    spec.capsules = test::wg_pairs(1);
+    std::swap(spec.capsules[0], spec.capsules[1]);  // G before W
+    spec.capsules.push_back(test::omni_with_raw_figure8s(1)[1]);
+    spec.room_tail = true;
+    spec.wind = {{16.0, 17.5}};
+    spec.gains = {0.5, 2.0, 1.0};
+    spec.delay = 200;
+    const GeneratedTake generated = test::generate_take(spec);
+    EXPECT_EQ(generated.dut.filename(), "rig_dut.wav");
+    EXPECT_EQ(generated.reference.filename(), "rig_reference.wav");
+    EXPECT_EQ(generated.labels.filename(), "rig_labels.txt");
+    const Take take = load_take(generated.folder);
+    ASSERT_EQ(take.dut.dim(1), 3);
+    expect_aligned(take, generated.dut, 200, 0);
+}
+
+TEST(TakeGenerator, TheTemporaryFolderGoesWithItsLastOwner) {
+    fs::path folder;
+    {
+        auto owner = test::temporary_folder("kvr_owner_");
+        const auto copy = owner;
+        folder = *owner;
+        test::write_text(folder / "x.txt", "x");
+        owner.reset();
+        EXPECT_TRUE(fs::exists(folder / "x.txt"));
+    }
+    EXPECT_FALSE(fs::exists(folder));
+}
+
 TEST(XcorrLag, AnInvertedChannelNeverPicksItsNegativePeak) {
     const std::vector<float> talker = kit_scene::speech_like(16000, 6.0, 3);
     std::vector<float> inverted = delayed(talker, 480);
