@@ -1,6 +1,6 @@
 // Streaming and one-shot resampler: derived filters, impulse response, chunking independence, counts, shapes,
 // non-finite samples, errors.
-#include "pipeline/resampler.h"
+#include "dsp/resampler.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "common/errors.h"
-#include "pipeline/resampler_internal.h"
+#include "dsp/resampler_internal.h"
 
 namespace kvr::resampler {
 namespace {
 
-using pipeline::AudioBlock;
-using pipeline::AudioView;
+using dsp::AudioBlock;
+using dsp::AudioView;
 
 struct PairRow {
     int in_rate, out_rate;
