@@ -12,6 +12,7 @@
 
 #include "common/errors.h"
 #include "dsp/resampler.h"
+#include "dsp_test_support.h"
 
 namespace {
 std::atomic<long> g_allocations{0};
@@ -33,6 +34,7 @@ namespace {
 
 using dsp::AudioBlock;
 using dsp::AudioView;
+using dsp_test::noise;
 
 struct Rates {
     int in_rate, out_rate;
@@ -40,14 +42,6 @@ struct Rates {
 // Every pair of the system's rates, and one equal pair (identity mode).
 const Rates kRates[] = {{48000, 16000}, {16000, 48000}, {48000, 32000}, {32000, 48000},
                         {32000, 16000}, {16000, 32000}, {48000, 48000}};
-
-std::vector<float> noise(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = d(gen);
-    return v;
-}
 
 std::string name_of(const Rates& r, std::size_t channels) {
     return std::to_string(r.in_rate) + "->" + std::to_string(r.out_rate) + " x" + std::to_string(channels);

@@ -4,7 +4,6 @@
 // and the refusals of the stream (column count, columns of unequal length, a closed stream).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,17 +21,6 @@ using namespace stream_test;
 
 enum class Loader { WebAssembly, Native };
 enum Kit { PASS = 0, GAIN = 1 };
-
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const PluginError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("non-PluginError: ") + e.what();
-    }
-    return "no error";
-}
 
 class PluginStreamContract : public ::testing::TestWithParam<Loader> {
 protected:
@@ -78,9 +66,11 @@ TEST_P(PluginStreamContract, PolyphonicPlanarOutputAndThePaddedLastBlock) {
     const auto x = signal(4, 1000);
     auto s = kits_[GAIN]->open_stream(0, ParamConfig{{"Polarity", std::int64_t{-1}}}, 16000);
     ASSERT_EQ(s->block_size(), 256);
+    EXPECT_EQ(s->sample_rate(), 16000);
+    // Ten chunks of 100: 0, 0, 100, 100, 56, 100, 100, 100, 100, 100, then 244 from flush.
     const Outcome r = run(*s, x, {100});
     EXPECT_EQ(r.counts, (std::vector<std::size_t>{0, 0, 100, 100, 56, 100, 100, 100, 100, 100, 244}));
-    ASSERT_EQ(r.out.channels, 4u);
+    ASSERT_EQ(r.out.channels, 4u);  // polyphonic: every output
     ASSERT_EQ(r.out.frames(), 1000u);
     for (std::size_t t = 0; t < 1000; ++t)
         for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(r.out.at(t, c), -x[c][t]) << t << "," << c;
@@ -89,7 +79,7 @@ TEST_P(PluginStreamContract, PolyphonicPlanarOutputAndThePaddedLastBlock) {
     ASSERT_EQ(next.frames(), 24u);
     for (float v : next.data) EXPECT_EQ(v, -0.0f);
     EXPECT_EQ(s->flush().frames(), 6u);  // 1030 fed, 1024 returned
-    EXPECT_TRUE(s->flush().empty());
+    EXPECT_TRUE(s->flush().empty());  // nothing owed
 }
 
 TEST_P(PluginStreamContract, EmptyChunksAndFlushes) {

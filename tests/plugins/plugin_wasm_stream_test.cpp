@@ -49,17 +49,6 @@ const std::vector<std::shared_ptr<Plugin>>& kit() {
     return plugins;
 }
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const PluginError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("non-PluginError: ") + e.what();
-    }
-    return "no error";
-}
-
 Bytes float_bytes(const std::vector<float>& v) {
     Bytes b(v.size() * 4);
     std::memcpy(b.data(), v.data(), b.size());
@@ -68,45 +57,8 @@ Bytes float_bytes(const std::vector<float>& v) {
 
 // ---- exact output over the chunking and flush rules ------------------------------------------------------
 
-TEST(PluginWasmStream, PassThroughReturnsTheSelectedInputExactlyForEveryChunking) {
-    const std::vector<std::vector<std::size_t>> chunkings = {
-        {100}, {128}, {384}, {1}, {17, 300, 5, 1000, 128}, {5000}, {20000}, {127, 129}};
-    const auto x = signal(2, 5003);
-    for (const auto& sizes : chunkings) {
-        for (int oc : {0, 1}) {
-            SCOPED_TRACE("chunk sizes starting " + std::to_string(sizes[0]) + ", output " + std::to_string(oc));
-            auto s = kit()[PASS]->open_stream(oc);
-            EXPECT_EQ(s->block_size(), 128);
-            const Outcome r = run(*s, x, sizes);
-            EXPECT_EQ(r.counts, expected_counts(x[0].size(), sizes, 128));
-            ASSERT_EQ(r.out.channels, 1u);
-            EXPECT_EQ(r.out.data, x[static_cast<std::size_t>(oc)]);
-        }
-    }
-}
-
-TEST(PluginWasmStream, PlanarSingleInstanceGainFollowsTheLagRule) {
-    // Block 256, ten chunks of 100: 0, 0, 100, 100, 56, 100, 100, 100, 100, 100, then 244 from flush.
-    const auto x = signal(4, 1000);
-    auto s = kit()[GAIN]->open_stream(0, ParamConfig{{"Polarity", std::int64_t{-1}}}, 16000);
-    EXPECT_EQ(s->block_size(), 256);
-    EXPECT_EQ(s->sample_rate(), 16000);
-    const Outcome r = run(*s, x, {100});
-    EXPECT_EQ(r.counts, (std::vector<std::size_t>{0, 0, 100, 100, 56, 100, 100, 100, 100, 100, 244}));
-    ASSERT_EQ(r.out.channels, 4u);  // polyphonic: every output
-    ASSERT_EQ(r.out.frames(), 1000u);
-    for (std::size_t t = 0; t < 1000; ++t)
-        for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(r.out.at(t, c), -x[c][t]) << t << "," << c;
-    // 24 outputs of the zero padding stay queued: the next chunk returns them first.
-    std::vector<float> ones(30, 1.0f);
-    const std::vector<std::span<const float>> cols(4, std::span<const float>(ones));
-    const SampleFrames next = s->chunk(cols);
-    ASSERT_EQ(next.frames(), 24u);
-    for (float v : next.data) EXPECT_EQ(v, -0.0f);
-    // Owed now: 1030 fed, 1024 returned.
-    EXPECT_EQ(s->flush().frames(), 6u);
-    EXPECT_TRUE(s->flush().empty());  // nothing owed
-}
+// The framing of chunks into blocks (every chunking, mono and polyphonic output, the padded last block) is in
+// plugin_stream_contract_test.cpp, run against both loaders.
 
 TEST(PluginWasmStream, FlushEdgeCases) {
     auto s = kit()[PASS]->open_stream();

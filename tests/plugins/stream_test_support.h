@@ -1,17 +1,33 @@
 #pragma once
-// Feeding plugin streams in tests: a deterministic multichannel signal, a run over a list of chunk sizes with
+// Feeding plugin streams in tests: the message of what a call throws, a deterministic multichannel signal, a run over a list of chunk sizes with
 // the frame counts each call returned, and the counts the block framing rule predicts.
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "plugins/plugin_api.h"
 
 namespace kvr::stream_test {
 
+using plugin::PluginError;
 using plugin::PluginStream;
 using plugin::SampleFrames;
+
+// What f throws: a PluginError's message, another error's marked as such, or "no error".
+inline std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const PluginError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("non-PluginError: ") + e.what();
+    }
+    return "no error";
+}
 
 // A deterministic multichannel test signal: channel c, frame t. Distinct per channel and frame, exact in
 // float32 arithmetic of small sums.
