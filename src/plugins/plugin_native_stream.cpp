@@ -1,9 +1,5 @@
 // Native plugin streams: one instance of a native interface, fed whole blocks of its block size one at a time
 // by the shared block framer, its output returned in step with the input.
-#include <algorithm>
-#include <cstdio>
-#include <exception>
-
 #include "common/text_forms.h"
 #include "plugins/plugin_abi.h"
 #include "plugins/plugin_native.h"
