@@ -26,7 +26,8 @@ class PluginStreamContract : public ::testing::TestWithParam<Loader> {
 protected:
     void SetUp() override {
         if (GetParam() == Loader::WebAssembly) {
-            for (auto& p : plugin_wasm::load_plugins(KVR_WASM_FIXTURE_DIR "/kvblock_demo_kits.kvp2")) kits_.push_back(p);
+            for (auto& p : plugin_wasm::load_plugins(KVR_WASM_FIXTURE_DIR "/kvblock_demo_kits.kvp2"))
+                kits_.push_back(p);
         } else {
             for (auto& p : plugin_native::load_plugins(native_test::demo_kits_kvp())) kits_.push_back(p);
         }

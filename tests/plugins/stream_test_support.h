@@ -1,6 +1,7 @@
 #pragma once
-// Feeding plugin streams in tests: the message of what a call throws, a deterministic multichannel signal, a run over a list of chunk sizes with
-// the frame counts each call returned, and the counts the block framing rule predicts.
+// Feeding plugin streams in tests: the message of what a call throws, a deterministic multichannel signal, a
+// run over a list of chunk sizes with the frame counts each call returned, and the counts the block framing
+// rule predicts.
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -68,7 +69,8 @@ inline Outcome run(PluginStream& s, const std::vector<std::vector<float>>& x, co
 }
 
 // What each chunk and the flush return under the lag rule, for block size `b`.
-inline std::vector<std::size_t> expected_counts(std::size_t total, const std::vector<std::size_t>& sizes, std::size_t b) {
+inline std::vector<std::size_t> expected_counts(std::size_t total, const std::vector<std::size_t>& sizes,
+                                                std::size_t b) {
     std::vector<std::size_t> out;
     std::size_t p = 0, q = 0, fed = 0, emitted = 0, pos = 0;
     for (std::size_t k = 0; pos < total; ++k) {
