@@ -200,17 +200,15 @@ const std::string GOOD_LABELS = "0\t1\t" + STD + " clean prefix\n2\t3\t" + STD +
 
 struct RefusalCase {
     const char* what;
-    // File name to content: "wav:<rate>:<frames>" writes a WAV, anything else is written as text.
-    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::pair<std::string, std::string>> files;  // as small_folder takes them
     std::string message;  // "<folder>" stands for the folder's path
 };
 
-class Refusals : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(Refusals, NameTheProblemBeforeAnyAudioIsRead) {
-    const RefusalCase& c = GetParam();
-    const auto folder = test::temporary_folder("kvr_refuse_");
-    for (const auto& [name, content] : c.files) {
+// A folder of small files: "wav:<rate>:<frames>" writes a WAV of constant samples, anything else is written as
+// text.
+std::shared_ptr<const fs::path> small_folder(const std::vector<std::pair<std::string, std::string>>& files) {
+    auto folder = test::temporary_folder("kvr_small_take_");
+    for (const auto& [name, content] : files) {
         if (content.rfind("wav:", 0) == 0) {
             const int rate = std::stoi(content.substr(4));
             const std::size_t frames = std::stoul(content.substr(content.rfind(':') + 1));
@@ -219,6 +217,40 @@ TEST_P(Refusals, NameTheProblemBeforeAnyAudioIsRead) {
             test::write_text(*folder / name, content);
         }
     }
+    return folder;
+}
+
+TEST(LoadTake, CutEdges) {
+    struct Case {
+        const char* what;
+        std::string labels;
+        Index file_frames;
+        Index frames;
+        std::pair<double, double> prefix;
+    };
+    const Case cases[] = {
+        {"a row before 0 s keeps its negative start", "-1\t0.5\t" + STD + " clean prefix\n0.5\t1\t" + STD + " noise only\n1\t2\t" + STD + "\n", 1600, 1600, {-1.0, 0.5}},
+        {"a reference ending before t0 gives no frames", "2\t3\t" + STD + " clean prefix\n3\t4\t" + STD + " noise only\n4\t5\t" + STD + "\n", 1600, 0, {0.0, 1.0}},
+        // (a negative cut end never counts from the end of the recording)
+        {"a speech end far before 0 s gives no frames", "0\t1\t" + STD + " clean prefix\n0\t1\t" + STD + " noise only\n0\t-3\t" + STD + "\n", 48000, 0, {0.0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        const std::string wav = "wav:16000:" + std::to_string(c.file_frames);
+        const auto folder = small_folder({{"t_reference.wav", wav}, {"t_dut.wav", wav}, {"t_labels.txt", c.labels}});
+        const Take take = load_take(*folder);
+        EXPECT_EQ(take.ref.size(), c.frames) << c.what;
+        EXPECT_EQ(take.dut.dim(0), c.frames) << c.what;
+        EXPECT_EQ(take.dut.dim(1), 1) << c.what;
+        EXPECT_EQ(take.spans.at("prefix"), c.prefix) << c.what;
+        EXPECT_EQ(take.channel_corr, std::vector<double>{0.0}) << c.what;
+    }
+}
+
+class Refusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusals, NameTheProblemBeforeAnyAudioIsRead) {
+    const RefusalCase& c = GetParam();
+    const auto folder = small_folder(c.files);
     std::string expected = c.message;
     if (const auto at = expected.find("<folder>"); at != std::string::npos) expected.replace(at, 8, folder->string());
     try {
