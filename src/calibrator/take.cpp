@@ -72,6 +72,21 @@ Index frames_within(double seconds, int sr, Index limit) {
     return frames >= static_cast<double>(limit) ? limit : static_cast<Index>(frames);
 }
 
+// The lag shared by every device channel: the truncated median of the lags of the channels correlating at
+// least corr_min, else of all lags (with the note). Records each channel's correlation in the take.
+long long common_lag(const NdArray<double>& reference, const std::vector<NdArray<double>>& columns, int sr,
+                     double corr_min, Take& take) {
+    std::vector<double> lags, good;
+    for (const NdArray<double>& column : columns) {
+        const auto [lag, corr] = xcorr_lag_(reference, column, sr);
+        take.channel_corr.push_back(corr);
+        lags.push_back(static_cast<double>(lag));
+        if (corr >= corr_min) good.push_back(static_cast<double>(lag));
+    }
+    if (good.empty()) take.notes.emplace_back(UNRELIABLE_NOTE);
+    return static_cast<long long>(std::trunc(median(std::span<const double>(good.empty() ? lags : good))));
+}
+
 }  // namespace
 
 std::pair<long long, double> xcorr_lag_(const NdArray<double>& ref, const NdArray<double>& x, int sr, double max_s,
@@ -176,18 +191,12 @@ Take load_take(const fs::path& folder_arg, double pad_end_s, double corr_min) {
         take.spans[key] = {row.start - t0, row.end - t0};
     }
     std::vector<NdArray<double>> columns;
-    std::vector<double> lags, good;
     for (Index c = 0; c < C; ++c) {
         NdArray<double> column(Shape{D.dim(0)});
         for (Index i = 0; i < D.dim(0); ++i) column[i] = D(i, c);
-        const auto [lag, corr] = xcorr_lag_(reference, column, sr);
-        take.channel_corr.push_back(corr);
-        lags.push_back(static_cast<double>(lag));
-        if (corr >= corr_min) good.push_back(static_cast<double>(lag));
         columns.push_back(std::move(column));
     }
-    if (good.empty()) take.notes.emplace_back(UNRELIABLE_NOTE);
-    const auto common = static_cast<long long>(std::trunc(median(std::span<const double>(good.empty() ? lags : good))));
+    const long long common = common_lag(reference, columns, sr, corr_min, take);
 
     const Index i0 = frames_within(t0, sr, n_ref);
     const Index i1 = std::max(i0, frames_within(t1, sr, n_ref));
