@@ -102,6 +102,7 @@ std::pair<long long, double> xcorr_lag_(const NdArray<double>& ref, const NdArra
 
     Index N = 1;
     while (N < 2 * n) N *= 2;
+    if (N > (Index{1} << 30)) throw InvalidValueError("the alignment window is too long to correlate");
     RealFft<double> fft(static_cast<int>(N));
     const double bin_hz = 1.0 / (static_cast<double>(N) * (1.0 / sr));
     std::vector<double> mask(static_cast<std::size_t>(fft.bins()));

@@ -35,7 +35,8 @@ std::optional<double> parse_label_number_(std::string_view field);
 std::optional<StandardRowMap> standard_spans_(const std::vector<LabelRow>& rows);
 
 // (lag, correlation) of x against ref in the 300-3400 Hz band over the first max_s seconds; the lag is positive
-// when x is late. Throws InvalidValueError when either signal is empty.
+// when x is late. Throws InvalidValueError when either signal is empty or the window needs a transform longer
+// than 2^30 points.
 std::pair<long long, double> xcorr_lag_(const NdArray<double>& ref, const NdArray<double>& x, int sr,
                                         double max_s = XCORR_S_, double max_lag_s = MAX_LAG_S_);
 
