@@ -15,6 +15,13 @@ function(kvr_add_subsystem)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# kvr_use_build_tree_data(<executable>)
+# For programs that run from the build tree only (test suites, benches): their data folders end with the source
+# tree (runtime_paths::data_dirs()). Never for a staged program, which must hold no source-tree path.
+function(kvr_use_build_tree_data target)
+  target_link_libraries(${target} PRIVATE kvr_build_tree_data)
+endfunction()
+
 # kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # One GoogleTest executable per folder; every test case becomes a CTest test.
 function(kvr_add_test_suite)
@@ -25,6 +32,7 @@ function(kvr_add_test_suite)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kvr_use_build_tree_data(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     KVR_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KVR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")

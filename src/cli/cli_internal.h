@@ -134,10 +134,6 @@ int main_with(const std::vector<std::string>& argv, Context& ctx);
 
 // A path as typed, in the platform's normal form: redundant separators and "." parts removed ("" -> ".").
 std::string path_text(std::string_view path);
-// The code points of Unicode white space as Python's str.isspace() has them.
-bool is_unicode_space(char32_t cp);
-// Unicode lower-case mapping of a UTF-8 text.
-std::string unicode_lower(std::string_view text);
 
 // ---- Kit and mode resolution --------------------------------------------------------------------------------
 

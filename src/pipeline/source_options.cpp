@@ -7,9 +7,8 @@
 #include <stdexcept>
 #include <tuple>
 
-#include <unicode/unistr.h>
-
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "pipeline/loopback_routing.h"
 #include "pipeline/pipeline_rates.h"
 #include "pipeline/template_kits.h"
@@ -20,16 +19,9 @@ namespace {
 
 const std::string kSep(GROUP_LEVEL_SEP);
 
-// Full Unicode case folding (Python's str.casefold); a none label counts as the empty text. UTF-8 byte order
-// of the results is their code point order.
-std::string casefold(const std::optional<std::string>& s) {
-    if (!s) return {};
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(*s);
-    u.foldCase();
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
+// Python's str.casefold() of a label; a none label counts as the empty text. UTF-8 byte order of the results
+// is their code point order.
+std::string casefold(const std::optional<std::string>& s) { return s ? unicode::casefold(*s) : std::string(); }
 
 }  // namespace
 

@@ -8,14 +8,12 @@
 #include <iostream>
 #include <set>
 
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "pipeline/plugin_sidecars.h"
 
-#ifndef KVR_PIPELINE_SOURCE_ROOT
-#define KVR_PIPELINE_SOURCE_ROOT "."
-#endif
 
 namespace kvr::processors {
 
@@ -128,9 +126,9 @@ std::optional<ZizHeader> ziz_header(const fs::path& path) {
         h.calibration = std::move(cal);
         return h;
     } catch (const ziz_calib::ZizError& e) {
-        std::cerr << "[ziz] skipped: " << e.what() << std::endl;
+        diagnostic("[ziz] skipped: " + std::string(e.what()));
     } catch (const fs::filesystem_error& e) {
-        std::cerr << "[ziz] skipped: " << os_message(e) << std::endl;
+        diagnostic("[ziz] skipped: " + os_message(e));
     }
     return std::nullopt;
 }
@@ -147,17 +145,11 @@ ZizKits::ZizKits(std::function<std::vector<fs::path>()> bundled_dirs, std::funct
 ZizKits& ZizKits::instance() {
     static ZizKits kits(
         [] {
+            // The calibrations shipped in the program's own data folder (the first one: the bundle folder
+            // when there is one).
+            const auto data = runtime_paths::data_dirs();
             std::vector<fs::path> dirs;
-            try {
-                if (auto b = runtime_paths::bundle_dir()) dirs.push_back(*b / std::string(ZIZ_BUNDLED_DIR));
-            } catch (...) {  // finding the bundle folder failed: only the data folder is searched
-            }
-            // The folder of the program's own data: the bundle in an installed build, else the source tree.
-            std::error_code ec;
-            fs::path own = fs::weakly_canonical(fs::path(KVR_PIPELINE_SOURCE_ROOT), ec);
-            if (ec) own = KVR_PIPELINE_SOURCE_ROOT;
-            if (auto b = runtime_paths::bundle_dir()) own = *b;
-            dirs.push_back(own / std::string(ZIZ_BUNDLED_DIR));
+            if (!data.empty()) dirs.push_back(data.front() / std::string(ZIZ_BUNDLED_DIR));
             return dirs;
         },
         [] { return runtime_paths::user_data_dir() / std::string(ZIZ_BUNDLED_DIR); });
@@ -358,7 +350,7 @@ std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(s
               " are not the mic array's " + text_forms::list_repr(geo.columns);
     }
     if (why) {
-        std::cerr << "[plugin] " << text_forms::quoted(group) << " keeps its own modes: " << *why << std::endl;
+        diagnostic("[plugin] " + text_forms::quoted(group) + " keeps its own modes: " + *why);
         return std::nullopt;
     }
     const plugin_params::Bytes blob = mic_array_blob(geo.mics);

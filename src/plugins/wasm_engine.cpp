@@ -1,5 +1,6 @@
 // The engine adapter over WABT's interpreter. Compilation validates and translates a binary module once
 // (ModuleDesc); each store gets its own copy of that description, so stores share nothing that changes.
+#include "common/diagnostics.h"
 #include "plugins/wasm_engine.h"
 
 #include <algorithm>
@@ -295,9 +296,7 @@ void log_fallback(const std::string& why) {
     std::lock_guard guard(lock);
     if (why == "no C compiler found" && last == why) return;  // said once is enough
     last = why;
-    std::fprintf(stderr, "[plugin] compiled WebAssembly tier unavailable (%s); the interpreter runs this module\n",
-                 why.c_str());
-    std::fflush(stderr);
+    diagnostic("[plugin] compiled WebAssembly tier unavailable (" + why + "); the interpreter runs this module");
 }
 
 }  // namespace

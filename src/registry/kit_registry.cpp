@@ -6,19 +6,16 @@
 #include <iostream>
 #include <typeinfo>
 
-#include <unicode/unistr.h>
-
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "config/runtime_paths.h"
 #include "config/vantrel_config.h"
 #include "config/vantrel_config_internal.h"
 #include "plugins/plugin_wasm.h"
 #include "registry/kit_registry_internal.h"
 
-#ifndef KVR_REGISTRY_SOURCE_ROOT
-#error "KVR_REGISTRY_SOURCE_ROOT must name the source-tree root"
-#endif
 
 namespace kvr::kit_registry {
 
@@ -49,14 +46,6 @@ std::vector<int> to_ints(const Json& v) {
     return out;
 }
 
-// Unicode default case folding (for the sort of versioned plugin rows).
-std::string casefold(const std::string& text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-    u.foldCase();
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
 
 bool nonempty(std::optional<std::string_view> s) { return s && !s->empty(); }
 
@@ -97,9 +86,8 @@ SourcePipelineHooks default_source_pipeline_hooks() {
     hooks.expand_ziz_templates = [](const std::vector<PluginPtr>& v) { return v; };
     hooks.bind_doa_arrays = [](const std::vector<PluginPtr>& v) { return v; };
     hooks.builtin_dir = [](const std::string& group) {
-        const auto bundle = runtime_paths::bundle_dir();
-        const fs::path root = bundle ? *bundle : fs::path(KVR_REGISTRY_SOURCE_ROOT);
-        return root / "assets" / "doa" / group;
+        const auto dirs = runtime_paths::data_dirs();
+        return (dirs.empty() ? fs::path() : dirs.front()) / "assets" / "doa" / group;
     };
     hooks.doa_profile = [](const std::optional<fs::path>&, const std::string&) { return Json::object(); };
     hooks.take_channels = [](const plugin::Plugin& iface) -> std::optional<int> {
@@ -206,8 +194,8 @@ void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
             updated->bundled_ifaces.reset();
             updated->bundled_iface.reset();
             if (!by_group.empty())
-                std::cerr << "[vantrel_kit] " << q(entry->label()) << ": no bundled ABI group " << q(*gn)
-                          << "; using Tessik fallback\n";
+                diagnostic("[vantrel_kit] " + q(entry->label()) + ": no bundled ABI group " + q(*gn) +
+                           "; using Tessik fallback");
         } else {
             updated->bundled_ifaces = group->second;
             if (const auto nm = entry->text("abi_name")) {
@@ -215,8 +203,8 @@ void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
                     updated->bundled_iface = std::move(iface);
                 } else {
                     updated->bundled_iface.reset();
-                    std::cerr << "[vantrel_kit] " << q(entry->label()) << ": ABI group " << q(*gn)
-                              << " has no interface " << q(*nm) << "; using Tessik fallback\n";
+                    diagnostic("[vantrel_kit] " + q(entry->label()) + ": ABI group " + q(*gn) + " has no interface " +
+                               q(*nm) + "; using Tessik fallback");
                 }
             }
         }
@@ -311,10 +299,9 @@ Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::St
         t->bundled_plugin_ifaces = state_->sources.load_bundled_interfaces(false);
         detail::attach(*t, t->bundled_plugin_ifaces);
     } catch (const std::exception& e) {
-        std::cerr << "[vantrel_kit] bundled kit attach skipped: " << detail::type_name_of(e) << ": " << e.what()
-                  << "\n";
+        diagnostic("[vantrel_kit] bundled kit attach skipped: " + detail::type_name_of(e) + ": " + e.what());
     } catch (...) {
-        std::cerr << "[vantrel_kit] bundled kit attach skipped: unknown error\n";
+        diagnostic("[vantrel_kit] bundled kit attach skipped: unknown error");
     }
     state_->tables = std::move(t);
 }
@@ -590,7 +577,7 @@ std::vector<std::string> Registry::hardware_families() const {
     std::vector<Versioned> versioned;
     for (const auto& row : rows) {
         if (const auto version = family_version_in(*t, row))
-            versioned.push_back({*version, casefold(family_group_in(*t, row).value_or(row)), row});
+            versioned.push_back({*version, unicode::casefold(family_group_in(*t, row).value_or(row)), row});
         else
             others.push_back(row);
     }

@@ -32,7 +32,7 @@ inline ParamDesc enum_param(const std::string& name, std::vector<EnumOption> opt
                             const std::string& applied = "creation") {
     ParamDesc p;
     p.name = name;
-    p.kind = "enum";
+    p.kind = plugin_params::ParamKind::Enum;
     p.applied = applied;
     p.options = std::move(options);
     p.default_value = def;
@@ -42,7 +42,7 @@ inline ParamDesc enum_param(const std::string& name, std::vector<EnumOption> opt
 inline ParamDesc number_param(const std::string& name, const std::string& kind, double lo, double hi, double def) {
     ParamDesc p;
     p.name = name;
-    p.kind = kind;
+    p.kind = plugin_params::kind_from_text(kind);
     p.applied = "dynamic";
     p.min = lo;
     p.max = hi;
@@ -53,7 +53,7 @@ inline ParamDesc number_param(const std::string& name, const std::string& kind, 
 inline ParamDesc blob_param(const std::string& name, int blob_type) {
     ParamDesc p;
     p.name = name;
-    p.kind = "blob";
+    p.kind = plugin_params::ParamKind::Blob;
     p.blob_type = blob_type;
     return p;
 }

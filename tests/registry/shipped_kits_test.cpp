@@ -296,7 +296,8 @@ TEST_F(ShippedKits, DescriptionsParametersAndMapsOfSampleModes) {
     const auto voice = iface("Orv", "Voice");
     ASSERT_TRUE(voice);
     std::vector<std::string> names;
-    for (const auto& p : voice->info().params) names.push_back(p.name + ":" + p.kind + ":" + p.applied);
+    for (const auto& p : voice->info().params)
+        names.push_back(p.name + ":" + std::string(plugin_params::kind_text(p.kind)) + ":" + p.applied);
     EXPECT_EQ(names, (std::vector<std::string>{"Pattern:enum:static", "Output EQ:blob:static", "AGC:enum:dynamic",
                                                "AGC target (dBFS):float:dynamic"}));
     EXPECT_EQ(voice->info().params[0].options.size(), 5u);
@@ -315,7 +316,7 @@ TEST_F(ShippedKits, DescriptionsParametersAndMapsOfSampleModes) {
     const auto eq = iface("Ebrel", "EQ");
     ASSERT_EQ(eq->info().params.size(), 10u);
     EXPECT_EQ(eq->info().params[1].name, "Dither Seed");
-    EXPECT_EQ(eq->info().params[1].kind, "uint");
+    EXPECT_EQ(plugin_params::kind_text(eq->info().params[1].kind), "uint");
     EXPECT_EQ(eq->info().params[1].default_value, 2463534242.0);
     EXPECT_FALSE(eq->info().multi_instance);
     EXPECT_EQ(eq->info().supported_rates, (std::vector<int>{16000, 48000}));
