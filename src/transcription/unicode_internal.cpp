@@ -19,19 +19,6 @@ bool is_word_char(char32_t c) {
     return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-bool is_space_char(char32_t c) {
-    const auto cp = static_cast<UChar32>(c);
-    if (u_charType(cp) == U_SPACE_SEPARATOR) return true;
-    switch (u_charDirection(cp)) {
-        case U_WHITE_SPACE_NEUTRAL:
-        case U_BLOCK_SEPARATOR:
-        case U_SEGMENT_SEPARATOR:
-            return true;
-        default:
-            return false;
-    }
-}
-
 bool is_decimal_digit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
 
 }  // namespace kvr::transcription::unicode

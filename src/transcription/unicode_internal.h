@@ -13,11 +13,11 @@ namespace kvr::transcription::unicode {
 using kvr::unicode::decode_utf8;
 using kvr::unicode::encode_utf8;
 using kvr::unicode::lower;
+// White space as Python's str.isspace() and the re module's \s have it.
+using kvr::unicode::is_python_space;
 
 // Letters (Lu, Ll, Lt, Lm, Lo), characters with a numeric type (Nd, Nl, No and the like) and "_".
 bool is_word_char(char32_t c);
-// General category Zs, or bidirectional class WS, B or S (TAB, LF, CR, U+0085, U+00A0, U+3000, ...).
-bool is_space_char(char32_t c);
 // Decimal digits of any script (general category Nd).
 bool is_decimal_digit(char32_t c);
 
