@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "common/diagnostics.h"

@@ -12,7 +12,7 @@ namespace kvr::runtime_paths {
 bool is_frozen();
 
 // In a shipped build, the directory holding the running executable (absolute, symbolic links resolved);
-// no value in a development run, where each caller uses its own source-tree location.
+// no value in a development run (data_dirs() says where data is looked for).
 std::optional<std::filesystem::path> bundle_dir();
 
 // The folders the program's own read-only data (the kit module, vantrel_config.json, assets/, shipped

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <sstream>

@@ -5,7 +5,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <set>
 
 #include "common/diagnostics.h"

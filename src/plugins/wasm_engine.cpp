@@ -1,6 +1,5 @@
 // The engine adapter over WABT's interpreter. Compilation validates and translates a binary module once
 // (ModuleDesc); each store gets its own copy of that description, so stores share nothing that changes.
-#include "common/diagnostics.h"
 #include "plugins/wasm_engine.h"
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <wabt/wast-lexer.h>
 #include <wabt/wast-parser.h>
 
+#include "common/diagnostics.h"
 #include "plugins/wasm_engine_internal.h"
 #include "plugins/wasm_fuel_internal.h"
 

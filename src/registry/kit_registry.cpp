@@ -3,7 +3,6 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <iostream>
 #include <typeinfo>
 
 #include "common/diagnostics.h"
