@@ -7,8 +7,16 @@
 namespace kvr {
 namespace {
 
-std::mutex g_sink_mutex;
-DiagnosticSink g_sink;  // empty: standard error
+struct SinkState {
+    std::mutex mutex;
+    DiagnosticSink sink;  // empty: standard error
+};
+
+// Never destroyed, so a line reported while the process exits (a static's destructor) still has a sink.
+SinkState& state() {
+    static SinkState* const instance = new SinkState;
+    return *instance;
+}
 
 void write_to_stderr(std::string_view line) {
     std::string whole(line);
@@ -21,17 +29,19 @@ void write_to_stderr(std::string_view line) {
 
 void diagnostic(std::string_view line) noexcept {
     try {
-        std::lock_guard lock(g_sink_mutex);
-        if (g_sink) g_sink(line);
+        SinkState& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.sink) s.sink(line);
         else write_to_stderr(line);
     } catch (...) {  // a failing sink loses the line; the caller's work goes on
     }
 }
 
 DiagnosticSink set_diagnostic_sink(DiagnosticSink sink) {
-    std::lock_guard lock(g_sink_mutex);
-    DiagnosticSink previous = std::move(g_sink);
-    g_sink = std::move(sink);
+    SinkState& s = state();
+    std::lock_guard lock(s.mutex);
+    DiagnosticSink previous = std::move(s.sink);
+    s.sink = std::move(sink);
     return previous;
 }
 

@@ -19,7 +19,8 @@ using DiagnosticSink = std::function<void(std::string_view line)>;
 void diagnostic(std::string_view line) noexcept;
 
 // Installs `sink` (an empty one restores the default) and returns the sink it replaces (empty when that
-// was the default).
+// was the default). The sink is held until replaced: one that refers to objects of the program must be
+// replaced before they go.
 DiagnosticSink set_diagnostic_sink(DiagnosticSink sink);
 
 }  // namespace kvr
