@@ -9,7 +9,7 @@
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
-#include "pipeline/template_kits.h"
+#include "registry/template_kits.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
@@ -166,7 +166,7 @@ LoadedIface describe_iface(const PluginPtr& iface) {
     const plugin::Plugin* p = iface.get();
     // Template kits run their template's code: the module file is the template's.
     for (int depth = 0; p && depth < 4; ++depth) {
-        if (const auto* t = dynamic_cast<const processors::TemplateKit*>(p)) {
+        if (const auto* t = dynamic_cast<const kit_registry::TemplateKit*>(p)) {
             p = t->template_iface().get();
             continue;
         }

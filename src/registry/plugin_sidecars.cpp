@@ -1,5 +1,5 @@
 // Kit DoA folder files.
-#include "pipeline/plugin_sidecars.h"
+#include "registry/plugin_sidecars.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,11 +13,11 @@
 #include "common/errors.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
-#include "pipeline/mic_geometry.h"
-#include "pipeline/plugin_sidecars_internal.h"
+#include "registry/mic_geometry.h"
+#include "registry/plugin_sidecars_internal.h"
 
-#ifndef KVR_PIPELINE_SOURCE_ROOT
-#define KVR_PIPELINE_SOURCE_ROOT "."
+#ifndef KVR_REGISTRY_SOURCE_ROOT
+#error "KVR_REGISTRY_SOURCE_ROOT must name the source-tree root"
 #endif
 
 namespace kvr::plugin_sidecars {
@@ -74,7 +74,7 @@ Json read_mic_array(const std::filesystem::path& path) {
 
 std::filesystem::path builtin_dir(std::string_view group) {
     const std::optional<std::filesystem::path> bundle = runtime_paths::bundle_dir();
-    const std::filesystem::path base = bundle ? *bundle : std::filesystem::path(KVR_PIPELINE_SOURCE_ROOT);
+    const std::filesystem::path base = bundle ? *bundle : std::filesystem::path(KVR_REGISTRY_SOURCE_ROOT);
     return base / "assets" / "doa" / std::filesystem::path(std::string(group));
 }
 
