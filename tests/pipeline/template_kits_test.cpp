@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "calibration_fixture.h"
 #include "fake_plugin.h"
 #include "memory_registry.h"
 #include "pipeline/source_options.h"
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using pipeline_test::FakePlugin;
 using pipeline_test::fake_info;
 using registry_test::MemoryRegistry;
+using registry_test::calibration;
 using kit_registry::DOA_ARRAY_MODES;
 using kit_registry::DoaArrayBound;
 using kit_registry::ZizCalibrated;
@@ -32,20 +34,6 @@ using kit_registry::mic_array_blob;
 
 const std::string SEP = " \xC2\xB7 ";
 const std::string GB = "Generalized Beamformer" + SEP;
-
-ziz_calib::Calibration calibration(const std::string& name, std::vector<std::int64_t> channels, int take = 0) {
-    ziz_calib::Calibration c;
-    c.name = name;
-    c.channels = channels;
-    c.block_size = 32;
-    c.sample_rate = 48000;
-    const std::size_t F = 33, M = channels.size();
-    c.w = ziz_calib::FloatArray(std::vector<float>(F * M * 2, 0.5f), {F, M, 2});
-    c.d = ziz_calib::FloatArray(std::vector<float>(F * M * 2, 1.0f), {F, M, 2});
-    c.nb = ziz_calib::FloatArray(std::vector<float>(F, 0.01f), {F});
-    c.nb_take_channels = take;
-    return c;
-}
 
 PluginPtr gb_template(int mics, const std::string& version = "1.0.0-standin") {
     plugin::PluginInfo i = fake_info(version, mics);
