@@ -102,9 +102,10 @@ public:
     virtual std::optional<int> take_channels() const = 0;
 };
 
-// Where the registry's inputs come from. Every member left empty takes its default: vantrel_config.json,
-// the shipped kit module, the release channel's row rules, the kit DoA folders under assets/doa/<group> of
-// the data folder read by plugin_sidecars, and the calibration folders of ZizKits::standard().
+// Where the registry's inputs come from (tests build in-memory registries with their own). Every member left
+// empty takes its default: vantrel_config.json, the shipped kit module, the release channel's row rules
+// (vantrel_config), the kit DoA folders read by plugin_sidecars (assets/doa/<group> of the data folder for
+// built-in kits) and the standard calibration folders (standard_ziz_bundled_dirs, standard_user_ziz_dir).
 struct RegistrySources {
     // The validated configured entries (throws the configuration's errors).
     std::function<std::vector<Json>()> load_hardware_config;

@@ -58,6 +58,41 @@ bool builtin_group_in(const detail::Tables& t, std::string_view group) {
     return t.abi_group_to_builtin.contains(std::string(group));
 }
 
+// The family, channel count and recorder columns of a plugin kit of `group`: a configured kit's group takes
+// the configured count and columns; a calibration kit shares one family across builds and takes its take's
+// layout; any other takes the interface's own.
+struct PluginKitLayout {
+    std::string family;
+    long long required_channels = 0;
+    std::vector<int> record_channels;
+};
+
+PluginKitLayout plugin_kit_layout(const detail::Tables& t, const plugin::Plugin& iface, const std::string& group,
+                                  const std::string& version) {
+    const auto& info = iface.info();
+    const std::vector<int>& torvu = info.torvu_channels;
+    const std::vector<int>& wav = info.wav_channels;
+    PluginKitLayout k;
+    const auto builtin = t.abi_group_to_builtin.find(group);
+    if (builtin != t.abi_group_to_builtin.end()) {
+        const EntryPtr cfg = t.find(builtin->second);
+        k.family = group + " (" + version + ")";
+        k.required_channels = detail::to_int(cfg->fields["required_channels"]);
+        const auto rc = cfg->fields.find("record_channels");
+        k.record_channels = rc != cfg->fields.end() && truthy(*rc) ? detail::to_ints(*rc) : torvu;
+        return k;
+    }
+    k.family = group.starts_with(ziz_prefix()) ? group : group + " (" + version + ")";
+    k.required_channels = wav.empty() ? info.n_inputs : *std::max_element(wav.begin(), wav.end()) + 1;
+    k.record_channels = torvu;
+    if (const auto take = take_channels_of(iface); take && *take != 0) {
+        k.required_channels = *take;
+        k.record_channels.clear();
+        for (int c = 0; c < *take; ++c) k.record_channels.push_back(c);
+    }
+    return k;
+}
+
 // register_plugin_kit with the write lock held.
 std::vector<EntryPtr> register_build(detail::State& state, const std::vector<PluginPtr>& input) {
     const auto current = state.snapshot();
@@ -85,31 +120,8 @@ std::vector<EntryPtr> register_build(detail::State& state, const std::vector<Plu
 
         std::string name = text_forms::strip(info.name);
         if (name.empty()) name = "Unnamed";
-        const std::vector<int> torvu = info.torvu_channels;
-        const std::vector<int> wav = info.wav_channels;
-        const std::vector<int> audiodev = info.audiodev_channels;
 
-        std::string family;
-        long long required_channels = 0;
-        std::vector<int> record_channels;
-        const auto builtin = t->abi_group_to_builtin.find(group);
-        if (builtin != t->abi_group_to_builtin.end()) {
-            const EntryPtr cfg = t->find(builtin->second);
-            family = group + " (" + version + ")";
-            required_channels = detail::to_int(cfg->fields["required_channels"]);
-            const auto rc = cfg->fields.find("record_channels");
-            record_channels = rc != cfg->fields.end() && truthy(*rc) ? detail::to_ints(*rc) : torvu;
-        } else {
-            family = group.starts_with(ziz_prefix()) ? group : group + " (" + version + ")";
-            required_channels = wav.empty() ? info.n_inputs : *std::max_element(wav.begin(), wav.end()) + 1;
-            record_channels = torvu;
-            if (const auto take = take_channels_of(*iface); take && *take != 0) {
-                required_channels = *take;
-                record_channels.clear();
-                for (int c = 0; c < *take; ++c) record_channels.push_back(c);
-            }
-        }
-
+        const auto [family, required_channels, record_channels] = plugin_kit_layout(*t, *iface, group, version);
         std::set<std::string> taken;
         for (const auto& [id, fv] : t->plugin_kit_family_variant)
             if (fv.first == family) taken.insert(fv.second);
@@ -135,8 +147,8 @@ std::vector<EntryPtr> register_build(detail::State& state, const std::vector<Plu
             pane["source"] = mode;
         }
         f["default_panes"] = Json::array({pane});
-        entry->wav_channels = wav;
-        entry->audiodev_channels = audiodev;
+        entry->wav_channels = info.wav_channels;
+        entry->audiodev_channels = info.audiodev_channels;
         entry->audiodev_supported = info.audiodev_supported;
         entry->plugin = iface;
         entry->doa_profile = std::move(profile);
