@@ -36,8 +36,8 @@ using PluginPtr = std::shared_ptr<plugin::Plugin>;
 inline constexpr std::string_view EXTERNAL_LABEL = "External";
 // Separates the levels of a hierarchical ABI group name or display label: a blank, U+00B7, a blank.
 inline constexpr std::string_view GROUP_LEVEL_SEP = " \xC2\xB7 ";
-// (The label of a plugin output row that has no name of its own is plugin::OUTPUT_NAME: the loaders name
-// unnamed outputs after it.)
+// The name of an output without one, also the label of such a polyphonic plugin row, is plugin::OUTPUT_NAME:
+// it lives with the loaders, which name unnamed outputs after it.
 // The `algorithm` of every runtime plugin kit entry.
 inline constexpr std::string_view PLUGIN_ALGORITHM = "plugin";
 // The first level of a Generalized Beamformer calibration kit's group (and its family).

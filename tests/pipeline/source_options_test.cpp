@@ -214,6 +214,34 @@ TEST_F(CatalogueKits, LiveSlotRoutesTheLoopbackColumn) {
     EXPECT_EQ(dynamic_cast<PluginSource*>(s2.get())->cols(), (std::vector<int>{0, 1, LOOPBACK_ZEROS}));
 }
 
+TEST_F(CatalogueKits, RowsCarryTheirBeamKeyInterfaceAndRates) {
+    SlotOptions slot;
+    slot.sample_rate = 44100;
+    // A variant family: "QM400 · Omni" is the beam "Omni" of kit "Tembrel QM400", run at 32 kHz.
+    const auto family = build_options_for_family(reg, channels(2), "Tembrel", slot);
+    ASSERT_EQ(family.size(), 4u);
+    const auto kit = reg->hardware_config("Tembrel QM400");
+    for (const FamilyRow& r : family) {
+        EXPECT_EQ(r.mode, beam_key(r.display_label, r.variant));
+        EXPECT_EQ(r.iface, kit->bundled_ifaces->find(r.mode)) << r.display_label;
+        EXPECT_EQ(r.iface, reg->config_iface_for_kit(r.hw_id, r.mode));
+        EXPECT_EQ(r.input_rate, 44100);
+        EXPECT_EQ(r.output_rate, 32000);
+    }
+    EXPECT_EQ(family[0].mode, "Omni");
+    // A kit without resampling, and raw channels: no interface, the input rate throughout.
+    const auto ebrel = build_options(reg, channels(2), std::string("Ebrel"));
+    ASSERT_EQ(ebrel.size(), 2u);
+    EXPECT_EQ(ebrel[1].iface, reg->hardware_config("Ebrel")->bundled_ifaces->find("EQ"));
+    EXPECT_EQ(ebrel[1].output_rate, 48000);
+    for (const FamilyRow& r : build_options_for_family(reg, channels(2), "External", slot)) {
+        EXPECT_EQ(r.mode, r.display_label);
+        EXPECT_EQ(r.iface, nullptr);
+        EXPECT_EQ(r.input_rate, 44100);
+        EXPECT_EQ(r.output_rate, 44100);
+    }
+}
+
 TEST(SourceOptions, ExternalRows) {
     MemoryRegistry reg;
     const auto rows = build_options(reg, {"L", "R", "C"}, std::nullopt);
