@@ -10,7 +10,7 @@
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "config/runtime_paths.h"
-#include "pipeline/template_kits.h"
+#include "registry/template_kits.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
@@ -146,7 +146,7 @@ LoadedIface describe_iface(const PluginPtr& iface) {
     const plugin::Plugin* p = iface.get();
     // Template kits run their template's code: the module file is the template's.
     for (int depth = 0; p && depth < 4; ++depth) {
-        if (const auto* t = dynamic_cast<const processors::TemplateKit*>(p)) {
+        if (const auto* t = dynamic_cast<const kit_registry::TemplateKit*>(p)) {
             p = t->template_iface().get();
             continue;
         }

@@ -89,18 +89,9 @@ std::string path_text(std::string_view path) {
     return out.empty() ? "." : out;
 }
 
-std::string normalize_mode(std::string_view label) { return split_join(label, CANONICAL_SEP); }
+std::string normalize_mode(std::string_view label) { return split_join(label, kit_registry::GROUP_LEVEL_SEP); }
 
 std::string display_mode(std::string_view label) { return split_join(label, DISPLAY_SEP); }
-
-std::string beam_key(std::string_view display, const std::optional<std::string>& variant) {
-    if (variant && !variant->empty()) {
-        if (const auto at = display.find(CANONICAL_SEP); at != std::string_view::npos) {
-            return std::string(display.substr(at + CANONICAL_SEP.size()));
-        }
-    }
-    return std::string(display);
-}
 
 std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families(const KitServices& kits) {
     const bool dev = kits.dev_channel();
@@ -111,7 +102,7 @@ std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families
         if (!dev && !kits.family_show_stable(f) && !plugin_family) continue;
         const std::string key = kits.hardware_display_label(f);
         std::optional<std::string> value;
-        if (f != "External") value = f;
+        if (f != kit_registry::EXTERNAL_LABEL) value = f;
         auto it = std::find_if(map.begin(), map.end(), [&](const auto& e) { return e.first == key; });
         if (it != map.end()) {
             it->second = value;
@@ -153,7 +144,7 @@ Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, co
     const std::string want_mode = normalize_mode(mode);
     for (const auto& r : rows) {
         if (normalize_mode(r.display_label) == want_mode) {
-            return Resolved{r.factory, r.hw_id, beam_key(r.display_label, r.variant)};
+            return Resolved{r.factory, r.hw_id, r.mode, r.iface, r.output_rate};
         }
     }
     std::string msg = "cli: unknown --mode " + text_forms::quoted(mode) + " for vantrel " +

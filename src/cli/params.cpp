@@ -157,8 +157,7 @@ ParamValue coerce_param_value(const ParamDesc& param, const std::string& raw) {
     return static_cast<std::int64_t>(*n->value);
 }
 
-std::optional<OrderedConfig> resolve_param_config(const KitServices& kits, const std::optional<std::string>& hw_id,
-                                                  const std::string& beam,
+std::optional<OrderedConfig> resolve_param_config(const PluginPtr& iface,
                                                   const std::optional<std::vector<std::string>>& param_args) {
     std::vector<std::pair<std::string, std::string>> requests;
     for (const std::string& text : param_args.value_or(std::vector<std::string>{})) {
@@ -169,7 +168,6 @@ std::optional<OrderedConfig> resolve_param_config(const KitServices& kits, const
         requests.emplace_back(text_forms::strip(text.substr(0, eq)), text_forms::strip(text.substr(eq + 1)));
     }
     if (requests.empty()) return std::nullopt;
-    const PluginPtr iface = kits.config_iface_for_kit(hw_id, beam);
     std::vector<ParamDesc> params;
     if (iface) params = iface->info().params;
     std::vector<std::pair<std::string, const ParamDesc*>> index;

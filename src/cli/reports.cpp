@@ -9,7 +9,7 @@
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "config/version.h"
-#include "pipeline/template_kits.h"
+#include "registry/template_kits.h"
 #include "plugins/eq_design.h"
 #include "plugins/ziz_calib.h"
 #include "transcription/alignment.h"
@@ -185,7 +185,7 @@ Json profile_report(const processors::DriveProfile& stats, const ReportIo& io, c
         pl["path"] = d.wasm_path ? Json(d.wasm_path->string()) : d.dll_path ? Json(d.dll_path->string()) : Json(nullptr);
         const bool wasm = d.wasm_path.has_value();
         pl["runtime"] = wasm ? "wasm" : "native";
-        pl["group_name"] = replace_all(i.category, CANONICAL_SEP, DISPLAY_SEP);
+        pl["group_name"] = replace_all(i.category, kit_registry::GROUP_LEVEL_SEP, DISPLAY_SEP);
         pl["name"] = i.name;
         pl["version"] = i.version;
         pl["abi_version"] = i.abi_version;

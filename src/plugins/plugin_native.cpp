@@ -153,7 +153,7 @@ std::vector<std::string> parse_output_names(const abi_interface_t& abi) {
     std::vector<std::string> names = read_cstr_array(abi.algo_output_names, abi.nb_algo_outputs);
     for (std::size_t k = 0; k < names.size(); ++k) {
         std::string s = text_forms::strip(names[k]);
-        names[k] = s.empty() ? std::string(PLUGIN_OUTPUT_FALLBACK) + " " + std::to_string(k + 1) : s;
+        names[k] = s.empty() ? std::string(plugin::OUTPUT_NAME) + " " + std::to_string(k + 1) : s;
     }
     return names;
 }

@@ -104,7 +104,7 @@ std::vector<std::string> parse_output_names(const wasm_engine::Memory& mem, std:
     std::vector<std::string> names = read_cstr_array(mem, ptr, n, label);
     for (std::size_t k = 0; k < names.size(); ++k) {
         std::string s = text_forms::strip(names[k]);
-        names[k] = s.empty() ? std::string(PLUGIN_OUTPUT_FALLBACK) + " " + std::to_string(k + 1) : s;
+        names[k] = s.empty() ? std::string(plugin::OUTPUT_NAME) + " " + std::to_string(k + 1) : s;
     }
     return names;
 }

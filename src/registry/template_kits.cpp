@@ -1,5 +1,5 @@
 // Template kits: Generalized Beamformer calibrations and DoA Array modes.
-#include "pipeline/template_kits.h"
+#include "registry/template_kits.h"
 
 #include <algorithm>
 #include <bit>
@@ -11,10 +11,9 @@
 #include "common/errors.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
-#include "pipeline/plugin_sidecars.h"
 
 
-namespace kvr::processors {
+namespace kvr::kit_registry {
 
 namespace fs = std::filesystem;
 
@@ -132,6 +131,14 @@ std::optional<ZizHeader> ziz_header(const fs::path& path) {
     return std::nullopt;
 }
 
+ziz_calib::Calibration read_ziz_calibration(const fs::path& path) {
+    try {
+        return ziz_calib::read(path);
+    } catch (const fs::filesystem_error& e) {
+        throw InvalidValueError(os_message(e));
+    }
+}
+
 bool is_ziz_template(const plugin::Plugin& iface) {
     const std::string& c = iface.info().category;
     return c.starts_with(ZIZ_FAMILY) && c.find(" mics)") != std::string::npos &&
@@ -141,19 +148,43 @@ bool is_ziz_template(const plugin::Plugin& iface) {
 ZizKits::ZizKits(std::function<std::vector<fs::path>()> bundled_dirs, std::function<fs::path()> user_dir)
     : bundled_dirs_(std::move(bundled_dirs)), user_dir_(std::move(user_dir)) {}
 
-ZizKits& ZizKits::instance() {
-    static ZizKits kits(
-        [] {
-            // The calibrations shipped in the program's own data folder (the first one: the bundle folder
-            // when there is one).
-            const auto data = runtime_paths::data_dirs();
-            std::vector<fs::path> dirs;
-            if (!data.empty()) dirs.push_back(data.front() / std::string(ZIZ_BUNDLED_DIR));
-            return dirs;
-        },
-        [] { return runtime_paths::user_data_dir() / std::string(ZIZ_BUNDLED_DIR); });
-    return kits;
+std::vector<fs::path> standard_ziz_bundled_dirs() {
+    // The calibrations shipped in the program's own data folder (the first one: the bundle folder when there
+    // is one).
+    const auto data = runtime_paths::data_dirs();
+    std::vector<fs::path> dirs;
+    if (!data.empty()) dirs.push_back(data.front() / std::string(ZIZ_BUNDLED_DIR));
+    return dirs;
 }
+
+fs::path standard_user_ziz_dir() { return runtime_paths::user_data_dir() / std::string(ZIZ_BUNDLED_DIR); }
+
+namespace {
+
+// Every *.ziz regular file under `root`, recursively (directory links are not followed). A folder that
+// cannot be opened or read to its end is passed over; the rest of the tree is still listed.
+std::vector<fs::path> ziz_files_below(const fs::path& root) {
+    std::vector<fs::path> files;
+    std::vector<fs::path> pending{root};
+    while (!pending.empty()) {
+        const fs::path dir = std::move(pending.back());
+        pending.pop_back();
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const fs::directory_entry& e = *it;
+            std::error_code kind;
+            if (e.is_directory(kind) && !e.is_symlink(kind)) {
+                pending.push_back(e.path());
+            } else if (has_ziz_suffix(e.path()) && is_file(e.path())) {
+                files.push_back(e.path());
+            }
+        }
+    }
+    return files;
+}
+
+}  // namespace
 
 std::vector<std::pair<fs::path, bool>> ZizKits::ziz_calibration_files() const {
     std::vector<std::pair<fs::path, bool>> out;
@@ -174,13 +205,7 @@ std::vector<std::pair<fs::path, bool>> ZizKits::ziz_calibration_files() const {
     }
     try {
         const fs::path user = user_ziz_dir();
-        if (is_dir(user)) {
-            std::vector<fs::path> files;
-            for (const auto& e : fs::recursive_directory_iterator(user)) {
-                if (has_ziz_suffix(e.path()) && is_file(e.path())) files.push_back(e.path());
-            }
-            add(std::move(files), false);
-        }
+        if (is_dir(user)) add(ziz_files_below(user), false);
     } catch (...) {  // the user's folder is best effort
     }
     std::vector<fs::path> session;
@@ -233,46 +258,15 @@ std::vector<PluginPtr> ZizKits::expand_ziz_templates(const std::vector<PluginPtr
     return result;
 }
 
-std::vector<KitEntry> ZizKits::register_bundled_ziz(KitRegistry& registry) {
-    std::vector<PluginPtr> candidates;
-    for (const PluginPtr& i : registry.bundled_plugin_ifaces()) {
-        if (i->info().category.starts_with(ZIZ_FAMILY)) candidates.push_back(i);
-    }
-    if (candidates.empty()) return {};
-    for (const std::string& label : registry.plugin_kit_labels()) {
-        if (label.starts_with(ZIZ_FAMILY)) return {};
-    }
-    return registry.register_plugin_kit(candidates);
-}
-
-std::vector<KitEntry> ZizKits::refresh_ziz_calibrations(KitRegistry& registry) {
-    if (!source_version_) return register_bundled_ziz(registry);
-    registry.unregister_plugin_kit(*source_version_);  // the same interfaces are registered again at once
-    const std::vector<PluginPtr> ifaces = source_ifaces_;
-    return registry.register_plugin_kit(ifaces);
-}
-
-std::string ZizKits::load_ziz_calibration(KitRegistry& registry, const fs::path& path) {
-    ziz_calib::Calibration cal;
-    try {
-        cal = ziz_calib::read(path);
-    } catch (const fs::filesystem_error& e) {
-        throw InvalidValueError(os_message(e));
-    }
-    if (!source_version_) {
-        if (register_bundled_ziz(registry).empty()) {
-            throw InvalidValueError("the Generalized Beamformer is not available in this build");
-        }
-    }
+void ZizKits::drop_session_file(const fs::path& path) {
     const std::string r = resolved(path);
-    if (labels_.count(r) == 0) {
-        session_files_.push_back(path);
-        refresh_ziz_calibrations(registry);
-    }
-    if (auto it = labels_.find(r); it != labels_.end()) return it->second;
     std::erase_if(session_files_, [&](const fs::path& p) { return resolved(p) == r; });
-    throw InvalidValueError("no Generalized Beamformer takes a " + std::to_string(cal.nb_channels()) +
-                            "-microphone calibration");
+}
+
+std::optional<std::string> ZizKits::label_of(const fs::path& path) const {
+    const auto it = labels_.find(resolved(path));
+    if (it == labels_.end()) return std::nullopt;
+    return it->second;
 }
 
 // ---- DoA Array kits ---------------------------------------------------------------------------------------
@@ -307,20 +301,13 @@ bool is_doa_array_template(const plugin::Plugin& iface) {
     return iface.info().category.starts_with(std::string(DOA_ARRAY_FAMILY) + kSep + "Mic Array (");
 }
 
-std::optional<std::vector<PluginPtr>> doa_array_modes(const KitRegistry& registry,
-                                                      const std::optional<fs::path>& directory,
-                                                      const std::string& group, const std::vector<PluginPtr>& ifaces,
-                                                      const std::vector<PluginPtr>& templates) {
-    return doa_array_modes([&](std::string_view g) { return registry.is_builtin_abi_group(g); }, directory, group,
-                           ifaces, templates);
-}
-
 std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(std::string_view)>& is_builtin_group,
+                                                      const DoaProfileReader& read_profile,
                                                       const std::optional<fs::path>& directory,
                                                       const std::string& group, const std::vector<PluginPtr>& ifaces,
                                                       const std::vector<PluginPtr>& templates) {
     if (is_builtin_group(group) || group.starts_with(ZIZ_FAMILY)) return std::nullopt;
-    const nlohmann::ordered_json profile = plugin_sidecars::doa_profile(directory, group);
+    const nlohmann::ordered_json profile = read_profile(directory, group);
     if (!profile.contains("doa_camera")) return std::nullopt;
     const nlohmann::ordered_json& cam = profile["doa_camera"];
     if (!cam.is_object() || !cam.contains("mics") || cam["mics"].empty() || cam["mics"].is_null()) return std::nullopt;
@@ -360,13 +347,9 @@ std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(s
     return modes;
 }
 
-std::vector<PluginPtr> bind_doa_arrays(const KitRegistry& registry, const std::vector<PluginPtr>& interfaces) {
-    return bind_doa_arrays(interfaces, registry.bundled_plugin_ifaces(),
-                           [&](std::string_view g) { return registry.is_builtin_abi_group(g); });
-}
-
 std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces, const std::vector<PluginPtr>& bundled,
-                                       const std::function<bool(std::string_view)>& is_builtin_group) {
+                                       const std::function<bool(std::string_view)>& is_builtin_group,
+                                       const DoaProfileReader& read_profile) {
     std::vector<PluginPtr> own;
     for (const PluginPtr& i : interfaces)
         if (is_doa_array_template(*i)) own.push_back(i);
@@ -393,15 +376,15 @@ std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces,
     }
     std::vector<PluginPtr> result;
     for (const Group& g : groups) {
-        const auto modes = doa_array_modes(is_builtin_group, g.directory, g.category, g.ifaces, templates);
+        const auto modes = doa_array_modes(is_builtin_group, read_profile, g.directory, g.category, g.ifaces, templates);
         if (modes && !modes->empty()) result.insert(result.end(), modes->begin(), modes->end());
         else result.insert(result.end(), g.ifaces.begin(), g.ifaces.end());
     }
     return result;
 }
 
-int doa_array_rank(const KitRegistry& registry, const std::string& hw_id) {
-    const std::optional<KitEntry> cfg = registry.hardware_config(hw_id);
+int doa_array_rank(const Registry& registry, std::string_view hw_id) {
+    const EntryPtr cfg = registry.hardware_config(hw_id);
     const int none = static_cast<int>(DOA_ARRAY_MODES.size());
     if (!cfg || !cfg->plugin) return none;
     if (dynamic_cast<const DoaArrayBound*>(cfg->plugin.get()) == nullptr) return none;
@@ -411,4 +394,4 @@ int doa_array_rank(const KitRegistry& registry, const std::string& hw_id) {
     return none;
 }
 
-}  // namespace kvr::processors
+}  // namespace kvr::kit_registry

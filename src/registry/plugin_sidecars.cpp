@@ -1,5 +1,5 @@
 // Kit DoA folder files.
-#include "pipeline/plugin_sidecars.h"
+#include "registry/plugin_sidecars.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,8 +13,8 @@
 #include "common/errors.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
-#include "pipeline/mic_geometry.h"
-#include "pipeline/plugin_sidecars_internal.h"
+#include "registry/mic_geometry.h"
+#include "registry/plugin_sidecars_internal.h"
 
 
 namespace kvr::plugin_sidecars {
