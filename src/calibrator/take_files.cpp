@@ -5,7 +5,7 @@
 
 #include "calibrator/sound_file_internal.h"
 #include "calibrator/take_internal.h"
-#include "common/text_forms.h"
+#include "common/unicode.h"
 
 namespace kvr::calibrator::take {
 
@@ -19,7 +19,7 @@ bool ends_with(const std::string& text, std::string_view suffix) {
 
 // The rule's form of a name for matching and ordering.
 std::string rule_form(const std::string& name, FileNameRule rule) {
-    return rule == FileNameRule::CaseInsensitive ? text_forms::ascii_lower(name) : name;
+    return rule == FileNameRule::CaseInsensitive ? unicode::lower(name) : name;
 }
 
 // The folder's entry names matching "*<suffix>" in directory-listing order; empty when it cannot be listed.
@@ -53,7 +53,7 @@ TakeFiles find_take_files_for_(const fs::path& folder, FileNameRule rule) {
     TakeFiles files;
     std::optional<std::string> reference;
     for (const std::string& name : wavs) {
-        if (text_forms::ascii_lower(name).find("reference") != std::string::npos) {
+        if (unicode::lower(name).find("reference") != std::string::npos) {
             reference = name;
             break;
         }
@@ -67,7 +67,7 @@ TakeFiles find_take_files_for_(const fs::path& folder, FileNameRule rule) {
         candidates.push_back(name);
     }
     const auto dut = std::find_if(candidates.begin(), candidates.end(), [](const std::string& name) {
-        return ends_with(text_forms::ascii_lower(fs::path(name).stem().string()), "_dut");
+        return ends_with(unicode::lower(fs::path(name).stem().string()), "_dut");
     });
     if (dut != candidates.end()) {
         files.dut = folder / *dut;

@@ -11,7 +11,7 @@
 
 #include "calibrator/take_internal.h"
 #include "common/text_forms.h"
-#include "common/utf8_internal.h"
+#include "common/unicode.h"
 
 namespace kvr::calibrator::take {
 
@@ -28,7 +28,7 @@ std::vector<std::string> split_lines(std::string_view text) {
     std::string line;
     std::size_t pos = 0;
     while (pos < text.size()) {
-        const utf8::Decoded d = utf8::decode_at(text, pos);
+        const unicode::Decoded d = unicode::decode_at(text, pos);
         const bool cr = d.code_point == '\r';
         if (cr || d.code_point == '\n' || is_other_line_break(d.code_point)) {
             lines.push_back(std::move(line));
@@ -62,7 +62,7 @@ std::string ascii_number_form(std::string_view field) {
     std::string out;
     std::size_t pos = 0;
     while (pos < field.size()) {
-        const utf8::Decoded d = utf8::decode_at(field, pos);
+        const unicode::Decoded d = unicode::decode_at(field, pos);
         pos += d.length;
         if (d.code_point >= 0 && d.code_point < 0x80) {
             out += static_cast<char>(d.code_point);
