@@ -13,11 +13,9 @@
 
 namespace kvr::doa_engine {
 
-namespace {
-
 using Json = nlohmann::ordered_json;
 
-[[noreturn]] void fail(const std::string& message) { throw InvalidValueError(message); }
+namespace block_values {
 
 // A JSON number, a boolean, or a text holding a decimal number (exponent allowed) as a double.
 std::optional<double> to_double(const Json& v) {
@@ -37,6 +35,7 @@ std::optional<double> to_double(const Json& v) {
 // A number (truncated toward zero), a boolean, or a text spelling a whole number, as an integer.
 std::optional<long long> to_int(const Json& v) {
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > 9000000000000000000ULL) return std::nullopt;
     if (v.is_number_integer()) return v.get<long long>();
     if (v.is_number_float()) {
         const double d = v.get<double>();
@@ -63,6 +62,16 @@ std::string text_of(const Json& v) {
     if (v.is_number_float()) return text_forms::float_repr(v.get<double>());
     return v.dump();
 }
+
+}  // namespace block_values
+
+namespace {
+
+using block_values::text_of;
+using block_values::to_double;
+using block_values::to_int;
+
+[[noreturn]] void fail(const std::string& message) { throw InvalidValueError(message); }
 
 std::array<double, 3> three_vector(const Json& v, int i, const char* w) {
     const std::string who = "mic " + std::to_string(i) + ": " + w;
