@@ -1,5 +1,7 @@
 #include "mainwindow/main_window.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -11,6 +13,8 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts) : conte
     loaded_files_ = parts.loaded_files ? parts.loaded_files(context_) : std::make_unique<LoadedFiles>(context_);
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
     _build_ui();
+    // Maximised; the screen's size too, for a desktop without a window manager to maximise it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
