@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shell/logging_setup.h"
+
 namespace kvr::audio {
 
 namespace {
@@ -60,7 +62,7 @@ FakeStream::FakeStream(FakeDevice device, StreamParameters params, double rate, 
       input_(std::move(in)),
       output_(std::move(out)),
       clock_(clock),
-      thread_([this](std::stop_token stop) { worker(stop); }) {}
+      thread_([this](std::stop_token stop) { logging_setup::run_guarded("FakeStream", [&] { worker(stop); }); }) {}
 
 FakeStream::~FakeStream() {
     {
@@ -123,25 +125,9 @@ int FakeStream::callbacks_run() const {
     return callbacks_;
 }
 
-std::future<int> FakeStream::pump_input_async(std::vector<float> interleaved, int count) {
+std::future<std::pair<int, std::vector<float>>> FakeStream::post(std::vector<float> input, unsigned long frames, int count) {
     auto job = std::make_unique<Job>();
-    job->input = std::move(interleaved);
-    job->count = count;
-    auto result = job->done.get_future().share();
-    {
-        std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
-    }
-    wake_.notify_all();
-    return std::async(std::launch::deferred, [result] { return result.get().first; });
-}
-
-int FakeStream::pump_input(std::span<const float> interleaved, int count) {
-    return pump_input_async(std::vector<float>(interleaved.begin(), interleaved.end()), count).get();
-}
-
-std::vector<float> FakeStream::pull_output(unsigned long frames, int count) {
-    auto job = std::make_unique<Job>();
+    job->input = std::move(input);
     job->frames = frames;
     job->count = count;
     auto result = job->done.get_future();
@@ -150,7 +136,20 @@ std::vector<float> FakeStream::pull_output(unsigned long frames, int count) {
         jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
-    return result.get().second;
+    return result;
+}
+
+std::future<int> FakeStream::pump_input_async(std::vector<float> interleaved, int count) {
+    auto result = post(std::move(interleaved), 0, count).share();
+    return std::async(std::launch::deferred, [result] { return result.get().first; });
+}
+
+int FakeStream::pump_input(std::span<const float> interleaved, int count) {
+    return pump_input_async(std::vector<float>(interleaved.begin(), interleaved.end()), count).get();
+}
+
+std::vector<float> FakeStream::pull_output(unsigned long frames, int count) {
+    return post({}, frames, count).get().second;
 }
 
 void FakeStream::worker(std::stop_token stop) {

@@ -67,6 +67,8 @@ private:
         int count = 0;
         std::promise<std::pair<int, std::vector<float>>> done;
     };
+    // Queues a job for the stream's thread.
+    std::future<std::pair<int, std::vector<float>>> post(std::vector<float> input, unsigned long frames, int count);
     void worker(std::stop_token stop);
     void run_job(Job& job);
     void wait_for_callback(std::unique_lock<std::mutex>& lock);

@@ -117,10 +117,17 @@ std::FILE* cookie_stream(TeeStream& which) {
     return f;
 }
 
-// Made once and kept for the process: a thread may hold them past removal.
+// Made once and never destroyed: a thread may hold them past removal, and the standard streams may still
+// be flushed into them while the process exits.
 TeeStream g_which[2] = {TeeStream::Out, TeeStream::Err};
-TeeStreamBuf g_out_buf(TeeStream::Out);
-TeeStreamBuf g_err_buf(TeeStream::Err);
+TeeStreamBuf& out_buf() {
+    static TeeStreamBuf* const buf = new TeeStreamBuf(TeeStream::Out);
+    return *buf;
+}
+TeeStreamBuf& err_buf() {
+    static TeeStreamBuf* const buf = new TeeStreamBuf(TeeStream::Err);
+    return *buf;
+}
 std::FILE* cookie_for(TeeStream which) {
     static std::FILE* const out = cookie_stream(g_which[0]);
     static std::FILE* const err = cookie_stream(g_which[1]);
@@ -158,12 +165,12 @@ void install_tees(std::FILE* log) {
     std::FILE* err_cookie = cookie_for(TeeStream::Err);
     g_previous.stdout_file = stdout;
     g_tee[0].store(new Tee(TeeStream::Out, stdout, log));  // kept for the process (see g_tee)
-    g_previous.cout_buf = std::cout.rdbuf(&g_out_buf);
+    g_previous.cout_buf = std::cout.rdbuf(&out_buf());
     if (out_cookie) stdout = out_cookie;
     g_previous.stderr_file = stderr;
     g_tee[1].store(new Tee(TeeStream::Err, stderr, log));
-    g_previous.cerr_buf = std::cerr.rdbuf(&g_err_buf);
-    g_previous.clog_buf = std::clog.rdbuf(&g_err_buf);
+    g_previous.cerr_buf = std::cerr.rdbuf(&err_buf());
+    g_previous.clog_buf = std::clog.rdbuf(&err_buf());
     if (err_cookie) stderr = err_cookie;
     g_installed.store(true);
 }

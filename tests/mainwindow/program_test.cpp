@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command_line_files.h"
 #include "support/child_process.h"
 #include "support/data_dir.h"
 
@@ -22,18 +23,12 @@ test::ChildResult start(const test::DataDir& dir, const std::string& mode, const
 
 TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
     test::DataDir dir;
-    const auto files = dir.root() / "files";
-    std::filesystem::create_directories(files / "d.flac");
-    std::ofstream(files / "A.WAV") << "RIFF";
-    std::ofstream(files / "notes.txt") << "text";
-    std::ofstream(files / "b.flac") << "fLaC";
-    const auto run = start(dir, "run",
-                           {(files / "A.WAV").string(), (files / "missing.wav").string(), (files / "d.flac").string(),
-                            (files / "notes.txt").string(), (files / "b.flac").string()});
+    const auto files = test::make_command_line_files(dir.root());
+    const auto run = start(dir, "run", files.args);
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // The driver has no kit module beside it: the registry says so once, and the window opens anyway.
     EXPECT_EQ(count_of(run.err, "[vantrel_kit] bundled kit attach skipped: "), 1) << run.err;
-    const std::string drop = "[driver] _on_drop: " + (files / "A.WAV").string() + "|" + (files / "b.flac").string() + "\n";
+    const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.accepted_flac + "\n";
     EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 1) << run.out;
     const auto shown = run.out.find("[driver] shown\n");
     ASSERT_NE(shown, std::string::npos) << run.out;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command_line_files.h"
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/run.h"
 #include "mainwindow/run_internal.h"
@@ -192,18 +193,11 @@ TEST(Run, AStoredChannelIsKeptAndNamesTheFeed) {
 
 TEST(Run, CommandLineRecordingsReachOnDropOnceAfterShow) {
     test::DataDir dir;
-    const auto files = dir.root() / "files";
-    std::filesystem::create_directories(files / "d.flac");
-    std::ofstream(files / "A.WAV") << "RIFF";
-    std::ofstream(files / "notes.txt") << "text";
-    std::ofstream(files / "b.flac") << "fLaC";
+    const auto files = test::make_command_line_files(dir.root());
     Spy spy;
-    run_with(spy, dir, {},
-             {(files / "A.WAV").string(), (files / "missing.wav").string(), (files / "d.flac").string(),
-              (files / "notes.txt").string(), (files / "b.flac").string()});
+    run_with(spy, dir, {}, files.args);
     ASSERT_EQ(spy.drops.size(), 1u);
-    EXPECT_EQ(spy.drops[0], (QStringList{QString::fromStdString((files / "A.WAV").string()),
-                                         QString::fromStdString((files / "b.flac").string())}));
+    EXPECT_EQ(spy.drops[0], (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.accepted_flac)}));
     const auto show = std::find(spy.calls.begin(), spy.calls.end(), "show");
     const auto drop = std::find(spy.calls.begin(), spy.calls.end(), "_on_drop");
     EXPECT_LT(show, drop);
