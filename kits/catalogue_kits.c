@@ -65,6 +65,84 @@ typedef struct cat_mode_t {
     float w[CAT_MAX_OUT][CAT_MAX_IN]; /* output o = sum over i of w[o][i] * input i */
 } cat_mode_t;
 
+/* ---- The exported modes ---------------------------------------------------------------------------------- */
+/* One row per mode of the module, in export order: X(stem, shape). A row becomes
+ *   - CAT_M_<stem>, the mode's index: its row in CAT_MODES (and in CAT_CHAINS when it runs an engine);
+ *   - static int cat_create_<stem>(...), the mode's create with the argument list of its shape;
+ *   - abi_interface_t kvblock_<stem>_get_abi_interface(void), exported under that name, which returns the record
+ *     of the mode's CAT_MODES row with that create (cat_record).
+ * The shapes follow the mode's creation parameters; after (void **inst, uint32_t sr, uint16_t *bs) a create takes
+ *   PLAIN        nothing more (the mode has no creation parameter),
+ *   AI           int32_t ai: "AI",
+ *   LOOKAHEAD    float lookahead_ms: "Lookahead (ms)",
+ *   CALIBRATION  const void *calib, uint32_t size: "Calibration" (the Generalized Beamformer templates),
+ *   MIC_ARRAY    const void *mic_array, uint32_t size: "Mic Array" (the DoA Array templates).
+ * Adding a mode: a row here (its stem gives the export name), its row in CAT_MODES under CAT_M_<stem> and, when it
+ * runs an engine, its entry in CAT_CHAINS. */
+#define CAT_KIT_MODES(X)                                                                                             \
+    X(pellavine_00, PLAIN) X(pellavine_01, PLAIN) X(pellavine_02, AI) X(pellavine_03, PLAIN) X(pellavine_04, PLAIN)  \
+    X(corvane_00, PLAIN) X(corvane_01, PLAIN) X(corvane_02, PLAIN) X(corvane_03, AI) X(corvane_04, AI)               \
+    X(corvane_05, AI) X(corvane_06, AI) X(corvane_07, AI) X(corvane_08, PLAIN) X(corvane_09, PLAIN)                  \
+    X(corvane_10, PLAIN) X(corvane_11, AI) X(corvane_12, AI) X(corvane_13, PLAIN) X(corvane_14, PLAIN)               \
+    X(corvane_15, AI) X(corvane_16, PLAIN)                                                                           \
+    X(qm400_00, PLAIN) X(qm400_01, PLAIN) X(qm400_02, PLAIN) X(qm400_03, AI) X(qm400_04, AI) X(qm400_05, AI)         \
+    X(qm400_06, AI)                                                                                                  \
+    X(qm410_00, PLAIN) X(qm410_01, PLAIN) X(qm410_02, PLAIN) X(qm410_03, AI) X(qm410_04, AI) X(qm410_05, AI)         \
+    X(qr900_w_00, PLAIN) X(qr900_w_01, PLAIN) X(qr900_w_02, PLAIN) X(qr900_w_03, AI) X(qr900_w_04, AI)               \
+    X(qr900_w_05, PLAIN)                                                                                             \
+    X(qm410_aec_00, PLAIN)                                                                                           \
+    X(lisktor_00, PLAIN) X(lisktor_01, PLAIN) X(lisktor_02, AI) X(lisktor_03, AI) X(lisktor_04, AI)                  \
+    X(orv_00, PLAIN) X(orv_01, PLAIN) X(orv_02, PLAIN) X(orv_03, PLAIN) X(orv_04, PLAIN) X(orv_05, PLAIN)            \
+    X(orv_06, PLAIN) X(orv_07, PLAIN) X(orv_08, PLAIN) X(orv_09, PLAIN)                                              \
+    X(nimbrel_00, PLAIN) X(nimbrel_01, PLAIN) X(nimbrel_02, PLAIN) X(nimbrel_03, PLAIN) X(nimbrel_04, PLAIN)         \
+    X(nimbrel_05, LOOKAHEAD) X(nimbrel_06, PLAIN) X(nimbrel_07, PLAIN) X(nimbrel_08, PLAIN) X(nimbrel_09, PLAIN)     \
+    X(nimbrel_10, PLAIN) X(nimbrel_11, LOOKAHEAD) X(nimbrel_12, PLAIN) X(nimbrel_13, PLAIN) X(nimbrel_14, PLAIN)     \
+    X(nimbrel_15, PLAIN) X(nimbrel_16, PLAIN) X(nimbrel_17, LOOKAHEAD) X(nimbrel_18, LOOKAHEAD) X(nimbrel_19, PLAIN) \
+    X(nimbrel_20, PLAIN) X(nimbrel_21, PLAIN) X(nimbrel_22, PLAIN) X(nimbrel_23, LOOKAHEAD) X(nimbrel_24, LOOKAHEAD) \
+    X(nimbrel_25, PLAIN) X(nimbrel_26, PLAIN) X(nimbrel_27, PLAIN) X(nimbrel_28, PLAIN) X(nimbrel_29, LOOKAHEAD)     \
+    X(nimbrel_30, LOOKAHEAD) X(nimbrel_31, PLAIN) X(nimbrel_32, PLAIN) X(nimbrel_33, PLAIN) X(nimbrel_34, PLAIN)     \
+    X(nimbrel_35, PLAIN) X(nimbrel_36, LOOKAHEAD) X(nimbrel_37, PLAIN) X(nimbrel_38, PLAIN) X(nimbrel_39, PLAIN)     \
+    X(nimbrel_40, LOOKAHEAD) X(nimbrel_41, LOOKAHEAD) X(nimbrel_42, PLAIN)                                           \
+    X(ostrel_00, PLAIN) X(ostrel_01, PLAIN) X(ostrel_02, PLAIN) X(ostrel_03, PLAIN) X(ostrel_04, PLAIN)              \
+    X(drasken_00, PLAIN) X(drasken_01, PLAIN) X(drasken_02, PLAIN) X(drasken_03, PLAIN)                              \
+    X(drasken_ceiling_00, PLAIN) X(drasken_ceiling_01, PLAIN) X(drasken_ceiling_02, PLAIN)                           \
+    X(drasken_ceiling_03, PLAIN) X(drasken_ceiling_04, PLAIN)                                                        \
+    X(gb_m2, CALIBRATION) X(gb_m3, CALIBRATION) X(gb_m4, CALIBRATION) X(gb_m6, CALIBRATION) X(gb_m8, CALIBRATION)    \
+    CAT_DOA_ARRAY_MODES(X, 03) CAT_DOA_ARRAY_MODES(X, 04) CAT_DOA_ARRAY_MODES(X, 05) CAT_DOA_ARRAY_MODES(X, 06)      \
+    CAT_DOA_ARRAY_MODES(X, 07) CAT_DOA_ARRAY_MODES(X, 08) CAT_DOA_ARRAY_MODES(X, 09) CAT_DOA_ARRAY_MODES(X, 10)      \
+    CAT_DOA_ARRAY_MODES(X, 11) CAT_DOA_ARRAY_MODES(X, 12) CAT_DOA_ARRAY_MODES(X, 13)                                 \
+    CAT_DOA_ARRAY_MODES(X, 14) CAT_DOA_ARRAY_MODES(X, 15) CAT_DOA_ARRAY_MODES(X, 16)
+
+/* The DoA Array templates of one microphone count (two digits), one per kind in the order of CAT_DOA_* below. */
+#define CAT_DOA_ARRAY_MODES(X, mics)                                                                                 \
+    X(doa_array_m##mics##_0, MIC_ARRAY) X(doa_array_m##mics##_1, MIC_ARRAY) X(doa_array_m##mics##_2, MIC_ARRAY)     \
+    X(doa_array_m##mics##_3, MIC_ARRAY)
+
+#define CAT_MODE_INDEX(stem, shape) CAT_M_##stem,
+enum { CAT_KIT_MODES(CAT_MODE_INDEX) CAT_MODE_COUNT };
+#undef CAT_MODE_INDEX
+
+/* The DoA Array templates close the table, four kinds per microphone count; every mode before them has its chain
+ * in CAT_CHAINS, they take theirs from their kind (cat_chain_of). */
+enum { CAT_FIRST_DOA_ARRAY = CAT_M_doa_array_m03_0 };
+enum {
+    CAT_DOA_SINGLE = 0,     /* "Single Cardioid": the first microphone (a mix) */
+    CAT_DOA_SUMMED,         /* "Summed Cardioids": the mean of the microphones (a mix) */
+    CAT_DOA_MANUAL,         /* "Manual Beam": delay-and-sum toward "Azimuth"/"Elevation" */
+    CAT_DOA_AUTOSTEERED,    /* "Autosteered Cardioids": delay-and-sum steered by the talker tracker */
+    CAT_DOA_ARRAY_KINDS
+};
+#define CAT_DOA_KIND_OF(mode) (((mode) - CAT_FIRST_DOA_ARRAY) % CAT_DOA_ARRAY_KINDS)
+_Static_assert(CAT_M_gb_m8 + 1 == CAT_FIRST_DOA_ARRAY, "the Generalized Beamformer templates precede the DoA Array ones");
+_Static_assert(CAT_M_doa_array_m16_3 == CAT_MODE_COUNT - 1, "the DoA Array templates close the mode table");
+_Static_assert(CAT_MODE_COUNT - CAT_FIRST_DOA_ARRAY == CAT_DOA_ARRAY_KINDS * (16 - 3 + 1),
+               "four DoA Array templates for every microphone count from 3 to 16");
+_Static_assert(CAT_DOA_KIND_OF(CAT_M_doa_array_m16_0) == CAT_DOA_SINGLE &&
+                   CAT_DOA_KIND_OF(CAT_M_doa_array_m16_1) == CAT_DOA_SUMMED &&
+                   CAT_DOA_KIND_OF(CAT_M_doa_array_m16_2) == CAT_DOA_MANUAL &&
+                   CAT_DOA_KIND_OF(CAT_M_doa_array_m16_3) == CAT_DOA_AUTOSTEERED,
+               "a DoA Array template's kind follows from its index");
+
 /* ---- Processing chains ------------------------------------------------------------------------------------ */
 
 /* The engine a mode runs. CAT_E_MIX: the row's fixed linear mix. */
@@ -108,82 +186,85 @@ typedef struct cat_chain_t {
 #define ISTEER(aa, nr) {.engine = CAT_E_ISTEER, .a = (aa), .fixed_nr = (nr)}
 #define THREE_MIC(e) {.engine = (e), .variant = KVDSP_AB_THREE_MIC, .iw = 0, .ig = 2, .iy = 1}
 
-/* Indexed like CAT_MODES; the DoA Array templates follow a rule (cat_chain_of). */
-static const cat_chain_t CAT_CHAINS[119] = {
+/* Indexed like CAT_MODES up to the last Generalized Beamformer template; the DoA Array templates follow their
+ * kind (cat_chain_of). Modes without an entry run CAT_E_MIX. */
+static const cat_chain_t CAT_CHAINS[] = {
     /* Pellavine */
-    [2] = {.engine = CAT_E_MIX_PF, .grad_mask = 0xE, .k = 1.0f},
-    [4] = {.engine = CAT_E_DOA_CONTROL},
+    [CAT_M_pellavine_02] = {.engine = CAT_E_MIX_PF, .grad_mask = 0xE, .k = 1.0f},
+    [CAT_M_pellavine_04] = {.engine = CAT_E_DOA_CONTROL},
     /* Corvane */
-    [8] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [9] = ADAPT(KVDSP_AB_ANTI_PLOSIVE, 0, 1),
-    [10] = ADAPT(KVDSP_AB_SPEECH_FOCUS, 0, 1),
-    [11] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_PLAIN, .iw = 0, .ig = 1, .iy = -1, .ai_place = CAT_AI_PARALLEL},
-    [12] = PAIR_PF(1.0f),
-    [16] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [17] = PAIR_PF(1.0f),
-    [20] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [21] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    [CAT_M_corvane_03] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_corvane_04] = ADAPT(KVDSP_AB_ANTI_PLOSIVE, 0, 1),
+    [CAT_M_corvane_05] = ADAPT(KVDSP_AB_SPEECH_FOCUS, 0, 1),
+    [CAT_M_corvane_06] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_PLAIN, .iw = 0, .ig = 1, .iy = -1, .ai_place = CAT_AI_PARALLEL},
+    [CAT_M_corvane_07] = PAIR_PF(1.0f),
+    [CAT_M_corvane_11] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_corvane_12] = PAIR_PF(1.0f),
+    [CAT_M_corvane_15] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_corvane_16] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
     /* Tembrel QM400, QM410, QR900-W, QM410 AEC */
-    [25] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [26] = ADAPT(KVDSP_AB_ANTI_PLOSIVE, 0, 1),
-    [27] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_PLAIN, .iw = 0, .ig = 1, .iy = -1, .ai_place = CAT_AI_PARALLEL},
-    [28] = PAIR_PF(1.0f),
-    [32] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [33] = ADAPT(KVDSP_AB_SPEECH_FOCUS, 0, 1),
-    [34] = PAIR_PF(1.0f),
-    [38] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [39] = PAIR_PF(1.5f),
-    [40] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
-    [41] = {.engine = CAT_E_AEC},
+    [CAT_M_qm400_03] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_qm400_04] = ADAPT(KVDSP_AB_ANTI_PLOSIVE, 0, 1),
+    [CAT_M_qm400_05] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_PLAIN, .iw = 0, .ig = 1, .iy = -1, .ai_place = CAT_AI_PARALLEL},
+    [CAT_M_qm400_06] = PAIR_PF(1.0f),
+    [CAT_M_qm410_03] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_qm410_04] = ADAPT(KVDSP_AB_SPEECH_FOCUS, 0, 1),
+    [CAT_M_qm410_05] = PAIR_PF(1.0f),
+    [CAT_M_qr900_w_03] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_qr900_w_04] = PAIR_PF(1.5f),
+    [CAT_M_qr900_w_05] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    [CAT_M_qm410_aec_00] = {.engine = CAT_E_AEC},
     /* Lisktor */
-    [43] = {.engine = CAT_E_SHOTGUN},
-    [44] = {.engine = CAT_E_SHOTGUN, .k = 1.2f},
-    [45] = {.engine = CAT_E_SHOTGUN, .k = 1.2f, .ai_place = CAT_AI_SIDECHAIN},
-    [46] = {.engine = CAT_E_SHOTGUN, .k = 1.2f, .iw = 0, .ai_place = CAT_AI_PARALLEL},
+    [CAT_M_lisktor_01] = {.engine = CAT_E_SHOTGUN},
+    [CAT_M_lisktor_02] = {.engine = CAT_E_SHOTGUN, .k = 1.2f},
+    [CAT_M_lisktor_03] = {.engine = CAT_E_SHOTGUN, .k = 1.2f, .ai_place = CAT_AI_SIDECHAIN},
+    [CAT_M_lisktor_04] = {.engine = CAT_E_SHOTGUN, .k = 1.2f, .iw = 0, .ai_place = CAT_AI_PARALLEL},
     /* Orv */
-    [50] = ISTEER(0.5f, 0),
-    [51] = ISTEER(0.5f, KVDSP_AI_MEDIUM),
-    [52] = {.engine = CAT_E_ASL},
-    [53] = ISTEER(0.25f, KVDSP_AI_MEDIUM),
-    [55] = ISTEER(0.5f, 0),
-    [56] = {.engine = CAT_E_DOA_CONTROL},
-    /* Nimbrel (mode NN at 57 + NN): pairs are (W, Z); three-mic groups (W, Y, Z) */
-    [59] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [60] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
-    [62] = OWN_VOICE(0, 1),
-    [65] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
-    [66] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
-    [68] = OWN_VOICE(0, 1),
-    [72] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_ROBUST, .iw = 0, .ig = 1, .iy = -1, .fixed_nr = KVDSP_AI_SMALL},
-    [74] = OWN_VOICE(0, 1),
-    [75] = OWN_VOICE(0, 1),
-    [77] = THREE_MIC(CAT_E_ADAPTIVE),
-    [78] = THREE_MIC(CAT_E_MASKED),
-    [80] = OWN_VOICE(0, 2),
-    [81] = OWN_VOICE(0, 2),
-    [83] = THREE_MIC(CAT_E_ADAPTIVE),
-    [84] = THREE_MIC(CAT_E_MASKED),
-    [86] = OWN_VOICE(0, 2),
-    [87] = OWN_VOICE(0, 2),
-    [93] = OWN_VOICE(0, 1), /* the nose bridge's mouth cardioid as reference, the left pair's ambient beam */
-    [95] = {.engine = CAT_E_MIX_PF, .grad_mask = 0xA, .k = 1.5f},
-    [97] = OWN_VOICE(0, 1),
-    [98] = OWN_VOICE(0, 1),
-    [99] = {.engine = CAT_E_TALKER},
+    [CAT_M_orv_03] = ISTEER(0.5f, 0),
+    [CAT_M_orv_04] = ISTEER(0.5f, KVDSP_AI_MEDIUM),
+    [CAT_M_orv_05] = {.engine = CAT_E_ASL},
+    [CAT_M_orv_06] = ISTEER(0.25f, KVDSP_AI_MEDIUM),
+    [CAT_M_orv_08] = ISTEER(0.5f, 0),
+    [CAT_M_orv_09] = {.engine = CAT_E_DOA_CONTROL},
+    /* Nimbrel: pairs are (W, Z); three-mic groups (W, Y, Z) */
+    [CAT_M_nimbrel_02] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_nimbrel_03] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    [CAT_M_nimbrel_05] = OWN_VOICE(0, 1),
+    [CAT_M_nimbrel_08] = ADAPT(KVDSP_AB_PLAIN, 0, 1),
+    [CAT_M_nimbrel_09] = ADAPT(KVDSP_AB_AMBIENT, 0, 1),
+    [CAT_M_nimbrel_11] = OWN_VOICE(0, 1),
+    [CAT_M_nimbrel_15] = {.engine = CAT_E_ADAPTIVE, .variant = KVDSP_AB_ROBUST, .iw = 0, .ig = 1, .iy = -1, .fixed_nr = KVDSP_AI_SMALL},
+    [CAT_M_nimbrel_17] = OWN_VOICE(0, 1),
+    [CAT_M_nimbrel_18] = OWN_VOICE(0, 1),
+    [CAT_M_nimbrel_20] = THREE_MIC(CAT_E_ADAPTIVE),
+    [CAT_M_nimbrel_21] = THREE_MIC(CAT_E_MASKED),
+    [CAT_M_nimbrel_23] = OWN_VOICE(0, 2),
+    [CAT_M_nimbrel_24] = OWN_VOICE(0, 2),
+    [CAT_M_nimbrel_26] = THREE_MIC(CAT_E_ADAPTIVE),
+    [CAT_M_nimbrel_27] = THREE_MIC(CAT_E_MASKED),
+    [CAT_M_nimbrel_29] = OWN_VOICE(0, 2),
+    [CAT_M_nimbrel_30] = OWN_VOICE(0, 2),
+    [CAT_M_nimbrel_36] = OWN_VOICE(0, 1), /* the nose bridge's mouth cardioid as reference, the left pair's ambient beam */
+    [CAT_M_nimbrel_38] = {.engine = CAT_E_MIX_PF, .grad_mask = 0xA, .k = 1.5f},
+    [CAT_M_nimbrel_40] = OWN_VOICE(0, 1),
+    [CAT_M_nimbrel_41] = OWN_VOICE(0, 1),
+    [CAT_M_nimbrel_42] = {.engine = CAT_E_TALKER},
     /* Ostrel, Drasken, Drasken Ceiling */
-    [103] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_OSTREL},
-    [104] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_OSTREL},
-    [107] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_DRASKEN},
-    [108] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_DRASKEN},
-    [112] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_CEILING},
-    [113] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_CEILING},
+    [CAT_M_ostrel_03] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_OSTREL},
+    [CAT_M_ostrel_04] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_OSTREL},
+    [CAT_M_drasken_02] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_DRASKEN},
+    [CAT_M_drasken_03] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_DRASKEN},
+    [CAT_M_drasken_ceiling_03] = {.engine = CAT_E_MANUAL, .geometry = CAT_GEO_CEILING},
+    [CAT_M_drasken_ceiling_04] = {.engine = CAT_E_AUTOSTEER, .geometry = CAT_GEO_CEILING},
     /* Generalized Beamformer templates */
-    [114] = {.engine = CAT_E_GB},
-    [115] = {.engine = CAT_E_GB},
-    [116] = {.engine = CAT_E_GB},
-    [117] = {.engine = CAT_E_GB},
-    [118] = {.engine = CAT_E_GB},
+    [CAT_M_gb_m2] = {.engine = CAT_E_GB},
+    [CAT_M_gb_m3] = {.engine = CAT_E_GB},
+    [CAT_M_gb_m4] = {.engine = CAT_E_GB},
+    [CAT_M_gb_m6] = {.engine = CAT_E_GB},
+    [CAT_M_gb_m8] = {.engine = CAT_E_GB},
 };
+_Static_assert(sizeof CAT_CHAINS / sizeof CAT_CHAINS[0] == CAT_FIRST_DOA_ARRAY,
+               "the chain table ends at the last mode before the DoA Array templates");
 
 /* A mix as its nonzero terms: output = sum of w[t] * input idx[t]. */
 typedef struct cat_terms_t {
@@ -519,363 +600,364 @@ static const char *const OUT_MIC1[] = {"Mic 1"};
 static const char *const OUT_C1[] = {"C1"};
 
 /* ---- The modes, in export order ------------------------------------------------------------------------ */
-/* Each row: group, name, description, inputs, outputs, flags, rates, steering, Torvu map, WAV map, device map,
+/* Each row, under its CAT_KIT_MODES index: group, name, description, inputs, outputs, flags, rates, steering, Torvu map, WAV map, device map,
  * loopback map, parameters, output names, output descriptions, "AI" default, lookahead default (ms), and the
  * mix weights per output (the mix of CAT_E_MIX modes, the beam an engine starts from otherwise); the comment
  * above a row says what the mode computes, before the post stages. */
 
-static const cat_mode_t CAT_MODES[175] = {
-    /*   0 pellavine_00: W */
-    {"XYZ + Omni Vantrel (Pellavine)", "Omni", 19, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
-    /*   1 pellavine_01: first-order cardioid toward Azimuth (elevation 0) */
-    {"XYZ + Omni Vantrel (Pellavine)", "Linear Fixed", 3, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_PELLAVINE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_PAZ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
-    /*   2 pellavine_02: first-order cardioid toward Azimuth with the directional post-filter (k 1.0) */
-    {"XYZ + Omni Vantrel (Pellavine)", "Nonlinear Fixed", 10, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_PELLAVINE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_PAZ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
-    /*   3 pellavine_03: first-order cardioids at +45 and -45 degrees */
-    {"XYZ + Omni Vantrel (Pellavine)", "Stereo", 26, 4, 2, CAT_PLANAR | CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_LEFT_RIGHT, NULL, 0, 20.0f, {{0.5f, -0.35355339059327373f, 0.3535533905932738f, 0.0f}, {0.5f, 0.35355339059327373f, 0.3535533905932738f, 0.0f}}},
-    /*   4 pellavine_04: intensity-vector direction as control signal */
-    {"XYZ + Omni Vantrel (Pellavine)", "DoA Control", 25, 4, 2, CAT_PLANAR | CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AZIMUTH_ELEVATION, NULL, 0, 20.0f, {{0}, {0}}},
-    /*   5 corvane_00: W */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*   6 corvane_01: G */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*   7 corvane_02: cardioid (W+G)/2 */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Linear Cardioid", 3, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*   8 corvane_03: adaptive differential beam */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*   9 corvane_04: adaptive differential beam (anti-plosive) */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive Anti-Plosive", 6, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  10 corvane_05: adaptive differential beam (speech focus) */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive Speech Focus", 7, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  11 corvane_06: adaptive differential beam, "AI" in parallel (gains from the omni) */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive + AI", 8, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.5f, 0.5f}}},
-    /*  12 corvane_07: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
-    {"Boom Headset Vantrel (Corvane)", "Long Boom · Nonlinear", 9, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  13 corvane_08: W */
-    {"Boom Headset Vantrel (Corvane)", "Short Boom · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  14 corvane_09: G */
-    {"Boom Headset Vantrel (Corvane)", "Short Boom · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  15 corvane_10: cardioid (W+G)/2 */
-    {"Boom Headset Vantrel (Corvane)", "Short Boom · Linear Cardioid", 3, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  16 corvane_11: adaptive differential beam */
-    {"Boom Headset Vantrel (Corvane)", "Short Boom · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  17 corvane_12: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
-    {"Boom Headset Vantrel (Corvane)", "Short Boom · Nonlinear", 9, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  18 corvane_13: W */
-    {"Boom Headset Vantrel (Corvane)", "Boomless · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  19 corvane_14: G */
-    {"Boom Headset Vantrel (Corvane)", "Boomless · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  20 corvane_15: adaptive differential beam */
-    {"Boom Headset Vantrel (Corvane)", "Boomless · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  21 corvane_16: adaptive differential beam (ambient: null adapted onto the wearer) */
-    {"Boom Headset Vantrel (Corvane)", "Boomless · Ambient", 13, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  22 qm400_00: W */
-    {"Modules Vantrel (Tembrel) · QM400", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  23 qm400_01: G */
-    {"Modules Vantrel (Tembrel) · QM400", "Dipole", 2, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  24 qm400_02: cardioid (W+G)/2 */
-    {"Modules Vantrel (Tembrel) · QM400", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  25 qm400_03: adaptive differential beam */
-    {"Modules Vantrel (Tembrel) · QM400", "Adaptive", 5, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  26 qm400_04: adaptive differential beam (anti-plosive) */
-    {"Modules Vantrel (Tembrel) · QM400", "Adaptive Anti-Plosive", 6, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  27 qm400_05: adaptive differential beam, "AI" in parallel (gains from the omni) */
-    {"Modules Vantrel (Tembrel) · QM400", "Adaptive + AI", 8, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.5f, 0.5f}}},
-    /*  28 qm400_06: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
-    {"Modules Vantrel (Tembrel) · QM400", "Nonlinear", 9, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  29 qm410_00: W */
-    {"Modules Vantrel (Tembrel) · QM410", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  30 qm410_01: G */
-    {"Modules Vantrel (Tembrel) · QM410", "Dipole", 2, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  31 qm410_02: cardioid (W+G)/2 */
-    {"Modules Vantrel (Tembrel) · QM410", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  32 qm410_03: adaptive differential beam */
-    {"Modules Vantrel (Tembrel) · QM410", "Adaptive", 5, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  33 qm410_04: adaptive differential beam (speech focus) */
-    {"Modules Vantrel (Tembrel) · QM410", "Adaptive Speech Focus", 7, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  34 qm410_05: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
-    {"Modules Vantrel (Tembrel) · QM410", "Nonlinear", 9, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  35 qr900_w_00: W */
-    {"Modules Vantrel (Tembrel) · QR900-W", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  36 qr900_w_01: G */
-    {"Modules Vantrel (Tembrel) · QR900-W", "Dipole", 11, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  37 qr900_w_02: cardioid (W+G)/2 */
-    {"Modules Vantrel (Tembrel) · QR900-W", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  38 qr900_w_03: adaptive differential beam */
-    {"Modules Vantrel (Tembrel) · QR900-W", "Adaptive Linear", 14, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  39 qr900_w_04: fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.5) */
-    {"Modules Vantrel (Tembrel) · QR900-W", "Enhanced", 12, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  40 qr900_w_05: adaptive differential beam (ambient: null adapted onto the wearer) */
-    {"Modules Vantrel (Tembrel) · QR900-W", "Ambient", 13, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  41 qm410_aec_00: cardioid (W+G)/2, then the echo canceller on the loopback input */
-    {"Modules Vantrel (Tembrel) · QM410 AEC", "Linear Cardioid + AEC", 4, 3, 1, CAT_HAS_EQ, 0x02, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFF0FFULL, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f, 0.0f}}},
-    /*  42 lisktor_00: W1 */
-    {"Shotgun Vantrel (Lisktor)", "Omni", 32, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /*  43 lisktor_01: delay-and-sum of the three front cardioids along the barrel */
-    {"Shotgun Vantrel (Lisktor)", "Linear Shotgun", 33, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  44 lisktor_02: delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2) */
-    {"Shotgun Vantrel (Lisktor)", "Nonlinear Shotgun", 22, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  45 lisktor_03: delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2), "AI" side-chain and on the output */
-    {"Shotgun Vantrel (Lisktor)", "Nonlinear Shotgun + AI", 23, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  46 lisktor_04: delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2), "AI" in parallel (gains from the omni) */
-    {"Shotgun Vantrel (Lisktor)", "Nonlinear + AI Parallel", 31, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /*  47 orv_00: W */
-    {"Tabletop Vantrel (Orv)", "Omni", 19, 3, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ_AGC_AGCT, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
-    /*  48 orv_01: first-order front pattern chosen by Pattern */
-    {"Tabletop Vantrel (Orv)", "Voice", 20, 3, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_PATTERN, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_PAT_EQ_AGC_AGCT, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  49 orv_02: first-order cardioids at +45 and -45 degrees */
-    {"Tabletop Vantrel (Orv)", "Stereo", 21, 3, 2, CAT_POLY | CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_LEFT_RIGHT, NULL, 0, 20.0f, {{0.5f, -0.35355339059327373f, 0.3535533905932738f}, {0.5f, 0.35355339059327373f, 0.3535533905932738f}}},
-    /*  50 orv_03: cardioid steered to the intensity-vector direction */
-    {"Tabletop Vantrel (Orv)", "Autosteer", 27, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  51 orv_04: cardioid steered to the intensity-vector direction, then the denoiser at Medium */
-    {"Tabletop Vantrel (Orv)", "Autosteer + NR", 28, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  52 orv_05: eight fixed cardioids, the loudest talker's chosen */
-    {"Tabletop Vantrel (Orv)", "Autosteer Lite", 29, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  53 orv_06: hypercardioid steered to the intensity-vector direction, then the denoiser at Medium */
-    {"Tabletop Vantrel (Orv)", "Far-Field Transcription", 30, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.0f, 0.75f}}},
-    /*  54 orv_07: front cardioid */
-    {"Tabletop Vantrel (Orv)", "Transcription Beam", 15, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  55 orv_08: cardioid steered to the intensity-vector direction */
-    {"Tabletop Vantrel (Orv)", "Transcription Autosteer", 16, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  56 orv_09: intensity-vector direction as control signal */
-    {"Tabletop Vantrel (Orv)", "DoA Azimuth", 24, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AZIMUTH, NULL, 0, 20.0f, {{0}}},
-    /*  57 nimbrel_00: W */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Omni", 42, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  58 nimbrel_01: Z */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Dipole", 43, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  59 nimbrel_02: adaptive differential beam */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Voice Beam", 45, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  60 nimbrel_03: adaptive differential beam (ambient: null adapted onto the wearer) */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Ambient", 46, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  61 nimbrel_04: anti-cardioid (W-Z)/2 */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Anti-Speech", 50, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  62 nimbrel_05: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Own-Voice Removal 32 ms", 51, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
-    /*  63 nimbrel_06: W */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Omni", 52, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  64 nimbrel_07: Z */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Dipole", 53, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  65 nimbrel_08: adaptive differential beam */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Voice Beam", 48, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  66 nimbrel_09: adaptive differential beam (ambient: null adapted onto the wearer) */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Ambient", 49, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  67 nimbrel_10: anti-cardioid (W-Z)/2 */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Anti-Speech", 54, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  68 nimbrel_11: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Own-Voice Removal 32 ms", 55, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
-    /*  69 nimbrel_12: W */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Omni", 56, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
-    /*  70 nimbrel_13: Z */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Dipole", 57, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
-    /*  71 nimbrel_14: mouth cardioid (W+Z)/2 */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Voice Beam", 58, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  72 nimbrel_15: adaptive differential beam (robust: coherence gain, then the denoiser at Small) */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Robust Voice Beam", 59, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /*  73 nimbrel_16: anti-cardioid (W-Z)/2 */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Anti-Speech", 60, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
-    /*  74 nimbrel_17: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Own-Voice Removal 11 ms", 61, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, -0.5f}}},
-    /*  75 nimbrel_18: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Own-Voice Removal 32 ms", 62, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
-    /*  76 nimbrel_19: W */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Omni", 64, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
-    /*  77 nimbrel_20: three-mic adaptive beam (W, Y, Z) */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Voice Beam", 65, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  78 nimbrel_21: three-mic adaptive beam under the own-voice mask */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Masked Voice Beam", 66, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  79 nimbrel_22: anti-cardioid (W-Z)/2 */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Anti-Speech", 67, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  80 nimbrel_23: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Own-Voice Removal 11 ms", 68, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  81 nimbrel_24: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Own-Voice Removal 32 ms", 69, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  82 nimbrel_25: W */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Omni", 70, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
-    /*  83 nimbrel_26: three-mic adaptive beam (W, Y, Z) */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Voice Beam", 71, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  84 nimbrel_27: three-mic adaptive beam under the own-voice mask */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Masked Voice Beam", 72, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
-    /*  85 nimbrel_28: anti-cardioid (W-Z)/2 */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Anti-Speech", 73, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  86 nimbrel_29: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Own-Voice Removal 11 ms", 74, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  87 nimbrel_30: fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Own-Voice Removal 32 ms", 75, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, 0.0f, -0.5f}}},
-    /*  88 nimbrel_31: mean of the two temple mouth cardioids */
-    {"Smart Glasses Vantrel (Nimbrel)", "Temples · Voice Beam", 44, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /*  89 nimbrel_32: mean of the two temple omnis */
-    {"Smart Glasses Vantrel (Nimbrel)", "Temples · Front Beam", 63, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
-    /*  90 nimbrel_33: mean of the two temple anti-cardioids */
-    {"Smart Glasses Vantrel (Nimbrel)", "Temples · Anti-Speech", 76, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
-    /*  91 nimbrel_34: mean of the nose and left mouth cardioids */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Voice Beam", 47, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /*  92 nimbrel_35: mean of the two anti-cardioids */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Anti-Speech", 77, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
-    /*  93 nimbrel_36: left temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from the nose bridge's mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Own-Voice Removal 32 ms", 81, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
-    /*  94 nimbrel_37: mean of the nose and right mouth cardioids */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Voice Beam", 78, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /*  95 nimbrel_38: mean of the nose and right mouth cardioids with the directional post-filter (k 1.5) */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Enhanced", 79, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /*  96 nimbrel_39: mean of the two anti-cardioids */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Anti-Speech", 80, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
-    /*  97 nimbrel_40: right temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Own-Voice Removal 11 ms", 82, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
-    /*  98 nimbrel_41: right temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
-    {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Own-Voice Removal 32 ms", 83, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
-    /*  99 nimbrel_42: talker detector */
-    {"Smart Glasses Vantrel (Nimbrel)", "Talker Detector", 85, 6, 2, CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF754210ULL, 0xFFFFFFFFFF754210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_WEARER_OTHERS, DESCS_1WHILETHEWEARERTALKS_1WHILESOMEONEELSETALKS, 0, 20.0f, {{0}, {0}}},
-    /* 100 ostrel_00: W1 */
-    {"Camera Vantrel (Halvek)", "Omni", 34, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 101 ostrel_01: Y1 */
-    {"Camera Vantrel (Halvek)", "Single Cardioid", 36, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_Y1, NULL, 0, 20.0f, {{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 102 ostrel_02: mean of Y1..Y4 */
-    {"Camera Vantrel (Halvek)", "Summed Cardioids", 37, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
-    /* 103 ostrel_03: delay-and-sum toward Azimuth/Elevation */
-    {"Camera Vantrel (Halvek)", "Manual Beam", 39, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
-    /* 104 ostrel_04: delay-and-sum steered by the talker tracker */
-    {"Camera Vantrel (Halvek)", "Autosteered Cardioids", 38, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
-    /* 105 drasken_00: column 0 */
-    {"Camera Board Vantrel (Drasken)", "Single Cardioid", 40, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_MIC1, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 106 drasken_01: mean of the four */
-    {"Camera Board Vantrel (Drasken)", "Summed Cardioids", 41, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 107 drasken_02: delay-and-sum toward Azimuth/Elevation */
-    {"Camera Board Vantrel (Drasken)", "Manual Beam", 39, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 108 drasken_03: delay-and-sum steered by the talker tracker */
-    {"Camera Board Vantrel (Drasken)", "Autosteered Cardioids", 38, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 109 drasken_ceiling_00: W */
-    {"Ceiling Array Vantrel (Drasken)", "Omni", 34, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 110 drasken_ceiling_01: C1 */
-    {"Ceiling Array Vantrel (Drasken)", "Single Cardioid", 36, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_C1, NULL, 0, 20.0f, {{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 111 drasken_ceiling_02: mean of C1..C7 */
-    {"Ceiling Array Vantrel (Drasken)", "Summed Cardioids", 35, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 112 drasken_ceiling_03: delay-and-sum toward Azimuth/Elevation */
-    {"Ceiling Array Vantrel (Drasken)", "Manual Beam", 39, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 113 drasken_ceiling_04: delay-and-sum steered by the talker tracker */
-    {"Ceiling Array Vantrel (Drasken)", "Autosteered Cardioids", 38, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 114 gb_m2: calibrated filter-and-sum (the calibration's weights) */
-    {"Generalized Beamformer · Calibration (2 mics)", "Calibrated Beam", 84, 2, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
-    /* 115 gb_m3: calibrated filter-and-sum (the calibration's weights) */
-    {"Generalized Beamformer · Calibration (3 mics)", "Calibrated Beam", 84, 3, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
-    /* 116 gb_m4: calibrated filter-and-sum (the calibration's weights) */
-    {"Generalized Beamformer · Calibration (4 mics)", "Calibrated Beam", 84, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 117 gb_m6: calibrated filter-and-sum (the calibration's weights) */
-    {"Generalized Beamformer · Calibration (6 mics)", "Calibrated Beam", 84, 6, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /* 118 gb_m8: calibrated filter-and-sum (the calibration's weights) */
-    {"Generalized Beamformer · Calibration (8 mics)", "Calibrated Beam", 84, 8, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
-    /* 119 doa_array_m03_0: first microphone */
-    {"DoA Array · Mic Array (3 mics)", "Single Cardioid", 40, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
-    /* 120 doa_array_m03_1: mean of the microphones */
-    {"DoA Array · Mic Array (3 mics)", "Summed Cardioids", 41, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
-    /* 121 doa_array_m03_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (3 mics)", "Manual Beam", 39, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
-    /* 122 doa_array_m03_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (3 mics)", "Autosteered Cardioids", 38, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
-    /* 123 doa_array_m04_0: first microphone */
-    {"DoA Array · Mic Array (4 mics)", "Single Cardioid", 40, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 124 doa_array_m04_1: mean of the microphones */
-    {"DoA Array · Mic Array (4 mics)", "Summed Cardioids", 41, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 125 doa_array_m04_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (4 mics)", "Manual Beam", 39, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 126 doa_array_m04_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (4 mics)", "Autosteered Cardioids", 38, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
-    /* 127 doa_array_m05_0: first microphone */
-    {"DoA Array · Mic Array (5 mics)", "Single Cardioid", 40, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 128 doa_array_m05_1: mean of the microphones */
-    {"DoA Array · Mic Array (5 mics)", "Summed Cardioids", 41, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
-    /* 129 doa_array_m05_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (5 mics)", "Manual Beam", 39, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
-    /* 130 doa_array_m05_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (5 mics)", "Autosteered Cardioids", 38, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
-    /* 131 doa_array_m06_0: first microphone */
-    {"DoA Array · Mic Array (6 mics)", "Single Cardioid", 40, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 132 doa_array_m06_1: mean of the microphones */
-    {"DoA Array · Mic Array (6 mics)", "Summed Cardioids", 41, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /* 133 doa_array_m06_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (6 mics)", "Manual Beam", 39, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /* 134 doa_array_m06_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (6 mics)", "Autosteered Cardioids", 38, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
-    /* 135 doa_array_m07_0: first microphone */
-    {"DoA Array · Mic Array (7 mics)", "Single Cardioid", 40, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 136 doa_array_m07_1: mean of the microphones */
-    {"DoA Array · Mic Array (7 mics)", "Summed Cardioids", 41, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 137 doa_array_m07_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (7 mics)", "Manual Beam", 39, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 138 doa_array_m07_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (7 mics)", "Autosteered Cardioids", 38, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
-    /* 139 doa_array_m08_0: first microphone */
-    {"DoA Array · Mic Array (8 mics)", "Single Cardioid", 40, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 140 doa_array_m08_1: mean of the microphones */
-    {"DoA Array · Mic Array (8 mics)", "Summed Cardioids", 41, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
-    /* 141 doa_array_m08_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (8 mics)", "Manual Beam", 39, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
-    /* 142 doa_array_m08_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (8 mics)", "Autosteered Cardioids", 38, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
-    /* 143 doa_array_m09_0: first microphone */
-    {"DoA Array · Mic Array (9 mics)", "Single Cardioid", 40, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 144 doa_array_m09_1: mean of the microphones */
-    {"DoA Array · Mic Array (9 mics)", "Summed Cardioids", 41, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
-    /* 145 doa_array_m09_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (9 mics)", "Manual Beam", 39, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
-    /* 146 doa_array_m09_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (9 mics)", "Autosteered Cardioids", 38, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
-    /* 147 doa_array_m10_0: first microphone */
-    {"DoA Array · Mic Array (10 mics)", "Single Cardioid", 40, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 148 doa_array_m10_1: mean of the microphones */
-    {"DoA Array · Mic Array (10 mics)", "Summed Cardioids", 41, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
-    /* 149 doa_array_m10_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (10 mics)", "Manual Beam", 39, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
-    /* 150 doa_array_m10_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (10 mics)", "Autosteered Cardioids", 38, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
-    /* 151 doa_array_m11_0: first microphone */
-    {"DoA Array · Mic Array (11 mics)", "Single Cardioid", 40, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 152 doa_array_m11_1: mean of the microphones */
-    {"DoA Array · Mic Array (11 mics)", "Summed Cardioids", 41, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
-    /* 153 doa_array_m11_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (11 mics)", "Manual Beam", 39, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
-    /* 154 doa_array_m11_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (11 mics)", "Autosteered Cardioids", 38, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
-    /* 155 doa_array_m12_0: first microphone */
-    {"DoA Array · Mic Array (12 mics)", "Single Cardioid", 40, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 156 doa_array_m12_1: mean of the microphones */
-    {"DoA Array · Mic Array (12 mics)", "Summed Cardioids", 41, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
-    /* 157 doa_array_m12_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (12 mics)", "Manual Beam", 39, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
-    /* 158 doa_array_m12_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (12 mics)", "Autosteered Cardioids", 38, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
-    /* 159 doa_array_m13_0: first microphone */
-    {"DoA Array · Mic Array (13 mics)", "Single Cardioid", 40, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 160 doa_array_m13_1: mean of the microphones */
-    {"DoA Array · Mic Array (13 mics)", "Summed Cardioids", 41, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
-    /* 161 doa_array_m13_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (13 mics)", "Manual Beam", 39, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
-    /* 162 doa_array_m13_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (13 mics)", "Autosteered Cardioids", 38, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
-    /* 163 doa_array_m14_0: first microphone */
-    {"DoA Array · Mic Array (14 mics)", "Single Cardioid", 40, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 164 doa_array_m14_1: mean of the microphones */
-    {"DoA Array · Mic Array (14 mics)", "Summed Cardioids", 41, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
-    /* 165 doa_array_m14_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (14 mics)", "Manual Beam", 39, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
-    /* 166 doa_array_m14_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (14 mics)", "Autosteered Cardioids", 38, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
-    /* 167 doa_array_m15_0: first microphone */
-    {"DoA Array · Mic Array (15 mics)", "Single Cardioid", 40, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 168 doa_array_m15_1: mean of the microphones */
-    {"DoA Array · Mic Array (15 mics)", "Summed Cardioids", 41, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
-    /* 169 doa_array_m15_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (15 mics)", "Manual Beam", 39, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
-    /* 170 doa_array_m15_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (15 mics)", "Autosteered Cardioids", 38, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
-    /* 171 doa_array_m16_0: first microphone */
-    {"DoA Array · Mic Array (16 mics)", "Single Cardioid", 40, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
-    /* 172 doa_array_m16_1: mean of the microphones */
-    {"DoA Array · Mic Array (16 mics)", "Summed Cardioids", 41, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
-    /* 173 doa_array_m16_2: delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (16 mics)", "Manual Beam", 39, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
-    /* 174 doa_array_m16_3: delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
-    {"DoA Array · Mic Array (16 mics)", "Autosteered Cardioids", 38, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
+static const cat_mode_t CAT_MODES[] = {
+    /* W */
+    [CAT_M_pellavine_00] = {"XYZ + Omni Vantrel (Pellavine)", "Omni", 19, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
+    /* first-order cardioid toward Azimuth (elevation 0) */
+    [CAT_M_pellavine_01] = {"XYZ + Omni Vantrel (Pellavine)", "Linear Fixed", 3, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_PELLAVINE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_PAZ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
+    /* first-order cardioid toward Azimuth with the directional post-filter (k 1.0) */
+    [CAT_M_pellavine_02] = {"XYZ + Omni Vantrel (Pellavine)", "Nonlinear Fixed", 10, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_PELLAVINE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_PAZ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
+    /* first-order cardioids at +45 and -45 degrees */
+    [CAT_M_pellavine_03] = {"XYZ + Omni Vantrel (Pellavine)", "Stereo", 26, 4, 2, CAT_PLANAR | CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_LEFT_RIGHT, NULL, 0, 20.0f, {{0.5f, -0.35355339059327373f, 0.3535533905932738f, 0.0f}, {0.5f, 0.35355339059327373f, 0.3535533905932738f, 0.0f}}},
+    /* intensity-vector direction as control signal */
+    [CAT_M_pellavine_04] = {"XYZ + Omni Vantrel (Pellavine)", "DoA Control", 25, 4, 2, CAT_PLANAR | CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AZIMUTH_ELEVATION, NULL, 0, 20.0f, {{0}, {0}}},
+    /* W */
+    [CAT_M_corvane_00] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* G */
+    [CAT_M_corvane_01] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* cardioid (W+G)/2 */
+    [CAT_M_corvane_02] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Linear Cardioid", 3, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam */
+    [CAT_M_corvane_03] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (anti-plosive) */
+    [CAT_M_corvane_04] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive Anti-Plosive", 6, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (speech focus) */
+    [CAT_M_corvane_05] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive Speech Focus", 7, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam, "AI" in parallel (gains from the omni) */
+    [CAT_M_corvane_06] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Adaptive + AI", 8, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.5f, 0.5f}}},
+    /* fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
+    [CAT_M_corvane_07] = {"Boom Headset Vantrel (Corvane)", "Long Boom · Nonlinear", 9, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* W */
+    [CAT_M_corvane_08] = {"Boom Headset Vantrel (Corvane)", "Short Boom · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* G */
+    [CAT_M_corvane_09] = {"Boom Headset Vantrel (Corvane)", "Short Boom · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* cardioid (W+G)/2 */
+    [CAT_M_corvane_10] = {"Boom Headset Vantrel (Corvane)", "Short Boom · Linear Cardioid", 3, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam */
+    [CAT_M_corvane_11] = {"Boom Headset Vantrel (Corvane)", "Short Boom · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
+    [CAT_M_corvane_12] = {"Boom Headset Vantrel (Corvane)", "Short Boom · Nonlinear", 9, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFF32ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* W */
+    [CAT_M_corvane_13] = {"Boom Headset Vantrel (Corvane)", "Boomless · Omni", 1, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* G */
+    [CAT_M_corvane_14] = {"Boom Headset Vantrel (Corvane)", "Boomless · Dipole", 2, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* adaptive differential beam */
+    [CAT_M_corvane_15] = {"Boom Headset Vantrel (Corvane)", "Boomless · Adaptive", 5, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (ambient: null adapted onto the wearer) */
+    [CAT_M_corvane_16] = {"Boom Headset Vantrel (Corvane)", "Boomless · Ambient", 13, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFF54ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
+    /* W */
+    [CAT_M_qm400_00] = {"Modules Vantrel (Tembrel) · QM400", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* G */
+    [CAT_M_qm400_01] = {"Modules Vantrel (Tembrel) · QM400", "Dipole", 2, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* cardioid (W+G)/2 */
+    [CAT_M_qm400_02] = {"Modules Vantrel (Tembrel) · QM400", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam */
+    [CAT_M_qm400_03] = {"Modules Vantrel (Tembrel) · QM400", "Adaptive", 5, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (anti-plosive) */
+    [CAT_M_qm400_04] = {"Modules Vantrel (Tembrel) · QM400", "Adaptive Anti-Plosive", 6, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam, "AI" in parallel (gains from the omni) */
+    [CAT_M_qm400_05] = {"Modules Vantrel (Tembrel) · QM400", "Adaptive + AI", 8, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.5f, 0.5f}}},
+    /* fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
+    [CAT_M_qm400_06] = {"Modules Vantrel (Tembrel) · QM400", "Nonlinear", 9, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* W */
+    [CAT_M_qm410_00] = {"Modules Vantrel (Tembrel) · QM410", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* G */
+    [CAT_M_qm410_01] = {"Modules Vantrel (Tembrel) · QM410", "Dipole", 2, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* cardioid (W+G)/2 */
+    [CAT_M_qm410_02] = {"Modules Vantrel (Tembrel) · QM410", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam */
+    [CAT_M_qm410_03] = {"Modules Vantrel (Tembrel) · QM410", "Adaptive", 5, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (speech focus) */
+    [CAT_M_qm410_04] = {"Modules Vantrel (Tembrel) · QM410", "Adaptive Speech Focus", 7, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.0) */
+    [CAT_M_qm410_05] = {"Modules Vantrel (Tembrel) · QM410", "Nonlinear", 9, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* W */
+    [CAT_M_qr900_w_00] = {"Modules Vantrel (Tembrel) · QR900-W", "Omni", 1, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* G */
+    [CAT_M_qr900_w_01] = {"Modules Vantrel (Tembrel) · QR900-W", "Dipole", 11, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* cardioid (W+G)/2 */
+    [CAT_M_qr900_w_02] = {"Modules Vantrel (Tembrel) · QR900-W", "Linear Cardioid", 3, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam */
+    [CAT_M_qr900_w_03] = {"Modules Vantrel (Tembrel) · QR900-W", "Adaptive Linear", 14, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* fixed first-order cardioid (W+G)/2 with the directional post-filter (k 1.5) */
+    [CAT_M_qr900_w_04] = {"Modules Vantrel (Tembrel) · QR900-W", "Enhanced", 12, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (ambient: null adapted onto the wearer) */
+    [CAT_M_qr900_w_05] = {"Modules Vantrel (Tembrel) · QR900-W", "Ambient", 13, 2, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
+    /* cardioid (W+G)/2, then the echo canceller on the loopback input */
+    [CAT_M_qm410_aec_00] = {"Modules Vantrel (Tembrel) · QM410 AEC", "Linear Cardioid + AEC", 4, 3, 1, CAT_HAS_EQ, 0x02, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFF0FFULL, P_EQ, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f, 0.0f}}},
+    /* W1 */
+    [CAT_M_lisktor_00] = {"Shotgun Vantrel (Lisktor)", "Omni", 32, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* delay-and-sum of the three front cardioids along the barrel */
+    [CAT_M_lisktor_01] = {"Shotgun Vantrel (Lisktor)", "Linear Shotgun", 33, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2) */
+    [CAT_M_lisktor_02] = {"Shotgun Vantrel (Lisktor)", "Nonlinear Shotgun", 22, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2), "AI" side-chain and on the output */
+    [CAT_M_lisktor_03] = {"Shotgun Vantrel (Lisktor)", "Nonlinear Shotgun + AI", 23, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* delay-and-sum of the three front cardioids along the barrel with the directional post-filter (k 1.2), "AI" in parallel (gains from the omni) */
+    [CAT_M_lisktor_04] = {"Shotgun Vantrel (Lisktor)", "Nonlinear + AI Parallel", 31, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AI_AI2, OUT_BEAM, NULL, 2, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* W */
+    [CAT_M_orv_00] = {"Tabletop Vantrel (Orv)", "Omni", 19, 3, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ_AGC_AGCT, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
+    /* first-order front pattern chosen by Pattern */
+    [CAT_M_orv_01] = {"Tabletop Vantrel (Orv)", "Voice", 20, 3, 1, CAT_HAS_EQ, 0x0E, CAT_STEER_PATTERN, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_PAT_EQ_AGC_AGCT, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* first-order cardioids at +45 and -45 degrees */
+    [CAT_M_orv_02] = {"Tabletop Vantrel (Orv)", "Stereo", 21, 3, 2, CAT_POLY | CAT_HAS_EQ, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_EQ, OUT_LEFT_RIGHT, NULL, 0, 20.0f, {{0.5f, -0.35355339059327373f, 0.3535533905932738f}, {0.5f, 0.35355339059327373f, 0.3535533905932738f}}},
+    /* cardioid steered to the intensity-vector direction */
+    [CAT_M_orv_03] = {"Tabletop Vantrel (Orv)", "Autosteer", 27, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* cardioid steered to the intensity-vector direction, then the denoiser at Medium */
+    [CAT_M_orv_04] = {"Tabletop Vantrel (Orv)", "Autosteer + NR", 28, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* eight fixed cardioids, the loudest talker's chosen */
+    [CAT_M_orv_05] = {"Tabletop Vantrel (Orv)", "Autosteer Lite", 29, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* hypercardioid steered to the intensity-vector direction, then the denoiser at Medium */
+    [CAT_M_orv_06] = {"Tabletop Vantrel (Orv)", "Far-Field Transcription", 30, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.0f, 0.75f}}},
+    /* front cardioid */
+    [CAT_M_orv_07] = {"Tabletop Vantrel (Orv)", "Transcription Beam", 15, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* cardioid steered to the intensity-vector direction */
+    [CAT_M_orv_08] = {"Tabletop Vantrel (Orv)", "Transcription Autosteer", 16, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* intensity-vector direction as control signal */
+    [CAT_M_orv_09] = {"Tabletop Vantrel (Orv)", "DoA Azimuth", 24, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AZIMUTH, NULL, 0, 20.0f, {{0}}},
+    /* W */
+    [CAT_M_nimbrel_00] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Omni", 42, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* Z */
+    [CAT_M_nimbrel_01] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Dipole", 43, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* adaptive differential beam */
+    [CAT_M_nimbrel_02] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Voice Beam", 45, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (ambient: null adapted onto the wearer) */
+    [CAT_M_nimbrel_03] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Ambient", 46, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
+    /* anti-cardioid (W-Z)/2 */
+    [CAT_M_nimbrel_04] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Anti-Speech", 50, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_05] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple · Own-Voice Removal 32 ms", 51, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFF42ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
+    /* W */
+    [CAT_M_nimbrel_06] = {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Omni", 52, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* Z */
+    [CAT_M_nimbrel_07] = {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Dipole", 53, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* adaptive differential beam */
+    [CAT_M_nimbrel_08] = {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Voice Beam", 48, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (ambient: null adapted onto the wearer) */
+    [CAT_M_nimbrel_09] = {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Ambient", 49, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
+    /* anti-cardioid (W-Z)/2 */
+    [CAT_M_nimbrel_10] = {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Anti-Speech", 54, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_11] = {"Smart Glasses Vantrel (Nimbrel)", "Nose Bridge · Own-Voice Removal 32 ms", 55, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
+    /* W */
+    [CAT_M_nimbrel_12] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Omni", 56, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f}}},
+    /* Z */
+    [CAT_M_nimbrel_13] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Dipole", 57, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_DIPOLE, NULL, 0, 20.0f, {{0.0f, 1.0f}}},
+    /* mouth cardioid (W+Z)/2 */
+    [CAT_M_nimbrel_14] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Voice Beam", 58, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* adaptive differential beam (robust: coherence gain, then the denoiser at Small) */
+    [CAT_M_nimbrel_15] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Robust Voice Beam", 59, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* anti-cardioid (W-Z)/2 */
+    [CAT_M_nimbrel_16] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Anti-Speech", 60, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_17] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Own-Voice Removal 11 ms", 61, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_18] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple · Own-Voice Removal 32 ms", 62, 2, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFF75ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, -0.5f}}},
+    /* W */
+    [CAT_M_nimbrel_19] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Omni", 64, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
+    /* three-mic adaptive beam (W, Y, Z) */
+    [CAT_M_nimbrel_20] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Voice Beam", 65, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* three-mic adaptive beam under the own-voice mask */
+    [CAT_M_nimbrel_21] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Masked Voice Beam", 66, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* anti-cardioid (W-Z)/2 */
+    [CAT_M_nimbrel_22] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Anti-Speech", 67, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, 0.0f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_23] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Own-Voice Removal 11 ms", 68, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, 0.0f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_24] = {"Smart Glasses Vantrel (Nimbrel)", "Left Temple 3-Mic · Own-Voice Removal 32 ms", 69, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFF432ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, 0.0f, -0.5f}}},
+    /* W */
+    [CAT_M_nimbrel_25] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Omni", 70, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
+    /* three-mic adaptive beam (W, Y, Z) */
+    [CAT_M_nimbrel_26] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Voice Beam", 71, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* three-mic adaptive beam under the own-voice mask */
+    [CAT_M_nimbrel_27] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Masked Voice Beam", 72, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f}}},
+    /* anti-cardioid (W-Z)/2 */
+    [CAT_M_nimbrel_28] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Anti-Speech", 73, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.5f, 0.0f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_29] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Own-Voice Removal 11 ms", 74, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.5f, 0.0f, -0.5f}}},
+    /* fixed anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_30] = {"Smart Glasses Vantrel (Nimbrel)", "Right Temple 3-Mic · Own-Voice Removal 32 ms", 75, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFF765ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.5f, 0.0f, -0.5f}}},
+    /* mean of the two temple mouth cardioids */
+    [CAT_M_nimbrel_31] = {"Smart Glasses Vantrel (Nimbrel)", "Temples · Voice Beam", 44, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* mean of the two temple omnis */
+    [CAT_M_nimbrel_32] = {"Smart Glasses Vantrel (Nimbrel)", "Temples · Front Beam", 63, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.0f, 0.5f, 0.0f}}},
+    /* mean of the two temple anti-cardioids */
+    [CAT_M_nimbrel_33] = {"Smart Glasses Vantrel (Nimbrel)", "Temples · Anti-Speech", 76, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFF7542ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
+    /* mean of the nose and left mouth cardioids */
+    [CAT_M_nimbrel_34] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Voice Beam", 47, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* mean of the two anti-cardioids */
+    [CAT_M_nimbrel_35] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Anti-Speech", 77, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
+    /* left temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from the nose bridge's mouth cardioid */
+    [CAT_M_nimbrel_36] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Left · Own-Voice Removal 32 ms", 81, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFF4210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
+    /* mean of the nose and right mouth cardioids */
+    [CAT_M_nimbrel_37] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Voice Beam", 78, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* mean of the nose and right mouth cardioids with the directional post-filter (k 1.5) */
+    [CAT_M_nimbrel_38] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Enhanced", 79, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* mean of the two anti-cardioids */
+    [CAT_M_nimbrel_39] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Anti-Speech", 80, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_AMBIENT, NULL, 0, 20.0f, {{0.25f, -0.25f, 0.25f, -0.25f}}},
+    /* right temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_40] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Own-Voice Removal 11 ms", 82, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA11, OUT_AMBIENT, NULL, 0, 11.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
+    /* right temple anti-cardioid (W-Z)/2 minus the wearer's voice estimated from a mouth cardioid */
+    [CAT_M_nimbrel_41] = {"Smart Glasses Vantrel (Nimbrel)", "Nose + Right · Own-Voice Removal 32 ms", 83, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFF7510ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_LA_LA32, OUT_AMBIENT, NULL, 0, 32.0f, {{0.0f, 0.0f, 0.5f, -0.5f}}},
+    /* talker detector */
+    [CAT_M_nimbrel_42] = {"Smart Glasses Vantrel (Nimbrel)", "Talker Detector", 85, 6, 2, CAT_POLY, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF754210ULL, 0xFFFFFFFFFF754210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_WEARER_OTHERS, DESCS_1WHILETHEWEARERTALKS_1WHILESOMEONEELSETALKS, 0, 20.0f, {{0}, {0}}},
+    /* W1 */
+    [CAT_M_ostrel_00] = {"Camera Vantrel (Halvek)", "Omni", 34, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* Y1 */
+    [CAT_M_ostrel_01] = {"Camera Vantrel (Halvek)", "Single Cardioid", 36, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_Y1, NULL, 0, 20.0f, {{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of Y1..Y4 */
+    [CAT_M_ostrel_02] = {"Camera Vantrel (Halvek)", "Summed Cardioids", 37, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
+    /* delay-and-sum toward Azimuth/Elevation */
+    [CAT_M_ostrel_03] = {"Camera Vantrel (Halvek)", "Manual Beam", 39, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
+    /* delay-and-sum steered by the talker tracker */
+    [CAT_M_ostrel_04] = {"Camera Vantrel (Halvek)", "Autosteered Cardioids", 38, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f, 0.0f, 0.25f}}},
+    /* column 0 */
+    [CAT_M_drasken_00] = {"Camera Board Vantrel (Drasken)", "Single Cardioid", 40, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_MIC1, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the four */
+    [CAT_M_drasken_01] = {"Camera Board Vantrel (Drasken)", "Summed Cardioids", 41, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* delay-and-sum toward Azimuth/Elevation */
+    [CAT_M_drasken_02] = {"Camera Board Vantrel (Drasken)", "Manual Beam", 39, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* delay-and-sum steered by the talker tracker */
+    [CAT_M_drasken_03] = {"Camera Board Vantrel (Drasken)", "Autosteered Cardioids", 38, 4, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* W */
+    [CAT_M_drasken_ceiling_00] = {"Ceiling Array Vantrel (Drasken)", "Omni", 34, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_OMNI, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* C1 */
+    [CAT_M_drasken_ceiling_01] = {"Ceiling Array Vantrel (Drasken)", "Single Cardioid", 36, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_C1, NULL, 0, 20.0f, {{0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of C1..C7 */
+    [CAT_M_drasken_ceiling_02] = {"Ceiling Array Vantrel (Drasken)", "Summed Cardioids", 35, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, NULL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
+    /* delay-and-sum toward Azimuth/Elevation */
+    [CAT_M_drasken_ceiling_03] = {"Ceiling Array Vantrel (Drasken)", "Manual Beam", 39, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
+    /* delay-and-sum steered by the talker tracker */
+    [CAT_M_drasken_ceiling_04] = {"Ceiling Array Vantrel (Drasken)", "Autosteered Cardioids", 38, 8, 1, 0, 0x08, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
+    /* calibrated filter-and-sum (the calibration's weights) */
+    [CAT_M_gb_m2] = {"Generalized Beamformer · Calibration (2 mics)", "Calibrated Beam", 84, 2, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFF10ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.5f, 0.5f}}},
+    /* calibrated filter-and-sum (the calibration's weights) */
+    [CAT_M_gb_m3] = {"Generalized Beamformer · Calibration (3 mics)", "Calibrated Beam", 84, 3, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
+    /* calibrated filter-and-sum (the calibration's weights) */
+    [CAT_M_gb_m4] = {"Generalized Beamformer · Calibration (4 mics)", "Calibrated Beam", 84, 4, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* calibrated filter-and-sum (the calibration's weights) */
+    [CAT_M_gb_m6] = {"Generalized Beamformer · Calibration (6 mics)", "Calibrated Beam", 84, 6, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* calibrated filter-and-sum (the calibration's weights) */
+    [CAT_M_gb_m8] = {"Generalized Beamformer · Calibration (8 mics)", "Calibrated Beam", 84, 8, 1, CAT_PLANAR, 0x0E, CAT_STEER_NONE, 0xFFFFFFFF76543210ULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_CALIB, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m03_0] = {"DoA Array · Mic Array (3 mics)", "Single Cardioid", 40, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m03_1] = {"DoA Array · Mic Array (3 mics)", "Summed Cardioids", 41, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m03_2] = {"DoA Array · Mic Array (3 mics)", "Manual Beam", 39, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m03_3] = {"DoA Array · Mic Array (3 mics)", "Autosteered Cardioids", 38, 3, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFFF210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.3333333333333333f, 0.3333333333333333f, 0.3333333333333333f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m04_0] = {"DoA Array · Mic Array (4 mics)", "Single Cardioid", 40, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m04_1] = {"DoA Array · Mic Array (4 mics)", "Summed Cardioids", 41, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m04_2] = {"DoA Array · Mic Array (4 mics)", "Manual Beam", 39, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m04_3] = {"DoA Array · Mic Array (4 mics)", "Autosteered Cardioids", 38, 4, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFFF3210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.25f, 0.25f, 0.25f, 0.25f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m05_0] = {"DoA Array · Mic Array (5 mics)", "Single Cardioid", 40, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m05_1] = {"DoA Array · Mic Array (5 mics)", "Summed Cardioids", 41, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m05_2] = {"DoA Array · Mic Array (5 mics)", "Manual Beam", 39, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m05_3] = {"DoA Array · Mic Array (5 mics)", "Autosteered Cardioids", 38, 5, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFFF43210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.2f, 0.2f, 0.2f, 0.2f, 0.2f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m06_0] = {"DoA Array · Mic Array (6 mics)", "Single Cardioid", 40, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m06_1] = {"DoA Array · Mic Array (6 mics)", "Summed Cardioids", 41, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m06_2] = {"DoA Array · Mic Array (6 mics)", "Manual Beam", 39, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m06_3] = {"DoA Array · Mic Array (6 mics)", "Autosteered Cardioids", 38, 6, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFFF543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f, 0.16666666666666666f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m07_0] = {"DoA Array · Mic Array (7 mics)", "Single Cardioid", 40, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m07_1] = {"DoA Array · Mic Array (7 mics)", "Summed Cardioids", 41, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m07_2] = {"DoA Array · Mic Array (7 mics)", "Manual Beam", 39, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m07_3] = {"DoA Array · Mic Array (7 mics)", "Autosteered Cardioids", 38, 7, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFFF6543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f, 0.14285714285714285f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m08_0] = {"DoA Array · Mic Array (8 mics)", "Single Cardioid", 40, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m08_1] = {"DoA Array · Mic Array (8 mics)", "Summed Cardioids", 41, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m08_2] = {"DoA Array · Mic Array (8 mics)", "Manual Beam", 39, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m08_3] = {"DoA Array · Mic Array (8 mics)", "Autosteered Cardioids", 38, 8, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFFF76543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f, 0.125f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m09_0] = {"DoA Array · Mic Array (9 mics)", "Single Cardioid", 40, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m09_1] = {"DoA Array · Mic Array (9 mics)", "Summed Cardioids", 41, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m09_2] = {"DoA Array · Mic Array (9 mics)", "Manual Beam", 39, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m09_3] = {"DoA Array · Mic Array (9 mics)", "Autosteered Cardioids", 38, 9, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFFF876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f, 0.1111111111111111f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m10_0] = {"DoA Array · Mic Array (10 mics)", "Single Cardioid", 40, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m10_1] = {"DoA Array · Mic Array (10 mics)", "Summed Cardioids", 41, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m10_2] = {"DoA Array · Mic Array (10 mics)", "Manual Beam", 39, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m10_3] = {"DoA Array · Mic Array (10 mics)", "Autosteered Cardioids", 38, 10, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFF9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m11_0] = {"DoA Array · Mic Array (11 mics)", "Single Cardioid", 40, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m11_1] = {"DoA Array · Mic Array (11 mics)", "Summed Cardioids", 41, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m11_2] = {"DoA Array · Mic Array (11 mics)", "Manual Beam", 39, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m11_3] = {"DoA Array · Mic Array (11 mics)", "Autosteered Cardioids", 38, 11, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFFA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f, 0.09090909090909091f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m12_0] = {"DoA Array · Mic Array (12 mics)", "Single Cardioid", 40, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m12_1] = {"DoA Array · Mic Array (12 mics)", "Summed Cardioids", 41, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m12_2] = {"DoA Array · Mic Array (12 mics)", "Manual Beam", 39, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m12_3] = {"DoA Array · Mic Array (12 mics)", "Autosteered Cardioids", 38, 12, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFFBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f, 0.08333333333333333f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m13_0] = {"DoA Array · Mic Array (13 mics)", "Single Cardioid", 40, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m13_1] = {"DoA Array · Mic Array (13 mics)", "Summed Cardioids", 41, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m13_2] = {"DoA Array · Mic Array (13 mics)", "Manual Beam", 39, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m13_3] = {"DoA Array · Mic Array (13 mics)", "Autosteered Cardioids", 38, 13, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFFCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f, 0.07692307692307693f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m14_0] = {"DoA Array · Mic Array (14 mics)", "Single Cardioid", 40, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m14_1] = {"DoA Array · Mic Array (14 mics)", "Summed Cardioids", 41, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m14_2] = {"DoA Array · Mic Array (14 mics)", "Manual Beam", 39, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m14_3] = {"DoA Array · Mic Array (14 mics)", "Autosteered Cardioids", 38, 14, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFFDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f, 0.07142857142857142f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m15_0] = {"DoA Array · Mic Array (15 mics)", "Single Cardioid", 40, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m15_1] = {"DoA Array · Mic Array (15 mics)", "Summed Cardioids", 41, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m15_2] = {"DoA Array · Mic Array (15 mics)", "Manual Beam", 39, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m15_3] = {"DoA Array · Mic Array (15 mics)", "Autosteered Cardioids", 38, 15, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f, 0.06666666666666667f}}},
+    /* first microphone */
+    [CAT_M_doa_array_m16_0] = {"DoA Array · Mic Array (16 mics)", "Single Cardioid", 40, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}}},
+    /* mean of the microphones */
+    [CAT_M_doa_array_m16_1] = {"DoA Array · Mic Array (16 mics)", "Summed Cardioids", 41, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
+    /* delay-and-sum toward Azimuth/Elevation on the "Mic Array" geometry */
+    [CAT_M_doa_array_m16_2] = {"DoA Array · Mic Array (16 mics)", "Manual Beam", 39, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_AZ_EL, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
+    /* delay-and-sum steered by the talker tracker on the "Mic Array" geometry */
+    [CAT_M_doa_array_m16_3] = {"DoA Array · Mic Array (16 mics)", "Autosteered Cardioids", 38, 16, 1, 0, 0x0E, CAT_STEER_NONE, 0xFFFFFFFFFFFFFFFFULL, 0xFEDCBA9876543210ULL, 0xFFFFFFFFFFFFFFFFULL, KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID, P_MICARRAY_VAD, OUT_BEAM, NULL, 0, 20.0f, {{0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f, 0.0625f}}},
 };
+_Static_assert(sizeof CAT_MODES / sizeof CAT_MODES[0] == CAT_MODE_COUNT, "a CAT_MODES row for every exported mode");
 
 /* ---- Generic entry points -------------------------------------------------------------------------------- */
 
@@ -887,14 +969,13 @@ static int cat_rate_ok(const cat_mode_t *m, uint32_t sr) {
 static cat_chain_t cat_chain_of(const cat_mode_t *m) {
     const long index = (long)(m - CAT_MODES);
     if (index < (long)(sizeof CAT_CHAINS / sizeof CAT_CHAINS[0])) return CAT_CHAINS[index];
-    /* DoA Array templates, four modes per microphone count: "Single Cardioid", "Summed Cardioids" (mixes),
-     * "Manual Beam", "Autosteered Cardioids". */
+    /* DoA Array templates: the two mixes, or a delay-and-sum on the "Mic Array" geometry. */
     cat_chain_t c;
     memset(&c, 0, sizeof c);
-    const long k = (index - 119) % 4;
-    if (k == 2) c.engine = CAT_E_MANUAL;
-    if (k == 3) c.engine = CAT_E_AUTOSTEER;
-    c.geometry = k >= 2 ? CAT_GEO_BLOB : CAT_GEO_NONE;
+    const long kind = CAT_DOA_KIND_OF(index);
+    if (kind == CAT_DOA_MANUAL) c.engine = CAT_E_MANUAL;
+    if (kind == CAT_DOA_AUTOSTEERED) c.engine = CAT_E_AUTOSTEER;
+    c.geometry = kind >= CAT_DOA_MANUAL ? CAT_GEO_BLOB : CAT_GEO_NONE;
     return c;
 }
 
@@ -1255,706 +1336,30 @@ static abi_interface_t cat_record(const cat_mode_t *m, abi_create_fn create) {
     return r;
 }
 
-/* One create per mode, each with the argument list its creation parameters imply. */
-static int cat_create_0(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[0], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_1(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[1], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_2(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[2], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_3(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[3], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_4(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[4], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_5(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[5], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_6(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[6], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_7(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[7], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_8(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[8], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_9(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[9], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_10(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[10], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_11(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[11], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_12(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[12], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_13(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[13], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_14(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[14], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_15(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[15], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_16(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[16], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_17(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[17], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_18(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[18], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_19(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[19], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_20(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[20], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_21(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[21], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_22(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[22], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_23(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[23], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_24(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[24], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_25(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[25], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_26(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[26], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_27(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[27], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_28(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[28], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_29(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[29], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_30(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[30], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_31(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[31], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_32(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[32], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_33(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[33], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_34(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[34], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_35(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[35], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_36(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[36], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_37(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[37], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_38(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[38], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_39(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[39], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_40(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[40], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_41(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[41], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_42(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[42], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_43(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[43], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_44(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[44], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_45(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[45], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_46(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {
-    return cat_create(&CAT_MODES[46], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_47(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[47], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_48(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[48], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_49(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[49], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_50(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[50], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_51(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[51], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_52(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[52], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_53(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[53], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_54(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[54], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_55(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[55], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_56(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[56], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_57(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[57], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_58(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[58], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_59(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[59], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_60(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[60], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_61(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[61], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_62(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[62], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_63(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[63], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_64(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[64], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_65(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[65], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_66(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[66], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_67(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[67], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_68(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[68], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_69(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[69], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_70(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[70], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_71(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[71], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_72(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[72], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_73(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[73], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_74(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[74], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_75(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[75], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_76(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[76], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_77(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[77], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_78(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[78], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_79(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[79], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_80(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[80], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_81(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[81], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_82(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[82], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_83(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[83], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_84(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[84], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_85(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[85], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_86(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[86], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_87(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[87], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_88(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[88], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_89(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[89], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_90(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[90], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_91(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[91], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_92(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[92], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_93(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[93], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_94(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[94], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_95(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[95], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_96(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[96], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_97(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[97], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_98(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {
-    return cat_create(&CAT_MODES[98], inst, sr, bs, CAT_NO_AI, lookahead_ms);
-}
-
-static int cat_create_99(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[99], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_100(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[100], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_101(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[101], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_102(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[102], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_103(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[103], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_104(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[104], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_105(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[105], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_106(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[106], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_107(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[107], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_108(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[108], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_109(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[109], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_110(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[110], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_111(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[111], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_112(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[112], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_113(void **inst, uint32_t sr, uint16_t *bs) {
-    return cat_create(&CAT_MODES[113], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);
-}
-
-static int cat_create_114(void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {
-    return gb_create(&CAT_MODES[114], inst, sr, bs, calib, size);
-}
-
-static int cat_create_115(void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {
-    return gb_create(&CAT_MODES[115], inst, sr, bs, calib, size);
-}
-
-static int cat_create_116(void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {
-    return gb_create(&CAT_MODES[116], inst, sr, bs, calib, size);
-}
-
-static int cat_create_117(void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {
-    return gb_create(&CAT_MODES[117], inst, sr, bs, calib, size);
-}
-
-static int cat_create_118(void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {
-    return gb_create(&CAT_MODES[118], inst, sr, bs, calib, size);
-}
-
-static int cat_create_119(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[119], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_120(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[120], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_121(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[121], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_122(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[122], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_123(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[123], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_124(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[124], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_125(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[125], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_126(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[126], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_127(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[127], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_128(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[128], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_129(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[129], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_130(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[130], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_131(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[131], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_132(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[132], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_133(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[133], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_134(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[134], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_135(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[135], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_136(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[136], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_137(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[137], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_138(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[138], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_139(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[139], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_140(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[140], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_141(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[141], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_142(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[142], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_143(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[143], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_144(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[144], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_145(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[145], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_146(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[146], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_147(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[147], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_148(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[148], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_149(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[149], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_150(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[150], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_151(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[151], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_152(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[152], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_153(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[153], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_154(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[154], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_155(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[155], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_156(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[156], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_157(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[157], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_158(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[158], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_159(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[159], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_160(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[160], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_161(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[161], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_162(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[162], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_163(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[163], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_164(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[164], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_165(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[165], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_166(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[166], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_167(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[167], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_168(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[168], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_169(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[169], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_170(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[170], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_171(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[171], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_172(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[172], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_173(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[173], inst, sr, bs, mic_array, size);
-}
-
-static int cat_create_174(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {
-    return doa_array_create(&CAT_MODES[174], inst, sr, bs, mic_array, size);
-}
+/* The creates of CAT_KIT_MODES, one per mode, by shape. */
+#define CAT_CREATE_PLAIN(stem)                                                                                       \
+    static int cat_create_##stem(void **inst, uint32_t sr, uint16_t *bs) {                                           \
+        return cat_create(&CAT_MODES[CAT_M_##stem], inst, sr, bs, CAT_NO_AI, CAT_NO_LOOKAHEAD);                       \
+    }
+#define CAT_CREATE_AI(stem)                                                                                          \
+    static int cat_create_##stem(void **inst, uint32_t sr, uint16_t *bs, int32_t ai) {                               \
+        return cat_create(&CAT_MODES[CAT_M_##stem], inst, sr, bs, ai, CAT_NO_LOOKAHEAD);                              \
+    }
+#define CAT_CREATE_LOOKAHEAD(stem)                                                                                   \
+    static int cat_create_##stem(void **inst, uint32_t sr, uint16_t *bs, float lookahead_ms) {                       \
+        return cat_create(&CAT_MODES[CAT_M_##stem], inst, sr, bs, CAT_NO_AI, lookahead_ms);                           \
+    }
+#define CAT_CREATE_CALIBRATION(stem)                                                                                 \
+    static int cat_create_##stem(void **inst, uint32_t sr, uint16_t *bs, const void *calib, uint32_t size) {         \
+        return gb_create(&CAT_MODES[CAT_M_##stem], inst, sr, bs, calib, size);                                        \
+    }
+#define CAT_CREATE_MIC_ARRAY(stem)                                                                                   \
+    static int cat_create_##stem(void **inst, uint32_t sr, uint16_t *bs, const void *mic_array, uint32_t size) {     \
+        return doa_array_create(&CAT_MODES[CAT_M_##stem], inst, sr, bs, mic_array, size);                             \
+    }
+#define CAT_CREATE(stem, shape) CAT_CREATE_##shape(stem)
+CAT_KIT_MODES(CAT_CREATE)
+#undef CAT_CREATE
 
 /* ---- Ebrel: the single-instance microphone pair (development only) ----------------------------------------
  * State lives in module globals (one wasm instance per stream). "Raw" returns both microphones unprocessed;
@@ -2116,877 +1521,11 @@ abi_interface_t kvblock_ebrel_01_get_abi_interface(void) {
 
 /* ---- Accessors of the table's modes ---------------------------------------------------------------------- */
 
-KIT_EXPORT("kvblock_pellavine_00_get_abi_interface")
-abi_interface_t kvblock_pellavine_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[0], (abi_create_fn)(void (*)(void))cat_create_0);
-}
-
-KIT_EXPORT("kvblock_pellavine_01_get_abi_interface")
-abi_interface_t kvblock_pellavine_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[1], (abi_create_fn)(void (*)(void))cat_create_1);
-}
-
-KIT_EXPORT("kvblock_pellavine_02_get_abi_interface")
-abi_interface_t kvblock_pellavine_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[2], (abi_create_fn)(void (*)(void))cat_create_2);
-}
-
-KIT_EXPORT("kvblock_pellavine_03_get_abi_interface")
-abi_interface_t kvblock_pellavine_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[3], (abi_create_fn)(void (*)(void))cat_create_3);
-}
-
-KIT_EXPORT("kvblock_pellavine_04_get_abi_interface")
-abi_interface_t kvblock_pellavine_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[4], (abi_create_fn)(void (*)(void))cat_create_4);
-}
-
-KIT_EXPORT("kvblock_corvane_00_get_abi_interface")
-abi_interface_t kvblock_corvane_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[5], (abi_create_fn)(void (*)(void))cat_create_5);
-}
-
-KIT_EXPORT("kvblock_corvane_01_get_abi_interface")
-abi_interface_t kvblock_corvane_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[6], (abi_create_fn)(void (*)(void))cat_create_6);
-}
-
-KIT_EXPORT("kvblock_corvane_02_get_abi_interface")
-abi_interface_t kvblock_corvane_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[7], (abi_create_fn)(void (*)(void))cat_create_7);
-}
-
-KIT_EXPORT("kvblock_corvane_03_get_abi_interface")
-abi_interface_t kvblock_corvane_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[8], (abi_create_fn)(void (*)(void))cat_create_8);
-}
-
-KIT_EXPORT("kvblock_corvane_04_get_abi_interface")
-abi_interface_t kvblock_corvane_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[9], (abi_create_fn)(void (*)(void))cat_create_9);
-}
-
-KIT_EXPORT("kvblock_corvane_05_get_abi_interface")
-abi_interface_t kvblock_corvane_05_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[10], (abi_create_fn)(void (*)(void))cat_create_10);
-}
-
-KIT_EXPORT("kvblock_corvane_06_get_abi_interface")
-abi_interface_t kvblock_corvane_06_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[11], (abi_create_fn)(void (*)(void))cat_create_11);
-}
-
-KIT_EXPORT("kvblock_corvane_07_get_abi_interface")
-abi_interface_t kvblock_corvane_07_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[12], (abi_create_fn)(void (*)(void))cat_create_12);
-}
-
-KIT_EXPORT("kvblock_corvane_08_get_abi_interface")
-abi_interface_t kvblock_corvane_08_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[13], (abi_create_fn)(void (*)(void))cat_create_13);
-}
-
-KIT_EXPORT("kvblock_corvane_09_get_abi_interface")
-abi_interface_t kvblock_corvane_09_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[14], (abi_create_fn)(void (*)(void))cat_create_14);
-}
-
-KIT_EXPORT("kvblock_corvane_10_get_abi_interface")
-abi_interface_t kvblock_corvane_10_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[15], (abi_create_fn)(void (*)(void))cat_create_15);
-}
-
-KIT_EXPORT("kvblock_corvane_11_get_abi_interface")
-abi_interface_t kvblock_corvane_11_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[16], (abi_create_fn)(void (*)(void))cat_create_16);
-}
-
-KIT_EXPORT("kvblock_corvane_12_get_abi_interface")
-abi_interface_t kvblock_corvane_12_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[17], (abi_create_fn)(void (*)(void))cat_create_17);
-}
-
-KIT_EXPORT("kvblock_corvane_13_get_abi_interface")
-abi_interface_t kvblock_corvane_13_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[18], (abi_create_fn)(void (*)(void))cat_create_18);
-}
-
-KIT_EXPORT("kvblock_corvane_14_get_abi_interface")
-abi_interface_t kvblock_corvane_14_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[19], (abi_create_fn)(void (*)(void))cat_create_19);
-}
-
-KIT_EXPORT("kvblock_corvane_15_get_abi_interface")
-abi_interface_t kvblock_corvane_15_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[20], (abi_create_fn)(void (*)(void))cat_create_20);
-}
-
-KIT_EXPORT("kvblock_corvane_16_get_abi_interface")
-abi_interface_t kvblock_corvane_16_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[21], (abi_create_fn)(void (*)(void))cat_create_21);
-}
-
-KIT_EXPORT("kvblock_qm400_00_get_abi_interface")
-abi_interface_t kvblock_qm400_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[22], (abi_create_fn)(void (*)(void))cat_create_22);
-}
-
-KIT_EXPORT("kvblock_qm400_01_get_abi_interface")
-abi_interface_t kvblock_qm400_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[23], (abi_create_fn)(void (*)(void))cat_create_23);
-}
-
-KIT_EXPORT("kvblock_qm400_02_get_abi_interface")
-abi_interface_t kvblock_qm400_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[24], (abi_create_fn)(void (*)(void))cat_create_24);
-}
-
-KIT_EXPORT("kvblock_qm400_03_get_abi_interface")
-abi_interface_t kvblock_qm400_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[25], (abi_create_fn)(void (*)(void))cat_create_25);
-}
-
-KIT_EXPORT("kvblock_qm400_04_get_abi_interface")
-abi_interface_t kvblock_qm400_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[26], (abi_create_fn)(void (*)(void))cat_create_26);
-}
-
-KIT_EXPORT("kvblock_qm400_05_get_abi_interface")
-abi_interface_t kvblock_qm400_05_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[27], (abi_create_fn)(void (*)(void))cat_create_27);
-}
-
-KIT_EXPORT("kvblock_qm400_06_get_abi_interface")
-abi_interface_t kvblock_qm400_06_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[28], (abi_create_fn)(void (*)(void))cat_create_28);
-}
-
-KIT_EXPORT("kvblock_qm410_00_get_abi_interface")
-abi_interface_t kvblock_qm410_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[29], (abi_create_fn)(void (*)(void))cat_create_29);
-}
-
-KIT_EXPORT("kvblock_qm410_01_get_abi_interface")
-abi_interface_t kvblock_qm410_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[30], (abi_create_fn)(void (*)(void))cat_create_30);
-}
-
-KIT_EXPORT("kvblock_qm410_02_get_abi_interface")
-abi_interface_t kvblock_qm410_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[31], (abi_create_fn)(void (*)(void))cat_create_31);
-}
-
-KIT_EXPORT("kvblock_qm410_03_get_abi_interface")
-abi_interface_t kvblock_qm410_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[32], (abi_create_fn)(void (*)(void))cat_create_32);
-}
-
-KIT_EXPORT("kvblock_qm410_04_get_abi_interface")
-abi_interface_t kvblock_qm410_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[33], (abi_create_fn)(void (*)(void))cat_create_33);
-}
-
-KIT_EXPORT("kvblock_qm410_05_get_abi_interface")
-abi_interface_t kvblock_qm410_05_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[34], (abi_create_fn)(void (*)(void))cat_create_34);
-}
-
-KIT_EXPORT("kvblock_qr900_w_00_get_abi_interface")
-abi_interface_t kvblock_qr900_w_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[35], (abi_create_fn)(void (*)(void))cat_create_35);
-}
-
-KIT_EXPORT("kvblock_qr900_w_01_get_abi_interface")
-abi_interface_t kvblock_qr900_w_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[36], (abi_create_fn)(void (*)(void))cat_create_36);
-}
-
-KIT_EXPORT("kvblock_qr900_w_02_get_abi_interface")
-abi_interface_t kvblock_qr900_w_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[37], (abi_create_fn)(void (*)(void))cat_create_37);
-}
-
-KIT_EXPORT("kvblock_qr900_w_03_get_abi_interface")
-abi_interface_t kvblock_qr900_w_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[38], (abi_create_fn)(void (*)(void))cat_create_38);
-}
-
-KIT_EXPORT("kvblock_qr900_w_04_get_abi_interface")
-abi_interface_t kvblock_qr900_w_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[39], (abi_create_fn)(void (*)(void))cat_create_39);
-}
-
-KIT_EXPORT("kvblock_qr900_w_05_get_abi_interface")
-abi_interface_t kvblock_qr900_w_05_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[40], (abi_create_fn)(void (*)(void))cat_create_40);
-}
-
-KIT_EXPORT("kvblock_qm410_aec_00_get_abi_interface")
-abi_interface_t kvblock_qm410_aec_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[41], (abi_create_fn)(void (*)(void))cat_create_41);
-}
-
-KIT_EXPORT("kvblock_lisktor_00_get_abi_interface")
-abi_interface_t kvblock_lisktor_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[42], (abi_create_fn)(void (*)(void))cat_create_42);
-}
-
-KIT_EXPORT("kvblock_lisktor_01_get_abi_interface")
-abi_interface_t kvblock_lisktor_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[43], (abi_create_fn)(void (*)(void))cat_create_43);
-}
-
-KIT_EXPORT("kvblock_lisktor_02_get_abi_interface")
-abi_interface_t kvblock_lisktor_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[44], (abi_create_fn)(void (*)(void))cat_create_44);
-}
-
-KIT_EXPORT("kvblock_lisktor_03_get_abi_interface")
-abi_interface_t kvblock_lisktor_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[45], (abi_create_fn)(void (*)(void))cat_create_45);
-}
-
-KIT_EXPORT("kvblock_lisktor_04_get_abi_interface")
-abi_interface_t kvblock_lisktor_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[46], (abi_create_fn)(void (*)(void))cat_create_46);
-}
-
-KIT_EXPORT("kvblock_orv_00_get_abi_interface")
-abi_interface_t kvblock_orv_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[47], (abi_create_fn)(void (*)(void))cat_create_47);
-}
-
-KIT_EXPORT("kvblock_orv_01_get_abi_interface")
-abi_interface_t kvblock_orv_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[48], (abi_create_fn)(void (*)(void))cat_create_48);
-}
-
-KIT_EXPORT("kvblock_orv_02_get_abi_interface")
-abi_interface_t kvblock_orv_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[49], (abi_create_fn)(void (*)(void))cat_create_49);
-}
-
-KIT_EXPORT("kvblock_orv_03_get_abi_interface")
-abi_interface_t kvblock_orv_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[50], (abi_create_fn)(void (*)(void))cat_create_50);
-}
-
-KIT_EXPORT("kvblock_orv_04_get_abi_interface")
-abi_interface_t kvblock_orv_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[51], (abi_create_fn)(void (*)(void))cat_create_51);
-}
-
-KIT_EXPORT("kvblock_orv_05_get_abi_interface")
-abi_interface_t kvblock_orv_05_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[52], (abi_create_fn)(void (*)(void))cat_create_52);
-}
-
-KIT_EXPORT("kvblock_orv_06_get_abi_interface")
-abi_interface_t kvblock_orv_06_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[53], (abi_create_fn)(void (*)(void))cat_create_53);
-}
-
-KIT_EXPORT("kvblock_orv_07_get_abi_interface")
-abi_interface_t kvblock_orv_07_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[54], (abi_create_fn)(void (*)(void))cat_create_54);
-}
-
-KIT_EXPORT("kvblock_orv_08_get_abi_interface")
-abi_interface_t kvblock_orv_08_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[55], (abi_create_fn)(void (*)(void))cat_create_55);
-}
-
-KIT_EXPORT("kvblock_orv_09_get_abi_interface")
-abi_interface_t kvblock_orv_09_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[56], (abi_create_fn)(void (*)(void))cat_create_56);
-}
-
-KIT_EXPORT("kvblock_nimbrel_00_get_abi_interface")
-abi_interface_t kvblock_nimbrel_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[57], (abi_create_fn)(void (*)(void))cat_create_57);
-}
-
-KIT_EXPORT("kvblock_nimbrel_01_get_abi_interface")
-abi_interface_t kvblock_nimbrel_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[58], (abi_create_fn)(void (*)(void))cat_create_58);
-}
-
-KIT_EXPORT("kvblock_nimbrel_02_get_abi_interface")
-abi_interface_t kvblock_nimbrel_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[59], (abi_create_fn)(void (*)(void))cat_create_59);
-}
-
-KIT_EXPORT("kvblock_nimbrel_03_get_abi_interface")
-abi_interface_t kvblock_nimbrel_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[60], (abi_create_fn)(void (*)(void))cat_create_60);
-}
-
-KIT_EXPORT("kvblock_nimbrel_04_get_abi_interface")
-abi_interface_t kvblock_nimbrel_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[61], (abi_create_fn)(void (*)(void))cat_create_61);
-}
-
-KIT_EXPORT("kvblock_nimbrel_05_get_abi_interface")
-abi_interface_t kvblock_nimbrel_05_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[62], (abi_create_fn)(void (*)(void))cat_create_62);
-}
-
-KIT_EXPORT("kvblock_nimbrel_06_get_abi_interface")
-abi_interface_t kvblock_nimbrel_06_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[63], (abi_create_fn)(void (*)(void))cat_create_63);
-}
-
-KIT_EXPORT("kvblock_nimbrel_07_get_abi_interface")
-abi_interface_t kvblock_nimbrel_07_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[64], (abi_create_fn)(void (*)(void))cat_create_64);
-}
-
-KIT_EXPORT("kvblock_nimbrel_08_get_abi_interface")
-abi_interface_t kvblock_nimbrel_08_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[65], (abi_create_fn)(void (*)(void))cat_create_65);
-}
-
-KIT_EXPORT("kvblock_nimbrel_09_get_abi_interface")
-abi_interface_t kvblock_nimbrel_09_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[66], (abi_create_fn)(void (*)(void))cat_create_66);
-}
-
-KIT_EXPORT("kvblock_nimbrel_10_get_abi_interface")
-abi_interface_t kvblock_nimbrel_10_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[67], (abi_create_fn)(void (*)(void))cat_create_67);
-}
-
-KIT_EXPORT("kvblock_nimbrel_11_get_abi_interface")
-abi_interface_t kvblock_nimbrel_11_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[68], (abi_create_fn)(void (*)(void))cat_create_68);
-}
-
-KIT_EXPORT("kvblock_nimbrel_12_get_abi_interface")
-abi_interface_t kvblock_nimbrel_12_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[69], (abi_create_fn)(void (*)(void))cat_create_69);
-}
-
-KIT_EXPORT("kvblock_nimbrel_13_get_abi_interface")
-abi_interface_t kvblock_nimbrel_13_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[70], (abi_create_fn)(void (*)(void))cat_create_70);
-}
-
-KIT_EXPORT("kvblock_nimbrel_14_get_abi_interface")
-abi_interface_t kvblock_nimbrel_14_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[71], (abi_create_fn)(void (*)(void))cat_create_71);
-}
-
-KIT_EXPORT("kvblock_nimbrel_15_get_abi_interface")
-abi_interface_t kvblock_nimbrel_15_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[72], (abi_create_fn)(void (*)(void))cat_create_72);
-}
-
-KIT_EXPORT("kvblock_nimbrel_16_get_abi_interface")
-abi_interface_t kvblock_nimbrel_16_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[73], (abi_create_fn)(void (*)(void))cat_create_73);
-}
-
-KIT_EXPORT("kvblock_nimbrel_17_get_abi_interface")
-abi_interface_t kvblock_nimbrel_17_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[74], (abi_create_fn)(void (*)(void))cat_create_74);
-}
-
-KIT_EXPORT("kvblock_nimbrel_18_get_abi_interface")
-abi_interface_t kvblock_nimbrel_18_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[75], (abi_create_fn)(void (*)(void))cat_create_75);
-}
-
-KIT_EXPORT("kvblock_nimbrel_19_get_abi_interface")
-abi_interface_t kvblock_nimbrel_19_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[76], (abi_create_fn)(void (*)(void))cat_create_76);
-}
-
-KIT_EXPORT("kvblock_nimbrel_20_get_abi_interface")
-abi_interface_t kvblock_nimbrel_20_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[77], (abi_create_fn)(void (*)(void))cat_create_77);
-}
-
-KIT_EXPORT("kvblock_nimbrel_21_get_abi_interface")
-abi_interface_t kvblock_nimbrel_21_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[78], (abi_create_fn)(void (*)(void))cat_create_78);
-}
-
-KIT_EXPORT("kvblock_nimbrel_22_get_abi_interface")
-abi_interface_t kvblock_nimbrel_22_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[79], (abi_create_fn)(void (*)(void))cat_create_79);
-}
-
-KIT_EXPORT("kvblock_nimbrel_23_get_abi_interface")
-abi_interface_t kvblock_nimbrel_23_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[80], (abi_create_fn)(void (*)(void))cat_create_80);
-}
-
-KIT_EXPORT("kvblock_nimbrel_24_get_abi_interface")
-abi_interface_t kvblock_nimbrel_24_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[81], (abi_create_fn)(void (*)(void))cat_create_81);
-}
-
-KIT_EXPORT("kvblock_nimbrel_25_get_abi_interface")
-abi_interface_t kvblock_nimbrel_25_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[82], (abi_create_fn)(void (*)(void))cat_create_82);
-}
-
-KIT_EXPORT("kvblock_nimbrel_26_get_abi_interface")
-abi_interface_t kvblock_nimbrel_26_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[83], (abi_create_fn)(void (*)(void))cat_create_83);
-}
-
-KIT_EXPORT("kvblock_nimbrel_27_get_abi_interface")
-abi_interface_t kvblock_nimbrel_27_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[84], (abi_create_fn)(void (*)(void))cat_create_84);
-}
-
-KIT_EXPORT("kvblock_nimbrel_28_get_abi_interface")
-abi_interface_t kvblock_nimbrel_28_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[85], (abi_create_fn)(void (*)(void))cat_create_85);
-}
-
-KIT_EXPORT("kvblock_nimbrel_29_get_abi_interface")
-abi_interface_t kvblock_nimbrel_29_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[86], (abi_create_fn)(void (*)(void))cat_create_86);
-}
-
-KIT_EXPORT("kvblock_nimbrel_30_get_abi_interface")
-abi_interface_t kvblock_nimbrel_30_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[87], (abi_create_fn)(void (*)(void))cat_create_87);
-}
-
-KIT_EXPORT("kvblock_nimbrel_31_get_abi_interface")
-abi_interface_t kvblock_nimbrel_31_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[88], (abi_create_fn)(void (*)(void))cat_create_88);
-}
-
-KIT_EXPORT("kvblock_nimbrel_32_get_abi_interface")
-abi_interface_t kvblock_nimbrel_32_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[89], (abi_create_fn)(void (*)(void))cat_create_89);
-}
-
-KIT_EXPORT("kvblock_nimbrel_33_get_abi_interface")
-abi_interface_t kvblock_nimbrel_33_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[90], (abi_create_fn)(void (*)(void))cat_create_90);
-}
-
-KIT_EXPORT("kvblock_nimbrel_34_get_abi_interface")
-abi_interface_t kvblock_nimbrel_34_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[91], (abi_create_fn)(void (*)(void))cat_create_91);
-}
-
-KIT_EXPORT("kvblock_nimbrel_35_get_abi_interface")
-abi_interface_t kvblock_nimbrel_35_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[92], (abi_create_fn)(void (*)(void))cat_create_92);
-}
-
-KIT_EXPORT("kvblock_nimbrel_36_get_abi_interface")
-abi_interface_t kvblock_nimbrel_36_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[93], (abi_create_fn)(void (*)(void))cat_create_93);
-}
-
-KIT_EXPORT("kvblock_nimbrel_37_get_abi_interface")
-abi_interface_t kvblock_nimbrel_37_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[94], (abi_create_fn)(void (*)(void))cat_create_94);
-}
-
-KIT_EXPORT("kvblock_nimbrel_38_get_abi_interface")
-abi_interface_t kvblock_nimbrel_38_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[95], (abi_create_fn)(void (*)(void))cat_create_95);
-}
-
-KIT_EXPORT("kvblock_nimbrel_39_get_abi_interface")
-abi_interface_t kvblock_nimbrel_39_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[96], (abi_create_fn)(void (*)(void))cat_create_96);
-}
-
-KIT_EXPORT("kvblock_nimbrel_40_get_abi_interface")
-abi_interface_t kvblock_nimbrel_40_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[97], (abi_create_fn)(void (*)(void))cat_create_97);
-}
-
-KIT_EXPORT("kvblock_nimbrel_41_get_abi_interface")
-abi_interface_t kvblock_nimbrel_41_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[98], (abi_create_fn)(void (*)(void))cat_create_98);
-}
-
-KIT_EXPORT("kvblock_nimbrel_42_get_abi_interface")
-abi_interface_t kvblock_nimbrel_42_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[99], (abi_create_fn)(void (*)(void))cat_create_99);
-}
-
-KIT_EXPORT("kvblock_ostrel_00_get_abi_interface")
-abi_interface_t kvblock_ostrel_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[100], (abi_create_fn)(void (*)(void))cat_create_100);
-}
-
-KIT_EXPORT("kvblock_ostrel_01_get_abi_interface")
-abi_interface_t kvblock_ostrel_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[101], (abi_create_fn)(void (*)(void))cat_create_101);
-}
-
-KIT_EXPORT("kvblock_ostrel_02_get_abi_interface")
-abi_interface_t kvblock_ostrel_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[102], (abi_create_fn)(void (*)(void))cat_create_102);
-}
-
-KIT_EXPORT("kvblock_ostrel_03_get_abi_interface")
-abi_interface_t kvblock_ostrel_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[103], (abi_create_fn)(void (*)(void))cat_create_103);
-}
-
-KIT_EXPORT("kvblock_ostrel_04_get_abi_interface")
-abi_interface_t kvblock_ostrel_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[104], (abi_create_fn)(void (*)(void))cat_create_104);
-}
-
-KIT_EXPORT("kvblock_drasken_00_get_abi_interface")
-abi_interface_t kvblock_drasken_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[105], (abi_create_fn)(void (*)(void))cat_create_105);
-}
-
-KIT_EXPORT("kvblock_drasken_01_get_abi_interface")
-abi_interface_t kvblock_drasken_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[106], (abi_create_fn)(void (*)(void))cat_create_106);
-}
-
-KIT_EXPORT("kvblock_drasken_02_get_abi_interface")
-abi_interface_t kvblock_drasken_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[107], (abi_create_fn)(void (*)(void))cat_create_107);
-}
-
-KIT_EXPORT("kvblock_drasken_03_get_abi_interface")
-abi_interface_t kvblock_drasken_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[108], (abi_create_fn)(void (*)(void))cat_create_108);
-}
-
-KIT_EXPORT("kvblock_drasken_ceiling_00_get_abi_interface")
-abi_interface_t kvblock_drasken_ceiling_00_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[109], (abi_create_fn)(void (*)(void))cat_create_109);
-}
-
-KIT_EXPORT("kvblock_drasken_ceiling_01_get_abi_interface")
-abi_interface_t kvblock_drasken_ceiling_01_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[110], (abi_create_fn)(void (*)(void))cat_create_110);
-}
-
-KIT_EXPORT("kvblock_drasken_ceiling_02_get_abi_interface")
-abi_interface_t kvblock_drasken_ceiling_02_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[111], (abi_create_fn)(void (*)(void))cat_create_111);
-}
-
-KIT_EXPORT("kvblock_drasken_ceiling_03_get_abi_interface")
-abi_interface_t kvblock_drasken_ceiling_03_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[112], (abi_create_fn)(void (*)(void))cat_create_112);
-}
-
-KIT_EXPORT("kvblock_drasken_ceiling_04_get_abi_interface")
-abi_interface_t kvblock_drasken_ceiling_04_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[113], (abi_create_fn)(void (*)(void))cat_create_113);
-}
-
-KIT_EXPORT("kvblock_gb_m2_get_abi_interface")
-abi_interface_t kvblock_gb_m2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[114], (abi_create_fn)(void (*)(void))cat_create_114);
-}
-
-KIT_EXPORT("kvblock_gb_m3_get_abi_interface")
-abi_interface_t kvblock_gb_m3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[115], (abi_create_fn)(void (*)(void))cat_create_115);
-}
-
-KIT_EXPORT("kvblock_gb_m4_get_abi_interface")
-abi_interface_t kvblock_gb_m4_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[116], (abi_create_fn)(void (*)(void))cat_create_116);
-}
-
-KIT_EXPORT("kvblock_gb_m6_get_abi_interface")
-abi_interface_t kvblock_gb_m6_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[117], (abi_create_fn)(void (*)(void))cat_create_117);
-}
-
-KIT_EXPORT("kvblock_gb_m8_get_abi_interface")
-abi_interface_t kvblock_gb_m8_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[118], (abi_create_fn)(void (*)(void))cat_create_118);
-}
-
-KIT_EXPORT("kvblock_doa_array_m03_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m03_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[119], (abi_create_fn)(void (*)(void))cat_create_119);
-}
-
-KIT_EXPORT("kvblock_doa_array_m03_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m03_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[120], (abi_create_fn)(void (*)(void))cat_create_120);
-}
-
-KIT_EXPORT("kvblock_doa_array_m03_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m03_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[121], (abi_create_fn)(void (*)(void))cat_create_121);
-}
-
-KIT_EXPORT("kvblock_doa_array_m03_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m03_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[122], (abi_create_fn)(void (*)(void))cat_create_122);
-}
-
-KIT_EXPORT("kvblock_doa_array_m04_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m04_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[123], (abi_create_fn)(void (*)(void))cat_create_123);
-}
-
-KIT_EXPORT("kvblock_doa_array_m04_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m04_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[124], (abi_create_fn)(void (*)(void))cat_create_124);
-}
-
-KIT_EXPORT("kvblock_doa_array_m04_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m04_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[125], (abi_create_fn)(void (*)(void))cat_create_125);
-}
-
-KIT_EXPORT("kvblock_doa_array_m04_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m04_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[126], (abi_create_fn)(void (*)(void))cat_create_126);
-}
-
-KIT_EXPORT("kvblock_doa_array_m05_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m05_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[127], (abi_create_fn)(void (*)(void))cat_create_127);
-}
-
-KIT_EXPORT("kvblock_doa_array_m05_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m05_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[128], (abi_create_fn)(void (*)(void))cat_create_128);
-}
-
-KIT_EXPORT("kvblock_doa_array_m05_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m05_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[129], (abi_create_fn)(void (*)(void))cat_create_129);
-}
-
-KIT_EXPORT("kvblock_doa_array_m05_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m05_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[130], (abi_create_fn)(void (*)(void))cat_create_130);
-}
-
-KIT_EXPORT("kvblock_doa_array_m06_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m06_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[131], (abi_create_fn)(void (*)(void))cat_create_131);
-}
-
-KIT_EXPORT("kvblock_doa_array_m06_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m06_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[132], (abi_create_fn)(void (*)(void))cat_create_132);
-}
-
-KIT_EXPORT("kvblock_doa_array_m06_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m06_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[133], (abi_create_fn)(void (*)(void))cat_create_133);
-}
-
-KIT_EXPORT("kvblock_doa_array_m06_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m06_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[134], (abi_create_fn)(void (*)(void))cat_create_134);
-}
-
-KIT_EXPORT("kvblock_doa_array_m07_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m07_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[135], (abi_create_fn)(void (*)(void))cat_create_135);
-}
-
-KIT_EXPORT("kvblock_doa_array_m07_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m07_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[136], (abi_create_fn)(void (*)(void))cat_create_136);
-}
-
-KIT_EXPORT("kvblock_doa_array_m07_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m07_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[137], (abi_create_fn)(void (*)(void))cat_create_137);
-}
-
-KIT_EXPORT("kvblock_doa_array_m07_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m07_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[138], (abi_create_fn)(void (*)(void))cat_create_138);
-}
-
-KIT_EXPORT("kvblock_doa_array_m08_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m08_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[139], (abi_create_fn)(void (*)(void))cat_create_139);
-}
-
-KIT_EXPORT("kvblock_doa_array_m08_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m08_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[140], (abi_create_fn)(void (*)(void))cat_create_140);
-}
-
-KIT_EXPORT("kvblock_doa_array_m08_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m08_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[141], (abi_create_fn)(void (*)(void))cat_create_141);
-}
-
-KIT_EXPORT("kvblock_doa_array_m08_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m08_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[142], (abi_create_fn)(void (*)(void))cat_create_142);
-}
-
-KIT_EXPORT("kvblock_doa_array_m09_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m09_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[143], (abi_create_fn)(void (*)(void))cat_create_143);
-}
-
-KIT_EXPORT("kvblock_doa_array_m09_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m09_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[144], (abi_create_fn)(void (*)(void))cat_create_144);
-}
-
-KIT_EXPORT("kvblock_doa_array_m09_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m09_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[145], (abi_create_fn)(void (*)(void))cat_create_145);
-}
-
-KIT_EXPORT("kvblock_doa_array_m09_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m09_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[146], (abi_create_fn)(void (*)(void))cat_create_146);
-}
-
-KIT_EXPORT("kvblock_doa_array_m10_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m10_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[147], (abi_create_fn)(void (*)(void))cat_create_147);
-}
-
-KIT_EXPORT("kvblock_doa_array_m10_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m10_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[148], (abi_create_fn)(void (*)(void))cat_create_148);
-}
-
-KIT_EXPORT("kvblock_doa_array_m10_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m10_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[149], (abi_create_fn)(void (*)(void))cat_create_149);
-}
-
-KIT_EXPORT("kvblock_doa_array_m10_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m10_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[150], (abi_create_fn)(void (*)(void))cat_create_150);
-}
-
-KIT_EXPORT("kvblock_doa_array_m11_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m11_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[151], (abi_create_fn)(void (*)(void))cat_create_151);
-}
-
-KIT_EXPORT("kvblock_doa_array_m11_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m11_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[152], (abi_create_fn)(void (*)(void))cat_create_152);
-}
-
-KIT_EXPORT("kvblock_doa_array_m11_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m11_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[153], (abi_create_fn)(void (*)(void))cat_create_153);
-}
-
-KIT_EXPORT("kvblock_doa_array_m11_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m11_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[154], (abi_create_fn)(void (*)(void))cat_create_154);
-}
-
-KIT_EXPORT("kvblock_doa_array_m12_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m12_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[155], (abi_create_fn)(void (*)(void))cat_create_155);
-}
-
-KIT_EXPORT("kvblock_doa_array_m12_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m12_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[156], (abi_create_fn)(void (*)(void))cat_create_156);
-}
-
-KIT_EXPORT("kvblock_doa_array_m12_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m12_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[157], (abi_create_fn)(void (*)(void))cat_create_157);
-}
-
-KIT_EXPORT("kvblock_doa_array_m12_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m12_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[158], (abi_create_fn)(void (*)(void))cat_create_158);
-}
-
-KIT_EXPORT("kvblock_doa_array_m13_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m13_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[159], (abi_create_fn)(void (*)(void))cat_create_159);
-}
-
-KIT_EXPORT("kvblock_doa_array_m13_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m13_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[160], (abi_create_fn)(void (*)(void))cat_create_160);
-}
-
-KIT_EXPORT("kvblock_doa_array_m13_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m13_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[161], (abi_create_fn)(void (*)(void))cat_create_161);
-}
-
-KIT_EXPORT("kvblock_doa_array_m13_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m13_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[162], (abi_create_fn)(void (*)(void))cat_create_162);
-}
-
-KIT_EXPORT("kvblock_doa_array_m14_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m14_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[163], (abi_create_fn)(void (*)(void))cat_create_163);
-}
-
-KIT_EXPORT("kvblock_doa_array_m14_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m14_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[164], (abi_create_fn)(void (*)(void))cat_create_164);
-}
-
-KIT_EXPORT("kvblock_doa_array_m14_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m14_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[165], (abi_create_fn)(void (*)(void))cat_create_165);
-}
-
-KIT_EXPORT("kvblock_doa_array_m14_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m14_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[166], (abi_create_fn)(void (*)(void))cat_create_166);
-}
-
-KIT_EXPORT("kvblock_doa_array_m15_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m15_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[167], (abi_create_fn)(void (*)(void))cat_create_167);
-}
-
-KIT_EXPORT("kvblock_doa_array_m15_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m15_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[168], (abi_create_fn)(void (*)(void))cat_create_168);
-}
-
-KIT_EXPORT("kvblock_doa_array_m15_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m15_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[169], (abi_create_fn)(void (*)(void))cat_create_169);
-}
-
-KIT_EXPORT("kvblock_doa_array_m15_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m15_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[170], (abi_create_fn)(void (*)(void))cat_create_170);
-}
-
-KIT_EXPORT("kvblock_doa_array_m16_0_get_abi_interface")
-abi_interface_t kvblock_doa_array_m16_0_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[171], (abi_create_fn)(void (*)(void))cat_create_171);
-}
-
-KIT_EXPORT("kvblock_doa_array_m16_1_get_abi_interface")
-abi_interface_t kvblock_doa_array_m16_1_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[172], (abi_create_fn)(void (*)(void))cat_create_172);
-}
-
-KIT_EXPORT("kvblock_doa_array_m16_2_get_abi_interface")
-abi_interface_t kvblock_doa_array_m16_2_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[173], (abi_create_fn)(void (*)(void))cat_create_173);
-}
-
-KIT_EXPORT("kvblock_doa_array_m16_3_get_abi_interface")
-abi_interface_t kvblock_doa_array_m16_3_get_abi_interface(void) {
-    return cat_record(&CAT_MODES[174], (abi_create_fn)(void (*)(void))cat_create_174);
-}
+/* The exported accessors of CAT_KIT_MODES, in table order. */
+#define CAT_ACCESSOR(stem, shape)                                                                                    \
+    KIT_EXPORT("kvblock_" #stem "_get_abi_interface")                                                                \
+    abi_interface_t kvblock_##stem##_get_abi_interface(void) {                                                       \
+        return cat_record(&CAT_MODES[CAT_M_##stem], (abi_create_fn)(void (*)(void))cat_create_##stem);               \
+    }
+CAT_KIT_MODES(CAT_ACCESSOR)
+#undef CAT_ACCESSOR

@@ -44,6 +44,9 @@ for kit in "${KITS[@]}"; do
   done
 done
 
+# Paths of this run (output files, the recordings folder) are replaced by fixed words, so two checkouts compare.
+normalise() { sed -e "s#$WORK/[0-9]*#OUT#g" -e "s#$RECORDINGS/#RECORDINGS/#g"; }
+
 run_one() {
   local rec=$1 kit=$2 mode=$3 n=$4
   local out="$WORK/$n.wav" status=0
@@ -52,12 +55,12 @@ run_one() {
   local wav_sum=-
   [[ -f $out ]] && wav_sum=$(sha256sum < "$out" | cut -c1-16)
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(basename "$rec")" "$kit" "$mode" "$status" "$wav_sum" \
-    "$(sed "s#$WORK/[0-9]*#OUT#g" "$WORK/$n.out" | sha256sum | cut -c1-16)" \
-    "$(sed "s#$WORK/[0-9]*#OUT#g" "$WORK/$n.err" | sha256sum | cut -c1-16)" > "$WORK/$n.line"
+    "$(normalise < "$WORK/$n.out" | sha256sum | cut -c1-16)" \
+    "$(normalise < "$WORK/$n.err" | sha256sum | cut -c1-16)" > "$WORK/$n.line"
   rm -f "$out"
 }
-export -f run_one
-export CLI WORK
+export -f run_one normalise
+export CLI WORK RECORDINGS
 
 n=0
 while IFS=$'\t' read -r rec kit mode; do

@@ -1,0 +1,55 @@
+#pragma once
+// The calibrator's one FFT: a real-input transform of one size and precision, applied frame by frame. The
+// offline analysis and synthesis and the real-time engine both use it, so their spectra agree bit for bit.
+// Plans are made once per size and precision (FFTW_ESTIMATE | FFTW_NO_SIMD: the chosen algorithm and the
+// spectra do not depend on the machine's vector unit; no wisdom is read or written) and are shared by every
+// RealFft of that size; they live until the program ends.
+// Thread rules: a RealFft owns its work buffers, so one instance serves one thread at a time; distinct
+// instances, of the same size too, may run concurrently.
+#include <complex>
+#include <mutex>
+#include <span>
+
+namespace kvr::calibrator {
+
+// The lock every FFTW planner call in the program must hold: the FFTW planner (plan creation and destruction,
+// wisdom) is not thread-safe, while executing an existing plan on fresh arrays is. Any other part of the
+// program that makes FFTW plans takes this same lock.
+std::mutex& fftw_planner_mutex();
+
+template <class T>
+class RealFft {
+public:
+    // A transform of `size` points (size >= 1). Throws InvalidValueError for a size below 1 and
+    // std::bad_alloc when FFTW cannot make the plan.
+    explicit RealFft(int size);
+    ~RealFft();
+    RealFft(const RealFft&) = delete;
+    RealFft& operator=(const RealFft&) = delete;
+
+    int size() const { return size_; }
+    int bins() const { return size_ / 2 + 1; }
+
+    // X[f] = sum_k x[k] e^(-2 pi i f k / size), f = 0 ... size/2, unscaled. `in` holds size() values, `out`
+    // bins() values.
+    void forward(std::span<const T> in, std::span<std::complex<T>> out);
+
+    // x[k] = sum_f X[f] e^(2 pi i f k / size) over the full Hermitian spectrum, unscaled (multiply by 1/size
+    // for the inverse of forward); the imaginary parts of the 0 Hz and (even size) Nyquist bins do not
+    // contribute. `in` holds bins() values, `out` size() values.
+    void inverse(std::span<const std::complex<T>> in, std::span<T> out);
+
+    // The shared forward and inverse plans of one size (opaque; owned by the plan cache).
+    struct Plans;
+
+private:
+    int size_;
+    const Plans* plans_;
+    T* real_buffer_;
+    std::complex<T>* complex_buffer_;
+};
+
+extern template class RealFft<float>;
+extern template class RealFft<double>;
+
+}  // namespace kvr::calibrator
