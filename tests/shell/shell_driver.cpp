@@ -1,6 +1,8 @@
 // A child program for the diagnostic-log tests whose subject ends or marks the process: a native fault, and a
 // plain run that starts and shuts the log down (to salvage a previous run). The mode is the first argument.
 #include <csignal>
+#include <future>
+#include <thread>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -12,6 +14,16 @@ int main(int argc, char** argv) {
     kvr::logging_setup::init_logging("9.9.9");
     std::cerr << "[driver] mode " << mode << "\n";
     if (mode == "segv") {
+        // A second thread, parked, whose stack the dump must show too.
+        std::promise<void> parked;
+        std::thread([&parked] {
+            kvr::logging_setup::run_guarded("Parked", [&parked] {
+                std::promise<void> never;
+                parked.set_value();
+                never.get_future().wait();
+            });
+        }).detach();
+        parked.get_future().wait();
         volatile int* null_pointer = nullptr;
         *null_pointer = 1;  // a real fault, on the main thread's alternate stack
     }
