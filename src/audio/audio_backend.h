@@ -38,11 +38,11 @@ struct DeviceInfo {
     std::string host_api_name;
     int max_input_channels = 0;
     int max_output_channels = 0;
-    double default_low_input_latency = 0.0;    // seconds
+    double default_low_input_latency = 0.0;  // seconds
     double default_high_input_latency = 0.0;
     double default_low_output_latency = 0.0;
     double default_high_output_latency = 0.0;
-    double default_sample_rate = 0.0;          // Hz
+    double default_sample_rate = 0.0;  // Hz
 };
 
 // One direction of a stream, as PortAudio's stream parameters.
@@ -50,8 +50,8 @@ struct StreamParameters {
     int device = -1;
     int channel_count = 0;
     SampleFormat sample_format = SampleFormat::Float32;
-    double suggested_latency = 0.0;                       // seconds
-    void* host_api_specific_stream_info = nullptr;        // borrowed for the open call only
+    double suggested_latency = 0.0;                 // seconds
+    void* host_api_specific_stream_info = nullptr;  // borrowed for the open call only
 };
 
 // What a callback answers: go on, or complete the stream after this block.
@@ -102,7 +102,8 @@ public:
     virtual std::unique_ptr<AudioStream> open_input_stream(const StreamParameters& params, double sample_rate,
                                                            unsigned long frames_per_buffer, InputCallback callback) = 0;
     virtual std::unique_ptr<AudioStream> open_output_stream(const StreamParameters& params, double sample_rate,
-                                                            unsigned long frames_per_buffer, OutputCallback callback) = 0;
+                                                            unsigned long frames_per_buffer,
+                                                            OutputCallback callback) = 0;
 };
 
 // Bytes of one sample in `format`.

@@ -21,7 +21,8 @@ std::vector<unsigned char> to_format(std::span<const float> samples, SampleForma
         if (format == SampleFormat::Float32) {
             std::memcpy(bytes.data() + 4 * i, &samples[i], 4);
         } else if (format == SampleFormat::Int32) {
-            const auto s = static_cast<std::int32_t>(std::clamp(std::lround(v * INT32_SCALE), -2147483648L, 2147483647L));
+            const auto s =
+                static_cast<std::int32_t>(std::clamp(std::lround(v * INT32_SCALE), -2147483648L, 2147483647L));
             std::memcpy(bytes.data() + 4 * i, &s, 4);
         } else {
             const auto s = static_cast<std::int16_t>(std::clamp(std::lround(v * INT16_SCALE), -32768L, 32767L));
@@ -125,7 +126,8 @@ int FakeStream::callbacks_run() const {
     return callbacks_;
 }
 
-std::future<std::pair<int, std::vector<float>>> FakeStream::post(std::vector<float> input, unsigned long frames, int count) {
+std::future<std::pair<int, std::vector<float>>> FakeStream::post(std::vector<float> input, unsigned long frames,
+                                                                 int count) {
     auto job = std::make_unique<Job>();
     job->input = std::move(input);
     job->frames = frames;
@@ -167,7 +169,8 @@ void FakeStream::worker(std::stop_token stop) {
 
 void FakeStream::run_job(Job& job) {
     const int channels = std::max(1, params_.channel_count);
-    const std::vector<unsigned char> input = input_ ? to_format(job.input, params_.sample_format) : std::vector<unsigned char>{};
+    const std::vector<unsigned char> input =
+        input_ ? to_format(job.input, params_.sample_format) : std::vector<unsigned char>{};
     const unsigned long in_frames = static_cast<unsigned long>(job.input.size() / channels);
     std::vector<unsigned char> block(job.frames * channels * sample_bytes(params_.sample_format));
     std::vector<float> pulled;
@@ -260,7 +263,8 @@ std::pair<bool, std::string> FakeAudioBackend::is_format_supported(const std::op
 std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamParameters& params, double sample_rate,
                                                                  unsigned long, InputCallback callback) {
     const FakeDevice& d = device_for(params);
-    if (d.info.max_input_channels < params.channel_count) throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
+    if (d.info.max_input_channels < params.channel_count)
+        throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
     if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why);
     if (d.fail_open) throw AudioBackendError("Unanticipated host error (open refused by the fake device)");
     std::unique_ptr<FakeStream> s(new FakeStream(d, params, sample_rate, std::move(callback), nullptr, clock_));
@@ -271,7 +275,8 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamPar
 std::unique_ptr<AudioStream> FakeAudioBackend::open_output_stream(const StreamParameters& params, double sample_rate,
                                                                   unsigned long, OutputCallback callback) {
     const FakeDevice& d = device_for(params);
-    if (d.info.max_output_channels < params.channel_count) throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
+    if (d.info.max_output_channels < params.channel_count)
+        throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
     if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why);
     if (d.fail_open) throw AudioBackendError("Unanticipated host error (open refused by the fake device)");
     std::unique_ptr<FakeStream> s(new FakeStream(d, params, sample_rate, nullptr, std::move(callback), clock_));

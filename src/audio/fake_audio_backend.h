@@ -26,7 +26,7 @@ struct FakeDevice {
     bool fail_start = false;
     bool fail_stop = false;
     bool fail_close = false;
-    double reported_input_latency = 0.0;   // what an open stream reports, seconds
+    double reported_input_latency = 0.0;  // what an open stream reports, seconds
     double reported_output_latency = 0.0;
 };
 
@@ -62,8 +62,8 @@ private:
                const MonotonicClock& clock);
 
     struct Job {
-        std::vector<float> input;   // interleaved float32 for an input job
-        unsigned long frames = 0;   // frames per output callback for an output job
+        std::vector<float> input;  // interleaved float32 for an input job
+        unsigned long frames = 0;  // frames per output callback for an output job
         int count = 0;
         std::promise<std::pair<int, std::vector<float>>> done;
     };

@@ -20,7 +20,8 @@ std::size_t sample_bytes(SampleFormat format) {
 namespace {
 
 void check(PaError err) {
-    if (err < 0) throw AudioBackendError(std::string(Pa_GetErrorText(err)) + " [PaErrorCode " + std::to_string(err) + "]");
+    if (err < 0)
+        throw AudioBackendError(std::string(Pa_GetErrorText(err)) + " [PaErrorCode " + std::to_string(err) + "]");
 }
 
 PaSampleFormat pa_format(SampleFormat format) {
@@ -86,7 +87,8 @@ private:
                                                   : self->output_(out, frames, callback_time(time));
             return r == CallbackResult::Complete ? paComplete : paContinue;
         } catch (...) {
-            logging_setup::report_unraisable("exception in audio callback", self->input_ ? "input stream" : "output stream");
+            logging_setup::report_unraisable("exception in audio callback",
+                                             self->input_ ? "input stream" : "output stream");
             return paAbort;
         }
     }
@@ -155,7 +157,8 @@ std::pair<bool, std::string> PortAudioBackend::is_format_supported(const std::op
 }
 
 std::unique_ptr<AudioStream> PortAudioBackend::open_input_stream(const StreamParameters& params, double sample_rate,
-                                                                 unsigned long frames_per_buffer, InputCallback callback) {
+                                                                 unsigned long frames_per_buffer,
+                                                                 InputCallback callback) {
     auto stream = std::make_unique<PaAudioStream>(std::move(callback), nullptr);
     const PaStreamParameters in = pa_params(params);
     stream->open(&in, nullptr, sample_rate, frames_per_buffer);
@@ -163,7 +166,8 @@ std::unique_ptr<AudioStream> PortAudioBackend::open_input_stream(const StreamPar
 }
 
 std::unique_ptr<AudioStream> PortAudioBackend::open_output_stream(const StreamParameters& params, double sample_rate,
-                                                                  unsigned long frames_per_buffer, OutputCallback callback) {
+                                                                  unsigned long frames_per_buffer,
+                                                                  OutputCallback callback) {
     auto stream = std::make_unique<PaAudioStream>(nullptr, std::move(callback));
     const PaStreamParameters out = pa_params(params);
     stream->open(nullptr, &out, sample_rate, frames_per_buffer);

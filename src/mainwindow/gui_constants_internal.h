@@ -12,10 +12,10 @@ namespace kvr::gui {
 // left out.
 inline constexpr bool METRICS_STALE_ = false;
 // Windows device-change message and its event codes.
-inline constexpr unsigned WM_DEVICECHANGE_ = 537;              // 0x0219
-inline constexpr unsigned DBT_DEVNODES_CHANGED_ = 7;           // 0x0007
-inline constexpr unsigned DBT_DEVICEARRIVAL_ = 32768;          // 0x8000
-inline constexpr unsigned DBT_DEVICEREMOVECOMPLETE_ = 32772;   // 0x8004
+inline constexpr unsigned WM_DEVICECHANGE_ = 537;             // 0x0219
+inline constexpr unsigned DBT_DEVNODES_CHANGED_ = 7;          // 0x0007
+inline constexpr unsigned DBT_DEVICEARRIVAL_ = 32768;         // 0x8000
+inline constexpr unsigned DBT_DEVICEREMOVECOMPLETE_ = 32772;  // 0x8004
 // Takes the ALSA card number out of a PortAudio device name on Linux.
 inline constexpr std::string_view PA_ALSA_CARD_RE_ = R"(\(hw:(\d+),\d+\))";
 // Obsolete settings keys, removed at start-up.

@@ -21,9 +21,9 @@ class AudioBackend;
 namespace kvr::gui {
 
 struct MainWindowContext {
-    QSettings* settings = nullptr;                      // the window's settings store (INI)
-    kit_registry::Registry* registry = nullptr;         // the process-wide kit registry; null in some tests
-    audio::AudioBackend* audio = nullptr;               // the audio backend; null in some tests
+    QSettings* settings = nullptr;               // the window's settings store (INI)
+    kit_registry::Registry* registry = nullptr;  // the process-wide kit registry; null in some tests
+    audio::AudioBackend* audio = nullptr;        // the audio backend; null in some tests
     std::shared_ptr<ResultQueue> results = std::make_shared<ResultQueue>();
     // Shows a status-bar message without a timeout (GUI thread). Set by the window.
     std::function<void(const QString&)> show_status;

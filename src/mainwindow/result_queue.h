@@ -14,28 +14,28 @@ namespace kvr::gui {
 
 // The render-cache key of a render job.
 struct RenderCacheKey {
-    std::string file_key;                        // the loaded file's registry key
-    std::string kit_id;                          // "" for none
+    std::string file_key;  // the loaded file's registry key
+    std::string kit_id;    // "" for none
     std::string source_label;
     std::optional<int> section_index;
     std::optional<std::string> param_signature;
-    int rate_hz = 0;                             // output sample rate
+    int rate_hz = 0;  // output sample rate
     bool operator==(const RenderCacheKey&) const = default;
 };
 
-struct LoadProgressMsg {      // "load_progress"
+struct LoadProgressMsg {  // "load_progress"
     std::string key;
     std::int64_t samples_so_far = 0;
 };
-struct LoadDoneMsg {          // "load_done"
+struct LoadDoneMsg {  // "load_done"
     std::string key;
     std::int64_t total_samples = 0;
 };
-struct LoadErrorMsg {         // "load_error"
+struct LoadErrorMsg {  // "load_error"
     std::string key;
     std::string msg;
 };
-struct ChunkMsg {             // "chunk"
+struct ChunkMsg {  // "chunk"
     RenderCacheKey cache_key;
     std::int64_t start = 0;
     int idx = 0;
@@ -43,16 +43,17 @@ struct ChunkMsg {             // "chunk"
     std::vector<float> chunk_data;
     bool is_last = false;
 };
-struct ProcessingErrorMsg {   // "error"
+struct ProcessingErrorMsg {  // "error"
     RenderCacheKey cache_key;
     std::string msg;
 };
-struct InputErrorMsg {        // "input_error"
+struct InputErrorMsg {  // "input_error"
     RenderCacheKey cache_key;
     std::string msg;
 };
 
-using ResultMessage = std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg, InputErrorMsg>;
+using ResultMessage =
+    std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg, InputErrorMsg>;
 
 class ResultQueue {
 public:

@@ -39,8 +39,10 @@ QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cas
 std::string update_feed_url_(const std::string& stored_channel, const PlatformFlags& platform) {
     const bool valid = std::find(VALID_UPDATE_CHANNELS_.begin(), VALID_UPDATE_CHANNELS_.end(), stored_channel) !=
                        VALID_UPDATE_CHANNELS_.end();
-    std::string url = std::string(WINSPARKLE_APPCAST_BASE_URL) + "&update_channel=" + (valid ? stored_channel : "stable");
-    if (!platform.windows) url += std::string("&os=") + (platform.linux_ ? "linux" : "macos") + "&arch=" + platform.arch;
+    std::string url =
+        std::string(WINSPARKLE_APPCAST_BASE_URL) + "&update_channel=" + (valid ? stored_channel : "stable");
+    if (!platform.windows)
+        url += std::string("&os=") + (platform.linux_ ? "linux" : "macos") + "&arch=" + platform.arch;
     return url;
 }
 
@@ -64,7 +66,8 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
 void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message) {
     std::string location;
     try {
-        if (context.file && *context.file) location = " [" + std::string(context.file) + ":" + std::to_string(context.line) + "]";
+        if (context.file && *context.file)
+            location = " [" + std::string(context.file) + ":" + std::to_string(context.line) + "]";
     } catch (...) {
         location.clear();
     }
@@ -116,33 +119,33 @@ int run(int& argc, char** argv, const RunServices& services) {
     // The arguments as the process got them (the application object may take its own options out of argv).
     const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
 
-    services.init_logging(version::VERSION);                          // 1
-    services.install_message_handler(_qt_message_handler);           // 2
-    try {                                                             // 3
+    services.init_logging(version::VERSION);                // 1
+    services.install_message_handler(_qt_message_handler);  // 2
+    try {                                                   // 3
         services.set_app_user_model_id(APP_ID);
     } catch (...) {
     }
     std::unique_ptr<QApplication> owned_app = services.create_application(argc, argv);  // 4
     QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
-    QApplication::setApplicationName(APP_NAME);                      // 5
+    QApplication::setApplicationName(APP_NAME);  // 5
     QApplication::setApplicationDisplayName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION_NAME);
     QApplication::setOrganizationDomain(qstr(ORGANISATION_DOMAIN));
     QApplication::setApplicationVersion(QString::fromLatin1(version::VERSION));
     if (services.platform().linux_) QGuiApplication::setDesktopFileName(APP_ID);  // 6
-    QFont font = QApplication::font();                               // 7
+    QFont font = QApplication::font();                                            // 7
     font.setFamilies(QStringList{font.family()} + FALLBACK_FONT_FAMILIES);
     QApplication::setFont(font);
 
     QSettings settings(QString::fromStdString(services.settings_file().string()), QSettings::IniFormat);  // 8
     const std::string lang = services.detect_initial_language(settings);                                  // 9
     services.install_translator(*app, lang);
-    const QString channel_key = qstr(UPDATE_CHANNEL_KEY_);                                                // 10
+    const QString channel_key = qstr(UPDATE_CHANNEL_KEY_);  // 10
     if (!settings.contains(channel_key)) {
         settings.setValue(channel_key, QStringLiteral("stable"));
         settings.sync();
     }
-    const PlatformFlags platform = services.platform();                                                   // 11
+    const PlatformFlags platform = services.platform();  // 11
     if (services.is_frozen() && (platform.windows || platform.macos || platform.linux_)) {
         const std::string stored = settings.value(channel_key, QStringLiteral("stable")).toString().toStdString();
         services.configure({update_feed_url_(stored, platform), std::string(WINSPARKLE_PUBLIC_KEY), [] { return true; },
@@ -150,11 +153,12 @@ int run(int& argc, char** argv, const RunServices& services) {
         services.init();
         QObject::connect(app, &QCoreApplication::aboutToQuit, app, [cleanup = services.cleanup] { cleanup(); });
     }
-    QObject::connect(app, &QCoreApplication::aboutToQuit, app,                                            // 12
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app,  // 12
                      [shutdown = services.shutdown_logging] { shutdown(); });
-    if (const auto icon = services.icon_path()) app->setWindowIcon(QIcon(QString::fromStdString(icon->string())));  // 13
+    if (const auto icon = services.icon_path())
+        app->setWindowIcon(QIcon(QString::fromStdString(icon->string())));  // 13
 
-    MainWindowContext context = services.window_context();                                                // 14
+    MainWindowContext context = services.window_context();  // 14
     context.settings = &settings;
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::unique_ptr<MainWindow> window;
@@ -165,12 +169,12 @@ int run(int& argc, char** argv, const RunServices& services) {
         throw;
     }
     QApplication::restoreOverrideCursor();
-    window->show();                                                                                       // 15
+    window->show();  // 15
 
-    const QStringList recordings = command_line_recordings_(args);                                        // 16
-    if (!recordings.isEmpty())                                                                            // 17
+    const QStringList recordings = command_line_recordings_(args);  // 16
+    if (!recordings.isEmpty())                                      // 17
         QTimer::singleShot(0, window.get(), [w = window.get(), recordings] { w->_on_drop(recordings); });
-    return QApplication::exec();                                                                          // 18
+    return QApplication::exec();  // 18
 }
 
 }  // namespace kvr::gui

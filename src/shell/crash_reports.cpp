@@ -65,7 +65,8 @@ std::string demangle(const char* mangled) {
 std::string short_type_name(const std::type_info& type) {
     std::string name = demangle(type.name());
     constexpr std::string_view nested = "std::_Nested_exception<";
-    if (name.starts_with(nested) && name.ends_with(">")) name = name.substr(nested.size(), name.size() - nested.size() - 1);
+    if (name.starts_with(nested) && name.ends_with(">"))
+        name = name.substr(nested.size(), name.size() - nested.size() - 1);
     if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
     return name;
 }
@@ -113,7 +114,8 @@ std::string exception_type_name_(const std::exception& e) { return short_type_na
 
 std::string format_traceback_(std::exception_ptr exc) {
     const auto [type, message] = describe_exception_(exc);
-    return std::string(FOREIGN_TRACEBACK_PATTERN_) + ":\n" + stack_lines() + type + (message.empty() ? "" : ": " + message) + "\n";
+    return std::string(FOREIGN_TRACEBACK_PATTERN_) + ":\n" + stack_lines() + type +
+           (message.empty() ? "" : ": " + message) + "\n";
 }
 
 std::string format_current_stack_() { return "Stack (no exception):\n" + stack_lines(); }
@@ -128,7 +130,9 @@ std::string current_thread_name_() {
 
 // ---- Crash logs ----
 
-fs::path _crash_log_name(std::time_t when) { return _log_path().parent_path() / local_time_text_(when, CRASH_LOG_NAME_FORMAT_); }
+fs::path _crash_log_name(std::time_t when) {
+    return _log_path().parent_path() / local_time_text_(when, CRASH_LOG_NAME_FORMAT_);
+}
 
 void _prune_crash_logs() {
     std::vector<fs::path> logs;
@@ -161,12 +165,14 @@ std::optional<fs::path> _save_crash_log(const std::string& fallback_text) {
             std::ofstream out(dest, std::ios::binary | std::ios::trunc);
             out << fallback_text;
             out.close();
-            if (!out) throw std::system_error(std::make_error_code(std::errc::io_error), "cannot write " + dest.string());
+            if (!out)
+                throw std::system_error(std::make_error_code(std::errc::io_error), "cannot write " + dest.string());
         } else {
             return std::nullopt;
         }
     } catch (const std::exception& e) {
-        _write("[logging] couldn't write " + dest.string() + ": " + short_type_name(typeid(e)) + ": " + e.what() + "\n");
+        _write("[logging] couldn't write " + dest.string() + ": " + short_type_name(typeid(e)) + ": " + e.what() +
+               "\n");
         return std::nullopt;
     }
     g_crash_log = dest;
@@ -209,7 +215,8 @@ std::optional<fs::path> report_crash(const std::string& what, std::exception_ptr
     }
 }
 
-void report_unraisable(std::string_view err_msg, std::string_view object_description, std::exception_ptr exc_info) noexcept {
+void report_unraisable(std::string_view err_msg, std::string_view object_description,
+                       std::exception_ptr exc_info) noexcept {
     try {
         std::string where = err_msg.empty() ? "Exception ignored in" : std::string(err_msg);
         if (!object_description.empty()) where += ": " + std::string(object_description);

@@ -100,7 +100,8 @@ void init_logging(const std::string& version) {
         if (!log) throw std::system_error(errno, std::generic_category(), "cannot open " + path.string());
         std::setvbuf(log, nullptr, _IOLBF, 1 << 16);
     } catch (const std::exception& e) {
-        const std::string line = "[logging] couldn't open " + path.string() + ": " + exception_type_name_(e) + ": " + e.what() + "\n";
+        const std::string line =
+            "[logging] couldn't open " + path.string() + ": " + exception_type_name_(e) + ": " + e.what() + "\n";
         if (stderr) {
             std::fwrite(line.data(), 1, line.size(), stderr);
             std::fflush(stderr);

@@ -28,8 +28,8 @@ constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 constexpr std::size_t ALT_STACK_BYTES = 64 * 1024;
 
 std::atomic<int> g_fault_fd{-1};
-int g_dump_signal = 0;             // a real-time signal chosen at install
-std::atomic<int> g_dump_ack{0};    // the thread asked to dump its stack sets it when done
+int g_dump_signal = 0;           // a real-time signal chosen at install
+std::atomic<int> g_dump_ack{0};  // the thread asked to dump its stack sets it when done
 struct sigaction g_previous[std::size(FAULT_SIGNALS)];
 bool g_handler_installed = false;  // changed by enable/disable only, under the report lock
 
@@ -166,7 +166,8 @@ void enable_fault_handler_(int fd) {
     dump.sa_handler = dump_signal_handler;
     dump.sa_flags = SA_ONSTACK | SA_RESTART;
     sigemptyset(&dump.sa_mask);
-    if (sigaction(g_dump_signal, &dump, nullptr) != 0) throw std::system_error(errno, std::generic_category(), "sigaction");
+    if (sigaction(g_dump_signal, &dump, nullptr) != 0)
+        throw std::system_error(errno, std::generic_category(), "sigaction");
     struct sigaction sa {};
     sa.sa_sigaction = fault_handler;
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK;

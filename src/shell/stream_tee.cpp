@@ -55,6 +55,8 @@ void Tee::detach_secondary() {
 
 namespace {
 
+constexpr std::size_t MAX_PENDING_BYTES = 64 * 1024;
+
 // The tee of each stream: the installed one, or after removal the last one (detached from the log), so a
 // thread that still holds the old stdio handle writes to the console.
 std::array<std::atomic<Tee*>, 2> g_tee{};
@@ -141,7 +143,10 @@ void tee_text(TeeStream which, std::string_view text, bool whole) {
     Tee* tee = g_tee[i].load();
     std::string& pending = t_pending.text[i];
     pending.append(text);
-    const std::size_t end = whole ? pending.size() : pending.rfind('\n') + 1;  // npos + 1 == 0
+    // Complete lines only (npos + 1 == 0); a text that never ends its line goes out once it is long, so it
+    // cannot grow without bound.
+    const bool all = whole || pending.size() >= MAX_PENDING_BYTES;
+    const std::size_t end = all ? pending.size() : pending.rfind('\n') + 1;
     if (end == 0) return;
     const std::string ready = pending.substr(0, end);
     pending.erase(0, end);
@@ -187,8 +192,6 @@ bool remove_tees() {
     return true;
 }
 
-Tee* installed_tee(TeeStream which) {
-    return g_installed.load() ? g_tee[static_cast<int>(which)].load() : nullptr;
-}
+Tee* installed_tee(TeeStream which) { return g_installed.load() ? g_tee[static_cast<int>(which)].load() : nullptr; }
 
 }  // namespace kvr::logging_setup

@@ -4,7 +4,7 @@
 // stream that was in place before (when it takes it) and to the log file.
 // Whole lines: each thread's text is gathered per stream until a line end, and every batch of complete lines
 // reaches both sinks in one write under the tee's lock, so lines of concurrent threads never cut into each
-// other. A partial line waits for its end (or for the thread's end, or for detach).
+// other. A partial line waits for its end (or for the thread's end, or for detach, or until it is 64 KiB long).
 // Ownership: the tees live for the whole process once made (a thread may still hold stdout after
 // detach); install and detach are called by logging_setup only, on one thread at a time.
 #include <cstddef>
@@ -39,7 +39,7 @@ public:
 private:
     const TeeStream which_;
     std::FILE* const primary_;
-    std::FILE* secondary_;  // guarded by lock_
+    std::FILE* secondary_;     // guarded by lock_
     mutable std::mutex lock_;  // not reentrant; each tee has its own
 };
 

@@ -51,7 +51,7 @@ TEST(FakeAudioBackend, ListsDevicesAndDefaults) {
 struct RefusalCase {
     const char* name;
     void (*script)(FakeDevice&);
-    bool supported;        // the format query's answer
+    bool supported;  // the format query's answer
     bool opens;
     bool starts;
     bool stops;
@@ -70,25 +70,37 @@ TEST_P(FakeDeviceRefusals, FailWhereScripted) {
     EXPECT_EQ(why.empty(), GetParam().supported);
     std::unique_ptr<AudioStream> stream;
     auto open = [&] {
-        stream = backend.open_input_stream(params(0, 4, SampleFormat::Int32), 48000, 128,
-                                           [](const void*, unsigned long, const CallbackTime&) { return CallbackResult::Continue; });
+        stream = backend.open_input_stream(
+            params(0, 4, SampleFormat::Int32), 48000, 128,
+            [](const void*, unsigned long, const CallbackTime&) { return CallbackResult::Continue; });
     };
     if (!GetParam().opens) {
         EXPECT_THROW(open(), AudioBackendError);
         return;
     }
     open();
-    if (GetParam().starts) EXPECT_NO_THROW(stream->start()); else EXPECT_THROW(stream->start(), AudioBackendError);
-    if (GetParam().stops) EXPECT_NO_THROW(stream->stop()); else EXPECT_THROW(stream->stop(), AudioBackendError);
-    if (GetParam().closes) EXPECT_NO_THROW(stream->close()); else EXPECT_THROW(stream->close(), AudioBackendError);
+    if (GetParam().starts)
+        EXPECT_NO_THROW(stream->start());
+    else
+        EXPECT_THROW(stream->start(), AudioBackendError);
+    if (GetParam().stops)
+        EXPECT_NO_THROW(stream->stop());
+    else
+        EXPECT_THROW(stream->stop(), AudioBackendError);
+    if (GetParam().closes)
+        EXPECT_NO_THROW(stream->close());
+    else
+        EXPECT_THROW(stream->close(), AudioBackendError);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, FakeDeviceRefusals,
     testing::Values(
         RefusalCase{"Healthy", [](FakeDevice&) {}, true, true, true, true, true},
-        RefusalCase{"RefusesInt32", [](FakeDevice& d) { d.refused_formats = {SampleFormat::Int32}; }, false, false, false, false, false},
-        RefusalCase{"RefusesTheRate", [](FakeDevice& d) { d.refused_rates = {48000.0}; }, false, false, false, false, false},
+        RefusalCase{"RefusesInt32", [](FakeDevice& d) { d.refused_formats = {SampleFormat::Int32}; }, false, false,
+                    false, false, false},
+        RefusalCase{"RefusesTheRate", [](FakeDevice& d) { d.refused_rates = {48000.0}; }, false, false, false, false,
+                    false},
         RefusalCase{"FailsAtOpen", [](FakeDevice& d) { d.fail_open = true; }, true, false, false, false, false},
         RefusalCase{"FailsAtStart", [](FakeDevice& d) { d.fail_start = true; }, true, true, false, true, true},
         RefusalCase{"FailsAtStop", [](FakeDevice& d) { d.fail_stop = true; }, true, true, true, false, true},
@@ -136,9 +148,10 @@ TEST(FakeStream, InputBlocksArriveOnTheStreamsThreadInTheStreamsFormat) {
 TEST(FakeStream, ACompleteAnswerEndsTheStreamAfterThatBlock) {
     FakeAudioBackend backend({device(0, 1, 0)});
     int calls = 0;
-    auto stream = backend.open_input_stream(params(0, 1), 16000, 0, [&](const void*, unsigned long, const CallbackTime&) {
-        return ++calls == 2 ? CallbackResult::Complete : CallbackResult::Continue;
-    });
+    auto stream =
+        backend.open_input_stream(params(0, 1), 16000, 0, [&](const void*, unsigned long, const CallbackTime&) {
+            return ++calls == 2 ? CallbackResult::Complete : CallbackResult::Continue;
+        });
     stream->start();
     EXPECT_EQ(backend.last_stream()->pump_input(std::vector<float>{0.1f}, 5), 2);
     EXPECT_FALSE(stream->is_active());
@@ -148,11 +161,12 @@ TEST(FakeStream, ACompleteAnswerEndsTheStreamAfterThatBlock) {
 TEST(FakeStream, OutputCallbacksArePulled) {
     FakeAudioBackend backend({device(0, 0, 2)});
     float next = 0.0f;
-    auto stream = backend.open_output_stream(params(0, 2), 48000, 4, [&](void* out, unsigned long frames, const CallbackTime&) {
-        auto* s = static_cast<float*>(out);
-        for (unsigned long i = 0; i < frames * 2; ++i) s[i] = next += 0.125f;
-        return CallbackResult::Continue;
-    });
+    auto stream =
+        backend.open_output_stream(params(0, 2), 48000, 4, [&](void* out, unsigned long frames, const CallbackTime&) {
+            auto* s = static_cast<float*>(out);
+            for (unsigned long i = 0; i < frames * 2; ++i) s[i] = next += 0.125f;
+            return CallbackResult::Continue;
+        });
     stream->start();
     const auto got = backend.last_stream()->pull_output(2, 2);
     EXPECT_EQ(got, (std::vector<float>{0.125f, 0.25f, 0.375f, 0.5f, 0.625f, 0.75f, 0.875f, 1.0f}));
@@ -166,12 +180,13 @@ TEST(FakeStream, StopWaitsForARunningCallback) {
     std::shared_future<void> gate = release.get_future().share();
     std::atomic<bool> stop_returned{false};
     std::atomic<bool> stop_returned_while_running{false};
-    auto stream = backend.open_input_stream(params(0, 1), 48000, 0, [&](const void*, unsigned long, const CallbackTime&) {
-        entered.set_value();
-        gate.wait();
-        stop_returned_while_running = stop_returned.load();
-        return CallbackResult::Continue;
-    });
+    auto stream =
+        backend.open_input_stream(params(0, 1), 48000, 0, [&](const void*, unsigned long, const CallbackTime&) {
+            entered.set_value();
+            gate.wait();
+            stop_returned_while_running = stop_returned.load();
+            return CallbackResult::Continue;
+        });
     stream->start();
     auto pumped = backend.last_stream()->pump_input_async({0.0f}, 1);
     entered.get_future().wait();

@@ -20,9 +20,8 @@ TEST(PortAudioBackend, EnumeratesAndRefusesAMissingDevice) {
     EXPECT_FALSE(ok);
     EXPECT_FALSE(why.empty());
     try {
-        backend.open_output_stream(missing, 48000, 256, [](void*, unsigned long, const CallbackTime&) {
-            return CallbackResult::Complete;
-        });
+        backend.open_output_stream(missing, 48000, 256,
+                                   [](void*, unsigned long, const CallbackTime&) { return CallbackResult::Complete; });
         ADD_FAILURE() << "a missing device opened";
     } catch (const AudioBackendError& e) {
         EXPECT_NE(std::string(e.what()).find("[PaErrorCode "), std::string::npos) << e.what();

@@ -31,7 +31,8 @@ public:
 // show() (the command-line recordings) runs first.
 class CloseOnceShown final : public QObject {
 public:
-    CloseOnceShown(kvr::gui::MainWindow* window, std::string mode) : QObject(window), window_(window), mode_(std::move(mode)) {}
+    CloseOnceShown(kvr::gui::MainWindow* window, std::string mode)
+        : QObject(window), window_(window), mode_(std::move(mode)) {}
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::Show || shown_) return false;
         shown_ = true;
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
                 kvr::gui::RunServices services = kvr::gui::default_run_services();
                 services.make_main_window = [mode](kvr::gui::MainWindowContext context) {
                     kvr::gui::MainWindowParts parts;
-                    parts.loaded_files = [](kvr::gui::MainWindowContext& c) { return std::make_unique<PrintingLoadedFiles>(c); };
+                    parts.loaded_files = [](kvr::gui::MainWindowContext& c) {
+                        return std::make_unique<PrintingLoadedFiles>(c);
+                    };
                     auto window = std::make_unique<kvr::gui::MainWindow>(std::move(context), std::move(parts));
                     window->installEventFilter(new CloseOnceShown(window.get(), mode));
                     return window;

@@ -79,7 +79,8 @@ TEST(GuiConstants, ValuesOfTheModuleAndTheClass) {
     EXPECT_FALSE(METRICS_STALE_);
     EXPECT_EQ(qt_msg_label_(QtFatalMsg), "fatal");
     EXPECT_EQ(qt_msg_label_(static_cast<QtMsgType>(99)), "info");
-    EXPECT_NE(TOOLBAR_QSS.find("QPushButton#toolbar_btn:checked { background: #2ea043; color: white;"), std::string_view::npos);
+    EXPECT_NE(TOOLBAR_QSS.find("QPushButton#toolbar_btn:checked { background: #2ea043; color: white;"),
+              std::string_view::npos);
 }
 
 TEST(ResultQueue, EachProducersMessagesStayInOrder) {

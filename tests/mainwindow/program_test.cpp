@@ -17,8 +17,9 @@ using test::count_of;
 using test::read_file;
 
 test::ChildResult start(const test::DataDir& dir, const std::string& mode, const std::vector<std::string>& args = {}) {
-    return test::run_child(KVR_GUI_DRIVER, args,
-                           {{"XDG_DATA_HOME", dir.root().string()}, {"QT_QPA_PLATFORM", "offscreen"}, {"KVR_DRIVER_MODE", mode}});
+    return test::run_child(
+        KVR_GUI_DRIVER, args,
+        {{"XDG_DATA_HOME", dir.root().string()}, {"QT_QPA_PLATFORM", "offscreen"}, {"KVR_DRIVER_MODE", mode}});
 }
 
 TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
@@ -94,7 +95,8 @@ TEST(ConsoleProgram, LoadsNoGuiLibraryAndNoPortAudio) {
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
     ASSERT_EQ(::pclose(p), 0);
     EXPECT_NE(text.find("libc.so"), std::string::npos) << text;
-    for (const char* lib : {"libQt6Gui", "libQt6Widgets", "libportaudio"}) EXPECT_EQ(text.find(lib), std::string::npos) << lib;
+    for (const char* lib : {"libQt6Gui", "libQt6Widgets", "libportaudio"})
+        EXPECT_EQ(text.find(lib), std::string::npos) << lib;
 }
 
 }  // namespace

@@ -139,10 +139,21 @@ TEST(Run, StepsRunInOrderInAShippedBuild) {
     test::DataDir dir;
     Spy spy;
     EXPECT_EQ(run_with(spy, dir, {}, {}), 0);
-    const std::vector<std::string> expected = {
-        "init_logging", "install_message_handler", "set_app_user_model_id", "create_application", "settings_file",
-        "detect_initial_language", "install_translator", "is_frozen", "configure", "init", "icon_path",
-        "make_main_window", "show", "cleanup", "shutdown_logging"};
+    const std::vector<std::string> expected = {"init_logging",
+                                               "install_message_handler",
+                                               "set_app_user_model_id",
+                                               "create_application",
+                                               "settings_file",
+                                               "detect_initial_language",
+                                               "install_translator",
+                                               "is_frozen",
+                                               "configure",
+                                               "init",
+                                               "icon_path",
+                                               "make_main_window",
+                                               "show",
+                                               "cleanup",
+                                               "shutdown_logging"};
     EXPECT_EQ(spy.calls, expected);
     ASSERT_EQ(spy.configured.size(), 1u);
     const auto& args = spy.configured[0];
@@ -187,7 +198,8 @@ TEST(Run, AStoredChannelIsKeptAndNamesTheFeed) {
     Spy spy;
     run_with(spy, dir, {}, {});
     ASSERT_EQ(spy.configured.size(), 1u);
-    EXPECT_TRUE(spy.configured[0].appcast_url.find("&update_channel=development&os=linux&arch=x64") != std::string::npos);
+    EXPECT_TRUE(spy.configured[0].appcast_url.find("&update_channel=development&os=linux&arch=x64") !=
+                std::string::npos);
     EXPECT_NE(test::read_file(dir.user_dir() / "settings.ini").find("update_channel=development"), std::string::npos);
 }
 
@@ -197,7 +209,8 @@ TEST(Run, CommandLineRecordingsReachOnDropOnceAfterShow) {
     Spy spy;
     run_with(spy, dir, {}, files.args);
     ASSERT_EQ(spy.drops.size(), 1u);
-    EXPECT_EQ(spy.drops[0], (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.accepted_flac)}));
+    EXPECT_EQ(spy.drops[0],
+              (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.accepted_flac)}));
     const auto show = std::find(spy.calls.begin(), spy.calls.end(), "show");
     const auto drop = std::find(spy.calls.begin(), spy.calls.end(), "_on_drop");
     EXPECT_LT(show, drop);
@@ -224,7 +237,9 @@ TEST(Run, TheWaitCursorIsRestoredWhenTheWindowFailsToBuild) {
     test::DataDir dir;
     Spy spy;
     RunServices s = spy_services(spy, dir, {});
-    s.make_main_window = [](MainWindowContext) -> std::unique_ptr<MainWindow> { throw std::runtime_error("no window"); };
+    s.make_main_window = [](MainWindowContext) -> std::unique_ptr<MainWindow> {
+        throw std::runtime_error("no window");
+    };
     std::string arg0 = "prog";
     char* argv[] = {arg0.data(), nullptr};
     int argc = 1;
@@ -246,19 +261,21 @@ void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
 class UpdateFeedUrl : public testing::TestWithParam<FeedCase> {};
 
 TEST_P(UpdateFeedUrl, FollowsTheStoredChannelAndThePlatform) {
-    EXPECT_EQ(update_feed_url_(GetParam().stored, GetParam().platform), std::string(WINSPARKLE_APPCAST_BASE_URL) + GetParam().query);
+    EXPECT_EQ(update_feed_url_(GetParam().stored, GetParam().platform),
+              std::string(WINSPARKLE_APPCAST_BASE_URL) + GetParam().query);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Channels, UpdateFeedUrl,
-    testing::Values(FeedCase{"StableOnWindows", "stable", {true, false, false, "x64"}, "&update_channel=stable"},
-                    FeedCase{"DevelopmentOnWindows", "development", {true, false, false, "x64"}, "&update_channel=development"},
-                    FeedCase{"BetaIsStable", "beta", {true, false, false, "x64"}, "&update_channel=stable"},
-                    FeedCase{"CapitalisedIsStable", "Development", {true, false, false, "x64"}, "&update_channel=stable"},
-                    FeedCase{"EmptyIsStable", "", {true, false, false, "x64"}, "&update_channel=stable"},
-                    FeedCase{"Linux", "stable", {false, false, true, "x64"}, "&update_channel=stable&os=linux&arch=x64"},
-                    FeedCase{"MacOs", "development", {false, true, false, "arm64"},
-                             "&update_channel=development&os=macos&arch=arm64"}),
+    testing::Values(
+        FeedCase{"StableOnWindows", "stable", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"DevelopmentOnWindows", "development", {true, false, false, "x64"}, "&update_channel=development"},
+        FeedCase{"BetaIsStable", "beta", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"CapitalisedIsStable", "Development", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"EmptyIsStable", "", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"Linux", "stable", {false, false, true, "x64"}, "&update_channel=stable&os=linux&arch=x64"},
+        FeedCase{
+            "MacOs", "development", {false, true, false, "arm64"}, "&update_channel=development&os=macos&arch=arm64"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UpdateFeedUrl, BaseAndKeyHaveTheirForm) {
@@ -295,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
     Types, QtMessageHandler,
     testing::Values(MessageCase{"WarningWithoutLocation", QtWarningMsg, nullptr, 0, "[qt:warning] hello there\n"},
                     MessageCase{"EmptyFileIsNoLocation", QtInfoMsg, "", 3, "[qt:info] hello there\n"},
-                    MessageCase{"DebugWithLocation", QtDebugMsg, "widget.cpp", 42, "[qt:debug] hello there [widget.cpp:42]\n"},
+                    MessageCase{"DebugWithLocation", QtDebugMsg, "widget.cpp", 42,
+                                "[qt:debug] hello there [widget.cpp:42]\n"},
                     MessageCase{"Critical", QtCriticalMsg, nullptr, 0, "[qt:critical] hello there\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 

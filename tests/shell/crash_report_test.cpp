@@ -38,8 +38,12 @@ TEST_F(LoggedRun, AReportWritesOneBlockAndCopiesTheLog) {
     const auto block = text.find("\n\n!!! CRASH something broke\n  when:   ");
     ASSERT_NE(block, std::string::npos) << text;
     const std::string rest = text.substr(block);
-    EXPECT_NE(rest.find("\n  thread: MainThread\n  fatal:  yes\nTraceback (most recent call last):\n"), std::string::npos) << rest;
-    EXPECT_NE(rest.find("\nruntime_error: boom\n[logging] crash log saved to " + dest->string() + "\n"), std::string::npos) << rest;
+    EXPECT_NE(rest.find("\n  thread: MainThread\n  fatal:  yes\nTraceback (most recent call last):\n"),
+              std::string::npos)
+        << rest;
+    EXPECT_NE(rest.find("\nruntime_error: boom\n[logging] crash log saved to " + dest->string() + "\n"),
+              std::string::npos)
+        << rest;
     // The copy ends with the block; the "saved" line comes after it.
     const std::string copy = read_file(*dest);
     EXPECT_TRUE(copy.ends_with("runtime_error: boom\n")) << copy;
@@ -79,7 +83,9 @@ TEST_F(LoggedRun, AnUnraisableFailureIsNotFatal) {
     ls::report_unraisable("", "AudioStream destructor", std::make_exception_ptr(std::runtime_error("freed twice")));
     ls::report_unraisable("Exception in stream close", "", std::make_exception_ptr(std::runtime_error("again")));
     const std::string text = log();
-    EXPECT_NE(text.find("!!! CRASH unraisable exception (Exception ignored in: AudioStream destructor)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("!!! CRASH unraisable exception (Exception ignored in: AudioStream destructor)\n"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("!!! CRASH unraisable exception (Exception in stream close)\n"), std::string::npos) << text;
     EXPECT_EQ(count_of(text, "  fatal:  no (the app keeps running)\n"), 2);
 }
@@ -105,7 +111,12 @@ TEST_F(LoggedRun, AForeignTracebackMakesOneNote) {
     std::fprintf(stderr, "Traceback (most recent call last):\n  a second one\n");
     std::cout << "Traceback (most recent call last): a third, on standard output\n";
     const std::string text = log();
-    EXPECT_EQ(count_of(text, "!!! CRASH a traceback was printed above by another component (it did not pass through the crash hooks)\n"), 1) << text;
+    EXPECT_EQ(
+        count_of(
+            text,
+            "!!! CRASH a traceback was printed above by another component (it did not pass through the crash hooks)\n"),
+        1)
+        << text;
     EXPECT_EQ(count_of(text, "[logging] crash log saved to "), 1);
     EXPECT_EQ(dir_.crash_logs().size(), 1u);
     EXPECT_TRUE(read_file(*dest).ends_with("(it did not pass through the crash hooks)\n"));
@@ -130,7 +141,8 @@ TEST_F(LoggedRun, TwoSimultaneousReportsLandWhole) {
         ASSERT_NE(end, std::string::npos);
         const std::string block = text.substr(at, end - at);
         EXPECT_EQ(block.find("!!! CRASH", 2), std::string::npos) << "another block cut into " << what << ":\n" << block;
-        EXPECT_NE(block.find("  thread: reporter-" + what + "\n  fatal:  no (the app keeps running)\n"), std::string::npos);
+        EXPECT_NE(block.find("  thread: reporter-" + what + "\n  fatal:  no (the app keeps running)\n"),
+                  std::string::npos);
     }
     EXPECT_EQ(dir_.crash_logs().size(), 1u);
 }
@@ -162,7 +174,9 @@ TEST_P(CrashLogPruning, KeepsTheTenNewest) {
     test::DataDir dir;
     fs::create_directories(dir.user_dir());
     for (int i = 0; i < GetParam().existing; ++i)
-        std::ofstream(dir.user_dir() / ("crash_2000010" + std::to_string(i % 10) + "_00000" + std::to_string(i / 10) + ".log")) << i;
+        std::ofstream(dir.user_dir() /
+                      ("crash_2000010" + std::to_string(i % 10) + "_00000" + std::to_string(i / 10) + ".log"))
+            << i;
     std::ofstream(dir.user_dir() / "crash_notes.txt") << "not a crash log";
     ls::init_logging("1");
     const auto dest = ls::report_crash("prune", std::make_exception_ptr(std::runtime_error("x")));

@@ -34,8 +34,12 @@ shell::EntrySteps steps_with(Recorded& rec, std::function<void()> set_up, std::f
 TEST(Entry, RunsResultIsTheExitStatus) {
     Recorded rec;
     bool set_up = false;
-    EXPECT_EQ(shell::program_main(steps_with(rec, [&] { set_up = true; }, [] { return 0; })), 0);
-    EXPECT_EQ(shell::program_main(steps_with(rec, [] {}, [] { return 7; })), 7);
+    EXPECT_EQ(shell::program_main(steps_with(
+                  rec, [&] { set_up = true; }, [] { return 0; })),
+              0);
+    EXPECT_EQ(shell::program_main(steps_with(
+                  rec, [] {}, [] { return 7; })),
+              7);
     EXPECT_TRUE(set_up);
     EXPECT_TRUE(rec.titles.empty());
 }
@@ -45,7 +49,10 @@ TEST(Entry, AFailureInSetUpOrRunIsReportedAndGivesOne) {
         Recorded rec;
         bool ran = false;
         const int status = shell::program_main(steps_with(
-            rec, [&] { if (in_set_up) throw std::runtime_error("set-up failed"); },
+            rec,
+            [&] {
+                if (in_set_up) throw std::runtime_error("set-up failed");
+            },
             [&]() -> int {
                 ran = true;
                 throw std::runtime_error("run failed");
@@ -79,7 +86,8 @@ TEST(Entry, WhenTheReportFailsBothTracebacksGoToStandardError) {
 TEST(Entry, TheDefaultReportSavesACrashLogBeforeAnyLogExists) {
     test::DataDir dir;
     testing::internal::CaptureStderr();
-    const int status = shell::program_main({[] { throw std::runtime_error("module set-up failed"); }, [] { return 0; }, {}});
+    const int status =
+        shell::program_main({[] { throw std::runtime_error("module set-up failed"); }, [] { return 0; }, {}});
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     const auto logs = dir.crash_logs();

@@ -59,7 +59,8 @@ TEST(DiagnosticLog, BannerOpensTheLogAndTheFooterClosesIt) {
     EXPECT_NE(log.find("[test] to standard output\n"), std::string::npos);
     EXPECT_NE(log.find("[test] to stdio's stderr 7\n"), std::string::npos);
     EXPECT_EQ(count_of(log, "=== exited normally at "), 1);
-    EXPECT_TRUE(std::regex_search(lines.back(), std::regex(R"(^=== exited normally at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d ===$)")));
+    EXPECT_TRUE(
+        std::regex_search(lines.back(), std::regex(R"(^=== exited normally at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d ===$)")));
     EXPECT_TRUE(dir.crash_logs().empty()) << "a clean run leaves no crash log";
 }
 
@@ -146,12 +147,14 @@ TEST_P(PreviousRunSalvage, CopiesOnlyALogThatEndedInAFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Logs, PreviousRunSalvage,
     testing::Values(
-        SalvageCase{"NativeFaultDump", "=== banner ===\n[x] work\n\nFatal native fault: Segmentation fault (SIGSEGV)\n", true},
+        SalvageCase{"NativeFaultDump", "=== banner ===\n[x] work\n\nFatal native fault: Segmentation fault (SIGSEGV)\n",
+                    true},
         SalvageCase{"Traceback", "=== banner ===\nTraceback (most recent call last):\n  File \"x\"\nerror: y\n", true},
         SalvageCase{"CrashBlockWithoutSave", "=== banner ===\n\n!!! CRASH unhandled exception\n", true},
         SalvageCase{"AlreadySavedItsOwnCopy",
                     "\n!!! CRASH unhandled exception\n[logging] crash log saved to /x/crash_1.log\n", false},
-        SalvageCase{"CleanRun", "=== Kelvarinth Vantrel Interface v1 ===\n=== exited normally at 2026-01-01 00:00:00 ===\n",
+        SalvageCase{"CleanRun",
+                    "=== Kelvarinth Vantrel Interface v1 ===\n=== exited normally at 2026-01-01 00:00:00 ===\n",
                     false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -175,9 +178,10 @@ TEST(NativeFault, ASegfaultDumpsIntoTheLogAndTheNextStartSalvagesIt) {
     const auto copies = dir.crash_logs();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(read_file(copies[0]), dump);
-    EXPECT_NE(read_file(dir.log()).find("[logging] previous session ended with a traceback; saved a copy of its log to " +
-                                        copies[0].string()),
-              std::string::npos);
+    EXPECT_NE(
+        read_file(dir.log()).find("[logging] previous session ended with a traceback; saved a copy of its log to " +
+                                  copies[0].string()),
+        std::string::npos);
 }
 
 }  // namespace

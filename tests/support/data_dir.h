@@ -30,8 +30,10 @@ public:
     DataDir(const DataDir&) = delete;
     DataDir& operator=(const DataDir&) = delete;
     ~DataDir() {
-        if (previous_) setenv("XDG_DATA_HOME", previous_->c_str(), 1);
-        else unsetenv("XDG_DATA_HOME");
+        if (previous_)
+            setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         std::error_code ec;
         std::filesystem::remove_all(root_, ec);
     }
