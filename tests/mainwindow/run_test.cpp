@@ -227,7 +227,7 @@ TEST(Run, TheIconBecomesTheWindowIconWhenThereIsOne) {
     test::DataDir dir;
     Spy spy;
     Options options;
-    options.icon = std::filesystem::path(KVR_TEST_SOURCE_DIR) / "src/shell/icon.ico";
+    options.icon = std::filesystem::path(KVR_TEST_SOURCE_DIR) / "src/mainwindow/icon.ico";
     qApp->setWindowIcon(QIcon());
     run_with(spy, dir, options, {});
     EXPECT_FALSE(qApp->windowIcon().isNull());

@@ -1,5 +1,6 @@
-// KelvarinthVantrelInterface: the GUI program's entry. Sets up the main-window module, runs the GUI and ends
-// the process with its exit status (1 after a crash report when a failure escapes).
+// KelvarinthVantrelInterface: main() of the GUI program. The shell's entry function sets up the main-window
+// module, runs the GUI and ends the process with its exit status (1 after a crash report when a failure
+// escapes).
 #include "mainwindow/gui_module.h"
 #include "mainwindow/run.h"
 #include "shell/entry.h"
