@@ -168,9 +168,11 @@ TEST(NativeFault, ASegfaultDumpsIntoTheLogAndTheNextStartSalvagesIt) {
     EXPECT_NE(dump.find("\nFatal native fault: Segmentation fault (SIGSEGV)\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("(most recent call first):\n"), std::string::npos);
     EXPECT_NE(dump.find("main"), std::string::npos) << "the faulting thread's frames follow";
+#if !defined(__SANITIZE_THREAD__)  // ThreadSanitizer holds back signals sent to a thread it is watching
     const auto other = dump.find("\nThread ", dump.find("Fatal native fault"));
     ASSERT_NE(other, std::string::npos) << "the parked thread's stack follows:\n" << dump;
     EXPECT_NE(dump.find("(most recent call first):\n", other), std::string::npos);
+#endif
     EXPECT_TRUE(dir.crash_logs().empty()) << "no crash log in the run that faulted";
 
     const auto next = test::run_child(KVR_SHELL_DRIVER, {"plain"}, env);
