@@ -7,6 +7,7 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "shell/logging_setup_internal.h"
 
@@ -60,6 +61,8 @@ constexpr std::size_t MAX_PENDING_BYTES = 64 * 1024;
 // The tee of each stream: the installed one, or after removal the last one (detached from the log), so a
 // thread that still holds the old stdio handle writes to the console.
 std::array<std::atomic<Tee*>, 2> g_tee{};
+// Every tee ever made, kept reachable for the process's life (a thread may still write through an old one).
+std::vector<Tee*>* const g_all_tees = new std::vector<Tee*>;
 std::atomic<bool> g_installed{false};
 
 struct PreviousStreams {
@@ -169,11 +172,13 @@ void install_tees(std::FILE* log) {
     std::FILE* out_cookie = cookie_for(TeeStream::Out);
     std::FILE* err_cookie = cookie_for(TeeStream::Err);
     g_previous.stdout_file = stdout;
-    g_tee[0].store(new Tee(TeeStream::Out, stdout, log));  // kept for the process (see g_tee)
+    g_all_tees->push_back(new Tee(TeeStream::Out, stdout, log));
+    g_tee[0].store(g_all_tees->back());
     g_previous.cout_buf = std::cout.rdbuf(&out_buf());
     if (out_cookie) stdout = out_cookie;
     g_previous.stderr_file = stderr;
-    g_tee[1].store(new Tee(TeeStream::Err, stderr, log));
+    g_all_tees->push_back(new Tee(TeeStream::Err, stderr, log));
+    g_tee[1].store(g_all_tees->back());
     g_previous.cerr_buf = std::cerr.rdbuf(&err_buf());
     g_previous.clog_buf = std::clog.rdbuf(&err_buf());
     if (err_cookie) stderr = err_cookie;

@@ -1,6 +1,7 @@
 // A child program for the diagnostic-log tests whose subject ends or marks the process: a native fault, and a
 // plain run that starts and shuts the log down (to salvage a previous run). The mode is the first argument.
 #include <csignal>
+#include <cstdint>
 #include <future>
 #include <thread>
 #include <cstdio>
@@ -24,8 +25,10 @@ int main(int argc, char** argv) {
             });
         }).detach();
         parked.get_future().wait();
-        volatile int* null_pointer = nullptr;
-        *null_pointer = 1;  // a real fault, on the main thread's alternate stack
+        // A real fault (an unmapped page near address 0; not a null pointer, which the undefined-behaviour
+        // checker of a checking build would stop first).
+        volatile int* unmapped = reinterpret_cast<volatile int*>(std::uintptr_t{64});
+        *unmapped = 1;
     }
     kvr::logging_setup::shutdown_logging();
     return 0;
