@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
         parked.get_future().wait();
         // A real fault (an unmapped page near address 0; not a null pointer, which the undefined-behaviour
         // checker of a checking build would stop first).
-        volatile int* unmapped = reinterpret_cast<volatile int*>(std::uintptr_t{64});
-        *unmapped = 1;
+        volatile std::uintptr_t address = 64;
+        *reinterpret_cast<volatile int*>(address) = 1;
     }
     kvr::logging_setup::shutdown_logging();
     return 0;
