@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/diagnostics.h"
 #include "shell/logging_setup.h"
 #include "shell/stream_tee.h"
 #include "support/data_dir.h"
@@ -35,6 +36,14 @@ TEST(Tee, WithoutAConsoleEveryWriteStillReachesTheLog) {
     std::fclose(log);
     EXPECT_EQ(test::read_file(path), "one\ntwo\n");
     std::filesystem::remove(path);
+}
+
+TEST(Tee, LibraryDiagnosticsReachTheLog) {
+    test::DataDir dir;
+    ls::init_logging("1");
+    diagnostic("[probe] a library line through the diagnostics sink");
+    ls::shutdown_logging();
+    EXPECT_NE(test::read_file(dir.log()).find("\n[probe] a library line through the diagnostics sink\n"), std::string::npos);
 }
 
 TEST(Tee, EightThreadsOnBothStreamKindsNeverSplitALine) {
