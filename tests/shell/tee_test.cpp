@@ -43,7 +43,8 @@ TEST(Tee, LibraryDiagnosticsReachTheLog) {
     ls::init_logging("1");
     diagnostic("[probe] a library line through the diagnostics sink");
     ls::shutdown_logging();
-    EXPECT_NE(test::read_file(dir.log()).find("\n[probe] a library line through the diagnostics sink\n"), std::string::npos);
+    const std::string log = test::read_file(dir.log());
+    EXPECT_NE(log.find("\n[probe] a library line through the diagnostics sink\n"), std::string::npos);
 }
 
 TEST(Tee, EightThreadsOnBothStreamKindsNeverSplitALine) {
