@@ -62,7 +62,8 @@ void map_names(DeviceTree& tree, NameMap& name_map) {
         if (!name || name->empty()) continue;
         std::string key = normalize_name(*name);
         if (dropped.count(key)) continue;
-        const auto entry = std::find_if(name_map.begin(), name_map.end(), [&](const auto& e) { return e.first == key; });
+        const auto entry =
+            std::find_if(name_map.begin(), name_map.end(), [&](const auto& e) { return e.first == key; });
         if (entry == name_map.end()) {
             name_map.emplace_back(std::move(key), *uid);
         } else if (entry->second != *uid) {
@@ -87,7 +88,8 @@ void order_boards(DeviceTree& tree, std::vector<std::string>& ks_order) {
 
 // The card number of the first "(hw:<digits>,<digits>)" in the name (Unicode decimal digits).
 std::optional<long long> alsa_card(std::string_view pa_name) {
-    const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(pa_name.data(), static_cast<int32_t>(pa_name.size())));
+    const auto text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(pa_name.data(), static_cast<int32_t>(pa_name.size())));
     const icu::UnicodeString opener(u"(hw:");
     for (int32_t at = text.indexOf(opener); at >= 0; at = text.indexOf(opener, at + 1)) {
         int32_t i = at + opener.length();
@@ -123,8 +125,10 @@ std::optional<long> read_hex_entry(const std::filesystem::path& file) {
     if (digits.empty() || digits.size() > 8) return std::nullopt;
     long value = 0;
     for (const char c : digits) {
-        const int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                         : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        const int nibble = c >= '0' && c <= '9'   ? c - '0'
+                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                  : -1;
         if (nibble < 0) return std::nullopt;
         value = value * 16 + nibble;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What the device operations share: their (ok, message) result and the waiting they do, injectable so that
 // tests run pauses and deadlines in no time. Plain values and functions; any thread may use them.
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -20,5 +21,8 @@ using ClockFn = std::function<double()>;
 
 void real_sleep(double seconds);
 double real_monotonic_seconds();
+
+// The text of a caught failure: what() of a std::exception, else "unknown error".
+std::string exception_text(const std::exception_ptr& error);
 
 }  // namespace kvr::devices

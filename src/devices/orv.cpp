@@ -43,7 +43,8 @@ std::string utf8_of(const std::filesystem::path& path) {
 
 ReadResult read_file(const std::filesystem::path& path) {
     const auto reason = [&](int code) {
-        return std::string(std::strerror(code)) + ": " + text_forms::quoted(text_forms::utf8_replace_invalid(utf8_of(path)));
+        return std::string(std::strerror(code)) + ": " +
+               text_forms::quoted(text_forms::utf8_replace_invalid(utf8_of(path)));
     };
     errno = 0;
 #if defined(_WIN32)
@@ -67,16 +68,6 @@ ReadResult read_file(const std::filesystem::path& path) {
 bool is_firmware_name(const std::string& name) {
     return name.size() >= FIRMWARE_PREFIX.size() + FIRMWARE_SUFFIX.size() && name.starts_with(FIRMWARE_PREFIX) &&
            name.ends_with(FIRMWARE_SUFFIX);
-}
-
-std::string error_text(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 }  // namespace
@@ -120,7 +111,8 @@ devices::DeviceResult validate_image(std::string_view image) {
         return {false, "Firmware image targets chip id " + std::to_string(chip_id) + ", not ESP32-S3 (9)."};
     if (byte_at(image, PARTITION_TABLE_OFFSET) != 0xAA || byte_at(image, PARTITION_TABLE_OFFSET + 1) != 0x50)
         return {false, "Firmware image has no partition table at 0x8000."};
-    if (byte_at(image, APP_IMAGE_OFFSET) != ESP_IMAGE_MAGIC) return {false, "Firmware image has no app image at 0x10000."};
+    if (byte_at(image, APP_IMAGE_OFFSET) != ESP_IMAGE_MAGIC)
+        return {false, "Firmware image has no app image at 0x10000."};
     return {true, "ok"};
 }
 
@@ -131,11 +123,23 @@ std::unique_ptr<serial::SerialPort> open(const std::string& com_port, const Envi
         return port;
     } catch (...) {
         const auto cause = std::current_exception();
-        throw FlashError("Cannot open " + com_port + ": " + error_text(cause) + ". Is another program using it?", cause);
+        throw FlashError(
+            "Cannot open " + com_port + ": " + devices::exception_text(cause) + ". Is another program using it?",
+            cause);
     }
 }
 
-devices::DeviceResult probe_bootloader(const std::string& com_port, const Environment& env) noexcept {
+namespace {
+
+// One conversation on a freshly opened port, closed again on every path: a FlashError gives its message, any
+// other failure (the serial layer's own) `failure_prefix` followed by its text.
+template <class Conversation>
+devices::DeviceResult converse(const std::string& com_port, const Environment& env, std::string_view failure_prefix,
+                               Conversation&& conversation) noexcept {
+    const auto failed = [&] {
+        return devices::DeviceResult{false,
+                                     std::string(failure_prefix) + devices::exception_text(std::current_exception())};
+    };
     try {
         std::unique_ptr<serial::SerialPort> port;
         try {
@@ -146,18 +150,26 @@ devices::DeviceResult probe_bootloader(const std::string& com_port, const Enviro
         serial::PortCloser closer(*port);
         try {
             RomClient client(*port, env.clock, env.sleep);
-            client.sync();
-            client.check_chip();
-            return {true, "Connected to the Orv bootloader on " + com_port + "."};
+            return conversation(client);
         } catch (const FlashError& e) {
             return {false, e.what()};
         } catch (...) {
-            // A failure of the serial layer itself, such as the device vanishing mid-probe.
-            return {false, "Probe failed: " + error_text(std::current_exception())};
+            return failed();
         }
     } catch (...) {
-        return {false, "Probe failed: " + error_text(std::current_exception())};
+        return failed();
     }
+}
+
+}  // namespace
+
+devices::DeviceResult probe_bootloader(const std::string& com_port, const Environment& env) noexcept {
+    // A failure of the serial layer during the probe (the device vanishing) is reported as "Probe failed: ...".
+    return converse(com_port, env, "Probe failed: ", [&](RomClient& client) {
+        client.sync();
+        client.check_chip();
+        return devices::DeviceResult{true, "Connected to the Orv bootloader on " + com_port + "."};
+    });
 }
 
 devices::DeviceResult flash_firmware(const std::string& com_port, const std::filesystem::path& firmware_path,
@@ -167,29 +179,17 @@ devices::DeviceResult flash_firmware(const std::string& com_port, const std::fil
         const ReadResult image = read_file(firmware_path);
         if (image.error) return {false, "Cannot read firmware image: " + *image.error};
         if (auto verdict = validate_image(image.bytes); !verdict.ok) return verdict;
-        std::unique_ptr<serial::SerialPort> port;
-        try {
-            port = open(com_port, env);
-        } catch (const FlashError& e) {
-            return {false, e.what()};
-        }
-        serial::PortCloser closer(*port);
-        try {
-            RomClient client(*port, env.clock, env.sleep);
+        return converse(com_port, env, "Flashing failed: ", [&](RomClient& client) {
             client.sync();
             client.check_chip();
             client.attach_flash();
             client.flash_image(image.bytes, FLASH_OFFSET, progress);
             client.verify_md5(image.bytes, FLASH_OFFSET);
             client.finish(true);
-            return {true, "ok"};
-        } catch (const FlashError& e) {
-            return {false, e.what()};
-        } catch (...) {
-            return {false, "Flashing failed: " + error_text(std::current_exception())};
-        }
+            return devices::DeviceResult{true, "ok"};
+        });
     } catch (...) {
-        return {false, "Flashing failed: " + error_text(std::current_exception())};
+        return {false, "Flashing failed: " + devices::exception_text(std::current_exception())};
     }
 }
 
@@ -211,7 +211,8 @@ int main(const std::vector<std::string>& argv, const Environment& env, std::ostr
     }
     out << "Flashing " << utf8_of(image->filename()) << " on " << *port << "\u2026" << std::endl;
     const auto show = [&out](long long done, long long total) {
-        out << "\r  " << done << "/" << total << " bytes (" << (total > 0 ? 100 * done / total : 0) << "%)" << std::flush;
+        out << "\r  " << done << "/" << total << " bytes (" << (total > 0 ? 100 * done / total : 0) << "%)"
+            << std::flush;
     };
     const auto result = flash_firmware(*port, *image, show, env);
     out << std::endl;

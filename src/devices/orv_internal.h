@@ -44,10 +44,10 @@ std::string slip_decode(std::string_view frame);
 
 // ---- sizes and waits of a compressed write
 
-std::uint32_t erase_size(std::size_t image_length);     // rounded up to FLASH_BLOCK
-double erase_timeout_s(std::size_t image_length);       // 30 s per MiB, at least 5 s
-double md5_timeout_s(std::size_t image_length);         // 8 s per MiB, at least 8 s
-std::string md5_hex(std::string_view bytes);            // 32 lower-case hex digits
+std::uint32_t erase_size(std::size_t image_length);  // rounded up to FLASH_BLOCK
+double erase_timeout_s(std::size_t image_length);    // 30 s per MiB, at least 5 s
+double md5_timeout_s(std::size_t image_length);      // 8 s per MiB, at least 8 s
+std::string md5_hex(std::string_view bytes);         // 32 lower-case hex digits
 
 // One conversation with the ROM loader on a port opened (and later closed) by the caller. Port errors pass
 // through untranslated; conversation failures are FlashError. Driven by one thread at a time.

@@ -32,7 +32,8 @@ void put_u32(std::string& out, std::uint32_t value) {
 
 std::uint32_t get_u32(std::string_view bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<std::uint8_t>(bytes[at + static_cast<std::size_t>(i)]);
     return value;
 }
 
@@ -158,12 +159,12 @@ std::pair<std::uint32_t, std::string> RomClient::command(std::uint8_t op, std::s
     const double deadline = clock_() + timeout_s;
     for (;;) {
         const double remaining = deadline - clock_();
-        if (remaining <= 0)
-            throw FlashError("Timeout waiting for bootloader response (command 0x" + hex2(op) + ").");
+        if (remaining <= 0) throw FlashError("Timeout waiting for bootloader response (command 0x" + hex2(op) + ").");
         const auto frame = read_frame(remaining);
         if (!frame || frame->size() < HEADER_LEN + STATUS_LEN) continue;
         // Stale replies (the extra answers to a handshake) and requests echoed back are dropped here.
-        if (static_cast<std::uint8_t>((*frame)[0]) != DIRECTION_RESPONSE || static_cast<std::uint8_t>((*frame)[1]) != op)
+        if (static_cast<std::uint8_t>((*frame)[0]) != DIRECTION_RESPONSE ||
+            static_cast<std::uint8_t>((*frame)[1]) != op)
             continue;
         const std::string_view status = std::string_view(*frame).substr(frame->size() - STATUS_LEN);
         if (status[0] != 0) {
@@ -221,7 +222,8 @@ void RomClient::flash_image(std::string_view image, std::uint32_t offset, const 
     command(CMD_FLASH_DEFL_BEGIN, words({erase_size(image.size()), blocks, FLASH_BLOCK, offset, 0}), 0,
             erase_timeout_s(image.size()));
     for (std::uint32_t sequence = 0; sequence < blocks; ++sequence) {
-        const std::string_view block = std::string_view(compressed).substr(std::size_t{sequence} * FLASH_BLOCK, FLASH_BLOCK);
+        const std::string_view block =
+            std::string_view(compressed).substr(std::size_t{sequence} * FLASH_BLOCK, FLASH_BLOCK);
         std::uint8_t checksum = CHECKSUM_SEED;
         for (const char byte : block) checksum ^= static_cast<std::uint8_t>(byte);
         std::string data = words({static_cast<std::uint32_t>(block.size()), sequence, 0, 0});
@@ -235,8 +237,9 @@ void RomClient::flash_image(std::string_view image, std::uint32_t offset, const 
 }
 
 void RomClient::verify_md5(std::string_view image, std::uint32_t offset) {
-    const auto [value, data] = command(CMD_SPI_FLASH_MD5, words({offset, static_cast<std::uint32_t>(image.size()), 0, 0}),
-                                       0, md5_timeout_s(image.size()));
+    const auto [value, data] =
+        command(CMD_SPI_FLASH_MD5, words({offset, static_cast<std::uint32_t>(image.size()), 0, 0}), 0,
+                md5_timeout_s(image.size()));
     (void)value;
     // The digest as ASCII text, lower-cased; bytes outside ASCII read as U+FFFD.
     std::string device_digest;

@@ -22,16 +22,6 @@ void send_line(serial::SerialPort& port, std::string_view command) {
     port.flush();
 }
 
-std::string error_text(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 }  // namespace
 
 std::optional<std::string> find_serial_port(const serial::PortLister& lister) noexcept {
@@ -45,7 +35,7 @@ devices::DeviceResult send_set_vantrel_raw(const std::string& com_port, const se
         port = opener(com_port, serial::PortSettings{SERIAL_BAUD, SERIAL_TIMEOUT_S, SERIAL_TIMEOUT_S});
         if (!port) throw serial::SerialError("no port");
     } catch (...) {
-        return {false, "Cannot open " + com_port + ": " + error_text(std::current_exception())};
+        return {false, "Cannot open " + com_port + ": " + devices::exception_text(std::current_exception())};
     }
     serial::PortCloser closer(*port);
     try {
@@ -57,7 +47,7 @@ devices::DeviceResult send_set_vantrel_raw(const std::string& com_port, const se
     try {
         send_line(*port, SET_RAW_CMD);
     } catch (...) {
-        return {false, "set-raw command failed: " + error_text(std::current_exception())};
+        return {false, "set-raw command failed: " + devices::exception_text(std::current_exception())};
     }
     try {
         sleep(COMMAND_GAP_S);

@@ -10,12 +10,12 @@
 
 namespace kvr::torvu {
 
-inline constexpr int TORVU_VID = 0x16C0;                       // USB vendor id of the board's firmware
-inline constexpr int TORVU_PID = 0x0498;                       // USB product id of the board's firmware
-inline constexpr int SERIAL_BAUD = 115200;                     // console baud rate
-inline constexpr double SERIAL_TIMEOUT_S = 1.5;                // console read and write time-out, seconds
+inline constexpr int TORVU_VID = 0x16C0;                            // USB vendor id of the board's firmware
+inline constexpr int TORVU_PID = 0x0498;                            // USB product id of the board's firmware
+inline constexpr int SERIAL_BAUD = 115200;                          // console baud rate
+inline constexpr double SERIAL_TIMEOUT_S = 1.5;                     // console read and write time-out, seconds
 inline constexpr std::string_view SET_RAW_CMD = "set vantrel raw";  // switches the firmware to raw output
-inline constexpr std::string_view REBOOT_CMD = "reboot";       // restarts the board
+inline constexpr std::string_view REBOOT_CMD = "reboot";            // restarts the board
 inline constexpr int REBOOT_WAIT_MS = 4000;  // a caller's wait after a successful switch before re-enumerating
 
 // The console port of a connected board (the lowest serial number first when several are attached), or none

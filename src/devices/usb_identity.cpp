@@ -30,7 +30,8 @@ std::u32string to_u32(std::string_view utf8) {
     const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     std::u32string out(static_cast<std::size_t>(text.countChar32()), U'\0');
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = text.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
+    const int32_t length =
+        text.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
     out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
     return out;
 }
@@ -45,8 +46,8 @@ std::string to_utf8(std::u32string_view text) {
 // White space and decimal digits as the name patterns mean them (Unicode, Python's definitions).
 bool is_space(char32_t c) {
     const auto direction = u_charDirection(static_cast<UChar32>(c));
-    return direction == U_WHITE_SPACE_NEUTRAL || direction == U_BLOCK_SEPARATOR ||
-           direction == U_SEGMENT_SEPARATOR || u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
+    return direction == U_WHITE_SPACE_NEUTRAL || direction == U_BLOCK_SEPARATOR || direction == U_SEGMENT_SEPARATOR ||
+           u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
 }
 bool is_digit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
 

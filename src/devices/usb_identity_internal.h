@@ -58,8 +58,8 @@ inline constexpr std::uint32_t SPDRP_FRIENDLYNAME = 12;
 inline constexpr std::uint32_t SPDRP_DEVICEDESC = 0;
 inline constexpr std::uint32_t MAX_DEVICE_ID_LEN = 200;
 inline constexpr std::uint32_t NAME_BUFFER_CHARS = 512;
-inline constexpr std::uint32_t NAME_BUFFER_BYTES = NAME_BUFFER_CHARS * 2;            // 1024
-inline constexpr std::uint32_t DETAIL_BUFFER_BYTES = 8 + NAME_BUFFER_CHARS * 2;     // 1032
+inline constexpr std::uint32_t NAME_BUFFER_BYTES = NAME_BUFFER_CHARS * 2;        // 1024
+inline constexpr std::uint32_t DETAIL_BUFFER_BYTES = 8 + NAME_BUFFER_CHARS * 2;  // 1032
 // The devnode itself and at most five ancestors are examined for the Torvu USB device.
 inline constexpr int PARENT_WALK_NODES = 6;
 

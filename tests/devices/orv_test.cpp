@@ -79,12 +79,16 @@ TEST(OrvImage, ValidationChecksEveryHeader) {
         {"65,537 bytes", test::synthetic_image(65537), {true, "ok"}},
         {"no ESP header", with(65537, 0, "\x00"s), {false, "Firmware image has no ESP image header."}},
         {"chip id 0", with(65537, 12, "\x00\x00"s), {false, "Firmware image targets chip id 0, not ESP32-S3 (9)."}},
-        {"chip id 0x0109", with(65537, 12, "\x09\x01"s), {false, "Firmware image targets chip id 265, not ESP32-S3 (9)."}},
-        {"partition magic reversed", with(65537, 0x8000, "\x50\xAA"s),
+        {"chip id 0x0109",
+         with(65537, 12, "\x09\x01"s),
+         {false, "Firmware image targets chip id 265, not ESP32-S3 (9)."}},
+        {"partition magic reversed",
+         with(65537, 0x8000, "\x50\xAA"s),
          {false, "Firmware image has no partition table at 0x8000."}},
         {"no app image", with(65537, 0x10000, "\xFF"s), {false, "Firmware image has no app image at 0x10000."}},
     };
-    for (const auto& c : cases) EXPECT_EQ(validate_firmware(write_image(dir, "orv-x.bin", c.image)), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(validate_firmware(write_image(dir, "orv-x.bin", c.image)), c.expected) << c.name;
     const auto missing = validate_firmware(dir.path() / "absent.bin");
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.message.rfind("Cannot read firmware image: No such file or directory", 0), 0u) << missing.message;
@@ -170,6 +174,17 @@ std::vector<FlashCase> flash_cases() {
              EXPECT_EQ(result.message.rfind("Verification failed: flash MD5 ", 0), 0u) << result.message;
              EXPECT_NE(result.message.find(" != image MD5 " + md5_hex(image) + "."), std::string::npos);
          }},
+        {"ROM error on the erase", [](test::RomLoaderSim& sim) { sim.fail_opcode = CMD_FLASH_DEFL_BEGIN; },
+         [](const DeviceResult& result, const test::RomLoaderSim&, const std::string&) {
+             EXPECT_EQ(result, (DeviceResult{false, "Bootloader rejected command 0x10 (ROM error 0x05)."}));
+         }},
+        {"another chip", [](test::RomLoaderSim& sim) { sim.chip_magic = 0x12; },
+         [](const DeviceResult& result, const test::RomLoaderSim& sim, const std::string&) {
+             EXPECT_EQ(
+                 result,
+                 (DeviceResult{false, "Connected device is not an ESP32-S3 (chip magic 0x12) \u2014 is this an Orv?"}));
+             EXPECT_EQ(sim.blocks_received, 0);
+         }},
         {"port vanishing", [](test::RomLoaderSim& sim) { sim.vanish_after_blocks = 3; },
          [](const DeviceResult& result, const test::RomLoaderSim&, const std::string&) {
              EXPECT_FALSE(result.ok);
@@ -186,8 +201,8 @@ TEST(OrvFlash, InProcessOutcomes) {
         SimulatedOrv orv;
         c.fault(orv.sim);
         long long last_done = -1, last_total = 0;
-        const auto result = flash_firmware("COM9", path, [&](long long d, long long t) { last_done = d, last_total = t; },
-                                           orv.environment());
+        const auto result = flash_firmware(
+            "COM9", path, [&](long long d, long long t) { last_done = d, last_total = t; }, orv.environment());
         c.check(result, orv.sim, image);
         EXPECT_EQ(orv.ports.opened, 1) << c.name;
         EXPECT_EQ(orv.ports.closed, 1) << c.name;
@@ -201,9 +216,9 @@ TEST(OrvFlash, InProcessOutcomes) {
 TEST(OrvFlash, InvalidImageOrUnreadableFileOpensNoPort) {
     test::TempDir dir;
     SimulatedOrv orv;
-    EXPECT_EQ(flash_firmware("COM9", write_image(dir, "orv-1.bin", test::synthetic_image(65536)), nullptr,
-                             orv.environment()),
-              (DeviceResult{false, "Firmware image too small to be a merged image."}));
+    EXPECT_EQ(
+        flash_firmware("COM9", write_image(dir, "orv-1.bin", test::synthetic_image(65536)), nullptr, orv.environment()),
+        (DeviceResult{false, "Firmware image too small to be a merged image."}));
     const auto missing = flash_firmware("COM9", dir.path() / "absent.bin", nullptr, orv.environment());
     EXPECT_EQ(missing.message.rfind("Cannot read firmware image: ", 0), 0u) << missing.message;
     EXPECT_EQ(orv.ports.opened, 0);
@@ -255,8 +270,9 @@ TEST(OrvCommandLine, TextsAndExitStatuses) {
         SimulatedOrv orv;
         orv.lister.ports.clear();
         EXPECT_EQ(run(orv, {path.string()}, out, err), 2);
-        EXPECT_EQ(err, "No Orv bootloader found. Hold the \"+\" (volume up) button while plugging the device in, "
-                       "then retry.\n");
+        EXPECT_EQ(err,
+                  "No Orv bootloader found. Hold the \"+\" (volume up) button while plugging the device in, "
+                  "then retry.\n");
     }
     {
         SimulatedOrv orv;

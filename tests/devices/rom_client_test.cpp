@@ -81,7 +81,7 @@ TEST(SlipFraming, EscapesBothWaysAndRoundTrips) {
     EXPECT_EQ(slip_encode(std::string("\x01\xC0\xDB\x02", 4)), std::string("\xC0\x01\xDB\xDC\xDB\xDD\x02\xC0", 8));
     EXPECT_EQ(slip_encode(std::string("\xDB\xDC", 2)), std::string("\xC0\xDB\xDD\xDC\xC0", 5));
     for (const std::string& packet : {std::string("\xDB\xDC", 2), std::string("\xDB\xDD", 2), std::string("\xC0\xC0"),
-                                     std::string("\xDB\xDB\xDC\xC0\xDD"), std::string("plain")}) {
+                                      std::string("\xDB\xDB\xDC\xC0\xDD"), std::string("plain")}) {
         const std::string frame = slip_encode(packet);
         EXPECT_EQ(slip_decode(std::string_view(frame).substr(1, frame.size() - 2)), packet);
         EXPECT_EQ(frame.find('\xC0', 1), frame.size() - 1) << "no delimiter inside a frame";
@@ -92,7 +92,12 @@ TEST(SlipFraming, ReaderDropsGarbageSkipsEmptyFramesAssemblesSplitOnes) {
     test::SimClock clock;
     FeedPort port(clock);
     RomClient client(port, clock.clock(), clock.sleeper());
-    port.pending = std::string("junk\xC0\xC0" "abc\xC0\xC0" "def\xC0" "ghi", 17);
+    port.pending = std::string(
+        "junk\xC0\xC0"
+        "abc\xC0\xC0"
+        "def\xC0"
+        "ghi",
+        17);
     port.chunk = 2;
     EXPECT_EQ(client.read_frame(1.0), "abc");
     EXPECT_EQ(client.read_frame(1.0), "def");
@@ -101,7 +106,11 @@ TEST(SlipFraming, ReaderDropsGarbageSkipsEmptyFramesAssemblesSplitOnes) {
 
     // Bytes after a frame stay for the next call, which needs no read and no time.
     port.chunk = 1 << 20;
-    port.pending = std::string("\xC0" "one\xC0\xC0" "two\xC0", 10);
+    port.pending = std::string(
+        "\xC0"
+        "one\xC0\xC0"
+        "two\xC0",
+        10);
     EXPECT_EQ(client.read_frame(1.0), "one");
     const int reads = port.reads;
     const double now = clock.now;
@@ -120,7 +129,9 @@ TEST(RomCommand, RequestBytesAndIgnoredResponsesUntilTheDeadline) {
               "Timeout waiting for bootloader response (command 0x10).");
     EXPECT_GE(clock.now, 3.0);
     EXPECT_LT(clock.now, 3.2);
-    EXPECT_EQ(port.written, slip_encode(std::string("\x00\x10\x03\x00\x00\x00\x00\x00" "abc", 11)));
+    EXPECT_EQ(port.written, slip_encode(std::string("\x00\x10\x03\x00\x00\x00\x00\x00"
+                                                    "abc",
+                                                    11)));
 
     port.written.clear();
     port.pending = slip_encode(reply(0x01, CMD_READ_REG, "xy"));
@@ -174,6 +185,23 @@ TEST(RomSizes, EraseSizesAndWaitsScaleWithTheImage) {
     EXPECT_EQ(md5_timeout_s(100 * 1024), 8.0);
     EXPECT_EQ(erase_timeout_s(4 * 1048576), 120.0);
     EXPECT_EQ(md5_timeout_s(4 * 1048576), 32.0);
+}
+
+TEST_F(RomClientTest, UnansweredEraseAndDigestWaitTheirScaledTimeOuts) {
+    const std::string image(4 * 1048576, '\xFF');
+    client.sync();
+    sim.unanswered_opcode = CMD_FLASH_DEFL_BEGIN;
+    double start = clock.now;
+    EXPECT_EQ(message_of([&] { client.flash_image(image, 0); }),
+              "Timeout waiting for bootloader response (command 0x10).");
+    EXPECT_GE(clock.now - start, 120.0);
+    EXPECT_LT(clock.now - start, 120.2);
+    sim.unanswered_opcode = CMD_SPI_FLASH_MD5;
+    start = clock.now;
+    EXPECT_EQ(message_of([&] { client.verify_md5(image, 0); }),
+              "Timeout waiting for bootloader response (command 0x13).");
+    EXPECT_GE(clock.now - start, 32.0);
+    EXPECT_LT(clock.now - start, 32.2);
 }
 
 TEST_F(RomClientTest, CompressedWriteLandsInFlashWithProgress) {

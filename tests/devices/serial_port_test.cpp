@@ -52,9 +52,7 @@ TEST(SerialPortBackend, VanishedDeviceAndClosedPortFailWithTheLayersError) {
     EXPECT_THROW(open_port(pty.slave_path(), PortSettings{12345, 1.0, 1.0}), SerialError);
 }
 
-TEST(SerialPortBackend, ListingWorksHere) {
-    EXPECT_NO_THROW(list_ports());
-}
+TEST(SerialPortBackend, ListingWorksHere) { EXPECT_NO_THROW(list_ports()); }
 
 }  // namespace
 }  // namespace kvr::serial

@@ -25,16 +25,21 @@ struct LookupCase {
 TEST(TorvuConsole, FindSerialPortPicksTheLowestSerialThenDeviceName) {
     const std::vector<LookupCase> cases = {
         {"nothing attached", {}, std::nullopt},
-        {"only other devices", {usb_port("COM1", 0x303A, 0x1001, "1"), {"COM2", std::nullopt, std::nullopt, "X"}},
+        {"only other devices",
+         {usb_port("COM1", 0x303A, 0x1001, "1"), {"COM2", std::nullopt, std::nullopt, "X"}},
          std::nullopt},
         {"serial B on COM3, A on COM9",
-         {usb_port("COM3", TORVU_VID, TORVU_PID, "B"), usb_port("COM9", TORVU_VID, TORVU_PID, "A")}, "COM9"},
+         {usb_port("COM3", TORVU_VID, TORVU_PID, "B"), usb_port("COM9", TORVU_VID, TORVU_PID, "A")},
+         "COM9"},
         {"no serial sorts first",
-         {usb_port("COM5", TORVU_VID, TORVU_PID, "A"), usb_port("COM6", TORVU_VID, TORVU_PID)}, "COM6"},
+         {usb_port("COM5", TORVU_VID, TORVU_PID, "A"), usb_port("COM6", TORVU_VID, TORVU_PID)},
+         "COM6"},
         {"equal serials: COM10 before COM7",
-         {usb_port("COM7", TORVU_VID, TORVU_PID, "S"), usb_port("COM10", TORVU_VID, TORVU_PID, "S")}, "COM10"},
+         {usb_port("COM7", TORVU_VID, TORVU_PID, "S"), usb_port("COM10", TORVU_VID, TORVU_PID, "S")},
+         "COM10"},
         {"another product id ignored",
-         {usb_port("COM1", TORVU_VID, TORVU_PID + 1, "0"), usb_port("COM2", TORVU_VID, TORVU_PID, "Z")}, "COM2"},
+         {usb_port("COM1", TORVU_VID, TORVU_PID + 1, "0"), usb_port("COM2", TORVU_VID, TORVU_PID, "Z")},
+         "COM2"},
     };
     for (const auto& c : cases) {
         test::ScriptedPortLister lister{c.ports};
@@ -50,9 +55,9 @@ TEST(TorvuConsole, SwitchSendsBothCommandsWithThePauseBetween) {
     EXPECT_EQ(result, (devices::DeviceResult{true, "ok"}));
     EXPECT_EQ(console.received(), std::string(SET_RAW_LINE) + REBOOT_LINE);
     EXPECT_EQ(std::string(SET_RAW_LINE).size(), 17u);
-    const std::vector<std::string> expected = {
-        "open COM7 115200 1.5 1.5", "reset_input", "reset_output", std::string("write ") + SET_RAW_LINE,
-        "flush", "sleep 0.25", std::string("write ") + REBOOT_LINE, "flush", "close"};
+    const std::vector<std::string> expected = {"open COM7 115200 1.5 1.5",           "reset_input", "reset_output",
+                                               std::string("write ") + SET_RAW_LINE, "flush",       "sleep 0.25",
+                                               std::string("write ") + REBOOT_LINE,  "flush",       "close"};
     EXPECT_EQ(console.events(), expected);
 }
 

@@ -52,12 +52,12 @@ TEST(BoardId, NameNormalization) {
     } cases[] = {
         {"2- kelvarinth raw", "kelvarinth raw", "2- kelvarinth raw"},
         {"12-x (pin 1)", "x (pin 1)", "12-x"},
-        {"\u0663-\u3000x", "x", "\u0663-\u3000x"},                  // Arabic-Indic three, ideographic space
+        {"\u0663-\u3000x", "x", "\u0663-\u3000x"},  // Arabic-Indic three, ideographic space
         {"2 - x", "2 - x", "2 - x"},
         {"-x", "-x", "-x"},
-        {"mic (a (b))", "mic (a (b))", "mic (a (b))"},              // nested parentheses stay
-        {"mic(pin)", "mic(pin)", "mic(pin)"},                         // no white space before the group
-        {"mic (x) (y)", "mic (x) (y)", "mic (x)"},                    // only the last group goes
+        {"mic (a (b))", "mic (a (b))", "mic (a (b))"},  // nested parentheses stay
+        {"mic(pin)", "mic(pin)", "mic(pin)"},           // no white space before the group
+        {"mic (x) (y)", "mic (x) (y)", "mic (x)"},      // only the last group goes
         {"mic \u00a0 (pin)", "mic \u00a0 (pin)", "mic"},
         {"mic (pin)\n", "mic (pin)\n", "mic\n"},
     };
@@ -75,10 +75,8 @@ TEST(BoardId, SingleConsoleBoardLabelsEveryRow) {
 }
 
 TEST(BoardId, NameTierMatchesVariantsOfTheRowName) {
-    const BoardSnapshot snap({A, B, C}, NameMap{{"kelvarinth raw a", A},
-                                                {"kelvarinth raw b", B},
-                                                {"strasse mic", C},
-                                                {"torvu (x (y))", A}});
+    const BoardSnapshot snap(
+        {A, B, C}, NameMap{{"kelvarinth raw a", A}, {"kelvarinth raw b", B}, {"strasse mic", C}, {"torvu (x (y))", A}});
     const struct {
         const char* row;
         std::optional<std::string> expected;
@@ -114,12 +112,9 @@ TEST(BoardId, PositionalTierNeedsEveryBoardOnceOnBothSides) {
         std::optional<long long> ordinal;
         std::optional<long long> total;
     } refused[] = {
-        {"one row visible", {B, A}, 0, 1},
-        {"set mismatch", {A, C}, 0, 2},
-        {"ordinal equal to total", {B, A}, 2, 2},
-        {"negative ordinal", {B, A}, -1, 2},
-        {"absent ordinal", {B, A}, std::nullopt, 2},
-        {"absent total", {B, A}, 0, std::nullopt},
+        {"one row visible", {B, A}, 0, 1},           {"set mismatch", {A, C}, 0, 2},
+        {"ordinal equal to total", {B, A}, 2, 2},    {"negative ordinal", {B, A}, -1, 2},
+        {"absent ordinal", {B, A}, std::nullopt, 2}, {"absent total", {B, A}, 0, std::nullopt},
     };
     for (const auto& c : refused) {
         const BoardSnapshot snap({A, B}, std::nullopt, c.ks_order);
@@ -154,7 +149,8 @@ TEST(BoardSnapshotEnumeration, ConsoleSideAndAudioSideDegradeToEmpty) {
     EXPECT_EQ(snap.ks_order(), (std::vector{B, A}));
 
     lister.fail = true;
-    const auto failing = detail::snapshot(lister.lister(), [] () -> detail::AudioMaps { throw std::runtime_error("x"); });
+    const auto failing =
+        detail::snapshot(lister.lister(), []() -> detail::AudioMaps { throw std::runtime_error("x"); });
     EXPECT_TRUE(failing.uids().empty());
     EXPECT_TRUE(failing.name_map().empty());
     EXPECT_TRUE(failing.ks_order().empty());

@@ -23,10 +23,10 @@ public:
     };
 
     std::map<DevInst, Node> nodes;
-    std::vector<DevInst> devnodes;                    // the list's devnodes, in order
-    std::vector<std::optional<DevInst>> interfaces;   // each interface's devnode; none: the detail call fails
+    std::vector<DevInst> devnodes;                   // the list's devnodes, in order
+    std::vector<std::optional<DevInst>> interfaces;  // each interface's devnode; none: the detail call fails
     bool list_valid = true;
-    std::optional<std::uint32_t> throw_at_devnode;   // enumerating this index fails
+    std::optional<std::uint32_t> throw_at_devnode;  // enumerating this index fails
     int lists_created = 0;
     int lists_destroyed = 0;
     std::vector<std::uint32_t> properties_read;

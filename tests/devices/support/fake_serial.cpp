@@ -62,15 +62,17 @@ FakeTorvuConsole::FakeTorvuConsole(std::string device, std::string serial_number
     : device_(std::move(device)), serial_number_(std::move(serial_number)) {}
 
 serial::PortOpener FakeTorvuConsole::opener() {
-    return [this](const std::string& device, const serial::PortSettings& settings) -> std::unique_ptr<serial::SerialPort> {
-        events_.push_back("open " + device + " " + std::to_string(settings.baud) + " " +
-                          text_forms::float_repr(settings.read_timeout_s) + " " +
-                          text_forms::float_repr(settings.write_timeout_s));
-        if (refuse_open) throw serial::SerialError(*refuse_open);
-        if (device != device_ || dropped_) throw serial::SerialError("could not open port " + device + ": No such device");
-        open_ = true;
-        return std::make_unique<FakeConsolePort>(*this);
-    };
+    return
+        [this](const std::string& device, const serial::PortSettings& settings) -> std::unique_ptr<serial::SerialPort> {
+            events_.push_back("open " + device + " " + std::to_string(settings.baud) + " " +
+                              text_forms::float_repr(settings.read_timeout_s) + " " +
+                              text_forms::float_repr(settings.write_timeout_s));
+            if (refuse_open) throw serial::SerialError(*refuse_open);
+            if (device != device_ || dropped_)
+                throw serial::SerialError("could not open port " + device + ": No such device");
+            open_ = true;
+            return std::make_unique<FakeConsolePort>(*this);
+        };
 }
 
 devices::SleepFn FakeTorvuConsole::sleeper() {

@@ -147,7 +147,8 @@ std::string RomLoaderSim::handle(std::string_view packet) {
             blocks_announced = u32(data, 4);
             block_size = u32(data, 8);
             flash_offset = u32(data, 12);
-            if (std::uint64_t{flash_offset} + erase_size > flash.size()) return prefix + response(op, 0, "", ERR_FLASH_WRITE);
+            if (std::uint64_t{flash_offset} + erase_size > flash.size())
+                return prefix + response(op, 0, "", ERR_FLASH_WRITE);
             std::fill_n(flash.begin() + flash_offset, erase_size, 0xFF);
             if (inflating_) inflateEnd(&inflater_);
             inflater_ = z_stream{};
@@ -170,6 +171,7 @@ std::string RomLoaderSim::handle(std::string_view packet) {
         default:
             break;
     }
+    if (unanswered_opcode == op) return prefix;
     return prefix + response(op, value, reply_data);
 }
 
@@ -215,7 +217,8 @@ namespace {
 
 class SimulatedRomPort final : public serial::SerialPort {
 public:
-    SimulatedRomPort(SimulatedRomPorts& ports, double read_timeout_s) : ports_(ports), read_timeout_s_(read_timeout_s) {}
+    SimulatedRomPort(SimulatedRomPorts& ports, double read_timeout_s)
+        : ports_(ports), read_timeout_s_(read_timeout_s) {}
     ~SimulatedRomPort() override { close(); }
 
     std::size_t in_waiting() override {

@@ -33,20 +33,21 @@ public:
     RomLoaderSim& operator=(const RomLoaderSim&) = delete;
 
     // ---- behaviour
-    int sync_answers = 3;                 // answers to each SYNC
+    int sync_answers = 3;  // answers to each SYNC
     std::uint32_t chip_magic = 9;
-    bool silent = false;                  // answers nothing
-    std::optional<std::uint8_t> fail_opcode;  // answered with a failure status carrying rom_error_code
+    bool silent = false;                            // answers nothing
+    std::optional<std::uint8_t> unanswered_opcode;  // this request is handled but never answered
+    std::optional<std::uint8_t> fail_opcode;        // answered with a failure status carrying rom_error_code
     std::uint8_t rom_error_code = 0x05;
     bool md5_upper_case = false;
-    bool corrupt_flash = false;           // a written byte changes before the MD5 is taken
-    bool garbage = false;                 // noise bytes before every response
-    bool stray_replies = false;           // an echoed request, another opcode's reply, a short and an empty frame first
+    bool corrupt_flash = false;  // a written byte changes before the MD5 is taken
+    bool garbage = false;        // noise bytes before every response
+    bool stray_replies = false;  // an echoed request, another opcode's reply, a short and an empty frame first
     std::optional<int> vanish_after_blocks;  // the device leaves once this many data blocks were received
 
     // ---- what it saw
-    std::vector<std::uint8_t> flash;      // 16 MiB, erased to 0xFF
-    std::vector<std::uint8_t> opcodes;    // every request, in order
+    std::vector<std::uint8_t> flash;       // 16 MiB, erased to 0xFF
+    std::vector<std::uint8_t> opcodes;     // every request, in order
     std::vector<std::string> line_events;  // "dtr off", "rts on", ...
     std::uint32_t erase_size = 0, blocks_announced = 0, block_size = 0, flash_offset = 0;
     int blocks_received = 0;
