@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <thread>
 
 #include "../config/temp_dir.h"
 #include "devices/orv.h"
@@ -240,8 +241,9 @@ TEST(OrvFlash, RealBackendOverAPseudoTerminal) {
         };
         DeviceResult result;
         {
+            // The flash runs on a plain worker thread with no event loop, as the update dialog runs it.
             test::PtyRomLoader loader(pty, sim);
-            result = flash_firmware(pty.slave_path(), path, nullptr, env);
+            std::jthread worker([&] { result = flash_firmware(pty.slave_path(), path, nullptr, env); });
         }
         c.check(result, sim, image);
         EXPECT_EQ(closes, 1) << c.name;
