@@ -5,10 +5,16 @@
 // offline applies unchanged in real time: frame t holds x[t*hop - (nfft - hop) + k], k = 0 ... nfft - 1 (zeros
 // outside the signal), and synthesis after analysis returns the signal without shift.
 // Pure functions: no state, no locks; any thread may call them, concurrently on distinct data.
-// The module's tuning record, UBFConfig, has its own header and comes with this one.
+// The module's tuning record (UBFConfig), its noise tracking and speech presence, beamformer weights, capsule
+// roles, post filter and LTASS equalisation have their own headers and come with this one.
 #include <vector>
 
+#include "calibrator/beamformer.h"
+#include "calibrator/capsule_roles.h"
+#include "calibrator/ltass.h"
 #include "calibrator/nd_array.h"
+#include "calibrator/noise_tracking.h"
+#include "calibrator/post_filter.h"
 #include "calibrator/ubf_config.h"
 
 namespace kvr::calibrator {

@@ -1,10 +1,17 @@
 #pragma once
 // Internal helpers of the calibrator's core module, reachable from its stages and tests: the per-frame one-pole
 // coefficient of a time constant, and the smoothing wrappers that leave their input alone when there is
-// nothing to do. Pure functions; any thread may call them.
+// nothing to do; the internals of the beamformer (loading, RTF), the capsule-role decisions, the spectral gains,
+// the LTASS tables and the low-to-mid band ratio of windy recordings come with it.
+// Pure functions; any thread may call them.
 #include <optional>
 
+#include "calibrator/beamformer_internal.h"
+#include "calibrator/capsule_roles_internal.h"
 #include "calibrator/dsp.h"
+#include "calibrator/ltass_internal.h"
+#include "calibrator/post_filter_internal.h"
+#include "calibrator/wind_internal.h"
 #include "calibrator/nd_array.h"
 
 namespace kvr::calibrator {

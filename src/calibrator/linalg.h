@@ -41,14 +41,18 @@ auto inverse(const Eigen::MatrixBase<MatrixA>& a) {
     return lu_solve(a, Plain::Identity(a.rows(), a.cols()));
 }
 
-// The lower Cholesky factor L of a Hermitian positive definite a (a = L·Lᴴ). Throws LinAlgError when a is not
-// positive definite.
+// The lower Cholesky factor L of a Hermitian positive definite a (a = L·Lᴴ), read from a's lower triangle.
+// Throws LinAlgError when a is not positive definite, a NaN pivot included (Eigen lets a NaN pivot through).
 template <class MatrixA>
 auto cholesky(const Eigen::MatrixBase<MatrixA>& a) {
     using Plain = typename MatrixA::PlainObject;
     const Eigen::LLT<Plain> llt(a);
     if (llt.info() != Eigen::Success) throw LinAlgError("Matrix is not positive definite");
-    return Plain(llt.matrixL());
+    Plain l(llt.matrixL());
+    for (Eigen::Index i = 0; i < l.rows(); ++i) {
+        if (!(Eigen::numext::real(l(i, i)) > 0)) throw LinAlgError("Matrix is not positive definite");
+    }
+    return l;
 }
 
 // Eigenvalues (ascending) and eigenvectors (columns) of a Hermitian a. Throws LinAlgError when the

@@ -50,6 +50,11 @@ using real_of_t = typename real_of<T>::type;
 template <class T>
 using widened_t = std::conditional_t<is_complex_v<T>, std::complex<double>, double>;
 
+// The common precision of two value types: double unless both are single precision (float or complex float).
+template <class A, class B>
+using common_real_t = std::conditional_t<std::is_same_v<real_of_t<A>, float> && std::is_same_v<real_of_t<B>, float>,
+                                         float, double>;
+
 template <class S>
 class NdArray {
 public:

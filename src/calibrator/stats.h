@@ -1,8 +1,9 @@
 #pragma once
-// Order statistics the calibrator's stages share: percentile (with its two-branch interpolation), median and
-// the first-index arg-max and arg-min. Plain scalar loops in a fixed order, so their results are the same bits
-// on every machine. Values are read in any precision and the result is computed in double. A NaN among the
-// values makes percentile and median NaN and is the extreme value for argmax and argmin (its first index).
+// Order statistics the calibrator's stages share: percentile (with its two-branch interpolation), median, the
+// first-index arg-max and arg-min, and NaN-propagating extremes of two values. Plain scalar loops in a fixed
+// order, so their results are the same bits on every machine. Values are read in any precision and percentile
+// and median are computed in double. A NaN among the values makes percentile and median NaN and is the extreme
+// value for argmax and argmin (its first index).
 // Pure functions; any thread may call them.
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,25 @@ std::size_t first_extreme(std::span<const T> values, Beats beats, const char* wh
     return best;
 }
 }  // namespace detail
+
+// The larger and smaller of two values, a NaN on either side winning (so a NaN is never hidden by a comparison),
+// and the clip of x to [lo, hi] that keeps a NaN.
+template <class V>
+V nan_max(V a, V b) {
+    return std::isnan(a) ? a : (std::isnan(b) || b > a ? b : a);
+}
+template <class V>
+V nan_min(V a, V b) {
+    return std::isnan(a) ? a : (std::isnan(b) || b < a ? b : a);
+}
+template <class V>
+V nan_clip(V x, V lo, V hi) {
+    return nan_min(nan_max(x, lo), hi);
+}
+template <class V>
+V nan_clip_unit(V x) {
+    return nan_clip(x, V(0), V(1));
+}
 
 // Index of the first largest (argmax) or smallest (argmin) value; a NaN counts as the extreme. Throws
 // InvalidValueError for no values.

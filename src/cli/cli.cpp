@@ -182,6 +182,13 @@ int main_with(const std::vector<std::string>& argv, Context& ctx) {
         ctx.err << e.what() << '\n';
         ctx.err.flush();
         return 1;
+    } catch (const UserError& e) {
+        // A failure the program knows and words for the user (a configuration file it cannot use, a calibration
+        // or plugin it refuses, a value out of range): reported in its own words.
+        ctx.out.flush();
+        ctx.err << "cli: " << e.what() << '\n';
+        ctx.err.flush();
+        return 1;
     } catch (const std::exception& e) {
         // Not one of the job's own failures: a fault worth reporting whole.
         ctx.out.flush();

@@ -3,7 +3,6 @@
 // statuses are those of the conventional Python-style parser the program's users script against.
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 
 #ifndef _WIN32
@@ -91,12 +90,25 @@ std::string display_names(const OptionDef& o) {
     return o.short_name.empty() ? std::string(o.name) : std::string(o.short_name) + "/" + std::string(o.name);
 }
 
+// "-" followed by digits, or by digits, a point and at least one digit ("-5", "-.5", "-2.25"). A plain scan:
+// arguments of any length take time in proportion and no stack.
+bool looks_like_negative_number(std::string_view arg) {
+    if (arg.size() < 2 || arg[0] != '-') return false;
+    const auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 1;
+    while (i < arg.size() && is_digit(arg[i])) ++i;
+    if (i == arg.size()) return true;
+    if (arg[i] != '.') return false;
+    const std::size_t fraction = ++i;
+    while (i < arg.size() && is_digit(arg[i])) ++i;
+    return i == arg.size() && i > fraction;
+}
+
 // Whether a word is read as an option rather than a value: begins with "-", is not a lone "-", does not look
 // like a negative number and holds no blank.
 bool looks_like_option(const std::string& arg) {
     if (arg.empty() || arg[0] != '-' || arg == "-") return false;
-    static const std::regex negative(R"(^-\d+$|^-\d*\.\d+$)");
-    if (std::regex_match(arg, negative)) return false;
+    if (looks_like_negative_number(arg)) return false;
     if (arg.find(' ') != std::string::npos) {
         // A word with a blank is an option only when its name part names one, exactly or by a prefix.
         const std::string head = arg.substr(0, arg.find('='));

@@ -2,7 +2,7 @@
 // (the one the GUI's track-settings dialog edits) and builds the track's parameter configuration.
 #include <charconv>
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
@@ -20,14 +20,41 @@ std::string kind_keys_joined() {
     return s;
 }
 
+// Hand-written scans of the number grammar: time in proportion to the text and no recursion, whatever its length.
+// The index of the first non-digit at or after `at`.
+std::size_t scan_digits(std::string_view text, std::size_t at) {
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    return at;
+}
+
+// Digits with an optional point and fraction, or a point and digits, then an optional exponent (e or E, an
+// optional sign, digits). No sign in front: the caller has taken it off.
+bool is_decimal_number(std::string_view body) {
+    std::size_t i = scan_digits(body, 0);
+    const bool whole = i > 0;
+    bool fraction = false;
+    if (i < body.size() && body[i] == '.') {
+        const std::size_t after = scan_digits(body, i + 1);
+        fraction = after > i + 1;
+        i = after;
+    }
+    if (!whole && !fraction) return false;
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < body.size() && (body[e] == '+' || body[e] == '-')) ++e;
+        i = scan_digits(body, e);
+        if (i == e) return false;
+    }
+    return i == body.size();
+}
+
 // A decimal floating-point number as Python's float() reads it (plus inf, infinity, nan in any case).
 std::optional<double> read_float(const std::string& text) {
-    static const std::regex number(R"(^[+-]?((\d+\.?\d*)|(\.\d+))([eE][+-]?\d+)?$)");
-    static const std::regex special(R"(^[+-]?(inf|infinity|nan)$)", std::regex::icase);
-    if (!std::regex_match(text, number) && !std::regex_match(text, special)) return std::nullopt;
-    const bool negative = text[0] == '-';
-    const std::size_t start = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    const std::size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
     const std::string body = text_forms::ascii_lower(text.substr(start));
+    const bool special = body == "inf" || body == "infinity" || body == "nan";
+    if (!special && !is_decimal_number(body)) return std::nullopt;
+    const bool negative = text[0] == '-';
     double v = 0.0;
     if (body == "inf" || body == "infinity") {
         v = HUGE_VAL;
@@ -36,11 +63,9 @@ std::optional<double> read_float(const std::string& text) {
     } else {
         const auto res = std::from_chars(body.data(), body.data() + body.size(), v);
         if (res.ec == std::errc::result_out_of_range) {
-            // Overflow reads as infinity; underflow as zero, as Python does.
-            bool nonzero_mantissa = body.find_first_of("123456789") < body.find_first_of("eE");
-            const auto e = body.find_first_of("eE");
-            const bool big = e != std::string::npos && body[e + 1] != '-';
-            v = (big && nonzero_mantissa) ? HUGE_VAL : 0.0;
+            // Overflow reads as infinity, underflow as zero or the nearest subnormal, as Python does; strtod
+            // rounds the same way and says which (the program runs in the "C" locale, so "." is the point).
+            v = std::strtod(body.c_str(), nullptr);
         } else if (res.ec != std::errc()) {
             return std::nullopt;
         }
@@ -54,8 +79,8 @@ struct ReadInt {
     std::string text;                // canonical decimal text
 };
 std::optional<ReadInt> read_int(const std::string& text) {
-    static const std::regex integer(R"(^[+-]?\d+$)");
-    if (!std::regex_match(text, integer)) return std::nullopt;
+    const std::size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    if (scan_digits(text, sign) != text.size() || text.size() == sign) return std::nullopt;
     const bool negative = text[0] == '-';
     std::string digits = text.substr((text[0] == '+' || text[0] == '-') ? 1 : 0);
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));

@@ -1,9 +1,11 @@
 // The render job: one recording through one kit and mode into a 32-bit float file, with the summary lines,
 // the optional profile and transcription reports, and the file transcription job. Audio goes through
 // libsndfile; the output is written to a temporary file beside the target and renamed over it only when
-// complete, so a failed run never leaves a partial or half-replaced output.
+// complete, so a failed, interrupted or terminated run never leaves a partial or half-replaced output.
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -12,12 +14,14 @@
 #include <process.h>
 #define KVR_GETPID _getpid
 #else
+#include <signal.h>
 #include <unistd.h>
 #define KVR_GETPID getpid
 #endif
 
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
+#include "pipeline/recording_reader.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::cli {
@@ -57,45 +61,87 @@ struct TempGuard {
     }
 };
 
+#ifndef _WIN32
+// The temporary file being written, for the handler below; null when none.
+std::atomic<const char*> g_pending_part{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read from a signal handler");
+
+// SIGINT and SIGTERM while the temporary file is written: remove it, then end the process by the same signal
+// with its default action. Only async-signal-safe calls.
+extern "C" void remove_part_and_reraise(int sig) {
+    if (const char* part = g_pending_part.exchange(nullptr)) ::unlink(part);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+// While alive, an interrupt or termination removes `part` before the process ends. A signal the process was
+// started ignoring (nohup, a background job's SIGINT) stays ignored.
+class PartFileSignalGuard {
+public:
+    explicit PartFileSignalGuard(const fs::path& part) : part_(part.string()) {
+        g_pending_part.store(part_.c_str());
+        for (std::size_t k = 0; k < kSignals.size(); ++k) {
+            struct sigaction old {};
+            if (::sigaction(kSignals[k], nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+            struct sigaction act {};
+            act.sa_handler = remove_part_and_reraise;
+            sigemptyset(&act.sa_mask);
+            for (int s : kSignals) sigaddset(&act.sa_mask, s);
+            installed_[k] = ::sigaction(kSignals[k], &act, &old_[k]) == 0;
+        }
+    }
+    PartFileSignalGuard(const PartFileSignalGuard&) = delete;
+    PartFileSignalGuard& operator=(const PartFileSignalGuard&) = delete;
+    ~PartFileSignalGuard() {
+        for (std::size_t k = 0; k < kSignals.size(); ++k) {
+            if (installed_[k]) ::sigaction(kSignals[k], &old_[k], nullptr);
+        }
+        g_pending_part.store(nullptr);
+    }
+
+private:
+    static constexpr std::array<int, 2> kSignals{SIGINT, SIGTERM};
+    std::string part_;
+    std::array<struct sigaction, 2> old_{};
+    std::array<bool, 2> installed_{};
+};
+#else
+struct PartFileSignalGuard {
+    explicit PartFileSignalGuard(const fs::path&) {}
+};
+#endif
+
+// The file a write to `target` lands in: `target` itself, or, when it is a symbolic link, the file the link
+// chain ends at (as a shell redirect writes through a link), which need not exist yet. Refuses a destination
+// that exists and is not a regular file (a folder, a device, a pipe): renaming over it would replace it.
+fs::path write_destination(const fs::path& target, const std::string& shown) {
+    constexpr int kMaxHops = 40;  // the system's own limit on links in a path
+    fs::path at = target;
+    std::error_code ec;
+    for (int hop = 0; fs::is_symlink(fs::symlink_status(at, ec)); ++hop) {
+        if (hop == kMaxHops) throw JobFailure("cli: cannot write " + shown + ": too many levels of symbolic links");
+        const fs::path next = fs::read_symlink(at, ec);
+        if (ec) throw JobFailure("cli: cannot write " + shown + ": " + ec.message());
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    const fs::file_status st = fs::status(at, ec);
+    if (fs::exists(st) && !fs::is_regular_file(st)) {
+        throw JobFailure("cli: cannot write " + shown + ": " +
+                         (at == target ? std::string("not a regular file")
+                                       : "the link leads to " + path_text(at.string()) + ", not a regular file"));
+    }
+    return at;
+}
+
 }  // namespace
 
 AudioData read_audio(const std::string& path) {
-    const std::string shown = path_text(path);
-    SF_INFO info{};
-    SndFile file;
-    file.f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file.f) throw JobFailure("cli: failed to read " + shown + ": " + sf_strerror(nullptr));
-    if (info.channels <= 0 || info.frames < 0) {
-        throw JobFailure("cli: failed to read " + shown + ": the file declares no audio channels");
+    try {
+        recording_reader::Recording r = recording_reader::read_recording(path);
+        return AudioData{std::move(r.samples), r.frames, r.channels, r.sr};
+    } catch (const recording_reader::RecordingReadError& e) {
+        throw JobFailure("cli: failed to read " + path_text(path) + ": " + e.what());
     }
-    AudioData a;
-    a.channels = info.channels;
-    a.sr = info.samplerate;
-    a.samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_float(file.f, a.samples.data(), info.frames);
-    if (got < 0 || sf_error(file.f) != SF_ERR_NO_ERROR) {
-        throw JobFailure("cli: failed to read " + shown + ": " + sf_strerror(file.f));
-    }
-    if (got != info.frames) {
-        // The header promises more audio than the file holds: processing a part of it silently would give a
-        // plausible but wrong result.
-        throw JobFailure("cli: failed to read " + shown + ": the file is truncated (" + std::to_string(got) + " of " +
-                         std::to_string(info.frames) + " frames could be read)");
-    }
-    // libsndfile shortens a data chunk that runs past the end of the file and notes it in its log as
-    // "data : <declared> (should be <present>)".
-    char log[8192] = {};
-    sf_command(file.f, SFC_GET_LOG_INFO, log, sizeof log);
-    for (const char* at = log; (at = std::strstr(at, "\ndata : ")) != nullptr; ++at) {
-        const char* eol = std::strchr(at + 1, '\n');
-        const std::string line(at + 1, eol ? eol : at + std::strlen(at));
-        if (line.find("(should be") != std::string::npos) {
-            throw JobFailure("cli: failed to read " + shown + ": the file is truncated (" +
-                             std::to_string(info.frames) + " frames present, more declared in its header)");
-        }
-    }
-    a.frames = got;
-    return a;
 }
 
 void write_float_audio(const std::string& path, const std::vector<float>& samples, int channels, int sr) {
@@ -116,16 +162,18 @@ void write_float_audio(const std::string& path, const std::vector<float>& sample
         throw JobFailure("cli: cannot write " + shown + ": the container cannot hold 32-bit float samples");
     }
     std::error_code ec;
-    const fs::path folder = target.parent_path();
-    if (!folder.empty()) {
+    if (const fs::path folder = target.parent_path(); !folder.empty()) {
         fs::create_directories(folder, ec);
         if (ec) throw JobFailure("cli: cannot write " + shown + ": " + ec.message());
     }
+    const fs::path destination = write_destination(target, shown);
+    const fs::path folder = destination.parent_path();
     static std::atomic<int> counter{0};
     TempGuard temp;
     temp.path = (folder.empty() ? fs::path(".") : folder) /
-                ("." + target.filename().string() + "." + std::to_string(KVR_GETPID()) + "." +
+                ("." + destination.filename().string() + "." + std::to_string(KVR_GETPID()) + "." +
                  std::to_string(counter++) + ".part");
+    const PartFileSignalGuard interrupted(temp.path);
     {
         SndFile out;
         out.f = sf_open(temp.path.c_str(), SFM_WRITE, &info);
@@ -141,7 +189,7 @@ void write_float_audio(const std::string& path, const std::vector<float>& sample
         out.f = nullptr;
         if (rc != 0) throw JobFailure("cli: cannot write " + shown + ": " + sf_error_number(rc));
     }
-    fs::rename(temp.path, target, ec);
+    fs::rename(temp.path, destination, ec);
     if (ec) throw JobFailure("cli: cannot write " + shown + ": " + ec.message());
     temp.armed = false;
 }

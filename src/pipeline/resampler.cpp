@@ -35,7 +35,12 @@ std::vector<double> design_lowpass(std::int64_t in_rate, std::int64_t out_rate, 
     const double pass_hz = PASSBAND_FRAC * f_lo;
     const double stop_hz = STOPBAND_FRAC * f_lo;
     const double delta_w = 2.0 * std::numbers::pi * (stop_hz - pass_hz) / f_up;
-    auto n_taps = static_cast<std::int64_t>(std::ceil((STOPBAND_DB - 7.95) / (2.285 * delta_w)));
+    const double taps_wanted = std::ceil((STOPBAND_DB - 7.95) / (2.285 * delta_w));
+    if (!(taps_wanted + static_cast<double>(L) <= static_cast<double>(MAX_FILTER_TAPS))) {
+        throw InvalidValueError("cannot resample " + std::to_string(in_rate) + " Hz to " + std::to_string(out_rate) +
+                                " Hz: its filter would need more than " + std::to_string(MAX_FILTER_TAPS) + " taps");
+    }
+    auto n_taps = static_cast<std::int64_t>(taps_wanted);
     const double beta = 0.1102 * (STOPBAND_DB - 8.7);
     n_taps = ((n_taps + L - 1) / L) * L;
     const double cutoff = 0.5 * (pass_hz + stop_hz) / f_up;

@@ -8,6 +8,9 @@ namespace kvr::resampler::detail {
 inline constexpr double STOPBAND_DB = 80.0;   // stopband attenuation target A, dB
 inline constexpr double PASSBAND_FRAC = 0.42;  // passband edge, fraction of the lower rate
 inline constexpr double STOPBAND_FRAC = 0.5;   // stopband edge, fraction of the lower rate (its Nyquist)
+// Most prototype taps a design may have (64 MiB of double coefficients): a rate pair with few common factors
+// (9999991 -> 16000 Hz) would otherwise ask for gigabytes.
+inline constexpr std::int64_t MAX_FILTER_TAPS = std::int64_t{1} << 23;
 
 struct FilterDesign {
     std::int64_t L = 1;         // upsampling factor
@@ -22,7 +25,8 @@ struct FilterDesign {
 // Zeroth-order modified Bessel function of the first kind.
 double bessel_i0(double x);
 
-// The prototype filter for in_rate -> out_rate with upsampling factor L (rates positive whole numbers).
+// The prototype filter for in_rate -> out_rate with upsampling factor L (rates positive whole numbers). Throws
+// InvalidValueError when it would need more than MAX_FILTER_TAPS taps.
 std::vector<double> design_lowpass(std::int64_t in_rate, std::int64_t out_rate, std::int64_t L);
 
 // Everything derived for a rate pair (rates positive and different).

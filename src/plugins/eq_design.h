@@ -68,8 +68,10 @@ struct Stage {
     friend bool operator==(const Stage&, const Stage&) = default;
 };
 
-// The stage set of a new Eq: ten 0 dB peaking stages, Q 1.41, from 31.5 Hz to 16 kHz.
-inline constexpr std::array<Stage, MAX_STAGES> DEFAULT_STAGES{{
+// The stage set of a new Eq: ten 0 dB peaking stages, Q 1.41, from 31.5 Hz to 16 kHz. Const, not constexpr:
+// a constexpr std::string only compiles while it fits the library's in-place buffer, which checking builds
+// (-fsanitize=undefined) do not guarantee.
+inline const std::array<Stage, MAX_STAGES> DEFAULT_STAGES{{
     {"peaking", 31.5, 0.0, 1.41},
     {"peaking", 63.0, 0.0, 1.41},
     {"peaking", 125.0, 0.0, 1.41},

@@ -428,17 +428,16 @@ std::uint64_t StoreState::fuel_used() const {
 
 }  // namespace detail
 
-namespace {
-
-// A host function that calls `func` (a function of the same store in the other back end).
-HostFunction forwarder(const Func& func) {
-    return [func](const Caller&, std::span<const Val> args, std::span<Val> results) {
-        std::vector<Val> out = func.call(args);
+HostFunction detail::StoreState::forwarder(const Func& func) {
+    return [store = std::weak_ptr<StoreState>(func.store_), ref = func.ref_, type = func.type_](
+               const Caller&, std::span<const Val> args, std::span<Val> results) {
+        // Called only from inside a call on the store, which its caller holds alive.
+        std::shared_ptr<StoreState> alive = store.lock();
+        if (!alive) throw EngineError("a forwarded function outlived its store");
+        std::vector<Val> out = Func(std::move(alive), ref, type).call(args);
         for (std::size_t i = 0; i < results.size() && i < out.size(); ++i) results[i] = out[i];
     };
 }
-
-}  // namespace
 
 const Linker::Definition& detail::StoreState::linked_function(const Linker& linker, const ImportDesc& import,
                                                            const std::string& qualified) {

@@ -99,6 +99,9 @@ struct StoreState : std::enable_shared_from_this<StoreState> {
     // when it is missing, not a function or of another type). `qualified` is "module.name".
     static const Linker::Definition& linked_function(const Linker& linker, const ImportDesc& import,
                                                      const std::string& qualified);
+    // A host function that calls `func`, a function of this store in the other back end. It holds the store
+    // weakly: the store keeps its instances' imports, and a strong hold would make a cycle that never frees.
+    static HostFunction forwarder(const Func& func);
     std::size_t native_func_ref(const NativeFunc& f);
     Caller caller_for(std::size_t instance_ref) { return Caller(shared_from_this(), instance_ref, true); }
     std::vector<Val> call_native(std::size_t ref, const FuncType& type, std::span<const Val> args);

@@ -92,6 +92,31 @@ TEST(CliCommandLine, PrefixesValuesAndRepeatsParse) {
     EXPECT_EQ(spaced.options.input, "x y");
 }
 
+TEST(CliCommandLine, NegativeNumbersAreValuesOtherHyphenWordsOptions) {
+    // A word that looks like a negative number is taken as the option's value; anything else that starts with
+    // a hyphen is read as an option, so the option is left without its value.
+    const std::string many_digits = "-" + std::string(60000, '1');
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"-5", true},        {"-0.25", true}, {"-.5", true}, {many_digits, true}, {"-" + std::string(60000, '1') + ".5", true},
+        {"-5.", false},      {"-.", false},   {"-1e5", false}, {"-5x", false},  {"--5", false},
+    };
+    for (const auto& [word, is_value] : cases) {
+        SCOPED_TRACE(word.substr(0, 12));
+        if (is_value) {
+            EXPECT_EQ(cli::parse_args({"--vantrel", word}).options.vantrel, word);
+        } else {
+            EXPECT_THROW(cli::parse_args({"--vantrel", word}), cli::UsageError);
+        }
+    }
+    // As a word of its own, a 60000-digit negative number is an unrecognized argument.
+    try {
+        cli::parse_args({many_digits});
+        ADD_FAILURE() << "accepted";
+    } catch (const cli::UsageError& e) {
+        EXPECT_EQ(std::string(e.what()), "unrecognized arguments: " + many_digits);
+    }
+}
+
 TEST(CliCommandLine, DumpIgnoresEveryOtherOption) {
     ScratchDir dir;
     const std::string path = dir.file("nothing.kvp2");

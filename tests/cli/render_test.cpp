@@ -2,6 +2,13 @@
 // byte-identical repeats, downsampling, bad inputs and outputs, the reports.
 #include "cli_test_support.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "config/vantrel_config.h"
+#include "plugins/ziz_calib.h"
 #include "transcription/model_catalogue.h"
 
 namespace kvr::cli_test {
@@ -136,6 +143,82 @@ TEST_F(CliRenderTest, BadInputsAndOutputsFailCleanlyAndLeaveNoFile) {
         EXPECT_EQ(last.rfind(c.message_start, 0), 0u) << o.err;
         EXPECT_EQ(o.err.find("cli: wrote"), std::string::npos) << o.err;
         EXPECT_EQ(d.listing(), before) << "a failed run left files behind";
+    }
+}
+
+TEST_F(CliRenderTest, KnownFailuresAreReportedInTheirOwnWords) {
+    // Typed failures of the libraries (a configuration file, a calibration, a value) keep their message; only a
+    // failure of no known kind is reported as unexpected.
+    struct FailureCase {
+        std::function<void()> raise;
+        std::string message;
+    };
+    const std::vector<FailureCase> cases = {
+        {[] { throw vantrel_config::ConfigError("vantrel_config.json: top level must be a JSON object"); },
+         "cli: vantrel_config.json: top level must be a JSON object\n"},
+        {[] { throw ziz_calib::ZizError("sample_rate 4294967296 does not fit the calibration record"); },
+         "cli: sample_rate 4294967296 does not fit the calibration record\n"},
+        {[] { throw std::logic_error("broken invariant"); },
+         "KelvarinthVantrelInterfaceCli: unexpected failure: broken invariant\n"},
+    };
+    write_wav(dir.file("in.wav"), 2, 48000, 4800);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::ostringstream out, err;
+        cli::Context ctx{out, err, nullptr, nullptr};
+        ctx.make_kits = [&c]() -> std::unique_ptr<cli::KitServices> {
+            c.raise();
+            return nullptr;
+        };
+        EXPECT_EQ(cli::main_with(render_args(dir.file("in.wav"), dir.file("out.wav")), ctx), 1);
+        EXPECT_EQ(err.str(), c.message);
+        EXPECT_EQ(out.str(), "");
+    }
+}
+
+TEST_F(CliRenderTest, OutputThroughASymbolicLink) {
+    // As a shell redirect would: a link to a file, or to where a file may be made, is written through and
+    // stays a link; a link to anything else is refused and left as it was.
+    struct LinkCase {
+        std::string name;
+        std::function<void(const ScratchDir&)> make_target;  // may leave the target absent
+        std::string link_to;                                  // relative to the folder
+        std::string written;                                  // the file that receives the audio; "" when refused
+    };
+    const std::vector<LinkCase> cases = {
+        {"existing file", [](const ScratchDir& d) { std::ofstream(d.file("real.wav")) << "old"; }, "real.wav", "real.wav"},
+        {"absent file", [](const ScratchDir&) {}, "fresh.wav", "fresh.wav"},
+        {"link to a link", [](const ScratchDir& d) { fs::create_symlink("real.wav", d.file("hop.wav")); }, "hop.wav",
+         "real.wav"},
+        {"folder", [](const ScratchDir& d) { fs::create_directory(d.file("folder")); }, "folder", ""},
+        {"pipe", [](const ScratchDir& d) { ASSERT_EQ(::mkfifo(d.file("fifo").c_str(), 0600), 0); }, "fifo", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir d;
+        write_wav(d.file("in.wav"), 2, 48000, 4800);
+        c.make_target(d);
+        fs::create_symlink(c.link_to, d.file("out.wav"));
+        const Outcome o = run_cli(render_args(d.file("in.wav"), d.file("out.wav")));
+        EXPECT_TRUE(fs::is_symlink(d.file("out.wav")));
+        EXPECT_EQ(fs::read_symlink(d.file("out.wav")), fs::path(c.link_to));
+        const auto names = d.listing();
+        EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); }));
+        if (c.written.empty()) {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_NE(o.err.find("\ncli: cannot write " + d.file("out.wav") + ": the link leads to " + d.file(c.link_to) +
+                                 ", not a regular file\n"),
+                      std::string::npos)
+                << o.err;
+            EXPECT_EQ(o.err.find("cli: wrote"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(o.status, 0) << o.err;
+        SF_INFO info{};
+        SNDFILE* f = sf_open(d.file(c.written).c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr);
+        sf_close(f);
+        EXPECT_EQ(info.frames, 4800);
     }
 }
 

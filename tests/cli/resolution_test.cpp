@@ -145,6 +145,20 @@ TEST(CliParams, EveryMessage) {
         {"int beyond 64 bits", omni, {"Count=123456789012345678901234"},
          "cli: param 'Count' value 123456789012345678901234 out of range [0, 10]"},
         {"accepted forms", omni, {" ai = small ", "Gain=-12", "Count=+10", "Level=0", "Output EQ=flat", "AI=2"}, ""},
+        {"accepted number forms", omni, {"Gain=.5", "Gain=5.", "Gain=-.5E+1", "Gain=1e-0", "Count=007"}, ""},
+        {"lone point", omni, {"Gain=."}, "cli: param 'Gain' expects a float; got '.'"},
+        {"exponent without digits", omni, {"Gain=1e"}, "cli: param 'Gain' expects a float; got '1e'"},
+        {"trailing letter", omni, {"Gain=1e5x"}, "cli: param 'Gain' expects a float; got '1e5x'"},
+        {"sign alone", omni, {"Count=-"}, "cli: param 'Count' expects a int; got '-'"},
+        {"signed infinity", omni, {"Gain=-Infinity"}, "cli: param 'Gain' value -inf out of range [-12.0, 12.0]"},
+        // Very long values take time in proportion to their length and no stack.
+        {"40000-digit float", omni, {"Gain=" + std::string(40000, '9')},
+         "cli: param 'Gain' value inf out of range [-12.0, 12.0]"},
+        {"40000-digit int", omni, {"Count=" + std::string(40000, '9')},
+         "cli: param 'Count' value " + std::string(40000, '9') + " out of range [0, 10]"},
+        {"40000-digit enum value", omni, {"AI=" + std::string(40000, '7')},
+         "cli: bad value '" + std::string(40000, '7') +
+             "' for param 'AI'. Valid options:\n  Off (= 0)\n  Small (= 1)\n  Medium (= 2)\n  Large (= 3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

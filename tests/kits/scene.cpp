@@ -113,7 +113,22 @@ double directivity(const Capsule &c, const Vec3 &u) {
     switch (c.kind) {
     case Directivity::Figure8: return d;
     case Directivity::Cardioid: return 0.5 * (1.0 + d);
+    case Directivity::RawFigure8: return d;
     default: return 1.0;
+    }
+}
+
+// The raw gradient's roll-off: the first-order high-pass s/(s + 2 pi fc) by the bilinear transform with
+// prewarping, run in place.
+void raw_gradient_rolloff(std::vector<float> &x, double fs) {
+    const double k = std::tan(kPi * kRawGradientCornerHz / fs);
+    const double b0 = 1.0 / (1.0 + k), a1 = (k - 1.0) / (k + 1.0);
+    double x1 = 0.0, y1 = 0.0;
+    for (float &v : x) {
+        const double y = b0 * (v - x1) - a1 * y1;
+        x1 = v;
+        y1 = y;
+        v = static_cast<float>(y);
     }
 }
 
@@ -201,7 +216,24 @@ std::vector<std::vector<float>> render(const std::vector<Capsule> &capsules, con
                 o[t] = static_cast<float>(o[t] + g * read_fractional(s.signal, static_cast<double>(t) + adv));
         }
     }
+    for (std::size_t c = 0; c < capsules.size(); ++c)
+        if (capsules[c].kind == Directivity::RawFigure8) raw_gradient_rolloff(out[c], fs);
     return out;
+}
+
+std::vector<Source> diffuse_noise(double fs, double seconds, std::uint32_t seed, double rms, int waves, bool pink) {
+    std::vector<Source> sources;
+    const double golden_angle = kPi * (3.0 - std::sqrt(5.0));
+    const double gain = 1.0 / std::sqrt(static_cast<double>(waves));
+    for (int i = 0; i < waves; ++i) {
+        const double z = 1.0 - (2.0 * i + 1.0) / static_cast<double>(waves);
+        const double r = std::sqrt(std::max(0.0, 1.0 - z * z));
+        const double phi = golden_angle * i;
+        const std::uint32_t wave_seed = seed * 7919u + static_cast<std::uint32_t>(i);
+        std::vector<float> signal = pink ? pink_noise(fs, seconds, wave_seed, rms) : white_noise(fs, seconds, wave_seed, rms);
+        sources.push_back(Source{std::move(signal), {r * std::cos(phi), r * std::sin(phi), z}, gain});
+    }
+    return sources;
 }
 
 Vec3 pellavine_direction(double az_ccw_deg, double el_up_deg) {

@@ -13,10 +13,16 @@ namespace kvr::kit_scene {
 
 using Vec3 = std::array<double, 3>;
 
-enum class Directivity { Omni, Figure8, Cardioid };
+// RawFigure8 is a pressure-gradient capsule as it leaves the capsule, before any equalisation: the figure-eight
+// pattern with its natural low-frequency roll-off, a first-order high-pass at kRawGradientCornerHz (rising 6 dB
+// per octave below the corner, flat above, with the phase lead of a first-order section). Figure8 is the
+// idealised, already equalised gradient of the kit catalogue.
+enum class Directivity { Omni, Figure8, Cardioid, RawFigure8 };
+inline constexpr double kRawGradientCornerHz = 2000.0;
 
 // One capsule: a plane wave of amplitude s from unit direction u (array toward the source) gives
-// s(t + u.pos / c) times the directivity toward u: 1, u.axis, or (1 + u.axis) / 2.
+// s(t + u.pos / c) times the directivity toward u: 1, u.axis, or (1 + u.axis) / 2 (u.axis, then the roll-off,
+// for a raw gradient).
 struct Capsule {
     Vec3 pos_m{0.0, 0.0, 0.0};
     Vec3 axis{0.0, 0.0, 1.0};
@@ -39,6 +45,13 @@ std::vector<float> vowel_drone(double fs, double seconds, std::uint32_t seed, do
 std::vector<float> white_noise(double fs, double seconds, std::uint32_t seed, double rms = 0.1);
 std::vector<float> pink_noise(double fs, double seconds, std::uint32_t seed, double rms = 0.1);
 std::vector<float> sine(double fs, double seconds, double freq_hz, double amplitude = 0.1);
+
+// A diffuse noise field: `waves` independent noise plane waves (pink, or white when `pink` is false) from
+// directions spread evenly over the sphere (a Fibonacci lattice), each at gain 1/sqrt(waves) so that an omni
+// capsule receives about `rms`. Hand the sources to render(); on spaced (non-coincident) capsules every wave
+// costs a fractional-delay read per sample, so keep `waves` modest there.
+std::vector<Source> diffuse_noise(double fs, double seconds, std::uint32_t seed, double rms = 0.1, int waves = 32,
+                                  bool pink = true);
 
 // Renders the sources on the capsules: one vector per capsule (planar), `frames` samples each.
 std::vector<std::vector<float>> render(const std::vector<Capsule> &capsules, const std::vector<Source> &sources,

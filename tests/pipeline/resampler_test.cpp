@@ -306,6 +306,24 @@ TEST(StreamResampler, BadRatesAreRefused) {
     EXPECT_TRUE(StreamResampler(48000.7, 48000).identity());
 }
 
+TEST(StreamResampler, RatePairsWhoseFilterWouldBeHugeAreRefused) {
+    // 9999991 and 767999 Hz share no factor with 16000 Hz: hundreds of millions of taps, refused before any
+    // allocation. The common recording rates design well within the bound.
+    for (const double in : {9999991.0, 767999.0}) {
+        try {
+            StreamResampler rs(in, 16000);
+            ADD_FAILURE() << in;
+        } catch (const InvalidValueError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot resample " + std::to_string(static_cast<long>(in)) +
+                                                 " Hz to 16000 Hz: its filter would need more than 8388608 taps");
+        }
+    }
+    for (const double in : {44100.0, 88200.0, 96000.0, 192000.0, 352800.0, 768000.0}) {
+        const StreamResampler rs(in, 16000);
+        EXPECT_LE(rs.up() * rs.taps_per_branch(), detail::MAX_FILTER_TAPS) << in;
+    }
+}
+
 // A non-finite sample is filtered like any value: it reaches exactly the outputs whose window holds it, in its
 // own channel; the stream is clean again afterwards (no state poisoned). The offline driver cleans outputs.
 TEST(StreamResampler, NonFiniteInputReachesOnlyItsWindow) {

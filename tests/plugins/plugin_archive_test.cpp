@@ -294,6 +294,10 @@ TEST(PluginArchive, LoadsTheNativeKitPluginFromBothKinds) {
     }
 }
 
+// The plugins the exit test keeps referenced until the process ends: held from a global, so a leak checker
+// sees them as reachable rather than lost.
+const void* volatile plugins_alive_at_exit = nullptr;
+
 // At normal exit the native plugins loaded from the extraction root are closed and the root deleted.
 TEST(PluginArchiveDeathTest, ExitCleanUpRemovesTheRoot) {
     // A child of its own (re-executed, not forked), so it makes its own extraction root.
@@ -305,7 +309,7 @@ TEST(PluginArchiveDeathTest, ExitCleanUpRemovesTheRoot) {
         {
             const fs::path target = extract_plugin_archive(dir / "solo.zip");
             // Still referenced at exit (never destroyed): the clean-up must close them itself.
-            new auto(plugin_native::load_plugins(target));
+            plugins_alive_at_exit = new auto(plugin_native::load_plugins(target));
             std::ofstream(report) << session_root()->string();
             std::exit(0);
         },

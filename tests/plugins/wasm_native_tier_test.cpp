@@ -317,6 +317,43 @@ TEST(NativeTier, HostFunctionsGlobalsAndTables) {
     EXPECT_EQ(instance.func("call").call({Val::i32(1)}).at(0), Val::f64(1.5));
 }
 
+// A compiled instance importing a function of another instance of its store: the store and everything it holds
+// (here a host function's captured token) are freed with the last handle, in both back-end pairings.
+TEST(NativeTier, StoreLinkingItsOwnFunctionsIsFreedWithItsLastHandle) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const char* lib_wat = R"((module
+      (import "host" "seven" (func $seven (result i32)))
+      (func (export "f") (param i32) (result i32) (i32.add (local.get 0) (call $seven)))))";
+    const char* user_wat = R"((module
+      (import "lib" "f" (func $f (param i32) (result i32)))
+      (func (export "run") (param i32) (result i32) (call $f (local.get 0)))))";
+    for (const Backend lib_backend : {Backend::Compiled, Backend::Interpreter}) {
+        SCOPED_TRACE(lib_backend == Backend::Compiled ? "compiled library" : "interpreted library");
+        auto token = std::make_shared<int>(0);
+        {
+            const Engine engine = engine_for(Backend::Compiled);
+            const ModulePtr lib = engine_for(lib_backend).compile_wat(lib_wat);
+            const ModulePtr user = engine.compile_wat(user_wat);
+            ASSERT_EQ(user->backend(), Backend::Compiled);
+            Store store(engine);
+            Linker host;
+            host.define_host("host", "seven", {{}, {kvr::wasm_engine::ValType::I32}},
+                             [token](const kvr::wasm_engine::Caller&, std::span<const Val>, std::span<Val> results) {
+                                 results[0] = Val::i32(7);
+                             });
+            const auto a = store.instantiate(lib, host);
+            Linker linker;
+            linker.define_func("lib", "f", a.func("f"));
+            const auto b = store.instantiate(user, linker);
+            EXPECT_EQ(b.func("run").call({Val::i32(5)}).at(0), Val::i32(12));
+            EXPECT_GT(token.use_count(), 1);
+        }
+        EXPECT_EQ(token.use_count(), 1) << "the store was never freed";
+    }
+}
+
 // A trap on one thread never unwinds another: each thread traps or computes in its own store.
 TEST(NativeTier, TrapsStayOnTheirThread) {
     if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Checking builds, each in its own folder beside build/:
+#   scripts/sanitize.sh address   AddressSanitizer + UndefinedBehaviorSanitizer (leak checking on) in build-asan/,
+#                                 then the whole test suite
+#   scripts/sanitize.sh thread    ThreadSanitizer in build-tsan/, then the suites that run threads
+# Extra arguments go to ctest (for example -R Render to run a subset). KVR_SANITIZE_JOBS sets the build's and the
+# tests' parallelism (default 6).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-}
+shift || true
+jobs=${KVR_SANITIZE_JOBS:-6}
+export QT_QPA_PLATFORM=offscreen
+
+case "$kind" in
+  address)
+    dir=build-asan
+    option=-DKVR_SANITIZE_ADDRESS=ON
+    # Every finding fails its test: leaks included, UB reports end the process.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    filter=()
+    ;;
+  thread)
+    dir=build-tsan
+    option=-DKVR_SANITIZE_THREAD=ON
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+    # The suites whose tests run more than one thread: the WebAssembly engine, runtime and compiled tier, the
+    # plugin streams (WebAssembly and native), the offline driver, the kit registry's readers and the speech
+    # model loader.
+    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest)\.')
+    ;;
+  *)
+    echo "usage: scripts/sanitize.sh address|thread [ctest arguments...]" >&2
+    exit 2
+    ;;
+esac
+
+cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=ON
+cmake --build "$dir" -j "$jobs"
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${filter[@]}" "$@"

@@ -1,0 +1,3 @@
+// Compiles calibrator/level_stages.h on its own: it must include everything it needs.
+#include "calibrator/level_stages.h"
+#include "calibrator/level_stages.h"  // and survive a second inclusion

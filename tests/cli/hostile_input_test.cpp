@@ -1,0 +1,407 @@
+// The built console program against hostile and careless inputs: streams and files of unknown length, headers
+// that claim far more audio than the file holds, impossible sample rates, huge number texts, files cut inside
+// their headers, and termination while it works. Every run must end with its message and exit status, never by
+// a signal of its own, without a partial output and without allocating what a header claims.
+#include "cli_test_support.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace kvr::cli_test {
+namespace {
+
+constexpr const char* kTwoChannelKit = "Modules Vantrel (Tembrel) / QM400";
+constexpr const char* kSixChannelKit = "Boom Headset Vantrel (Corvane)";
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kInstrumented = true;  // shadow memory makes the program's peak size meaningless
+#else
+constexpr bool kInstrumented = false;
+#endif
+
+struct ChildRun {
+    bool exited = false;  // ended by exit(), not by a signal
+    int status = -1;      // exit status, or the signal number when !exited
+    long peak_kib = 0;    // the child's peak resident size
+    std::string err;
+    std::string out;
+};
+
+// A running console program: stdout and stderr go to files in `dir`; standard input comes from `stdin_bytes`
+// through a pipe when given, else from /dev/null.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, const ScratchDir& dir, const std::string& env = "",
+          const std::optional<std::string>& stdin_bytes = std::nullopt, const std::string& exe = KVR_CLI_EXE)
+        : out_file_(dir.file("child.out")), err_file_(dir.file("child.err")) {
+        int in_pipe[2] = {-1, -1};
+        if (stdin_bytes && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+        std::vector<std::string> argv{exe};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int in = stdin_bytes ? in_pipe[0] : ::open("/dev/null", O_RDONLY);
+            ::dup2(in, 0);
+            ::dup2(::open(out_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+            ::dup2(::open(err_file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+            if (stdin_bytes) ::close(in_pipe[1]);
+            ::setenv("KVR_UPDATE_CHANNEL", "stable", 1);
+            if (!env.empty()) ::putenv(const_cast<char*>(env.c_str()));
+            std::vector<char*> raw;
+            for (auto& a : argv) raw.push_back(a.data());
+            raw.push_back(nullptr);
+            ::execv(raw[0], raw.data());
+            ::_exit(127);
+        }
+        if (stdin_bytes) {
+            ::close(in_pipe[0]);
+            // The program may refuse the stream before reading all of it.
+            ::signal(SIGPIPE, SIG_IGN);
+            std::size_t done = 0;
+            while (done < stdin_bytes->size()) {
+                const ssize_t n = ::write(in_pipe[1], stdin_bytes->data() + done, stdin_bytes->size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(in_pipe[1]);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+
+    pid_t pid() const { return pid_; }
+    std::string err_so_far() const { return slurp(err_file_); }
+
+    ChildRun wait() {
+        ChildRun r;
+        int st = 0;
+        rusage usage{};
+        if (::wait4(pid_, &st, 0, &usage) != pid_) return r;
+        pid_ = -1;
+        r.exited = WIFEXITED(st);
+        r.status = r.exited ? WEXITSTATUS(st) : WTERMSIG(st);
+        r.peak_kib = usage.ru_maxrss;
+        r.out = slurp(out_file_);
+        r.err = slurp(err_file_);
+        fs::remove(out_file_);
+        fs::remove(err_file_);
+        return r;
+    }
+
+private:
+    std::string out_file_;
+    std::string err_file_;
+    pid_t pid_ = -1;
+};
+
+std::vector<std::string> render_args(const std::string& input, const std::string& output, const char* kit,
+                                     const char* mode) {
+    return {"--input", input, "--output", output, "--vantrel", kit, "--mode", mode};
+}
+
+// Deterministic noise, so that compressed files stay about as large as their audio.
+std::vector<float> noise_frames(int channels, int frames) {
+    std::vector<float> data(static_cast<std::size_t>(frames) * channels);
+    std::uint32_t state = 12345;
+    for (float& v : data) {
+        state = state * 1664525u + 1013904223u;
+        v = static_cast<float>(static_cast<std::int32_t>(state >> 8) % 16000) / 32768.0f;
+    }
+    return data;
+}
+
+// The bytes of a file written by libsndfile in `format`.
+std::string encoded(const ScratchDir& dir, int format, int channels, int sr, const std::vector<float>& data) {
+    const std::string path = dir.file("encoding.tmp");
+    write_audio(path, format, channels, sr, data);
+    std::string bytes = slurp(path);
+    fs::remove(path);
+    return bytes;
+}
+
+void put_le(std::string& bytes, std::size_t at, std::uint64_t v, int width) {
+    for (int k = 0; k < width; ++k) bytes.at(at + k) = static_cast<char>((v >> (8 * k)) & 0xFF);
+}
+
+// A FLAC whose STREAMINFO block (always the first, right after "fLaC" and its block header) counts `total`
+// samples per channel (36 bits; 0 means unknown).
+std::string flac_claiming(std::string bytes, std::uint64_t total) {
+    EXPECT_EQ(bytes.substr(0, 4), "fLaC");
+    bytes.at(21) = static_cast<char>((static_cast<unsigned char>(bytes.at(21)) & 0xF0) | ((total >> 32) & 0x0F));
+    for (int k = 0; k < 4; ++k) bytes.at(22 + k) = static_cast<char>((total >> (8 * (3 - k))) & 0xFF);
+    return bytes;
+}
+
+void write_bytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct HostileCase {
+    std::string name;
+    // Writes the input into the folder and returns the arguments; may set the bytes to pipe into the program.
+    std::function<std::vector<std::string>(const ScratchDir&, std::optional<std::string>&)> setup;
+    int status;
+    std::string message;  // a line of standard error starts with this; {DIR} stands for the scratch folder
+};
+
+TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
+    constexpr int kRate = 48000;
+    const std::vector<float> audio2 = noise_frames(2, 4800);  // about 19 KB as 16-bit samples
+    // The same audio as a WAV declaring `rate`, through the two-channel kit.
+    const auto wav_at = [&](int rate) {
+        return [&audio2, rate](const ScratchDir& d, std::optional<std::string>&) {
+            write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, audio2);
+            return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+        };
+    };
+    const std::vector<HostileCase> cases = {
+        {"piped WAV",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             in = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"piped WAV with a placeholder length",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             // What a writer that cannot seek back leaves in the header (sox writes these values).
+             std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             put_le(bytes, 4, 2147479588u, 4);
+             put_le(bytes, bytes.find("data") + 4, 2147479552u, 4);
+             in = bytes;
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"piped AU without a data size",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             std::string bytes = encoded(d, SF_FORMAT_AU | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             EXPECT_EQ(bytes.substr(0, 4), ".snd");
+             bytes.replace(8, 4, "\xFF\xFF\xFF\xFF");  // "unknown", as a stream writer gives it
+             in = bytes;
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"FLAC of unknown length",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_bytes(d.file("in.flac"), flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2), 0));
+             return render_args(d.file("in.flac"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "cli: input={DIR}/in.flac (4800 samples, 2 ch, 48000 Hz)"},
+        {"FLAC claiming 2^28 frames",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_bytes(d.file("in.flac"),
+                         flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2), 1ull << 28));
+             return render_args(d.file("in.flac"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.flac: the file is truncated (4800 of 268435456 frames could be read)"},
+        {"FLAC claiming 2^36 frames",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             // 2^36 - 1: the largest count the 36-bit field holds (2^36 itself wraps to 0, "unknown").
+             write_bytes(d.file("in.flac"), flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2),
+                                                          (1ull << 36) - 1));
+             return render_args(d.file("in.flac"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.flac: the file is truncated (4800 of 68719476735 frames could be read)"},
+        {"WAV claiming 2^28 frames",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             put_le(bytes, bytes.find("data") + 4, (1ull << 28) * 4, 4);
+             write_bytes(d.file("in.wav"), bytes);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: the file is truncated (4800 frames present, more declared in its header)"},
+        {"RF64 WAV claiming 2^36 frames",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             std::string bytes = encoded(d, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             const std::size_t ds64 = bytes.find("ds64");
+             EXPECT_NE(ds64, std::string::npos);
+             put_le(bytes, ds64 + 16, (1ull << 36) * 4, 8);  // data size
+             put_le(bytes, ds64 + 24, 1ull << 36, 8);        // sample count
+             write_bytes(d.file("in.wav"), bytes);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: the file is truncated (4800 of 68719476736 frames could be read)"},
+        {"WAV declaring 9999991 Hz",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             EXPECT_EQ(bytes.substr(12, 4), "fmt ");
+             put_le(bytes, 24, 9999991, 4);
+             write_bytes(d.file("in.wav"), bytes);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
+        {"WAV declaring 999 Hz",
+         wav_at(999),
+         1, "cli: failed to read {DIR}/in.wav: sample rate 999 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
+        {"WAV at 768000 Hz, the highest recording rate",
+         wav_at(768000),
+         0, "     wav rate 768000 Hz -> algorithm rate 48000 Hz (input downsampled)"},
+        {"WAV at 767999 Hz, sharing no factor with the kit's rate",
+         wav_at(767999),
+         1, "cli: cannot resample 767999 Hz to 48000 Hz: its filter would need more than 8388608 taps"},
+        {"WAV cut inside its data chunk header",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             const std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             write_bytes(d.file("in.wav"), bytes.substr(0, bytes.find("data") + 6));
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: the file is truncated inside its headers"},
+        {"60000-digit argument",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             auto args = render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+             args.push_back("-" + std::string(60000, '1'));
+             return args;
+         },
+         2, "KelvarinthVantrelInterfaceCli: error: unrecognized arguments: -111111"},
+        {"40000-digit parameter value",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_wav(d.file("in.wav"), 6, kRate, 4800);
+             auto args = render_args(d.file("in.wav"), d.file("out.wav"), kSixChannelKit, "Long Boom / Adaptive");
+             args.push_back("--param");
+             args.push_back("AI=" + std::string(40000, '7'));
+             return args;
+         },
+         1, "cli: bad value '777777"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        std::optional<std::string> piped;
+        const auto args = c.setup(dir, piped);
+        const auto started = std::chrono::steady_clock::now();
+        Child child(args, dir, "", piped);
+        const ChildRun r = child.wait();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::cout << "[ " << c.name << ": " << seconds << " s, peak " << r.peak_kib / 1024 << " MiB ]\n";
+        ASSERT_TRUE(r.exited) << "ended by signal " << r.status << "\n" << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err.substr(0, 2000);
+        std::string expected = c.message;
+        if (const auto at = expected.find("{DIR}"); at != std::string::npos) expected.replace(at, 5, dir.path().string());
+        EXPECT_TRUE(r.err.rfind(expected, 0) == 0 || r.err.find("\n" + expected) != std::string::npos)
+            << r.err.substr(0, 2000);
+        EXPECT_EQ(fs::exists(dir.file("out.wav")), c.status == 0);
+        // A header's claim is never allocated: the program stays far below what 2^28 stereo frames would take.
+        if (!kInstrumented) {
+            EXPECT_LT(r.peak_kib, 100 * 1024);
+        }
+    }
+}
+
+TEST(CliHostileInput, BrokenConfigurationFileIsReportedInItsOwnWords) {
+    // A copy of the program with its kit module and a configuration file that is valid JSON of the wrong shape.
+    ScratchDir dir;
+    const fs::path bundle = fs::path(KVR_CLI_EXE).parent_path();
+    const std::string exe = dir.file("KelvarinthVantrelInterfaceCli");
+    fs::copy_file(KVR_CLI_EXE, exe);
+    fs::copy_file(bundle / "kvblock_vantrel_kits.kvp2", dir.file("kvblock_vantrel_kits.kvp2"));
+    write_bytes(dir.file("vantrel_config.json"), "[1, 2]\n");
+    write_wav(dir.file("in.wav"), 2, 48000, 4800);
+    Child child(render_args(dir.file("in.wav"), dir.file("out.wav"), kTwoChannelKit, "Omni"), dir, "", std::nullopt, exe);
+    const ChildRun r = child.wait();
+    ASSERT_TRUE(r.exited) << r.err;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "cli: " + dir.file("vantrel_config.json") + ": top level must be a JSON object\n");
+    EXPECT_FALSE(fs::exists(dir.file("out.wav")));
+}
+
+TEST(CliHostileInput, UnknownLengthFlacRendersLikeTheSameAudioAsWav) {
+    ScratchDir dir;
+    const std::vector<float> audio = noise_frames(6, 48000 * 3 / 2);
+    write_audio(dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 48000, audio);
+    write_bytes(dir.file("take.flac"), flac_claiming(encoded(dir, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 6, 48000, audio), 0));
+    for (const char* name : {"take.wav", "take.flac"}) {
+        auto args = render_args(dir.file(name), dir.file(std::string(name) + ".out.wav"), kSixChannelKit,
+                                "Long Boom / Adaptive");
+        args.insert(args.end(), {"--param", "AI=Small"});
+        Child child(args, dir);
+        const ChildRun r = child.wait();
+        ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+        EXPECT_NE(r.err.find("(72000 samples, 6 ch, 48000 Hz)"), std::string::npos) << r.err;
+    }
+    const std::string from_wav = slurp(dir.file("take.wav.out.wav"));
+    EXPECT_GT(from_wav.size(), 72000u * 4u);
+    EXPECT_EQ(slurp(dir.file("take.flac.out.wav")), from_wav);
+}
+
+TEST(CliHostileInput, TerminationDuringARenderLeavesNoOutputNorPartFile) {
+    ScratchDir dir;
+    write_wav(dir.file("long.wav"), 6, 48000, 48000 * 30);
+    const auto before = dir.listing();
+    auto args = render_args(dir.file("long.wav"), dir.file("out.wav"), kSixChannelKit, "Long Boom / Adaptive");
+    args.insert(args.end(), {"--param", "AI=Small"});
+    // The interpreter keeps the render busy for a few seconds.
+    Child child(args, dir, "KVR_WASM_BACKEND=interpreter");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (child.err_so_far().find("algorithm rate") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
+    const ChildRun r = child.wait();
+    EXPECT_NE(r.err.find("algorithm rate"), std::string::npos) << r.err;
+    EXPECT_FALSE(r.exited && r.status == 0) << "the render finished before it was terminated";
+    EXPECT_EQ(r.err.find("cli: wrote"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.listing(), before);
+}
+
+// The temporary file exists only while the output is written; an interrupt or termination then removes it.
+TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        ScratchDir dir;
+        bool caught_writing = false;
+        // Each try writes a larger file, until the signal lands while the temporary file exists.
+        for (int attempt = 0; attempt < 6 && !caught_writing; ++attempt) {
+            const std::vector<float> samples(std::size_t{1} << (22 + attempt), 0.25f);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                try {
+                    cli::write_float_audio(dir.file("out.wav"), samples, 2, 48000);
+                } catch (...) {
+                    ::_exit(3);
+                }
+                ::_exit(0);
+            }
+            ASSERT_GT(pid, 0);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < deadline) {
+                const auto names = dir.listing();
+                if (std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); })) {
+                    caught_writing = ::kill(pid, sig) == 0;
+                    break;
+                }
+                int st = 0;
+                if (::waitpid(pid, &st, WNOHANG) == pid) break;  // finished first: try a larger file
+            }
+            int st = 0;
+            ::waitpid(pid, &st, 0);
+            if (caught_writing) {
+                // Ended by the signal itself, unless the write completed just before it arrived.
+                EXPECT_TRUE(WIFSIGNALED(st) ? WTERMSIG(st) == sig : WIFEXITED(st) && WEXITSTATUS(st) == 0);
+                const auto names = dir.listing();
+                EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); }));
+                if (WIFSIGNALED(st)) {
+                    EXPECT_FALSE(fs::exists(dir.file("out.wav")));
+                }
+            }
+            fs::remove(dir.file("out.wav"));
+        }
+        EXPECT_TRUE(caught_writing) << "the signal never arrived while the file was written";
+    }
+}
+
+}  // namespace
+}  // namespace kvr::cli_test
