@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -138,10 +139,13 @@ private:
 std::unique_ptr<SerialPort> open_port(const std::string& device, const PortSettings& settings) {
     const speed_t speed = speed_for(settings.baud);
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw SerialError("could not open port " + device + ": " + errno_text(errno));
+    if (fd < 0) throw SerialError(errno_text(errno));
     auto port = std::make_unique<TermiosPort>(fd, settings);
+    // One program at a time on a port, as on Windows: another holder's lock refuses the open.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        throw SerialError(errno == EWOULDBLOCK ? "the port is in use by another program" : errno_text(errno));
     termios mode{};
-    if (::tcgetattr(fd, &mode) != 0) throw SerialError("could not configure port " + device + ": " + errno_text(errno));
+    if (::tcgetattr(fd, &mode) != 0) throw SerialError("cannot configure the port: " + errno_text(errno));
     ::cfmakeraw(&mode);
     mode.c_cflag |= CLOCAL | CREAD;
     mode.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | CRTSCTS);
@@ -151,7 +155,7 @@ std::unique_ptr<SerialPort> open_port(const std::string& device, const PortSetti
     ::cfsetispeed(&mode, speed);
     ::cfsetospeed(&mode, speed);
     if (::tcsetattr(fd, TCSANOW, &mode) != 0)
-        throw SerialError("could not configure port " + device + ": " + errno_text(errno));
+        throw SerialError("cannot configure the port: " + errno_text(errno));
     // DTR and RTS asserted, as on opening; a port without modem lines (a pseudo terminal) has nothing to set.
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd, TIOCMBIS, &lines);

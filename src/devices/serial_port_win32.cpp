@@ -89,7 +89,7 @@ std::unique_ptr<SerialPort> open_port(const std::string& device, const PortSetti
     const std::string path = device.rfind("\\\\.\\", 0) == 0 ? device : "\\\\.\\" + device;
     const HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) throw SerialError("could not open port " + device + ": " + last_error_text());
+    if (handle == INVALID_HANDLE_VALUE) throw SerialError(last_error_text());
     auto port = std::make_unique<Win32Port>(handle);
     DCB control{};
     control.DCBlength = sizeof control;

@@ -52,6 +52,19 @@ TEST(SerialPortBackend, VanishedDeviceAndClosedPortFailWithTheLayersError) {
     EXPECT_THROW(open_port(pty.slave_path(), PortSettings{12345, 1.0, 1.0}), SerialError);
 }
 
+TEST(SerialPortBackend, APortHeldByAnotherOpenIsRefused) {
+    test::PtyPair pty;
+    auto holder = open_slave(pty);
+    try {
+        open_slave(pty);
+        FAIL() << "a second open succeeded";
+    } catch (const SerialError& e) {
+        EXPECT_STREQ(e.what(), "the port is in use by another program");
+    }
+    holder->close();
+    EXPECT_NO_THROW(open_slave(pty)) << "free again once closed";
+}
+
 TEST(SerialPortBackend, ListingWorksHere) { EXPECT_NO_THROW(list_ports()); }
 
 }  // namespace

@@ -110,8 +110,7 @@ TEST(TorvuConsole, RealBackendDeliversBothCommandsToThePseudoTerminal) {
 TEST(TorvuConsole, RealBackendHereHasNoBoard) {
     EXPECT_EQ(find_serial_port(), std::nullopt);
     const auto result = send_set_vantrel_raw("/dev/kvr-no-such-port");
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.message.rfind("Cannot open /dev/kvr-no-such-port: ", 0), 0u) << result.message;
+    EXPECT_EQ(result, (devices::DeviceResult{false, "Cannot open /dev/kvr-no-such-port: No such file or directory"}));
 }
 
 }  // namespace
