@@ -154,8 +154,7 @@ std::unique_ptr<SerialPort> open_port(const std::string& device, const PortSetti
     mode.c_cc[VTIME] = 0;
     ::cfsetispeed(&mode, speed);
     ::cfsetospeed(&mode, speed);
-    if (::tcsetattr(fd, TCSANOW, &mode) != 0)
-        throw SerialError("cannot configure the port: " + errno_text(errno));
+    if (::tcsetattr(fd, TCSANOW, &mode) != 0) throw SerialError("cannot configure the port: " + errno_text(errno));
     // DTR and RTS asserted, as on opening; a port without modem lines (a pseudo terminal) has nothing to set.
     int lines = TIOCM_DTR | TIOCM_RTS;
     (void)::ioctl(fd, TIOCMBIS, &lines);

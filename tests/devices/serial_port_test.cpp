@@ -2,6 +2,8 @@
 // input, writes, and a device that vanishes.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "devices/serial_port.h"
