@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "devices/device_result.h"
+#include "devices/serial_port_internal.h"
 
 namespace kvr::devices {
 
@@ -37,15 +38,21 @@ namespace {
 const std::string EMPTY;
 }  // namespace
 
+namespace detail {
+
+std::string listed_device_name(platform::OsKind os, std::string_view port_name, std::string_view system_location) {
+    return std::string(os == platform::OsKind::Windows ? port_name : system_location);
+}
+
+}  // namespace detail
+
 std::vector<SerialPortInfo> list_ports() {
+    const platform::OsKind os = platform::current_profile().os;
     std::vector<SerialPortInfo> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialPortInfo port;
-#if defined(_WIN32)
-        port.device = info.portName().toStdString();  // "COM7"
-#else
-        port.device = info.systemLocation().toStdString();  // "/dev/ttyACM0"
-#endif
+        port.device =
+            detail::listed_device_name(os, info.portName().toStdString(), info.systemLocation().toStdString());
         if (info.hasVendorIdentifier() && info.hasProductIdentifier()) {
             port.vid = info.vendorIdentifier();
             port.pid = info.productIdentifier();

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "devices/serial_port.h"
+#include "devices/serial_port_internal.h"
 #include "support/pty_pair.h"
 
 namespace kvr::serial {
@@ -65,6 +66,14 @@ TEST(SerialPortBackend, APortHeldByAnotherOpenIsRefused) {
     }
     holder->close();
     EXPECT_NO_THROW(open_slave(pty)) << "free again once closed";
+}
+
+TEST(SerialPortBackend, ListedPortsAreOpenedByTheSystemsName) {
+    using platform::OsKind;
+    EXPECT_EQ(detail::listed_device_name(OsKind::Windows, "COM7", "\\\\.\\COM7"), "COM7");
+    EXPECT_EQ(detail::listed_device_name(OsKind::Linux, "ttyACM0", "/dev/ttyACM0"), "/dev/ttyACM0");
+    EXPECT_EQ(detail::listed_device_name(OsKind::MacOS, "cu.usbmodem1101", "/dev/cu.usbmodem1101"),
+              "/dev/cu.usbmodem1101");
 }
 
 TEST(SerialPortBackend, ListingWorksHere) { EXPECT_NO_THROW(list_ports()); }
