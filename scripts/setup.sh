@@ -14,7 +14,7 @@ PACKAGES=(
   # numerics
   libfftw3-dev libeigen3-dev
   # text, net, system
-  nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libssl-dev libffi-dev
+  nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libssl-dev libffi-dev ca-certificates
   # WebAssembly
   wabt clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
   # tests

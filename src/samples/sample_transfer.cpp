@@ -1,0 +1,399 @@
+// Verified transfers into the sample cache: HTTPS download and adoption of a local copy. Both stream in chunks
+// through "<dest>.part", hash while writing, and rename over the destination only content that matches its
+// manifest token; only then is the clip recorded in the index.
+#include <curl/curl.h>
+#include <openssl/evp.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "samples/ca_certs.h"
+#include "samples/sample_library.h"
+#include "samples/sample_library_internal.h"
+
+namespace kvr::sample_library {
+
+std::atomic<long> FETCH_TIMEOUT_S_{15};
+
+Sha256::Sha256() : ctx_(EVP_MD_CTX_new()) {
+    if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) {
+        EVP_MD_CTX_free(ctx_);
+        throw std::runtime_error("SHA-256 is unavailable");
+    }
+}
+
+Sha256::~Sha256() { EVP_MD_CTX_free(ctx_); }
+
+void Sha256::update(const char* data, std::size_t size) { EVP_DigestUpdate(ctx_, data, size); }
+
+std::string Sha256::hex() {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_DigestFinal_ex(ctx_, digest, &size);
+    static constexpr char HEX[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned int i = 0; i < size; ++i) {
+        out += HEX[digest[i] >> 4];
+        out += HEX[digest[i] & 0xF];
+    }
+    return out;
+}
+
+std::string sha256_hex_(std::string_view bytes) {
+    Sha256 digest;
+    digest.update(bytes.data(), bytes.size());
+    return digest.hex();
+}
+
+namespace {
+
+// libcurl's process-wide set-up, done once while the program starts (before any thread can transfer).
+const CURLcode g_curl_global = curl_global_init(CURL_GLOBAL_DEFAULT);
+
+std::mutex g_base_url_lock;
+std::optional<std::string> g_base_url_override;
+
+// A failure of the HTTP exchange, attached as the cause of a SampleDownloadError.
+class TransferError : public std::runtime_error {
+public:
+    TransferError(const std::string& text, long http_status) : std::runtime_error(text), http_status(http_status) {}
+    const long http_status;  // 0 when no error status was received
+};
+
+// The temporary file of one transfer. Opening truncates; close() comes before every removal or rename.
+class PartFile {
+public:
+    explicit PartFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~PartFile() { close_quietly(); }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    bool is_open() const { return stream_ != nullptr; }
+    void open() {
+        errno = 0;
+        stream_ = open_file_(path_, "wb");
+        if (!stream_) throw OsError(errno ? errno : EIO, path_);
+        std::setvbuf(stream_, nullptr, _IONBF, 0);  // chunks go straight to the file, without a copy
+    }
+    void write(const char* data, std::size_t size) {
+        if (std::fwrite(data, 1, size, stream_) != size) throw OsError(errno ? errno : EIO, path_);
+    }
+    void close() {
+        if (!stream_) return;
+        const int result = std::fclose(stream_);
+        stream_ = nullptr;
+        if (result != 0) throw OsError(errno ? errno : EIO, path_);
+    }
+    void close_quietly() noexcept {
+        if (stream_) std::fclose(stream_);
+        stream_ = nullptr;
+    }
+    // Closes and removes the file, a leftover of an earlier attempt included; its absence is no error.
+    void discard() noexcept {
+        close_quietly();
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+
+private:
+    std::filesystem::path path_;
+    std::FILE* stream_ = nullptr;
+};
+
+// Where an entry lands: the cache-relative path, the destination and its part file, with the folders made.
+struct Destination {
+    std::string rel;
+    std::filesystem::path dest;
+    std::filesystem::path part;
+};
+
+Destination prepare_destination(const RemoteSample& entry, const std::filesystem::path& cache) {
+    Destination d;
+    d.rel = cache_rel_path(entry.path());
+    d.dest = cache / utf8_path_(d.rel);
+    std::filesystem::create_directories(d.dest.parent_path());
+    d.part = d.dest;
+    d.part += ".part";
+    return d;
+}
+
+bool is_set(const CancelFlag* cancel) { return cancel && cancel->load(); }
+
+// Moves the verified part over the destination and records it; failures here pass unchanged.
+void put_in_place(const Destination& d, const std::filesystem::path& cache, const RemoteSample& entry,
+                  std::int64_t n_bytes) {
+    std::filesystem::rename(d.part, d.dest);
+    record_in_index_(cache, d.rel, entry.sha256(), n_bytes);
+}
+
+// ---- HTTPS
+
+struct CurlHandle {
+    CURL* curl = curl_easy_init();
+    char error[CURL_ERROR_SIZE] = {};
+    ~CurlHandle() { curl_easy_cleanup(curl); }
+};
+
+CURLcode install_context(CURL*, void* ssl_ctx, void* context) {
+    static_cast<const ca_certs::TlsContext*>(context)->install(static_cast<ssl_ctx_st*>(ssl_ctx));
+    return CURLE_OK;
+}
+
+// The request options every exchange with the store shares: the shared trust context, verification of
+// chain and host name, and a signal-free resolver (transfers run on worker threads).
+void configure(CurlHandle& handle, const std::string& url, const ca_certs::TlsContext& context) {
+    if (!handle.curl) throw std::runtime_error("cannot create an HTTPS request");
+    CURL* curl = handle.curl;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle.error);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The trust store is the shared context's alone: libcurl loads no CA file of its own first.
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, install_context);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<ca_certs::TlsContext*>(&context));
+}
+
+std::string curl_error_text(const CurlHandle& handle, CURLcode code) {
+    return handle.error[0] ? std::string(handle.error) : std::string(curl_easy_strerror(code));
+}
+
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+// One download's state, shared with libcurl's write callback.
+struct Download {
+    Download(const ProgressCallback& progress, const CancelFlag* cancel_flag, CURL* handle, std::filesystem::path part_path)
+        : progress_cb(progress), cancel(cancel_flag), curl(handle), part(std::move(part_path)) {}
+    const ProgressCallback& progress_cb;
+    const CancelFlag* cancel;
+    CURL* curl;
+    PartFile part;
+    Sha256 digest;
+    std::int64_t n_read = 0;
+    bool cancelled = false;
+    bool error_status = false;
+    std::exception_ptr file_error;      // creating or writing the part file
+    std::exception_ptr callback_error;  // raised by progress_cb: passes unchanged
+};
+
+// Receives one chunk of the body (at most CHUNK_BYTES_: the receive buffer's size). Never throws into libcurl.
+std::size_t receive_chunk(char* data, std::size_t, std::size_t size, void* user) {
+    auto& t = *static_cast<Download*>(user);
+    try {
+        if (!t.part.is_open()) {
+            long status = 0;
+            curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+            if (!is_success(status)) {
+                t.error_status = true;
+                return 0;
+            }
+            t.part.open();
+        }
+        if (is_set(t.cancel)) {
+            t.cancelled = true;
+            return 0;
+        }
+        t.part.write(data, size);
+    } catch (...) {
+        t.file_error = std::current_exception();
+        return 0;
+    }
+    t.digest.update(data, size);
+    t.n_read += static_cast<std::int64_t>(size);
+    if (t.progress_cb) {
+        try {
+            t.progress_cb(static_cast<std::int64_t>(size));
+        } catch (...) {
+            t.callback_error = std::current_exception();
+            return 0;
+        }
+    }
+    return size;
+}
+
+[[noreturn]] void fail_exchange(const RemoteSample& entry, const std::string& text, std::exception_ptr cause,
+                                bool not_found = false) {
+    throw SampleDownloadError("download failed for " + entry.path() + ": " + text, not_found, std::move(cause));
+}
+
+// Runs the GET; returns with the whole body in the part file (closed) or throws after removing the part.
+void fetch_body(Download& t, CurlHandle& handle, const RemoteSample& entry) {
+    const CURLcode code = curl_easy_perform(handle.curl);
+    long status = 0;
+    curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
+    if (t.callback_error) {
+        t.part.close_quietly();
+        std::rethrow_exception(t.callback_error);
+    }
+    if (t.cancelled) {
+        t.part.discard();
+        throw SampleDownloadCancelled();
+    }
+    if (t.file_error) {
+        t.part.discard();
+        try {
+            std::rethrow_exception(t.file_error);
+        } catch (const std::exception& error) {
+            fail_exchange(entry, error.what(), t.file_error);
+        }
+    }
+    if (t.error_status || (code == CURLE_OK && !is_success(status))) {
+        t.part.discard();
+        const std::string text = "HTTP " + std::to_string(status);
+        fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, status)), status == 404);
+    }
+    if (code != CURLE_OK) {
+        t.part.discard();
+        const std::string text = curl_error_text(handle, code);
+        fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, 0)));
+    }
+    try {
+        if (!t.part.is_open()) t.part.open();  // an empty body
+        // The final, empty read: a cancel set during the last chunk is still seen.
+        if (is_set(t.cancel)) {
+            t.part.discard();
+            throw SampleDownloadCancelled();
+        }
+        t.part.close();
+    } catch (const OsError& error) {
+        t.part.discard();
+        fail_exchange(entry, error.what(), std::current_exception());
+    }
+}
+
+}  // namespace
+
+std::string default_base_url_() {
+    std::lock_guard<std::mutex> hold(g_base_url_lock);
+    return g_base_url_override.value_or(std::string(DEFAULT_BASE_URL));
+}
+
+void set_default_base_url_(std::optional<std::string> base_url) {
+    std::lock_guard<std::mutex> hold(g_base_url_lock);
+    g_base_url_override = std::move(base_url);
+}
+
+std::filesystem::path download(const RemoteSample& entry, const std::filesystem::path& cache,
+                               const std::optional<std::string>& base_url, const ProgressCallback& progress_cb,
+                               const CancelFlag* cancel) {
+    const Destination d = prepare_destination(entry, cache);
+    const std::string url = url_for_(base_url ? *base_url : default_base_url_(), entry.path());
+    CurlHandle handle;
+    Download t(progress_cb, cancel, handle.curl, d.part);
+    std::shared_ptr<const ca_certs::TlsContext> context;
+    try {
+        if (g_curl_global != CURLE_OK) throw std::runtime_error("libcurl could not be initialised");
+        context = ca_certs::ssl_context();
+        configure(handle, url, *context);
+    } catch (const std::exception& error) {
+        t.part.discard();
+        fail_exchange(entry, error.what(), std::current_exception());
+    }
+    const long timeout = FETCH_TIMEOUT_S_.load();
+    curl_easy_setopt(handle.curl, CURLOPT_CONNECTTIMEOUT, timeout);
+    // The time-out bounds each wait for data, not the whole transfer: less than 1 byte/s for that long fails.
+    curl_easy_setopt(handle.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(handle.curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_easy_setopt(handle.curl, CURLOPT_BUFFERSIZE, static_cast<long>(CHUNK_BYTES_));
+    curl_easy_setopt(handle.curl, CURLOPT_WRITEFUNCTION, receive_chunk);
+    curl_easy_setopt(handle.curl, CURLOPT_WRITEDATA, &t);
+    fetch_body(t, handle, entry);
+
+    if (t.digest.hex() != entry.sha256()) {
+        t.part.discard();
+        throw SampleDownloadError("integrity check failed for " + entry.path() + " (" + std::to_string(t.n_read) +
+                                      " bytes received)",
+                                  true);
+    }
+    put_in_place(d, cache, entry, t.n_read);
+    log_().info("sample cached: " + entry.path() + " -> " + d.rel + " (" + std::to_string(t.n_read) + " bytes)");
+    return d.dest;
+}
+
+std::optional<std::int64_t> content_length(const RemoteSample& entry, const std::optional<std::string>& base_url,
+                                           std::optional<double> timeout) {
+    try {
+        if (g_curl_global != CURLE_OK) return std::nullopt;
+        const auto context = ca_certs::ssl_context();
+        CurlHandle handle;
+        configure(handle, url_for_(base_url ? *base_url : default_base_url_(), entry.path()), *context);
+        const double seconds = timeout.value_or(static_cast<double>(FETCH_TIMEOUT_S_.load()));
+        const long ms = seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 1L;
+        curl_easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(handle.curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        curl_easy_setopt(handle.curl, CURLOPT_TIMEOUT_MS, ms);
+        if (curl_easy_perform(handle.curl) != CURLE_OK) return std::nullopt;
+        long status = 0;
+        curl_off_t length = -1;
+        curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_getinfo(handle.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (!is_success(status) || length < 0) return std::nullopt;
+        return static_cast<std::int64_t>(length);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSample& entry,
+                            const std::filesystem::path& cache, const ProgressCallback& progress_cb,
+                            const CancelFlag* cancel) {
+    const Destination d = prepare_destination(entry, cache);
+    PartFile part(d.part);
+    Sha256 digest;
+    std::int64_t n_bytes = 0;
+    std::FILE* input = nullptr;
+    const auto close_input = [&input] {
+        if (input) std::fclose(input);
+        input = nullptr;
+    };
+    try {
+        errno = 0;
+        input = open_file_(source, "rb");
+        if (!input) throw OsError(errno ? errno : EIO, source);
+        std::setvbuf(input, nullptr, _IONBF, 0);
+        part.open();
+        std::vector<char> buffer(CHUNK_BYTES_);
+        while (true) {
+            if (is_set(cancel)) throw SampleDownloadCancelled();
+            const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
+            if (got == 0) {
+                if (std::ferror(input)) throw OsError(errno ? errno : EIO, source);
+                break;
+            }
+            part.write(buffer.data(), got);
+            digest.update(buffer.data(), got);
+            n_bytes += static_cast<std::int64_t>(got);
+            if (progress_cb) progress_cb(static_cast<std::int64_t>(got));
+        }
+        part.close();
+        close_input();
+    } catch (const OsError& error) {
+        part.discard();
+        close_input();
+        throw SampleDownloadError("could not copy " + path_text_(source) + ": " + error.what(), false,
+                                  std::current_exception());
+    } catch (const SampleDownloadCancelled&) {
+        part.discard();
+        close_input();
+        throw;
+    } catch (...) {
+        part.close_quietly();  // an error of progress_cb: the part stays for the next attempt to truncate
+        close_input();
+        throw;
+    }
+    if (digest.hex() != entry.sha256()) {
+        part.discard();
+        throw SampleDownloadError(path_text_(source) + " does not match " + entry.path());
+    }
+    put_in_place(d, cache, entry, n_bytes);
+    log_().info("sample cached: " + entry.path() + " -> " + d.rel + " (from " + path_text_(source) + ")");
+    return d.dest;
+}
+
+}  // namespace kvr::sample_library
