@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "pipeline/resampler.h"
+#include "dsp/resampler.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ double run(std::size_t chunk_frames, std::size_t total_frames, std::size_t chann
     const auto t0 = std::chrono::steady_clock::now();
     for (std::size_t pos = 0; pos < total_frames; pos += chunk_frames) {
         const std::size_t n = std::min(chunk_frames, total_frames - pos);
-        kvr::pipeline::AudioView v{x.data() + (pos % (x.size() / channels - chunk_frames + 1)) * channels, n,
+        kvr::dsp::AudioView v{x.data() + (pos % (x.size() / channels - chunk_frames + 1)) * channels, n,
                                    channels, false};
         out += rs.process(v).frames();
     }

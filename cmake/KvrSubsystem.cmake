@@ -10,9 +10,46 @@ function(kvr_add_subsystem)
       message(FATAL_ERROR "${ARG_NAME} depends on ${dep}, which is not a target (yet): check the order in the root CMakeLists.txt")
     endif()
   endforeach()
+  _kvr_check_layering(${ARG_NAME} "${ARG_DEPENDS}")
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+endfunction()
+
+# _kvr_check_layering(<target> <depends>)
+#
+# The layering check, run at configure time for each subsystem. Every source and header of the folder
+# (src/<folder>) is scanned for includes of project folders, #include "<folder>/...": an include of a folder
+# that is neither the target's own nor one reached through its DEPENDS (directly or through theirs) stops
+# configuration. Each subsystem records the folders it reaches for the ones above it. The dependency graph
+# has no cycle by construction: a DEPENDS entry must already exist when a subsystem is declared, so every
+# edge points to an earlier declaration.
+function(_kvr_check_layering name depends)
+  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(reach ${folder})
+  foreach(dep IN LISTS depends)
+    get_property(dep_reach GLOBAL PROPERTY KVR_LAYER_REACH_${dep})
+    list(APPEND reach ${dep_reach})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set_property(GLOBAL PROPERTY KVR_LAYER_REACH_${name} "${reach}")
+
+  file(GLOB files "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+                  "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[^\"]*\"([A-Za-z0-9_]+)/.*$" "\\1" used "${line}")
+      if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${used}" AND NOT used IN_LIST reach)
+        file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${file}")
+        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+        list(JOIN reach ", " reach_text)
+        message(FATAL_ERROR "Layering: ${where} includes \"${header}\", but ${name} does not reach the folder ${used} "
+                            "(its own folder and DEPENDS reach: ${reach_text}). Depend on the target of ${used} "
+                            "if it sits below ${folder}, or move the code.")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])

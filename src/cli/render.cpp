@@ -216,10 +216,10 @@ int run(const RunArgs& args, Context& ctx) {
 
     std::optional<processors::DriveProfile> stats;
     if (args.profile) stats.emplace();
-    const pipeline::AudioView view = pipeline::AudioView::interleaved(audio.samples, static_cast<std::size_t>(audio.channels));
+    const dsp::AudioView view = dsp::AudioView::interleaved(audio.samples, static_cast<std::size_t>(audio.channels));
     std::optional<plugin_params::ParamConfig> drive_config;
     if (config) drive_config = to_param_config(*config);
-    pipeline::AudioBlock out;
+    dsp::AudioBlock out;
     int out_sr = algo_sr;
     try {
         auto result = processors::drive_factory(view, audio.sr, resolved.factory, drive_config,

@@ -15,7 +15,7 @@ std::int64_t output_frames_for(std::int64_t n_total, std::int64_t out_sr, std::i
     return (a + sr - 1) / sr;
 }
 
-bool clean_non_finite(pipeline::AudioBlock& block) {
+bool clean_non_finite(dsp::AudioBlock& block) {
     bool all_finite = true;
     for (float v : block.data) {
         if (!std::isfinite(v)) {
@@ -35,7 +35,7 @@ bool clean_non_finite(pipeline::AudioBlock& block) {
 namespace {
 
 // Copies up to `room` frames of `out` into `buffer` at frame `cursor`; returns the frames copied.
-std::int64_t place(const pipeline::AudioBlock& out, int width, std::vector<float>& buffer, std::int64_t cursor,
+std::int64_t place(const dsp::AudioBlock& out, int width, std::vector<float>& buffer, std::int64_t cursor,
                    std::int64_t room) {
     const std::int64_t n_take = std::min(static_cast<std::int64_t>(out.frames()), room);
     if (n_take <= 0) return 0;
@@ -53,7 +53,7 @@ std::int64_t place(const pipeline::AudioBlock& out, int width, std::vector<float
 
 }  // namespace
 
-std::pair<pipeline::AudioBlock, int> drive_factory(const pipeline::AudioView& audio, int sr,
+std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr,
                                                    const SourceFactory& factory,
                                                    const std::optional<ParamConfig>& config,
                                                    DriveProfile* profile, double chunk_seconds) {
@@ -77,13 +77,13 @@ std::pair<pipeline::AudioBlock, int> drive_factory(const pipeline::AudioView& au
     try {
         for (std::int64_t start = 0; start < n_total; ) {
             const std::int64_t end = std::min(start + chunk_samples, n_total);
-            pipeline::AudioBlock chunk_out =
+            dsp::AudioBlock chunk_out =
                 source->chunk(audio.rows(static_cast<std::size_t>(start), static_cast<std::size_t>(end)), sr);
             clean_non_finite(chunk_out);
             out_start += place(chunk_out, width, buffer, out_start, n_out_total - out_start);
             start = end;
         }
-        pipeline::AudioBlock tail = source->flush();
+        dsp::AudioBlock tail = source->flush();
         clean_non_finite(tail);
         out_start += place(tail, width, buffer, out_start, n_out_total - out_start);
 
@@ -101,7 +101,7 @@ std::pair<pipeline::AudioBlock, int> drive_factory(const pipeline::AudioView& au
         throw;
     }
 
-    pipeline::AudioBlock result;
+    dsp::AudioBlock result;
     result.channels = static_cast<std::size_t>(width);
     result.one_d = width == 1;
     buffer.resize(static_cast<std::size_t>(out_start) * static_cast<std::size_t>(width));

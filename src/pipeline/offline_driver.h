@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "pipeline/audio_block.h"
+#include "dsp/audio_block.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::processors {
@@ -30,14 +30,14 @@ std::int64_t output_frames_for(std::int64_t n_total, std::int64_t out_sr, std::i
 
 // In place: NaN -> 0.0, +inf -> the largest finite float32, -inf -> its negative. Returns whether anything
 // changed (nothing is written when every value is finite).
-bool clean_non_finite(pipeline::AudioBlock& block);
+bool clean_non_finite(dsp::AudioBlock& block);
 
 // Drives `audio` (frames x channels at `sr` Hz) through a fresh source of `factory` and returns (output,
 // out_sr): at most ceil(n_total * out_sr / sr) frames, never padded, 1-D or frames x output_channels. A
 // non-empty `config` goes to the source's set_config (NoConfigSource "this source takes no parameter config"
 // when it has none). The source is closed whatever happens once the loop has begun. `profile`, when given,
 // is filled in place.
-std::pair<pipeline::AudioBlock, int> drive_factory(const pipeline::AudioView& audio, int sr,
+std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr,
                                                    const SourceFactory& factory,
                                                    const std::optional<ParamConfig>& config = std::nullopt,
                                                    DriveProfile* profile = nullptr,

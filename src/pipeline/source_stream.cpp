@@ -9,7 +9,7 @@
 
 namespace kvr::streaming {
 
-std::span<const float> as_float32_1d(const pipeline::AudioView& arr, std::string_view algo, std::string_view name) {
+std::span<const float> as_float32_1d(const dsp::AudioView& arr, std::string_view algo, std::string_view name) {
     if (!arr.one_d) {
         throw AlgoInputError(std::string(algo) + ": " + std::string(name) + " must be 1-D; got " +
                              std::to_string(arr.ndim()) + "-D.");
@@ -25,7 +25,7 @@ void SourceStream::set_config(const std::optional<ParamConfig>&) {
     throw NoConfigSource("this source takes no parameter config");
 }
 
-pipeline::AudioBlock concat_frames(pipeline::AudioBlock a, const pipeline::AudioBlock& b) {
+dsp::AudioBlock concat_frames(dsp::AudioBlock a, const dsp::AudioBlock& b) {
     if (b.frames() == 0) return a;
     if (a.frames() == 0) return b;
     if (a.channels != b.channels) {
@@ -38,8 +38,8 @@ pipeline::AudioBlock concat_frames(pipeline::AudioBlock a, const pipeline::Audio
 
 // ---- ChannelPassthrough -------------------------------------------------------------------------------------
 
-pipeline::AudioBlock ChannelPassthrough::chunk(const pipeline::AudioView& audio_slice, int /*sr*/) {
-    pipeline::AudioBlock out;
+dsp::AudioBlock ChannelPassthrough::chunk(const dsp::AudioView& audio_slice, int /*sr*/) {
+    dsp::AudioBlock out;
     const std::size_t n_ch = audio_slice.one_d ? 1 : audio_slice.channels;
     if (channel_ < 0 || static_cast<std::size_t>(channel_) >= n_ch) {
         throw AlgoInputError("channel " + std::to_string(channel_) + " is not in the input (it has " +
@@ -78,8 +78,8 @@ std::optional<ParamConfig> PluginSource::merged_config() const {
     return merged;
 }
 
-pipeline::AudioBlock PluginSource::to_block(plugin::SampleFrames frames) const {
-    pipeline::AudioBlock out;
+dsp::AudioBlock PluginSource::to_block(plugin::SampleFrames frames) const {
+    dsp::AudioBlock out;
     if (plugin_->info().polyphonic) {
         out.one_d = false;
         out.channels = frames.channels != 0 ? frames.channels
@@ -99,7 +99,7 @@ pipeline::AudioBlock PluginSource::to_block(plugin::SampleFrames frames) const {
     return out;
 }
 
-pipeline::AudioBlock PluginSource::chunk(const pipeline::AudioView& audio_slice, int sr) {
+dsp::AudioBlock PluginSource::chunk(const dsp::AudioView& audio_slice, int sr) {
     const plugin::PluginInfo& info = plugin_->info();
     if (sr != sample_rate_) {
         throw AlgoInputError(info.version + " runs at " + std::to_string(sample_rate_) + " Hz; got " +
@@ -139,8 +139,8 @@ pipeline::AudioBlock PluginSource::chunk(const pipeline::AudioView& audio_slice,
     return to_block(stream_->chunk(inputs));
 }
 
-pipeline::AudioBlock PluginSource::flush() {
-    if (!stream_) return pipeline::AudioBlock::empty_1d();
+dsp::AudioBlock PluginSource::flush() {
+    if (!stream_) return dsp::AudioBlock::empty_1d();
     return to_block(stream_->flush());
 }
 
@@ -159,23 +159,23 @@ void ResampledSource::set_config(const std::optional<ParamConfig>& config) {
     if (inner_->has_set_config()) inner_->set_config(config);
 }
 
-pipeline::AudioBlock ResampledSource::chunk(const pipeline::AudioView& audio_slice, int sr) {
+dsp::AudioBlock ResampledSource::chunk(const dsp::AudioView& audio_slice, int sr) {
     if (sr != in_rate_) {
         throw AlgoInputError("resampled source expects " + std::to_string(in_rate_) + " Hz input; got " +
                              std::to_string(sr) + " Hz.");
     }
-    const pipeline::AudioBlock down = rs_.process(audio_slice);
+    const dsp::AudioBlock down = rs_.process(audio_slice);
     return inner_->chunk(down.view(), out_rate_);
 }
 
-pipeline::AudioBlock ResampledSource::flush() {
-    pipeline::AudioBlock tail = rs_.flush();
-    std::optional<pipeline::AudioBlock> out;
+dsp::AudioBlock ResampledSource::flush() {
+    dsp::AudioBlock tail = rs_.flush();
+    std::optional<dsp::AudioBlock> out;
     if (tail.frames() >= 1) {
         if (tail.one_d) tail.one_d = false;  // a 1-D tail becomes a single column
         out = inner_->chunk(tail.view(), out_rate_);
     }
-    pipeline::AudioBlock rest = inner_->flush();
+    dsp::AudioBlock rest = inner_->flush();
     if (!out || out->frames() == 0) return rest;
     if (rest.frames() > 0) return concat_frames(std::move(*out), rest);
     return std::move(*out);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/audio_block.h"
-#include "pipeline/resampler.h"
+#include "dsp/audio_block.h"
+#include "dsp/resampler.h"
 #include "pipeline/streaming_errors.h"
 #include "plugins/param_config.h"
 #include "plugins/plugin_api.h"
@@ -39,9 +39,9 @@ public:
 
     // Processes the next slice (at `sr` Hz) and returns what the source can emit now: possibly fewer frames
     // than the slice held, none included. 1-D output, or frames x output_channels for a polyphonic source.
-    virtual pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) = 0;
+    virtual dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) = 0;
     // End of input: whatever output the source still holds. Called once, after the last chunk.
-    virtual pipeline::AudioBlock flush() { return pipeline::AudioBlock::empty_1d(); }
+    virtual dsp::AudioBlock flush() { return dsp::AudioBlock::empty_1d(); }
     // Releases what the source holds.
     virtual void close() {}
     // The open plugin stream this source drives (borrowed; valid until close), or null.
@@ -74,7 +74,7 @@ struct SourceFactory {
 class ChannelPassthrough final : public SourceStream {
 public:
     explicit ChannelPassthrough(int channel) : channel_(channel) {}
-    pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) override;
+    dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
     int channel() const { return channel_; }
 
 private:
@@ -91,8 +91,8 @@ public:
                  std::optional<int> sample_rate = std::nullopt, const std::optional<ParamConfig>& config = std::nullopt);
     ~PluginSource() override;
 
-    pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) override;
-    pipeline::AudioBlock flush() override;
+    dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
+    dsp::AudioBlock flush() override;
     void close() override;
     plugin::PluginStream* plugin_stream() const override { return stream_.get(); }
     std::optional<ParamConfig> creation_config() const override { return baked_config_; }
@@ -108,7 +108,7 @@ public:
     int output_channel() const { return output_channel_; }
 
 private:
-    pipeline::AudioBlock to_block(plugin::SampleFrames frames) const;
+    dsp::AudioBlock to_block(plugin::SampleFrames frames) const;
 
     std::shared_ptr<const plugin::Plugin> plugin_;
     std::vector<int> cols_;
@@ -127,9 +127,9 @@ class ResampledSource final : public SourceStream {
 public:
     ResampledSource(std::unique_ptr<SourceStream> inner, int in_rate, int out_rate);
 
-    pipeline::AudioBlock chunk(const pipeline::AudioView& audio_slice, int sr) override;
+    dsp::AudioBlock chunk(const dsp::AudioView& audio_slice, int sr) override;
     // Runs the resampler's tail through the inner source, then flushes the inner source.
-    pipeline::AudioBlock flush() override;
+    dsp::AudioBlock flush() override;
     void close() override { inner_->close(); }
     plugin::PluginStream* plugin_stream() const override { return inner_->plugin_stream(); }
     std::optional<ParamConfig> creation_config() const override { return inner_->creation_config(); }
@@ -153,6 +153,6 @@ private:
 SourceFactory resampled_factory(const SourceFactory& factory, int in_rate, int out_rate);
 
 // Joins two outputs along the frame axis (same width; an empty side contributes nothing).
-pipeline::AudioBlock concat_frames(pipeline::AudioBlock a, const pipeline::AudioBlock& b);
+dsp::AudioBlock concat_frames(dsp::AudioBlock a, const dsp::AudioBlock& b);
 
 }  // namespace kvr::processors

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/errors.h"
-#include "pipeline/audio_block.h"
+#include "dsp/audio_block.h"
 
 namespace kvr::streaming {
 
@@ -23,6 +23,6 @@ inline constexpr int REQUIRED_SR = 48000;
 
 // The samples of `arr` as one contiguous float32 column (no copy: a view is already contiguous float32).
 // Throws AlgoInputError "{algo}: {name} must be 1-D; got {ndim}-D." unless `arr` is one-dimensional.
-std::span<const float> as_float32_1d(const pipeline::AudioView& arr, std::string_view algo, std::string_view name);
+std::span<const float> as_float32_1d(const dsp::AudioView& arr, std::string_view algo, std::string_view name);
 
 }  // namespace kvr::streaming

@@ -80,6 +80,7 @@ public:
 
     // Feeds one column per algorithm input (all of one length n) and returns the output frames now ready:
     // at most n frames; one channel (the selected output), or every output for a polyphonic interface.
+    // Another number of columns, or columns of unequal length, are refused with PluginError and nothing is fed.
     virtual SampleFrames chunk(std::span<const std::span<const float>> columns) = 0;
     // End of input: runs what still waits for a whole block (zero-padded) and returns every frame still
     // owed, so all chunk and flush results together hold exactly the frames fed.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "plugins/block_framer.h"
 #include "plugins/param_config.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
@@ -104,7 +105,7 @@ private:
 };
 
 // One running instance of a native Plugin. Not thread-safe: one thread drives it at a time.
-class PluginStream final : public plugin::PluginStream {
+class PluginStream final : public plugin::PluginStream, private plugin::BlockRunner {
 public:
     // Opens the stream: checks the rate (absent or 0: the plugin's sample_rate) and the output channel, maps a
     // private module copy for a SINGLE interface, creates the instance with the creation values of `config`,
@@ -128,9 +129,8 @@ public:
     std::optional<std::filesystem::path> private_copy_path() const;
 
 private:
-    plugin::SampleFrames empty_out() const;
-    plugin::SampleFrames take(std::size_t max_frames);
-    void run_block(std::size_t lo);
+    // Runs one block (the framer's runs hold one block each) through the instance.
+    void run_blocks(const plugin::Blocks& blocks) override;
     // Calls the instance's destroy once it was created.
     void destroy_instance() noexcept;
     void release() noexcept;
@@ -153,10 +153,7 @@ private:
     int block_ = 0;
     std::vector<float> in_buf_;                // block_ x n_in_, the call layout
     std::vector<float> out_buf_;               // block_ x n_out_, the call layout
-    std::vector<std::vector<float>> in_res_;   // per input: frames not yet run (fewer than block_ between calls)
-    std::vector<float> out_queue_;             // frames x width_, produced and not yet returned
-    std::uint64_t fed_ = 0;
-    std::uint64_t emitted_ = 0;
+    std::optional<plugin::BlockFramer> framer_;
     KeepList blob_keep_;
 };
 

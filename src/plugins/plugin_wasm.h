@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plugins/block_framer.h"
 #include "plugins/param_config.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
@@ -104,7 +105,7 @@ private:
 };
 
 // One running instance of a Plugin in a store of its own.
-class PluginStream final : public plugin::PluginStream {
+class PluginStream final : public plugin::PluginStream, private plugin::BlockRunner {
 public:
     // Opens the stream: checks the rate against the interface's supported rates and the output channel
     // against its outputs, checks that the interface is open, instantiates its module afresh, creates and
@@ -126,14 +127,8 @@ public:
 
 private:
     friend struct detail::Access;
-    // Runs count whole blocks (frames by inputs, row-major) through the module; returns count*B frames by
-    // outputs.
-    std::vector<float> run_blocks(std::span<const float> frames);
-    // Runs frames [s, e) (whole blocks) of `old` (frames by inputs, fewer than a block) followed by `columns`
-    // through the module and appends their output (frames by outputs) to pending_out_.
-    void run_range(const std::vector<float>& old, std::span<const std::span<const float>> columns, std::size_t s,
-                   std::size_t e);
-    plugin::SampleFrames emit(std::size_t n);
+    // Runs the blocks through the module: input staged in its memory, one call of the batching loop.
+    void run_blocks(const plugin::Blocks& blocks) override;
     std::string quoted_version() const;
 
     std::shared_ptr<const detail::Core> core_;
@@ -159,10 +154,7 @@ private:
     int max_blocks_ = 1;
     std::uint32_t in_buf_ = 0;
     std::uint32_t out_buf_ = 0;
-    std::vector<float> pending_in_;   // frames x n_in, fewer than block_ frames after a chunk
-    std::vector<float> pending_out_;  // frames x n_out, computed but not yet returned
-    std::uint64_t fed_ = 0;
-    std::uint64_t emitted_ = 0;
+    std::optional<plugin::BlockFramer> framer_;
     std::vector<std::uint32_t> blob_ptrs_;
 };
 

@@ -1,7 +1,6 @@
-// The WebAssembly plugin stream: one ABI instance in a store of its own, fed column by column, processed in
-// whole blocks, many blocks per call into the module through the batching loop module.
+// The WebAssembly plugin stream: one ABI instance in a store of its own, fed column by column, framed into
+// whole blocks by the shared block framer, many blocks per call into the module through the batching loop module.
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "common/text_forms.h"
@@ -68,6 +67,7 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     }
 
     max_blocks_ = std::max(1, MAX_BATCH_FRAMES / block_);
+    framer_.emplace(quoted_version(), plugin::BlockFramer::Shape{n_in_, n_out_, block_, oc_, poly_, max_blocks_});
     const std::uint64_t in_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * n_in_;
     const std::uint64_t out_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * n_out_;
     in_buf_ = calloc_fn.call({Val::u32(static_cast<std::uint32_t>(in_elems)), Val::i32(4)}).at(0).as_u32();
@@ -94,152 +94,27 @@ PluginStream::~PluginStream() {
 
 SampleFrames PluginStream::chunk(std::span<const std::span<const float>> columns) {
     if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    if (static_cast<int>(columns.size()) != n_in_)
-        throw PluginError(quoted_version() + " expects " + std::to_string(n_in_) + " input channel(s); got " +
-                          std::to_string(columns.size()));
-    const std::size_t n = columns.empty() ? 0 : columns[0].size();
-    for (std::size_t c = 1; c < columns.size(); ++c)
-        if (columns[c].size() != n)
-            throw PluginError(quoted_version() + " expects input columns of one length; column 0 has " +
-                              std::to_string(n) + " frames, column " + std::to_string(c) + " has " +
-                              std::to_string(columns[c].size()));
-    if (n == 0) return SampleFrames{static_cast<std::size_t>(poly_ ? n_out_ : 1), {}};
-
-    const std::size_t nin = static_cast<std::size_t>(n_in_);
-    const std::vector<float> old = std::move(pending_in_);
-    const std::size_t old_frames = old.size() / nin;
-    const std::size_t total = old_frames + n;
-    const std::size_t B = static_cast<std::size_t>(block_);
-    const std::size_t whole = total / B * B;
-    // The frames short of a whole block wait for the next chunk (also when a block of this one traps).
-    std::vector<float> rest((total - whole) * nin);
-    for (std::size_t g = whole; g < total; ++g)
-        for (std::size_t c = 0; c < nin; ++c)
-            rest[(g - whole) * nin + c] = g < old_frames ? old[g * nin + c] : columns[c][g - old_frames];
-    pending_in_ = std::move(rest);
-    const std::size_t step = static_cast<std::size_t>(max_blocks_) * B;
-    // A call that fails part way drops the output of all its blocks, as if none had run.
-    const std::size_t out_before = pending_out_.size();
-    try {
-        for (std::size_t s = 0; s < whole; s += step) run_range(old, columns, s, std::min(s + step, whole));
-    } catch (...) {
-        pending_out_.resize(out_before);
-        throw;
-    }
-    fed_ += n;
-    return emit(n);
-}
-
-void PluginStream::run_range(const std::vector<float>& old, std::span<const std::span<const float>> columns,
-                             std::size_t s, std::size_t e) {
-    const std::size_t nin = static_cast<std::size_t>(n_in_);
-    const std::size_t nout = static_cast<std::size_t>(n_out_);
-    const std::size_t B = static_cast<std::size_t>(block_);
-    const std::size_t old_frames = old.size() / nin;
-    const std::size_t frames = e - s;
-    const std::size_t count = frames / B;
-    // Interleaved: frame by frame. Planar: block by block, each block channel by channel. Frames before
-    // old_frames (fewer than a block, so in the first block only) come from pending_in_. Written straight into
-    // the module's input buffer.
-    mem_->with_f32s(in_buf_, frames * nin, [&](std::span<float> stage) {
-        for (std::size_t k = 0; k < count; ++k) {
-            const std::size_t g0 = s + k * B;
-            const std::size_t from_pending = g0 < old_frames ? std::min(B, old_frames - g0) : 0;
-            for (std::size_t c = 0; c < nin; ++c) {
-                const float* col = columns[c].data() + (g0 + from_pending - old_frames);
-                if (interleaved_) {
-                    float* dst = stage.data() + k * B * nin + c;
-                    for (std::size_t t = 0; t < from_pending; ++t) dst[t * nin] = old[(g0 + t) * nin + c];
-                    for (std::size_t t = from_pending; t < B; ++t) dst[t * nin] = col[t - from_pending];
-                } else {
-                    float* dst = stage.data() + k * B * nin + c * B;
-                    for (std::size_t t = 0; t < from_pending; ++t) dst[t] = old[(g0 + t) * nin + c];
-                    std::copy(col, col + (B - from_pending), dst + from_pending);
-                }
-            }
-        }
-    });
-    const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
-    const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
-    run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_), Val::u32(static_cast<std::uint32_t>(count)),
-                      Val::u32(in_stride), Val::u32(out_stride)});
-    // Read straight from the module's output buffer into the frames waiting to be emitted.
-    mem_->with_f32s(out_buf_, frames * nout, [&](std::span<float> raw) {
-        const std::size_t base = pending_out_.size();
-        pending_out_.resize(base + raw.size());
-        float* out = pending_out_.data() + base;
-        if (interleaved_) {
-            std::memcpy(out, raw.data(), raw.size() * sizeof(float));
-            return;
-        }
-        for (std::size_t k = 0; k < count; ++k)
-            for (std::size_t c = 0; c < nout; ++c)
-                for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * nout + c] = raw[k * B * nout + c * B + t];
-    });
-}
-
-std::vector<float> PluginStream::run_blocks(std::span<const float> frames) {
-    const std::size_t nin = static_cast<std::size_t>(n_in_);
-    const std::size_t nout = static_cast<std::size_t>(n_out_);
-    const std::size_t B = static_cast<std::size_t>(block_);
-    const std::size_t count = frames.size() / nin / B;
-
-    std::vector<float> packed(frames.size());
-    if (interleaved_) {
-        std::copy(frames.begin(), frames.end(), packed.begin());
-    } else {
-        for (std::size_t k = 0; k < count; ++k)
-            for (std::size_t t = 0; t < B; ++t)
-                for (std::size_t c = 0; c < nin; ++c)
-                    packed[k * B * nin + c * B + t] = frames[(k * B + t) * nin + c];
-    }
-    mem_->write_f32s(in_buf_, packed);
-    const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
-    const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
-    run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_), Val::u32(static_cast<std::uint32_t>(count)),
-                      Val::u32(in_stride), Val::u32(out_stride)});
-    std::vector<float> raw(count * B * nout);
-    mem_->read_f32s(out_buf_, raw);
-    if (interleaved_) return raw;
-    std::vector<float> out(raw.size());
-    for (std::size_t k = 0; k < count; ++k)
-        for (std::size_t c = 0; c < nout; ++c)
-            for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * nout + c] = raw[k * B * nout + c * B + t];
-    return out;
-}
-
-SampleFrames PluginStream::emit(std::size_t n) {
-    const std::size_t nout = static_cast<std::size_t>(n_out_);
-    const std::size_t available = pending_out_.size() / nout;
-    const std::size_t take = std::min(n, available);
-    SampleFrames out;
-    out.channels = poly_ ? nout : 1;
-    if (take == 0) return out;
-    if (poly_ || nout == 1) {
-        out.data.assign(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(take * nout));
-    } else {
-        out.data.resize(take);
-        for (std::size_t f = 0; f < take; ++f) out.data[f] = pending_out_[f * nout + static_cast<std::size_t>(oc_)];
-    }
-    pending_out_.erase(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(take * nout));
-    emitted_ += take;
-    return out;
+    return framer_->chunk(columns, *this);
 }
 
 SampleFrames PluginStream::flush() {
     if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    if (fed_ <= emitted_) return SampleFrames{static_cast<std::size_t>(poly_ ? n_out_ : 1), {}};
-    const std::uint64_t owed = fed_ - emitted_;
+    return framer_->flush(*this);
+}
+
+void PluginStream::run_blocks(const plugin::Blocks& blocks) {
     const std::size_t nin = static_cast<std::size_t>(n_in_);
-    const std::size_t residual = pending_in_.size() / nin;
-    if (residual > 0) {
-        std::vector<float> block(static_cast<std::size_t>(block_) * nin, 0.0f);
-        std::copy(pending_in_.begin(), pending_in_.end(), block.begin());
-        pending_in_.clear();
-        std::vector<float> out = run_blocks(block);
-        pending_out_.insert(pending_out_.end(), out.begin(), out.end());
-    }
-    return emit(static_cast<std::size_t>(owed));
+    const std::size_t nout = static_cast<std::size_t>(n_out_);
+    const std::size_t B = blocks.block_size();
+    // Written straight into the module's input buffer and read straight from its output buffer.
+    mem_->with_f32s(in_buf_, blocks.frames() * nin,
+                    [&](std::span<float> stage) { blocks.copy_input(stage.data(), interleaved_); });
+    const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
+    const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
+    run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_),
+                      Val::u32(static_cast<std::uint32_t>(blocks.count())), Val::u32(in_stride), Val::u32(out_stride)});
+    mem_->with_f32s(out_buf_, blocks.frames() * nout,
+                    [&](std::span<float> raw) { blocks.append_output(raw.data(), interleaved_); });
 }
 
 void PluginStream::close() {

@@ -4,7 +4,7 @@
 #include "transcription/model_catalogue.h"
 #include "transcription/model_catalogue_internal.h"
 #include "transcription/model_loading_internal.h"
-#include "pipeline/resampler.h"
+#include "dsp/resampler.h"
 #include "transcription/unicode_internal.h"
 
 #include <algorithm>
@@ -165,7 +165,7 @@ std::vector<float> to_16k(std::span<const float> mono, double sample_rate) {
     // The pipeline's streaming resampler, fed the whole clip at once and flushed: its group delay (about
     // 2 ms) is not compensated.
     resampler::StreamResampler resampler(static_cast<double>(rate), WHISPER_SR);
-    std::vector<float> out = resampler.process(pipeline::AudioView::mono(mono)).data;
+    std::vector<float> out = resampler.process(dsp::AudioView::mono(mono)).data;
     const std::vector<float> tail = resampler.flush().data;
     out.insert(out.end(), tail.begin(), tail.end());
     return out;

@@ -10,16 +10,26 @@
 #include "calibrator/core.h"
 #include "calibrator/core_internal.h"
 
-extern "C" void* __libc_malloc(std::size_t size);
+// A sanitizer brings its own malloc, which the interposer would bypass (memory from the C library freed by the
+// sanitizer's free): checking builds count nothing and skip the test.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KVR_COUNTS_MALLOCS 0
+#else
+#define KVR_COUNTS_MALLOCS 1
+#endif
 
 namespace {
 std::atomic<long> g_mallocs{0};
 }  // namespace
 
+#if KVR_COUNTS_MALLOCS
+extern "C" void* __libc_malloc(std::size_t size);
+
 extern "C" void* malloc(std::size_t size) {
     g_mallocs.fetch_add(1, std::memory_order_relaxed);
     return __libc_malloc(size);
 }
+#endif
 
 namespace kvr::calibrator {
 namespace {
@@ -56,6 +66,7 @@ long allocations(Index F, Index M, Run run) {
 }
 
 TEST(BinStorage, NoHeapAllocationPerBin) {
+    if (!KVR_COUNTS_MALLOCS) GTEST_SKIP() << "a checking build replaces malloc";
     // The counter sees Eigen's allocations: beyond eight channels the per-bin storage is dynamic.
     const auto rtf_beyond = [](const auto& x, const auto& n, const auto&) { (void)rtf_from_cov_(x, n, 0); };
     ASSERT_GT(allocations(256, 10, rtf_beyond), allocations(4, 10, rtf_beyond));

@@ -19,8 +19,8 @@
 namespace kvr::processors {
 namespace {
 
-using pipeline::AudioBlock;
-using pipeline::AudioView;
+using dsp::AudioBlock;
+using dsp::AudioView;
 using pipeline_test::make_fake;
 
 std::vector<float> noise(std::size_t n, unsigned seed) {

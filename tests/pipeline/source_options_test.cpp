@@ -12,7 +12,7 @@
 namespace kvr::processors {
 namespace {
 
-using pipeline::AudioView;
+using dsp::AudioView;
 using pipeline_test::FakePlugin;
 using pipeline_test::FakeRegistry;
 using pipeline_test::fake_info;

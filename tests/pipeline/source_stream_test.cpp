@@ -11,8 +11,8 @@
 namespace kvr::processors {
 namespace {
 
-using pipeline::AudioBlock;
-using pipeline::AudioView;
+using dsp::AudioBlock;
+using dsp::AudioView;
 using pipeline_test::make_fake;
 
 std::vector<float> ramp(std::size_t frames, std::size_t channels) {

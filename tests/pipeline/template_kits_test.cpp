@@ -113,7 +113,7 @@ TEST_F(GeneralizedBeamformer, CalibrationFilesBecomeKitsAndABrokenOneIsSkipped) 
     EXPECT_EQ(rows[0].display_label, "Calibrated Beam");
     auto src = rows[0].factory();
     const std::vector<float> x(6 * 40, 0.1f);
-    src->chunk(pipeline::AudioView::interleaved(x, 6), 48000);
+    src->chunk(dsp::AudioView::interleaved(x, 6), 48000);
     auto* tmpl2 = dynamic_cast<FakePlugin*>(reg.bundled[0].get());
     ASSERT_FALSE(tmpl2->log().opened_configs.empty());
     const auto& cfg = *tmpl2->log().opened_configs.back();
@@ -280,7 +280,7 @@ TEST_F(DoaArrays, PluginFolderWithBoardGetsTheFourModes) {
     // A bound mode's stream runs the template with the board baked in.
     auto s = rows[2].factory();
     const std::vector<float> x(4 * 10, 0.0f);
-    s->chunk(pipeline::AudioView::interleaved(x, 4), 48000);
+    s->chunk(dsp::AudioView::interleaved(x, 4), 48000);
     auto* manual = dynamic_cast<FakePlugin*>(reg.bundled[2].get());
     ASSERT_FALSE(manual->log().opened_configs.empty());
     EXPECT_EQ(manual->log().opened_configs.back()->count("Mic Array"), 1u);

@@ -21,6 +21,7 @@
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_engine.h"
 #include "plugins/ziz_calib.h"
+#include "stream_test_support.h"
 #include "ziz_test_support.h"
 
 namespace {
@@ -34,6 +35,7 @@ using kvr::plugin_params::ParamConfig;
 using kvr::plugin_params::ParamValue;
 using kvr::plugin_wasm::load_plugins;
 using kvr::plugin_wasm::Plugin;
+using namespace kvr::stream_test;
 
 const fs::path FIXTURES = KVR_WASM_FIXTURE_DIR;
 // The kit module's demonstration interfaces, built alone (the shipped module holds them among the catalogue).
@@ -47,78 +49,6 @@ const std::vector<std::shared_ptr<Plugin>>& kit() {
     return plugins;
 }
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const PluginError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("non-PluginError: ") + e.what();
-    }
-    return "no error";
-}
-
-// A deterministic multichannel test signal: channel c, frame t. Distinct per channel and frame, exact in
-// float32 arithmetic of small sums.
-std::vector<std::vector<float>> signal(int channels, std::size_t frames, int seed = 0) {
-    std::vector<std::vector<float>> x(static_cast<std::size_t>(channels), std::vector<float>(frames));
-    for (int c = 0; c < channels; ++c)
-        for (std::size_t t = 0; t < frames; ++t)
-            x[static_cast<std::size_t>(c)][t] =
-                static_cast<float>(std::sin(0.01 * static_cast<double>(t) * (c + 1) + seed) * 0.5 + 0.001 * c);
-    return x;
-}
-
-// Feeds `x` in chunks of the given sizes (repeated until the input is used up), then flushes. Returns every
-// output frame in order and the frame counts each call returned (flush last).
-struct Outcome {
-    SampleFrames out;
-    std::vector<std::size_t> counts;
-};
-Outcome run(PluginStream& s, const std::vector<std::vector<float>>& x, const std::vector<std::size_t>& sizes) {
-    Outcome r;
-    const std::size_t n = x.empty() ? 0 : x[0].size();
-    std::size_t pos = 0;
-    for (std::size_t k = 0; pos < n; ++k) {
-        const std::size_t len = std::min(sizes[k % sizes.size()], n - pos);
-        std::vector<std::span<const float>> cols;
-        for (const auto& ch : x) cols.emplace_back(ch.data() + pos, len);
-        const SampleFrames got = s.chunk(cols);
-        r.counts.push_back(got.frames());
-        r.out.channels = got.channels;
-        r.out.data.insert(r.out.data.end(), got.data.begin(), got.data.end());
-        pos += len;
-    }
-    const SampleFrames tail = s.flush();
-    r.counts.push_back(tail.frames());
-    r.out.channels = tail.channels;
-    r.out.data.insert(r.out.data.end(), tail.data.begin(), tail.data.end());
-    return r;
-}
-
-// What each chunk and the flush return under the lag rule, for block size `b`.
-std::vector<std::size_t> expected_counts(std::size_t total, const std::vector<std::size_t>& sizes, std::size_t b) {
-    std::vector<std::size_t> out;
-    std::size_t p = 0, q = 0, fed = 0, emitted = 0, pos = 0;
-    for (std::size_t k = 0; pos < total; ++k) {
-        const std::size_t n = std::min(sizes[k % sizes.size()], total - pos);
-        p += n;
-        const std::size_t whole = p / b * b;
-        q += whole;
-        p -= whole;
-        const std::size_t ret = std::min(n, q);
-        q -= ret;
-        fed += n;
-        emitted += ret;
-        out.push_back(ret);
-        pos += n;
-    }
-    const std::size_t owed = fed - emitted;
-    if (owed > 0 && p > 0) q += b;
-    out.push_back(owed == 0 ? 0 : std::min(owed, q));
-    return out;
-}
-
 Bytes float_bytes(const std::vector<float>& v) {
     Bytes b(v.size() * 4);
     std::memcpy(b.data(), v.data(), b.size());
@@ -127,45 +57,8 @@ Bytes float_bytes(const std::vector<float>& v) {
 
 // ---- exact output over the chunking and flush rules ------------------------------------------------------
 
-TEST(PluginWasmStream, PassThroughReturnsTheSelectedInputExactlyForEveryChunking) {
-    const std::vector<std::vector<std::size_t>> chunkings = {
-        {100}, {128}, {384}, {1}, {17, 300, 5, 1000, 128}, {5000}, {20000}, {127, 129}};
-    const auto x = signal(2, 5003);
-    for (const auto& sizes : chunkings) {
-        for (int oc : {0, 1}) {
-            SCOPED_TRACE("chunk sizes starting " + std::to_string(sizes[0]) + ", output " + std::to_string(oc));
-            auto s = kit()[PASS]->open_stream(oc);
-            EXPECT_EQ(s->block_size(), 128);
-            const Outcome r = run(*s, x, sizes);
-            EXPECT_EQ(r.counts, expected_counts(x[0].size(), sizes, 128));
-            ASSERT_EQ(r.out.channels, 1u);
-            EXPECT_EQ(r.out.data, x[static_cast<std::size_t>(oc)]);
-        }
-    }
-}
-
-TEST(PluginWasmStream, PlanarSingleInstanceGainFollowsTheLagRule) {
-    // Block 256, ten chunks of 100: 0, 0, 100, 100, 56, 100, 100, 100, 100, 100, then 244 from flush.
-    const auto x = signal(4, 1000);
-    auto s = kit()[GAIN]->open_stream(0, ParamConfig{{"Polarity", std::int64_t{-1}}}, 16000);
-    EXPECT_EQ(s->block_size(), 256);
-    EXPECT_EQ(s->sample_rate(), 16000);
-    const Outcome r = run(*s, x, {100});
-    EXPECT_EQ(r.counts, (std::vector<std::size_t>{0, 0, 100, 100, 56, 100, 100, 100, 100, 100, 244}));
-    ASSERT_EQ(r.out.channels, 4u);  // polyphonic: every output
-    ASSERT_EQ(r.out.frames(), 1000u);
-    for (std::size_t t = 0; t < 1000; ++t)
-        for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(r.out.at(t, c), -x[c][t]) << t << "," << c;
-    // 24 outputs of the zero padding stay queued: the next chunk returns them first.
-    std::vector<float> ones(30, 1.0f);
-    const std::vector<std::span<const float>> cols(4, std::span<const float>(ones));
-    const SampleFrames next = s->chunk(cols);
-    ASSERT_EQ(next.frames(), 24u);
-    for (float v : next.data) EXPECT_EQ(v, -0.0f);
-    // Owed now: 1030 fed, 1024 returned.
-    EXPECT_EQ(s->flush().frames(), 6u);
-    EXPECT_TRUE(s->flush().empty());  // nothing owed
-}
+// The framing of chunks into blocks (every chunking, mono and polyphonic output, the padded last block) is in
+// plugin_stream_contract_test.cpp, run against both loaders.
 
 TEST(PluginWasmStream, FlushEdgeCases) {
     auto s = kit()[PASS]->open_stream();

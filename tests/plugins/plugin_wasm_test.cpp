@@ -13,6 +13,7 @@
 #include "plugins/plugin_wasm.h"
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_engine.h"
+#include "stream_test_support.h"
 
 namespace {
 
@@ -30,16 +31,7 @@ const fs::path FIXTURES = KVR_WASM_FIXTURE_DIR;
 const fs::path DEMO_MODULE = FIXTURES / "kvblock_demo_kits.kvp2";
 const fs::path ABI_FIXTURES = FIXTURES / "abi_fixtures.kvp2";
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const PluginError& e) {
-        return e.what();
-    } catch (const std::exception& e) {
-        return std::string("non-PluginError: ") + e.what();
-    }
-    return "no error";
-}
+using kvr::stream_test::error_of;
 
 std::string fixture_error(const std::string& symbol) {
     return error_of([&] { Plugin p(ABI_FIXTURES, symbol); });

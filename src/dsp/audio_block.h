@@ -1,5 +1,5 @@
 #pragma once
-// Audio arrays of the source pipeline: a borrowed view (AudioView) and an owned block (AudioBlock) of float32
+// Audio arrays shared by every signal path: a borrowed view (AudioView) and an owned block (AudioBlock) of float32
 // samples, frames by channels, row-major (the channels of one frame adjacent). Both remember whether the array
 // is one-dimensional (a mono column) or two-dimensional (frames x channels), because results follow the
 // dimensionality of their input. Plain values; a view borrows its data, which must outlive it.
@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace kvr::pipeline {
+namespace kvr::dsp {
 
 // A read-only view of `frames` x `channels` samples at `data` (row stride = channels). With one_d the view is
 // a one-dimensional array of `frames` values and `channels` is 1.
@@ -46,4 +46,4 @@ struct AudioBlock {
     AudioView view() const { return {data.data(), frames(), channels, one_d}; }
 };
 
-}  // namespace kvr::pipeline
+}  // namespace kvr::dsp

@@ -1,5 +1,5 @@
 // Rational-ratio polyphase FIR resampling: filter design (double precision) and block filtering (float32).
-#include "pipeline/resampler.h"
+#include "dsp/resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/errors.h"
-#include "pipeline/resampler_internal.h"
+#include "dsp/resampler_internal.h"
 
 namespace kvr::resampler {
 
@@ -108,8 +108,8 @@ void check_rates(std::int64_t in_rate, std::int64_t out_rate) {
     }
 }
 
-pipeline::AudioBlock copy_of(const pipeline::AudioView& x) {
-    pipeline::AudioBlock b;
+dsp::AudioBlock copy_of(const dsp::AudioView& x) {
+    dsp::AudioBlock b;
     b.channels = x.one_d ? 1 : x.channels;
     b.one_d = x.one_d;
     b.data.assign(x.data, x.data + x.size());
@@ -139,14 +139,24 @@ StreamResampler::StreamResampler(double in_rate, double out_rate)
 
 void StreamResampler::reset() {
     if (identity_) return;
-    hist_.reset();
-    channels_ = 0;
     n_in_ = 0;
     j_next_ = 0;
     squeeze_ = false;
+    if (prepared_channels_ > 0) {
+        // A prepared stream keeps its buffers and channel count: nothing is allocated again.
+        std::fill(hist_->begin(), hist_->end(), 0.0f);
+        channels_ = prepared_channels_;
+        return;
+    }
+    hist_.reset();
+    channels_ = 0;
 }
 
-void StreamResampler::process_block(const float* x, std::int64_t n_new, std::size_t C, std::vector<float>& out) {
+std::size_t StreamResampler::block_output_frames(std::int64_t n_new) const {
+    return static_cast<std::size_t>(((n_in_ + n_new) * L_ + M_ - 1) / M_ - j_next_);
+}
+
+std::size_t StreamResampler::process_block(const float* x, std::int64_t n_new, std::size_t C, float* y) {
     std::vector<float>& hist = *hist_;
     const std::int64_t j_end = ((n_in_ + n_new) * L_ + M_ - 1) / M_;
     const std::int64_t n_out = j_end - j_next_;
@@ -159,9 +169,6 @@ void StreamResampler::process_block(const float* x, std::int64_t n_new, std::siz
     std::copy(x, x + static_cast<std::size_t>(n_new) * C, xcat_.begin() + static_cast<std::ptrdiff_t>(hist_rows * C));
 
     if (n_out > 0) {
-        const std::size_t base = out.size();
-        out.resize(base + static_cast<std::size_t>(n_out) * C, 0.0f);
-        float* y = out.data() + base;
         const std::size_t K = static_cast<std::size_t>(K_);
         for (std::int64_t j = j_next_; j < j_end; ++j) {
             const std::int64_t u = j * M_;
@@ -194,6 +201,7 @@ void StreamResampler::process_block(const float* x, std::int64_t n_new, std::siz
                 for (std::size_t g = 0; g < groups; ++g) std::memcpy(yj + 4 * g, &acc[g], sizeof acc[g]);
                 for (std::size_t r = 0; r < rest; ++r) yj[4 * groups + r] = tail_acc[r];
             } else {
+                std::fill(yj, yj + C, 0.0f);
                 for (std::size_t k = 0; k < K; ++k) {
                     const float t = taps[k];
                     const float* row = win + k * C;
@@ -207,9 +215,10 @@ void StreamResampler::process_block(const float* x, std::int64_t n_new, std::siz
         std::copy(xcat_.end() - static_cast<std::ptrdiff_t>(hist_rows * C), xcat_.end(), hist.begin());
     }
     n_in_ += n_new;
+    return static_cast<std::size_t>(std::max<std::int64_t>(n_out, 0));
 }
 
-pipeline::AudioBlock StreamResampler::process(const pipeline::AudioView& x) {
+dsp::AudioBlock StreamResampler::process(const dsp::AudioView& x) {
     if (identity_) return copy_of(x);
     const bool squeeze = x.one_d;
     const std::size_t C = squeeze ? 1 : x.channels;
@@ -221,23 +230,66 @@ pipeline::AudioBlock StreamResampler::process(const pipeline::AudioView& x) {
         throw InvalidValueError("channel count changed mid-stream: " + std::to_string(channels_) + " -> " +
                                 std::to_string(C));
     }
-    pipeline::AudioBlock result;
+    dsp::AudioBlock result;
     result.channels = C;
     result.one_d = squeeze;
     const auto N = static_cast<std::int64_t>(x.frames);
     result.data.reserve(static_cast<std::size_t>((N * L_) / M_ + 1) * C);
     for (std::int64_t start = 0; start < N; start += SUB_BLOCK) {
         const std::int64_t n = std::min(SUB_BLOCK, N - start);
-        process_block(x.data + static_cast<std::size_t>(start) * C, n, C, result.data);
+        const std::size_t base = result.data.size();
+        result.data.resize(base + block_output_frames(n) * C);
+        process_block(x.data + static_cast<std::size_t>(start) * C, n, C, result.data.data() + base);
     }
     return result;
 }
 
-pipeline::AudioBlock StreamResampler::flush() {
-    if (identity_ || !hist_) return pipeline::AudioBlock::empty_1d();
+void StreamResampler::prepare(std::size_t max_frames, std::size_t channels) {
+    if (channels == 0) throw InvalidValueError("channel count must be positive");
+    prepared_frames_ = max_frames;
+    prepared_channels_ = channels;
+    if (identity_) return;
+    n_in_ = 0;
+    j_next_ = 0;
+    squeeze_ = false;
+    hist_.emplace(static_cast<std::size_t>(K_ - 1) * channels, 0.0f);
+    channels_ = channels;
+    const std::size_t block = std::min(max_frames, static_cast<std::size_t>(SUB_BLOCK));
+    xcat_.reserve((static_cast<std::size_t>(K_ - 1) + block) * channels);
+}
+
+std::size_t StreamResampler::max_output_frames(std::size_t frames) const {
+    const auto n = static_cast<std::int64_t>(frames);
+    return static_cast<std::size_t>((n * L_ + M_ - 1) / M_);
+}
+
+std::size_t StreamResampler::process_into(const dsp::AudioView& x, std::span<float> out) {
+    const std::size_t C = x.one_d ? 1 : x.channels;
+    if (prepared_channels_ == 0) throw InvalidValueError("process_into before prepare()");
+    if (C != prepared_channels_ || x.frames > prepared_frames_)
+        throw InvalidValueError("chunk of " + std::to_string(x.frames) + " frames x " + std::to_string(C) +
+                                " channels does not fit the prepared " + std::to_string(prepared_frames_) +
+                                " frames x " + std::to_string(prepared_channels_) + " channels");
+    if (out.size() < max_output_frames(x.frames) * C)
+        throw InvalidValueError("output buffer of " + std::to_string(out.size()) + " samples is too short");
+    if (identity_) {
+        std::copy(x.data, x.data + x.size(), out.begin());
+        return x.frames;
+    }
+    const auto N = static_cast<std::int64_t>(x.frames);
+    std::size_t written = 0;
+    for (std::int64_t start = 0; start < N; start += SUB_BLOCK) {
+        const std::int64_t n = std::min(SUB_BLOCK, N - start);
+        written += process_block(x.data + static_cast<std::size_t>(start) * C, n, C, out.data() + written * C);
+    }
+    return written;
+}
+
+dsp::AudioBlock StreamResampler::flush() {
+    if (identity_ || !hist_) return dsp::AudioBlock::empty_1d();
     const std::vector<float> zeros(static_cast<std::size_t>(K_ - 1) * channels_, 0.0f);
-    pipeline::AudioView z{zeros.data(), static_cast<std::size_t>(K_ - 1), channels_, false};
-    pipeline::AudioBlock out = process(z);
+    dsp::AudioView z{zeros.data(), static_cast<std::size_t>(K_ - 1), channels_, false};
+    dsp::AudioBlock out = process(z);
     if (squeeze_) {
         // The first chunk was 1-D, so the stream has one channel: its column is the whole array.
         out.one_d = true;
@@ -246,18 +298,18 @@ pipeline::AudioBlock StreamResampler::flush() {
     return out;
 }
 
-pipeline::AudioBlock resample_oneshot(const pipeline::AudioView& x, double in_rate, double out_rate) {
+dsp::AudioBlock resample_oneshot(const dsp::AudioView& x, double in_rate, double out_rate) {
     StreamResampler rs(in_rate, out_rate);
     if (rs.identity()) return copy_of(x);
-    pipeline::AudioBlock y = rs.process(x);
-    const pipeline::AudioBlock tail = rs.flush();
+    dsp::AudioBlock y = rs.process(x);
+    const dsp::AudioBlock tail = rs.flush();
     y.data.insert(y.data.end(), tail.data.begin(), tail.data.end());
     const auto N = static_cast<std::int64_t>(x.frames);
     const std::int64_t n_exact = (N * rs.out_rate()) / rs.in_rate();
     const double delay_out = static_cast<double>(rs.taps_per_branch() * rs.up() - 1) / 2.0 /
                              static_cast<double>(rs.down());
     const auto lo = static_cast<std::int64_t>(std::nearbyint(delay_out));
-    pipeline::AudioBlock out;
+    dsp::AudioBlock out;
     out.channels = y.channels;
     out.one_d = x.one_d;
     const std::size_t C = y.channels;

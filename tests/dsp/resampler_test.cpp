@@ -1,6 +1,6 @@
 // Streaming and one-shot resampler: derived filters, impulse response, chunking independence, counts, shapes,
 // non-finite samples, errors.
-#include "pipeline/resampler.h"
+#include "dsp/resampler.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "common/errors.h"
-#include "pipeline/resampler_internal.h"
+#include "dsp/resampler_internal.h"
+#include "dsp_test_support.h"
 
 namespace kvr::resampler {
 namespace {
 
-using pipeline::AudioBlock;
-using pipeline::AudioView;
+using dsp::AudioBlock;
+using dsp::AudioView;
+using dsp_test::noise;
 
 struct PairRow {
     int in_rate, out_rate;
@@ -38,14 +40,6 @@ const PairRow kPairs[] = {
 };
 
 std::string name_of(const PairRow& r) { return std::to_string(r.in_rate) + "->" + std::to_string(r.out_rate); }
-
-std::vector<float> noise(std::size_t n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    std::vector<float> v(n);
-    for (float& x : v) x = d(gen);
-    return v;
-}
 
 TEST(ResamplerDesign, DerivedValuesForEveryRatePair) {
     for (const PairRow& r : kPairs) {

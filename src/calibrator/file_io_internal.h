@@ -1,0 +1,19 @@
+#pragma once
+// Whole-file reads and replace-by-rename writes for the calibrator's files (cache entries, calibrations).
+// Thread rules: plain functions; concurrent writers of one target each leave a complete file (the last rename
+// wins).
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kvr::calibrator {
+
+// The bytes of the file, or nothing when it cannot be opened.
+std::optional<std::string> read_file(const std::filesystem::path& path);
+
+// Writes the bytes under a temporary name in the target's folder, flushes them to disk and renames the file over
+// the target, so a reader never sees a partly written file and a failed write leaves an existing one intact.
+// Throws std::system_error when the file cannot be written (the temporary file is removed).
+void write_atomically(const std::filesystem::path& target, const std::string& bytes);
+
+}  // namespace kvr::calibrator

@@ -1,0 +1,93 @@
+#pragma once
+// Block framing shared by every plugin stream: the loaders run whole blocks of a fixed size, callers feed
+// chunks of any length. A BlockFramer checks each chunk's columns, holds back the frames short of a whole
+// block, hands the loader the whole blocks (as many per run as the loader takes), keeps the output computed
+// and not yet returned, and returns as many frames as were fed: one output column, or every output for a
+// polyphonic interface. flush() runs the held-back frames zero-padded to a block and returns every frame
+// still owed. Used by one thread at a time, like the stream that owns it.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plugins/plugin_api.h"
+
+namespace kvr::plugin {
+
+// The whole blocks of one run: count() blocks of block_size() frames, taken from the frames held back by
+// earlier chunks followed by the current chunk's columns. Valid during the run only.
+class Blocks {
+public:
+    std::size_t count() const { return count_; }
+    std::size_t block_size() const { return block_; }
+    std::size_t frames() const { return count_ * block_; }
+
+    // Writes the input of every block to dst (frames() x inputs samples): interleaved (frame after frame), or
+    // planar (block after block, each block channel after channel).
+    void copy_input(float* dst, bool interleaved) const;
+    // Takes the output of every block from raw (frames() x outputs samples, interleaved or planar as above)
+    // into the frames waiting to be returned.
+    void append_output(const float* raw, bool interleaved) const;
+
+private:
+    friend class BlockFramer;
+    Blocks(const std::vector<float>& held, std::span<const std::span<const float>> columns, std::size_t first,
+           std::size_t count, std::size_t block, std::size_t inputs, std::size_t outputs, std::vector<float>& out)
+        : held_(held), columns_(columns), first_(first), count_(count), block_(block), inputs_(inputs),
+          outputs_(outputs), out_(out) {}
+
+    const std::vector<float>& held_;                   // frames x inputs, fewer than a block (or one padded block)
+    std::span<const std::span<const float>> columns_;  // the chunk, one column per input
+    std::size_t first_;                                // first frame, counted over held_ then columns_
+    std::size_t count_, block_, inputs_, outputs_;
+    std::vector<float>& out_;                          // frames x outputs, interleaved
+};
+
+// What a loader provides: runs the given whole blocks through its instance, reading them with copy_input and
+// handing their output back with append_output. An exception ends the call that ran it: the output of every
+// block of that call is dropped, as if none had run.
+class BlockRunner {
+public:
+    virtual void run_blocks(const Blocks& blocks) = 0;
+
+protected:
+    ~BlockRunner() = default;
+};
+
+class BlockFramer {
+public:
+    struct Shape {
+        int inputs = 1;
+        int outputs = 1;
+        int block_size = 1;
+        int output_channel = 0;  // the output returned unless polyphonic
+        bool polyphonic = false;
+        int max_blocks_per_run = 1;
+    };
+    // `quoted_version` opens the refusals ("'1.0' expects ...").
+    BlockFramer(std::string quoted_version, const Shape& shape);
+
+    // Feeds one column per input. Throws PluginError "{version} expects {n} input channel(s); got {k}" and
+    // "{version} expects input columns of one length; column 0 has {a} frames, column {c} has {b}". Returns
+    // at most as many frames as the columns hold.
+    SampleFrames chunk(std::span<const std::span<const float>> columns, BlockRunner& runner);
+    // End of input: runs the held-back frames zero-padded to a whole block and returns every frame owed.
+    SampleFrames flush(BlockRunner& runner);
+    // No frames, with the stream's output width.
+    SampleFrames empty() const;
+
+private:
+    void run(const std::vector<float>& held, std::span<const std::span<const float>> columns, std::size_t whole,
+             BlockRunner& runner);
+    SampleFrames emit(std::size_t n);
+
+    std::string quoted_version_;
+    Shape shape_;
+    std::vector<float> held_;         // frames x inputs, fewer than a block after a chunk
+    std::vector<float> pending_out_;  // frames x outputs, computed but not yet returned
+    std::uint64_t fed_ = 0;
+    std::uint64_t emitted_ = 0;
+};
+
+}  // namespace kvr::plugin
