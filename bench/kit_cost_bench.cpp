@@ -24,6 +24,7 @@
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_runtime.h"
 #include "plugins/ziz_calib.h"
+#include "registry/kit_registry.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
                 return symbol.find(part) != std::string::npos;
             }))
             continue;
-        const bool gb = starts_with(info.category, "Generalized Beamformer");
+        const bool gb = info.category.starts_with(kvr::kit_registry::ZIZ_FAMILY);
         const bool doa_array = starts_with(info.category, "DoA Array");
         std::vector<int> rates;
         for (int r : {48000, 16000})

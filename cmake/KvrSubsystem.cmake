@@ -16,6 +16,13 @@ function(kvr_add_subsystem)
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# kvr_use_build_tree_data(<executable>)
+# For programs that run from the build tree only (test suites, benches): their data folders end with the source
+# tree (runtime_paths::data_dirs()). Never for a staged program, which must hold no source-tree path.
+function(kvr_use_build_tree_data target)
+  target_link_libraries(${target} PRIVATE kvr_build_tree_data)
+endfunction()
+
 # _kvr_check_layering(<target> <depends>)
 #
 # The layering check, run at configure time for each subsystem. Every source and header of the folder
@@ -62,8 +69,25 @@ function(kvr_add_test_suite)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kvr_use_build_tree_data(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     KVR_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KVR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# kvr_add_header_tests(<suite> <folder>)
+# Adds to test executable <suite> one translation unit per public header of src/<folder> (not *_internal.h),
+# each including its header twice: every public header compiles on its own and survives a second inclusion.
+function(kvr_add_header_tests suite folder)
+  file(GLOB _headers RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
+  foreach(_h IN LISTS _headers)
+    if(_h MATCHES "_internal\\.h$")
+      continue()
+    endif()
+    string(MAKE_C_IDENTIFIER "${_h}" _id)
+    set(_tu "${CMAKE_CURRENT_BINARY_DIR}/header_tu/${_id}.cpp")
+    file(CONFIGURE OUTPUT "${_tu}" CONTENT "#include \"${_h}\"\n#include \"${_h}\"\n" @ONLY)
+    target_sources(${suite} PRIVATE "${_tu}")
+  endforeach()
 endfunction()

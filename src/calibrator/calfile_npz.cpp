@@ -9,7 +9,7 @@
 #include "calibrator/json_reader.h"
 #include "calibrator/npy_internal.h"
 #include "common/json_writer.h"
-#include "common/utf8_internal.h"
+#include "common/unicode.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -59,7 +59,7 @@ std::string text_of(const NpyArray& array) {
     }
     while (!points.empty() && points.back() == 0) points.pop_back();
     std::string out;
-    for (char32_t cp : points) utf8::append(out, static_cast<int32_t>(cp));
+    for (char32_t cp : points) unicode::append_utf8(out, static_cast<int32_t>(cp));
     return out;
 }
 

@@ -2,7 +2,7 @@
 // is decoded and encoded by the common text helpers, which follow Python's strict codec.
 #include "calibrator/json_reader.h"
 
-#include "common/utf8_internal.h"
+#include "common/unicode.h"
 
 #include <charconv>
 #include <cmath>
@@ -134,7 +134,7 @@ private:
 
     // One UTF-8 encoded character of the raw text, checked (shortest form, no surrogates, at most U+10FFFF).
     void copy_utf8(std::string& out) {
-        const utf8::Decoded decoded = utf8::decode_at(text_, pos_);
+        const unicode::Decoded decoded = unicode::decode_at(text_, pos_);
         if (decoded.code_point < 0) fail("invalid UTF-8");
         out.append(text_.substr(pos_, decoded.length));
         pos_ += decoded.length;
@@ -164,7 +164,7 @@ private:
                     case 'n': out.push_back('\n'); break;
                     case 'r': out.push_back('\r'); break;
                     case 't': out.push_back('\t'); break;
-                    case 'u': utf8::append(out, static_cast<int32_t>(escape_code_point())); break;
+                    case 'u': unicode::append_utf8(out, static_cast<int32_t>(escape_code_point())); break;
                     default: fail("bad escape");
                 }
             } else if (static_cast<unsigned char>(c) < 0x80) {

@@ -8,8 +8,9 @@
 
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "config/runtime_paths.h"
-#include "pipeline/template_kits.h"
+#include "registry/template_kits.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
@@ -22,27 +23,6 @@ namespace {
 const std::string& wasm_symbol(const plugin_wasm::Plugin& p) { return p.abi_symbol(); }
 const fs::path& wasm_file(const plugin_wasm::Plugin& p) { return p.module_path(); }
 
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3
-                                       : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
-        if (len == 0 || i + len > s.size()) return false;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto d = static_cast<unsigned char>(s[i + k]);
-            unsigned char lo = 0x80, hi = 0xBF;
-            if (k == 1 && c == 0xE0) lo = 0xA0;
-            if (k == 1 && c == 0xED) hi = 0x9F;
-            if (k == 1 && c == 0xF0) lo = 0x90;
-            if (k == 1 && c == 0xF4) hi = 0x8F;
-            if (d < lo || d > hi) return false;
-        }
-        i += len;
-    }
-    return true;
-}
-
 // Leading white space of a line, in characters (the indentation that decides continuation lines).
 std::size_t indent_of(std::string_view line) {
     const std::string stripped_left = text_forms::strip(std::string(line) + "x");
@@ -52,7 +32,7 @@ std::size_t indent_of(std::string_view line) {
 }  // namespace
 
 std::optional<std::string> ini_update_channel(std::string_view bytes) {
-    if (!valid_utf8(bytes)) return std::nullopt;
+    if (!unicode::is_valid_utf8(bytes)) return std::nullopt;
     // Lines, with \r\n and \r read as line ends.
     std::vector<std::string> lines;
     std::string cur;
@@ -166,7 +146,7 @@ LoadedIface describe_iface(const PluginPtr& iface) {
     const plugin::Plugin* p = iface.get();
     // Template kits run their template's code: the module file is the template's.
     for (int depth = 0; p && depth < 4; ++depth) {
-        if (const auto* t = dynamic_cast<const processors::TemplateKit*>(p)) {
+        if (const auto* t = dynamic_cast<const kit_registry::TemplateKit*>(p)) {
             p = t->template_iface().get();
             continue;
         }

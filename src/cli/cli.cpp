@@ -11,6 +11,7 @@
 #include "cli/cli_internal.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "plugins/wasm_runtime.h"
 #include "transcription/definitions.h"
 
@@ -19,38 +20,12 @@ namespace {
 
 // The first invalid UTF-8 position as a Python-style decode message, or none for valid text.
 std::optional<std::string> utf8_problem(const std::string& bytes) {
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    while (i < n) {
-        const unsigned char c = byte(i);
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c < 0x80) { ++i; continue; }
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
-        else if (c >= 0xE0 && c <= 0xEF) { len = 3; if (c == 0xE0) lo = 0xA0; if (c == 0xED) hi = 0x9F; }
-        else if (c >= 0xF0 && c <= 0xF4) { len = 4; if (c == 0xF0) lo = 0x90; if (c == 0xF4) hi = 0x8F; }
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02x", c);
-        if (len == 0) {
-            return "'utf-8' codec can't decode byte " + std::string(hex) + " in position " + std::to_string(i) +
-                   ": invalid start byte";
-        }
-        for (std::size_t k = 1; k < len; ++k) {
-            if (i + k >= n) {
-                return "'utf-8' codec can't decode byte " + std::string(hex) + " in position " +
-                       std::to_string(i) + ": unexpected end of data";
-            }
-            const unsigned char d = byte(i + k);
-            const unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-            if (d < l || d > h) {
-                return "'utf-8' codec can't decode byte " + std::string(hex) + " in position " +
-                       std::to_string(i) + ": invalid continuation byte";
-            }
-        }
-        i += len;
-    }
-    return std::nullopt;
+    const auto error = unicode::first_invalid(bytes);
+    if (!error) return std::nullopt;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02x", static_cast<unsigned char>(bytes[error->position]));
+    return "'utf-8' codec can't decode byte " + std::string(hex) + " in position " +
+           std::to_string(error->position) + ": " + std::string(unicode::fault_text(error->fault));
 }
 
 std::string read_reference_file(const std::string& path) {

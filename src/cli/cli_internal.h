@@ -30,10 +30,8 @@ using PluginPtr = std::shared_ptr<plugin::Plugin>;
 inline constexpr std::string_view PROG = "KelvarinthVantrelInterfaceCli";
 // Seconds of input per chunk of the render loop.
 inline constexpr double CHUNK_SECONDS = 10.0;
-// The separator printed labels use instead of " · ".
+// The separator printed labels use instead of the registry's GROUP_LEVEL_SEP (the canonical one).
 inline constexpr std::string_view DISPLAY_SEP = " / ";
-// The canonical separator of typed labels (the registry's GROUP_LEVEL_SEP).
-inline constexpr std::string_view CANONICAL_SEP = " \xC2\xB7 ";
 
 // ---- Exits --------------------------------------------------------------------------------------------------
 
@@ -106,8 +104,6 @@ public:
     virtual std::vector<processors::FamilyRow> build_options_for_family(
         const std::vector<std::string>& channel_labels, const std::optional<std::string>& family,
         int sample_rate) const = 0;
-    virtual PluginPtr config_iface_for_kit(const std::optional<std::string>& hw_id,
-                                           const std::optional<std::string>& mode) const = 0;
     // Registers one plugin build. Throws the registry's InvalidValueError.
     virtual void register_plugin_kit(const std::vector<PluginPtr>& interfaces) = 0;
     virtual void register_bundled_ziz() = 0;
@@ -134,23 +130,21 @@ int main_with(const std::vector<std::string>& argv, Context& ctx);
 
 // A path as typed, in the platform's normal form: redundant separators and "." parts removed ("" -> ".").
 std::string path_text(std::string_view path);
-// The code points of Unicode white space as Python's str.isspace() has them.
-bool is_unicode_space(char32_t cp);
-// Unicode lower-case mapping of a UTF-8 text.
-std::string unicode_lower(std::string_view text);
 
 // ---- Kit and mode resolution --------------------------------------------------------------------------------
 
 std::string normalize_mode(std::string_view label);
 std::string display_mode(std::string_view label);
-std::string beam_key(std::string_view display, const std::optional<std::string>& variant);
 // Dropdown label -> family id (none for "External"), in dropdown order.
 std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families(const KitServices& kits);
 
+// The Source row a --vantrel and --mode name, as the row carries it.
 struct Resolved {
     processors::SourceFactory factory;
     std::optional<std::string> hw_id;
-    std::string beam;
+    std::string beam;        // the row's beam key
+    PluginPtr iface;         // the interface whose parameters apply (none for raw channels)
+    int algo_sr = 0;         // the rate the row runs at (the input's, unless it downsamples)
 };
 // Throws JobFailure with the kit-not-found, rejected-input or mode-not-found message.
 Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, const std::string& mode,
@@ -161,8 +155,8 @@ Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, co
 // A parameter configuration in the order its parameters were first named.
 using OrderedConfig = std::vector<std::pair<std::string, plugin_params::ParamValue>>;
 
-std::optional<OrderedConfig> resolve_param_config(const KitServices& kits, const std::optional<std::string>& hw_id,
-                                                  const std::string& beam,
+// Checks --param values against the parameters of `iface` (the selected row's; none: no parameters).
+std::optional<OrderedConfig> resolve_param_config(const PluginPtr& iface,
                                                   const std::optional<std::vector<std::string>>& param_args);
 plugin_params::ParamValue coerce_param_value(const plugin_params::ParamDesc& param, const std::string& raw);
 // "{'AI': 1, 'Gain': 3.0}"; "{}" for none.

@@ -12,13 +12,13 @@ namespace {
 
 Json number_json(const plugin_params::ParamDesc& p, const std::optional<double>& v) {
     if (!v) return nullptr;
-    if (p.kind == "float") return *v;
+    if (p.kind == plugin_params::ParamKind::Float) return *v;
     return static_cast<long long>(*v);
 }
 
 std::string number_text(const plugin_params::ParamDesc& p, const std::optional<double>& v) {
     if (!v) return std::string(text_forms::NONE_TEXT);
-    if (p.kind == "float") return text_forms::float_repr(*v);
+    if (p.kind == plugin_params::ParamKind::Float) return text_forms::float_repr(*v);
     return std::to_string(static_cast<long long>(*v));
 }
 
@@ -70,12 +70,12 @@ Json iface_json(const LoadedIface& l) {
     for (const auto& p : i.params) {
         Json po = Json::object();
         po["name"] = p.name;
-        po["kind"] = p.kind;
+        po["kind"] = plugin_params::kind_text(p.kind);
         po["applied"] = p.applied;
         po["visible"] = p.visible;
         po["writable"] = p.writable;
-        po["default"] = p.kind == "blob" ? Json(nullptr) : number_json(p, p.default_value);
-        if (p.kind == "enum") {
+        po["default"] = p.kind == plugin_params::ParamKind::Blob ? Json(nullptr) : number_json(p, p.default_value);
+        if (p.kind == plugin_params::ParamKind::Enum) {
             Json opts = Json::array();
             for (const auto& opt : p.options) {
                 Json oo = Json::object();
@@ -84,7 +84,7 @@ Json iface_json(const LoadedIface& l) {
                 opts.push_back(std::move(oo));
             }
             po["options"] = std::move(opts);
-        } else if (p.kind == "blob") {
+        } else if (p.kind == plugin_params::ParamKind::Blob) {
             po["blob_type"] = p.blob_type ? Json(*p.blob_type) : Json(nullptr);
         } else {
             po["min"] = number_json(p, p.min);
@@ -162,13 +162,13 @@ int dump_kvp(const std::string& path, bool as_json, std::ostream& out) {
                 out << "      - " << p.name << " (" << p.kind << ", " << p.applied
                     << ", visible=" << text_forms::bool_text(p.visible)
                     << ", writable=" << text_forms::bool_text(p.writable) << ") ";
-                if (p.kind == "enum") {
+                if (p.kind == plugin_params::ParamKind::Enum) {
                     out << "default=" << number_text(p, p.default_value) << " options=[";
                     for (std::size_t k = 0; k < p.options.size(); ++k) {
                         out << (k ? ", " : "") << p.options[k].label << "=" << p.options[k].value;
                     }
                     out << "]";
-                } else if (p.kind == "blob") {
+                } else if (p.kind == plugin_params::ParamKind::Blob) {
                     out << "blob_type=" << (p.blob_type ? std::to_string(*p.blob_type) : std::string("None"));
                 } else {
                     out << "min=" << number_text(p, p.min) << " max=" << number_text(p, p.max)

@@ -1,33 +1,18 @@
 // The console program's binding of the process-wide kit registry and the source pipeline: KitServices over
-// the registry and the pipeline's bridge to it.
+// the registry.
 #include "cli/kit_services_internal.h"
 
 #include "config/vantrel_config.h"
-#include "pipeline/template_kits.h"
 
 namespace kvr::cli {
 namespace {
 
 namespace kr = kit_registry;
 namespace pr = processors;
-using pr::RegistryBridge;
-using pr::install_pipeline_hooks;
-
-std::optional<std::string> opt_text(std::optional<std::string_view> v) {
-    return v ? std::optional<std::string>(std::string(*v)) : std::nullopt;
-}
-
-}  // namespace
-
-namespace {
 
 class SystemKitServices final : public KitServices {
 public:
-    SystemKitServices() : registry_(kr::registry()), bridge_(registry_) { install_pipeline_hooks(registry_, bridge_); }
-    // The hooks borrow the bridge: hand the registry its own defaults back before the bridge goes.
-    ~SystemKitServices() override { registry_.set_source_pipeline_hooks(kr::default_source_pipeline_hooks()); }
-    SystemKitServices(const SystemKitServices&) = delete;
-    SystemKitServices& operator=(const SystemKitServices&) = delete;
+    SystemKitServices() : registry_(kr::registry()) {}
 
     bool dev_channel() const override { return vantrel_config::dev_channel(); }
     void set_stable_only(bool stable_only) override { vantrel_config::set_stable_only(stable_only); }
@@ -44,21 +29,15 @@ public:
                                                         int sample_rate) const override {
         pr::SlotOptions slot;
         slot.sample_rate = sample_rate;
-        return pr::build_options_for_family(bridge_, channel_labels, family, slot);
-    }
-    PluginPtr config_iface_for_kit(const std::optional<std::string>& hw_id,
-                                   const std::optional<std::string>& mode) const override {
-        return registry_.config_iface_for_kit(opt_text(hw_id ? std::optional<std::string_view>(*hw_id) : std::nullopt),
-                                              mode ? std::optional<std::string_view>(*mode) : std::nullopt);
+        return pr::build_options_for_family(registry_, channel_labels, family, slot);
     }
     void register_plugin_kit(const std::vector<PluginPtr>& interfaces) override {
         registry_.register_plugin_kit(interfaces);
     }
-    void register_bundled_ziz() override { pr::ZizKits::instance().register_bundled_ziz(bridge_); }
+    void register_bundled_ziz() override { registry_.register_bundled_ziz(); }
 
 private:
     kr::Registry& registry_;
-    RegistryBridge bridge_;
 };
 
 }  // namespace

@@ -2,42 +2,18 @@
 // Vantrel dropdown's families on the current release channel and the Source row a --mode names.
 #include <algorithm>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
+#include "common/unicode.h"
 
 namespace kvr::cli {
 namespace {
 
-// Decodes one UTF-8 code point at `i` (advancing it); an invalid byte decodes as itself (never a space).
+// Decodes one UTF-8 code point at `i` (advancing it); an undecodable stretch decodes as U+FFFD (never a space).
 char32_t next_cp(std::string_view s, std::size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    auto cont = [&](std::size_t k) {
-        return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
-    };
-    if (c < 0x80) { ++i; return c; }
-    if ((c & 0xE0) == 0xC0 && cont(1)) {
-        char32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-        i += 2;
-        return cp;
-    }
-    if ((c & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-        char32_t cp = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-                      (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-        i += 3;
-        return cp;
-    }
-    if ((c & 0xF8) == 0xF0 && cont(1) && cont(2) && cont(3)) {
-        char32_t cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-                      ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
-                      (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
-        i += 4;
-        return cp;
-    }
-    ++i;
-    return 0xFFFFFFFFu;
+    const unicode::Decoded d = unicode::decode_at(s, i);
+    i += d.length;
+    return d.code_point < 0 ? U'\uFFFD' : static_cast<char32_t>(d.code_point);
 }
 
 // Length of the white-space run at `i`.
@@ -45,7 +21,7 @@ std::size_t space_run(std::string_view s, std::size_t i) {
     std::size_t j = i;
     while (j < s.size()) {
         std::size_t k = j;
-        if (!is_unicode_space(next_cp(s, k))) break;
+        if (!unicode::is_python_space(next_cp(s, k))) break;
         j = k;
     }
     return j - i;
@@ -91,20 +67,6 @@ std::string split_join(std::string_view label, std::string_view joiner) {
 
 }  // namespace
 
-bool is_unicode_space(char32_t cp) {
-    return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || (cp >= 0x1C && cp <= 0x1F) || cp == 0x85 || cp == 0xA0 ||
-           cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-           cp == 0x205F || cp == 0x3000;
-}
-
-std::string unicode_lower(std::string_view text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    u.toLower(icu::Locale::getRoot());
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
 std::string path_text(std::string_view path) {
     if (path.empty()) return ".";
     const bool absolute = path.front() == '/';
@@ -127,18 +89,9 @@ std::string path_text(std::string_view path) {
     return out.empty() ? "." : out;
 }
 
-std::string normalize_mode(std::string_view label) { return split_join(label, CANONICAL_SEP); }
+std::string normalize_mode(std::string_view label) { return split_join(label, kit_registry::GROUP_LEVEL_SEP); }
 
 std::string display_mode(std::string_view label) { return split_join(label, DISPLAY_SEP); }
-
-std::string beam_key(std::string_view display, const std::optional<std::string>& variant) {
-    if (variant && !variant->empty()) {
-        if (const auto at = display.find(CANONICAL_SEP); at != std::string_view::npos) {
-            return std::string(display.substr(at + CANONICAL_SEP.size()));
-        }
-    }
-    return std::string(display);
-}
 
 std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families(const KitServices& kits) {
     const bool dev = kits.dev_channel();
@@ -149,7 +102,7 @@ std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families
         if (!dev && !kits.family_show_stable(f) && !plugin_family) continue;
         const std::string key = kits.hardware_display_label(f);
         std::optional<std::string> value;
-        if (f != "External") value = f;
+        if (f != kit_registry::EXTERNAL_LABEL) value = f;
         auto it = std::find_if(map.begin(), map.end(), [&](const auto& e) { return e.first == key; });
         if (it != map.end()) {
             it->second = value;
@@ -191,7 +144,7 @@ Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, co
     const std::string want_mode = normalize_mode(mode);
     for (const auto& r : rows) {
         if (normalize_mode(r.display_label) == want_mode) {
-            return Resolved{r.factory, r.hw_id, beam_key(r.display_label, r.variant)};
+            return Resolved{r.factory, r.hw_id, r.mode, r.iface, r.output_rate};
         }
     }
     std::string msg = "cli: unknown --mode " + text_forms::quoted(mode) + " for vantrel " +

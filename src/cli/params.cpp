@@ -6,6 +6,7 @@
 
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "plugins/eq_design.h"
 
 namespace kvr::cli {
@@ -95,7 +96,7 @@ std::optional<ReadInt> read_int(const std::string& text) {
 std::string number_text(double v) { return text_forms::float_repr(v); }
 std::string bound_text(const ParamDesc& p, const std::optional<double>& b) {
     if (!b) return std::string(text_forms::NONE_TEXT);
-    if (p.kind == "float") return number_text(*b);
+    if (p.kind == plugin_params::ParamKind::Float) return number_text(*b);
     if (std::isfinite(*b) && std::floor(*b) == *b && std::fabs(*b) < 9.2e18) {
         return std::to_string(static_cast<long long>(*b));
     }
@@ -107,7 +108,7 @@ std::string bound_text(const ParamDesc& p, const std::optional<double>& b) {
 ParamValue coerce_param_value(const ParamDesc& param, const std::string& raw) {
     const std::string P = text_forms::quoted(param.name);
     const std::string V = text_forms::quoted(raw);
-    if (param.kind == "blob") {
+    if (param.kind == plugin_params::ParamKind::Blob) {
         if (param.blob_type && *param.blob_type == eq_design::BLOB_TYPE_BIQUADS) {
             try {
                 return eq_design::parse_spec(raw);
@@ -121,10 +122,10 @@ ParamValue coerce_param_value(const ParamDesc& param, const std::string& raw) {
         }
         throw JobFailure("cli: param " + P + " is supplied by the host, not set with --param");
     }
-    if (param.kind == "enum") {
-        const std::string want = unicode_lower(raw);
+    if (param.kind == plugin_params::ParamKind::Enum) {
+        const std::string want = unicode::lower(raw);
         for (const auto& opt : param.options) {
-            if (unicode_lower(opt.label) == want) return static_cast<std::int64_t>(opt.value);
+            if (unicode::lower(opt.label) == want) return static_cast<std::int64_t>(opt.value);
         }
         if (const auto n = read_int(raw); n && n->value) {
             for (const auto& opt : param.options) {
@@ -138,15 +139,16 @@ ParamValue coerce_param_value(const ParamDesc& param, const std::string& raw) {
         throw JobFailure(msg);
     }
     const std::string range = " out of range [" + bound_text(param, param.min) + ", " + bound_text(param, param.max) + "]";
-    if (param.kind == "float") {
+    const std::string expects = "cli: param " + P + " expects a " + std::string(plugin_params::kind_text(param.kind));
+    if (param.kind == plugin_params::ParamKind::Float) {
         const auto v = read_float(raw);
-        if (!v) throw JobFailure("cli: param " + P + " expects a " + param.kind + "; got " + V);
+        if (!v) throw JobFailure(expects + "; got " + V);
         const bool in_range = !std::isnan(*v) && (!param.min || *v >= *param.min) && (!param.max || *v <= *param.max);
         if (!in_range) throw JobFailure("cli: param " + P + " value " + number_text(*v) + range);
         return *v;
     }
     const auto n = read_int(raw);
-    if (!n) throw JobFailure("cli: param " + P + " expects a " + param.kind + "; got " + V);
+    if (!n) throw JobFailure(expects + "; got " + V);
     // Bounds are 32-bit values: anything beyond 2^53 in magnitude is out of range however it compares.
     const bool in_range = n->value && std::llabs(*n->value) < (1LL << 53) &&
                           (!param.min || static_cast<double>(*n->value) >= *param.min) &&
@@ -155,8 +157,7 @@ ParamValue coerce_param_value(const ParamDesc& param, const std::string& raw) {
     return static_cast<std::int64_t>(*n->value);
 }
 
-std::optional<OrderedConfig> resolve_param_config(const KitServices& kits, const std::optional<std::string>& hw_id,
-                                                  const std::string& beam,
+std::optional<OrderedConfig> resolve_param_config(const PluginPtr& iface,
                                                   const std::optional<std::vector<std::string>>& param_args) {
     std::vector<std::pair<std::string, std::string>> requests;
     for (const std::string& text : param_args.value_or(std::vector<std::string>{})) {
@@ -167,19 +168,18 @@ std::optional<OrderedConfig> resolve_param_config(const KitServices& kits, const
         requests.emplace_back(text_forms::strip(text.substr(0, eq)), text_forms::strip(text.substr(eq + 1)));
     }
     if (requests.empty()) return std::nullopt;
-    const PluginPtr iface = kits.config_iface_for_kit(hw_id, beam);
     std::vector<ParamDesc> params;
     if (iface) params = iface->info().params;
     std::vector<std::pair<std::string, const ParamDesc*>> index;
     for (const auto& p : params) {
-        const std::string key = unicode_lower(p.name);
+        const std::string key = unicode::lower(p.name);
         auto it = std::find_if(index.begin(), index.end(), [&](const auto& e) { return e.first == key; });
         if (it != index.end()) it->second = &p;
         else index.emplace_back(key, &p);
     }
     OrderedConfig config;
     for (const auto& [name, value] : requests) {
-        const std::string key = unicode_lower(name);
+        const std::string key = unicode::lower(name);
         auto it = std::find_if(index.begin(), index.end(), [&](const auto& e) { return e.first == key; });
         if (it == index.end()) {
             std::string msg = "cli: the selected mode exposes no parameter " + text_forms::quoted(name) +

@@ -204,8 +204,8 @@ int run(const RunArgs& args, Context& ctx) {
     }
     const AudioData audio = read_audio(args.input_path);
     const Resolved resolved = resolve_factory(kits, args.vantrel, args.mode, audio.channels, audio.sr);
-    const std::optional<OrderedConfig> config = resolve_param_config(kits, resolved.hw_id, resolved.beam, args.params);
-    const int algo_sr = resolved.factory.output_sample_rate.value_or(audio.sr);
+    const std::optional<OrderedConfig> config = resolve_param_config(resolved.iface, args.params);
+    const int algo_sr = resolved.algo_sr;
 
     ctx.err << "cli: input=" << path_text(args.input_path) << " (" << audio.frames << " samples, " << audio.channels
             << " ch, " << audio.sr << " Hz)\n";
@@ -258,8 +258,7 @@ int run(const RunArgs& args, Context& ctx) {
         }
         return 0;
     }
-    const PluginPtr iface = kits.config_iface_for_kit(resolved.hw_id, resolved.beam);
-    Json doc = profile_report(*stats, io, iface, config);
+    Json doc = profile_report(*stats, io, resolved.iface, config);
     if (tx) doc["transcription"] = *tx;
     if (args.as_json) {
         print_json(doc, ctx.out);

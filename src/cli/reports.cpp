@@ -9,7 +9,7 @@
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "config/version.h"
-#include "pipeline/template_kits.h"
+#include "registry/template_kits.h"
 #include "plugins/eq_design.h"
 #include "plugins/ziz_calib.h"
 #include "transcription/alignment.h"
@@ -49,7 +49,7 @@ Json param_value_json(const plugin_params::ParamValue& v) {
 
 Json desc_number(const plugin_params::ParamDesc& p, const std::optional<double>& v) {
     if (!v) return nullptr;
-    if (p.kind == "float") return *v;
+    if (p.kind == plugin_params::ParamKind::Float) return *v;
     return static_cast<long long>(*v);
 }
 
@@ -110,17 +110,17 @@ Json effective_params(const PluginPtr& iface, const std::optional<OrderedConfig>
                 }
             }
         }
-        entry["kind"] = p.kind;
+        entry["kind"] = plugin_params::kind_text(p.kind);
         if (found) {
             entry["value"] = param_value_json(value);
         } else {
             origin = "default";
-            entry["value"] = p.kind == "blob" ? Json(nullptr) : desc_number(p, p.default_value);
+            entry["value"] = p.kind == plugin_params::ParamKind::Blob ? Json(nullptr) : desc_number(p, p.default_value);
         }
         entry["origin"] = origin;
-        entry["default"] = p.kind == "blob" ? Json(nullptr) : desc_number(p, p.default_value);
+        entry["default"] = p.kind == plugin_params::ParamKind::Blob ? Json(nullptr) : desc_number(p, p.default_value);
         entry["label"] = nullptr;
-        if (p.kind == "enum") {
+        if (p.kind == plugin_params::ParamKind::Enum) {
             Json label = nullptr;
             if (entry["value"].is_number()) {
                 const double v = entry["value"].get<double>();
@@ -132,7 +132,7 @@ Json effective_params(const PluginPtr& iface, const std::optional<OrderedConfig>
             Json labels = Json::array();
             for (const auto& opt : p.options) labels.push_back(opt.label);
             entry["options"] = std::move(labels);
-        } else if (p.kind == "blob") {
+        } else if (p.kind == plugin_params::ParamKind::Blob) {
             Json shown = nullptr;
             if (found) {
                 if (const auto* eq = std::get_if<eq_design::Eq>(&value)) {
@@ -185,7 +185,7 @@ Json profile_report(const processors::DriveProfile& stats, const ReportIo& io, c
         pl["path"] = d.wasm_path ? Json(d.wasm_path->string()) : d.dll_path ? Json(d.dll_path->string()) : Json(nullptr);
         const bool wasm = d.wasm_path.has_value();
         pl["runtime"] = wasm ? "wasm" : "native";
-        pl["group_name"] = replace_all(i.category, CANONICAL_SEP, DISPLAY_SEP);
+        pl["group_name"] = replace_all(i.category, kit_registry::GROUP_LEVEL_SEP, DISPLAY_SEP);
         pl["name"] = i.name;
         pl["version"] = i.version;
         pl["abi_version"] = i.abi_version;
@@ -239,8 +239,7 @@ void print_profile(const Json& doc, std::ostream& out) {
         bool first = true;
         for (const auto& [name, e] : params.items()) {
             std::string shown = value_text(e["label"].is_null() ? e["value"] : e["label"]);
-            const std::string kind = e["kind"].get<std::string>();
-            if (kind == "float" || kind == "int" || kind == "uint") {
+            if (plugin_params::has_range(plugin_params::kind_from_text(e["kind"].get<std::string>()))) {
                 shown += " [" + value_text(e["min"]) + ".." + value_text(e["max"]) + "]";
             }
             const std::string origin = e["origin"].get<std::string>();

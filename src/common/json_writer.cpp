@@ -2,7 +2,7 @@
 
 #include "common/errors.h"
 #include "common/text_forms.h"
-#include "common/utf8_internal.h"
+#include "common/unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ void write_string(std::string& out, const std::string& text, bool ensure_ascii) 
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {
-        const utf8::Decoded d = utf8::decode_at(text, i);
+        const unicode::Decoded d = unicode::decode_at(text, i);
         const int32_t cp = d.code_point < 0 ? 0xFFFD : d.code_point;
         switch (cp) {
             case '"': out += "\\\""; break;
@@ -47,7 +47,7 @@ void write_string(std::string& out, const std::string& text, bool ensure_ascii) 
                         append_u_escape(out, static_cast<unsigned>(cp));
                     }
                 } else if (d.code_point < 0) {
-                    utf8::append(out, 0xFFFD);
+                    unicode::append_utf8(out, 0xFFFD);
                 } else {
                     out.append(text, i, d.length);
                 }

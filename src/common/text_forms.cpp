@@ -1,7 +1,7 @@
 #include "common/text_forms.h"
 
 #include "common/errors.h"
-#include "common/utf8_internal.h"
+#include "common/unicode.h"
 
 #include <unicode/uchar.h>
 
@@ -80,18 +80,6 @@ void append_hex_escape(std::string& out, uint32_t cp) {
     out += buf;
 }
 
-// Python's Py_UNICODE_ISSPACE.
-bool is_python_space(int32_t cp) {
-    switch (cp) {
-        case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x1C: case 0x1D: case 0x1E: case 0x1F:
-        case 0x20: case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F:
-        case 0x3000:
-            return true;
-        default:
-            return cp >= 0x2000 && cp <= 0x200A;
-    }
-}
-
 // Rounds the decimal digit string `kept` up by one unit in its last place ("199" -> "200", "99" -> "100").
 void increment_decimal(std::string& kept) {
     std::size_t k = kept.size();
@@ -162,7 +150,7 @@ std::string quoted(std::string_view text) {
     out += quote;
     std::size_t i = 0;
     while (i < text.size()) {
-        const utf8::Decoded d = utf8::decode_at(text, i);
+        const unicode::Decoded d = unicode::decode_at(text, i);
         if (d.code_point < 0) {
             for (std::size_t k = 0; k < d.length; ++k)
                 append_hex_escape(out, 0xDC00u + static_cast<unsigned char>(text[i + k]));
@@ -240,8 +228,8 @@ std::string utf8_replace_invalid(std::string_view bytes) {
     out.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const utf8::Decoded d = utf8::decode_at(bytes, i);
-        if (d.code_point < 0) utf8::append(out, 0xFFFD);
+        const unicode::Decoded d = unicode::decode_at(bytes, i);
+        if (d.code_point < 0) unicode::append_utf8(out, 0xFFFD);
         else out.append(bytes.substr(i, d.length));
         i += d.length;
     }
@@ -251,16 +239,16 @@ std::string utf8_replace_invalid(std::string_view bytes) {
 std::string strip(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
-        const utf8::Decoded d = utf8::decode_at(text, begin);
-        if (d.code_point < 0 || !is_python_space(d.code_point)) break;
+        const unicode::Decoded d = unicode::decode_at(text, begin);
+        if (d.code_point < 0 || !unicode::is_python_space(static_cast<char32_t>(d.code_point))) break;
         begin += d.length;
     }
     std::size_t end = begin;  // one past the last non-space character seen so far
     std::size_t i = begin;
     while (i < text.size()) {
-        const utf8::Decoded d = utf8::decode_at(text, i);
+        const unicode::Decoded d = unicode::decode_at(text, i);
         i += d.length;
-        if (d.code_point < 0 || !is_python_space(d.code_point)) end = i;
+        if (d.code_point < 0 || !unicode::is_python_space(static_cast<char32_t>(d.code_point))) end = i;
     }
     return std::string(text.substr(begin, end - begin));
 }

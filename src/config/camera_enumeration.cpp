@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <iostream>
 #include <string>
 
+#include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "config/platform_internal.h"
 
@@ -30,9 +30,6 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(char c) { return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 int hex_value(char c) { return is_digit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : c - 'A' + 10; }
-
-// One line on standard error, written whole and flushed at once.
-void report(const std::string& line) { std::cerr << (line + "\n") << std::flush; }
 
 std::string failure_text(const std::exception& error) {
     return exception_type_name(error) + ": " + error.what();
@@ -157,9 +154,9 @@ std::vector<MacCamera> macos_cameras_with(const std::function<std::vector<AvfDev
     try {
         return macos_cameras_from(enumerate ? enumerate() : std::vector<AvfDevice>{});
     } catch (const std::exception& error) {
-        report("[camera] AVFoundation enumerate failed: " + failure_text(error));
+        diagnostic("[camera] AVFoundation enumerate failed: " + failure_text(error));
     } catch (...) {
-        report("[camera] AVFoundation enumerate failed: unknown error: no message");
+        diagnostic("[camera] AVFoundation enumerate failed: unknown error: no message");
     }
     return {};
 }
@@ -215,10 +212,10 @@ CameraIndexMap<std::string> camera_names_by_index_for(OsKind os, const CameraSou
                                                                          : std::vector<std::string>{};
                 for (size_t i = 0; i < list.size(); ++i) names.emplace_back(static_cast<int>(i), std::move(list[i]));
             } catch (const std::exception& error) {
-                report("[camera] DirectShow enumerate failed: " + failure_text(error));
+                diagnostic("[camera] DirectShow enumerate failed: " + failure_text(error));
                 names.clear();
             } catch (...) {
-                report("[camera] DirectShow enumerate failed: unknown error: no message");
+                diagnostic("[camera] DirectShow enumerate failed: unknown error: no message");
                 names.clear();
             }
             break;

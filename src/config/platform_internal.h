@@ -57,6 +57,17 @@ std::optional<std::filesystem::path> bundle_dir_for(bool frozen, const PlatformP
 // The directory holding `executable` once every symbolic link on the way is resolved; absolute.
 std::filesystem::path resolved_parent(const std::filesystem::path& executable);
 
+// The data folders from their two sources: the bundle folder (when there is one), then the source-tree root
+// (when given; resolved as far as it exists).
+std::vector<std::filesystem::path> data_dirs_for(const std::optional<std::filesystem::path>& bundle,
+                                                 const char* source_root);
+
+// The source-tree root of a program built to run from the build tree, or nullptr. kvr_config's own
+// definition (source_root_shipped.cpp) answers nullptr; the object library kvr_build_tree_data defines it
+// with the root, and an executable that links that object takes its definition instead, so the archive's is
+// never linked into it.
+const char* build_tree_source_root();
+
 // ---- platform decisions (constant per system)
 
 constexpr std::string_view os_label_for(OsKind os) {

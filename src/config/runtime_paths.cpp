@@ -24,6 +24,18 @@ std::filesystem::path home_of(const PlatformProfile& profile) {
 
 }  // namespace
 
+std::vector<std::filesystem::path> data_dirs_for(const std::optional<std::filesystem::path>& bundle,
+                                                 const char* source_root) {
+    std::vector<std::filesystem::path> dirs;
+    if (bundle) dirs.push_back(*bundle);
+    if (source_root) {
+        std::error_code ec;
+        const std::filesystem::path root = std::filesystem::weakly_canonical(source_root, ec);
+        dirs.push_back(ec ? std::filesystem::path(source_root) : root);
+    }
+    return dirs;
+}
+
 std::filesystem::path user_data_dir_for(const PlatformProfile& profile) {
     // Machine-local on purpose: the sample cache can be large and must not follow a roaming profile.
     if (profile.os == OsKind::Windows) {
@@ -76,6 +88,15 @@ bool is_frozen() {
 
 std::optional<std::filesystem::path> bundle_dir() {
     return platform::bundle_dir_for(is_frozen(), platform::current_profile());
+}
+
+std::vector<std::filesystem::path> data_dirs() {
+    std::optional<std::filesystem::path> bundle;
+    try {
+        bundle = bundle_dir();
+    } catch (...) {  // the executable's folder cannot be found: only the build-tree folder is left
+    }
+    return platform::data_dirs_for(bundle, platform::build_tree_source_root());
 }
 
 std::filesystem::path user_data_dir() { return platform::user_data_dir_for(platform::current_profile()); }

@@ -4,6 +4,7 @@
 // recomputes its answer from the build and the process environment, so any thread may call these.
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace kvr::runtime_paths {
 
@@ -11,8 +12,14 @@ namespace kvr::runtime_paths {
 bool is_frozen();
 
 // In a shipped build, the directory holding the running executable (absolute, symbolic links resolved);
-// no value in a development run, where each caller uses its own source-tree location.
+// no value in a development run (data_dirs() says where data is looked for).
 std::optional<std::filesystem::path> bundle_dir();
+
+// The folders the program's own read-only data (the kit module, vantrel_config.json, assets/, shipped
+// calibrations, models) is looked for in, best first: the bundle folder of a shipped build; then, only in a
+// program built to run from the build tree (the test suites and benches), the source tree. The staged programs
+// hold no source-tree path: they look in their bundle folder only. Empty when neither exists.
+std::vector<std::filesystem::path> data_dirs();
 
 // The per-user, machine-local data folder. Never created here.
 std::filesystem::path user_data_dir();

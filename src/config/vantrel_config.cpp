@@ -4,18 +4,15 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <sstream>
 
+#include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "config/vantrel_config_internal.h"
 
-#ifndef KVR_CONFIG_SOURCE_ROOT
-#error "KVR_CONFIG_SOURCE_ROOT must name the source-tree root"
-#endif
 
 namespace kvr::vantrel_config {
 
@@ -116,8 +113,7 @@ std::pair<std::optional<std::filesystem::path>, std::optional<Json>> read_config
                 error = e.what();
             }
         }
-        std::cerr << "[vantrel_config] " << path.string() << " has a JSON error and will be ignored: " << error
-                  << "\n";
+        diagnostic("[vantrel_config] " + path.string() + " has a JSON error and will be ignored: " + error);
         return {path, std::nullopt};
     }
     return {std::nullopt, std::nullopt};
@@ -308,11 +304,7 @@ detail::RowTables::Key row_key(std::string_view mode, std::optional<std::string_
 
 std::vector<std::filesystem::path> search_paths() {
     std::vector<std::filesystem::path> paths;
-    if (auto bundle = runtime_paths::bundle_dir()) paths.push_back(*bundle / CONFIG_FILENAME);
-    std::error_code ec;
-    std::filesystem::path root = std::filesystem::weakly_canonical(KVR_CONFIG_SOURCE_ROOT, ec);
-    if (ec) root = std::filesystem::path(KVR_CONFIG_SOURCE_ROOT);
-    paths.push_back(root / CONFIG_FILENAME);
+    for (const auto& dir : runtime_paths::data_dirs()) paths.push_back(dir / CONFIG_FILENAME);
     return paths;
 }
 

@@ -1,3 +1,4 @@
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
 #include "doa/doa_calibration.h"
@@ -80,9 +81,9 @@ std::optional<ViewFit> solve_dropping_bad_views(const ObjectPoints& object_point
         const FisheyeFit fit = solver(object_points, image_points, image_size, FIT_FLAGS_FALLBACK, fit_criteria());
         return ViewFit{fit.rms, fit.camera_matrix, fit.dist, static_cast<int>(image_points.size()), 0};
     } catch (const std::exception& error) {
-        log_line("[doa-calib] solve failed even without CHECK_COND: " + failure_message(error));
+        diagnostic("[doa-calib] solve failed even without CHECK_COND: " + failure_message(error));
     } catch (...) {
-        log_line("[doa-calib] solve failed even without CHECK_COND: unknown error");
+        diagnostic("[doa-calib] solve failed even without CHECK_COND: unknown error");
     }
     return std::nullopt;
 }
@@ -139,9 +140,9 @@ std::optional<ChessboardCollector::Corners> ChessboardCollector::detect(const cv
         image_size_ = grey.size();
         return corners;
     } catch (const std::exception& error) {
-        detail::log_line("[doa-calib] detect failed: " + detail::describe_failure(error));
+        diagnostic("[doa-calib] detect failed: " + detail::describe_failure(error));
     } catch (...) {
-        detail::log_line("[doa-calib] detect failed: unknown error");
+        diagnostic("[doa-calib] detect failed: unknown error");
     }
     return std::nullopt;
 }

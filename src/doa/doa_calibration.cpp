@@ -1,5 +1,6 @@
 #include "doa/doa_calibration.h"
 
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "doa/doa_calibration_internal.h"
 
@@ -24,12 +25,6 @@
 namespace kvr::doa_calibration {
 
 // ---- Diagnostics ----
-
-void detail::log_line(const std::string& line) {
-    const std::string text = line + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
 
 std::string detail::describe_failure(const std::exception& error) {
     std::string type;
@@ -198,9 +193,9 @@ StoredCalibration read_calibration(const std::filesystem::path& path) {
         document->storage.release();
         return stored;
     } catch (const std::exception& error) {
-        detail::log_line("[doa-calib] read failed (" + path.string() + "): " + detail::describe_failure(error));
+        diagnostic("[doa-calib] read failed (" + path.string() + "): " + detail::describe_failure(error));
     } catch (...) {
-        detail::log_line("[doa-calib] read failed (" + path.string() + "): unknown error");
+        diagnostic("[doa-calib] read failed (" + path.string() + "): unknown error");
     }
     return {};
 }
@@ -231,16 +226,16 @@ bool write_calibration(const std::filesystem::path& path, const CalibrationResul
         const std::string document = render_document(path, result, frame_convention);
         temporary = create_temporary_sibling(path);
         if (!temporary) {
-            detail::log_line("[doa-calib] couldn't open " + path.string() + " for writing");
+            diagnostic("[doa-calib] couldn't open " + path.string() + " for writing");
             return false;
         }
         write_durably(*temporary, document);
         std::filesystem::rename(*temporary, path);
         return true;
     } catch (const std::exception& error) {
-        detail::log_line("[doa-calib] write failed (" + path.string() + "): " + detail::describe_failure(error));
+        diagnostic("[doa-calib] write failed (" + path.string() + "): " + detail::describe_failure(error));
     } catch (...) {
-        detail::log_line("[doa-calib] write failed (" + path.string() + "): unknown error");
+        diagnostic("[doa-calib] write failed (" + path.string() + "): unknown error");
     }
     if (temporary) {
         std::error_code ignored;

@@ -16,9 +16,6 @@
 
 namespace kvr::doa_calibration::detail {
 
-// Writes `line` and a line feed to standard error in one write, and flushes it.
-void log_line(const std::string& line);
-
 // A failure's message on one line: line breaks turned into blanks, trailing white space removed.
 std::string failure_message(const std::exception& error);
 // "<type>: <message>" of a failure for a log line: the short name of the exception's type ("cv::Exception" for

@@ -11,14 +11,14 @@ namespace kvr::processors {
 namespace {
 
 bool no_family(const std::optional<std::string>& family) {
-    return !family || family->empty() || *family == EXTERNAL_FAMILY;
+    return !family || family->empty() || *family == kit_registry::EXTERNAL_LABEL;
 }
 
 }  // namespace
 
 bool iface_has_loopback(const plugin::Plugin& iface) { return iface.info().n_loopback != 0; }
 
-std::vector<PluginPtr> loopback_ifaces(const KitRegistry& registry, const std::optional<KitEntry>& cfg) {
+std::vector<PluginPtr> loopback_ifaces(const kit_registry::Registry& registry, const kit_registry::EntryPtr& cfg) {
     std::vector<PluginPtr> out;
     if (!cfg) return out;
     const PluginPtr single = cfg->plugin ? cfg->plugin : cfg->bundled_iface;
@@ -27,30 +27,31 @@ std::vector<PluginPtr> loopback_ifaces(const KitRegistry& registry, const std::o
         return out;
     }
     if (!cfg->bundled_ifaces) return out;
-    for (const auto& [mode, iface] : *cfg->bundled_ifaces) {
-        if (iface && iface_has_loopback(*iface) && registry.is_visible(mode, cfg->abi_group_name)) out.push_back(iface);
+    const std::optional<std::string> group = cfg->text("abi_group_name");
+    for (const auto& [mode, iface] : cfg->bundled_ifaces->items()) {
+        if (iface && iface_has_loopback(*iface) && registry.is_visible(mode, group)) out.push_back(iface);
     }
     return out;
 }
 
-bool kit_has_loopback(const KitRegistry& registry, const std::optional<std::string>& label) {
+bool kit_has_loopback(const kit_registry::Registry& registry, const std::optional<std::string>& label) {
     return !loopback_ifaces(registry, registry.hardware_config(label)).empty();
 }
 
-bool family_has_loopback(const KitRegistry& registry, const std::optional<std::string>& family) {
+bool family_has_loopback(const kit_registry::Registry& registry, const std::optional<std::string>& family) {
     if (no_family(family)) return false;
-    if (registry.has_hardware(*family)) return kit_has_loopback(registry, family);
+    if (registry.hardware_config(*family)) return kit_has_loopback(registry, family);
     for (const auto& [variant, hw_id] : registry.hardware_variants_of(*family)) {
         if (kit_has_loopback(registry, hw_id)) return true;
     }
     return false;
 }
 
-std::vector<int> loopback_mic_columns(const KitRegistry& registry, const std::optional<std::string>& family,
+std::vector<int> loopback_mic_columns(const kit_registry::Registry& registry, const std::optional<std::string>& family,
                                       bool live_audiodev) {
     std::vector<std::string> kits;
     if (!no_family(family)) {
-        if (registry.has_hardware(*family)) {
+        if (registry.hardware_config(*family)) {
             kits.push_back(*family);
         } else {
             for (const auto& [variant, hw_id] : registry.hardware_variants_of(*family)) kits.push_back(hw_id);
@@ -58,12 +59,12 @@ std::vector<int> loopback_mic_columns(const KitRegistry& registry, const std::op
     }
     std::set<int> cols;
     for (const std::string& hw_id : kits) {
-        const std::optional<KitEntry> cfg = registry.hardware_config(hw_id);
+        const kit_registry::EntryPtr cfg = registry.hardware_config(hw_id);
         const std::vector<PluginPtr> ifaces = loopback_ifaces(registry, cfg);
         if (ifaces.empty()) continue;
         std::vector<int> channels;
         if (cfg->plugin) {
-            const auto& list = live_audiodev ? cfg->audiodev_channels : cfg->record_channels;
+            const auto list = live_audiodev ? cfg->audiodev_channels : cfg->integers("record_channels");
             if (list) channels = *list;
         } else {
             for (const PluginPtr& iface : ifaces) {
@@ -90,12 +91,12 @@ std::vector<int> iface_loopback_wav_columns(const plugin::Plugin& iface) {
     return out;
 }
 
-std::vector<int> loopback_wav_columns(const KitRegistry& registry, const std::optional<std::string>& label) {
-    const std::optional<KitEntry> cfg = registry.hardware_config(label);
+std::vector<int> loopback_wav_columns(const kit_registry::Registry& registry, const std::optional<std::string>& label) {
+    const kit_registry::EntryPtr cfg = registry.hardware_config(label);
     std::vector<PluginPtr> candidates;
     if (cfg) {
         candidates = loopback_ifaces(registry, cfg);
-    } else if (label && !label->empty() && *label != EXTERNAL_FAMILY) {
+    } else if (label && !label->empty() && *label != kit_registry::EXTERNAL_LABEL) {
         for (const auto& [variant, hw_id] : registry.hardware_variants_of(*label)) {
             const std::vector<PluginPtr> more = loopback_ifaces(registry, registry.hardware_config(hw_id));
             candidates.insert(candidates.end(), more.begin(), more.end());

@@ -257,7 +257,7 @@ std::optional<plugin_params::ParamConfig> resolve_config(const std::vector<plugi
     if (!config || config->empty()) return config;
     plugin_params::ParamConfig out = *config;
     for (const plugin_params::ParamDesc& p : params) {
-        if (p.kind != "blob" || p.blob_type != BLOB_TYPE_BIQUADS) continue;
+        if (p.kind != plugin_params::ParamKind::Blob || p.blob_type != BLOB_TYPE_BIQUADS) continue;
         const auto it = out.find(p.name);
         if (it == out.end()) continue;
         if (const Eq* eq = std::get_if<Eq>(&it->second)) it->second = eq->to_bytes(sample_rate);

@@ -1,11 +1,15 @@
 #pragma once
 // The parameter value map that carries a track's parameters to a plugin stream, and the parts of a plugin's
 // parameter descriptors that the host-side blob code reads. Plain values; any thread may use them.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -18,6 +22,39 @@ struct Calibration;
 namespace kvr::plugin_params {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The kind of an ABI parameter; Unknown only in a descriptor built without one.
+enum class ParamKind { Unknown, Float, Int, Uint, Enum, Blob };
+
+// Each kind's text form, as reports, dumps and messages print it.
+inline constexpr std::array<std::pair<ParamKind, std::string_view>, 5> PARAM_KIND_TEXTS{{
+    {ParamKind::Float, "float"},
+    {ParamKind::Int, "int"},
+    {ParamKind::Uint, "uint"},
+    {ParamKind::Enum, "enum"},
+    {ParamKind::Blob, "blob"},
+}};
+
+// The text form of a kind ("" for Unknown).
+constexpr std::string_view kind_text(ParamKind kind) {
+    for (const auto& [k, text] : PARAM_KIND_TEXTS)
+        if (k == kind) return text;
+    return "";
+}
+
+// The kind a text form names; Unknown for any other text.
+constexpr ParamKind kind_from_text(std::string_view text) {
+    for (const auto& [k, t] : PARAM_KIND_TEXTS)
+        if (t == text) return k;
+    return ParamKind::Unknown;
+}
+
+// The kinds with a numeric range (min and max).
+constexpr bool has_range(ParamKind kind) {
+    return kind == ParamKind::Float || kind == ParamKind::Int || kind == ParamKind::Uint;
+}
+
+inline std::ostream& operator<<(std::ostream& out, ParamKind kind) { return out << kind_text(kind); }
 
 // One labelled value of an enumeration parameter.
 struct EnumOption {
@@ -32,8 +69,8 @@ struct EnumOption {
 // i32, a uint's u32 (so 0xFFFFFFFF reads 4294967295).
 struct ParamDesc {
     std::string name;                // the ABI parameter's name, UTF-8 (undecodable bytes replaced)
-    std::string kind;                // "float", "int", "uint", "enum" or "blob"; empty when unknown
-    std::optional<int> blob_type;    // the blob sub-type byte; present only for kind "blob"
+    ParamKind kind = ParamKind::Unknown;
+    std::optional<int> blob_type;    // the blob sub-type byte; present only for kind Blob
     std::string applied = "static";  // when the value is applied: "creation", "static" or "dynamic"
     bool visible = true;             // shown to the user
     bool writable = true;            // the user may change it

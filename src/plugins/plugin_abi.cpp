@@ -74,7 +74,7 @@ plugin_params::ParamConfig param_defaults(const std::vector<plugin_params::Param
     for (const plugin_params::ParamDesc& p : params) {
         plugin_params::ParamValue v;
         if (p.default_value) {
-            if (p.kind == "float")
+            if (p.kind == plugin_params::ParamKind::Float)
                 v = *p.default_value;
             else
                 v = static_cast<std::int64_t>(*p.default_value);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plugins/param_config.h"
@@ -23,6 +24,9 @@ namespace kvr::plugin {
 
 // The application's sample rates in Hz, ascending.
 inline constexpr std::array<int, 3> SUPPORTED_SAMPLE_RATES{16000, 32000, 48000};
+// The name of an output that has none of its own: "Output <k + 1>" when the interface has several outputs,
+// and the label of a polyphonic plugin row whose interface names no output.
+inline constexpr std::string_view OUTPUT_NAME = "Output";
 
 // Float32 samples, frames by channels, row-major: sample (frame f, channel c) is data[f * channels + c].
 struct SampleFrames {

@@ -49,6 +49,7 @@ using detail::Core;
 using detail::Module;
 using plugin_params::ParamConfig;
 using plugin_params::ParamDesc;
+using plugin_params::ParamKind;
 using plugin_params::ParamValue;
 
 namespace {
@@ -152,7 +153,7 @@ std::vector<std::string> parse_output_names(const abi_interface_t& abi) {
     std::vector<std::string> names = read_cstr_array(abi.algo_output_names, abi.nb_algo_outputs);
     for (std::size_t k = 0; k < names.size(); ++k) {
         std::string s = text_forms::strip(names[k]);
-        names[k] = s.empty() ? std::string(PLUGIN_OUTPUT_FALLBACK) + " " + std::to_string(k + 1) : s;
+        names[k] = s.empty() ? std::string(plugin::OUTPUT_NAME) + " " + std::to_string(k + 1) : s;
     }
     return names;
 }
@@ -168,31 +169,31 @@ std::vector<ParamDesc> parse_params(const abi_interface_t& abi) {
         p.writable = e->writable == ABI_PARAM_WRITABLE_YES;
         switch (e->type) {
         case ABI_PARAM_FLOAT:
-            p.kind = "float";
+            p.kind = ParamKind::Float;
             p.min = e->u.f.min;
             p.max = e->u.f.max;
             p.default_value = e->u.f.default_value;
             break;
         case ABI_PARAM_INT32:
-            p.kind = "int";
+            p.kind = ParamKind::Int;
             p.min = e->u.i32.min;
             p.max = e->u.i32.max;
             p.default_value = e->u.i32.default_value;
             break;
         case ABI_PARAM_UINT32:
-            p.kind = "uint";
+            p.kind = ParamKind::Uint;
             p.min = e->u.u32.min;
             p.max = e->u.u32.max;
             p.default_value = e->u.u32.default_value;
             break;
         case ABI_PARAM_ENUM:
-            p.kind = "enum";
+            p.kind = ParamKind::Enum;
             p.default_value = e->u.enumeration.default_value;
             if (const kvblock_abi_param_enum_option_t* o = e->u.enumeration.options)
                 for (; o->name != nullptr; ++o) p.options.push_back({cstr(o->name), o->value});
             break;
         case ABI_PARAM_BLOB:
-            p.kind = "blob";
+            p.kind = ParamKind::Blob;
             p.blob_type = e->u.blob.type;
             break;
         default:
@@ -568,7 +569,7 @@ CreatedInstance Plugin::create_instance(const abi_interface_t& abi, const std::o
     };
     std::size_t n_args = 2 + (info.multi_instance ? 1 : 0);
     for (const ParamDesc& p : info.params)
-        if (p.applied == "creation") n_args += p.kind == "blob" ? 2 : 1;
+        if (p.applied == "creation") n_args += p.kind == ParamKind::Blob ? 2 : 1;
     std::vector<Slot> slots(n_args);
     std::vector<ffi_type*> types;
     std::vector<void*> values;
@@ -588,7 +589,7 @@ CreatedInstance Plugin::create_instance(const abi_interface_t& abi, const std::o
     for (const ParamDesc& p : info.params) {
         if (p.applied != "creation") continue;
         const ParamValue* configured = find_value(config, p.name);
-        if (p.kind == "blob") {
+        if (p.kind == ParamKind::Blob) {
             const std::optional<BlobBuffer> blob = blob_buffer(p.name, p.blob_type.value_or(0), configured);
             push(&ffi_type_pointer).p = blob ? const_cast<void*>(blob->data) : nullptr;
             push(&ffi_type_uint32).u = blob ? blob->size : 0;
@@ -600,9 +601,9 @@ CreatedInstance Plugin::create_instance(const abi_interface_t& abi, const std::o
             value = *configured;
         else if (p.default_value)
             value = *p.default_value;
-        if (p.kind == "float")
+        if (p.kind == ParamKind::Float)
             push(&ffi_type_float).f = to_f32(p.name, value);
-        else if (p.kind == "uint")
+        else if (p.kind == ParamKind::Uint)
             push(&ffi_type_uint32).u = to_u32(p.name, value);
         else
             push(&ffi_type_sint32).i = to_i32(p.name, value);

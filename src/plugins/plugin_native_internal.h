@@ -33,7 +33,6 @@ inline constexpr std::size_t ABI_RECORD_BYTES = 128 + ABI_RESERVED_BYTES;
 inline constexpr std::string_view PLUGIN_EXT = ".kvp";
 // Suffixes a plugin file may carry (compared lower-cased).
 inline constexpr std::array<std::string_view, 3> PLUGIN_FILE_SUFFIXES{".kvp", ".dll", ".so"};
-inline constexpr std::string_view PLUGIN_OUTPUT_FALLBACK = "Output";
 // A plugin entry point as the C type `F` it has for this call shape (the record stores every entry point in
 // its MULTI shape; SINGLE plugins store theirs through a cast, and are called through the inverse one).
 template <class F, class G>

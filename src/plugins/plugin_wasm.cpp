@@ -23,6 +23,7 @@ namespace kvr::plugin_wasm {
 namespace fs = std::filesystem;
 using plugin_params::ParamConfig;
 using plugin_params::ParamDesc;
+using plugin_params::ParamKind;
 using plugin_params::ParamValue;
 using wasm_engine::Val;
 
@@ -103,7 +104,7 @@ std::vector<std::string> parse_output_names(const wasm_engine::Memory& mem, std:
     std::vector<std::string> names = read_cstr_array(mem, ptr, n, label);
     for (std::size_t k = 0; k < names.size(); ++k) {
         std::string s = text_forms::strip(names[k]);
-        names[k] = s.empty() ? std::string(PLUGIN_OUTPUT_FALLBACK) + " " + std::to_string(k + 1) : s;
+        names[k] = s.empty() ? std::string(plugin::OUTPUT_NAME) + " " + std::to_string(k + 1) : s;
     }
     return names;
 }
@@ -133,7 +134,7 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
         std::uint32_t set = 0;
         switch (type) {
         case ABI_PARAM_FLOAT: {
-            p.kind = "float";
+            p.kind = ParamKind::Float;
             p.min = static_cast<double>(std::bit_cast<float>(le_u32(e, u)));
             p.max = static_cast<double>(std::bit_cast<float>(le_u32(e, u + 4)));
             p.default_value = static_cast<double>(std::bit_cast<float>(le_u32(e, u + 8)));
@@ -141,7 +142,7 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
             break;
         }
         case ABI_PARAM_INT32: {
-            p.kind = "int";
+            p.kind = ParamKind::Int;
             p.min = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u)));
             p.max = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u + 4)));
             p.default_value = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u + 8)));
@@ -149,7 +150,7 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
             break;
         }
         case ABI_PARAM_UINT32: {
-            p.kind = "uint";
+            p.kind = ParamKind::Uint;
             p.min = static_cast<double>(le_u32(e, u));
             p.max = static_cast<double>(le_u32(e, u + 4));
             p.default_value = static_cast<double>(le_u32(e, u + 8));
@@ -157,7 +158,7 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
             break;
         }
         case ABI_PARAM_ENUM: {
-            p.kind = "enum";
+            p.kind = ParamKind::Enum;
             p.default_value = static_cast<double>(static_cast<std::int32_t>(le_u32(e, u)));
             const std::uint32_t options = le_u32(e, u + 4);
             set = le_u32(e, u + 8);
@@ -178,7 +179,7 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
             break;
         }
         case ABI_PARAM_BLOB: {
-            p.kind = "blob";
+            p.kind = ParamKind::Blob;
             p.blob_type = e[u];
             set = le_u32(e, u + 4);
             break;
@@ -415,7 +416,7 @@ Val scalar_arg(const Core& core, const ParamDesc& p, const ParamValue* configure
         v = *configured;
     else if (p.default_value)
         v = *p.default_value;
-    if (p.kind == "float") return Val::f32(static_cast<float>(number_of(core, p, v)));
+    if (p.kind == ParamKind::Float) return Val::f32(static_cast<float>(number_of(core, p, v)));
     std::int64_t n = 0;
     if (const std::int64_t* i = std::get_if<std::int64_t>(&v)) {
         n = *i;
@@ -526,7 +527,7 @@ CreatedInstance Plugin::create_instance(const wasm_engine::Instance& exports, co
         for (const ParamDesc& p : info.params) {
             if (p.applied != "creation") continue;
             const ParamValue* v = find_value(config, p.name);
-            if (p.kind == "blob") {
+            if (p.kind == ParamKind::Blob) {
                 const auto placed = blob_to_module(core, p, v, &exports);
                 if (!placed) {
                     args.push_back(Val::i32(0));
@@ -580,7 +581,7 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
         const std::uint32_t set_idx = core.set_idx[k];
         if (p.applied == "creation" || set_idx == 0) continue;
         const ParamValue* v = find_value(config, p.name);
-        if (p.kind == "blob") {
+        if (p.kind == ParamKind::Blob) {
             // Hands one BLOB value to its set callback; bytes are lent for the call only, an accepted
             // calibration stays with the instance.
             const auto placed = blob_to_module(core, p, v, exports);
@@ -647,12 +648,7 @@ std::vector<fs::path> bundled_search_dirs() {
         std::lock_guard lock(g_search_mutex);
         if (g_search_override) return *g_search_override;
     }
-    std::vector<fs::path> dirs;
-    if (const auto bundle = runtime_paths::bundle_dir()) dirs.push_back(*bundle);
-    std::error_code ec;
-    fs::path root = fs::weakly_canonical(fs::path(KVR_PLUGIN_SOURCE_ROOT), ec);
-    dirs.push_back(ec ? fs::path(KVR_PLUGIN_SOURCE_ROOT) : root);
-    return dirs;
+    return runtime_paths::data_dirs();
 }
 
 }  // namespace

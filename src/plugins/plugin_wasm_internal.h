@@ -34,9 +34,6 @@ inline constexpr std::uint32_t PARAM_ENTRY_SIZE = 24;
 inline constexpr std::uint32_t PARAM_UNION_OFFSET = 8;
 inline constexpr std::uint32_t ENUM_OPTION_SIZE = 8;
 
-// The stem of the name of an output that has none: "Output <k + 1>".
-inline constexpr std::string_view PLUGIN_OUTPUT_FALLBACK = "Output";
-
 // The most frames one batch call processes, unless one block alone is longer.
 inline constexpr int MAX_BATCH_FRAMES = 16384;
 

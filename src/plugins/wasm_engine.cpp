@@ -23,6 +23,7 @@
 #include <wabt/wast-lexer.h>
 #include <wabt/wast-parser.h>
 
+#include "common/diagnostics.h"
 #include "plugins/wasm_engine_internal.h"
 #include "plugins/wasm_fuel_internal.h"
 
@@ -295,9 +296,7 @@ void log_fallback(const std::string& why) {
     std::lock_guard guard(lock);
     if (why == "no C compiler found" && last == why) return;  // said once is enough
     last = why;
-    std::fprintf(stderr, "[plugin] compiled WebAssembly tier unavailable (%s); the interpreter runs this module\n",
-                 why.c_str());
-    std::fflush(stderr);
+    diagnostic("[plugin] compiled WebAssembly tier unavailable (" + why + "); the interpreter runs this module");
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include <wabt/stream.h>
 #include <wabt/validator.h>
 
+#include "common/diagnostics.h"
 #include "config/runtime_paths.h"
 
 extern char** environ;
@@ -70,7 +71,7 @@ thread_local char trap_text[256];
 
 [[noreturn]] void raise_trap() {
     if (!trap_target) {
-        std::fprintf(stderr, "[plugin] wasm trap outside any guarded call: %s\n", trap_text);
+        diagnostic(std::string("[plugin] wasm trap outside any guarded call: ") + trap_text);
         std::abort();
     }
     std::longjmp(*trap_target, 1);

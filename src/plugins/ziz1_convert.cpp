@@ -12,6 +12,7 @@
 
 #include "common/json_writer.h"
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "plugins/ziz_calib.h"
 #include "plugins/ziz_calib_internal.h"
 
@@ -144,7 +145,7 @@ Calibration from_ziz1(std::span<const std::uint8_t> raw, std::string_view stem) 
     const std::string_view header_text(reinterpret_cast<const char*>(raw.data()) + 8, static_cast<std::size_t>(h));
     const std::span<const std::uint8_t> data = raw.subspan(8 + static_cast<std::size_t>(h), body - 8 - h);
 
-    if (!detail::is_utf8(header_text)) throw ZizError("the header is not UTF-8 text");
+    if (!unicode::is_valid_utf8(header_text)) throw ZizError("the header is not UTF-8 text");
     if (json_depth(header_text) > MAX_HEADER_DEPTH) throw ZizError("the header is nested too deeply");
     if (header_text.substr(0, 3) == "\xEF\xBB\xBF") throw ZizError("the header is not valid JSON");
     const Json header = Json::parse(header_text, nullptr, false);

@@ -79,9 +79,6 @@ std::uint64_t channel_map(std::span<const std::int64_t> chans);
 // Decimal text of a 128-bit integer (products of array dimensions may exceed 64 bits).
 std::string int128_text(__int128 v);
 
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
-bool is_utf8(std::string_view text);
-
 // ---- Generator literals ----------------------------------------------------------------------------------
 
 // The C string literal(s) of `s`: one literal, or one per line joined by LF and eight spaces.

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "plugins/ziz_calib.h"
 #include "plugins/ziz_calib_internal.h"
 
@@ -301,20 +302,10 @@ std::int64_t int_spelling_value(std::string_view text) {
     return static_cast<std::int64_t>(v);
 }
 
-// The one character (UTF-8 sequence) at p, for messages.
+// The one character (UTF-8 sequence) at p, for messages; an undecodable byte stands alone.
 std::string_view char_at(std::string_view t, std::size_t p) {
-    const auto c = static_cast<unsigned char>(t[p]);
-    std::size_t len = 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        len = 2;
-    else if (c >= 0xE0 && c <= 0xEF)
-        len = 3;
-    else if (c >= 0xF0 && c <= 0xF4)
-        len = 4;
-    if (p + len > t.size()) len = 1;
-    for (std::size_t k = 1; k < len; ++k)
-        if ((static_cast<unsigned char>(t[p + k]) & 0xC0) != 0x80) return t.substr(p, 1);
-    return t.substr(p, len);
+    const unicode::Decoded d = unicode::decode_at(t, p);
+    return t.substr(p, d.code_point < 0 ? 1 : d.length);
 }
 
 long count_lf(std::string_view s) {
@@ -922,7 +913,7 @@ Calibration read(const std::filesystem::path& path) {
     if (is_legacy(std::string_view(data)))
         throw ZizError(p + ": the old binary .ziz format; convert it with `" + std::string(CONVERTER) + " convert \"" +
                        p + "\" <out.ziz>`");
-    if (!detail::is_utf8(data)) throw ZizError(p + ": not a text .ziz file");
+    if (!unicode::is_valid_utf8(data)) throw ZizError(p + ": not a text .ziz file");
     return parse(data, p);
 }
 

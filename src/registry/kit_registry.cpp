@@ -3,22 +3,18 @@
 #include <cxxabi.h>
 
 #include <algorithm>
-#include <iostream>
 #include <typeinfo>
 
-#include <unicode/unistr.h>
-
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
-#include "config/runtime_paths.h"
+#include "common/unicode.h"
 #include "config/vantrel_config.h"
 #include "config/vantrel_config_internal.h"
 #include "plugins/plugin_wasm.h"
 #include "registry/kit_registry_internal.h"
-
-#ifndef KVR_REGISTRY_SOURCE_ROOT
-#error "KVR_REGISTRY_SOURCE_ROOT must name the source-tree root"
-#endif
+#include "registry/plugin_sidecars.h"
+#include "registry/template_kits.h"
 
 namespace kvr::kit_registry {
 
@@ -31,36 +27,18 @@ constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kvp2";
 
 std::string q(std::string_view text) { return text_forms::quoted(text); }
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-std::string ziz_prefix() { return std::string(detail::ZIZ_FAMILY) + std::string(GROUP_LEVEL_SEP); }
-
-// A JSON number (or a list of them) as integers, truncating fractions as int() does.
-long long to_int(const Json& v) {
-    if (v.is_number_integer()) return v.get<long long>();
-    if (v.is_number_float()) return static_cast<long long>(v.get<double>());
-    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-    throw InvalidValueError("not an integer: " + vantrel_config::detail::py_repr(v));
-}
-std::vector<int> to_ints(const Json& v) {
-    std::vector<int> out;
-    if (!v.is_array()) return out;
-    for (const auto& x : v) out.push_back(static_cast<int>(to_int(x)));
-    return out;
-}
-
-// Unicode default case folding (for the sort of versioned plugin rows).
-std::string casefold(const std::string& text) {
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
-    u.foldCase();
-    std::string out;
-    u.toUTF8String(out);
-    return out;
-}
-
 bool nonempty(std::optional<std::string_view> s) { return s && !s->empty(); }
 
 }  // namespace
+
+std::string casefold(std::string_view text) { return unicode::casefold(text); }
+
+PluginPtr rep_iface(const HardwareEntry& entry) {
+    if (entry.plugin) return entry.plugin;
+    if (entry.bundled_iface) return entry.bundled_iface;
+    if (entry.bundled_ifaces && !entry.bundled_ifaces->empty()) return entry.bundled_ifaces->items().front().second;
+    return nullptr;
+}
 
 // ---- InterfaceMap and HardwareEntry ----
 
@@ -90,36 +68,53 @@ std::optional<std::string> HardwareEntry::text(std::string_view key) const {
     return it->get<std::string>();
 }
 
-// ---- Sources and hooks ----
-
-SourcePipelineHooks default_source_pipeline_hooks() {
-    SourcePipelineHooks hooks;
-    hooks.expand_ziz_templates = [](const std::vector<PluginPtr>& v) { return v; };
-    hooks.bind_doa_arrays = [](const std::vector<PluginPtr>& v) { return v; };
-    hooks.builtin_dir = [](const std::string& group) {
-        const auto bundle = runtime_paths::bundle_dir();
-        const fs::path root = bundle ? *bundle : fs::path(KVR_REGISTRY_SOURCE_ROOT);
-        return root / "assets" / "doa" / group;
-    };
-    hooks.doa_profile = [](const std::optional<fs::path>&, const std::string&) { return Json::object(); };
-    hooks.take_channels = [](const plugin::Plugin& iface) -> std::optional<int> {
-        const auto* wrapper = dynamic_cast<const TakeChannelsSource*>(&iface);
-        return wrapper ? wrapper->take_channels() : std::nullopt;
-    };
-    return hooks;
+std::optional<long long> HardwareEntry::integer(std::string_view key) const {
+    const auto it = fields.find(std::string(key));
+    if (it == fields.end() || !it->is_number()) return std::nullopt;
+    return it->get<long long>();
 }
+
+std::optional<std::vector<int>> HardwareEntry::integers(std::string_view key) const {
+    const auto it = fields.find(std::string(key));
+    if (it == fields.end() || !it->is_array()) return std::nullopt;
+    std::vector<int> out;
+    for (const auto& v : *it) {
+        if (!v.is_number_integer()) return std::nullopt;
+        out.push_back(v.get<int>());
+    }
+    return out;
+}
+
+bool HardwareEntry::is_plugin_kit() const {
+    const auto it = fields.find("algorithm");
+    return it != fields.end() && it->is_string() && it->get_ref<const std::string&>() == PLUGIN_ALGORITHM;
+}
+
+// ---- Sources ----
 
 namespace {
 
-// `hooks` with every empty member replaced by its default.
-SourcePipelineHooks completed(SourcePipelineHooks hooks) {
-    const SourcePipelineHooks d = default_source_pipeline_hooks();
-    if (!hooks.expand_ziz_templates) hooks.expand_ziz_templates = d.expand_ziz_templates;
-    if (!hooks.bind_doa_arrays) hooks.bind_doa_arrays = d.bind_doa_arrays;
-    if (!hooks.builtin_dir) hooks.builtin_dir = d.builtin_dir;
-    if (!hooks.doa_profile) hooks.doa_profile = d.doa_profile;
-    if (!hooks.take_channels) hooks.take_channels = d.take_channels;
-    return hooks;
+// `sources` with every empty member replaced by its default.
+RegistrySources completed(RegistrySources s) {
+    if (!s.load_hardware_config) s.load_hardware_config = [] { return vantrel_config::load_hardware_config(); };
+    if (!s.load_bundled_interfaces)
+        s.load_bundled_interfaces = [](bool force_reload) {
+            return bundled_loader_for(plugin_wasm::bundled_kvblock_wasm())(force_reload);
+        };
+    if (!s.is_visible) s.is_visible = [](std::string_view mode, std::optional<std::string_view> group) {
+        return vantrel_config::is_visible(mode, group);
+    };
+    if (!s.order_index) s.order_index = [](std::string_view mode, std::optional<std::string_view> group) {
+        return vantrel_config::order_index(mode, group);
+    };
+    if (!s.builtin_doa_dir) s.builtin_doa_dir = [](const std::string& group) { return plugin_sidecars::builtin_dir(group); };
+    if (!s.read_doa_profile)
+        s.read_doa_profile = [](const std::optional<fs::path>& directory, const std::string& group) {
+            return plugin_sidecars::doa_profile(directory, group);
+        };
+    if (!s.ziz_bundled_dirs) s.ziz_bundled_dirs = standard_ziz_bundled_dirs;
+    if (!s.user_ziz_dir) s.user_ziz_dir = standard_user_ziz_dir;
+    return s;
 }
 
 }  // namespace
@@ -132,21 +127,39 @@ std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<fs:
     };
 }
 
-RegistrySources default_sources() {
-    RegistrySources s;
-    s.load_hardware_config = [] { return vantrel_config::load_hardware_config(); };
-    s.load_bundled_interfaces = [](bool force_reload) {
-        return bundled_loader_for(plugin_wasm::bundled_kvblock_wasm())(force_reload);
-    };
-    s.hooks = default_source_pipeline_hooks();
-    return s;
-}
+RegistrySources default_sources() { return completed({}); }
 
 namespace detail {
+
+long long to_int(const Json& v) {
+    if (v.is_number_integer()) return v.get<long long>();
+    if (v.is_number_float()) return static_cast<long long>(v.get<double>());
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    throw InvalidValueError("not an integer: " + vantrel_config::detail::py_repr(v));
+}
+
+std::vector<int> to_ints(const Json& v) {
+    std::vector<int> out;
+    if (!v.is_array()) return out;
+    for (const auto& x : v) out.push_back(static_cast<int>(to_int(x)));
+    return out;
+}
 
 EntryPtr Tables::find(std::string_view hw_id) const {
     const auto it = hardware_by_id.find(std::string(hw_id));
     return it == hardware_by_id.end() ? nullptr : it->second;
+}
+
+void Tables::add(EntryPtr entry, std::optional<std::pair<std::string, std::string>> plugin_family) {
+    const std::string label = entry->label();
+    hardware_list.push_back(entry);
+    hardware_by_id[label] = entry;
+    hardware_options.emplace_back(label, label);
+    if (entry->plugin_version) plugin_loaded_versions.insert(*entry->plugin_version);
+    if (!plugin_family) return;
+    plugin_kit_family_variant.emplace_back(label, *plugin_family);
+    plugin_category_families.insert(plugin_family->first);
+    family_display.emplace(plugin_family->first, plugin_family->first);
 }
 
 const std::pair<std::string, std::string>* Tables::family_variant_of(std::string_view hw_id) const {
@@ -165,25 +178,16 @@ void State::publish(std::shared_ptr<const Tables> fresh) {
     tables = std::move(fresh);
 }
 
-SourcePipelineHooks State::hooks() const {
-    std::lock_guard lock(doa_mutex);
-    return sources.hooks;
-}
+State::State(RegistrySources s)
+    : sources(completed(std::move(s))), ziz(sources.ziz_bundled_dirs, sources.user_ziz_dir) {}
 
 std::pair<std::string, std::optional<std::string>> split_family_variant(const Tables& t, std::string_view label) {
     if (const auto* fv = t.family_variant_of(label)) return {fv->first, fv->second};
     for (const auto& family : t.variant_families) {
         const std::string prefix = family + " ";
-        if (starts_with(label, prefix)) return {family, std::string(label.substr(prefix.size()))};
+        if (label.starts_with(prefix)) return {family, std::string(label.substr(prefix.size()))};
     }
     return {std::string(label), std::nullopt};
-}
-
-PluginPtr rep_iface(const HardwareEntry& cfg) {
-    if (cfg.plugin) return cfg.plugin;
-    if (cfg.bundled_iface) return cfg.bundled_iface;
-    if (cfg.bundled_ifaces && !cfg.bundled_ifaces->empty()) return cfg.bundled_ifaces->items().front().second;
-    return nullptr;
 }
 
 void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
@@ -206,8 +210,8 @@ void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
             updated->bundled_ifaces.reset();
             updated->bundled_iface.reset();
             if (!by_group.empty())
-                std::cerr << "[vantrel_kit] " << q(entry->label()) << ": no bundled ABI group " << q(*gn)
-                          << "; using Tessik fallback\n";
+                diagnostic("[vantrel_kit] " + q(entry->label()) + ": no bundled ABI group " + q(*gn) +
+                           "; using Tessik fallback");
         } else {
             updated->bundled_ifaces = group->second;
             if (const auto nm = entry->text("abi_name")) {
@@ -215,8 +219,8 @@ void attach(Tables& t, const std::vector<PluginPtr>& interfaces) {
                     updated->bundled_iface = std::move(iface);
                 } else {
                     updated->bundled_iface.reset();
-                    std::cerr << "[vantrel_kit] " << q(entry->label()) << ": ABI group " << q(*gn)
-                              << " has no interface " << q(*nm) << "; using Tessik fallback\n";
+                    diagnostic("[vantrel_kit] " + q(entry->label()) + ": ABI group " + q(*gn) + " has no interface " +
+                               q(*nm) + "; using Tessik fallback");
                 }
             }
         }
@@ -229,18 +233,18 @@ Json builtin_doa_profile(const State& state, const HardwareEntry& cfg) {
     const auto group = cfg.text("abi_group_name");
     if (!group) return cfg.fields;
     Json profile;
-    std::optional<SourcePipelineHooks> hooks;
+    bool cached = false;
     {
         std::lock_guard lock(state.doa_mutex);
-        if (const auto it = state.builtin_doa.find(*group); it != state.builtin_doa.end())
+        if (const auto it = state.builtin_doa.find(*group); it != state.builtin_doa.end()) {
             profile = it->second;
-        else
-            hooks = state.sources.hooks;
+            cached = true;
+        }
     }
-    if (hooks) {
-        // Read without the lock (the reader may take its time, or ask the registry); two first requests for
-        // one group may both read the folder, and the first stored result stays.
-        Json read = hooks->doa_profile(hooks->builtin_dir(*group), *group);
+    if (!cached) {
+        // Read without the lock (the reader may take its time); two first requests for one group may both
+        // read the folder, and the first stored result stays.
+        Json read = state.sources.read_doa_profile(state.sources.builtin_doa_dir(*group), *group);
         if (!read.is_object()) read = Json::object();
         std::lock_guard lock(state.doa_mutex);
         profile = state.builtin_doa.emplace(*group, std::move(read)).first->second;
@@ -259,7 +263,7 @@ std::optional<std::string> representative_hw_id_for_group(const Registry& regist
         if (!variants.empty()) entry = registry.hardware_config(variants.front().second);
     }
     if (!entry) return std::nullopt;
-    const auto iface = rep_iface(*entry);
+    const auto iface = kit_registry::rep_iface(*entry);
     if (!iface || iface->info().category.empty()) return std::nullopt;
     return iface->info().category;
 }
@@ -281,9 +285,7 @@ std::string type_name_of(const std::exception& e) {
 
 // ---- Loading ----
 
-Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::State>()) {
-    state_->sources = std::move(sources);
-    state_->sources.hooks = completed(std::move(state_->sources.hooks));
+Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::State>(std::move(sources))) {
     auto t = std::make_shared<detail::Tables>();
     for (auto& fields : state_->sources.load_hardware_config()) {
         auto entry = std::make_shared<HardwareEntry>();
@@ -311,20 +313,19 @@ Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::St
         t->bundled_plugin_ifaces = state_->sources.load_bundled_interfaces(false);
         detail::attach(*t, t->bundled_plugin_ifaces);
     } catch (const std::exception& e) {
-        std::cerr << "[vantrel_kit] bundled kit attach skipped: " << detail::type_name_of(e) << ": " << e.what()
-                  << "\n";
+        diagnostic("[vantrel_kit] bundled kit attach skipped: " + detail::type_name_of(e) + ": " + e.what());
     } catch (...) {
-        std::cerr << "[vantrel_kit] bundled kit attach skipped: unknown error\n";
+        diagnostic("[vantrel_kit] bundled kit attach skipped: unknown error");
     }
     state_->tables = std::move(t);
 }
 
-Registry::~Registry() = default;
-
-void Registry::set_source_pipeline_hooks(SourcePipelineHooks hooks) {
-    std::lock_guard lock(state_->doa_mutex);
-    state_->sources.hooks = completed(std::move(hooks));
+Registry::Registry(RegistrySources sources, detail::Tables tables)
+    : state_(std::make_unique<detail::State>(std::move(sources))) {
+    state_->tables = std::make_shared<const detail::Tables>(std::move(tables));
 }
+
+Registry::~Registry() = default;
 
 std::shared_ptr<const detail::Tables> Registry::tables() const { return state_->snapshot(); }
 
@@ -365,210 +366,6 @@ std::vector<PluginPtr> Registry::reload_bundled_kits() {
     return old;
 }
 
-// ---- Runtime plugin kits ----
-
-std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>& input) {
-    if (input.empty()) throw InvalidValueError("no plugin interfaces to register");
-    // The source pipeline's rewrites run before the write lock is taken: they may read the registry.
-    const SourcePipelineHooks hooks = state_->hooks();
-    const std::vector<PluginPtr> interfaces = hooks.bind_doa_arrays(hooks.expand_ziz_templates(input));
-    // Only templates and nothing they apply to: an empty registration.
-    if (interfaces.empty()) return {};
-
-    std::lock_guard write(state_->write_mutex);
-    auto t = std::make_shared<detail::Tables>(*tables());
-    const std::string version = interfaces.front()->info().version;
-    if (t->plugin_loaded_versions.contains(version))
-        throw InvalidValueError("a plugin version " + q(version) +
-                                " is already loaded \xE2\x80\x94 plugin versions must be unique");
-
-    std::vector<EntryPtr> result;
-    std::vector<std::pair<std::pair<std::string, std::string>, Json>> profiles;  // (folder, group) -> profile
-    for (const auto& iface : interfaces) {
-        const auto& info = iface->info();
-        std::string group = text_forms::strip(info.category);
-        if (group.empty()) group = std::string(detail::PLUGIN_DEFAULT_CATEGORY);
-        const std::optional<fs::path> folder =
-            info.directory.empty() ? std::nullopt : std::optional<fs::path>(info.directory);
-        const std::pair<std::string, std::string> profile_key{folder ? folder->string() : std::string(), group};
-        auto prof = std::find_if(profiles.begin(), profiles.end(), [&](const auto& p) { return p.first == profile_key; });
-        if (prof == profiles.end()) {
-            Json read = hooks.doa_profile(folder, group);
-            if (!read.is_object()) read = Json::object();
-            profiles.emplace_back(profile_key, std::move(read));
-            prof = std::prev(profiles.end());
-        }
-
-        std::string name = text_forms::strip(info.name);
-        if (name.empty()) name = "Unnamed";
-        const std::vector<int> torvu = info.torvu_channels;
-        const std::vector<int> wav = info.wav_channels;
-        const std::vector<int> audiodev = info.audiodev_channels;
-
-        std::string family;
-        long long required_channels = 0;
-        std::vector<int> record_channels;
-        const auto builtin = t->abi_group_to_builtin.find(group);
-        if (builtin != t->abi_group_to_builtin.end()) {
-            const EntryPtr cfg = t->find(builtin->second);
-            family = group + " (" + version + ")";
-            required_channels = to_int(cfg->fields["required_channels"]);
-            const auto rc = cfg->fields.find("record_channels");
-            record_channels = rc != cfg->fields.end() && truthy(*rc) ? to_ints(*rc) : torvu;
-        } else {
-            family = starts_with(group, ziz_prefix()) ? group : group + " (" + version + ")";
-            required_channels = wav.empty() ? info.n_inputs : *std::max_element(wav.begin(), wav.end()) + 1;
-            record_channels = torvu;
-            if (const auto take = hooks.take_channels(*iface); take && *take != 0) {
-                required_channels = *take;
-                record_channels.clear();
-                for (int c = 0; c < *take; ++c) record_channels.push_back(c);
-            }
-        }
-
-        std::set<std::string> taken;
-        for (const auto& [id, fv] : t->plugin_kit_family_variant)
-            if (fv.first == family) taken.insert(fv.second);
-        std::string mode = name;
-        for (int k = 2; taken.contains(mode); ++k) mode = name + " (" + std::to_string(k) + ")";
-
-        const std::string hw_id = version + std::string(GROUP_LEVEL_SEP) + group + std::string(GROUP_LEVEL_SEP) + name;
-        if (t->hardware_by_id.contains(hw_id)) throw InvalidValueError("a kit named " + q(hw_id) + " is already loaded");
-
-        auto entry = std::make_shared<HardwareEntry>();
-        Json& f = entry->fields;
-        f["label"] = hw_id;
-        f["display_label"] = mode;
-        f["algorithm"] = std::string(detail::PLUGIN_ALGORITHM);
-        f["required_channels"] = required_channels;
-        f["required_sample_rate"] = info.sample_rate;
-        f["record_channels"] = record_channels;
-        Json pane = Json::object();
-        if (info.output_names.size() > 1) {
-            pane["source"] = info.output_names.front();
-            pane["variant"] = mode;
-        } else {
-            pane["source"] = mode;
-        }
-        f["default_panes"] = Json::array({pane});
-        entry->wav_channels = wav;
-        entry->audiodev_channels = audiodev;
-        entry->audiodev_supported = info.audiodev_supported;
-        entry->plugin = iface;
-        entry->doa_profile = prof->second;
-        entry->plugin_version = version;
-
-        t->hardware_list.push_back(entry);
-        t->hardware_by_id[hw_id] = entry;
-        t->hardware_options.emplace_back(hw_id, hw_id);
-        t->plugin_kit_family_variant.emplace_back(hw_id, std::make_pair(family, mode));
-        t->plugin_category_families.insert(family);
-        t->family_display.emplace(family, family);
-        result.push_back(entry);
-    }
-    t->plugin_loaded_versions.insert(version);
-    state_->publish(std::move(t));
-    return result;
-}
-
-std::vector<PluginPtr> Registry::unregister_plugin_kit(std::string_view version) {
-    std::lock_guard write(state_->write_mutex);
-    const auto current = tables();
-    if (!current->plugin_loaded_versions.contains(std::string(version))) return {};
-    auto t = std::make_shared<detail::Tables>(*current);
-    std::vector<PluginPtr> removed;
-    std::set<std::string> removed_ids;
-    for (const auto& entry : t->hardware_list)  // the same order as the id table's insertion order
-        if (entry->plugin_version && *entry->plugin_version == version) {
-            removed.push_back(entry->plugin);
-            removed_ids.insert(entry->label());
-        }
-    std::set<std::string> families;
-    std::erase_if(t->plugin_kit_family_variant, [&](const auto& item) {
-        if (!removed_ids.contains(item.first)) return false;
-        families.insert(item.second.first);
-        return true;
-    });
-    for (const auto& id : removed_ids) t->hardware_by_id.erase(id);
-    std::erase_if(t->hardware_list, [&](const EntryPtr& e) { return removed_ids.contains(e->label()); });
-    std::erase_if(t->hardware_options, [&](const auto& o) { return removed_ids.contains(o.first); });
-    for (const auto& family : families) {
-        const bool still_used = std::any_of(t->plugin_kit_family_variant.begin(), t->plugin_kit_family_variant.end(),
-                                            [&](const auto& item) { return item.second.first == family; });
-        if (!still_used) {
-            t->plugin_category_families.erase(family);
-            t->family_display.erase(family);
-        }
-    }
-    t->plugin_loaded_versions.erase(std::string(version));
-    state_->publish(std::move(t));
-    return removed;
-}
-
-std::vector<std::string> Registry::plugin_kit_labels() const {
-    const auto t = tables();
-    return {t->plugin_category_families.begin(), t->plugin_category_families.end()};
-}
-
-bool Registry::is_plugin_kit(std::optional<std::string_view> label) const {
-    if (!nonempty(label)) return false;
-    const auto t = tables();
-    if (t->plugin_category_families.contains(std::string(*label))) return true;
-    const auto entry = t->find(*label);
-    return entry && entry->plugin;
-}
-
-PluginPtr Registry::plugin_for_kit(std::optional<std::string_view> label) const {
-    if (!nonempty(label)) return nullptr;
-    const auto entry = tables()->find(*label);
-    return entry ? entry->plugin : nullptr;
-}
-
-namespace {
-
-std::optional<std::string> family_version_in(const detail::Tables& t, std::optional<std::string_view> family) {
-    if (!nonempty(family) || starts_with(*family, ziz_prefix())) return std::nullopt;
-    if (!t.plugin_category_families.contains(std::string(*family))) return std::nullopt;
-    for (const auto& [id, fv] : t.plugin_kit_family_variant) {
-        if (fv.first != *family) continue;
-        const auto entry = t.find(id);
-        if (!entry) continue;
-        if (!entry->plugin_version || entry->plugin_version->empty()) return std::nullopt;
-        return *entry->plugin_version;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> family_group_in(const detail::Tables& t, std::optional<std::string_view> family) {
-    if (!family_version_in(t, family)) return std::nullopt;
-    for (const auto& [id, fv] : t.plugin_kit_family_variant) {
-        if (fv.first != *family) continue;
-        const auto entry = t.find(id);
-        if (!entry || !entry->plugin) continue;
-        std::string group = text_forms::strip(entry->plugin->info().category);
-        if (group.empty()) return std::nullopt;
-        return group;
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::string> Registry::plugin_family_version(std::optional<std::string_view> family) const {
-    return family_version_in(*tables(), family);
-}
-
-std::optional<std::string> Registry::plugin_family_group(std::optional<std::string_view> family) const {
-    return family_group_in(*tables(), family);
-}
-
-std::vector<PluginPtr> Registry::loaded_plugin_interfaces() const {
-    std::vector<PluginPtr> out;
-    for (const auto& entry : tables()->hardware_list)
-        if (entry->plugin && std::find(out.begin(), out.end(), entry->plugin) == out.end()) out.push_back(entry->plugin);
-    return out;
-}
-
 // ---- Families, labels and capabilities ----
 
 std::vector<std::string> Registry::hardware_families() const {
@@ -589,8 +386,8 @@ std::vector<std::string> Registry::hardware_families() const {
     std::vector<std::string> others;
     std::vector<Versioned> versioned;
     for (const auto& row : rows) {
-        if (const auto version = family_version_in(*t, row))
-            versioned.push_back({*version, casefold(family_group_in(*t, row).value_or(row)), row});
+        if (const auto version = detail::family_version_in(*t, row))
+            versioned.push_back({*version, casefold(detail::family_group_in(*t, row).value_or(row)), row});
         else
             others.push_back(row);
     }
@@ -685,14 +482,14 @@ std::string Registry::mode_description(std::optional<std::string_view> hardware,
 bool Registry::kit_supports_audiodev(std::optional<std::string_view> label) const {
     const auto entry = hardware_config(label);
     if (!entry) return false;
-    const auto iface = detail::rep_iface(*entry);
+    const auto iface = rep_iface(*entry);
     return iface ? iface->info().audiodev_supported : false;
 }
 
 bool Registry::kit_supports_torvu(std::optional<std::string_view> label) const {
     const auto entry = hardware_config(label);
     if (!entry) return false;
-    const auto iface = detail::rep_iface(*entry);
+    const auto iface = rep_iface(*entry);
     return iface ? iface->info().torvu_supported : true;
 }
 
@@ -733,6 +530,14 @@ bool Registry::family_variants_in_vantrel(std::optional<std::string_view> family
     return family && tables()->variant_families.contains(std::string(*family));
 }
 
+bool Registry::is_visible(std::string_view mode, std::optional<std::string_view> group) const {
+    return state_->sources.is_visible(mode, group);
+}
+
+long long Registry::order_index(std::string_view mode, std::optional<std::string_view> group) const {
+    return state_->sources.order_index(mode, group);
+}
+
 // ---- Default tracks and recorder columns ----
 
 std::vector<Json> Registry::default_recording_panes_for_family(std::string_view family) const {
@@ -748,7 +553,7 @@ std::vector<Json> Registry::default_recording_panes_for_family(std::string_view 
     std::vector<Json> out;
     for (const auto& pane : panes) {
         const std::string source = pane.contains("source") ? vantrel_config::detail::py_str(pane["source"]) : "";
-        if (vantrel_config::is_visible(source, group ? std::optional<std::string_view>(*group) : std::nullopt))
+        if (is_visible(source, group ? std::optional<std::string_view>(*group) : std::nullopt))
             out.push_back(pane);
     }
     return out;
@@ -756,7 +561,7 @@ std::vector<Json> Registry::default_recording_panes_for_family(std::string_view 
 
 std::vector<int> Registry::recorder_channel_indices(const HardwareEntry& cfg) {
     const auto it = cfg.fields.find("record_channels");
-    if (it != cfg.fields.end() && !it->is_null()) return to_ints(*it);
+    if (it != cfg.fields.end() && !it->is_null()) return detail::to_ints(*it);
     if (cfg.bundled_ifaces && !cfg.bundled_ifaces->empty())
         return cfg.bundled_ifaces->items().front().second->info().torvu_channels;
     return {};

@@ -1,14 +1,18 @@
 #pragma once
 // The kit registry: the live table of kits (hardware entries) that every window, the console program and the
 // source pipeline consult. Built once from vantrel_config.json with the shipped kit module's interfaces bound
-// to the configured kits; runtime plugin builds are registered and unregistered later; answers the questions
-// about families, labels, capabilities and DoA profiles.
+// to the configured kits; runtime plugin builds are registered (through the template kits' passes:
+// Generalized Beamformer calibrations, DoA Array modes; template_kits.h) and unregistered later; answers the
+// questions about families, labels, capabilities, row visibility and DoA profiles. Also the names and rules
+// every consumer shares: the "External" choice, the level separator, the plugin algorithm, the Generalized
+// Beamformer family, the representative interface and case folding.
 // Ownership: the registry owns the shipped module's interfaces and refers to runtime plugin interfaces until
 // their build is unregistered; it never closes an interface (reload and unregister hand them back).
 // Thread rules: every method may be called from any thread. The tables are one immutable snapshot behind a
 // short lock: a reader takes the current snapshot (a shared_ptr) and answers from it, a writer (registration,
 // unregistration, reload; serialised by a second lock) builds a new snapshot and publishes it whole, so a
-// reader never sees a half-made change and a failed change publishes nothing. Hardware entries are immutable
+// reader never sees a half-made change and a failed change publishes nothing. The calibration state of the
+// run (ZizKits) changes only under the writers' lock. Hardware entries are immutable
 // records inside a snapshot; a change makes new records, and an entry a caller kept stays as it was.
 #include <filesystem>
 #include <functional>
@@ -32,10 +36,18 @@ using PluginPtr = std::shared_ptr<plugin::Plugin>;
 inline constexpr std::string_view EXTERNAL_LABEL = "External";
 // Separates the levels of a hierarchical ABI group name or display label: a blank, U+00B7, a blank.
 inline constexpr std::string_view GROUP_LEVEL_SEP = " \xC2\xB7 ";
-// The label of a plugin output row that has no name of its own.
-inline constexpr std::string_view PLUGIN_OUTPUT_LABEL = "Output";
+// The name of an output without one, also the label of such a polyphonic plugin row, is plugin::OUTPUT_NAME:
+// it lives with the loaders, which name unnamed outputs after it.
+// The `algorithm` of every runtime plugin kit entry.
+inline constexpr std::string_view PLUGIN_ALGORITHM = "plugin";
+// The first level of a Generalized Beamformer calibration kit's group (and its family).
+inline constexpr std::string_view ZIZ_FAMILY = "Generalized Beamformer";
 // Loopback (far-end reference) channels the application plays.
 inline constexpr int MAX_LOOPBACK_CHANNELS = 1;
+
+// Full Unicode case folding (Python's str.casefold): the key rows of versioned plugins and plugin variants
+// sort by. UTF-8 byte order of the results is their code point order.
+std::string casefold(std::string_view text);
 
 // Interface names -> interfaces, in insertion order (a later equal name replaces the value in place).
 class InterfaceMap {
@@ -68,8 +80,19 @@ struct HardwareEntry {
     std::string label() const;
     // A field as text when it is a non-empty text.
     std::optional<std::string> text(std::string_view key) const;
+    // A field as an integer when it is a number (a fraction truncated).
+    std::optional<long long> integer(std::string_view key) const;
+    // A field as integers when it is a list of integers.
+    std::optional<std::vector<int>> integers(std::string_view key) const;
+    // Whether the entry is a runtime plugin kit's (`algorithm` is PLUGIN_ALGORITHM).
+    bool is_plugin_kit() const;
 };
 using EntryPtr = std::shared_ptr<const HardwareEntry>;
+
+// The representative interface of a kit, answering kit-wide questions (rates, channel maps, capabilities):
+// `plugin`, else `bundled_iface`, else the first bound mode, else null. The interfaces of one kit share
+// rates and channel maps.
+PluginPtr rep_iface(const HardwareEntry& entry);
 
 // A calibration wrapper interface (a Generalized Beamformer kit) also reports the channel count of its
 // calibration take; plugin interfaces that implement this are read for it at registration.
@@ -79,31 +102,33 @@ public:
     virtual std::optional<int> take_channels() const = 0;
 };
 
-// What the source pipeline lends the registry: the template rewrites of a plugin build, the kit-folder reader
-// and the take channel count of a calibration wrapper. Until it installs its own (and for every member left
-// empty), the rewrites return their input unchanged, builtin_dir names assets/doa/<group> under the data
-// folder, doa_profile reads nothing (an empty map) and take_channels asks TakeChannelsSource.
-struct SourcePipelineHooks {
-    std::function<std::vector<PluginPtr>(const std::vector<PluginPtr>&)> expand_ziz_templates;
-    std::function<std::vector<PluginPtr>(const std::vector<PluginPtr>&)> bind_doa_arrays;
-    std::function<std::filesystem::path(const std::string& group)> builtin_dir;
-    std::function<Json(const std::optional<std::filesystem::path>& directory, const std::string& group)> doa_profile;
-    std::function<std::optional<int>(const plugin::Plugin& iface)> take_channels;
-};
-SourcePipelineHooks default_source_pipeline_hooks();
-
-// Where the registry's inputs come from; the defaults read vantrel_config.json and the shipped kit module.
+// Where the registry's inputs come from (tests build in-memory registries with their own). Every member left
+// empty takes its default: vantrel_config.json, the shipped kit module, the release channel's row rules
+// (vantrel_config), the kit DoA folders read by plugin_sidecars (assets/doa/<group> of the data folder for
+// built-in kits) and the standard calibration folders (standard_ziz_bundled_dirs, standard_user_ziz_dir).
+// Registration calls the DoA reader and the calibration finders with the registry's write lock held: they
+// must not change the registry.
 struct RegistrySources {
     // The validated configured entries (throws the configuration's errors).
     std::function<std::vector<Json>()> load_hardware_config;
     // The shipped kit module's interfaces, read again from disk when the argument is true. Throws PluginError
     // when the module is missing or refused.
     std::function<std::vector<PluginPtr>(bool force_reload)> load_bundled_interfaces;
-    SourcePipelineHooks hooks;
+    // Whether a (mode, ABI group) row shows on the current release channel, and its sort position.
+    std::function<bool(std::string_view mode, std::optional<std::string_view> group)> is_visible;
+    std::function<long long(std::string_view mode, std::optional<std::string_view> group)> order_index;
+    // The DoA folder of the built-in kit with ABI group `group`, and the DoA profile a folder gives a group.
+    std::function<std::filesystem::path(const std::string& group)> builtin_doa_dir;
+    std::function<Json(const std::optional<std::filesystem::path>& directory, const std::string& group)> read_doa_profile;
+    // The Generalized Beamformer calibration folders: the shipped ones (in order) and the user's.
+    std::function<std::vector<std::filesystem::path>()> ziz_bundled_dirs;
+    std::function<std::filesystem::path()> user_ziz_dir;
 };
 RegistrySources default_sources();
 // A shipped-module loader reading `module` (no file: PluginError "kvblock_vantrel_kits.kvp2 not found").
 std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<std::filesystem::path> module);
+
+class ZizKits;
 
 namespace detail {
 struct State;
@@ -116,11 +141,12 @@ public:
     // through; any failure of loading or binding the shipped module is one line on standard error and leaves
     // the configured kits unbound.
     explicit Registry(RegistrySources sources);
+    // An in-memory registry over a prepared snapshot, published as it is (no configuration read, no module
+    // bound); the sources serve everything else.
+    Registry(RegistrySources sources, detail::Tables tables);
     ~Registry();
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
-
-    void set_source_pipeline_hooks(SourcePipelineHooks hooks);
 
     // ---- Tables and the shipped kits ----
 
@@ -141,9 +167,14 @@ public:
 
     // ---- Runtime plugin kits ----
 
-    // One kit per interface of one build (after the source pipeline's rewrites), one family per ABI group.
-    // Throws InvalidValueError; a refused build changes nothing.
+    // One kit per interface of one build, one family per ABI group, after the template passes: Generalized
+    // Beamformer templates expanded to one kit per calibration file, then DoA Array templates bound to the
+    // groups whose folder holds a board (bind_doa_arrays). Throws InvalidValueError; a refused build changes
+    // nothing; a build of templates alone registers nothing.
     std::vector<EntryPtr> register_plugin_kit(const std::vector<PluginPtr>& interfaces);
+    // The DoA Array pass of register_plugin_kit alone, with this registry's shipped templates, built-in groups
+    // and DoA folder reader; registers nothing.
+    std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces) const;
     // Removes every kit of the build; returns their interfaces (not closed); empty when not registered.
     std::vector<PluginPtr> unregister_plugin_kit(std::string_view version);
     std::vector<std::string> plugin_kit_labels() const;
@@ -152,6 +183,19 @@ public:
     std::optional<std::string> plugin_family_version(std::optional<std::string_view> family) const;
     std::optional<std::string> plugin_family_group(std::optional<std::string_view> family) const;
     std::vector<PluginPtr> loaded_plugin_interfaces() const;
+
+    // ---- Generalized Beamformer calibrations ----
+
+    // Registers the shipped module's Generalized Beamformer interfaces unless a loaded plugin brings one.
+    std::vector<EntryPtr> register_bundled_ziz();
+    // Re-registers the Generalized Beamformer build against the calibration files now on disk.
+    std::vector<EntryPtr> refresh_ziz_calibrations();
+    // Adds one calibration file for this run; returns its dropdown label "Generalized Beamformer · {label}".
+    // Throws InvalidValueError (the reader's or the system's message; "the Generalized Beamformer is not
+    // available in this build"; "no Generalized Beamformer takes a {n}-microphone calibration").
+    std::string load_ziz_calibration(const std::filesystem::path& path);
+    // A copy of the calibration state of this run (files loaded, the build last expanded, labels).
+    ZizKits ziz_kits() const;
 
     // ---- Families, labels and capabilities ----
 
@@ -171,6 +215,10 @@ public:
     bool family_show_stable(std::optional<std::string_view> family) const;
     bool is_plugin_family(std::optional<std::string_view> family) const;
     bool family_variants_in_vantrel(std::optional<std::string_view> family) const;
+
+    // Whether a mode row of the kit with ABI group `group` shows on the release channel, and its position.
+    bool is_visible(std::string_view mode, std::optional<std::string_view> group) const;
+    long long order_index(std::string_view mode, std::optional<std::string_view> group) const;
 
     // ---- Default tracks and recorder columns ----
 

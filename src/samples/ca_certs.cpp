@@ -115,10 +115,16 @@ log_channel::LogChannel& log_() {
 BuildSteps default_build_steps_() {
     BuildSteps steps;
     steps.platform_roots = add_platform_roots;
-#if defined(KVR_CA_BUNDLE_DIR)
+#if defined(KVR_SHIPS_CA_BUNDLE)
     steps.bundle_path = [] {
-        // Beside the program: the executable's folder in a shipped build, the staged bundle folder otherwise.
-        return runtime_paths::bundle_dir().value_or(std::filesystem::path(KVR_CA_BUNDLE_DIR)) / "cacert.pem";
+        // Beside the program: the executable's folder in a shipped build; a development build (no bundle
+        // folder) uses the staged bundle folder, a path only its programs hold.
+        const auto dir = runtime_paths::bundle_dir();
+#if defined(KVR_CA_BUNDLE_DIR)
+        if (!dir) return std::filesystem::path(KVR_CA_BUNDLE_DIR) / "cacert.pem";
+#endif
+        if (!dir) throw std::runtime_error("the program's folder is unknown");
+        return *dir / "cacert.pem";
     };
 #endif
     return steps;

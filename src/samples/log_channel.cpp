@@ -1,7 +1,6 @@
 #include "samples/log_channel.h"
 
-#include <cstdio>
-#include <string>
+#include "common/diagnostics.h"
 
 namespace kvr::log_channel {
 
@@ -12,15 +11,7 @@ void LogChannel::set_level(std::optional<Level> level) {
 bool LogChannel::enabled_for(Level level) const { return static_cast<int>(level) >= threshold_.load(); }
 
 void LogChannel::write(Level level, std::string_view message) const {
-    if (enabled_for(level)) diagnostic(message);
-}
-
-void diagnostic(std::string_view line) {
-    // One write per line, so lines of concurrent writers never interleave.
-    std::string text(line);
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    if (enabled_for(level)) kvr::diagnostic(message);
 }
 
 }  // namespace kvr::log_channel

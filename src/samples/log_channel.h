@@ -34,7 +34,4 @@ private:
     std::atomic<int> threshold_{static_cast<int>(Level::Warning)};
 };
 
-// One line (without its line end) to the diagnostics sink: standard error.
-void diagnostic(std::string_view line);
-
 }  // namespace kvr::log_channel

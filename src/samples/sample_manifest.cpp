@@ -14,9 +14,6 @@
 #ifndef KVR_SAMPLES_BASE_URL
 #error "KVR_SAMPLES_BASE_URL must name the sample store's folder"
 #endif
-#ifndef KVR_SAMPLES_SOURCE_ROOT
-#error "KVR_SAMPLES_SOURCE_ROOT must name the source-tree root"
-#endif
 
 namespace kvr::sample_library {
 
@@ -213,10 +210,8 @@ std::optional<std::filesystem::path> manifest_path_in_(const std::optional<std::
 }
 
 std::filesystem::path application_root_() {
-    if (auto bundle = runtime_paths::bundle_dir()) return *bundle;
-    std::error_code ec;
-    std::filesystem::path root = std::filesystem::weakly_canonical(KVR_SAMPLES_SOURCE_ROOT, ec);
-    return ec ? std::filesystem::path(KVR_SAMPLES_SOURCE_ROOT) : root;
+    const auto dirs = runtime_paths::data_dirs();
+    return dirs.empty() ? std::filesystem::path() : dirs.front();
 }
 
 std::optional<std::filesystem::path> manifest_path() {

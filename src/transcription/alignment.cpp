@@ -14,7 +14,7 @@ std::vector<std::u32string> whitespace_pieces(const std::u32string& text) {
     std::vector<std::u32string> pieces;
     std::u32string current;
     for (char32_t c : text) {
-        if (unicode::is_space_char(c)) {
+        if (unicode::is_python_space(c)) {
             if (!current.empty()) pieces.push_back(std::move(current));
             current.clear();
         } else {

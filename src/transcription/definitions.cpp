@@ -65,7 +65,7 @@ SampleArray SampleArray::frames(std::vector<float> interleaved, std::size_t chan
 }
 
 bool is_english_only(std::string_view model_name) {
-    const std::string name = unicode::lower_utf8(model_name);
+    const std::string name = unicode::lower(model_name);
     const bool en_suffix = name.size() >= 3 && name.compare(name.size() - 3, 3, ".en") == 0;
     return en_suffix || name.rfind("distil-", 0) == 0;
 }
@@ -76,7 +76,7 @@ std::string effective_language(std::string_view model_name, std::string_view lan
 }
 
 std::optional<std::string> resolve_language(std::string_view text) {
-    const std::string key = unicode::lower_utf8(kvr::text_forms::strip(text));
+    const std::string key = unicode::lower(kvr::text_forms::strip(text));
     for (const auto& entry : LANGUAGES) {
         if (entry.code == key) return std::string(entry.code);
     }

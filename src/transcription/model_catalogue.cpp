@@ -1,5 +1,6 @@
 #include "transcription/model_catalogue.h"
 
+#include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "transcription/definitions.h"
@@ -34,23 +35,7 @@ bool is_regular_file_quiet(const fs::path& p) {
 namespace detail {
 
 std::vector<fs::path> model_search_bases() {
-    std::vector<fs::path> bases;
-    try {
-        if (auto bundle = kvr::runtime_paths::bundle_dir()) bases.push_back(*bundle);
-    } catch (...) {
-        // Asking for the bundle folder only drops this candidate when it fails.
-    }
-    std::error_code ec;
-    if (kvr::runtime_paths::is_frozen()) {
-        fs::path exe = fs::canonical("/proc/self/exe", ec);
-        if (!ec) bases.push_back(exe.parent_path());
-    } else {
-#ifdef KVR_SOURCE_ROOT
-        fs::path root = fs::weakly_canonical(fs::path(KVR_SOURCE_ROOT), ec);
-        if (!ec) bases.push_back(root);
-#endif
-    }
-    return bases;
+    return kvr::runtime_paths::data_dirs();
 }
 
 std::optional<fs::path> bundled_model_dir_in(std::string_view model_name, const std::vector<fs::path>& bases) {
@@ -130,9 +115,7 @@ bool model_is_local_in(std::string_view model_name, const std::vector<fs::path>&
 void vlog(std::string_view msg) {
     std::string line = "[transcribe] ";
     line.append(msg);
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    diagnostic(line);
 }
 
 }  // namespace detail

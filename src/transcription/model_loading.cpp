@@ -83,7 +83,7 @@ fs::path model_folder_for(const std::optional<fs::path>& shipped, const std::str
 namespace detail {
 
 bool looks_like_cuda_failure_text(std::string_view text) {
-    const std::string lowered = unicode::lower_utf8(text);
+    const std::string lowered = unicode::lower(text);
     return std::any_of(CUDA_MARKERS.begin(), CUDA_MARKERS.end(),
                        [&](std::string_view marker) { return lowered.find(marker) != std::string::npos; });
 }

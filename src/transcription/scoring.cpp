@@ -262,7 +262,7 @@ CharTokens char_tokens(std::string_view text) {
     CharTokens tokens;
     bool gap = false;
     for (char32_t c : normalized) {
-        if (unicode::is_space_char(c)) {
+        if (unicode::is_python_space(c)) {
             gap = true;
             continue;
         }

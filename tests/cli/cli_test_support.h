@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "../pipeline/fake_plugin.h"
+#include "fake_plugin.h"
 #include "cli/cli_internal.h"
 #include "pipeline/source_options.h"
 #include "pipeline/source_stream.h"
@@ -32,7 +32,7 @@ inline ParamDesc enum_param(const std::string& name, std::vector<EnumOption> opt
                             const std::string& applied = "creation") {
     ParamDesc p;
     p.name = name;
-    p.kind = "enum";
+    p.kind = plugin_params::ParamKind::Enum;
     p.applied = applied;
     p.options = std::move(options);
     p.default_value = def;
@@ -42,7 +42,7 @@ inline ParamDesc enum_param(const std::string& name, std::vector<EnumOption> opt
 inline ParamDesc number_param(const std::string& name, const std::string& kind, double lo, double hi, double def) {
     ParamDesc p;
     p.name = name;
-    p.kind = kind;
+    p.kind = plugin_params::kind_from_text(kind);
     p.applied = "dynamic";
     p.min = lo;
     p.max = hi;
@@ -53,7 +53,7 @@ inline ParamDesc number_param(const std::string& name, const std::string& kind, 
 inline ParamDesc blob_param(const std::string& name, int blob_type) {
     ParamDesc p;
     p.name = name;
-    p.kind = "blob";
+    p.kind = plugin_params::ParamKind::Blob;
     p.blob_type = blob_type;
     return p;
 }
@@ -105,8 +105,14 @@ public:
                                                                 int sr) const override {
         std::vector<processors::FamilyRow> rows;
         const int n = static_cast<int>(labels.size());
+        // A row as the pipeline makes it: its label is its beam key; iface: config_iface_for_kit's answer.
+        auto add = [&](const std::string& label, const std::optional<std::string>& hw_id,
+                       processors::SourceFactory factory, int rate) {
+            rows.push_back({label, std::nullopt, hw_id, std::move(factory), label, config_iface_for_kit(hw_id, label),
+                            sr, rate});
+        };
         if (!family || *family == "External") {
-            for (int c = 0; c < n; ++c) rows.push_back({labels[c], std::nullopt, std::nullopt, processors::channel_factory(c)});
+            for (int c = 0; c < n; ++c) add(labels[c], std::nullopt, processors::channel_factory(c), sr);
             return rows;
         }
         if (n != 2 || sr < 16000) return rows;
@@ -116,21 +122,20 @@ public:
                 auto f = processors::bundled_plugin_factory(p, {0, 1}, 0, baked, rate);
                 return rate == sr ? f : processors::resampled_factory(f, sr, rate);
             };
-            rows.push_back({"Beam \xC2\xB7 Omni", std::nullopt, std::string("Duo"), wrap(omni, std::nullopt)});
-            rows.push_back({"Beam \xC2\xB7 Wide", std::nullopt, std::string("Duo"), wrap(wide, std::nullopt)});
-            rows.push_back({"3-Cardioid", std::nullopt, std::string("Duo"),
-                            wrap(cardioid, processors::ParamConfig{{"Mode", std::int64_t{1}}})});
+            add("Beam \xC2\xB7 Omni", "Duo", wrap(omni, std::nullopt), rate);
+            add("Beam \xC2\xB7 Wide", "Duo", wrap(wide, std::nullopt), rate);
+            add("3-Cardioid", "Duo", wrap(cardioid, processors::ParamConfig{{"Mode", std::int64_t{1}}}), rate);
         } else if (*family == "Slow") {
             auto f = processors::bundled_plugin_factory(slow, {0, 1}, 0, std::nullopt, 16000);
-            rows.push_back({"Mono", std::nullopt, std::string("Slow"),
-                            sr == 16000 ? f : processors::resampled_factory(f, sr, 16000)});
+            add("Mono", "Slow", sr == 16000 ? f : processors::resampled_factory(f, sr, 16000), 16000);
         } else if (*family == "Hidden" && !stable_only) {
-            rows.push_back({"Secret", std::nullopt, std::string("Hidden"), processors::channel_factory(0)});
+            add("Secret", "Hidden", processors::channel_factory(0), sr);
         }
         return rows;
     }
+    // The interface whose parameters a row of kit `hw_id` and beam `mode` takes.
     cli::PluginPtr config_iface_for_kit(const std::optional<std::string>& hw_id,
-                                        const std::optional<std::string>& mode) const override {
+                                        const std::optional<std::string>& mode) const {
         if (hw_id == "Duo") {
             if (mode == "Beam \xC2\xB7 Wide") return wide;
             if (mode == "3-Cardioid") return cardioid;
@@ -178,10 +183,6 @@ inline Outcome run_cli(const std::vector<std::string>& argv, FakeKits* kits = nu
                                                                         const std::optional<std::string>& f,
                                                                         int sr) const override {
                 return k->build_options_for_family(l, f, sr);
-            }
-            cli::PluginPtr config_iface_for_kit(const std::optional<std::string>& h,
-                                                const std::optional<std::string>& m) const override {
-                return k->config_iface_for_kit(h, m);
             }
             void register_plugin_kit(const std::vector<cli::PluginPtr>& i) override { k->register_plugin_kit(i); }
             void register_bundled_ziz() override { k->register_bundled_ziz(); }

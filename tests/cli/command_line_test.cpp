@@ -56,6 +56,29 @@ TEST(CliCommandLine, UsageErrorsComeInTheDocumentedOrder) {
     }
 }
 
+// An undecodable reference file is refused with Python's decode message: the first bad byte, its position and
+// the reason.
+TEST(CliCommandLine, UndecodableReferenceFileNamesTheFirstBadByte) {
+    ScratchDir dir;
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ok\xE2\x82", "byte 0xe2 in position 2: unexpected end of data"},
+        {"\xC3\xA9t\xC3\xA9\xE2\x82x", "byte 0xe2 in position 5: invalid continuation byte"},
+        {"ab\xED\xA0\x80", "byte 0xed in position 2: invalid continuation byte"},
+        {"\xFF", "byte 0xff in position 0: invalid start byte"},
+        {"line\r\n\xC0\xAF", "byte 0xc0 in position 6: invalid start byte"},
+    };
+    for (const auto& [bytes, reason] : cases) {
+        SCOPED_TRACE(reason);
+        const std::string ref = dir.file("ref.txt");
+        std::ofstream(ref, std::ios::binary) << bytes;
+        const Outcome o = run_cli({"--transcribe", "--reference-file", ref});
+        EXPECT_EQ(o.status, 2);
+        const std::string want = ERR + "cannot read --reference-file: 'utf-8' codec can't decode " + reason + "\n";
+        ASSERT_GE(o.err.size(), want.size()) << o.err;
+        EXPECT_EQ(o.err.substr(o.err.size() - want.size()), want);
+    }
+}
+
 TEST(CliCommandLine, UnknownLanguageListsEveryCodeSorted) {
     const Outcome o = run_cli({"--transcribe", "--language", "xx", "--input", "a.wav"});
     ASSERT_EQ(o.status, 2);

@@ -31,9 +31,9 @@ TEST(CliLabels, CanonicalAndPrintingForms) {
         EXPECT_EQ(cli::normalize_mode(c.typed), c.canonical);
         EXPECT_EQ(cli::display_mode(c.typed), c.printed);
     }
-    EXPECT_EQ(cli::beam_key("QM400 " + DOT + " Omni", std::string("QM400")), "Omni");
-    EXPECT_EQ(cli::beam_key("QM400 " + DOT + " Omni", std::nullopt), "QM400 " + DOT + " Omni");
-    EXPECT_EQ(cli::beam_key("Channel 1", std::string("")), "Channel 1");
+    EXPECT_EQ(processors::beam_key("QM400 " + DOT + " Omni", std::string("QM400")), "Omni");
+    EXPECT_EQ(processors::beam_key("QM400 " + DOT + " Omni", std::nullopt), "QM400 " + DOT + " Omni");
+    EXPECT_EQ(processors::beam_key("Channel 1", std::string("")), "Channel 1");
 }
 
 TEST(CliLabels, PathsPrintInNormalForm) {
@@ -164,7 +164,7 @@ TEST(CliParams, EveryMessage) {
         SCOPED_TRACE(c.name);
         FakeKits kits;
         try {
-            cli::resolve_param_config(kits, std::string("Duo"), c.beam, c.args);
+            cli::resolve_param_config(kits.config_iface_for_kit("Duo", c.beam), c.args);
             EXPECT_TRUE(c.message.empty()) << "accepted";
         } catch (const cli::JobFailure& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
@@ -175,7 +175,7 @@ TEST(CliParams, EveryMessage) {
 TEST(CliParams, ConfigurationKeepsFirstPositionAndDeclaredNames) {
     FakeKits kits;
     const auto config = cli::resolve_param_config(
-        kits, std::string("Duo"), "Beam " + DOT + " Omni",
+        kits.config_iface_for_kit("Duo", "Beam " + DOT + " Omni"),
         std::vector<std::string>{"gain=3", "ai=small", "GAIN=-2", "Count=4", "Output EQ=gain:-2"});
     ASSERT_TRUE(config);
     ASSERT_EQ(config->size(), 4u);
@@ -194,7 +194,8 @@ TEST(CliParams, ConfigurationKeepsFirstPositionAndDeclaredNames) {
 TEST(CliParams, ValueKeepsFurtherEqualsSigns) {
     FakeKits kits;
     try {
-        cli::resolve_param_config(kits, std::string("Duo"), "Beam " + DOT + " Omni", std::vector<std::string>{"Gain=a=b"});
+        cli::resolve_param_config(kits.config_iface_for_kit("Duo", "Beam " + DOT + " Omni"),
+                                  std::vector<std::string>{"Gain=a=b"});
         ADD_FAILURE();
     } catch (const cli::JobFailure& e) {
         EXPECT_EQ(std::string(e.what()), "cli: param 'Gain' expects a float; got 'a=b'");
@@ -202,10 +203,11 @@ TEST(CliParams, ValueKeepsFurtherEqualsSigns) {
 }
 
 TEST(CliParams, NoParamsLooksUpNothing) {
-    // A kit id the catalogue does not know would give no interface; without --param it is never asked.
+    // Without --param no interface is needed: a kit the catalogue does not know (no interface) is no error.
     FakeKits kits;
-    EXPECT_EQ(cli::resolve_param_config(kits, std::string("Unknown"), "x", std::nullopt), std::nullopt);
-    EXPECT_EQ(cli::resolve_param_config(kits, std::nullopt, "x", std::vector<std::string>{}), std::nullopt);
+    EXPECT_EQ(cli::resolve_param_config(kits.config_iface_for_kit("Unknown", "x"), std::nullopt), std::nullopt);
+    EXPECT_EQ(cli::resolve_param_config(kits.config_iface_for_kit(std::nullopt, "x"), std::vector<std::string>{}),
+              std::nullopt);
 }
 
 TEST(CliParams, EnumLabelsBeatNumbers) {

@@ -142,6 +142,30 @@ TEST(BundleDir, FollowsTheBuildSwitch) {
 #endif
 }
 
+// The data folders: the bundle folder first, then the source tree only where the program was built with it.
+TEST(DataDirs, BundleThenTheBuildTreesSourceRoot) {
+    const fs::path bundle = "/opt/kvr";
+    const fs::path here = fs::current_path();
+    EXPECT_EQ(platform::data_dirs_for(bundle, nullptr), std::vector<fs::path>{bundle});
+    EXPECT_EQ(platform::data_dirs_for(std::nullopt, nullptr), std::vector<fs::path>{});
+    EXPECT_EQ(platform::data_dirs_for(bundle, here.c_str()), (std::vector<fs::path>{bundle, fs::canonical(here)}));
+    // A root that is partly missing is resolved as far as it exists.
+    const fs::path missing = here / "no_such_folder" / "..";
+    EXPECT_EQ(platform::data_dirs_for(std::nullopt, missing.c_str()),
+              std::vector<fs::path>{fs::weakly_canonical(missing)});
+}
+
+// The test suites run from the build tree, so their data folders end with the source tree.
+TEST(DataDirs, TestProgramsFallBackOnTheSourceTree) {
+    const std::vector<fs::path> dirs = runtime_paths::data_dirs();
+    ASSERT_FALSE(dirs.empty());
+    EXPECT_EQ(dirs.back(), fs::weakly_canonical(KVR_TEST_SOURCE_DIR));
+    EXPECT_EQ(platform::build_tree_source_root(), std::string(KVR_TEST_SOURCE_DIR));
+    if (const auto bundle = runtime_paths::bundle_dir()) {
+        EXPECT_EQ(dirs.front(), *bundle);
+    }
+}
+
 TEST(BundleDir, DevelopmentRunHasNoBundleButTheSameUserData) {
     auto env = std::make_shared<Env>(Env{{"XDG_DATA_HOME", "/data"}});
     const auto profile = fake_profile(OsKind::Linux, env, "/home/ada", fs::path("/opt/kvi/app"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/diagnostics.h"
 #include "config/vantrel_config_internal.h"
 #include "temp_dir.h"
 
@@ -170,6 +171,22 @@ TEST_F(ConfigFile, ByteOrderMarkIsAJsonError) {
     EXPECT_TRUE(load_raw_from({path}).empty());
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("has a JSON error and will be ignored"), std::string::npos) << err;
+}
+
+// The configuration's complaint goes to the program's diagnostics sink, not around it to standard error.
+TEST_F(ConfigFile, JsonErrorLineGoesToTheDiagnosticsSink) {
+    const auto bad = write("{\"hardware\": [", "sink/vantrel_config.json");
+    std::vector<std::string> lines;
+    DiagnosticSink previous = set_diagnostic_sink([&](std::string_view line) { lines.emplace_back(line); });
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(load_raw_from({bad}).empty());
+    const std::string err = testing::internal::GetCapturedStderr();
+    set_diagnostic_sink(std::move(previous));
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[vantrel_config] " + bad.string() + " has a JSON error and will be ignored: ", 0), 0u)
+        << lines[0];
+    EXPECT_EQ(lines[0].find('\n'), std::string::npos) << lines[0];
 }
 
 TEST(VantrelConfigSearch, SourceTreeCandidateIsLast) {

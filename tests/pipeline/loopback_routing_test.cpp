@@ -1,17 +1,18 @@
-// Loopback routing over an in-memory registry.
+// Loopback routing over an in-memory kit registry.
 #include "pipeline/loopback_routing.h"
 
 #include <gtest/gtest.h>
 
 #include "fake_plugin.h"
-#include "fake_registry.h"
+#include "memory_registry.h"
 
 namespace kvr::processors {
 namespace {
 
 using pipeline_test::FakePlugin;
-using pipeline_test::FakeRegistry;
 using pipeline_test::fake_info;
+using registry_test::KitSpec;
+using registry_test::MemoryRegistry;
 
 // An interface whose inputs read the given loopback channels (15 = microphone input).
 PluginPtr iface(const std::string& v, std::vector<int> loopback, std::vector<int> wav = {},
@@ -28,8 +29,8 @@ PluginPtr iface(const std::string& v, std::vector<int> loopback, std::vector<int
     return std::make_shared<FakePlugin>(i);
 }
 
-KitEntry builtin(const std::string& id, std::vector<std::pair<std::string, PluginPtr>> modes) {
-    KitEntry e;
+KitSpec builtin(const std::string& id, std::vector<std::pair<std::string, PluginPtr>> modes) {
+    KitSpec e;
     e.label = id;
     e.algorithm = "x";
     e.abi_group_name = id + " group";
@@ -39,7 +40,7 @@ KitEntry builtin(const std::string& id, std::vector<std::pair<std::string, Plugi
 }
 
 TEST(LoopbackRouting, FamiliesAndKits) {
-    FakeRegistry reg;
+    MemoryRegistry reg;
     reg.add_kit(builtin("A", {{"Plain", iface("a", {15, 15})}}), "Fam", "QM400");
     reg.add_kit(builtin("B", {{"AEC", iface("b", {15, 15, 0}, {0, 1, 2}, {3, 1}, {0, 1})}}), "Fam", "QM410 AEC");
     EXPECT_FALSE(family_has_loopback(reg, std::nullopt));
@@ -56,13 +57,13 @@ TEST(LoopbackRouting, FamiliesAndKits) {
 }
 
 TEST(LoopbackRouting, HiddenModesAreFilteredOnlyInMultiInterfaceKits) {
-    FakeRegistry reg;
+    MemoryRegistry reg;
     const PluginPtr aec = iface("h", {15, 0}, {0, 4}, {0});
     reg.add_kit(builtin("K", {{"Plain", iface("p", {15})}, {"AEC", aec}}), "K");
     reg.hidden.insert({"AEC", "K group"});
     EXPECT_FALSE(kit_has_loopback(reg, "K"));
     EXPECT_TRUE(loopback_wav_columns(reg, "K").empty());
-    KitEntry single = builtin("S", {{"AEC", aec}});
+    KitSpec single = builtin("S", {{"AEC", aec}});
     single.abi_group_name = "K group";
     single.bundled_iface = aec;
     reg.add_kit(single, "S");
@@ -71,8 +72,8 @@ TEST(LoopbackRouting, HiddenModesAreFilteredOnlyInMultiInterfaceKits) {
 }
 
 TEST(LoopbackRouting, PluginKitColumnsComeFromTheEntry) {
-    FakeRegistry reg;
-    KitEntry e;
+    MemoryRegistry reg;
+    KitSpec e;
     e.label = "P";
     e.algorithm = "plugin";
     e.plugin = iface("v", {15, 15, 15, 15, 0});

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_plugin.h"
-#include "fake_registry.h"
+#include "memory_registry.h"
 #include "pipeline/offline_driver.h"
 #include "pipeline/pipeline_rates.h"
 
@@ -14,8 +14,9 @@ namespace {
 
 using dsp::AudioView;
 using pipeline_test::FakePlugin;
-using pipeline_test::FakeRegistry;
 using pipeline_test::fake_info;
+using registry_test::KitSpec;
+using registry_test::MemoryRegistry;
 
 const std::string SEP = " \xC2\xB7 ";
 
@@ -45,9 +46,9 @@ PluginPtr mode_iface(const std::string& group, const Mode& m, std::vector<int> r
     return std::make_shared<FakePlugin>(i, 32);
 }
 
-KitEntry builtin_kit(const std::string& id, const std::string& group, int required, std::vector<int> rates,
+KitSpec builtin_kit(const std::string& id, const std::string& group, int required, std::vector<int> rates,
                      const std::vector<Mode>& modes) {
-    KitEntry e;
+    KitSpec e;
     e.label = id;
     e.algorithm = id;
     e.abi_group_name = group;
@@ -110,7 +111,7 @@ protected:
         reg.order[{"Stereo", "Tabletop Vantrel (Orv)"}] = 2;
         reg.hidden.insert({"DoA Azimuth", "Tabletop Vantrel (Orv)"});
     }
-    FakeRegistry reg;
+    MemoryRegistry reg;
 };
 
 TEST_F(CatalogueKits, LabelsOfLoadedFiles) {
@@ -213,8 +214,36 @@ TEST_F(CatalogueKits, LiveSlotRoutesTheLoopbackColumn) {
     EXPECT_EQ(dynamic_cast<PluginSource*>(s2.get())->cols(), (std::vector<int>{0, 1, LOOPBACK_ZEROS}));
 }
 
+TEST_F(CatalogueKits, RowsCarryTheirBeamKeyInterfaceAndRates) {
+    SlotOptions slot;
+    slot.sample_rate = 44100;
+    // A variant family: "QM400 · Omni" is the beam "Omni" of kit "Tembrel QM400", run at 32 kHz.
+    const auto family = build_options_for_family(reg, channels(2), "Tembrel", slot);
+    ASSERT_EQ(family.size(), 4u);
+    const auto kit = reg->hardware_config("Tembrel QM400");
+    for (const FamilyRow& r : family) {
+        EXPECT_EQ(r.mode, beam_key(r.display_label, r.variant));
+        EXPECT_EQ(r.iface, kit->bundled_ifaces->find(r.mode)) << r.display_label;
+        EXPECT_EQ(r.iface, reg->config_iface_for_kit(r.hw_id, r.mode));
+        EXPECT_EQ(r.input_rate, 44100);
+        EXPECT_EQ(r.output_rate, 32000);
+    }
+    EXPECT_EQ(family[0].mode, "Omni");
+    // A kit without resampling, and raw channels: no interface, the input rate throughout.
+    const auto ebrel = build_options(reg, channels(2), std::string("Ebrel"));
+    ASSERT_EQ(ebrel.size(), 2u);
+    EXPECT_EQ(ebrel[1].iface, reg->hardware_config("Ebrel")->bundled_ifaces->find("EQ"));
+    EXPECT_EQ(ebrel[1].output_rate, 48000);
+    for (const FamilyRow& r : build_options_for_family(reg, channels(2), "External", slot)) {
+        EXPECT_EQ(r.mode, r.display_label);
+        EXPECT_EQ(r.iface, nullptr);
+        EXPECT_EQ(r.input_rate, 44100);
+        EXPECT_EQ(r.output_rate, 44100);
+    }
+}
+
 TEST(SourceOptions, ExternalRows) {
-    FakeRegistry reg;
+    MemoryRegistry reg;
     const auto rows = build_options(reg, {"L", "R", "C"}, std::nullopt);
     ASSERT_EQ(labels(rows), (std::vector<std::string>{"L", "R", "C"}));
     std::vector<float> x = {0, 1, 2, 10, 11, 12};
@@ -235,20 +264,19 @@ TEST(SourceOptions, ExternalRows) {
 }
 
 TEST(SourceOptions, PluginKitRows) {
-    FakeRegistry reg;
+    MemoryRegistry reg;
     auto poly = pipeline_test::make_fake("pv", 2, 3, true);
     const_cast<plugin::PluginInfo&>(poly->info()).output_names.clear();
     auto mono = pipeline_test::make_fake("pv", 2, 3, false);
     auto one = pipeline_test::make_fake("pv", 2, 1, false);
     auto add = [&](const std::string& id, PluginPtr p, const std::string& fam, std::vector<int> wav) {
-        KitEntry e;
+        KitSpec e;
         e.label = id;
         e.algorithm = "plugin";
         e.plugin = p;
         e.wav_channels = wav;
         e.required_channels = 2;
-        reg.add_kit(e, fam, id);
-        reg.families.back().plugin = true;
+        reg.add_kit(e, fam, id, true);
     };
     add("A", one, "Cat (pv)", {0, 1});
     add("B", mono, "Cat (pv)", {0, 1});
@@ -281,8 +309,8 @@ TEST(SourceOptions, PluginKitRows) {
 }
 
 TEST(SourceOptions, RequirementsAndMismatch) {
-    FakeRegistry reg;
-    KitEntry e;
+    MemoryRegistry reg;
+    KitSpec e;
     e.label = "K";
     e.algorithm = "k";
     e.required_channels = 8;
@@ -314,27 +342,27 @@ TEST(PipelineRates, PolicyTable) {
         {{16000}, 48000, {16000}, 16000},
     };
     for (const Row& r : rows) {
-        FakeRegistry reg;
-        KitEntry e;
+        MemoryRegistry reg;
+        KitSpec e;
         e.label = "K";
         e.plugin = pipeline_test::make_fake("v", 1, 1, false, std::vector<int>(r.rates.begin(), r.rates.end()));
         reg.add_kit(e, "K");
         EXPECT_EQ(available_pipeline_rates(reg, "K", r.input), r.available) << r.input;
         EXPECT_EQ(default_pipeline_rate(r.input, r.rates), r.def) << r.input;
     }
-    FakeRegistry reg;
+    MemoryRegistry reg;
     EXPECT_EQ(available_pipeline_rates(reg, std::nullopt, 44100), std::vector<int>{44100});
     EXPECT_EQ(available_pipeline_rates(reg, "unknown", 44100), std::vector<int>{44100});
     EXPECT_FALSE(default_pipeline_rate(48000, {}));
     // No advertised rates: the entry's required_sample_rate; neither: a missing-key error.
-    KitEntry e;
+    KitSpec e;
     e.label = "R";
     e.plugin = pipeline_test::make_fake("v", 1, 1, false, {48000});
     const_cast<plugin::PluginInfo&>(e.plugin->info()).supported_rates.clear();
     e.required_sample_rate = 32000;
-    EXPECT_EQ(kit_supported_rates(e), std::set<int>{32000});
+    EXPECT_EQ(kit_supported_rates(*e.to_entry()), std::set<int>{32000});
     e.required_sample_rate.reset();
-    EXPECT_THROW(kit_supported_rates(e), std::out_of_range);
+    EXPECT_THROW(kit_supported_rates(*e.to_entry()), std::out_of_range);
 }
 
 }  // namespace

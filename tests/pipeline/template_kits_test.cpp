@@ -1,6 +1,6 @@
 // Template kits: Generalized Beamformer kits from .ziz calibrations and DoA Array modes bound to a plugin
-// folder's board file, registered through an in-memory registry the way the kit registry does it.
-#include "pipeline/template_kits.h"
+// folder's board file, registered through an in-memory kit registry, and the Source rows that run them.
+#include "registry/template_kits.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,9 @@
 #include <fstream>
 #include <random>
 
+#include "calibration_fixture.h"
 #include "fake_plugin.h"
-#include "fake_registry.h"
+#include "memory_registry.h"
 #include "pipeline/source_options.h"
 #include "plugins/ziz_calib.h"
 
@@ -20,25 +21,19 @@ namespace {
 
 namespace fs = std::filesystem;
 using pipeline_test::FakePlugin;
-using pipeline_test::FakeRegistry;
 using pipeline_test::fake_info;
+using registry_test::MemoryRegistry;
+using registry_test::calibration;
+using kit_registry::DOA_ARRAY_MODES;
+using kit_registry::DoaArrayBound;
+using kit_registry::ZizCalibrated;
+using kit_registry::ZizKits;
+using kit_registry::doa_array_rank;
+using kit_registry::is_ziz_template;
+using kit_registry::mic_array_blob;
 
 const std::string SEP = " \xC2\xB7 ";
 const std::string GB = "Generalized Beamformer" + SEP;
-
-ziz_calib::Calibration calibration(const std::string& name, std::vector<std::int64_t> channels, int take = 0) {
-    ziz_calib::Calibration c;
-    c.name = name;
-    c.channels = channels;
-    c.block_size = 32;
-    c.sample_rate = 48000;
-    const std::size_t F = 33, M = channels.size();
-    c.w = ziz_calib::FloatArray(std::vector<float>(F * M * 2, 0.5f), {F, M, 2});
-    c.d = ziz_calib::FloatArray(std::vector<float>(F * M * 2, 1.0f), {F, M, 2});
-    c.nb = ziz_calib::FloatArray(std::vector<float>(F, 0.01f), {F});
-    c.nb_take_channels = take;
-    return c;
-}
 
 PluginPtr gb_template(int mics, const std::string& version = "1.0.0-standin") {
     plugin::PluginInfo i = fake_info(version, mics);
@@ -69,13 +64,15 @@ protected:
         fs::create_directories(shipped);
         fs::create_directories(user / "vendor");
         kits = std::make_unique<ZizKits>([this] { return std::vector<fs::path>{shipped}; }, [this] { return user; });
-        reg.ziz = kits.get();
-        reg.bundled = {gb_template(2), gb_template(4), gb_template(3)};
+        reg.set_ziz_dirs([this] { return std::vector<fs::path>{shipped}; }, [this] { return user; });
+        bundled = {gb_template(2), gb_template(4), gb_template(3)};
+        reg.set_bundled(bundled);
     }
     TempDir tmp;
     fs::path shipped, user;
-    std::unique_ptr<ZizKits> kits;
-    FakeRegistry reg;
+    std::unique_ptr<ZizKits> kits;  // the same folders, for the expansion alone
+    std::vector<PluginPtr> bundled;
+    MemoryRegistry reg;
 };
 
 TEST_F(GeneralizedBeamformer, CalibrationFilesBecomeKitsAndABrokenOneIsSkipped) {
@@ -85,25 +82,27 @@ TEST_F(GeneralizedBeamformer, CalibrationFilesBecomeKitsAndABrokenOneIsSkipped) 
     ziz_calib::write(calibration("Five", {0, 1, 2, 3, 4}), user / "five.ziz");  // no template takes 5
 
     testing::internal::CaptureStderr();
-    const std::vector<KitEntry> made = kits->register_bundled_ziz(reg);
+    const std::vector<kit_registry::EntryPtr> made = reg->register_bundled_ziz();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_EQ(err.rfind("[ziz] skipped: ", 0), 0u) << err;
     EXPECT_NE(err.find("broken.ziz"), std::string::npos) << err;
 
     ASSERT_EQ(made.size(), 2u);
-    EXPECT_EQ(kits->source_version(), "1.0.0-standin");
+    EXPECT_EQ(reg->ziz_kits().source_version(), "1.0.0-standin");
     EXPECT_EQ(reg.plugin_kit_labels(), (std::vector<std::string>{GB + "Desk Pair", GB + "Lab Quad"}));
-    const KitEntry& quad = made[0];  // shipped files come first
+    const kit_registry::HardwareEntry& quad = *made[0];  // shipped files come first
     EXPECT_EQ(quad.plugin->info().category, GB + "Lab Quad");
     EXPECT_EQ(quad.plugin->info().name, "Calibrated Beam");
-    const KitEntry& pair = made[1];
+    const kit_registry::HardwareEntry& pair = *made[1];
     EXPECT_EQ(pair.plugin->info().wav_channels, (std::vector<int>{3, 5}));
-    EXPECT_EQ(pair.required_channels, 6);  // the calibration take's layout
-    EXPECT_EQ(pair.record_channels, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(pair.integer("required_channels"), 6);  // the calibration take's layout
+    EXPECT_EQ(pair.integers("record_channels"), (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(dynamic_cast<const ZizCalibrated&>(*quad.plugin).take_channels(), std::nullopt);
-    // The kit registry reads the take's channel count through its default hook.
-    const auto take_channels = kvr::kit_registry::default_source_pipeline_hooks().take_channels;
+    // The kit registry reads the take's channel count through TakeChannelsSource.
+    const auto take_channels = [](const plugin::Plugin& iface) {
+        return dynamic_cast<const kit_registry::TakeChannelsSource&>(iface).take_channels();
+    };
     EXPECT_EQ(take_channels(*pair.plugin), 6);
     EXPECT_EQ(take_channels(*quad.plugin), std::nullopt);
 
@@ -114,7 +113,7 @@ TEST_F(GeneralizedBeamformer, CalibrationFilesBecomeKitsAndABrokenOneIsSkipped) 
     auto src = rows[0].factory();
     const std::vector<float> x(6 * 40, 0.1f);
     src->chunk(dsp::AudioView::interleaved(x, 6), 48000);
-    auto* tmpl2 = dynamic_cast<FakePlugin*>(reg.bundled[0].get());
+    auto* tmpl2 = dynamic_cast<FakePlugin*>(bundled[0].get());
     ASSERT_FALSE(tmpl2->log().opened_configs.empty());
     const auto& cfg = *tmpl2->log().opened_configs.back();
     ASSERT_EQ(cfg.count("Calibration"), 1u);
@@ -123,25 +122,25 @@ TEST_F(GeneralizedBeamformer, CalibrationFilesBecomeKitsAndABrokenOneIsSkipped) 
     src->close();
 
     // A second call registers nothing (a Generalized Beamformer family exists).
-    EXPECT_TRUE(kits->register_bundled_ziz(reg).empty());
+    EXPECT_TRUE(reg->register_bundled_ziz().empty());
 }
 
 TEST_F(GeneralizedBeamformer, LabelsOfSameNamedCalibrations) {
     ziz_calib::write(calibration("X", {0, 1}), shipped / "a.ziz");
     ziz_calib::write(calibration("X", {0, 1}), shipped / "b.ziz");  // later shipped duplicate: dropped
     ziz_calib::write(calibration("X", {0, 1}), user / "x.ziz");
-    kits->register_bundled_ziz(reg);
+    reg->register_bundled_ziz();
     EXPECT_EQ(reg.plugin_kit_labels(), (std::vector<std::string>{GB + "X", GB + "X (custom)"}));
     // A third one loaded during the run.
     const fs::path third = tmp.path / "third.ziz";
     ziz_calib::write(calibration("X", {0, 1}), third);
-    EXPECT_EQ(kits->load_ziz_calibration(reg, third), GB + "X (custom 2)");
-    EXPECT_EQ(kits->session_files().size(), 1u);
+    EXPECT_EQ(reg->load_ziz_calibration(third), GB + "X (custom 2)");
+    EXPECT_EQ(reg->ziz_kits().session_files().size(), 1u);
     // Loading an already listed file answers at once.
-    const std::size_t n_entries = reg.entries.size();
-    EXPECT_EQ(kits->load_ziz_calibration(reg, user / "x.ziz"), GB + "X (custom)");
-    EXPECT_EQ(reg.entries.size(), n_entries);
-    EXPECT_EQ(kits->session_files().size(), 1u);
+    const std::size_t n_entries = reg->hardware_list().size();
+    EXPECT_EQ(reg->load_ziz_calibration(user / "x.ziz"), GB + "X (custom)");
+    EXPECT_EQ(reg->hardware_list().size(), n_entries);
+    EXPECT_EQ(reg->ziz_kits().session_files().size(), 1u);
 }
 
 TEST_F(GeneralizedBeamformer, LoadFailures) {
@@ -149,18 +148,17 @@ TEST_F(GeneralizedBeamformer, LoadFailures) {
     const fs::path five = tmp.path / "five.ziz";
     ziz_calib::write(calibration("Five", {0, 1, 2, 3, 4}), five);
     try {
-        kits->load_ziz_calibration(reg, five);
+        reg->load_ziz_calibration(five);
         FAIL();
     } catch (const InvalidValueError& e) {
         EXPECT_STREQ(e.what(), "no Generalized Beamformer takes a 5-microphone calibration");
     }
-    EXPECT_TRUE(kits->session_files().empty());
-    EXPECT_THROW(kits->load_ziz_calibration(reg, tmp.path / "missing.ziz"), InvalidValueError);
-    FakeRegistry bare;
-    ZizKits none([] { return std::vector<fs::path>{}; }, [this] { return tmp.path / "nothing"; });
-    bare.ziz = &none;
+    EXPECT_TRUE(reg->ziz_kits().session_files().empty());
+    EXPECT_THROW(reg->load_ziz_calibration(tmp.path / "missing.ziz"), InvalidValueError);
+    MemoryRegistry bare;
+    bare.set_ziz_dirs([] { return std::vector<fs::path>{}; }, [this] { return tmp.path / "nothing"; });
     try {
-        none.load_ziz_calibration(bare, shipped / "p.ziz");
+        bare->load_ziz_calibration(shipped / "p.ziz");
         FAIL();
     } catch (const InvalidValueError& e) {
         EXPECT_STREQ(e.what(), "the Generalized Beamformer is not available in this build");
@@ -228,11 +226,13 @@ protected:
         fs::create_directories(board);
         fs::create_directories(plain);
         std::ofstream(board / "doa_mic_array.json") << kBoard4;
-        reg.bundled = doa_templates(4);
+        bundled = doa_templates(4);
+        reg.set_bundled(bundled);
     }
     TempDir tmp;
     fs::path board, plain;
-    FakeRegistry reg;
+    std::vector<PluginPtr> bundled;
+    MemoryRegistry reg;
 };
 
 TEST_F(DoaArrays, FourMicBlobIs116Bytes) {
@@ -257,7 +257,7 @@ TEST_F(DoaArrays, PluginFolderWithBoardGetsTheFourModes) {
     const auto made = reg.register_plugin_kit({own1, other, own2});
     ASSERT_EQ(made.size(), 5u);
     for (std::size_t k = 0; k < 4; ++k) {
-        const auto* bound = dynamic_cast<const DoaArrayBound*>(made[k].plugin.get());
+        const auto* bound = dynamic_cast<const DoaArrayBound*>(made[k]->plugin.get());
         ASSERT_NE(bound, nullptr) << k;
         EXPECT_EQ(bound->info().name, DOA_ARRAY_MODES[k]);
         EXPECT_EQ(bound->info().category, "My Cam");
@@ -265,10 +265,10 @@ TEST_F(DoaArrays, PluginFolderWithBoardGetsTheFourModes) {
         EXPECT_EQ(bound->display_name(), std::string(DOA_ARRAY_MODES[k]) + " - 2.5");
         EXPECT_EQ(std::get<plugin_params::Bytes>(bound->baked_config().at("Mic Array")).size(), 116u);
         EXPECT_EQ(bound->replaced(), (std::vector<PluginPtr>{own1, own2}));
-        EXPECT_EQ(doa_array_rank(reg, made[k].label), static_cast<int>(k));
+        EXPECT_EQ(doa_array_rank(reg, made[k]->label()), static_cast<int>(k));
     }
-    EXPECT_EQ(made[4].plugin, other);
-    EXPECT_EQ(doa_array_rank(reg, made[4].label), 4);
+    EXPECT_EQ(made[4]->plugin, other);
+    EXPECT_EQ(doa_array_rank(reg, made[4]->label()), 4);
     EXPECT_EQ(doa_array_rank(reg, "unknown"), 4);
 
     // The family lists the four modes first, then its other modes.
@@ -281,12 +281,12 @@ TEST_F(DoaArrays, PluginFolderWithBoardGetsTheFourModes) {
     auto s = rows[2].factory();
     const std::vector<float> x(4 * 10, 0.0f);
     s->chunk(dsp::AudioView::interleaved(x, 4), 48000);
-    auto* manual = dynamic_cast<FakePlugin*>(reg.bundled[2].get());
+    auto* manual = dynamic_cast<FakePlugin*>(bundled[2].get());
     ASSERT_FALSE(manual->log().opened_configs.empty());
     EXPECT_EQ(manual->log().opened_configs.back()->count("Mic Array"), 1u);
 
     // Closing a bound mode closes the plugin's interfaces, never the template.
-    made[0].plugin->close();
+    made[0]->plugin->close();
     EXPECT_EQ(dynamic_cast<FakePlugin&>(*own1).close_count, 1);
     EXPECT_EQ(dynamic_cast<FakePlugin&>(*own2).close_count, 1);
     EXPECT_EQ(manual->close_count, 0);
@@ -304,7 +304,7 @@ TEST_F(DoaArrays, GroupsThatKeepTheirOwnModes) {
         PluginPtr iface;
         std::string message;  // "" when nothing is written
     };
-    reg.builtin_groups.insert("Camera Vantrel (Halvek)");
+    reg.add_builtin_group("Camera Vantrel (Halvek)");
     const Row rows[] = {
         {"six mics", group_iface("Six", tmp.path / "six", "m", 6, {0, 1, 2, 3, 4, 5}),
          "[plugin] 'Six' keeps its own modes: this build has no DoA Array modes for 6 mics\n"},
@@ -320,19 +320,19 @@ TEST_F(DoaArrays, GroupsThatKeepTheirOwnModes) {
     };
     for (const Row& r : rows) {
         testing::internal::CaptureStderr();
-        const auto out = bind_doa_arrays(reg, {r.iface});
+        const auto out = reg->bind_doa_arrays({r.iface});
         EXPECT_EQ(testing::internal::GetCapturedStderr(), r.message) << r.name;
         ASSERT_EQ(out.size(), 1u) << r.name;
         EXPECT_EQ(out[0], r.iface) << r.name;
     }
     // Without generic-device support the column maps are not compared.
-    const auto bound = bind_doa_arrays(reg, {group_iface("Shifted", tmp.path / "shifted", "m", 4, {15, 15, 15, 15}, false)});
+    const auto bound = reg->bind_doa_arrays({group_iface("Shifted", tmp.path / "shifted", "m", 4, {15, 15, 15, 15}, false)});
     EXPECT_EQ(bound.size(), 4u);
     // Templates that lack one of the four names bind nothing.
-    FakeRegistry partial;
-    partial.bundled = {doa_template(4, "Single Cardioid"), doa_template(4, "Manual Beam")};
+    MemoryRegistry partial;
+    partial.set_bundled({doa_template(4, "Single Cardioid"), doa_template(4, "Manual Beam")});
     testing::internal::CaptureStderr();
-    EXPECT_EQ(bind_doa_arrays(partial, {group_iface("Cam", board, "m")}).size(), 1u);
+    EXPECT_EQ(partial->bind_doa_arrays({group_iface("Cam", board, "m")}).size(), 1u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[plugin] 'Cam' keeps its own modes: this build has no DoA Array modes for 4 mics\n");
 }
@@ -340,16 +340,16 @@ TEST_F(DoaArrays, GroupsThatKeepTheirOwnModes) {
 TEST_F(DoaArrays, BuildsUseTheirOwnTemplatesAndKeepGroupsTogether) {
     const PluginPtr a1 = group_iface("A", plain, "a1"), b1 = group_iface("B", plain, "b1"),
                     a2 = group_iface("A", plain, "a2");
-    EXPECT_EQ(bind_doa_arrays(reg, {a1, b1, a2}), (std::vector<PluginPtr>{a1, a2, b1}));
+    EXPECT_EQ(reg->bind_doa_arrays({a1, b1, a2}), (std::vector<PluginPtr>{a1, a2, b1}));
     const PluginPtr c1 = group_iface("C", board, "c1");
-    const auto bound = bind_doa_arrays(reg, {c1, b1});
+    const auto bound = reg->bind_doa_arrays({c1, b1});
     ASSERT_EQ(bound.size(), 5u);
     EXPECT_EQ(bound[4], b1);
     // Own templates (for 3 mics only) win over the shipped ones; they never pass through.
     std::vector<PluginPtr> build = doa_templates(3);
     build.push_back(c1);
     testing::internal::CaptureStderr();
-    const auto own = bind_doa_arrays(reg, build);
+    const auto own = reg->bind_doa_arrays(build);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "[plugin] 'C' keeps its own modes: this build has no DoA Array modes for 4 mics\n");
     EXPECT_EQ(own, std::vector<PluginPtr>{c1});
@@ -358,7 +358,7 @@ TEST_F(DoaArrays, BuildsUseTheirOwnTemplatesAndKeepGroupsTogether) {
     std::ofstream(tmp.path / "bad" / "doa_mic_array.json") << R"({"mics": [{"pos_mm":[0,0,0]},{"pos_mm":[1,0,0]},{"pos_mm":[2,0,0]}], "n_input_channels": 99})";
     testing::internal::CaptureStderr();
     // The kit folder reader already refuses it (one report), so the group keeps its own interfaces.
-    EXPECT_EQ(bind_doa_arrays(reg, {group_iface("Bad", tmp.path / "bad", "m")}).size(), 1u);
+    EXPECT_EQ(reg->bind_doa_arrays({group_iface("Bad", tmp.path / "bad", "m")}).size(), 1u);
     testing::internal::GetCapturedStderr();
 }
 

@@ -44,7 +44,7 @@ Eq make_eq(std::vector<Stage> active, double master_db = 0.0) {
 pp::ParamDesc desc(std::string name, std::string kind, std::optional<int> blob_type) {
     pp::ParamDesc d;
     d.name = std::move(name);
-    d.kind = std::move(kind);
+    d.kind = pp::kind_from_text(kind);
     d.blob_type = blob_type;
     return d;
 }

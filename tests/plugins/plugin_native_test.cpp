@@ -210,7 +210,7 @@ TEST_F(NativePluginTest, DecodesParameterTables) {
     auto desc = [](std::string name, std::string kind, std::string applied, bool vis, bool wr) {
         ParamDesc d;
         d.name = std::move(name);
-        d.kind = std::move(kind);
+        d.kind = plugin_params::kind_from_text(kind);
         d.applied = std::move(applied);
         d.visible = vis;
         d.writable = wr;

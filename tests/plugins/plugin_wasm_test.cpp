@@ -162,7 +162,8 @@ TEST(PluginWasmKitModule, DemoInterfacesDecodeWithEveryField) {
         EXPECT_EQ(i.mode_description, r.mode_description);
         EXPECT_EQ(i.output_descriptions, r.output_descriptions);
         std::vector<std::string> params;
-        for (const ParamDesc& p : i.params) params.push_back(p.name + ":" + p.kind + ":" + p.applied);
+        for (const ParamDesc& p : i.params)
+            params.push_back(p.name + ":" + std::string(kvr::plugin_params::kind_text(p.kind)) + ":" + p.applied);
         EXPECT_EQ(params, r.params);
         EXPECT_EQ(plugins[k]->display_name(), std::string(r.name) + " - 1.0.0-standin");
     }
@@ -295,7 +296,7 @@ TEST(PluginWasmRecord, ParameterTableDecodesEveryKind) {
     const auto& params = p.info().params;
     ASSERT_EQ(params.size(), 8u);  // the entry of type 7 is passed over
     EXPECT_EQ(params[0].name, "Alpha");
-    EXPECT_EQ(params[0].kind, "float");
+    EXPECT_EQ(kvr::plugin_params::kind_text(params[0].kind), "float");
     EXPECT_EQ(params[0].applied, "static");
     EXPECT_EQ(*params[0].default_value, static_cast<double>(0.1f));  // the widened f32, not 0.1
     EXPECT_EQ(*params[0].min, -1.0);
@@ -303,21 +304,21 @@ TEST(PluginWasmRecord, ParameterTableDecodesEveryKind) {
     EXPECT_EQ(params[1].applied, "static");  // applied code 9
     EXPECT_FALSE(params[1].visible);         // visible byte 2
     EXPECT_FALSE(params[1].writable);
-    EXPECT_EQ(params[2].kind, "uint");
+    EXPECT_EQ(kvr::plugin_params::kind_text(params[2].kind), "uint");
     EXPECT_EQ(*params[2].max, 4294967295.0);
     EXPECT_EQ(params[2].applied, "dynamic");
-    EXPECT_EQ(params[3].kind, "int");
+    EXPECT_EQ(kvr::plugin_params::kind_text(params[3].kind), "int");
     EXPECT_EQ(*params[3].min, -5.0);
     EXPECT_EQ(*params[3].default_value, -2.0);
     EXPECT_EQ(params[3].applied, "creation");
-    EXPECT_EQ(params[4].kind, "enum");
+    EXPECT_EQ(kvr::plugin_params::kind_text(params[4].kind), "enum");
     EXPECT_EQ(params[4].options, (std::vector<EnumOption>{{"Low", 0}, {"High", 1}}));
     EXPECT_EQ(*params[4].default_value, 1.0);
     EXPECT_FALSE(params[4].min.has_value());
-    EXPECT_EQ(params[5].kind, "enum");
+    EXPECT_EQ(kvr::plugin_params::kind_text(params[5].kind), "enum");
     EXPECT_TRUE(params[5].options.empty());
     EXPECT_EQ(*params[5].default_value, 3.0);
-    EXPECT_EQ(params[6].kind, "blob");
+    EXPECT_EQ(kvr::plugin_params::kind_text(params[6].kind), "blob");
     EXPECT_EQ(params[6].blob_type, 7);
     EXPECT_FALSE(params[6].default_value.has_value());
     EXPECT_EQ(params[7].name, "Alpha");

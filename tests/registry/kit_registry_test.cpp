@@ -41,14 +41,16 @@ struct Harness {
             if (module_error) throw plugin::PluginError(*module_error);
             return module;
         };
-        sources.hooks = default_source_pipeline_hooks();
-        sources.hooks.builtin_dir = [](const std::string& group) { return std::filesystem::path("/doa") / group; };
-        sources.hooks.doa_profile = [this](const std::optional<std::filesystem::path>& dir, const std::string&) {
+        sources.builtin_doa_dir = [](const std::string& group) { return std::filesystem::path("/doa") / group; };
+        sources.read_doa_profile = [this](const std::optional<std::filesystem::path>& dir, const std::string&) {
             ++doa_reads;
             if (!dir) return Json::object();
             const auto it = doa_folders.find(dir->string());
             return it == doa_folders.end() ? Json::object() : it->second;
         };
+        // No calibration folders: a Generalized Beamformer template expands to no kit.
+        sources.ziz_bundled_dirs = [] { return std::vector<std::filesystem::path>{}; };
+        sources.user_ziz_dir = [] { return std::filesystem::path(); };
         registry = std::make_unique<Registry>(std::move(sources));
     }
     Registry& operator*() { return *registry; }
@@ -128,9 +130,9 @@ TEST(KitRegistryBinding, FiveShapesAndTheirWarnings) {
         EXPECT_FALSE(h->hardware_config(unbound)->bundled_iface) << unbound;
     }
     // The representative interface: the abi_name one, else the first mode, else none.
-    EXPECT_EQ(detail::rep_iface(*single), b);
-    EXPECT_EQ(detail::rep_iface(*multi), a2);
-    EXPECT_FALSE(detail::rep_iface(*h->hardware_config("NoGroup")));
+    EXPECT_EQ(rep_iface(*single), b);
+    EXPECT_EQ(rep_iface(*multi), a2);
+    EXPECT_FALSE(rep_iface(*h->hardware_config("NoGroup")));
     EXPECT_EQ(h->bundled_plugin_interfaces().size(), 5u);
     // The same record is reached through the list and the id table.
     EXPECT_EQ(h->hardware_list()[0], multi);
@@ -367,27 +369,20 @@ TEST(KitRegistryPlugins, ChannelCountsAndRecordColumnsPerCase) {
     EXPECT_FALSE(h->plugin_family_version("Generalized Beamformer" + SEP + "Desk"));
 }
 
-TEST(KitRegistryPlugins, InstalledHooksRewriteTheBuildAndEmptyOnesKeepTheirDefaults) {
+TEST(KitRegistryPlugins, TemplatePassesRewriteTheBuild) {
     Harness h;
     h.build("[]");
-    SourcePipelineHooks hooks;  // only two members given
-    hooks.take_channels = [](const plugin::Plugin& iface) -> std::optional<int> {
-        return iface.info().name == "Take" ? std::optional<int>(3) : std::nullopt;
-    };
-    hooks.expand_ziz_templates = [](const std::vector<PluginPtr>& v) {
-        std::vector<PluginPtr> out;
-        for (const auto& i : v)
-            if (i->info().name != "Template") out.push_back(i);
-        return out;
-    };
-    h->set_source_pipeline_hooks(hooks);
-    const auto entries = h->register_plugin_kit({make_iface("G", "Template", "1"), make_iface("G", "Take", "1")});
+    // A Generalized Beamformer template with no calibration file becomes no kit; an interface reporting a
+    // calibration take's channel count gets that layout.
+    const std::string calibration_template = "Generalized Beamformer" + SEP + "Calibration (2 mics)";
+    const auto entries = h->register_plugin_kit(
+        {make_iface(calibration_template, "Template", "1"), make_iface("G", "Take", "1", 2, 3)});
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->fields["required_channels"], 3);
     EXPECT_EQ(entries[0]->fields["record_channels"], Json::parse("[0, 1, 2]"));
-    EXPECT_EQ(entries[0]->doa_profile, Json::object());  // the default kit-folder reader reads nothing
+    EXPECT_EQ(entries[0]->doa_profile, Json::object());  // the kit-folder reader finds nothing
     // A build of nothing but templates registers nothing and is no error.
-    EXPECT_TRUE(h->register_plugin_kit({make_iface("G", "Template", "2")}).empty());
+    EXPECT_TRUE(h->register_plugin_kit({make_iface(calibration_template, "Template", "2")}).empty());
     EXPECT_FALSE(h->tables()->plugin_loaded_versions.contains("2"));
 }
 
@@ -400,7 +395,8 @@ TEST(KitRegistryPlugins, BlankNamesAndSharedCalibrationFamilies) {
     EXPECT_EQ(h->plugin_family_version("Plugins (9)"), "9");
     EXPECT_FALSE(h->plugin_family_group("Plugins (9)"));
 
-    const std::string gb = "Generalized Beamformer" + SEP + "Calibration (2 mics)";
+    // A calibrated kit's group (a template's, "... · Calibration (2 mics)", would expand to no kit here).
+    const std::string gb = "Generalized Beamformer" + SEP + "Desk Array";
     h->register_plugin_kit({make_iface(gb, "Calibrated Beam", "a")});
     h->register_plugin_kit({make_iface(gb, "Calibrated Beam", "b")});
     h->register_plugin_kit({make_iface(gb, "Calibrated Beam", "c")});

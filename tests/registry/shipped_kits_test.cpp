@@ -18,6 +18,7 @@
 #include "plugins/plugin_wasm.h"
 #include "plugins/ziz_calib.h"
 #include "registry/kit_registry_internal.h"
+#include "registry/template_kits.h"
 
 namespace kvr::kit_registry {
 namespace {
@@ -32,7 +33,6 @@ RegistrySources shipped_sources(std::optional<fs::path> module) {
     RegistrySources s;
     s.load_hardware_config = [] { return vantrel_config::detail::load_hardware_config_from({CONFIG_FILE}); };
     s.load_bundled_interfaces = bundled_loader_for(std::move(module));
-    s.hooks = default_source_pipeline_hooks();
     return s;
 }
 
@@ -296,7 +296,8 @@ TEST_F(ShippedKits, DescriptionsParametersAndMapsOfSampleModes) {
     const auto voice = iface("Orv", "Voice");
     ASSERT_TRUE(voice);
     std::vector<std::string> names;
-    for (const auto& p : voice->info().params) names.push_back(p.name + ":" + p.kind + ":" + p.applied);
+    for (const auto& p : voice->info().params)
+        names.push_back(p.name + ":" + std::string(plugin_params::kind_text(p.kind)) + ":" + p.applied);
     EXPECT_EQ(names, (std::vector<std::string>{"Pattern:enum:static", "Output EQ:blob:static", "AGC:enum:dynamic",
                                                "AGC target (dBFS):float:dynamic"}));
     EXPECT_EQ(voice->info().params[0].options.size(), 5u);
@@ -315,7 +316,7 @@ TEST_F(ShippedKits, DescriptionsParametersAndMapsOfSampleModes) {
     const auto eq = iface("Ebrel", "EQ");
     ASSERT_EQ(eq->info().params.size(), 10u);
     EXPECT_EQ(eq->info().params[1].name, "Dither Seed");
-    EXPECT_EQ(eq->info().params[1].kind, "uint");
+    EXPECT_EQ(plugin_params::kind_text(eq->info().params[1].kind), "uint");
     EXPECT_EQ(eq->info().params[1].default_value, 2463534242.0);
     EXPECT_FALSE(eq->info().multi_instance);
     EXPECT_EQ(eq->info().supported_rates, (std::vector<int>{16000, 48000}));
@@ -346,7 +347,7 @@ TEST_F(ShippedKits, DeviceSupportPerKit) {
         // Interfaces of one kit share their rates and device support.
         const auto entry = registry_->hardware_config(r.kit);
         for (const auto& [mode, iface] : entry->bundled_ifaces->items()) {
-            EXPECT_EQ(iface->info().supported_rates, detail::rep_iface(*entry)->info().supported_rates) << mode;
+            EXPECT_EQ(iface->info().supported_rates, rep_iface(*entry)->info().supported_rates) << mode;
             EXPECT_EQ(iface->info().audiodev_supported, r.generic) << mode;
             EXPECT_EQ(iface->info().torvu_supported, r.torvu) << mode;
         }
@@ -366,7 +367,7 @@ TEST_F(ShippedKits, FileAndModuleAgree) {
             EXPECT_TRUE(entry->bundled_ifaces->find(pane["source"].get<std::string>())) << pane.dump();
         // The saved columns cover every microphone; an echo canceller's reference is added on export.
         const auto columns = Registry::recorder_channel_indices(*entry);
-        EXPECT_EQ(columns.size(), static_cast<std::size_t>(channels - detail::rep_iface(*entry)->info().n_loopback));
+        EXPECT_EQ(columns.size(), static_cast<std::size_t>(channels - rep_iface(*entry)->info().n_loopback));
     }
     for (const auto& row : raw["algorithms"]) {
         const auto kit = registry_->tables()->abi_group_to_builtin.at(row["vantrel"].get<std::string>());
@@ -499,9 +500,11 @@ TEST_F(ShippedKits, ReloadSwapsTheBuildAndPluginVersionsAreUnique) {
     EXPECT_EQ(local.bundled_plugin_interfaces().size(), before.size());
     EXPECT_NE(local.hardware_config("Orv")->bundled_ifaces->find("Omni"), nullptr);
 
-    // The module as a runtime plugin build: one version, registered once.
-    auto build = plugin_wasm::load_plugins(KVR_TEST_KIT_MODULE);
-    const std::vector<PluginPtr> ifaces(build.begin(), build.end());
+    // The module as a runtime plugin build (its templates left out: they become kits only with calibrations
+    // and boards): one version, registered once.
+    std::vector<PluginPtr> ifaces;
+    for (const auto& iface : plugin_wasm::load_plugins(KVR_TEST_KIT_MODULE))
+        if (!is_ziz_template(*iface) && !is_doa_array_template(*iface)) ifaces.push_back(iface);
     const auto entries = local.register_plugin_kit(ifaces);
     EXPECT_EQ(entries.size(), ifaces.size());
     EXPECT_TRUE(local.is_plugin_family("Tabletop Vantrel (Orv) (1.0.0-standin)"));

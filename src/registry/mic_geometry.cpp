@@ -1,5 +1,5 @@
 // The geometry block reader.
-#include "pipeline/mic_geometry.h"
+#include "registry/mic_geometry.h"
 
 #include <algorithm>
 #include <array>

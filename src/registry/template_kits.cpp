@@ -1,23 +1,19 @@
 // Template kits: Generalized Beamformer calibrations and DoA Array modes.
-#include "pipeline/template_kits.h"
+#include "registry/template_kits.h"
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <set>
 
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
-#include "pipeline/plugin_sidecars.h"
 
-#ifndef KVR_PIPELINE_SOURCE_ROOT
-#define KVR_PIPELINE_SOURCE_ROOT "."
-#endif
 
-namespace kvr::processors {
+namespace kvr::kit_registry {
 
 namespace fs = std::filesystem;
 
@@ -128,11 +124,19 @@ std::optional<ZizHeader> ziz_header(const fs::path& path) {
         h.calibration = std::move(cal);
         return h;
     } catch (const ziz_calib::ZizError& e) {
-        std::cerr << "[ziz] skipped: " << e.what() << std::endl;
+        diagnostic("[ziz] skipped: " + std::string(e.what()));
     } catch (const fs::filesystem_error& e) {
-        std::cerr << "[ziz] skipped: " << os_message(e) << std::endl;
+        diagnostic("[ziz] skipped: " + os_message(e));
     }
     return std::nullopt;
+}
+
+ziz_calib::Calibration read_ziz_calibration(const fs::path& path) {
+    try {
+        return ziz_calib::read(path);
+    } catch (const fs::filesystem_error& e) {
+        throw InvalidValueError(os_message(e));
+    }
 }
 
 bool is_ziz_template(const plugin::Plugin& iface) {
@@ -144,25 +148,43 @@ bool is_ziz_template(const plugin::Plugin& iface) {
 ZizKits::ZizKits(std::function<std::vector<fs::path>()> bundled_dirs, std::function<fs::path()> user_dir)
     : bundled_dirs_(std::move(bundled_dirs)), user_dir_(std::move(user_dir)) {}
 
-ZizKits& ZizKits::instance() {
-    static ZizKits kits(
-        [] {
-            std::vector<fs::path> dirs;
-            try {
-                if (auto b = runtime_paths::bundle_dir()) dirs.push_back(*b / std::string(ZIZ_BUNDLED_DIR));
-            } catch (...) {  // finding the bundle folder failed: only the data folder is searched
-            }
-            // The folder of the program's own data: the bundle in an installed build, else the source tree.
-            std::error_code ec;
-            fs::path own = fs::weakly_canonical(fs::path(KVR_PIPELINE_SOURCE_ROOT), ec);
-            if (ec) own = KVR_PIPELINE_SOURCE_ROOT;
-            if (auto b = runtime_paths::bundle_dir()) own = *b;
-            dirs.push_back(own / std::string(ZIZ_BUNDLED_DIR));
-            return dirs;
-        },
-        [] { return runtime_paths::user_data_dir() / std::string(ZIZ_BUNDLED_DIR); });
-    return kits;
+std::vector<fs::path> standard_ziz_bundled_dirs() {
+    // The calibrations shipped in the program's own data folder (the first one: the bundle folder when there
+    // is one).
+    const auto data = runtime_paths::data_dirs();
+    std::vector<fs::path> dirs;
+    if (!data.empty()) dirs.push_back(data.front() / std::string(ZIZ_BUNDLED_DIR));
+    return dirs;
 }
+
+fs::path standard_user_ziz_dir() { return runtime_paths::user_data_dir() / std::string(ZIZ_BUNDLED_DIR); }
+
+namespace {
+
+// Every *.ziz regular file under `root`, recursively (directory links are not followed). A folder that
+// cannot be opened or read to its end is passed over; the rest of the tree is still listed.
+std::vector<fs::path> ziz_files_below(const fs::path& root) {
+    std::vector<fs::path> files;
+    std::vector<fs::path> pending{root};
+    while (!pending.empty()) {
+        const fs::path dir = std::move(pending.back());
+        pending.pop_back();
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const fs::directory_entry& e = *it;
+            std::error_code kind;
+            if (e.is_directory(kind) && !e.is_symlink(kind)) {
+                pending.push_back(e.path());
+            } else if (has_ziz_suffix(e.path()) && is_file(e.path())) {
+                files.push_back(e.path());
+            }
+        }
+    }
+    return files;
+}
+
+}  // namespace
 
 std::vector<std::pair<fs::path, bool>> ZizKits::ziz_calibration_files() const {
     std::vector<std::pair<fs::path, bool>> out;
@@ -183,13 +205,7 @@ std::vector<std::pair<fs::path, bool>> ZizKits::ziz_calibration_files() const {
     }
     try {
         const fs::path user = user_ziz_dir();
-        if (is_dir(user)) {
-            std::vector<fs::path> files;
-            for (const auto& e : fs::recursive_directory_iterator(user)) {
-                if (has_ziz_suffix(e.path()) && is_file(e.path())) files.push_back(e.path());
-            }
-            add(std::move(files), false);
-        }
+        if (is_dir(user)) add(ziz_files_below(user), false);
     } catch (...) {  // the user's folder is best effort
     }
     std::vector<fs::path> session;
@@ -242,46 +258,15 @@ std::vector<PluginPtr> ZizKits::expand_ziz_templates(const std::vector<PluginPtr
     return result;
 }
 
-std::vector<KitEntry> ZizKits::register_bundled_ziz(KitRegistry& registry) {
-    std::vector<PluginPtr> candidates;
-    for (const PluginPtr& i : registry.bundled_plugin_ifaces()) {
-        if (i->info().category.starts_with(ZIZ_FAMILY)) candidates.push_back(i);
-    }
-    if (candidates.empty()) return {};
-    for (const std::string& label : registry.plugin_kit_labels()) {
-        if (label.starts_with(ZIZ_FAMILY)) return {};
-    }
-    return registry.register_plugin_kit(candidates);
-}
-
-std::vector<KitEntry> ZizKits::refresh_ziz_calibrations(KitRegistry& registry) {
-    if (!source_version_) return register_bundled_ziz(registry);
-    registry.unregister_plugin_kit(*source_version_);  // the same interfaces are registered again at once
-    const std::vector<PluginPtr> ifaces = source_ifaces_;
-    return registry.register_plugin_kit(ifaces);
-}
-
-std::string ZizKits::load_ziz_calibration(KitRegistry& registry, const fs::path& path) {
-    ziz_calib::Calibration cal;
-    try {
-        cal = ziz_calib::read(path);
-    } catch (const fs::filesystem_error& e) {
-        throw InvalidValueError(os_message(e));
-    }
-    if (!source_version_) {
-        if (register_bundled_ziz(registry).empty()) {
-            throw InvalidValueError("the Generalized Beamformer is not available in this build");
-        }
-    }
+void ZizKits::drop_session_file(const fs::path& path) {
     const std::string r = resolved(path);
-    if (labels_.count(r) == 0) {
-        session_files_.push_back(path);
-        refresh_ziz_calibrations(registry);
-    }
-    if (auto it = labels_.find(r); it != labels_.end()) return it->second;
     std::erase_if(session_files_, [&](const fs::path& p) { return resolved(p) == r; });
-    throw InvalidValueError("no Generalized Beamformer takes a " + std::to_string(cal.nb_channels()) +
-                            "-microphone calibration");
+}
+
+std::optional<std::string> ZizKits::label_of(const fs::path& path) const {
+    const auto it = labels_.find(resolved(path));
+    if (it == labels_.end()) return std::nullopt;
+    return it->second;
 }
 
 // ---- DoA Array kits ---------------------------------------------------------------------------------------
@@ -316,20 +301,13 @@ bool is_doa_array_template(const plugin::Plugin& iface) {
     return iface.info().category.starts_with(std::string(DOA_ARRAY_FAMILY) + kSep + "Mic Array (");
 }
 
-std::optional<std::vector<PluginPtr>> doa_array_modes(const KitRegistry& registry,
-                                                      const std::optional<fs::path>& directory,
-                                                      const std::string& group, const std::vector<PluginPtr>& ifaces,
-                                                      const std::vector<PluginPtr>& templates) {
-    return doa_array_modes([&](std::string_view g) { return registry.is_builtin_abi_group(g); }, directory, group,
-                           ifaces, templates);
-}
-
 std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(std::string_view)>& is_builtin_group,
+                                                      const DoaProfileReader& read_profile,
                                                       const std::optional<fs::path>& directory,
                                                       const std::string& group, const std::vector<PluginPtr>& ifaces,
                                                       const std::vector<PluginPtr>& templates) {
     if (is_builtin_group(group) || group.starts_with(ZIZ_FAMILY)) return std::nullopt;
-    const nlohmann::ordered_json profile = plugin_sidecars::doa_profile(directory, group);
+    const nlohmann::ordered_json profile = read_profile(directory, group);
     if (!profile.contains("doa_camera")) return std::nullopt;
     const nlohmann::ordered_json& cam = profile["doa_camera"];
     if (!cam.is_object() || !cam.contains("mics") || cam["mics"].empty() || cam["mics"].is_null()) return std::nullopt;
@@ -358,7 +336,7 @@ std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(s
               " are not the mic array's " + text_forms::list_repr(geo.columns);
     }
     if (why) {
-        std::cerr << "[plugin] " << text_forms::quoted(group) << " keeps its own modes: " << *why << std::endl;
+        diagnostic("[plugin] " + text_forms::quoted(group) + " keeps its own modes: " + *why);
         return std::nullopt;
     }
     const plugin_params::Bytes blob = mic_array_blob(geo.mics);
@@ -369,13 +347,9 @@ std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(s
     return modes;
 }
 
-std::vector<PluginPtr> bind_doa_arrays(const KitRegistry& registry, const std::vector<PluginPtr>& interfaces) {
-    return bind_doa_arrays(interfaces, registry.bundled_plugin_ifaces(),
-                           [&](std::string_view g) { return registry.is_builtin_abi_group(g); });
-}
-
 std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces, const std::vector<PluginPtr>& bundled,
-                                       const std::function<bool(std::string_view)>& is_builtin_group) {
+                                       const std::function<bool(std::string_view)>& is_builtin_group,
+                                       const DoaProfileReader& read_profile) {
     std::vector<PluginPtr> own;
     for (const PluginPtr& i : interfaces)
         if (is_doa_array_template(*i)) own.push_back(i);
@@ -402,15 +376,15 @@ std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces,
     }
     std::vector<PluginPtr> result;
     for (const Group& g : groups) {
-        const auto modes = doa_array_modes(is_builtin_group, g.directory, g.category, g.ifaces, templates);
+        const auto modes = doa_array_modes(is_builtin_group, read_profile, g.directory, g.category, g.ifaces, templates);
         if (modes && !modes->empty()) result.insert(result.end(), modes->begin(), modes->end());
         else result.insert(result.end(), g.ifaces.begin(), g.ifaces.end());
     }
     return result;
 }
 
-int doa_array_rank(const KitRegistry& registry, const std::string& hw_id) {
-    const std::optional<KitEntry> cfg = registry.hardware_config(hw_id);
+int doa_array_rank(const Registry& registry, std::string_view hw_id) {
+    const EntryPtr cfg = registry.hardware_config(hw_id);
     const int none = static_cast<int>(DOA_ARRAY_MODES.size());
     if (!cfg || !cfg->plugin) return none;
     if (dynamic_cast<const DoaArrayBound*>(cfg->plugin.get()) == nullptr) return none;
@@ -420,4 +394,4 @@ int doa_array_rank(const KitRegistry& registry, const std::string& hw_id) {
     return none;
 }
 
-}  // namespace kvr::processors
+}  // namespace kvr::kit_registry

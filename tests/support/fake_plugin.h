@@ -1,5 +1,5 @@
 #pragma once
-// A scripted plugin interface for the pipeline tests: whole blocks of B frames, output k of frame f is
+// A scripted plugin interface for the tests: whole blocks of B frames, output k of frame f is
 // (k + 1) * sum_i (i + 1) * input_i[f] (+ an optional per-frame offset), all outputs together when polyphonic.
 // Records every stream it opens (configuration, rate) and every chunk length it is fed.
 #include <memory>

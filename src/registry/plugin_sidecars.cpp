@@ -1,24 +1,21 @@
 // Kit DoA folder files.
-#include "pipeline/plugin_sidecars.h"
+#include "registry/plugin_sidecars.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <mutex>
 #include <set>
 #include <sstream>
 
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
-#include "pipeline/mic_geometry.h"
-#include "pipeline/plugin_sidecars_internal.h"
+#include "registry/mic_geometry.h"
+#include "registry/plugin_sidecars_internal.h"
 
-#ifndef KVR_PIPELINE_SOURCE_ROOT
-#define KVR_PIPELINE_SOURCE_ROOT "."
-#endif
 
 namespace kvr::plugin_sidecars {
 
@@ -34,7 +31,7 @@ bool report_once(const std::filesystem::path& path, const std::string& message) 
         std::lock_guard<std::mutex> lock(mu);
         if (!reported.insert(path.string()).second) return false;
     }
-    std::cerr << "[plugin] " << message << std::endl;
+    diagnostic("[plugin] " + message);
     return true;
 }
 
@@ -73,9 +70,8 @@ Json read_mic_array(const std::filesystem::path& path) {
 }
 
 std::filesystem::path builtin_dir(std::string_view group) {
-    const std::optional<std::filesystem::path> bundle = runtime_paths::bundle_dir();
-    const std::filesystem::path base = bundle ? *bundle : std::filesystem::path(KVR_PIPELINE_SOURCE_ROOT);
-    return base / "assets" / "doa" / std::filesystem::path(std::string(group));
+    const auto dirs = runtime_paths::data_dirs();
+    return (dirs.empty() ? std::filesystem::path() : dirs.front()) / "assets" / "doa" / std::filesystem::path(std::string(group));
 }
 
 Json doa_profile(const std::optional<std::filesystem::path>& directory, std::string_view group) {

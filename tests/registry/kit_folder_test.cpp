@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/errors.h"
-#include "pipeline/mic_geometry.h"
-#include "pipeline/plugin_sidecars.h"
-#include "pipeline/plugin_sidecars_internal.h"
+#include "registry/mic_geometry.h"
+#include "registry/plugin_sidecars.h"
+#include "registry/plugin_sidecars_internal.h"
 
 namespace kvr {
 namespace {

@@ -4,9 +4,10 @@
 // file) and a DoA Array template bound to a plugin group's board file (DoaArrayBound: four modes per group).
 // Both stand in for a plugin interface (TemplateKit): their own category, channel maps and baked creation
 // parameters, everything else the template's. Also the expansion and binding passes the kit registry runs on
-// every plugin build it registers, the calibration file lists and the process-wide calibration state.
-// Threads: run on the thread that registers plugins; ZizKits is not safe for concurrent use. Wrappers are
-// immutable and, like every Plugin, may open streams from any thread.
+// every plugin build it registers, and the calibration file lists and calibration state of a run.
+// Threads: the registry runs the passes under its write lock; a ZizKits is not safe for concurrent use (the
+// registry owns one and guards it). Wrappers are immutable and, like every Plugin, may open streams from any
+// thread.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -19,14 +20,15 @@
 #include <utility>
 #include <vector>
 
-#include "pipeline/kit_registry.h"
-#include "pipeline/mic_geometry.h"
+#include <nlohmann/json.hpp>
+
 #include "plugins/param_config.h"
 #include "plugins/plugin_api.h"
 #include "plugins/ziz_calib.h"
 #include "registry/kit_registry.h"
+#include "registry/mic_geometry.h"
 
-namespace kvr::processors {
+namespace kvr::kit_registry {
 
 using plugin_params::ParamConfig;
 
@@ -60,8 +62,8 @@ std::optional<ParamConfig> baked_config_of(const plugin::Plugin& iface);
 
 // A Generalized Beamformer template bound to one calibration. Category "Generalized Beamformer · {name}";
 // WAV and Torvu maps are the calibration's channels; baked {"Calibration": the calibration}.
-// The registry reads the take's channel count through kit_registry::TakeChannelsSource.
-class ZizCalibrated final : public TemplateKit, public kit_registry::TakeChannelsSource {
+// The registry reads the take's channel count through TakeChannelsSource.
+class ZizCalibrated final : public TemplateKit, public TakeChannelsSource {
 public:
     ZizCalibrated(PluginPtr tmpl, const std::string& name, const std::vector<int>& channels,
                   std::optional<int> take_channels, std::shared_ptr<const ziz_calib::Calibration> calibration);
@@ -89,7 +91,6 @@ private:
 
 // ---- Generalized Beamformer kits ------------------------------------------------------------------------
 
-inline constexpr std::string_view ZIZ_FAMILY = "Generalized Beamformer";
 inline constexpr std::string_view ZIZ_BUNDLED_DIR = "ziz_calibrations";
 
 // What a calibration file gives a kit.
@@ -104,38 +105,44 @@ struct ZizHeader {
 // "[ziz] skipped: {reason}" to standard error and gives none.
 std::optional<ZizHeader> ziz_header(const std::filesystem::path& path);
 
+// Reads a calibration with the strict reader for loading it during a run: throws the reader's ZizError, or
+// InvalidValueError with the system's description of a failed file operation.
+ziz_calib::Calibration read_ziz_calibration(const std::filesystem::path& path);
+
 // Whether an interface is a Generalized Beamformer template (decided by its category alone).
 bool is_ziz_template(const plugin::Plugin& iface);
 
-// The calibration folders and files, and the state of this run: calibrations loaded during the run, the
-// build the entries were last expanded from, and the label of each listed file.
+// The standard calibration folders: "ziz_calibrations" in bundle_dir() and in the program's data folder (the
+// source tree in a development run), in that order; the user's in user_data_dir().
+std::vector<std::filesystem::path> standard_ziz_bundled_dirs();
+std::filesystem::path standard_user_ziz_dir();
+
+// The calibration folders and files, and the state of a run: calibrations loaded during the run, the build
+// the entries were last expanded from, and the label of each listed file. The registry's calibration
+// operations (register_bundled_ziz, refresh_ziz_calibrations, load_ziz_calibration) drive it.
 class ZizKits {
 public:
     // Folder finders: the shipped folders (in order, which need not exist) and the user's folder.
     ZizKits(std::function<std::vector<std::filesystem::path>()> bundled_dirs,
             std::function<std::filesystem::path()> user_dir);
 
-    // The process-wide state: shipped folders "ziz_calibrations" in bundle_dir() and in the program's data
-    // folder (the source tree in a development run), the user's in user_data_dir().
-    static ZizKits& instance();
-
     std::vector<std::filesystem::path> ziz_bundled_dirs() const { return bundled_dirs_(); }
     std::filesystem::path user_ziz_dir() const { return user_dir_(); }
-    // Shipped folders (their *.ziz files, no subfolders), the user's folder (recursively) and the files loaded
-    // this run that still exist; each file once (by resolved path), as (path as listed, is_builtin).
+    // Shipped folders (their *.ziz files, no subfolders), the user's folder (recursively; a subfolder that
+    // cannot be read is passed over) and the files loaded this run that still exist; each file once (by
+    // resolved path), as (path as listed, is_builtin).
     std::vector<std::pair<std::filesystem::path, bool>> ziz_calibration_files() const;
 
     // Replaces a build's templates by one ZizCalibrated per calibration file that fits a template's input
     // count; the other interfaces pass through first, in order. A build without templates passes unchanged.
     std::vector<PluginPtr> expand_ziz_templates(const std::vector<PluginPtr>& interfaces);
-    // Re-registers the Generalized Beamformer build against the files now on disk.
-    std::vector<KitEntry> refresh_ziz_calibrations(KitRegistry& registry);
-    // Adds one calibration file for this run; returns its dropdown label "Generalized Beamformer · {label}".
-    // Throws InvalidValueError (the reader's or the system's message; "the Generalized Beamformer is not
-    // available in this build"; "no Generalized Beamformer takes a {n}-microphone calibration").
-    std::string load_ziz_calibration(KitRegistry& registry, const std::filesystem::path& path);
-    // Registers the shipped module's Generalized Beamformer interfaces unless a loaded plugin brings one.
-    std::vector<KitEntry> register_bundled_ziz(KitRegistry& registry);
+
+    // Adds a file loaded during the run (listed from the next expansion on), or forgets every one with the
+    // resolved path of `path`.
+    void add_session_file(const std::filesystem::path& path) { session_files_.push_back(path); }
+    void drop_session_file(const std::filesystem::path& path);
+    // The dropdown label of a listed file (by resolved path) in the last expansion, or none.
+    std::optional<std::string> label_of(const std::filesystem::path& path) const;
 
     const std::vector<std::filesystem::path>& session_files() const { return session_files_; }
     // Version and interfaces of the build last expanded with templates (none before the first).
@@ -167,28 +174,27 @@ plugin_params::Bytes mic_array_blob(const std::vector<doa_engine::MicRecord>& mi
 // Whether an interface is a DoA Array template (category starts with "DoA Array · Mic Array (").
 bool is_doa_array_template(const plugin::Plugin& iface);
 
+// The DoA profile a kit folder gives a plugin group (plugin_sidecars::doa_profile, or a registry's reader).
+using DoaProfileReader =
+    std::function<nlohmann::ordered_json(const std::optional<std::filesystem::path>& directory, const std::string& group)>;
+
 // The four bound modes of one plugin group, or none to keep the group's own interfaces (a built-in or
 // Generalized Beamformer group, no board beside it, or templates that cannot serve it: the last is reported
 // as one "[plugin] {group} keeps its own modes: ..." line). A malformed board file's error propagates.
-std::optional<std::vector<PluginPtr>> doa_array_modes(const KitRegistry& registry,
+std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(std::string_view)>& is_builtin_group,
+                                                      const DoaProfileReader& read_profile,
                                                       const std::optional<std::filesystem::path>& directory,
                                                       const std::string& group, const std::vector<PluginPtr>& ifaces,
                                                       const std::vector<PluginPtr>& templates);
 
 // Groups a build's interfaces by (folder, trimmed category) and replaces each group that has a board by its
-// four DoA Array modes, using the build's own templates, else the shipped module's. Templates never pass.
-std::vector<PluginPtr> bind_doa_arrays(const KitRegistry& registry, const std::vector<PluginPtr>& interfaces);
-
-// The same two passes for a caller that is not a KitRegistry (the kit registry's own registration hook):
-// `bundled` are the shipped module's interfaces, `is_builtin_group` tells a built-in kit's ABI group.
-std::optional<std::vector<PluginPtr>> doa_array_modes(const std::function<bool(std::string_view)>& is_builtin_group,
-                                                      const std::optional<std::filesystem::path>& directory,
-                                                      const std::string& group, const std::vector<PluginPtr>& ifaces,
-                                                      const std::vector<PluginPtr>& templates);
+// four DoA Array modes, using the build's own templates, else the shipped module's (`bundled`). Templates
+// never pass. `is_builtin_group` tells a built-in kit's ABI group.
 std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces, const std::vector<PluginPtr>& bundled,
-                                       const std::function<bool(std::string_view)>& is_builtin_group);
+                                       const std::function<bool(std::string_view)>& is_builtin_group,
+                                       const DoaProfileReader& read_profile);
 
 // 0..3 for a kit whose interface is a bound DoA Array mode (its position in DOA_ARRAY_MODES), else 4.
-int doa_array_rank(const KitRegistry& registry, const std::string& hw_id);
+int doa_array_rank(const Registry& registry, std::string_view hw_id);
 
-}  // namespace kvr::processors
+}  // namespace kvr::kit_registry
