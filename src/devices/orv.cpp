@@ -73,8 +73,9 @@ bool is_firmware_name(const std::string& name) {
 }  // namespace
 
 std::vector<std::filesystem::path> default_firmware_folders() {
+    // The bundle folder first, then (in a program that runs from the build tree) the source tree.
     std::vector<std::filesystem::path> folders;
-    if (const auto bundle = runtime_paths::bundle_dir()) folders.push_back(*bundle / "assets" / "firmware");
+    for (const auto& dir : runtime_paths::data_dirs()) folders.push_back(dir / "assets" / "firmware");
     return folders;
 }
 

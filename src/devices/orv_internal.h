@@ -82,7 +82,8 @@ private:
 
 // ---- the flasher over injected parts
 
-// bundle_dir()/assets/firmware, then the development data folder's assets/firmware when the program has one.
+// assets/firmware under each data folder (runtime_paths::data_dirs()): the bundle folder, then the source tree
+// in a program that runs from the build tree.
 std::vector<std::filesystem::path> default_firmware_folders();
 
 struct Environment {

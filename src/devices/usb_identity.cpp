@@ -1,13 +1,13 @@
 #include "devices/usb_identity.h"
 
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "common/text_forms.h"
+#include "common/unicode.h"
 #include "devices/torvu.h"
 #include "devices/usb_identity_internal.h"
 
@@ -26,29 +26,7 @@ bool hex_run(std::string_view text, std::size_t from, std::size_t count) {
     return std::all_of(text.begin() + from, text.begin() + from + count, is_ascii_hex);
 }
 
-std::u32string to_u32(std::string_view utf8) {
-    const auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    std::u32string out(static_cast<std::size_t>(text.countChar32()), U'\0');
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length =
-        text.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return out;
-}
-
-std::string to_utf8(std::u32string_view text) {
-    std::string out;
-    icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()))
-        .toUTF8String(out);
-    return out;
-}
-
-// White space and decimal digits as the name patterns mean them (Unicode, Python's definitions).
-bool is_space(char32_t c) {
-    const auto direction = u_charDirection(static_cast<UChar32>(c));
-    return direction == U_WHITE_SPACE_NEUTRAL || direction == U_BLOCK_SEPARATOR || direction == U_SEGMENT_SEPARATOR ||
-           u_charType(static_cast<UChar32>(c)) == U_SPACE_SEPARATOR;
-}
+// Decimal digits as the name patterns mean them (Unicode, Python's \d).
 bool is_digit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
 
 template <class Map>
@@ -78,25 +56,21 @@ std::optional<std::string> short_board_id(std::optional<std::string_view> uid_or
 namespace detail {
 
 std::string normalize_name(std::string_view name) {
-    const std::string trimmed = text_forms::strip(name);
-    auto text = icu::UnicodeString::fromUTF8(icu::StringPiece(trimmed.data(), static_cast<int32_t>(trimmed.size())));
-    std::string out;
-    text.foldCase(U_FOLD_CASE_DEFAULT).toUTF8String(out);  // full folding: "ß" -> "ss"
-    return out;
+    return unicode::casefold(text_forms::strip(name));  // full folding: "ß" -> "ss"
 }
 
 std::string strip_num_prefix(std::string_view name) {
-    const std::u32string text = to_u32(name);
+    const std::u32string text = unicode::decode_utf8(name);
     std::size_t i = 0;
     while (i < text.size() && is_digit(text[i])) ++i;
     if (i == 0 || i >= text.size() || text[i] != U'-') return std::string(name);
     ++i;
-    while (i < text.size() && is_space(text[i])) ++i;
-    return to_utf8(std::u32string_view(text).substr(i));
+    while (i < text.size() && unicode::is_python_space(text[i])) ++i;
+    return unicode::encode_utf8(std::u32string_view(text).substr(i));
 }
 
 std::string strip_pin_suffix(std::string_view name) {
-    const std::u32string text = to_u32(name);
+    const std::u32string text = unicode::decode_utf8(name);
     // The pattern's "$" also matches before one final line feed, which then stays.
     std::size_t end = text.size();
     if (end > 0 && text[end - 1] == U'\n') --end;
@@ -105,9 +79,9 @@ std::string strip_pin_suffix(std::string_view name) {
     while (open > 0 && text[open - 1] != U'(' && text[open - 1] != U')') --open;
     if (open == 0 || text[open - 1] != U'(') return std::string(name);  // nested or unopened: stays
     std::size_t start = open - 1;
-    if (start == 0 || !is_space(text[start - 1])) return std::string(name);
-    while (start > 0 && is_space(text[start - 1])) --start;
-    return to_utf8(text.substr(0, start) + text.substr(end));
+    if (start == 0 || !unicode::is_python_space(text[start - 1])) return std::string(name);
+    while (start > 0 && unicode::is_python_space(text[start - 1])) --start;
+    return unicode::encode_utf8(text.substr(0, start) + text.substr(end));
 }
 
 std::optional<std::string> win_lookup(const NameMap& name_map, std::string_view pa_name) {
