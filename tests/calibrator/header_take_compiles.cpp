@@ -1,0 +1,3 @@
+// Compiles calibrator/take.h on its own: it must include everything it needs.
+#include "calibrator/take.h"
+#include "calibrator/take.h"  // and survive a second inclusion
