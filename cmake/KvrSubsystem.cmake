@@ -59,16 +59,25 @@ function(_kvr_check_layering name depends)
   endforeach()
 endfunction()
 
-# kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable per folder; every test case becomes a CTest test.
+# kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>]
+#                    [HEADERS <folders...>] [INTERNAL_HEADERS <folders...>])
+# One GoogleTest executable per folder; every test case becomes a CTest test. Every suite links the test-support
+# library (tests/support, included as "support/<name>.h"). HEADERS adds the per-header compile tests of the
+# public headers of each src/<folder>; INTERNAL_HEADERS adds those of its *_internal.h headers as well.
 function(kvr_add_test_suite)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS;HEADERS;INTERNAL_HEADERS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  foreach(folder IN LISTS ARG_HEADERS)
+    kvr_add_header_tests(${ARG_NAME} ${folder})
+  endforeach()
+  foreach(folder IN LISTS ARG_INTERNAL_HEADERS)
+    kvr_add_header_tests(${ARG_NAME} ${folder} INTERNAL)
+  endforeach()
   kvr_use_build_tree_data(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     KVR_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -76,13 +85,20 @@ function(kvr_add_test_suite)
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
-# kvr_add_header_tests(<suite> <folder>)
-# Adds to test executable <suite> one translation unit per public header of src/<folder> (not *_internal.h),
-# each including its header twice: every public header compiles on its own and survives a second inclusion.
+# kvr_add_header_tests(<suite> <folder> [INTERNAL])
+# Adds to test executable <suite> one translation unit per public header of src/<folder> (not *_internal.h), or
+# per *_internal.h header with INTERNAL, each including its header twice: every header compiles on its own and
+# survives a second inclusion.
 function(kvr_add_header_tests suite folder)
+  cmake_parse_arguments(ARG "INTERNAL" "" "" ${ARGN})
   file(GLOB _headers RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
   foreach(_h IN LISTS _headers)
     if(_h MATCHES "_internal\\.h$")
+      set(_internal TRUE)
+    else()
+      set(_internal FALSE)
+    endif()
+    if(NOT _internal STREQUAL ARG_INTERNAL)
       continue()
     endif()
     string(MAKE_C_IDENTIFIER "${_h}" _id)

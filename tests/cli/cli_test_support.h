@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "fake_plugin.h"
+#include "support/fake_plugin.h"
+#include "support/temp_dir.h"
 #include "cli/cli_internal.h"
 #include "pipeline/source_options.h"
 #include "pipeline/source_stream.h"
@@ -196,34 +197,7 @@ inline Outcome run_cli(const std::vector<std::string>& argv, FakeKits* kits = nu
     return o;
 }
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        path_ = fs::path(::testing::TempDir()) / ("kvr_cli_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // Every entry under the folder (recursively), as paths relative to it.
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(path_)) names.push_back(fs::relative(e.path(), path_).string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = kvr::test::TempDir;
 
 // Writes interleaved `data` (frames x channels) in libsndfile's `format` (e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16).
 inline void write_audio(const std::string& path, int format, int channels, int sr, const std::vector<float>& data) {
@@ -253,9 +227,6 @@ inline void write_wav(const std::string& path, int channels, int sr, int frames)
     write_audio(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, sr, ramp_frames(channels, frames));
 }
 
-inline std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using kvr::test::slurp;
 
 }  // namespace kvr::cli_test

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <random>
 
-#include "calibration_fixture.h"
-#include "fake_plugin.h"
-#include "memory_registry.h"
+#include "support/calibration_fixture.h"
+#include "support/fake_plugin.h"
+#include "support/memory_registry.h"
 #include "pipeline/source_options.h"
 #include "plugins/ziz_calib.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixture pieces for the transcription tests: a private per-user data folder (XDG_DATA_HOME), the
 // scripted engine and hub installed for the test, and helpers that lay out model folders.
-#include "fake_speech_engine.h"
+#include "support/fake_speech_engine.h"
 #include "transcription/model_loading_internal.h"
 #include "transcription/speech_engine.h"
 
