@@ -18,6 +18,7 @@
 
 #include "support/fake_plugin.h"
 #include "support/temp_dir.h"
+#include "support/wav_files.h"
 #include "cli/cli_internal.h"
 #include "pipeline/source_options.h"
 #include "pipeline/source_stream.h"
@@ -199,34 +200,9 @@ inline Outcome run_cli(const std::vector<std::string>& argv, FakeKits* kits = nu
 
 using ScratchDir = kvr::test::TempDir;
 
-// Writes interleaved `data` (frames x channels) in libsndfile's `format` (e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16).
-inline void write_audio(const std::string& path, int format, int channels, int sr, const std::vector<float>& data) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = sr;
-    info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    sf_writef_float(f, data.data(), static_cast<sf_count_t>(data.size() / static_cast<std::size_t>(channels)));
-    sf_close(f);
-}
-
-// `frames` frames of `channels` channels: channel c of frame f holds a small ramp distinct per channel.
-inline std::vector<float> ramp_frames(int channels, int frames) {
-    std::vector<float> data(static_cast<std::size_t>(frames) * channels);
-    for (int fr = 0; fr < frames; ++fr) {
-        for (int c = 0; c < channels; ++c) {
-            data[static_cast<std::size_t>(fr) * channels + c] = 0.001f * static_cast<float>((fr * (c + 3)) % 500) - 0.25f;
-        }
-    }
-    return data;
-}
-
-// A 16-bit PCM WAV of `frames` frames holding ramp_frames.
-inline void write_wav(const std::string& path, int channels, int sr, int frames) {
-    write_audio(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, sr, ramp_frames(channels, frames));
-}
-
+using kvr::test::ramp_frames;
+using kvr::test::write_audio;
+using kvr::test::write_wav;
 using kvr::test::slurp;
 
 }  // namespace kvr::cli_test
