@@ -348,13 +348,13 @@ TEST(WasmRuntime, ResolvesPluginPaths) {
     fs::create_directories(dir.path() / "two");
     fs::create_directories(dir.path() / "empty");
     fs::create_directories(dir.path() / "one" / "sub");
-    dir.write("two/a.kvp2", {});
-    dir.write("two/b.kvp2", {});
-    dir.write("one/only.kvp2", {});
-    dir.write("one/readme.txt", {});
-    dir.write("one/sub/deeper.kvp2", {});  // no descent into subfolders
-    dir.write("X.KVP2", {});
-    dir.write("x.wasm", {});
+    dir.write("two/a.kvp2", "");
+    dir.write("two/b.kvp2", "");
+    dir.write("one/only.kvp2", "");
+    dir.write("one/readme.txt", "");
+    dir.write("one/sub/deeper.kvp2", "");  // no descent into subfolders
+    dir.write("X.KVP2", "");
+    dir.write("x.wasm", "");
     const fs::path root = fs::canonical(dir.path());
 
     EXPECT_EQ(rt::resolve_plugin_path(dir.path() / "one"), root / "one" / "only.kvp2");

@@ -29,15 +29,15 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ec);
 }
 
-fs::path TempDir::write(const fs::path& relative, const std::string& bytes) const {
+fs::path TempDir::write(const fs::path& relative, std::string_view bytes) const {
     const fs::path file = path_ / relative;
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return file;
 }
 
 fs::path TempDir::write(const fs::path& relative, const std::vector<std::uint8_t>& bytes) const {
-    return write(relative, std::string(bytes.begin(), bytes.end()));
+    return write(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::vector<std::string> TempDir::listing() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kvr::test {
@@ -21,7 +22,7 @@ public:
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
     // Writes `bytes` to path()/relative, creating the folders on the way; returns the file's path.
-    std::filesystem::path write(const std::filesystem::path& relative, const std::string& bytes) const;
+    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) const;
     std::filesystem::path write(const std::filesystem::path& relative, const std::vector<std::uint8_t>& bytes) const;
 
     // Every entry under the folder (recursively), as sorted paths relative to it.
