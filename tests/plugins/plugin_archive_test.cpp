@@ -296,7 +296,7 @@ const void* volatile plugins_alive_at_exit = nullptr;
 TEST(PluginArchiveDeathTest, ExitCleanUpRemovesTheRoot) {
     // A child of its own (re-executed, not forked), so it makes its own extraction root.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScratchDir dir;
+    ScratchDir dir{fs::path(KVR_TEST_BINARY_DIR) / "archive_exit_clean_up"};
     const fs::path report = dir / "root.txt";
     make_archive(dir / "solo.zip", {{"solo.kvp", file_text(native_test::solo_kvp())}}, true);
     EXPECT_EXIT(

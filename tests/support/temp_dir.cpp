@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -15,6 +16,11 @@ namespace kvr::test {
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     path_ = fs::path(::testing::TempDir()) / ("kvr_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::TempDir(fs::path folder) : path_(std::move(folder)) {
     fs::remove_all(path_);
     fs::create_directories(path_);
 }

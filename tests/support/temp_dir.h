@@ -12,6 +12,8 @@ namespace kvr::test {
 class TempDir {
 public:
     TempDir();
+    // The given folder, emptied first: the same folder again in a re-executed child (a thread-safe death test).
+    explicit TempDir(std::filesystem::path folder);
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     ~TempDir();
