@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <system_error>
 
 #include "calibrator/ai_internal.h"
@@ -16,6 +17,7 @@
 #include "calibrator/core.h"
 #include "calibrator/file_io_internal.h"
 #include "calibrator/npy_internal.h"
+#include "calibrator/sound_file_internal.h"
 #include "config/runtime_paths.h"
 
 namespace kvr::calibrator {
@@ -64,7 +66,7 @@ struct SndFile {
 };
 
 [[noreturn]] void sound_file_error(const fs::path& path, SNDFILE* file) {
-    throw UserError("Error opening '" + path.string() + "': " + sf_strerror(file));
+    throw SoundFileError("Error opening '" + path.string() + "': " + sf_strerror(file));
 }
 
 // Mono 48 kHz 16-bit PCM of the values rounded to 32-bit floats.
@@ -85,14 +87,9 @@ void write_pcm16(const fs::path& path, const std::vector<double>& values) {
 
 // The first channel of a sound file as doubles.
 std::vector<double> read_first_channel(const fs::path& path) {
-    SF_INFO info{};
-    SndFile in;
-    in.file = sf_open(path.c_str(), SFM_READ, &info);
-    if (in.file == nullptr) sound_file_error(path, nullptr);
-    std::vector<double> frames(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_double(in.file, frames.data(), info.frames);
-    std::vector<double> first(static_cast<std::size_t>(got));
-    for (std::size_t i = 0; i < first.size(); ++i) first[i] = frames[i * static_cast<std::size_t>(info.channels)];
+    const NdArray<double> frames = read_sound_frames(path, std::numeric_limits<Index>::max());
+    std::vector<double> first(static_cast<std::size_t>(frames.dim(0)));
+    for (std::size_t i = 0; i < first.size(); ++i) first[i] = frames(static_cast<Index>(i), 0);
     return first;
 }
 

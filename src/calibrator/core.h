@@ -6,7 +6,7 @@
 // outside the signal), and synthesis after analysis returns the signal without shift.
 // Pure functions: no state, no locks; any thread may call them, concurrently on distinct data.
 // The module's tuning record (UBFConfig), its noise tracking and speech presence, beamformer weights, capsule
-// roles, post filter and LTASS equalisation have their own headers and come with this one.
+// roles, post filter, LTASS equalisation and the speech-path EQ have their own headers and come with this one.
 #include <vector>
 
 #include "calibrator/beamformer.h"
@@ -15,6 +15,7 @@
 #include "calibrator/nd_array.h"
 #include "calibrator/noise_tracking.h"
 #include "calibrator/post_filter.h"
+#include "calibrator/speech_path_eq.h"
 #include "calibrator/ubf_config.h"
 
 namespace kvr::calibrator {
