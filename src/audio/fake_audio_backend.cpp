@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "shell/logging_setup.h"
+#include "common/failure_hooks.h"
 
 namespace kvr::audio {
 
@@ -63,7 +63,7 @@ FakeStream::FakeStream(FakeDevice device, StreamParameters params, double rate, 
       input_(std::move(in)),
       output_(std::move(out)),
       clock_(clock),
-      thread_([this](std::stop_token stop) { logging_setup::run_guarded("FakeStream", [&] { worker(stop); }); }) {}
+      thread_([this](std::stop_token stop) { failure_hooks::run_guarded("FakeStream", [&] { worker(stop); }); }) {}
 
 FakeStream::~FakeStream() {
     {

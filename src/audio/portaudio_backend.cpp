@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "shell/logging_setup.h"
+#include "common/failure_hooks.h"
 
 namespace kvr::audio {
 
@@ -87,7 +87,7 @@ private:
                                                   : self->output_(out, frames, callback_time(time));
             return r == CallbackResult::Complete ? paComplete : paContinue;
         } catch (...) {
-            logging_setup::report_unraisable("exception in audio callback",
+            failure_hooks::report_unraisable("exception in audio callback",
                                              self->input_ ? "input stream" : "output stream");
             return paAbort;
         }

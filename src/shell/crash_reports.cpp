@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/failure_hooks.h"
 #include "shell/logging_setup.h"
 #include "shell/logging_setup_internal.h"
 
@@ -292,6 +293,7 @@ namespace {
 
 void install_crash_handlers() {
     std::set_terminate(terminate_hook);
+    failure_hooks::install(&run_guarded, &report_unraisable);
     std::lock_guard lock(report_mutex_());
     if (!g_log_file) return;
     try {
