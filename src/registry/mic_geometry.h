@@ -1,6 +1,6 @@
 #pragma once
-// The mic-array geometry reader shared by the kit folder files, the DoA Array kits and (later) the DoA tracker
-// engine: a geometry block (the "mics" list with optional "input_columns", "n_input_channels" and
+// The mic-array geometry reader shared by the kit folder files, the DoA Array kits and the DoA tracker
+// configuration: a geometry block (the "mics" list with optional "input_columns", "n_input_channels" and
 // "sound_speed_mps") checked and turned into mic records. Pure functions; any thread.
 #include <optional>
 #include <string>
