@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <tuple>
 
 #include "calibrator/calib.h"
 #include "calibrator/calib_internal.h"
@@ -133,6 +134,28 @@ Calibration make_record(const std::vector<Vector>& d, const std::vector<Matrix>&
     return c;
 }
 
+// Steering and coherence of one bin from the speech-frame covariance and the loaded noise covariance: the
+// principal eigenvector of the whitened speech covariance mapped back through pn, normalised to `ref`; the unit
+// vector where the coherence (lambda - 1)/lambda is below 0.15. Throws LinAlgError.
+std::pair<Vector, double> generalised_steering(const Matrix& phi_x, const Matrix& pn, int ref) {
+    const Index M = pn.rows();
+    const Matrix l = cholesky(pn);
+    const Matrix li = inverse(l);
+    Matrix w = li * phi_x * li.adjoint();
+    w = (0.5 * (w + w.adjoint())).eval();
+    const auto [ev, vecs] = eigh(w);
+    const double lambda = ev(M - 1);
+    Vector v = pn * (li.adjoint() * vecs.col(M - 1));
+    v /= (v(ref) + kGuard);
+    const double coh = std::clamp((lambda - 1.0) / (lambda + kGuard), 0.0, 1.0);
+    return {coh < 0.15 ? unit_vector(M, ref) : v, coh};
+}
+
+Vector mvdr_bin(const Matrix& pn, const Vector& d) {
+    const Vector q = lu_solve(pn, d);
+    return q / (d.dot(q) + kGuard);
+}
+
 // The speech frames above the floor against the 99th percentile of their mean power, when at least 8 pass.
 template <class T>
 std::vector<Index> above_speech_floor(const Spectrum<T>& X, const std::vector<Index>& si, double floor_db) {
@@ -198,10 +221,8 @@ NdArray<std::complex<double>> mvdr_from_calibration(const Calibration& c) {
     const Index F = c.d.dim(0), M = c.d.dim(1);
     NdArray<std::complex<double>> w({F, M});
     for (Index f = 0; f < F; ++f) {
-        const Vector d = c.d.bin(f);
-        const Vector q = lu_solve(c.Phi_nn.bin(f), d);
-        const std::complex<double> denom = d.dot(q);
-        for (Index m = 0; m < M; ++m) w(f, m) = q(m) / (denom + kGuard);
+        const Vector wf = mvdr_bin(c.Phi_nn.bin(f), c.d.bin(f));
+        for (Index m = 0; m < M; ++m) w(f, m) = wf(m);
     }
     return w;
 }
@@ -298,22 +319,77 @@ std::optional<Calibration> calibrate_blind(const Spectrum<T>& X, long long sr, l
     std::vector<Matrix> pn(static_cast<std::size_t>(F));
     for (std::size_t f = 0; f < d.size(); ++f) {
         pn[f] = loaded(phi_nn[f], diag_load);
-        const Matrix l = cholesky(pn[f]);
-        const Matrix li = inverse(l);
-        Matrix w = li * phi_x[f] * li.adjoint();
-        w = (0.5 * (w + w.adjoint())).eval();
-        const auto [ev, vecs] = eigh(w);
-        const double lambda = ev(M - 1);
-        Vector v = pn[f] * (li.adjoint() * vecs.col(M - 1));
-        v /= (v(r) + kGuard);
-        coh[f] = std::clamp((lambda - 1.0) / (lambda + kGuard), 0.0, 1.0);
-        d[f] = coh[f] < 0.15 ? unit_vector(M, r) : v;
+        std::tie(d[f], coh[f]) = generalised_steering(phi_x[f], pn[f], r);
     }
     Calibration c = make_record(d, pn, coh, r);
     c.n_speech_frames = static_cast<Index>(si.size());
     c.n_noise_frames = static_cast<Index>(ni.size());
     c.noise_frames = ni;
     return c;
+}
+
+StreamingCalibration::StreamingCalibration(Index F, Index M, long long sr, long long hop, int ref, double tc_noise_s,
+                                           double tc_speech_s, long long update_every, double diag_load)
+    : F_(F), M_(M), ref_(ref), an_(std::exp(-static_cast<double>(hop) / (tc_noise_s * static_cast<double>(sr)))),
+      as_(std::exp(-static_cast<double>(hop) / (tc_speech_s * static_cast<double>(sr)))),
+      update_every_(update_every), diag_load_(diag_load) {
+    if (F < 1 || M < 1) throw InvalidValueError("a streaming calibration needs at least one bin and one capsule");
+    check_ref(ref, M);
+    if (update_every < 1) throw InvalidValueError("update_every must be at least 1");
+    Phi_nn_ = NdArray<std::complex<double>>({F, M, M});
+    Phi_x_ = NdArray<std::complex<double>>({F, M, M});
+    w_ = NdArray<std::complex<double>>({F, M});
+    for (Index f = 0; f < F; ++f) {
+        for (Index m = 0; m < M; ++m) {
+            Phi_nn_(f, m, m) = 1e-6;
+            Phi_x_(f, m, m) = 1.01e-6;
+        }
+        w_(f, ref) = 1.0;
+    }
+}
+
+const NdArray<std::complex<double>>& StreamingCalibration::push(const NdArray<std::complex<double>>& Xf,
+                                                               bool frozen) {
+    if (frozen) return w_;
+    if (Xf.shape() != Shape{F_, M_}) throw InvalidValueError("a pushed frame must have the shape (F, M)");
+    double p = 0.0;
+    for (Index i = 0; i < Xf.size(); ++i) p += std::norm(Xf[i]);
+    p /= static_cast<double>(F_ * M_);
+    const bool speech = is_speech_(p);
+    NdArray<std::complex<double>>& phi = speech ? Phi_x_ : Phi_nn_;
+    const double a = speech ? as_ : an_;
+    for (Index f = 0; f < F_; ++f) {
+        const Vector x = Xf.bin(f);
+        phi.bin(f) = a * phi.bin(f) + (1.0 - a) * (x * x.adjoint());
+    }
+    ++(speech ? n_speech_ : n_noise_);
+    ++k_;
+    if (k_ % update_every_ == 0 && n_noise_ > 20 && n_speech_ > 20) refresh_();
+    return w_;
+}
+
+bool StreamingCalibration::is_speech_(double frame_power) {
+    const double level = 10.0 * std::log10(frame_power + kGuard);
+    lvl_hist_.push_back(level);
+    if (lvl_hist_.size() > 4000) lvl_hist_.erase(lvl_hist_.begin());
+    if (lvl_hist_.size() < 40) return false;
+    const double lo = percentile(std::span<const double>(lvl_hist_), 10.0);
+    const double hi = percentile(std::span<const double>(lvl_hist_), 90.0);
+    return level > lo + 0.45 * (hi - lo);
+}
+
+void StreamingCalibration::refresh_() {
+    NdArray<std::complex<double>> w({F_, M_});
+    try {
+        for (Index f = 0; f < F_; ++f) {
+            const Matrix pn = loaded(Phi_nn_.bin(f), diag_load_);
+            const Vector wf = mvdr_bin(pn, generalised_steering(Phi_x_.bin(f), pn, ref_).first);
+            for (Index m = 0; m < M_; ++m) w(f, m) = wf(m);
+        }
+    } catch (const LinAlgError&) {
+        return;  // the weights in force stay
+    }
+    w_ = std::move(w);
 }
 
 #define KVR_CALIB_INSTANTIATE(T)                                                                                    \

@@ -62,4 +62,42 @@ std::optional<Calibration> calibrate_blind(const Spectrum<T>& X, long long sr, l
                                            const std::optional<std::vector<bool>>& drop = std::nullopt,
                                            double diag_load = 0.001);
 
+// The causal, frame-by-frame blind calibration: one STFT frame (F, M) per push, classed as speech or noise by
+// its level against the running history (the first 39 unfrozen pushes are noise), recursive covariances, and
+// MVDR weights refreshed every `update_every` unfrozen pushes once both classes exceed 20 frames. A failed
+// refresh keeps the weights in force; a frozen push returns them and moves nothing. Throws InvalidValueError
+// at construction for F < 1, M < 1, `ref` outside 0 ... M-1 or `update_every` below 1.
+// Mutable and unlocked: one owner and one stream at a time.
+class StreamingCalibration {
+public:
+    StreamingCalibration(Index F, Index M, long long sr, long long hop, int ref = 0, double tc_noise_s = 3.0,
+                         double tc_speech_s = 2.0, long long update_every = 8, double diag_load = 0.001);
+
+    // The weights (F, M) after taking frame Xf (F, M); the beam is y[f] = sum over m of conj(w[f, m])·Xf[f, m].
+    const NdArray<std::complex<double>>& push(const NdArray<std::complex<double>>& Xf, bool frozen = false);
+
+    const NdArray<std::complex<double>>& weights() const { return w_; }
+    const NdArray<std::complex<double>>& Phi_nn() const { return Phi_nn_; }
+    const NdArray<std::complex<double>>& Phi_x() const { return Phi_x_; }
+    long long n_speech() const { return n_speech_; }
+    long long n_noise() const { return n_noise_; }
+    long long k() const { return k_; }
+    double an() const { return an_; }
+    double as() const { return as_; }
+    const std::vector<double>& level_history() const { return lvl_hist_; }
+
+private:
+    bool is_speech_(double frame_power);
+    void refresh_();
+
+    Index F_, M_;
+    int ref_;
+    double an_, as_;
+    long long update_every_;
+    double diag_load_;
+    NdArray<std::complex<double>> Phi_nn_, Phi_x_, w_;
+    long long n_noise_ = 0, n_speech_ = 0, k_ = 0;
+    std::vector<double> lvl_hist_;
+};
+
 }  // namespace kvr::calibrator

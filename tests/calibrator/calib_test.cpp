@@ -21,11 +21,10 @@ constexpr int kHop = 512;
 constexpr long long kSr = 48000;
 
 // The STFT of a generated take's capture (omni + three figure-eights, 48 kHz), rear noise only.
-const Spectrum<double>& take_spectrum() {
-    static const Spectrum<double> X = [] {
+Spectrum<double> take_spectrum_of(double seconds) {
         test::TakeSpec spec;
         spec.sr = static_cast<int>(kSr);
-        spec.seconds = 24.0;
+        spec.seconds = seconds;
         spec.capsules = test::omni_with_raw_figure8s(3);
         spec.diffuse_rms = 0.0;
         const test::GeneratedTake take = test::generate_take(spec);
@@ -35,7 +34,10 @@ const Spectrum<double>& take_spectrum() {
             for (Index m = 0; m < M; ++m) x(i, m) = take.capture[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
         }
         return stft(x, kNfft, kHop);
-    }();
+}
+
+const Spectrum<double>& take_spectrum() {
+    static const Spectrum<double> X = take_spectrum_of(24.0);
     return X;
 }
 
@@ -328,6 +330,93 @@ TEST(CalibrateBlind, TakeWithoutLabelsFindsTheSegmentSteering) {
         }
         EXPECT_GT(std::abs(dot) / std::sqrt(na * nb), 0.9) << f;
     }
+}
+
+NdArray<cd> random_frame(Index F, Index M, double amplitude, std::mt19937& rng) {
+    std::normal_distribution<double> g(0.0, amplitude);
+    NdArray<cd> x({F, M});
+    for (Index i = 0; i < x.size(); ++i) x[i] = cd(g(rng), g(rng));
+    return x;
+}
+
+TEST(StreamingCalibration, WarmUpFreezingAndRefusedInterval) {
+    EXPECT_THROW(StreamingCalibration(3, 3, 48000, 512, 0, 3.0, 2.0, 0), InvalidValueError);
+    EXPECT_THROW(StreamingCalibration(3, 3, 48000, 512, 3), InvalidValueError);
+    StreamingCalibration s(3, 3, 48000, 512, 1);
+    EXPECT_NEAR(s.an(), 0.996451, 1e-6);
+    EXPECT_NEAR(s.as(), 0.994681, 1e-6);
+    const auto unit = selector(3, 3, 1);
+    std::mt19937 rng(7);
+    for (int i = 1; i <= 63; ++i) {
+        // Quiet frames through the warm-up, loud ones after it: 39 noise frames, then speech frames.
+        EXPECT_EQ(s.push(random_frame(3, 3, i < 40 ? 0.01 : 1.0, rng)), unit) << i;
+        if (i == 39) {
+            EXPECT_EQ(s.n_noise(), 39);
+            EXPECT_EQ(s.n_speech(), 0);
+        }
+    }
+    EXPECT_GT(s.n_speech(), 20);
+    const auto phi_nn = s.Phi_nn();
+    const auto phi_x = s.Phi_x();
+    const auto history = s.level_history();
+    EXPECT_EQ(s.push(random_frame(3, 3, 1.0, rng), true), unit);
+    EXPECT_EQ(s.k(), 63);
+    EXPECT_EQ(s.n_speech() + s.n_noise(), 63);
+    EXPECT_EQ(s.Phi_nn(), phi_nn);
+    EXPECT_EQ(s.Phi_x(), phi_x);
+    EXPECT_EQ(s.level_history(), history);
+    EXPECT_NE(s.push(random_frame(3, 3, 1.0, rng)), unit);  // the 64th push refreshes
+}
+
+TEST(StreamingCalibration, HistoryHoldsTheNewest4000Levels) {
+    StreamingCalibration s(1, 1, 48000, 512);
+    for (int i = 0; i < 4005; ++i) {
+        NdArray<cd> x({1, 1});
+        x[0] = std::sqrt(std::pow(10.0, (i % 100) / 10.0));
+        s.push(x);
+    }
+    ASSERT_EQ(s.level_history().size(), 4000u);
+    EXPECT_NEAR(s.level_history().front(), 5.0, 1e-9);
+    EXPECT_NEAR(s.level_history().back(), 4.0, 1e-9);
+}
+
+TEST(StreamingCalibration, FailedRefreshKeepsTheWeights) {
+    StreamingCalibration s(3, 3, 48000, 512, 0, 3.0, 2.0, 8);
+    std::mt19937 rng(9);
+    for (int i = 1; i <= 64; ++i) s.push(random_frame(3, 3, i < 40 ? 0.01 : 1.0, rng));
+    const auto w = s.weights();
+    ASSERT_NE(w, selector(3, 3, 0));
+    NdArray<cd> bad({3, 3}, cd(std::nan(""), 0.0));  // a noise covariance of NaN cannot be factorised
+    s.push(bad);
+    for (int i = 66; i <= 80; ++i) EXPECT_EQ(s.push(random_frame(3, 3, 1.0, rng)), w) << i;
+    EXPECT_EQ(s.k(), 80);
+}
+
+TEST(StreamingCalibration, ConvergesTowardTheSegmentCalibration) {
+    const auto X = take_spectrum_of(60.0);  // longer than the level history
+    const Index F = X.dim(0), T = X.dim(1), M = X.dim(2);
+    StreamingCalibration s(F, M, kSr, kHop, 0);
+    for (Index t = 0; t < T; ++t) {
+        NdArray<cd> x({F, M});
+        for (Index f = 0; f < F; ++f) {
+            for (Index m = 0; m < M; ++m) x(f, m) = X(f, t, m);
+        }
+        s.push(x);
+    }
+    const auto seg = mvdr_from_calibration(*calibrate(X, kSr, kHop, kPrefix, kNoise, 0));
+    const Index f0 = 300 * kNfft / kSr + 1, f1 = 3000 * kNfft / kSr;
+    const auto noise = frames_in_(kNoise, kSr, kHop, T);
+    const auto speech = frames_in_(kPrefix, kSr, kHop, T);
+    const auto ref = selector(F, M, 0);
+    // Like the segment calibration's beam: the talker passes within 0.5 dB and the rear source loses 10 dB.
+    const auto gain_db = [&](const NdArray<cd>& w, const std::vector<Index>& frames) {
+        return 10.0 * std::log10(beam_power(X, w, frames, f0, f1) / beam_power(X, ref, frames, f0, f1));
+    };
+    EXPECT_LT(std::abs(gain_db(s.weights(), speech)), 0.5);
+    EXPECT_LT(gain_db(s.weights(), noise), -10.0);
+    EXPECT_LT(std::abs(gain_db(s.weights(), speech) - gain_db(seg, speech)), 0.5);
+    EXPECT_GT(s.n_speech(), 1000);
+    EXPECT_GT(s.n_noise(), 1000);
 }
 
 }  // namespace
