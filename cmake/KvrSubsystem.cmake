@@ -1,10 +1,17 @@
-# kvr_add_subsystem(NAME <target> SOURCES <files...> [DEPENDS <targets...>] [PUBLIC_LIBS <libs...>] [PRIVATE_LIBS <libs...>])
+# kvr_add_subsystem(NAME <target> SOURCES <files...> [QT_WIDGETS] [DEPENDS <targets...>] [PUBLIC_LIBS <libs...>]
+#                   [PRIVATE_LIBS <libs...>])
 #
 # Declares the library target of one src/ folder. DEPENDS names other project targets; each must already
 # exist, so an upward or misspelled dependency stops configuration instead of turning into a stray -lname.
 # Headers are included as "<folder>/<header>.h" from the src/ root.
+# QT_WIDGETS marks a GUI folder: only these link Qt Widgets and Gui (public, so their users see QObject types)
+# and run moc; a folder without the mark that names Qt6::Widgets or Qt6::Gui stops configuration.
 function(kvr_add_subsystem)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT_WIDGETS" "NAME" "SOURCES;DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  if(NOT ARG_QT_WIDGETS AND ("Qt6::Widgets" IN_LIST ARG_PUBLIC_LIBS OR "Qt6::Widgets" IN_LIST ARG_PRIVATE_LIBS
+                             OR "Qt6::Gui" IN_LIST ARG_PUBLIC_LIBS OR "Qt6::Gui" IN_LIST ARG_PRIVATE_LIBS))
+    message(FATAL_ERROR "${ARG_NAME} links Qt Widgets or Gui but is not marked QT_WIDGETS")
+  endif()
   foreach(dep IN LISTS ARG_DEPENDS)
     if(NOT TARGET ${dep})
       message(FATAL_ERROR "${ARG_NAME} depends on ${dep}, which is not a target (yet): check the order in the root CMakeLists.txt")
@@ -14,6 +21,10 @@ function(kvr_add_subsystem)
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPENDS} ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  if(ARG_QT_WIDGETS)
+    target_link_libraries(${ARG_NAME} PUBLIC Qt6::Widgets Qt6::Gui Qt6::Core)
+    set_target_properties(${ARG_NAME} PROPERTIES AUTOMOC ON)
+  endif()
 endfunction()
 
 # kvr_use_build_tree_data(<executable>)
@@ -59,21 +70,33 @@ function(_kvr_check_layering name depends)
   endforeach()
 endfunction()
 
-# kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
-# One GoogleTest executable per folder; every test case becomes a CTest test.
+# kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI])
+# One GoogleTest executable per folder; every test case becomes a CTest test. GUI suites use the shared main of
+# tests/support (a QApplication on the offscreen platform), carry the label `gui` and run with
+# QT_QPA_PLATFORM=offscreen.
 function(kvr_add_test_suite)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
-  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  set(_kvr_test_env "")
+  if(ARG_GUI)
+    set(ARG_LABELS gui)
+    set(_kvr_test_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_executable(${ARG_NAME} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp")
+    target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  else()
+    add_executable(${ARG_NAME} ${ARG_SOURCES})
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  endif()
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
-  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   kvr_use_build_tree_data(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     KVR_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     KVR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
+                       PROPERTIES LABELS "${ARG_LABELS}" ${_kvr_test_env})
 endfunction()
 
 # kvr_add_header_tests(<suite> <folder>)

@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and starts the console program from the staged bundle folder.
-# With arguments, they go to the console program as they are; without, it renders a demonstration recording
-# through a built-in kit into build/demo_out/.
+# Sets up the machine, builds everything and starts the GUI program from the staged bundle folder. Arguments
+# are recordings (.wav, .flac) to open at start. Without a display it says so and exits 1; the console
+# program has its own command, scripts/run_cli.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+  echo "run.sh: no display (DISPLAY and WAYLAND_DISPLAY are unset): run it in a desktop session or under xvfb-run; the console program is scripts/run_cli.sh" >&2
+  exit 1
+fi
 bash scripts/setup.sh
 bash scripts/build.sh
 BUILD_DIR=${KVR_BUILD_DIR:-build}
-CLI="$PWD/$BUILD_DIR/bundle/KelvarinthVantrelInterfaceCli"
-if (($# > 0)); then
-  exec "$CLI" "$@"
-fi
-mkdir -p "$BUILD_DIR/demo_out"
-"$CLI" --input "$BUILD_DIR/bundle/assets/demo/orv_tabletop.flac" --output "$BUILD_DIR/demo_out/orv_omni.wav" \
-  --vantrel "Tabletop Vantrel (Orv)" --mode Omni
-echo "The GUI program is not part of this build yet; the console program is $CLI (try --help)."
+exec "$PWD/$BUILD_DIR/bundle/KelvarinthVantrelInterface" "$@"

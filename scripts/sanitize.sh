@@ -27,8 +27,9 @@ case "$kind" in
     export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
     # The suites whose tests run more than one thread: the WebAssembly engine, runtime and compiled tier, the
     # plugin streams (WebAssembly and native), the offline driver, the kit registry's readers and the speech
-    # model loader.
-    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest)\.')
+    # model loader; the diagnostic log's tees and crash reports, the fake audio streams, the result queue and the
+    # GUI program's start (child processes).
+    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram)\.')
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments...]" >&2

@@ -1,0 +1,112 @@
+#pragma once
+// The audio-backend seam: devices, format queries and callback streams, as PortAudio offers them. The GUI's
+// audio objects (input broker, players, monitors) talk to an AudioBackend; the program uses PortAudioBackend,
+// tests use FakeAudioBackend.
+// Thread rules: backend methods and a stream's start/stop/close are called from control threads (never from a
+// callback). Callbacks run on the backend's audio thread, one at a time per stream: they only move samples
+// through preallocated buffers, never allocate, take a lock a control thread holds across stop, or throw (an
+// escaping exception aborts the stream and is reported as an unraisable failure). stop() waits for a running
+// callback to return.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/errors.h"
+
+namespace kvr::audio {
+
+// A refused device operation; the message is the backend's own text.
+class AudioBackendError : public UserError {
+public:
+    explicit AudioBackendError(const std::string& message) : UserError(message) {}
+};
+
+enum class SampleFormat { Float32, Int32, Int16 };
+
+struct HostApiInfo {
+    int index = -1;
+    std::string name;
+};
+
+struct DeviceInfo {
+    int index = -1;
+    std::string name;
+    int host_api = -1;
+    std::string host_api_name;
+    int max_input_channels = 0;
+    int max_output_channels = 0;
+    double default_low_input_latency = 0.0;  // seconds
+    double default_high_input_latency = 0.0;
+    double default_low_output_latency = 0.0;
+    double default_high_output_latency = 0.0;
+    double default_sample_rate = 0.0;  // Hz
+};
+
+// One direction of a stream, as PortAudio's stream parameters.
+struct StreamParameters {
+    int device = -1;
+    int channel_count = 0;
+    SampleFormat sample_format = SampleFormat::Float32;
+    double suggested_latency = 0.0;                 // seconds
+    void* host_api_specific_stream_info = nullptr;  // borrowed for the open call only
+};
+
+// What a callback answers: go on, or complete the stream after this block.
+enum class CallbackResult { Continue, Complete };
+
+// Times of a callback on the backend's clock, seconds.
+struct CallbackTime {
+    double input_buffer_adc_time = 0.0;
+    double current_time = 0.0;
+    double output_buffer_dac_time = 0.0;
+};
+
+// `input`: frames x channels interleaved samples in the stream's format, valid during the call only.
+using InputCallback = std::function<CallbackResult(const void* input, unsigned long frames, const CallbackTime& time)>;
+// `output`: frames x channels interleaved samples to fill, in the stream's format.
+using OutputCallback = std::function<CallbackResult(void* output, unsigned long frames, const CallbackTime& time)>;
+
+// An open stream. Not copyable; destroying an open stream closes it, ignoring failures.
+class AudioStream {
+public:
+    virtual ~AudioStream() = default;
+    virtual void start() = 0;  // AudioBackendError
+    virtual void stop() = 0;   // waits for a running callback; AudioBackendError
+    virtual void close() = 0;  // AudioBackendError; a closed stream ignores further calls
+    virtual bool is_active() const = 0;
+    // The latencies the backend reports for the open stream, seconds.
+    virtual double input_latency() const = 0;
+    virtual double output_latency() const = 0;
+    virtual double sample_rate() const = 0;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Initialise and terminate the library (terminate then initialise re-scans the devices).
+    virtual void initialize() = 0;  // AudioBackendError
+    virtual void terminate() = 0;
+    virtual std::vector<HostApiInfo> host_apis() const = 0;
+    virtual std::vector<DeviceInfo> devices() const = 0;
+    virtual std::optional<int> default_input_device() const = 0;
+    virtual std::optional<int> default_output_device() const = 0;
+    // Whether a stream with these directions (either may be absent) opens at `sample_rate`; when not, the
+    // backend's reason.
+    virtual std::pair<bool, std::string> is_format_supported(const std::optional<StreamParameters>& input,
+                                                             const std::optional<StreamParameters>& output,
+                                                             double sample_rate) const = 0;
+    // Callback streams; `frames_per_buffer` 0 lets the backend choose. AudioBackendError when refused.
+    virtual std::unique_ptr<AudioStream> open_input_stream(const StreamParameters& params, double sample_rate,
+                                                           unsigned long frames_per_buffer, InputCallback callback) = 0;
+    virtual std::unique_ptr<AudioStream> open_output_stream(const StreamParameters& params, double sample_rate,
+                                                            unsigned long frames_per_buffer,
+                                                            OutputCallback callback) = 0;
+};
+
+// Bytes of one sample in `format`.
+std::size_t sample_bytes(SampleFormat format);
+
+}  // namespace kvr::audio

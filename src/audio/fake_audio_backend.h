@@ -1,0 +1,131 @@
+#pragma once
+// A scriptable AudioBackend for tests (no audio hardware is needed). Devices can refuse sample formats or
+// rates and fail at open, start, stop or close. Each open stream runs its callbacks on its own thread, as
+// PortAudio does: tests pump input blocks and pull output callbacks on demand, and stop() waits for a running
+// callback before it returns. Callback times come from the injected monotonic clock.
+// Thread rules: as AudioBackend; the pump and pull calls may come from any test thread.
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <set>
+#include <span>
+#include <thread>
+
+#include "audio/audio_backend.h"
+#include "audio/monotonic_clock.h"
+
+namespace kvr::audio {
+
+// One scripted device: what PortAudio would report, and how it misbehaves.
+struct FakeDevice {
+    DeviceInfo info;
+    std::set<SampleFormat> refused_formats;
+    std::set<double> refused_rates;
+    bool fail_open = false;
+    bool fail_start = false;
+    bool fail_stop = false;
+    bool fail_close = false;
+    double reported_input_latency = 0.0;  // what an open stream reports, seconds
+    double reported_output_latency = 0.0;
+};
+
+class FakeStream final : public AudioStream {
+public:
+    ~FakeStream() override;
+
+    void start() override;
+    void stop() override;
+    void close() override;
+    bool is_active() const override;
+    double input_latency() const override { return device_.reported_input_latency; }
+    double output_latency() const override { return device_.reported_output_latency; }
+    double sample_rate() const override { return rate_; }
+
+    // Test side. Runs the input callback `count` times on the stream's thread with `interleaved` (frames x
+    // channels, float32, converted to the stream's format; Int32 scaled by 2^31) and waits for them; returns how
+    // many ran (fewer once the stream is stopped or completed). pump_input_async returns at once.
+    int pump_input(std::span<const float> interleaved, int count = 1);
+    std::future<int> pump_input_async(std::vector<float> interleaved, int count = 1);
+    // Runs the output callback `count` times for `frames` frames each and returns what it wrote, as float32.
+    std::vector<float> pull_output(unsigned long frames, int count = 1);
+    // Callbacks run since the stream opened.
+    int callbacks_run() const;
+    // stop() or close() calls now waiting for a running callback to return.
+    int stops_waiting() const;
+    const StreamParameters& parameters() const { return params_; }
+    bool closed() const;
+
+private:
+    friend class FakeAudioBackend;
+    FakeStream(FakeDevice device, StreamParameters params, double rate, InputCallback in, OutputCallback out,
+               const MonotonicClock& clock);
+
+    struct Job {
+        std::vector<float> input;  // interleaved float32 for an input job
+        unsigned long frames = 0;  // frames per output callback for an output job
+        int count = 0;
+        std::promise<std::pair<int, std::vector<float>>> done;
+    };
+    // Queues a job for the stream's thread.
+    std::future<std::pair<int, std::vector<float>>> post(std::vector<float> input, unsigned long frames, int count);
+    void worker(std::stop_token stop);
+    void run_job(Job& job);
+    void wait_for_callback(std::unique_lock<std::mutex>& lock);
+
+    const FakeDevice device_;
+    const StreamParameters params_;
+    const double rate_;
+    const InputCallback input_;
+    const OutputCallback output_;
+    const MonotonicClock& clock_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any wake_;
+    std::condition_variable idle_;
+    std::deque<std::unique_ptr<Job>> jobs_;  // guarded by mutex_
+    bool active_ = false;                    // guarded by mutex_
+    bool closed_ = false;                    // guarded by mutex_
+    bool in_callback_ = false;               // guarded by mutex_
+    int callbacks_ = 0;                      // guarded by mutex_
+    int stops_waiting_ = 0;                  // guarded by mutex_
+    std::jthread thread_;                    // last: joined first
+};
+
+class FakeAudioBackend final : public AudioBackend {
+public:
+    explicit FakeAudioBackend(std::vector<FakeDevice> devices = {}, std::vector<HostApiInfo> host_apis = {},
+                              const MonotonicClock& clock = steady_clock());
+
+    void initialize() override;
+    void terminate() override;
+    std::vector<HostApiInfo> host_apis() const override { return host_apis_; }
+    std::vector<DeviceInfo> devices() const override;
+    std::optional<int> default_input_device() const override;
+    std::optional<int> default_output_device() const override;
+    std::pair<bool, std::string> is_format_supported(const std::optional<StreamParameters>& input,
+                                                     const std::optional<StreamParameters>& output,
+                                                     double sample_rate) const override;
+    std::unique_ptr<AudioStream> open_input_stream(const StreamParameters& params, double sample_rate,
+                                                   unsigned long frames_per_buffer, InputCallback callback) override;
+    std::unique_ptr<AudioStream> open_output_stream(const StreamParameters& params, double sample_rate,
+                                                    unsigned long frames_per_buffer, OutputCallback callback) override;
+
+    // Test side: the most recently opened stream (borrowed; owned by whoever opened it), and counters.
+    FakeStream* last_stream() const { return last_stream_; }
+    int initialize_calls() const { return initialize_calls_; }
+    int terminate_calls() const { return terminate_calls_; }
+
+private:
+    const FakeDevice& device_for(const StreamParameters& params) const;
+    std::optional<std::string> refusal(const StreamParameters& params, double sample_rate) const;
+
+    std::vector<FakeDevice> devices_;
+    std::vector<HostApiInfo> host_apis_;
+    const MonotonicClock& clock_;
+    FakeStream* last_stream_ = nullptr;
+    int initialize_calls_ = 0;
+    int terminate_calls_ = 0;
+};
+
+}  // namespace kvr::audio

@@ -1,0 +1,182 @@
+#include "audio/portaudio_backend.h"
+
+#include <portaudio.h>
+
+#include <cstdlib>
+
+#include "common/failure_hooks.h"
+
+namespace kvr::audio {
+
+std::size_t sample_bytes(SampleFormat format) {
+    switch (format) {
+        case SampleFormat::Float32: return 4;
+        case SampleFormat::Int32: return 4;
+        case SampleFormat::Int16: return 2;
+    }
+    return 4;
+}
+
+namespace {
+
+void check(PaError err) {
+    if (err < 0)
+        throw AudioBackendError(std::string(Pa_GetErrorText(err)) + " [PaErrorCode " + std::to_string(err) + "]");
+}
+
+PaSampleFormat pa_format(SampleFormat format) {
+    switch (format) {
+        case SampleFormat::Float32: return paFloat32;
+        case SampleFormat::Int32: return paInt32;
+        case SampleFormat::Int16: return paInt16;
+    }
+    return paFloat32;
+}
+
+PaStreamParameters pa_params(const StreamParameters& p) {
+    PaStreamParameters out{};
+    out.device = p.device;
+    out.channelCount = p.channel_count;
+    out.sampleFormat = pa_format(p.sample_format);
+    out.suggestedLatency = p.suggested_latency;
+    out.hostApiSpecificStreamInfo = p.host_api_specific_stream_info;
+    return out;
+}
+
+CallbackTime callback_time(const PaStreamCallbackTimeInfo* t) {
+    if (!t) return {};
+    return {t->inputBufferAdcTime, t->currentTime, t->outputBufferDacTime};
+}
+
+class PaAudioStream final : public AudioStream {
+public:
+    PaAudioStream(InputCallback in, OutputCallback out) : input_(std::move(in)), output_(std::move(out)) {}
+    ~PaAudioStream() override {
+        if (stream_) Pa_CloseStream(stream_);
+    }
+
+    void open(const PaStreamParameters* in, const PaStreamParameters* out, double rate, unsigned long frames) {
+        check(Pa_OpenStream(&stream_, in, out, rate, frames == 0 ? paFramesPerBufferUnspecified : frames, paNoFlag,
+                            &PaAudioStream::trampoline, this));
+    }
+    void start() override {
+        if (stream_) check(Pa_StartStream(stream_));
+    }
+    void stop() override {
+        if (stream_ && Pa_IsStreamStopped(stream_) == 0) check(Pa_StopStream(stream_));
+    }
+    void close() override {
+        if (!stream_) return;
+        PaStream* s = stream_;
+        stream_ = nullptr;
+        check(Pa_CloseStream(s));
+    }
+    bool is_active() const override { return stream_ && Pa_IsStreamActive(stream_) == 1; }
+    double input_latency() const override { return info() ? info()->inputLatency : 0.0; }
+    double output_latency() const override { return info() ? info()->outputLatency : 0.0; }
+    double sample_rate() const override { return info() ? info()->sampleRate : 0.0; }
+
+private:
+    const PaStreamInfo* info() const { return stream_ ? Pa_GetStreamInfo(stream_) : nullptr; }
+
+    static int trampoline(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo* time,
+                          PaStreamCallbackFlags, void* user) {
+        auto* self = static_cast<PaAudioStream*>(user);
+        try {
+            const CallbackResult r = self->input_ ? self->input_(in, frames, callback_time(time))
+                                                  : self->output_(out, frames, callback_time(time));
+            return r == CallbackResult::Complete ? paComplete : paContinue;
+        } catch (...) {
+            failure_hooks::report_unraisable("exception in audio callback",
+                                             self->input_ ? "input stream" : "output stream");
+            return paAbort;
+        }
+    }
+
+    InputCallback input_;
+    OutputCallback output_;
+    PaStream* stream_ = nullptr;
+};
+
+}  // namespace
+
+PortAudioBackend::~PortAudioBackend() = default;
+
+void PortAudioBackend::initialize() {
+    check(Pa_Initialize());
+    ++initialized_;
+}
+
+void PortAudioBackend::terminate() {
+    if (initialized_ == 0) return;
+    --initialized_;
+    Pa_Terminate();
+}
+
+std::vector<HostApiInfo> PortAudioBackend::host_apis() const {
+    std::vector<HostApiInfo> out;
+    const int n = Pa_GetHostApiCount();
+    for (int i = 0; i < n; ++i)
+        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(i)) out.push_back({i, info->name ? info->name : ""});
+    return out;
+}
+
+std::vector<DeviceInfo> PortAudioBackend::devices() const {
+    std::vector<DeviceInfo> out;
+    const int n = Pa_GetDeviceCount();
+    for (int i = 0; i < n; ++i) {
+        const PaDeviceInfo* d = Pa_GetDeviceInfo(i);
+        if (!d) continue;
+        const PaHostApiInfo* api = Pa_GetHostApiInfo(d->hostApi);
+        out.push_back({i, d->name ? d->name : "", d->hostApi, api && api->name ? api->name : "", d->maxInputChannels,
+                       d->maxOutputChannels, d->defaultLowInputLatency, d->defaultHighInputLatency,
+                       d->defaultLowOutputLatency, d->defaultHighOutputLatency, d->defaultSampleRate});
+    }
+    return out;
+}
+
+std::optional<int> PortAudioBackend::default_input_device() const {
+    const PaDeviceIndex i = Pa_GetDefaultInputDevice();
+    return i == paNoDevice ? std::nullopt : std::optional<int>(i);
+}
+
+std::optional<int> PortAudioBackend::default_output_device() const {
+    const PaDeviceIndex i = Pa_GetDefaultOutputDevice();
+    return i == paNoDevice ? std::nullopt : std::optional<int>(i);
+}
+
+std::pair<bool, std::string> PortAudioBackend::is_format_supported(const std::optional<StreamParameters>& input,
+                                                                   const std::optional<StreamParameters>& output,
+                                                                   double sample_rate) const {
+    PaStreamParameters in{}, out{};
+    if (input) in = pa_params(*input);
+    if (output) out = pa_params(*output);
+    const PaError err = Pa_IsFormatSupported(input ? &in : nullptr, output ? &out : nullptr, sample_rate);
+    if (err == paFormatIsSupported) return {true, ""};
+    return {false, Pa_GetErrorText(err)};
+}
+
+std::unique_ptr<AudioStream> PortAudioBackend::open_input_stream(const StreamParameters& params, double sample_rate,
+                                                                 unsigned long frames_per_buffer,
+                                                                 InputCallback callback) {
+    auto stream = std::make_unique<PaAudioStream>(std::move(callback), nullptr);
+    const PaStreamParameters in = pa_params(params);
+    stream->open(&in, nullptr, sample_rate, frames_per_buffer);
+    return stream;
+}
+
+std::unique_ptr<AudioStream> PortAudioBackend::open_output_stream(const StreamParameters& params, double sample_rate,
+                                                                  unsigned long frames_per_buffer,
+                                                                  OutputCallback callback) {
+    auto stream = std::make_unique<PaAudioStream>(nullptr, std::move(callback));
+    const PaStreamParameters out = pa_params(params);
+    stream->open(nullptr, &out, sample_rate, frames_per_buffer);
+    return stream;
+}
+
+PortAudioBackend& portaudio_backend() {
+    static PortAudioBackend backend;
+    return backend;
+}
+
+}  // namespace kvr::audio

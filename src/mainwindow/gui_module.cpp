@@ -1,0 +1,40 @@
+#include "mainwindow/gui_module.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "audio/portaudio_backend.h"
+#include "registry/kit_registry.h"
+#include "views/views_module.h"
+
+namespace kvr::gui {
+
+void ensure_standard_streams() {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (sink < 0) continue;
+        if (sink != fd) {
+            dup2(sink, fd);  // the copy does not inherit O_CLOEXEC
+            close(sink);
+        } else {
+            fcntl(fd, F_SETFD, 0);
+        }
+    }
+}
+
+void set_up_module() {
+    // 1. Standard streams, before anything can print.
+    ensure_standard_streams();
+    // 2. PortAudio, so the window can enumerate devices at once; terminated when the process exits.
+    audio::portaudio_backend().initialize();
+    std::atexit([] { audio::portaudio_backend().terminate(); });
+    // 3. The program's own modules with load-time effects, in order: the views (plot options), then the kit
+    //    registry (configuration read, shipped kit module loaded and bound).
+    views::set_up_module();
+    kit_registry::registry();
+}
+
+}  // namespace kvr::gui

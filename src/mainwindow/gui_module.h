@@ -1,0 +1,14 @@
+#pragma once
+// The main-window module's one-time set-up, called once by the GUI program's entry before `run`, on the main
+// thread: standard streams that accept every write, PortAudio initialised (terminated at process exit), the
+// views module's set-up, then the kit registry with the shipped kit module bound (a failure to bind it is one
+// "[vantrel_kit] bundled kit attach skipped: " line and no shipped kit). Nothing else: no window, settings
+// store, thread or timer exists until `run`. A failure passes to the entry.
+namespace kvr::gui {
+
+void set_up_module();
+
+// Step 1 alone: a standard output or error descriptor that is not open is pointed at the null device.
+void ensure_standard_streams();
+
+}  // namespace kvr::gui

@@ -1,0 +1,32 @@
+#pragma once
+// What the main window hands each of its parts instead of singletons: the result queue, the settings store,
+// the kit registry, the audio backend and the status service. Built by `run` (or a test) on the GUI thread;
+// everything in it is borrowed and outlives the window, except the result queue, which workers share.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "mainwindow/result_queue.h"
+
+class QSettings;
+
+namespace kvr::kit_registry {
+class Registry;
+}
+namespace kvr::audio {
+class AudioBackend;
+}
+
+namespace kvr::gui {
+
+struct MainWindowContext {
+    QSettings* settings = nullptr;               // the window's settings store (INI)
+    kit_registry::Registry* registry = nullptr;  // the process-wide kit registry; null in some tests
+    audio::AudioBackend* audio = nullptr;        // the audio backend; null in some tests
+    std::shared_ptr<ResultQueue> results = std::make_shared<ResultQueue>();
+    // Shows a status-bar message without a timeout (GUI thread). Set by the window.
+    std::function<void(const QString&)> show_status;
+};
+
+}  // namespace kvr::gui

@@ -1,0 +1,78 @@
+#pragma once
+// The result queue: workers' one way back to the GUI thread. Producers (loader, capture and render threads)
+// post whole messages and never block; the GUI thread takes them all off in order. Unbounded FIFO; each
+// producer's messages stay in its order. A message's data belongs to the consumer once posted.
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace kvr::gui {
+
+// The render-cache key of a render job.
+struct RenderCacheKey {
+    std::string file_key;  // the loaded file's registry key
+    std::string kit_id;    // "" for none
+    std::string source_label;
+    std::optional<int> section_index;
+    std::optional<std::string> param_signature;
+    int rate_hz = 0;  // output sample rate
+    bool operator==(const RenderCacheKey&) const = default;
+};
+
+struct LoadProgressMsg {  // "load_progress"
+    std::string key;
+    std::int64_t samples_so_far = 0;
+};
+struct LoadDoneMsg {  // "load_done"
+    std::string key;
+    std::int64_t total_samples = 0;
+};
+struct LoadErrorMsg {  // "load_error"
+    std::string key;
+    std::string msg;
+};
+struct ChunkMsg {  // "chunk"
+    RenderCacheKey cache_key;
+    std::int64_t start = 0;
+    int idx = 0;
+    int n_chunks = 1;
+    std::vector<float> chunk_data;
+    bool is_last = false;
+};
+struct ProcessingErrorMsg {  // "error"
+    RenderCacheKey cache_key;
+    std::string msg;
+};
+struct InputErrorMsg {  // "input_error"
+    RenderCacheKey cache_key;
+    std::string msg;
+};
+
+using ResultMessage =
+    std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg, InputErrorMsg>;
+
+class ResultQueue {
+public:
+    // Any thread.
+    void put(ResultMessage message) {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(message));
+    }
+    // GUI thread: every message posted so far, oldest first.
+    std::vector<ResultMessage> take_all() {
+        std::lock_guard lock(mutex_);
+        std::vector<ResultMessage> out(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+        items_.clear();
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<ResultMessage> items_;  // guarded by mutex_
+};
+
+}  // namespace kvr::gui

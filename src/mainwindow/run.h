@@ -1,0 +1,61 @@
+#pragma once
+// `run`: the GUI program's start-up on the main thread. Opens the diagnostic log, routes Qt's messages into it,
+// creates the application object, opens the settings, installs the interface language, records the release
+// channel, starts the update library in a shipped build, builds and shows the main window, queues the
+// recordings named on the command line and runs the event loop. Failures of the unguarded steps pass to the
+// entry. RunServices holds every operation run calls outside this module, so tests can record the order.
+#include <QApplication>
+#include <QSettings>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "mainwindow/main_window.h"
+#include "shell/winsparkle.h"
+
+namespace kvr::gui {
+
+// The operating system and architecture that the update feed names.
+struct PlatformFlags {
+    bool windows = false;
+    bool macos = false;
+    bool linux_ = false;
+    std::string arch;
+};
+
+struct RunServices {
+    std::function<void(const std::string& version)> init_logging;
+    std::function<void()> shutdown_logging;
+    std::function<void(QtMessageHandler)> install_message_handler;
+    // Windows shell taskbar identity; failures are ignored.
+    std::function<void(const std::string& app_id)> set_app_user_model_id;
+    // The application object; a null result means: use the one that already exists (tests).
+    std::function<std::unique_ptr<QApplication>(int& argc, char** argv)> create_application;
+    std::function<std::filesystem::path()> settings_file;
+    std::function<std::string(QSettings&)> detect_initial_language;
+    std::function<bool(QCoreApplication&, const std::string& lang)> install_translator;
+    std::function<bool()> is_frozen;
+    std::function<PlatformFlags()> platform;
+    std::function<void(const winsparkle::ConfigureArgs&)> configure;
+    std::function<void()> init;
+    std::function<void()> cleanup;
+    std::function<std::optional<std::filesystem::path>()> icon_path;
+    // The kit registry and audio backend handed to the window (the process-wide ones by default).
+    std::function<MainWindowContext()> window_context;
+    std::function<std::unique_ptr<MainWindow>(MainWindowContext)> make_main_window;
+};
+
+// The program's own services.
+RunServices default_run_services();
+
+// Returns the event loop's exit code. `argv` must outlive the call (the application object keeps it).
+int run(int& argc, char** argv, const RunServices& services = default_run_services());
+
+// The toolkit message handler `run` installs: one "[qt:<label>] <message>[ [file:line]]" line on standard
+// error; a fatal message also makes a crash report "Qt fatal error: ...".
+void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message);
+
+}  // namespace kvr::gui

@@ -1,0 +1,36 @@
+#include "shell/entry.h"
+
+#include <iostream>
+
+#include "shell/logging_setup.h"
+#include "shell/logging_setup_internal.h"
+
+namespace kvr::shell {
+
+void child_process_hook() {}
+
+int program_main(const EntrySteps& steps) noexcept {
+    try {
+        child_process_hook();
+        steps.set_up_module();
+        return steps.run();
+    } catch (...) {
+        const std::exception_ptr first = std::current_exception();
+        try {
+            if (steps.report)
+                steps.report("unhandled exception in main()", first, true);
+            else
+                logging_setup::report_crash("unhandled exception in main()", first, true);
+        } catch (...) {
+            try {
+                std::cerr << logging_setup::format_traceback_(first)
+                          << "\nDuring handling of the above exception, another exception occurred:\n\n"
+                          << logging_setup::format_traceback_(std::current_exception()) << std::flush;
+            } catch (...) {
+            }
+        }
+        return 1;
+    }
+}
+
+}  // namespace kvr::shell

@@ -1,0 +1,21 @@
+#include "shell/guarded_application.h"
+
+#include "shell/logging_setup.h"
+
+namespace kvr::shell {
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        try {
+            logging_setup::report_crash("unhandled exception", std::current_exception(), true);
+        } catch (...) {
+        }
+        return false;
+    }
+}
+
+}  // namespace kvr::shell

@@ -1,0 +1,2 @@
+// The header compiles on its own.
+#include "audio/fake_audio_backend.h"

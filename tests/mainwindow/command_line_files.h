@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the start-up cases: an existing "A.WAV", a missing .wav, a folder named "d.flac", a text
+// file and an existing "b.flac", made under `root`. Exactly the first and the last are recordings.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kvr::test {
+
+struct CommandLineFiles {
+    std::vector<std::string> args;
+    std::string accepted_wav;   // A.WAV
+    std::string accepted_flac;  // b.flac
+};
+
+inline CommandLineFiles make_command_line_files(const std::filesystem::path& root) {
+    const auto files = root / "files";
+    std::filesystem::create_directories(files / "d.flac");
+    std::ofstream(files / "A.WAV") << "RIFF";
+    std::ofstream(files / "notes.txt") << "text";
+    std::ofstream(files / "b.flac") << "fLaC";
+    return {{(files / "A.WAV").string(), (files / "missing.wav").string(), (files / "d.flac").string(),
+             (files / "notes.txt").string(), (files / "b.flac").string()},
+            (files / "A.WAV").string(),
+            (files / "b.flac").string()};
+}
+
+}  // namespace kvr::test

@@ -1,0 +1,87 @@
+// The GUI program's entry plus a hook that closes the main window once it is shown, for tests that start the
+// whole program in a child process. KVR_DRIVER_MODE picks a failure to provoke:
+//   run (default)   start, show, let command-line recordings reach _on_drop, close
+//   setup-throw     the module set-up fails
+//   slot-throw      a slot throws after the window is shown; the program goes on and closes
+//   qfatal          a Qt fatal message once the window is shown
+// The file part is a spy that prints each _on_drop call on standard output.
+#include <QEvent>
+#include <QTimer>
+
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "mainwindow/gui_module.h"
+#include "mainwindow/run.h"
+#include "shell/entry.h"
+
+namespace {
+
+class PrintingLoadedFiles final : public kvr::gui::LoadedFiles {
+public:
+    using LoadedFiles::LoadedFiles;
+    void _on_drop(const QStringList& paths) override {
+        std::cout << "[driver] _on_drop: " << paths.join('|').toStdString() << std::endl;
+    }
+};
+
+// Closes the window two turns of the event loop after it is shown, so zero-delay work queued right after
+// show() (the command-line recordings) runs first.
+class CloseOnceShown final : public QObject {
+public:
+    CloseOnceShown(kvr::gui::MainWindow* window, std::string mode)
+        : QObject(window), window_(window), mode_(std::move(mode)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::Show || shown_) return false;
+        shown_ = true;
+        std::cout << "[driver] shown" << std::endl;
+        if (mode_ == "qfatal") {
+            QTimer::singleShot(0, window_, [] { qFatal("fatal from the driver"); });
+            return false;
+        }
+        if (mode_ == "slot-throw") QTimer::singleShot(0, window_, [] { throw std::runtime_error("slot failed"); });
+        QTimer::singleShot(0, window_, [w = window_] {
+            QTimer::singleShot(0, w, [w] {
+                std::cout << "[driver] still running" << std::endl;
+                w->close();
+            });
+        });
+        return false;
+    }
+
+private:
+    kvr::gui::MainWindow* window_;
+    std::string mode_;
+    bool shown_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* env_mode = std::getenv("KVR_DRIVER_MODE");
+    const std::string mode = env_mode ? env_mode : "run";
+    return kvr::shell::program_main({
+        .set_up_module =
+            [&] {
+                if (mode == "setup-throw") throw std::runtime_error("module set-up failed");
+                kvr::gui::set_up_module();
+            },
+        .run =
+            [&] {
+                kvr::gui::RunServices services = kvr::gui::default_run_services();
+                services.make_main_window = [mode](kvr::gui::MainWindowContext context) {
+                    kvr::gui::MainWindowParts parts;
+                    parts.loaded_files = [](kvr::gui::MainWindowContext& c) {
+                        return std::make_unique<PrintingLoadedFiles>(c);
+                    };
+                    auto window = std::make_unique<kvr::gui::MainWindow>(std::move(context), std::move(parts));
+                    window->installEventFilter(new CloseOnceShown(window.get(), mode));
+                    return window;
+                };
+                return kvr::gui::run(argc, argv, services);
+            },
+        .report = {},
+    });
+}

@@ -1,0 +1,2 @@
+// The header compiles on its own.
+#include "mainwindow/gui_constants.h"

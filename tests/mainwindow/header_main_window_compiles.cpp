@@ -1,0 +1,2 @@
+// The header compiles on its own.
+#include "mainwindow/main_window.h"

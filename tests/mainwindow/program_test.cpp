@@ -1,0 +1,103 @@
+// The whole GUI program in a child process (the entry plus a hook that closes the window once shown), with a
+// temporary per-user data folder; and the console program's dynamic dependencies.
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "command_line_files.h"
+#include "support/child_process.h"
+#include "support/data_dir.h"
+
+namespace kvr {
+namespace {
+
+using test::count_of;
+using test::read_file;
+
+test::ChildResult start(const test::DataDir& dir, const std::string& mode, const std::vector<std::string>& args = {}) {
+    return test::run_child(
+        KVR_GUI_DRIVER, args,
+        {{"XDG_DATA_HOME", dir.root().string()}, {"QT_QPA_PLATFORM", "offscreen"}, {"KVR_DRIVER_MODE", mode}});
+}
+
+TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
+    test::DataDir dir;
+    const auto files = test::make_command_line_files(dir.root());
+    const auto run = start(dir, "run", files.args);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    // The driver has no kit module beside it: the registry says so once, and the window opens anyway.
+    EXPECT_EQ(count_of(run.err, "[vantrel_kit] bundled kit attach skipped: "), 1) << run.err;
+    const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.accepted_flac + "\n";
+    EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 1) << run.out;
+    const auto shown = run.out.find("[driver] shown\n");
+    ASSERT_NE(shown, std::string::npos) << run.out;
+    EXPECT_GT(run.out.find(drop), shown) << run.out;
+
+    const std::string log = read_file(dir.log());
+    EXPECT_TRUE(log.starts_with("=== Kelvarinth Vantrel Interface v2026.11.6 ===\n")) << log;
+    EXPECT_NE(log.find(drop), std::string::npos) << "standard output is teed into the log";
+    EXPECT_NE(log.rfind("=== exited normally at "), std::string::npos);
+    EXPECT_TRUE(dir.crash_logs().empty());
+    const std::string ini = read_file(dir.user_dir() / "settings.ini");
+    EXPECT_NE(ini.find("[General]\nupdate_channel=stable\n"), std::string::npos) << ini;
+
+    const auto again = start(dir, "run");
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(read_file(dir.user_dir() / "application.log.1"), log);
+    EXPECT_EQ(count_of(again.out, "[driver] _on_drop: "), 0);
+}
+
+TEST(GuiProgram, AFailingModuleSetUpIsACrashReportAndExitOne) {
+    test::DataDir dir;
+    const auto run = start(dir, "setup-throw");
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out.find("[driver] shown"), std::string::npos) << "no window";
+    EXPECT_NE(run.err.find("!!! CRASH unhandled exception in main()\n"), std::string::npos) << run.err;
+    const auto logs = dir.crash_logs();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(read_file(logs[0]).find("runtime_error: module set-up failed\n"), std::string::npos);
+}
+
+TEST(GuiProgram, AThrowingSlotIsReportedAndTheProgramGoesOn) {
+    test::DataDir dir;
+    const auto run = start(dir, "slot-throw");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string log = read_file(dir.log());
+    const auto block = log.find("!!! CRASH unhandled exception\n");
+    ASSERT_NE(block, std::string::npos) << log;
+    EXPECT_NE(log.find("  fatal:  yes\nTraceback (most recent call last):\n", block), std::string::npos);
+    EXPECT_NE(log.find("runtime_error: slot failed\n", block), std::string::npos);
+    EXPECT_NE(log.find("[driver] still running\n", block), std::string::npos);
+    EXPECT_EQ(dir.crash_logs().size(), 1u);
+}
+
+TEST(GuiProgram, AQtFatalMessageLeavesAReportWithTheStack) {
+    test::DataDir dir;
+    const auto run = start(dir, "qfatal");
+    EXPECT_EQ(run.signal, SIGABRT) << run.err;
+    const std::string log = read_file(dir.log());
+    EXPECT_NE(log.find("[qt:fatal] fatal from the driver"), std::string::npos) << log;
+    const auto block = log.find("!!! CRASH Qt fatal error: fatal from the driver");
+    ASSERT_NE(block, std::string::npos) << log;
+    EXPECT_NE(log.find("  fatal:  yes\nStack (no exception):\n", block), std::string::npos);
+    EXPECT_NE(log.find("Fatal native fault: Aborted (SIGABRT)", block), std::string::npos);
+    ASSERT_EQ(dir.crash_logs().size(), 1u);
+    EXPECT_NE(read_file(dir.crash_logs()[0]).find("Stack (no exception):"), std::string::npos);
+}
+
+TEST(ConsoleProgram, LoadsNoGuiLibraryAndNoPortAudio) {
+    FILE* p = ::popen(("ldd '" + std::string(KVR_CLI_EXE) + "'").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    ASSERT_EQ(::pclose(p), 0);
+    EXPECT_NE(text.find("libc.so"), std::string::npos) << text;
+    for (const char* lib : {"libQt6Gui", "libQt6Widgets", "libportaudio"})
+        EXPECT_EQ(text.find(lib), std::string::npos) << lib;
+}
+
+}  // namespace
+}  // namespace kvr

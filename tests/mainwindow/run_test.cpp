@@ -1,0 +1,321 @@
+// `run` with every outside operation replaced by a recording spy, on the test's own application object: the
+// order of the start-up steps, the stored release channel, the update feed (shipped builds only), the icon,
+// and the command-line recordings that reach _on_drop once the window is shown.
+#include <QEvent>
+#include <QSettings>
+#include <QTimer>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "command_line_files.h"
+#include "mainwindow/gui_constants.h"
+#include "mainwindow/run.h"
+#include "mainwindow/run_internal.h"
+#include "support/data_dir.h"
+
+namespace kvr::gui {
+namespace {
+
+struct Spy {
+    std::vector<std::string> calls;
+    std::vector<winsparkle::ConfigureArgs> configured;
+    std::vector<QStringList> drops;
+};
+
+class SpyLoadedFiles final : public LoadedFiles {
+public:
+    SpyLoadedFiles(MainWindowContext& context, Spy& spy) : LoadedFiles(context), spy_(spy) {}
+    void _on_drop(const QStringList& paths) override {
+        spy_.calls.push_back("_on_drop");
+        spy_.drops.push_back(paths);
+    }
+
+private:
+    Spy& spy_;
+};
+
+// Records the window's first show and closes it a few turns of the event loop later (after queued drops).
+class ShowSpy final : public QObject {
+public:
+    ShowSpy(QWidget* window, Spy& spy) : QObject(window), window_(window), spy_(spy) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            spy_.calls.push_back("show");
+            QTimer::singleShot(0, window_, [w = window_] { QTimer::singleShot(0, w, [w] { w->close(); }); });
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    Spy& spy_;
+    bool shown_ = false;
+};
+
+struct Options {
+    bool frozen = true;
+    PlatformFlags platform{false, false, true, "x64"};
+    std::optional<std::filesystem::path> icon;
+};
+
+RunServices spy_services(Spy& spy, const test::DataDir& dir, const Options& options) {
+    RunServices s;
+    auto record = [&spy](const char* name) { spy.calls.push_back(name); };
+    s.init_logging = [record](const std::string& version) {
+        EXPECT_EQ(version, "2026.11.6");
+        record("init_logging");
+    };
+    s.shutdown_logging = [record] { record("shutdown_logging"); };
+    s.install_message_handler = [record](QtMessageHandler h) {
+        EXPECT_EQ(h, &_qt_message_handler);
+        record("install_message_handler");
+    };
+    s.set_app_user_model_id = [record](const std::string& id) {
+        EXPECT_EQ(id, "com.kelvarinth.vantrel-tool");
+        record("set_app_user_model_id");
+        throw std::runtime_error("not on this system");  // ignored
+    };
+    s.create_application = [record](int&, char**) -> std::unique_ptr<QApplication> {
+        record("create_application");
+        return nullptr;  // the test's application object
+    };
+    s.settings_file = [record, &dir] {
+        record("settings_file");
+        return dir.user_dir() / "settings.ini";
+    };
+    s.detect_initial_language = [record](QSettings&) {
+        record("detect_initial_language");
+        return std::string("de");
+    };
+    s.install_translator = [record](QCoreApplication&, const std::string& lang) {
+        EXPECT_EQ(lang, "de");
+        record("install_translator");
+        return true;
+    };
+    s.is_frozen = [record, frozen = options.frozen] {
+        record("is_frozen");
+        return frozen;
+    };
+    s.platform = [p = options.platform] { return p; };
+    s.configure = [record, &spy](const winsparkle::ConfigureArgs& args) {
+        record("configure");
+        spy.configured.push_back(args);
+    };
+    s.init = [record] { record("init"); };
+    s.cleanup = [record] { record("cleanup"); };
+    s.icon_path = [record, icon = options.icon] {
+        record("icon_path");
+        return icon;
+    };
+    s.window_context = [] { return MainWindowContext{}; };
+    s.make_main_window = [record, &spy](MainWindowContext context) {
+        record("make_main_window");
+        EXPECT_NE(context.settings, nullptr);
+        MainWindowParts parts;
+        parts.loaded_files = [&spy](MainWindowContext& c) { return std::make_unique<SpyLoadedFiles>(c, spy); };
+        auto window = std::make_unique<MainWindow>(std::move(context), std::move(parts));
+        window->installEventFilter(new ShowSpy(window.get(), spy));
+        return window;
+    };
+    return s;
+}
+
+int run_with(Spy& spy, const test::DataDir& dir, const Options& options, std::vector<std::string> args) {
+    args.insert(args.begin(), "KelvarinthVantrelInterface");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(args.size());
+    const int status = run(argc, argv.data(), spy_services(spy, dir, options));
+    // The test's application object outlives this run: drop the quit connections run made on it.
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, nullptr, nullptr);
+    return status;
+}
+
+TEST(Run, StepsRunInOrderInAShippedBuild) {
+    test::DataDir dir;
+    Spy spy;
+    EXPECT_EQ(run_with(spy, dir, {}, {}), 0);
+    const std::vector<std::string> expected = {"init_logging",
+                                               "install_message_handler",
+                                               "set_app_user_model_id",
+                                               "create_application",
+                                               "settings_file",
+                                               "detect_initial_language",
+                                               "install_translator",
+                                               "is_frozen",
+                                               "configure",
+                                               "init",
+                                               "icon_path",
+                                               "make_main_window",
+                                               "show",
+                                               "cleanup",
+                                               "shutdown_logging"};
+    EXPECT_EQ(spy.calls, expected);
+    ASSERT_EQ(spy.configured.size(), 1u);
+    const auto& args = spy.configured[0];
+    EXPECT_EQ(args.appcast_url, update_feed_url_("stable", {false, false, true, "x64"}));
+    EXPECT_EQ(args.eddsa_public_key_b64, std::string(WINSPARKLE_PUBLIC_KEY));
+    EXPECT_EQ(args.lang, "de");
+    EXPECT_TRUE(args.can_shutdown());
+    EXPECT_EQ(QApplication::applicationName(), "Kelvarinth Vantrel Interface");
+    EXPECT_EQ(QApplication::organizationName(), "Kelvarinth");
+    EXPECT_EQ(QApplication::organizationDomain(), QString::fromLatin1(KVR_ORGANISATION_DOMAIN));
+    EXPECT_EQ(QApplication::applicationVersion(), "2026.11.6");
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "com.kelvarinth.vantrel-tool");
+    EXPECT_EQ(QApplication::font().families().mid(1),
+              (QStringList{"Microsoft YaHei UI", "Malgun Gothic", "Nirmala UI"}));
+}
+
+TEST(Run, FromSourceNoUpdateCallAndAboutToQuitStillClosesTheLog) {
+    test::DataDir dir;
+    Spy spy;
+    Options options;
+    options.frozen = false;
+    EXPECT_EQ(run_with(spy, dir, options, {}), 0);
+    for (const char* update_call : {"configure", "init", "cleanup"})
+        EXPECT_EQ(std::count(spy.calls.begin(), spy.calls.end(), update_call), 0) << update_call;
+    EXPECT_EQ(spy.calls.back(), "shutdown_logging");
+}
+
+TEST(Run, AnEmptySettingsFileGetsTheStableChannelInGeneral) {
+    test::DataDir dir;
+    std::filesystem::create_directories(dir.user_dir());
+    std::ofstream(dir.user_dir() / "settings.ini") << "";
+    Spy spy;
+    run_with(spy, dir, {}, {});
+    const std::string ini = test::read_file(dir.user_dir() / "settings.ini");
+    EXPECT_NE(ini.find("[General]\nupdate_channel=stable\n"), std::string::npos) << ini;
+}
+
+TEST(Run, AStoredChannelIsKeptAndNamesTheFeed) {
+    test::DataDir dir;
+    std::filesystem::create_directories(dir.user_dir());
+    std::ofstream(dir.user_dir() / "settings.ini") << "[General]\nupdate_channel=development\n";
+    Spy spy;
+    run_with(spy, dir, {}, {});
+    ASSERT_EQ(spy.configured.size(), 1u);
+    EXPECT_TRUE(spy.configured[0].appcast_url.find("&update_channel=development&os=linux&arch=x64") !=
+                std::string::npos);
+    EXPECT_NE(test::read_file(dir.user_dir() / "settings.ini").find("update_channel=development"), std::string::npos);
+}
+
+TEST(Run, CommandLineRecordingsReachOnDropOnceAfterShow) {
+    test::DataDir dir;
+    const auto files = test::make_command_line_files(dir.root());
+    Spy spy;
+    run_with(spy, dir, {}, files.args);
+    ASSERT_EQ(spy.drops.size(), 1u);
+    EXPECT_EQ(spy.drops[0],
+              (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.accepted_flac)}));
+    const auto show = std::find(spy.calls.begin(), spy.calls.end(), "show");
+    const auto drop = std::find(spy.calls.begin(), spy.calls.end(), "_on_drop");
+    EXPECT_LT(show, drop);
+}
+
+TEST(Run, NoAcceptedArgumentNoDrop) {
+    test::DataDir dir;
+    Spy spy;
+    run_with(spy, dir, {}, {"--some-option", (dir.root() / "nothing.wav").string()});
+    EXPECT_TRUE(spy.drops.empty());
+}
+
+TEST(Run, TheIconBecomesTheWindowIconWhenThereIsOne) {
+    test::DataDir dir;
+    Spy spy;
+    Options options;
+    options.icon = std::filesystem::path(KVR_TEST_SOURCE_DIR) / "src/mainwindow/icon.ico";
+    qApp->setWindowIcon(QIcon());
+    run_with(spy, dir, options, {});
+    EXPECT_FALSE(qApp->windowIcon().isNull());
+}
+
+TEST(Run, TheWaitCursorIsRestoredWhenTheWindowFailsToBuild) {
+    test::DataDir dir;
+    Spy spy;
+    RunServices s = spy_services(spy, dir, {});
+    s.make_main_window = [](MainWindowContext) -> std::unique_ptr<MainWindow> {
+        throw std::runtime_error("no window");
+    };
+    std::string arg0 = "prog";
+    char* argv[] = {arg0.data(), nullptr};
+    int argc = 1;
+    EXPECT_THROW(run(argc, argv, s), std::runtime_error);
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, nullptr, nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// ---- The update feed ----
+
+struct FeedCase {
+    const char* name;
+    std::string stored;
+    PlatformFlags platform;
+    std::string query;  // what follows the base URL
+};
+void PrintTo(const FeedCase& c, std::ostream* os) { *os << c.name; }
+
+class UpdateFeedUrl : public testing::TestWithParam<FeedCase> {};
+
+TEST_P(UpdateFeedUrl, FollowsTheStoredChannelAndThePlatform) {
+    EXPECT_EQ(update_feed_url_(GetParam().stored, GetParam().platform),
+              std::string(WINSPARKLE_APPCAST_BASE_URL) + GetParam().query);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, UpdateFeedUrl,
+    testing::Values(
+        FeedCase{"StableOnWindows", "stable", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"DevelopmentOnWindows", "development", {true, false, false, "x64"}, "&update_channel=development"},
+        FeedCase{"BetaIsStable", "beta", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"CapitalisedIsStable", "Development", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"EmptyIsStable", "", {true, false, false, "x64"}, "&update_channel=stable"},
+        FeedCase{"Linux", "stable", {false, false, true, "x64"}, "&update_channel=stable&os=linux&arch=x64"},
+        FeedCase{
+            "MacOs", "development", {false, true, false, "arm64"}, "&update_channel=development&os=macos&arch=arm64"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UpdateFeedUrl, BaseAndKeyHaveTheirForm) {
+    const std::string base(WINSPARKLE_APPCAST_BASE_URL);
+    EXPECT_TRUE(base.starts_with("https://"));
+    EXPECT_TRUE(base.ends_with("/software_downloads/download.php?file=KelvarinthVantrelInterface&query=manifest"));
+    const std::string key(WINSPARKLE_PUBLIC_KEY);
+    EXPECT_EQ(key.size(), 44u);
+    EXPECT_EQ(key.back(), '=');
+    EXPECT_NE(key[42], '=');
+}
+
+// ---- The toolkit's messages ----
+
+struct MessageCase {
+    const char* name;
+    QtMsgType type;
+    const char* file;
+    int line;
+    std::string expected;
+};
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
+
+class QtMessageHandler : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(QtMessageHandler, WritesOneTaggedLine) {
+    const QMessageLogContext context(GetParam().file, GetParam().line, nullptr, nullptr);
+    testing::internal::CaptureStderr();
+    _qt_message_handler(GetParam().type, context, QStringLiteral("hello there"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, QtMessageHandler,
+    testing::Values(MessageCase{"WarningWithoutLocation", QtWarningMsg, nullptr, 0, "[qt:warning] hello there\n"},
+                    MessageCase{"EmptyFileIsNoLocation", QtInfoMsg, "", 3, "[qt:info] hello there\n"},
+                    MessageCase{"DebugWithLocation", QtDebugMsg, "widget.cpp", 42,
+                                "[qt:debug] hello there [widget.cpp:42]\n"},
+                    MessageCase{"Critical", QtCriticalMsg, nullptr, 0, "[qt:critical] hello there\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace kvr::gui

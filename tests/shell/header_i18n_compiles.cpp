@@ -1,0 +1,2 @@
+// The header compiles on its own.
+#include "shell/i18n.h"
