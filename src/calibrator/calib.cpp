@@ -40,23 +40,6 @@ void check_ref(std::optional<int> ref, Index M) {
     if (ref && (*ref < 0 || *ref >= M)) throw InvalidValueError("the reference capsule must lie in 0 ... M-1");
 }
 
-// Per bin, the mean over `frames` of x(t)·x(t)^H, with x(t) = X[f, t, :].
-template <class T>
-std::vector<Matrix> covariances(const Spectrum<T>& X, const std::vector<Index>& frames) {
-    const Index F = X.dim(0), M = X.dim(2);
-    const double n = static_cast<double>(std::max<std::size_t>(frames.size(), 1));
-    std::vector<Matrix> out(static_cast<std::size_t>(F));
-    Matrix rows(static_cast<Index>(frames.size()), M);
-    for (Index f = 0; f < F; ++f) {
-        const auto bin = X.bin(f);
-        for (std::size_t i = 0; i < frames.size(); ++i) {
-            rows.row(static_cast<Index>(i)) = bin.row(frames[i]).template cast<std::complex<double>>();
-        }
-        out[static_cast<std::size_t>(f)] = rows.transpose() * rows.conjugate() / n;
-    }
-    return out;
-}
-
 // The capsule with the largest summed speech power over summed noise power; the first on ties.
 int ref_by_snr(const std::vector<Matrix>& speech, const std::vector<Matrix>& noise, Index M) {
     int best = 0;
@@ -190,8 +173,8 @@ std::optional<Calibration> calibrate(const Spectrum<T>& X, long long sr, long lo
     const auto ni = frames_in_(noise_span, static_cast<double>(sr), static_cast<double>(hop), T_);
     if (si.size() < 8 || ni.size() < 8) return std::nullopt;
     const auto speech = above_speech_floor(X, si, speech_floor_db);
-    const auto phi_ss = covariances(X, speech);
-    const auto phi_nn = covariances(X, ni);
+    const auto phi_ss = frame_covariances_(X, speech);
+    const auto phi_nn = frame_covariances_(X, ni);
     const int r = ref ? *ref : ref_by_snr(phi_ss, phi_nn, M);
 
     std::vector<Vector> d(static_cast<std::size_t>(F));
@@ -311,8 +294,8 @@ std::optional<Calibration> calibrate_blind(const Spectrum<T>& X, long long sr, l
         if (si2.size() >= 32) si = std::move(si2);
     }
     if (si.size() < 16 || ni.size() < 16) return std::nullopt;
-    const auto phi_x = covariances(X, si);
-    const auto phi_nn = covariances(X, ni);
+    const auto phi_x = frame_covariances_(X, si);
+    const auto phi_nn = frame_covariances_(X, ni);
     const int r = ref ? *ref : ref_by_snr(phi_x, phi_nn, M);
     std::vector<Vector> d(static_cast<std::size_t>(F));
     std::vector<double> coh(static_cast<std::size_t>(F));
