@@ -255,14 +255,6 @@ std::pair<std::vector<Index>, std::vector<Index>> find_segments(const Spectrum<T
 
 namespace {
 
-std::vector<Index> not_dropped(const std::vector<Index>& frames, const std::vector<bool>& bad) {
-    std::vector<Index> out;
-    for (Index t : frames) {
-        if (t >= static_cast<Index>(bad.size()) || !bad[static_cast<std::size_t>(t)]) out.push_back(t);
-    }
-    return out;
-}
-
 std::vector<Index> kept(const std::vector<Index>& frames, const std::vector<bool>& on) {
     std::vector<Index> out;
     for (Index t : frames) {
@@ -282,8 +274,8 @@ std::optional<Calibration> calibrate_blind(const Spectrum<T>& X, long long sr, l
     check_ref(ref, M);
     auto [si, ni] = find_segments(X, sr, hop);
     if (drop) {
-        auto si2 = not_dropped(si, *drop);
-        auto ni2 = not_dropped(ni, *drop);
+        auto si2 = frames_not_dropped_(si, *drop);
+        auto ni2 = frames_not_dropped_(ni, *drop);
         if (si2.size() >= 32 && ni2.size() >= 16) {
             si = std::move(si2);
             ni = std::move(ni2);

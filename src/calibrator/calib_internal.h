@@ -37,4 +37,13 @@ std::vector<Eigen::MatrixXcd> frame_covariances_(const Spectrum<T>& X, const std
     return out;
 }
 
+// The frames, in order, that `bad` does not mark; a frame at or beyond the mask's end counts as not marked.
+inline std::vector<Index> frames_not_dropped_(const std::vector<Index>& frames, const std::vector<bool>& bad) {
+    std::vector<Index> out;
+    for (Index t : frames) {
+        if (t >= static_cast<Index>(bad.size()) || !bad[static_cast<std::size_t>(t)]) out.push_back(t);
+    }
+    return out;
+}
+
 }  // namespace kvr::calibrator

@@ -21,14 +21,6 @@ void check_capsule(int index, Index M, const char* what) {
     if (index < 0 || index >= M) throw InvalidValueError(std::string(what) + " must lie in 0 ... M-1");
 }
 
-std::vector<Index> kept_frames(const std::vector<Index>& frames, const std::vector<bool>& bad) {
-    std::vector<Index> out;
-    for (Index t : frames) {
-        if (t >= static_cast<Index>(bad.size()) || !bad[static_cast<std::size_t>(t)]) out.push_back(t);
-    }
-    return out;
-}
-
 // Mean power per bin and capsule over the frames, (F, M) flattened bin-major.
 template <class T>
 std::vector<double> mean_power(const Spectrum<T>& X, const std::vector<Index>& frames) {
@@ -124,7 +116,7 @@ std::optional<FixedCalibration> fixed_calibration(const Spectrum<T>& X, long lon
     if (grads.empty()) return std::nullopt;
     auto [speech, noise] = find_segments(X, sr, hop);
     if (drop) {
-        auto speech2 = kept_frames(speech, *drop), noise2 = kept_frames(noise, *drop);
+        auto speech2 = frames_not_dropped_(speech, *drop), noise2 = frames_not_dropped_(noise, *drop);
         if (speech2.size() >= 32 && noise2.size() >= 16) {
             speech = std::move(speech2);
             noise = std::move(noise2);

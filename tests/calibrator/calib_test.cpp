@@ -22,18 +22,12 @@ constexpr long long kSr = 48000;
 
 // The STFT of a generated take's capture (omni + three figure-eights, 48 kHz), rear noise only.
 Spectrum<double> take_spectrum_of(double seconds) {
-        test::TakeSpec spec;
-        spec.sr = static_cast<int>(kSr);
-        spec.seconds = seconds;
-        spec.capsules = test::omni_with_raw_figure8s(3);
-        spec.diffuse_rms = 0.0;
-        const test::GeneratedTake take = test::generate_take(spec);
-        const Index n = static_cast<Index>(take.capture[0].size()), M = 4;
-        NdArray<double> x({n, M});
-        for (Index i = 0; i < n; ++i) {
-            for (Index m = 0; m < M; ++m) x(i, m) = take.capture[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
-        }
-        return stft(x, kNfft, kHop);
+    test::TakeSpec spec;
+    spec.sr = static_cast<int>(kSr);
+    spec.seconds = seconds;
+    spec.capsules = test::omni_with_raw_figure8s(3);
+    spec.diffuse_rms = 0.0;
+    return test::capture_spectrum(test::generate_take(spec), kNfft, kHop);
 }
 
 const Spectrum<double>& take_spectrum() {

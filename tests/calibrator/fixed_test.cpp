@@ -28,13 +28,7 @@ Spectrum<double> fixed_take(const kit_scene::Vec3& talker) {
     spec.capsules = test::omni_with_raw_figure8s(3);
     spec.capsules[3].axis = {0.0, 0.0, -1.0};
     spec.talker = talker;
-    const test::GeneratedTake take = test::generate_take(spec);
-    const Index n = static_cast<Index>(take.capture[0].size()), M = 4;
-    NdArray<double> x({n, M});
-    for (Index i = 0; i < n; ++i) {
-        for (Index m = 0; m < M; ++m) x(i, m) = take.capture[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
-    }
-    return stft(x, kNfft, kHop);
+    return test::capture_spectrum(test::generate_take(spec), kNfft, kHop);
 }
 
 const Spectrum<double>& front_take() {
