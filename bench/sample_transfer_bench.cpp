@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "https_store.h"
+#include "support/https_store.h"
 #include "samples/ca_certs_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"

@@ -70,12 +70,15 @@ function(_kvr_check_layering name depends)
   endforeach()
 endfunction()
 
-# kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI])
-# One GoogleTest executable per folder; every test case becomes a CTest test. GUI suites use the shared main of
-# tests/support (a QApplication on the offscreen platform), carry the label `gui` and run with
-# QT_QPA_PLATFORM=offscreen.
+# kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI]
+#                    [HEADERS <folders...>] [INTERNAL_HEADERS <folders...>])
+# One GoogleTest executable per folder; every test case becomes a CTest test. Every suite links the test-support
+# library (tests/support, included as "support/<name>.h"). GUI suites use the shared main of tests/support (a
+# QApplication on the offscreen platform), carry the label `gui` and run with QT_QPA_PLATFORM=offscreen.
+# HEADERS adds the per-header compile tests of the public headers of each src/<folder>; INTERNAL_HEADERS adds
+# those of its *_internal.h headers as well.
 function(kvr_add_test_suite)
-  cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "NAME" "SOURCES;LIBS;LABELS;HEADERS;INTERNAL_HEADERS" ${ARGN})
   if(NOT ARG_LABELS)
     set(ARG_LABELS unit)
   endif()
@@ -84,13 +87,18 @@ function(kvr_add_test_suite)
     set(ARG_LABELS gui)
     set(_kvr_test_env ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     add_executable(${ARG_NAME} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp")
-    target_include_directories(${ARG_NAME} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   else()
     add_executable(${ARG_NAME} ${ARG_SOURCES})
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   endif()
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+  foreach(folder IN LISTS ARG_HEADERS)
+    kvr_add_header_tests(${ARG_NAME} ${folder})
+  endforeach()
+  foreach(folder IN LISTS ARG_INTERNAL_HEADERS)
+    kvr_add_header_tests(${ARG_NAME} ${folder} INTERNAL)
+  endforeach()
   kvr_use_build_tree_data(${ARG_NAME})
   target_compile_definitions(${ARG_NAME} PRIVATE
     KVR_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
@@ -99,13 +107,20 @@ function(kvr_add_test_suite)
                        PROPERTIES LABELS "${ARG_LABELS}" ${_kvr_test_env})
 endfunction()
 
-# kvr_add_header_tests(<suite> <folder>)
-# Adds to test executable <suite> one translation unit per public header of src/<folder> (not *_internal.h),
-# each including its header twice: every public header compiles on its own and survives a second inclusion.
+# kvr_add_header_tests(<suite> <folder> [INTERNAL])
+# Adds to test executable <suite> one translation unit per public header of src/<folder> (not *_internal.h), or
+# per *_internal.h header with INTERNAL, each including its header twice: every header compiles on its own and
+# survives a second inclusion.
 function(kvr_add_header_tests suite folder)
+  cmake_parse_arguments(ARG "INTERNAL" "" "" ${ARGN})
   file(GLOB _headers RELATIVE "${PROJECT_SOURCE_DIR}/src" "${PROJECT_SOURCE_DIR}/src/${folder}/*.h")
   foreach(_h IN LISTS _headers)
     if(_h MATCHES "_internal\\.h$")
+      set(_internal TRUE)
+    else()
+      set(_internal FALSE)
+    endif()
+    if(NOT _internal STREQUAL ARG_INTERNAL)
       continue()
     endif()
     string(MAKE_C_IDENTIFIER "${_h}" _id)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_dir.h"
 #include "calibrator/ai.h"
 #include "calibrator/ai_internal.h"
 #include "calibrator/child_process_internal.h"
@@ -18,12 +19,6 @@
 namespace kvr::calibrator {
 namespace {
 namespace fs = std::filesystem;
-
-fs::path make_temp_dir(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 
 std::vector<std::string> lines_of(const fs::path& path) {
     std::ifstream in(path);
@@ -43,7 +38,7 @@ std::vector<std::string> names_in(const fs::path& dir) {
 class NeuralStageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = make_temp_dir("kvr_ai_test_");
+        root_ = folder_.path();
         tmp_ = root_ / "tmp";
         fs::create_directories(tmp_);
         ::setenv("TMPDIR", tmp_.c_str(), 1);
@@ -63,8 +58,6 @@ protected:
         ::unsetenv("KVR_STANDIN_MODE");
         ::unsetenv("KVR_STANDIN_LOG");
         ::unsetenv("TMPDIR");
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
     }
     std::size_t runs() const { return lines_of(log_).size(); }
     NdArray<double> scaled(double factor) const {
@@ -73,6 +66,7 @@ protected:
         return y;
     }
 
+    kvr::test::TempDir folder_;  // removed with the fixture
     fs::path root_, tmp_, log_;
     AiSettings settings_;
     NdArray<double> x_;

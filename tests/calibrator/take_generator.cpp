@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "calibrator/core.h"
+#include "support/temp_dir.h"
 #include "calibrator/take.h"
 
 namespace kvr::calibrator::test {
@@ -68,16 +69,9 @@ std::vector<Capsule> wg_pairs(int pairs, const kit_scene::Vec3& look) {
     return capsules;
 }
 
-std::shared_ptr<const fs::path> temporary_folder(const std::string& prefix) {
-    std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::system_error(errno, std::generic_category(), "cannot create a temporary folder");
-    }
-    return std::shared_ptr<const fs::path>(new fs::path(pattern), [](const fs::path* path) {
-        std::error_code ignored;
-        fs::remove_all(*path, ignored);
-        delete path;
-    });
+std::shared_ptr<const fs::path> temporary_folder(const std::string&) {
+    auto folder = std::make_shared<const kvr::test::TempDir>();
+    return {folder, &folder->path()};
 }
 
 void write_float_wav(const fs::path& path, const std::vector<std::vector<float>>& channels, int sr) {

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "fake_plugin.h"
+#include "support/fake_plugin.h"
+#include "support/temp_dir.h"
+#include "support/wav_files.h"
 #include "cli/cli_internal.h"
 #include "pipeline/source_options.h"
 #include "pipeline/source_stream.h"
@@ -196,66 +198,11 @@ inline Outcome run_cli(const std::vector<std::string>& argv, FakeKits* kits = nu
     return o;
 }
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        static std::atomic<int> counter{0};
-        path_ = fs::path(::testing::TempDir()) / ("kvr_cli_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    // Every entry under the folder (recursively), as paths relative to it.
-    std::vector<std::string> listing() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::recursive_directory_iterator(path_)) names.push_back(fs::relative(e.path(), path_).string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+using ScratchDir = kvr::test::TempDir;
 
-private:
-    fs::path path_;
-};
-
-// Writes interleaved `data` (frames x channels) in libsndfile's `format` (e.g. SF_FORMAT_FLAC | SF_FORMAT_PCM_16).
-inline void write_audio(const std::string& path, int format, int channels, int sr, const std::vector<float>& data) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = sr;
-    info.format = format;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    sf_writef_float(f, data.data(), static_cast<sf_count_t>(data.size() / static_cast<std::size_t>(channels)));
-    sf_close(f);
-}
-
-// `frames` frames of `channels` channels: channel c of frame f holds a small ramp distinct per channel.
-inline std::vector<float> ramp_frames(int channels, int frames) {
-    std::vector<float> data(static_cast<std::size_t>(frames) * channels);
-    for (int fr = 0; fr < frames; ++fr) {
-        for (int c = 0; c < channels; ++c) {
-            data[static_cast<std::size_t>(fr) * channels + c] = 0.001f * static_cast<float>((fr * (c + 3)) % 500) - 0.25f;
-        }
-    }
-    return data;
-}
-
-// A 16-bit PCM WAV of `frames` frames holding ramp_frames.
-inline void write_wav(const std::string& path, int channels, int sr, int frames) {
-    write_audio(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, sr, ramp_frames(channels, frames));
-}
-
-inline std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using kvr::test::ramp_frames;
+using kvr::test::write_audio;
+using kvr::test::write_wav;
+using kvr::test::slurp;
 
 }  // namespace kvr::cli_test

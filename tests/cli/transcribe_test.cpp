@@ -2,7 +2,7 @@
 // JSON (alone and inside the profile document), the reference checks and the download failure.
 #include "cli_test_support.h"
 
-#include "../transcription/fake_speech_engine.h"
+#include "support/fake_speech_engine.h"
 #include "transcription/model_catalogue.h"
 #include "transcription/model_loading.h"
 

@@ -5,7 +5,7 @@
 
 #include "config/platform_internal.h"
 #include "config/platform_support.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kvr {
 namespace {

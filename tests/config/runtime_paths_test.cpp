@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "config/platform_internal.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kvr {
 namespace {

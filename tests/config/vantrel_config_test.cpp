@@ -9,7 +9,7 @@
 
 #include "common/diagnostics.h"
 #include "config/vantrel_config_internal.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace kvr::vantrel_config {
 namespace {

@@ -2,9 +2,9 @@
 // over a scripted sysfs.
 #include <gtest/gtest.h>
 
-#include "../config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "devices/usb_identity_internal.h"
-#include "support/fake_device_tree.h"
+#include "device_fakes/fake_device_tree.h"
 
 namespace kvr::usb_identity {
 namespace {

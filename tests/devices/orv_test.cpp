@@ -6,11 +6,11 @@
 #include <sstream>
 #include <thread>
 
-#include "../config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "devices/orv.h"
 #include "devices/orv_internal.h"
-#include "support/fake_serial.h"
-#include "support/rom_loader_sim.h"
+#include "device_fakes/fake_serial.h"
+#include "device_fakes/rom_loader_sim.h"
 
 namespace kvr::orv::detail {
 namespace {

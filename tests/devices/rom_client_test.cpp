@@ -7,7 +7,7 @@
 #include <random>
 
 #include "devices/orv_internal.h"
-#include "support/rom_loader_sim.h"
+#include "device_fakes/rom_loader_sim.h"
 
 namespace kvr::orv::detail {
 namespace {

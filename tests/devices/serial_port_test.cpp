@@ -8,7 +8,7 @@
 
 #include "devices/serial_port.h"
 #include "devices/serial_port_internal.h"
-#include "support/pty_pair.h"
+#include "device_fakes/pty_pair.h"
 
 namespace kvr::serial {
 namespace {

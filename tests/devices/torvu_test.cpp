@@ -4,8 +4,8 @@
 
 #include "devices/torvu.h"
 #include "devices/torvu_internal.h"
-#include "support/fake_serial.h"
-#include "support/pty_pair.h"
+#include "device_fakes/fake_serial.h"
+#include "device_fakes/pty_pair.h"
 
 namespace kvr::torvu {
 namespace {

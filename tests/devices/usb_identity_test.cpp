@@ -7,7 +7,7 @@
 #include "devices/torvu.h"
 #include "devices/usb_identity.h"
 #include "devices/usb_identity_internal.h"
-#include "support/fake_serial.h"
+#include "device_fakes/fake_serial.h"
 
 namespace kvr::usb_identity {
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/error_of.h"
 #include "plugins/param_config.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/plugin_wasm_internal.h"
@@ -38,16 +39,7 @@ Columns run(const plugin_wasm::Plugin& iface, const Columns& columns,
             const std::optional<plugin_params::ParamConfig>& config = {}, int sample_rate = 0,
             std::size_t chunk = 4096);
 
-// The message of the exception `f` throws ("" when it throws none).
-template <class F>
-std::string error_of(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using kvr::test::error_of;  // "" when f throws nothing
 
 // One instance of an interface in a store of its own, driven call by call through the module's function
 // table: the host's own create_instance and apply_config, and process_block on whole blocks.

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_plugin.h"
-#include "memory_registry.h"
+#include "support/fake_plugin.h"
+#include "support/memory_registry.h"
 
 namespace kvr::processors {
 namespace {

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "fake_plugin.h"
+#include "support/fake_plugin.h"
 #include "plugins/plugin_wasm.h"
 
 namespace kvr::processors {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_plugin.h"
-#include "memory_registry.h"
+#include "support/fake_plugin.h"
+#include "support/memory_registry.h"
 #include "pipeline/offline_driver.h"
 #include "pipeline/pipeline_rates.h"
 

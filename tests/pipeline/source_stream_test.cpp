@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_plugin.h"
+#include "support/fake_plugin.h"
 
 namespace kvr::processors {
 namespace {

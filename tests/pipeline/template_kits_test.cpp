@@ -1,5 +1,6 @@
 // Template kits: Generalized Beamformer kits from .ziz calibrations and DoA Array modes bound to a plugin
 // folder's board file, registered through an in-memory kit registry, and the Source rows that run them.
+#include "support/temp_dir.h"
 #include "registry/template_kits.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +11,9 @@
 #include <fstream>
 #include <random>
 
-#include "calibration_fixture.h"
-#include "fake_plugin.h"
-#include "memory_registry.h"
+#include "support/calibration_fixture.h"
+#include "support/fake_plugin.h"
+#include "support/memory_registry.h"
 #include "pipeline/source_options.h"
 #include "plugins/ziz_calib.h"
 
@@ -45,22 +46,13 @@ PluginPtr gb_template(int mics, const std::string& version = "1.0.0-standin") {
     return std::make_shared<FakePlugin>(i, 16);
 }
 
-class TempDir {
-public:
-    TempDir() {
-        std::random_device rd;
-        path = fs::temp_directory_path() / ("kvr_templates_" + std::to_string(rd()));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
+using kvr::test::TempDir;
 
 class GeneralizedBeamformer : public ::testing::Test {
 protected:
     void SetUp() override {
-        shipped = tmp.path / "shipped" / "ziz_calibrations";
-        user = tmp.path / "user" / "ziz_calibrations";
+        shipped = tmp.path() / "shipped" / "ziz_calibrations";
+        user = tmp.path() / "user" / "ziz_calibrations";
         fs::create_directories(shipped);
         fs::create_directories(user / "vendor");
         kits = std::make_unique<ZizKits>([this] { return std::vector<fs::path>{shipped}; }, [this] { return user; });
@@ -132,7 +124,7 @@ TEST_F(GeneralizedBeamformer, LabelsOfSameNamedCalibrations) {
     reg->register_bundled_ziz();
     EXPECT_EQ(reg.plugin_kit_labels(), (std::vector<std::string>{GB + "X", GB + "X (custom)"}));
     // A third one loaded during the run.
-    const fs::path third = tmp.path / "third.ziz";
+    const fs::path third = tmp.path() / "third.ziz";
     ziz_calib::write(calibration("X", {0, 1}), third);
     EXPECT_EQ(reg->load_ziz_calibration(third), GB + "X (custom 2)");
     EXPECT_EQ(reg->ziz_kits().session_files().size(), 1u);
@@ -145,7 +137,7 @@ TEST_F(GeneralizedBeamformer, LabelsOfSameNamedCalibrations) {
 
 TEST_F(GeneralizedBeamformer, LoadFailures) {
     ziz_calib::write(calibration("Lab Pair", {0, 1}), shipped / "p.ziz");
-    const fs::path five = tmp.path / "five.ziz";
+    const fs::path five = tmp.path() / "five.ziz";
     ziz_calib::write(calibration("Five", {0, 1, 2, 3, 4}), five);
     try {
         reg->load_ziz_calibration(five);
@@ -154,9 +146,9 @@ TEST_F(GeneralizedBeamformer, LoadFailures) {
         EXPECT_STREQ(e.what(), "no Generalized Beamformer takes a 5-microphone calibration");
     }
     EXPECT_TRUE(reg->ziz_kits().session_files().empty());
-    EXPECT_THROW(reg->load_ziz_calibration(tmp.path / "missing.ziz"), InvalidValueError);
+    EXPECT_THROW(reg->load_ziz_calibration(tmp.path() / "missing.ziz"), InvalidValueError);
     MemoryRegistry bare;
-    bare.set_ziz_dirs([] { return std::vector<fs::path>{}; }, [this] { return tmp.path / "nothing"; });
+    bare.set_ziz_dirs([] { return std::vector<fs::path>{}; }, [this] { return tmp.path() / "nothing"; });
     try {
         bare->load_ziz_calibration(shipped / "p.ziz");
         FAIL();
@@ -221,8 +213,8 @@ const char* kBoard4 = R"({"mics": [
 class DoaArrays : public ::testing::Test {
 protected:
     void SetUp() override {
-        board = tmp.path / "cam";
-        plain = tmp.path / "plain";
+        board = tmp.path() / "cam";
+        plain = tmp.path() / "plain";
         fs::create_directories(board);
         fs::create_directories(plain);
         std::ofstream(board / "doa_mic_array.json") << kBoard4;
@@ -293,11 +285,11 @@ TEST_F(DoaArrays, PluginFolderWithBoardGetsTheFourModes) {
 }
 
 TEST_F(DoaArrays, GroupsThatKeepTheirOwnModes) {
-    fs::create_directories(tmp.path / "six");
-    std::ofstream(tmp.path / "six" / "doa_mic_array.json")
+    fs::create_directories(tmp.path() / "six");
+    std::ofstream(tmp.path() / "six" / "doa_mic_array.json")
         << R"({"mics": [{"pos_mm":[0,0,0]},{"pos_mm":[1,0,0]},{"pos_mm":[2,0,0]},{"pos_mm":[3,0,0]},{"pos_mm":[4,0,0]},{"pos_mm":[5,0,0]}]})";
-    fs::create_directories(tmp.path / "shifted");
-    std::ofstream(tmp.path / "shifted" / "doa_mic_array.json")
+    fs::create_directories(tmp.path() / "shifted");
+    std::ofstream(tmp.path() / "shifted" / "doa_mic_array.json")
         << R"({"mics": [{"pos_mm":[0,0,0]},{"pos_mm":[1,0,0]},{"pos_mm":[2,0,0]},{"pos_mm":[3,0,0]}], "input_columns": [2, 3, 4, 5]})";
     struct Row {
         const char* name;
@@ -306,11 +298,11 @@ TEST_F(DoaArrays, GroupsThatKeepTheirOwnModes) {
     };
     reg.add_builtin_group("Camera Vantrel (Halvek)");
     const Row rows[] = {
-        {"six mics", group_iface("Six", tmp.path / "six", "m", 6, {0, 1, 2, 3, 4, 5}),
+        {"six mics", group_iface("Six", tmp.path() / "six", "m", 6, {0, 1, 2, 3, 4, 5}),
          "[plugin] 'Six' keeps its own modes: this build has no DoA Array modes for 6 mics\n"},
         {"eight inputs", group_iface("Eight", board, "m", 8, {0, 1, 2, 3, 4, 5, 6, 7}),
          "[plugin] 'Eight' keeps its own modes: its interfaces take 8 inputs for 4 mics\n"},
-        {"device columns", group_iface("Shifted", tmp.path / "shifted", "m"),
+        {"device columns", group_iface("Shifted", tmp.path() / "shifted", "m"),
          "[plugin] 'Shifted' keeps its own modes: its audio-device columns [0, 1, 2, 3] are not the mic array's "
          "[2, 3, 4, 5]\n"},
         {"built-in group", group_iface("Camera Vantrel (Halvek)", board, "m"), ""},
@@ -326,7 +318,7 @@ TEST_F(DoaArrays, GroupsThatKeepTheirOwnModes) {
         EXPECT_EQ(out[0], r.iface) << r.name;
     }
     // Without generic-device support the column maps are not compared.
-    const auto bound = reg->bind_doa_arrays({group_iface("Shifted", tmp.path / "shifted", "m", 4, {15, 15, 15, 15}, false)});
+    const auto bound = reg->bind_doa_arrays({group_iface("Shifted", tmp.path() / "shifted", "m", 4, {15, 15, 15, 15}, false)});
     EXPECT_EQ(bound.size(), 4u);
     // Templates that lack one of the four names bind nothing.
     MemoryRegistry partial;
@@ -354,11 +346,11 @@ TEST_F(DoaArrays, BuildsUseTheirOwnTemplatesAndKeepGroupsTogether) {
               "[plugin] 'C' keeps its own modes: this build has no DoA Array modes for 4 mics\n");
     EXPECT_EQ(own, std::vector<PluginPtr>{c1});
     // A malformed board propagates its error.
-    fs::create_directories(tmp.path / "bad");
-    std::ofstream(tmp.path / "bad" / "doa_mic_array.json") << R"({"mics": [{"pos_mm":[0,0,0]},{"pos_mm":[1,0,0]},{"pos_mm":[2,0,0]}], "n_input_channels": 99})";
+    fs::create_directories(tmp.path() / "bad");
+    std::ofstream(tmp.path() / "bad" / "doa_mic_array.json") << R"({"mics": [{"pos_mm":[0,0,0]},{"pos_mm":[1,0,0]},{"pos_mm":[2,0,0]}], "n_input_channels": 99})";
     testing::internal::CaptureStderr();
     // The kit folder reader already refuses it (one report), so the group keeps its own interfaces.
-    EXPECT_EQ(reg->bind_doa_arrays({group_iface("Bad", tmp.path / "bad", "m")}).size(), 1u);
+    EXPECT_EQ(reg->bind_doa_arrays({group_iface("Bad", tmp.path() / "bad", "m")}).size(), 1u);
     testing::internal::GetCapturedStderr();
 }
 

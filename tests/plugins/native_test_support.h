@@ -3,6 +3,8 @@
 // paths of the native test plugins built beside the tests.
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,27 +24,7 @@ inline fs::path fixtures_kvp() { return native_plugin_dir() / "native_fixtures.k
 inline fs::path solo_kvp() { return native_plugin_dir() / "solo.kvp"; }
 
 // A fresh, empty folder for one test, removed afterwards.
-class ScratchDir {
-public:
-    ScratchDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        path_ = fs::path(KVR_TEST_BINARY_DIR) / "native_scratch" / name;
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = kvr::test::TempDir;
 
 inline void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());

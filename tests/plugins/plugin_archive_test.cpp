@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "native_test_support.h"
+#include "support/error_of.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_archive_internal.h"
 #include "plugins/plugin_native.h"
@@ -83,14 +84,7 @@ std::string file_text(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+std::string error_of(const std::function<void()>& f) { return test::error_of(f, "<no error>"); }
 
 // Entries directly in the extraction root (none when it was never made).
 std::vector<std::string> root_entries() {
@@ -302,7 +296,7 @@ const void* volatile plugins_alive_at_exit = nullptr;
 TEST(PluginArchiveDeathTest, ExitCleanUpRemovesTheRoot) {
     // A child of its own (re-executed, not forked), so it makes its own extraction root.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScratchDir dir;
+    ScratchDir dir{fs::path(KVR_TEST_BINARY_DIR) / "archive_exit_clean_up"};
     const fs::path report = dir / "root.txt";
     make_archive(dir / "solo.zip", {{"solo.kvp", file_text(native_test::solo_kvp())}}, true);
     EXPECT_EXIT(

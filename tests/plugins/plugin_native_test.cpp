@@ -12,6 +12,7 @@
 #include "kvblock_abi_interface.h"
 #include "native_fixtures_probe.h"
 #include "native_test_support.h"
+#include "support/error_of.h"
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_native_internal.h"
 #include "ziz_test_support.h"
@@ -29,14 +30,7 @@ using plugin_params::ParamValue;
 const std::string FILE_NAME = "native_fixtures.kvp";
 const std::string EM = "\xE2\x80\x94";  // em dash
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no error>";
-}
+std::string error_of(const std::function<void()>& f) { return test::error_of(f, "<no error>"); }
 
 // The fixture image the loader mapped for the canonical module (same path, same image).
 struct FixtureImage {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "plugins/plugin_wasm.h"
 #include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_engine.h"
@@ -37,21 +38,7 @@ std::string fixture_error(const std::string& symbol) {
     return error_of([&] { Plugin p(ABI_FIXTURES, symbol); });
 }
 
-// A fresh temporary folder, removed with the object.
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("kvr_plugin_wasm_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
+using kvr::test::TempDir;
 
 // ---- the kit module ---------------------------------------------------------------------------------------
 
@@ -387,8 +374,8 @@ TEST(PluginWasmFiles, SeveralInterfacesLoadSortedByExportName) {
     EXPECT_EQ(plugins[0]->info().wav_channels, std::vector<int>{0});
     // A folder holding exactly one .kvp2 names that file.
     TempDir dir;
-    fs::copy_file(FIXTURES / "two_abi.kvp2", dir.path / "only.kvp2");
-    EXPECT_EQ(load_plugins(dir.path).size(), 2u);
+    fs::copy_file(FIXTURES / "two_abi.kvp2", dir.path() / "only.kvp2");
+    EXPECT_EQ(load_plugins(dir.path()).size(), 2u);
 }
 
 TEST(PluginWasmFiles, EngineFailuresWhileDecodingPassThrough) {
@@ -405,7 +392,7 @@ TEST(PluginWasmFiles, EngineFailuresWhileDecodingPassThrough) {
 
 TEST(PluginWasmFiles, NotWebAssemblyIsRefused) {
     TempDir dir;
-    const fs::path bogus = dir.path / "bogus.kvp2";
+    const fs::path bogus = dir.path() / "bogus.kvp2";
     std::ofstream(bogus) << "this is not wasm";
     const std::string msg = error_of([&] { load_plugins(bogus); });
     EXPECT_EQ(msg.rfind("bogus.kvp2: not a valid wasm module: ", 0), 0u) << msg;
@@ -447,7 +434,7 @@ struct BundledSearch : ::testing::Test {
 
 TEST_F(BundledSearch, FoundInTheFirstFolderThatHoldsIt) {
     TempDir empty;
-    kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{empty.path, KIT_MODULE.parent_path()});
+    kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{empty.path(), KIT_MODULE.parent_path()});
     EXPECT_EQ(kvr::plugin_wasm::bundled_kvblock_wasm(), KIT_MODULE.parent_path() / "kvblock_vantrel_kits.kvp2");
     EXPECT_EQ(kvr::plugin_wasm::load_bundled_interfaces().size(), load_plugins(KIT_MODULE).size());
 
@@ -472,12 +459,12 @@ TEST_F(BundledSearch, FoundInTheFirstFolderThatHoldsIt) {
 
 TEST_F(BundledSearch, MissingOrBrokenModule) {
     TempDir empty;
-    kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{empty.path});
+    kvr::plugin_wasm::set_bundled_search_dirs(std::vector<fs::path>{empty.path()});
     EXPECT_FALSE(kvr::plugin_wasm::bundled_kvblock_wasm().has_value());
     EXPECT_TRUE(kvr::plugin_wasm::load_bundled_interfaces().empty());
     EXPECT_EQ(error_of([] { kvr::plugin_wasm::open_bundled_instance(); }), "kvblock_vantrel_kits.kvp2 not found");
 
-    std::ofstream(empty.path / "kvblock_vantrel_kits.kvp2") << "corrupt";
+    std::ofstream(empty.path() / "kvblock_vantrel_kits.kvp2") << "corrupt";
     EXPECT_TRUE(kvr::plugin_wasm::bundled_kvblock_wasm().has_value());
     EXPECT_TRUE(kvr::plugin_wasm::load_bundled_interfaces().empty());
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -25,31 +27,7 @@ namespace rt = kvr::wasm_runtime;
 
 ModulePtr compile(const std::string& wat) { return rt::engine().compile_wat(wat); }
 
-// A fresh folder per test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("kvr_wasm_runtime_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-    fs::path write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        const fs::path p = path_ / name;
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return p;
-    }
-
-private:
-    fs::path path_;
-};
+using kvr::test::TempDir;
 
 std::string message_of(const std::function<void()>& fn) {
     try {
@@ -370,13 +348,13 @@ TEST(WasmRuntime, ResolvesPluginPaths) {
     fs::create_directories(dir.path() / "two");
     fs::create_directories(dir.path() / "empty");
     fs::create_directories(dir.path() / "one" / "sub");
-    dir.write("two/a.kvp2", {});
-    dir.write("two/b.kvp2", {});
-    dir.write("one/only.kvp2", {});
-    dir.write("one/readme.txt", {});
-    dir.write("one/sub/deeper.kvp2", {});  // no descent into subfolders
-    dir.write("X.KVP2", {});
-    dir.write("x.wasm", {});
+    dir.write("two/a.kvp2", "");
+    dir.write("two/b.kvp2", "");
+    dir.write("one/only.kvp2", "");
+    dir.write("one/readme.txt", "");
+    dir.write("one/sub/deeper.kvp2", "");  // no descent into subfolders
+    dir.write("X.KVP2", "");
+    dir.write("x.wasm", "");
     const fs::path root = fs::canonical(dir.path());
 
     EXPECT_EQ(rt::resolve_plugin_path(dir.path() / "one"), root / "one" / "only.kvp2");

@@ -9,9 +9,9 @@
 
 #include <filesystem>
 
-#include "calibration_fixture.h"
+#include "support/calibration_fixture.h"
 #include "fake_iface.h"
-#include "memory_registry.h"
+#include "support/memory_registry.h"
 
 namespace kvr::kit_registry {
 namespace {

@@ -1,5 +1,6 @@
 // The kit registry over scripted interfaces: tables at load, binding of the shipped kits and its warnings,
 // reload, runtime plugin registration and its refusals, and the family, label, capability and DoA lookups.
+#include "support/error_of.h"
 #include "registry/kit_registry.h"
 
 #include <gtest/gtest.h>
@@ -80,14 +81,7 @@ std::string dump(const Registry& r) {
     return out.str();
 }
 
-std::string error_of(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
+using test::error_of;
 
 std::vector<std::string> names_of(const std::shared_ptr<const InterfaceMap>& m) {
     std::vector<std::string> out;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "config/runtime_paths.h"
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
 #include "sample_test_support.h"

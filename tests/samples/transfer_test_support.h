@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/temp_dir.h"
-#include "https_store.h"
+#include "support/temp_dir.h"
+#include "support/https_store.h"
 #include "samples/ca_certs_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"

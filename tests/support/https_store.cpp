@@ -1,4 +1,4 @@
-#include "https_store.h"
+#include "support/https_store.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

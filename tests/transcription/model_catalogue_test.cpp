@@ -16,7 +16,6 @@ namespace fs = std::filesystem;
 namespace kvr::transcription {
 namespace {
 
-using testing::make_temp_dir;
 using testing::write_file;
 using testing::write_hub_copy;
 
@@ -70,7 +69,8 @@ TEST_F(ModelCatalogueTest, AvailableModelsFollowTheCatalogue) {
 }
 
 TEST_F(ModelCatalogueTest, HubCacheProbe) {
-    const fs::path root = make_temp_dir("hub");
+    const kvr::test::TempDir root_folder;
+    const fs::path root = root_folder.path();
     const std::string repo = "Owner/faster-whisper-small";
     EXPECT_FALSE(detail::cached_under(root, repo)) << "no folder at all";
     write_hub_copy(root, repo, "partial", false);
@@ -100,8 +100,10 @@ TEST_F(ModelCatalogueTest, HubCacheProbe) {
 }
 
 TEST_F(ModelCatalogueTest, ShippedModelFolders) {
-    const fs::path base1 = make_temp_dir("bundle");
-    const fs::path base2 = make_temp_dir("home");
+    const kvr::test::TempDir base1_folder;
+    const fs::path base1 = base1_folder.path();
+    const kvr::test::TempDir base2_folder;
+    const fs::path base2 = base2_folder.path();
     const std::vector<fs::path> bases{base1, base2};
     EXPECT_EQ(detail::bundled_model_dir_in("medium", bases), std::nullopt);
     fs::create_directories(base1 / "models" / "medium");  // a folder without model.bin does not count
@@ -118,7 +120,8 @@ TEST_F(ModelCatalogueTest, ShippedModelFolders) {
 }
 
 TEST_F(ModelCatalogueTest, ModelNamesNeverLeaveTheModelsFolders) {
-    const fs::path base = make_temp_dir("safety");
+    const kvr::test::TempDir base_folder;
+    const fs::path base = base_folder.path();
     const fs::path inner = base / "bundle";
     // Complete model folders outside <bundle>/models that crafted names would point at.
     write_file(base / "escaped" / "model.bin");
@@ -172,7 +175,8 @@ TEST_F(ModelCatalogueTest, LocalModelsAndSources) {
     // An alias shares its repository's copy; a model only in another hub cache does not count.
     write_hub_copy(user_models(), "Systran/faster-whisper-large-v3");
     EXPECT_TRUE(model_is_local("large"));
-    const fs::path other_cache = make_temp_dir("othercache");
+    const kvr::test::TempDir other_cache_folder;
+    const fs::path other_cache = other_cache_folder.path();
     write_hub_copy(other_cache, "Systran/faster-whisper-medium");
     EXPECT_FALSE(model_is_local("medium"));
     EXPECT_FALSE(model_is_local("not-in-catalogue"));

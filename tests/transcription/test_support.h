@@ -1,7 +1,8 @@
 #pragma once
 // Shared fixture pieces for the transcription tests: a private per-user data folder (XDG_DATA_HOME), the
 // scripted engine and hub installed for the test, and helpers that lay out model folders.
-#include "fake_speech_engine.h"
+#include "support/fake_speech_engine.h"
+#include "support/temp_dir.h"
 #include "transcription/model_loading_internal.h"
 #include "transcription/speech_engine.h"
 
@@ -11,18 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 namespace kvr::transcription::testing {
-
-inline std::filesystem::path make_temp_dir(const std::string& tag) {
-    std::random_device rd;
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kvr_transcription_" + tag + "_" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 inline void write_file(const std::filesystem::path& path, const std::string& text = "x") {
     std::filesystem::create_directories(path.parent_path());
@@ -47,7 +39,7 @@ protected:
     void SetUp() override {
         const char* old = std::getenv("XDG_DATA_HOME");
         if (old) old_xdg_ = old;
-        data_home_ = make_temp_dir("data");
+        data_home_ = data_folder_.path();
         setenv("XDG_DATA_HOME", data_home_.c_str(), 1);
         engine_ = std::make_shared<FakeSpeechEngine>();
         hub_ = std::make_shared<FakeModelHub>();
@@ -61,11 +53,10 @@ protected:
         set_model_hub_client(nullptr);
         if (old_xdg_) setenv("XDG_DATA_HOME", old_xdg_->c_str(), 1);
         else unsetenv("XDG_DATA_HOME");
-        std::error_code ec;
-        std::filesystem::remove_all(data_home_, ec);
     }
     std::filesystem::path user_models() const { return data_home_ / "KelvarinthVantrelInterface" / "models"; }
 
+    kvr::test::TempDir data_folder_;  // removed with the fixture
     std::filesystem::path data_home_;
     std::optional<std::string> old_xdg_;
     std::shared_ptr<FakeSpeechEngine> engine_;

@@ -1,2 +1,0 @@
-// The header compiles on its own.
-#include "audio/portaudio_backend.h"

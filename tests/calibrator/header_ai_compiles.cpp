@@ -1,3 +1,0 @@
-// Compiles calibrator/ai.h on its own: it must include everything it needs.
-#include "calibrator/ai.h"
-#include "calibrator/ai.h"  // and survive a second inclusion

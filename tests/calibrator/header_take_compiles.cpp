@@ -1,3 +1,0 @@
-// Compiles calibrator/take.h on its own: it must include everything it needs.
-#include "calibrator/take.h"
-#include "calibrator/take.h"  // and survive a second inclusion

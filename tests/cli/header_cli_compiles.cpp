@@ -1,2 +1,0 @@
-// Each header of the console program compiles on its own.
-#include "cli/cli.h"

@@ -1,1 +1,0 @@
-#include "cli/kit_services_internal.h"

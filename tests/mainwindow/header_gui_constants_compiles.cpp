@@ -1,2 +1,0 @@
-// The header compiles on its own.
-#include "mainwindow/gui_constants.h"

@@ -1,2 +1,0 @@
-// The header compiles on its own.
-#include "mainwindow/main_window.h"

@@ -1,2 +1,0 @@
-// The shared plugin surface compiles on its own.
-#include "plugins/plugin_api.h"

@@ -1,2 +1,0 @@
-// The header compiles on its own.
-#include "shell/guarded_application.h"

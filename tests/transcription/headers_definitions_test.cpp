@@ -1,2 +1,0 @@
-// Proves the header compiles on its own.
-#include "transcription/definitions.h"
