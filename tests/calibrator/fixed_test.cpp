@@ -122,6 +122,20 @@ TEST(FixedMode, SixteenNoiseFramesAreTheLeast) {
     EXPECT_FALSE(fixed_calibration(small_fixed(17), kSr, 48000, kNfft, 0, 1.0));
 }
 
+TEST(FixedMode, NoSpeechFrameGivesNoRecord) {
+    // Every frame at the same level: the segment finder marks no speech, only a quiet run of 40 frames.
+    Spectrum<double> X({kNfft / 2 + 1, 40, 2});
+    for (Index f = 0; f < X.dim(0); ++f) {
+        for (Index t = 0; t < 40; ++t) {
+            X(f, t, 0) = 1.0;
+            X(f, t, 1) = static_cast<double>(f + 1) / static_cast<double>(X.dim(0));
+        }
+    }
+    ASSERT_TRUE(find_segments(X, kSr, 48000).first.empty());
+    ASSERT_EQ(capsule_roles(X, kSr, kNfft).second, (std::vector<int>{1}));
+    EXPECT_FALSE(fixed_calibration(X, kSr, 48000, kNfft, 0, 1.0));
+}
+
 FixedCalibration mask_record() {
     FixedCalibration fc;
     fc.omni = 0;
