@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "calibrator/core.h"
 #include "support/temp_dir.h"
 #include "calibrator/take.h"
 
@@ -145,6 +146,16 @@ GeneratedTake generate_take(const TakeSpec& spec) {
     write_float_wav(take.reference, {take.reference_signal}, spec.sr);
     write_text(take.labels, label_file_text(spec));
     return take;
+}
+
+Spectrum<double> capture_spectrum(const GeneratedTake& take, int nfft, int hop) {
+    const Index M = static_cast<Index>(take.capture.size());
+    const Index n = M > 0 ? static_cast<Index>(take.capture[0].size()) : 0;
+    NdArray<double> x({n, M});
+    for (Index i = 0; i < n; ++i) {
+        for (Index m = 0; m < M; ++m) x(i, m) = take.capture[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)];
+    }
+    return stft(x, nfft, hop);
 }
 
 }  // namespace kvr::calibrator::test

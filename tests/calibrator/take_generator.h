@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "calibrator/nd_array.h"
 #include "calibrator_scenes.h"
 #include "scene.h"
 
@@ -56,6 +57,9 @@ GeneratedTake generate_take(const TakeSpec& spec);
 
 // A fresh empty temporary folder, removed with the last copy of the returned pointer.
 std::shared_ptr<const std::filesystem::path> temporary_folder(const std::string& prefix);
+
+// The STFT (F, T, M) of the take's capture (every capsule, before the delay).
+Spectrum<double> capture_spectrum(const GeneratedTake& take, int nfft, int hop);
 
 // Writes planar channels (equal lengths) as a 32-bit float WAV. Throws std::runtime_error on failure.
 void write_float_wav(const std::filesystem::path& path, const std::vector<std::vector<float>>& channels, int sr);
