@@ -28,8 +28,9 @@ case "$kind" in
     # The suites whose tests run more than one thread: the WebAssembly engine, runtime and compiled tier, the
     # plugin streams (WebAssembly and native), the offline driver, the kit registry's readers and the speech
     # model loader; the diagnostic log's tees and crash reports, the fake audio streams, the result queue and the
-    # GUI program's start (child processes).
-    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram)\.')
+    # GUI program's start (child processes); the calibrator's FFT planning, the diagnostics sink and failure hooks,
+    # the sample store's transfers and the Orv flasher over a pseudo terminal.
+    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram|CrashLog|RealFft|SinkFixture|FailureHooks|CaCertsTest|DownloadTest|CacheIndexTest|OrvFlash)\.')
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments...]" >&2
