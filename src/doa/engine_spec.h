@@ -4,7 +4,7 @@
 // doa_camera block or a take sidecar's doa_engine block, written back into every take.
 //
 // An EngineSpec is an immutable value: it never changes once made, so specs pass between threads without
-// locks. A changed spec is a copy made from fields() with some of them replaced.
+// locks. A changed EngineSpec is a copy made from fields() with some of them replaced.
 #include <array>
 #include <functional>
 #include <optional>
@@ -49,7 +49,7 @@ public:
         friend bool operator==(const Fields&, const Fields&) = default;
     };
 
-    // The spec read from a take: its sidecar's doa_engine block and kit label.
+    // The engine settings read from a take: its sidecar's doa_engine block and kit label.
     struct TakeEngine {
         Json engine = Json::object();
         std::string kit;
@@ -74,7 +74,7 @@ public:
     const std::optional<std::vector<int>>& mic_columns() const { return f_.mic_columns; }
     const std::optional<int>& n_input_channels() const { return f_.n_input_channels; }
     const std::optional<double>& sound_speed_mps() const { return f_.sound_speed_mps; }
-    // A copy of every field, to make a changed spec from.
+    // A copy of every field, to make a changed EngineSpec from.
     const Fields& fields() const { return f_; }
 
     friend bool operator==(const EngineSpec&, const EngineSpec&) = default;
@@ -82,21 +82,22 @@ public:
     // Reads a DoA engine block; anything but an object gives DEFAULT_SPEC. Never throws; writes a
     // "[doa-engine]" diagnostic line for an unknown array, an unknown search grid or an unusable mic array.
     static EngineSpec from_doa_camera(const Json& block) noexcept;
-    // The spec of a kit's doa_camera block; an absent or empty kit gives DEFAULT_SPEC without a lookup, and any
-    // failure of the lookup gives DEFAULT_SPEC. `lookup` defaults to the process-wide kit registry.
+    // The engine settings of a kit's doa_camera block; an absent or empty kit gives DEFAULT_SPEC without a
+    // lookup, and any failure of the lookup gives DEFAULT_SPEC. `lookup` defaults to the process-wide kit registry.
     static EngineSpec for_kit(std::optional<std::string_view> kit, const KitLookup& lookup = {}) noexcept;
-    // The spec a take was recorded under: its own engine block when non-empty, else for_kit of its kit label.
+    // The engine settings a take was recorded under: its own engine block when non-empty, else for_kit of its
+    // kit label.
     static EngineSpec for_take(const std::optional<TakeEngine>& take, const KitLookup& lookup = {}) noexcept;
     // The hold as the tracker runs it: 0.0 to MAX_HOLD_LATENCY_S; anything unreadable or non-finite is 0.0.
     static double clamp_hold(const Json& latency_s) noexcept;
     static double clamp_hold(double latency_s) noexcept;
 
-    // The DoA engine block that from_doa_camera reads back into an equal spec.
+    // The DoA engine block that from_doa_camera reads back into an equal EngineSpec.
     Json to_sidecar() const;
     bool is_generic() const { return f_.array == GENERIC_ARRAY; }
     // Width of the block the tracker is handed each hop.
     int feed_channels() const;
-    // The narrowest feed this spec can read.
+    // The narrowest feed this EngineSpec can read.
     int min_channels() const;
 
 private:

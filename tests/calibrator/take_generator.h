@@ -6,7 +6,7 @@
 // and wind bursts, after the standard 3QUEST protocol: clean prefix 0-7.5 s, noise fade-in 7.5-9.5 s, noise only
 // 9.5-15.5 s, then the scored speech under noise. The device recording lags the reference by `delay` frames.
 // Both recordings are 32-bit float WAVs of equal length, so the values read back are the ones generated.
-// Pure functions of the spec (seeded); any thread may call them.
+// Pure functions of their take description (seeded); any thread may call them.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -52,7 +52,7 @@ struct GeneratedTake {
 };
 
 // Writes the take. The label rows ("<STD_LABEL>", "... clean prefix", "... fade-in", "... noise only", or the
-// older "3Q ..." texts) in the spec's layout.
+// older "3Q ..." texts) in the layout the description names.
 GeneratedTake generate_take(const TakeSpec& spec);
 
 // A fresh empty temporary folder, removed with the last copy of the returned pointer.

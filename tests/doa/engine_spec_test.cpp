@@ -15,7 +15,7 @@ namespace {
 
 using Json = EngineSpec::Json;
 
-// The spec of a block given as JSON text, with the diagnostic lines its reading wrote.
+// The engine settings of a block given as JSON text, with the diagnostic lines its reading wrote.
 struct Read {
     EngineSpec spec;
     std::vector<std::string> lines;
@@ -63,7 +63,7 @@ TEST(EngineSpecEquality, EveryFieldTakesPart) {
         EXPECT_NE(EngineSpec(f), DEFAULT_SPEC) << "field " << i + 1;
         EXPECT_EQ(EngineSpec(f), EngineSpec(f)) << "field " << i + 1;
     }
-    // Re-reading an unchanged block gives an equal spec: a running tracker is not rebuilt.
+    // Re-reading an unchanged block gives an equal EngineSpec: a running tracker is not rebuilt.
     const char* block = R"({"array": "drasken4", "mic_spacing_h_mm": 100, "search_grid": "ring", "grid_points": 720})";
     EXPECT_EQ(read(block).spec, read(block).spec);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the EngineSpec tests: the diagnostic lines written while an object lives, and the
-// invariants every spec the reader produces must meet.
+// invariants every EngineSpec the reader produces must meet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,7 +27,7 @@ private:
     DiagnosticSink previous_;
 };
 
-// The invariants of every spec the reader produces.
+// The invariants of every EngineSpec the reader produces.
 inline void expect_spec_invariants(const EngineSpec& s) {
     EXPECT_TRUE(std::find(KNOWN_ARRAYS.begin(), KNOWN_ARRAYS.end(), s.array()) != KNOWN_ARRAYS.end()) << s.array();
     EXPECT_TRUE(s.search_grid() == "halfsphere" || s.search_grid() == "ring") << s.search_grid();
