@@ -74,9 +74,9 @@ SubscriberCallback InputBroker::subscribe(SubscriberCallback callback, int devic
                                  " Hz) -- can't add subscriber wanting " + std::to_string(n_channels) + " ch / " +
                                  std::to_string(sample_rate) + " Hz on device " + std::to_string(device_idx) + ".");
     }
-    auto next = std::make_shared<SubscriberList>(*subs_.load());
+    auto next = std::make_shared<SubscriberList>(*subs_.get());
     next->push_back(callback);
-    subs_.store(std::move(next));
+    subs_.publish(std::move(next));
     return callback;
 }
 
@@ -161,7 +161,7 @@ void InputBroker::on_block(CallbackContext& ctx, const void* input, unsigned lon
     } catch (...) {
         return;  // the block goes to no subscriber; the stream runs on
     }
-    const std::shared_ptr<const SubscriberList> subs = subs_.load();
+    const SnapshotSlot<const SubscriberList>::Reader subs(subs_);
     const CaptureBlock block{input, frames, ctx.channels};
     for (const SubscriberCallback& sub : *subs) {
         try {
@@ -185,14 +185,9 @@ std::unique_ptr<AudioStream> InputBroker::take_stream_locked() {
 }
 
 void InputBroker::stop_and_close(std::unique_ptr<AudioStream> stream) {
-    // Closing follows a failed stop as well: a stream left open would keep the exclusive endpoint.
-    for (const auto step : {&AudioStream::stop, &AudioStream::close}) {
-        try {
-            ((*stream).*step)();
-        } catch (...) {
-            diagnostic("[broker] close error (ignored): " + internal::current_failure_text());
-        }
-    }
+    internal::stop_and_close(std::move(stream), [](const std::string& failure) {
+        diagnostic("[broker] close error (ignored): " + failure);
+    });
 }
 
 void InputBroker::unsubscribe(const SubscriberCallback& callback) {
@@ -200,10 +195,10 @@ void InputBroker::unsubscribe(const SubscriberCallback& callback) {
     {
         std::lock_guard lock(lock_);
         auto next = std::make_shared<SubscriberList>();
-        for (const SubscriberCallback& sub : *subs_.load())
+        for (const SubscriberCallback& sub : *subs_.get())
             if (sub != callback) next->push_back(sub);
         const bool empty = next->empty();
-        subs_.store(std::move(next));
+        subs_.publish(std::move(next));
         if (empty && stream_) taken = take_stream_locked();
     }
     if (taken) stop_and_close(std::move(taken));
@@ -213,7 +208,7 @@ void InputBroker::close() {
     std::unique_ptr<AudioStream> taken;
     {
         std::lock_guard lock(lock_);
-        subs_.store(std::make_shared<const SubscriberList>());
+        subs_.publish(std::make_shared<const SubscriberList>());
         if (stream_) taken = take_stream_locked();
     }
     if (taken) stop_and_close(std::move(taken));
@@ -224,7 +219,10 @@ bool InputBroker::is_open() const {
     return stream_ != nullptr;
 }
 
-int InputBroker::n_subscribers() const { return static_cast<int>(subs_.load()->size()); }
+int InputBroker::n_subscribers() const {
+    const SnapshotSlot<const SubscriberList>::Reader subs(subs_);
+    return static_cast<int>(subs->size());
+}
 
 double InputBroker::chunk_capture_time() const { return chunk_t0_.load(); }
 

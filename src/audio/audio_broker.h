@@ -23,6 +23,7 @@
 
 #include "audio/audio_backend.h"
 #include "audio/monotonic_clock.h"
+#include "audio/snapshot_slot.h"
 
 namespace kvr::audio {
 
@@ -103,8 +104,8 @@ private:
     int sample_rate_ = 0;                      // guarded by lock_
     std::optional<std::string> dtype_;         // guarded by lock_
     double t_opened_ = 0.0;                    // guarded by lock_
-    // Written under lock_, read by the callback without it: an immutable list behind one atomic reference.
-    std::atomic<std::shared_ptr<const SubscriberList>> subs_;
+    // Published under lock_, read by the callback without a lock: an immutable list, replaced whole.
+    SnapshotSlot<const SubscriberList> subs_;
     // Written by the callback, read by other threads.
     std::atomic<bool> first_cb_ = false;
     std::atomic<double> t_last_cb_ = 0.0;

@@ -28,3 +28,35 @@ std::string current_failure_text() {
 }
 
 }  // namespace kvr::audio::internal
+
+namespace kvr::audio::internal {
+
+StreamParameters output_parameters(const AudioBackend& backend, std::optional<int> device, bool low_latency) {
+    const std::optional<int> index = device ? device : backend.default_output_device();
+    if (!index) throw AudioBackendError("no default output device");
+    double latency = 0.0;
+    for (const DeviceInfo& d : backend.devices())
+        if (d.index == *index) latency = low_latency ? d.default_low_output_latency : d.default_high_output_latency;
+    return {*index, 2, SampleFormat::Float32, latency, nullptr};
+}
+
+void stop_and_close(std::unique_ptr<AudioStream> stream,
+                    const std::function<void(const std::string&)>& on_error) noexcept {
+    if (!stream) return;
+    for (const auto step : {&AudioStream::stop, &AudioStream::close}) {
+        try {
+            ((*stream).*step)();
+        } catch (...) {
+            try {
+                if (on_error) on_error(current_failure_text());
+            } catch (...) {
+            }
+        }
+    }
+    try {
+        stream.reset();
+    } catch (...) {
+    }
+}
+
+}  // namespace kvr::audio::internal

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/audio_internal.h"
 #include "audio/audio_player_internal.h"
 #include "audio/portaudio_backend.h"
 #include "common/text_forms.h"
@@ -30,12 +31,6 @@ void stdout_line(const std::string& line) {
     const std::string text = line + "\n";
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-}
-
-std::optional<DeviceInfo> find_device(const AudioBackend& backend, int index) {
-    for (const DeviceInfo& d : backend.devices())
-        if (d.index == index) return d;
-    return std::nullopt;
 }
 
 // The source as the callback plays it: mono (1-D, or 2-D with one column) or the first two columns.
@@ -82,11 +77,7 @@ AudioPlayer::~AudioPlayer() { close_stream(); }
 int AudioPlayer::pick_stream_sr(int sample_rate, std::optional<int> device) const {
     if (sample_rate <= OUTPUT_SR) return OUTPUT_SR;
     try {
-        const std::optional<int> index = device ? device : backend_.default_output_device();
-        if (!index) return OUTPUT_SR;
-        const std::optional<DeviceInfo> info = find_device(backend_, *index);
-        if (!info) return OUTPUT_SR;
-        const StreamParameters out{*index, 2, SampleFormat::Float32, info->default_high_output_latency, nullptr};
+        const StreamParameters out = internal::output_parameters(backend_, device, /*low_latency=*/false);
         return backend_.is_format_supported(std::nullopt, out, sample_rate).first ? sample_rate : OUTPUT_SR;
     } catch (...) {
         return OUTPUT_SR;
@@ -174,11 +165,7 @@ void AudioPlayer::reopen_stream() {
         device = device_;
     }
     try {
-        const std::optional<int> index = device ? device : backend_.default_output_device();
-        if (!index) throw AudioBackendError("no default output device");
-        const std::optional<DeviceInfo> info = find_device(backend_, *index);
-        const StreamParameters out{*index, 2, SampleFormat::Float32,
-                                   info ? info->default_high_output_latency : 0.0, nullptr};
+        const StreamParameters out = internal::output_parameters(backend_, device, /*low_latency=*/false);
         std::unique_ptr<AudioStream> stream = backend_.open_output_stream(
             out, rate, static_cast<unsigned long>(block_size(rate)),
             [this](void* output, unsigned long frames, const CallbackTime&) {
@@ -192,19 +179,7 @@ void AudioPlayer::reopen_stream() {
     }
 }
 
-void AudioPlayer::close_stream() {
-    if (!stream_) return;
-    // Errors are ignored; closing follows a failed stop as well.
-    try {
-        stream_->stop();
-    } catch (...) {
-    }
-    try {
-        stream_->close();
-    } catch (...) {
-    }
-    stream_.reset();
-}
+void AudioPlayer::close_stream() { internal::stop_and_close(std::move(stream_)); }
 
 void AudioPlayer::close() { close_stream(); }
 
