@@ -24,11 +24,16 @@ void report(const char* what, double per_block_s, double period_s) {
                 100.0 * per_block_s / period_s);
 }
 
-void broker_bench() {
+FakeDevice device(int index, int inputs, int outputs) {
     FakeDevice d;
-    d.info.index = 0;
-    d.info.max_input_channels = 12;
-    FakeAudioBackend backend({d});
+    d.info.index = index;
+    d.info.max_input_channels = inputs;
+    d.info.max_output_channels = outputs;
+    return d;
+}
+
+void broker_bench() {
+    FakeAudioBackend backend({device(0, 12, 0)});
     InputBroker broker(backend);
     std::vector<std::vector<float>> copies(3, std::vector<float>(128 * 12));
     std::vector<SubscriberCallback> subs;
@@ -47,10 +52,7 @@ void broker_bench() {
 }
 
 void player_bench() {
-    FakeDevice d;
-    d.info.index = 1;
-    d.info.max_output_channels = 2;
-    FakeAudioBackend backend({d});
+    FakeAudioBackend backend({device(1, 0, 2)});
     AudioPlayer player(backend);
     auto src = std::make_shared<kvr::dsp::AudioBlock>();
     src->channels = 2;

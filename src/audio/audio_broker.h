@@ -7,8 +7,8 @@
 // Thread rules: subscribe, unsubscribe, close, is_open and the two watchdog queries take the broker's lock and
 // may be called from any control thread, never from a subscriber callback. Subscriber callbacks run on the
 // backend's audio thread, one block at a time, in order of subscription; inside one a subscriber may call
-// chunk_capture_time and n_subscribers (no lock). The broker must outlive nothing it hands out: its destructor
-// closes the stream, after which no callback runs.
+// chunk_capture_time and n_subscribers (no lock). The destructor closes the stream, after which no callback
+// runs; handles may outlive the broker.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

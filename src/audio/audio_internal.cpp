@@ -40,6 +40,15 @@ StreamParameters output_parameters(const AudioBackend& backend, std::optional<in
     return {*index, 2, SampleFormat::Float32, latency, nullptr};
 }
 
+std::unique_ptr<AudioStream> open_stereo_output(AudioBackend& backend, std::optional<int> device, bool low_latency,
+                                                int sample_rate, unsigned long frames_per_buffer,
+                                                std::function<CallbackResult(float* out, unsigned long frames)> fill) {
+    return backend.open_output_stream(output_parameters(backend, device, low_latency), sample_rate, frames_per_buffer,
+                                      [fill = std::move(fill)](void* out, unsigned long frames, const CallbackTime&) {
+                                          return fill(static_cast<float*>(out), frames);
+                                      });
+}
+
 void stop_and_close(std::unique_ptr<AudioStream> stream,
                     const std::function<void(const std::string&)>& on_error) noexcept {
     if (!stream) return;

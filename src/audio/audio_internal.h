@@ -20,6 +20,12 @@ std::string current_failure_text();
 // low or high output latency. Throws AudioBackendError when there is no default output device.
 StreamParameters output_parameters(const AudioBackend& backend, std::optional<int> device, bool low_latency);
 
+// Opens (does not start) a callback stream of two float32 channels as output_parameters describes, its
+// callback writing `frames` x 2 interleaved samples. Throws AudioBackendError.
+std::unique_ptr<AudioStream> open_stereo_output(AudioBackend& backend, std::optional<int> device, bool low_latency,
+                                                int sample_rate, unsigned long frames_per_buffer,
+                                                std::function<CallbackResult(float* out, unsigned long frames)> fill);
+
 // Stops and then closes `stream` (nothing when null). A failure of either step goes to `on_error` as its
 // current_failure_text(), or is ignored; the stream is closed even when stopping failed, so that no device
 // handle stays open. Never throws.

@@ -165,11 +165,10 @@ void AudioPlayer::reopen_stream() {
         device = device_;
     }
     try {
-        const StreamParameters out = internal::output_parameters(backend_, device, /*low_latency=*/false);
-        std::unique_ptr<AudioStream> stream = backend_.open_output_stream(
-            out, rate, static_cast<unsigned long>(block_size(rate)),
-            [this](void* output, unsigned long frames, const CallbackTime&) {
-                callback(static_cast<float*>(output), frames);
+        std::unique_ptr<AudioStream> stream = internal::open_stereo_output(
+            backend_, device, /*low_latency=*/false, rate, static_cast<unsigned long>(block_size(rate)),
+            [this](float* out, unsigned long frames) {
+                callback(out, frames);
                 return CallbackResult::Continue;
             });
         stream->start();  // a stream that does not start is closed as it goes

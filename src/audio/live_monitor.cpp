@@ -176,10 +176,9 @@ void LiveMonitor::reopen_stream() {
         device = device_;
     }
     try {
-        const StreamParameters params = internal::output_parameters(backend_, device, /*low_latency=*/true);
-        std::unique_ptr<AudioStream> stream = backend_.open_output_stream(
-            params, SAMPLE_RATE, BLOCK_FRAMES, [this](void* out, unsigned long frames, const CallbackTime&) {
-                callback(static_cast<float*>(out), frames);
+        std::unique_ptr<AudioStream> stream = internal::open_stereo_output(
+            backend_, device, /*low_latency=*/true, SAMPLE_RATE, BLOCK_FRAMES, [this](float* out, unsigned long frames) {
+                callback(out, frames);
                 return CallbackResult::Continue;
             });
         stream->start();  // a stream that does not start is closed as it goes

@@ -46,11 +46,9 @@ ReferencePlayer::ReferencePlayer(const dsp::AudioView& audio, double sample_rate
 ReferencePlayer::~ReferencePlayer() { stop(); }
 
 void ReferencePlayer::start() {
-    const StreamParameters params = internal::output_parameters(backend_, device_, /*low_latency=*/true);
-    stream_ = backend_.open_output_stream(params, SR, static_cast<unsigned long>(BLOCK_SECONDS * SR),
-                                          [this](void* out, unsigned long frames, const CallbackTime&) {
-                                              return callback(static_cast<float*>(out), frames);
-                                          });
+    stream_ = internal::open_stereo_output(backend_, device_, /*low_latency=*/true, SR,
+                                           static_cast<unsigned long>(BLOCK_SECONDS * SR),
+                                           [this](float* out, unsigned long frames) { return callback(out, frames); });
     stream_->start();
 }
 
