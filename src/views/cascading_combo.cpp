@@ -1,10 +1,8 @@
 #include "views/cascading_combo.h"
 
-#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
-#include <QTimer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -80,15 +78,6 @@ void CascadingComboBox::set_display_fn(std::function<QString(const QString&)> fn
 void CascadingComboBox::set_size_to_widest(bool enabled) {
     _size_to_widest = enabled;
     updateGeometry();
-}
-
-void CascadingComboBox::rebuild_menu() {
-    // The cascading popup is built here once it lands; until then the list popup opens.
-}
-
-void CascadingComboBox::_mark_just_hid() {
-    _just_hid = true;
-    QTimer::singleShot(JUST_HID_MS_, this, [this] { _just_hid = false; });
 }
 
 int CascadingComboBox::_dev_face_extra() const {

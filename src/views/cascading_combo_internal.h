@@ -16,6 +16,25 @@ public:
     explicit _CascadingPopupMenu(QWidget* parent = nullptr);
 };
 
+// One per process, installed once on the application at the first cascading show: swallows the next mouse
+// release (any button, any receiver) after it is armed, so the release of the press that opened a popup never
+// reaches the menu. Presses, moves and keys pass. GUI thread only.
+class _PopupReleaseSwallowFilter : public QObject {
+    Q_OBJECT
+public:
+    static _PopupReleaseSwallowFilter* instance();
+    void arm();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool _armed = false;
+
+private:
+    _PopupReleaseSwallowFilter() = default;
+};
+
+// An item's text under group `group`: per level, at most one of the prefix "<level> · ", the prefix
+// "<level> " or the suffix " (<level>)" is dropped, outermost level first.
+QString shorten_under_group_(QString display, const QString& group);
+
 // The face's width from its measures: content + chrome + slack + chip room, where chrome is what the base hint
 // budgets besides the widest raw text (never negative); the height is the base hint's.
 QSize face_size_hint_(QSize base, int widest_model, int content, int slack, int dev_extra);
