@@ -94,11 +94,6 @@ bool beam_free(const State<T>& s) {
 }
 
 template <class T>
-void init_total_gain(State<T>& s) {
-    s.Gtot = BinGrid<double>({s.F, s.T_}, 1.0);
-}
-
-template <class T>
 const std::array<Stage<T>, 30> kStages = {{
     {1, "analysis", always<T>, stage_analysis_<T>},
     {2, "stored-calibration channels", [](const State<T>& s) { return s.args.cal.has_value(); },
@@ -124,15 +119,16 @@ const std::array<Stage<T>, 30> kStages = {{
      },
      pending<T>},
     {10, "measured beam",
-     [](const State<T>& s) { return s.calib_record() != nullptr && !s.stream_done && !s.from_cal; }, pending<T>},
+     [](const State<T>& s) { return s.calib_record() != nullptr && !s.stream_done && !s.from_cal; },
+     pending<T>},
     {11, "adaptive beam",
      [](const State<T>& s) { return !s.from_cal && !s.stream_done && s.calib_record() == nullptr; },
      stage_adaptive_beam_<T>},
     {12, "wind fallback", always<T>, pending<T>},
     {13, "multi-frame MVDR", [](const State<T>& s) { return s.cfg.mf_mvdr && has_span_pair(s) && beam_free(s); },
      pending<T>},
-    {14, "stationary noise reduction", always<T>, init_total_gain<T>},
-    {15, "post filter", [](const State<T>& s) { return s.cfg.post; }, pending<T>},
+    {14, "stationary noise reduction", always<T>, stage_stationary_nr_<T>},
+    {15, "post filter", [](const State<T>& s) { return s.cfg.post; }, stage_post_filter_<T>},
     {16, "neural suppression", [](const State<T>& s) { return s.cfg.ai > 0; }, pending<T>},
     {17, "speech protection", always<T>, pending<T>},
     {18, "dynamic post filter",
@@ -149,13 +145,15 @@ const std::array<Stage<T>, 30> kStages = {{
     {22, "harmonic comb", [](const State<T>& s) { return s.cfg.harm > 0 && beam_free(s); }, pending<T>},
     {23, "band gate", [](const State<T>& s) { return s.cfg.gate && s.d_cal && s.M >= 2 && beam_free(s); },
      pending<T>},
-    {24, "matching EQ", [](const State<T>& s) { return s.fixed_ && s.cfg.match_eq && beam_free(s); }, pending<T>},
-    {25, "band gain", [](const State<T>& s) { return s.cfg.lowpass_hz || s.cfg.highpass_hz; }, pending<T>},
+    {24, "matching EQ", [](const State<T>& s) { return s.fixed_ && s.cfg.match_eq && beam_free(s); },
+     stage_matching_eq_<T>},
+    {25, "band gain", [](const State<T>& s) { return s.cfg.lowpass_hz || s.cfg.highpass_hz; },
+     stage_band_gain_<T>},
     {26, "output EQ and synthesis", always<T>, stage_synthesis_<T>},
-    {27, "long-term shaping", [](const State<T>& s) { return s.cfg.ltass_eq; }, pending<T>},
-    {28, "level control", [](const State<T>& s) { return s.cfg.agc; }, pending<T>},
+    {27, "long-term shaping", [](const State<T>& s) { return s.cfg.ltass_eq; }, stage_long_term_shaping_<T>},
+    {28, "level control", [](const State<T>& s) { return s.cfg.agc; }, stage_level_control_<T>},
     {29, "output level", always<T>, stage_output_level_<T>},
-    {30, "calibration export", [](const State<T>& s) { return s.args.return_cal; }, pending<T>},
+    {30, "calibration export", [](const State<T>& s) { return s.args.return_cal; }, stage_export_<T>},
 }};
 
 template <class T>

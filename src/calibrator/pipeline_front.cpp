@@ -49,6 +49,14 @@ ComplexGrid apply_weights_(const ComplexGrid& w, const NdArray<S>& X) {
     return Y;
 }
 
+std::vector<Index> kept_positions_(const std::vector<Index>& dropped, Index kept_count) {
+    std::vector<Index> kept;
+    for (Index a = 0; a < kept_count + static_cast<Index>(dropped.size()); ++a) {
+        if (std::find(dropped.begin(), dropped.end(), a) == dropped.end()) kept.push_back(a);
+    }
+    return kept;
+}
+
 double p90_(const std::vector<double>& v) { return percentile(std::span<const double>(v), 90.0); }
 
 std::vector<Index> vetted_positions_(const std::vector<double>& cons, double ratio,
@@ -90,6 +98,8 @@ void stage_analysis_(PipelineState<T>& s) {
         s.X = X.template cast<std::complex<T>>();
     }
     s.x = std::move(x);
+    s.x_columns.resize(static_cast<std::size_t>(Mx));
+    for (Index j = 0; j < Mx; ++j) s.x_columns[static_cast<std::size_t>(j)] = j;
     s.n = n;
     s.F = s.X.dim(0);
     s.T_ = s.X.dim(1);
@@ -137,19 +147,25 @@ void stage_cal_channels_(PipelineState<T>& s) {
         }
         s.X = select_channels_(s.X, idx);
         s.M = static_cast<Index>(idx.size());
+        s.x_columns = idx;
     }
     check_stored_beam(s);
 }
 
-template <class T>
-void reference_statistics_(PipelineState<T>& s) {
-    const Index F = s.P.dim(0), T_ = s.P.dim(1), M = s.P.dim(2);
+template <class S>
+Index loudest_channel_(const NdArray<S>& P) {
+    const Index F = P.dim(0), T_ = P.dim(1), M = P.dim(2);
     std::vector<double> mean(static_cast<std::size_t>(M), 0.0);
     for (Index ft = 0; ft < F * T_; ++ft) {
-        for (Index m = 0; m < M; ++m) mean[static_cast<std::size_t>(m)] += s.P[ft * M + m];
+        for (Index m = 0; m < M; ++m) mean[static_cast<std::size_t>(m)] += P[ft * M + m];
     }
     for (double& v : mean) v /= static_cast<double>(std::max<Index>(F * T_, 1));
-    s.prov = static_cast<Index>(argmax(std::span<const double>(mean)));
+    return static_cast<Index>(argmax(std::span<const double>(mean)));
+}
+
+template <class T>
+void reference_statistics_(PipelineState<T>& s) {
+    s.prov = loudest_channel_(s.P);
     const NdArray<T> Pr = channel_(s.P, s.prov);
     s.N0 = noise_psd_min_stats(Pr, s.sr, s.cfg.hop, s.cfg.noise_track_tc_s, s.cfg.noise_tc_s);
     s.p0 = speech_presence(Pr, s.N0, s.cfg, s.sr);
@@ -186,11 +202,7 @@ template <class T>
 void rerun_on_calmest(PipelineState<T>& s) {
     const std::vector<long long> used = source_columns_(s.args);
     std::vector<long long> kept_cols;
-    for (std::size_t i = 0; i < used.size(); ++i) {
-        if (std::find(s.dropped.begin(), s.dropped.end(), static_cast<Index>(i)) == s.dropped.end()) {
-            kept_cols.push_back(used[i]);
-        }
-    }
+    for (Index a : kept_positions_(s.dropped, s.M)) kept_cols.push_back(used[static_cast<std::size_t>(a)]);
     const int k = calmest_channel(s.X, s.sr, s.cfg.nfft, *s.wind_ev_pre, s.cfg.wind_onset);
     const std::vector<long long> second{kept_cols.at(static_cast<std::size_t>(k))};
     static const std::optional<CalFile> no_cal;
@@ -218,12 +230,9 @@ void stage_reference_(PipelineState<T>& s) {
     if (s.cfg.wind_fallback && s.M > 1) s.wind_ev_pre = wind_evidence(s.X, s.sr, s.cfg.nfft, s.cfg.hop);
     s.ref_req.reset();
     if (s.cfg.ref_channel) {
-        Index pos = 0;
-        for (Index a = 0; a < s.M + static_cast<Index>(s.dropped.size()); ++a) {
-            if (std::find(s.dropped.begin(), s.dropped.end(), a) != s.dropped.end()) continue;
-            if (a == *s.cfg.ref_channel) s.ref_req = pos;
-            ++pos;
-        }
+        const std::vector<Index> kept = kept_positions_(s.dropped, s.M);
+        const auto at = std::find(kept.begin(), kept.end(), *s.cfg.ref_channel);
+        if (at != kept.end()) s.ref_req = at - kept.begin();
     }
     if (s.ref_req) {
         s.ref = *s.ref_req;
@@ -277,6 +286,7 @@ void stage_stored_beam_(PipelineState<T>& s) {
     template void stage_reference_(PipelineState<T>&);                                          \
     template void stage_stored_beam_(PipelineState<T>&);                                        \
     template void reference_statistics_(PipelineState<T>&);                                     \
+    template Index loudest_channel_(const NdArray<T>&);                                         \
     template NdArray<std::complex<T>> select_channels_(const NdArray<std::complex<T>>&,         \
                                                        const std::vector<Index>&);              \
     template NdArray<T> select_channels_(const NdArray<T>&, const std::vector<Index>&);         \

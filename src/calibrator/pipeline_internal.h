@@ -48,6 +48,7 @@ struct PipelineState {
     long long sr;
     NdArray<double> x;  // (n, Mx) after channel selection and high-pass
     Index n = 0, M = 0, F = 0, T_ = 0;
+    std::vector<Index> x_columns;      // the column of x behind every analysed position
     Spectrum<T> X;                     // (F, T, M)
     std::optional<ComplexGrid> g_wpe_out;  // (F, taps*M, M)
     NdArray<T> P;                      // (F, T, M) |X|^2
@@ -130,7 +131,33 @@ void stage_reference_(PipelineState<T>& s);  // 5
 template <class T>
 void stage_stored_beam_(PipelineState<T>& s);  // 6
 template <class T>
+void stage_dereverb_(PipelineState<T>& s);  // 3
+template <class T>
+void stage_streaming_(PipelineState<T>& s);  // 7
+template <class T>
+void stage_measured_calibration_(PipelineState<T>& s);  // 8
+template <class T>
+void stage_steering_(PipelineState<T>& s);  // 9
+template <class T>
+void stage_measured_beam_(PipelineState<T>& s);  // 10
+template <class T>
 void stage_adaptive_beam_(PipelineState<T>& s);  // 11
+template <class T>
+void stage_wind_(PipelineState<T>& s);  // 12
+template <class T>
+void stage_stationary_nr_(PipelineState<T>& s);  // 14
+template <class T>
+void stage_post_filter_(PipelineState<T>& s);  // 15
+template <class T>
+void stage_matching_eq_(PipelineState<T>& s);  // 24
+template <class T>
+void stage_band_gain_(PipelineState<T>& s);  // 25
+template <class T>
+void stage_long_term_shaping_(PipelineState<T>& s);  // 27
+template <class T>
+void stage_level_control_(PipelineState<T>& s);  // 28
+template <class T>
+void stage_export_(PipelineState<T>& s);  // 30
 template <class T>
 void stage_synthesis_(PipelineState<T>& s);  // 26
 template <class T>
@@ -149,12 +176,17 @@ template <class S>
 ComplexGrid apply_weights_(const ComplexGrid& w, const NdArray<S>& X);
 // The 90th percentile of per-frame values.
 double p90_(const std::vector<double>& v);
+// The channel of largest mean power of P (F, T, M); the first on ties.
+template <class S>
+Index loudest_channel_(const NdArray<S>& P);
 // The provisional reference, N0 and p0 of the state's P (steps 2-4 of the statistics stage).
 template <class T>
 void reference_statistics_(PipelineState<T>& s);
 // The positions kept by vetting cons at ratio with the requested reference (analysed position) put back; empty
 // result or all positions mean nothing is dropped.
 std::vector<Index> vetted_positions_(const std::vector<double>& cons, double ratio, std::optional<long long> ref_channel);
+// The analysed positions that survived vetting, ascending (kept position k is element k).
+std::vector<Index> kept_positions_(const std::vector<Index>& dropped, Index kept_count);
 // The source column of every analysed position: channels, or 0 ... columns - 1.
 std::vector<long long> source_columns_(const ProcessArgs& args);
 

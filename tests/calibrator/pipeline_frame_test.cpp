@@ -12,6 +12,7 @@
 #include "calibrator/pipeline_internal.h"
 #include "calibrator/wind.h"
 #include "calibrator_scenes.h"
+#include "pipeline_support.h"
 #include "support/error_of.h"
 #include "scene.h"
 
@@ -19,52 +20,11 @@ namespace kvr::calibrator {
 namespace {
 
 namespace scene = kit_scene;
+using test::array_take;
+using test::small_cfg;
+using test::StageRun;
 using test::samples;
-
-constexpr double kFs = 16000.0;
-
-// Coincident omni capsules hearing one talker and faint diffuse noise; `odd` capsules hear independent noise
-// instead (a broken capsule); `gains` scale the capsules.
-NdArray<double> array_take(int capsules, double seconds, const std::vector<int>& odd = {},
-                           std::vector<double> gains = {}) {
-    const std::size_t n = static_cast<std::size_t>(kFs * seconds);
-    std::vector<scene::Capsule> caps(static_cast<std::size_t>(capsules));
-    std::vector<scene::Source> sources = scene::diffuse_noise(kFs, seconds, 11, 0.002, 8);
-    sources.push_back({scene::speech_like(kFs, seconds, 12, 0.05), {0.0, 1.0, 0.0}, 1.0});
-    std::vector<std::vector<float>> ch = scene::render(caps, sources, kFs, n);
-    for (int c : odd) ch[static_cast<std::size_t>(c)] = scene::white_noise(kFs, seconds, 20 + c, 0.05);
-    for (std::size_t c = 0; c < gains.size(); ++c) {
-        for (float& v : ch[c]) v = static_cast<float>(v * gains[c]);
-    }
-    return samples(ch);
-}
-
-UBFConfig small_cfg(ConfigMap extra = {}) {
-    ConfigMap values{{"nfft", 512LL}, {"hop", 256LL}, {"float32", false}};
-    values.insert(values.end(), extra.begin(), extra.end());
-    return UBFConfig::from_map(values);
-}
-
-// One call's arguments and the state the stages run on.
-struct StageRun {
-    NdArray<double> x;
-    std::optional<Spans> spans;
-    std::optional<NdArray<double>> ref_sig;
-    std::optional<CalFile> cal;
-    ProcessArgs args;
-    PipelineState<double> s;
-
-    StageRun(NdArray<double> x_, UBFConfig cfg, std::optional<std::vector<long long>> channels = std::nullopt,
-        std::optional<CalFile> cal_ = std::nullopt)
-        : x(std::move(x_)), cal(std::move(cal_)),
-          args{x, static_cast<long long>(kFs), std::move(cfg), std::move(channels), false, spans, ref_sig, cal,
-               false, 0, {}},
-          s(args) {}
-    StageRun& stages(int first, int last) {
-        run_stages(s, first, last);
-        return *this;
-    }
-};
+constexpr double kFs = test::kPipelineFs;
 
 // ---- Analysis ----
 
