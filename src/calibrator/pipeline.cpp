@@ -100,31 +100,31 @@ const std::array<Stage<T>, 30> kStages = {{
      stage_cal_channels_<T>},
     {3, "dereverberation",
      [](const State<T>& s) { return (s.args.cal && s.args.cal->g_wpe) || (s.cfg.dereverb && s.M >= 1); },
-     pending<T>},
+     stage_dereverb_<T>},
     {4, "statistics and vetting", always<T>, stage_statistics_<T>},
     {5, "reference", always<T>, stage_reference_<T>},
     {6, "reference statistics and stored beam", always<T>, stage_stored_beam_<T>},
     {7, "streaming calibration", [](const State<T>& s) { return s.cfg.use_calib && s.cfg.calib_stream; },
-     pending<T>},
+     stage_streaming_<T>},
     {8, "measured calibration",
      [](const State<T>& s) {
          if (!s.cfg.use_calib || s.stream_done) return false;
          if (s.cfg.calib_blind) return true;
          return s.args.spans && !s.args.spans->empty() && s.M >= 1 && has_span_pair(s);
      },
-     pending<T>},
+     stage_measured_calibration_<T>},
     {9, "analytic steering",
      [](const State<T>& s) {
          return (s.cfg.steer == "front" || s.cfg.steer == "back") && s.calib_record() != nullptr;
      },
-     pending<T>},
+     stage_steering_<T>},
     {10, "measured beam",
      [](const State<T>& s) { return s.calib_record() != nullptr && !s.stream_done && !s.from_cal; },
-     pending<T>},
+     stage_measured_beam_<T>},
     {11, "adaptive beam",
      [](const State<T>& s) { return !s.from_cal && !s.stream_done && s.calib_record() == nullptr; },
      stage_adaptive_beam_<T>},
-    {12, "wind fallback", always<T>, pending<T>},
+    {12, "wind fallback", always<T>, stage_wind_<T>},
     {13, "multi-frame MVDR", [](const State<T>& s) { return s.cfg.mf_mvdr && has_span_pair(s) && beam_free(s); },
      pending<T>},
     {14, "stationary noise reduction", always<T>, stage_stationary_nr_<T>},

@@ -40,26 +40,6 @@ BoardTake board_take(double fs, double seconds) {
     return {test::samples(test::mix(test::mix(talker, rear), sensor)), talker, rear};
 }
 
-// Power over the bins [lo, hi) of the per-frame beam w_all (F, T or 1, M) applied to X (F, T, M), or of channel
-// `ref` when w_all is absent.
-double band_power(const Spectrum<double>& X, const NdArray<std::complex<double>>* w_all, Index ref, Index lo,
-                  Index hi, Index from_frame) {
-    double acc = 0.0;
-    for (Index f = lo; f < hi; ++f) {
-        for (Index t = from_frame; t < X.dim(1); ++t) {
-            std::complex<double> y = 0.0;
-            if (w_all == nullptr) {
-                y = X(f, t, ref);
-            } else {
-                const Index tw = w_all->dim(1) == 1 ? 0 : t;
-                for (Index m = 0; m < X.dim(2); ++m) y += std::conj((*w_all)(f, tw, m)) * X(f, t, m);
-            }
-            acc += std::norm(y);
-        }
-    }
-    return acc;
-}
-
 TEST(PipelineEndToEnd, OutputLengthPeakAndTheDefaultBeamOnTalkerAndRearNoise) {
     for (const double fs : {16000.0, 48000.0}) {
         const BoardTake take = board_take(fs, 0.8);
@@ -83,14 +63,8 @@ TEST(PipelineEndToEnd, OutputLengthPeakAndTheDefaultBeamOnTalkerAndRearNoise) {
     const auto& w_all = std::get<NdArray<std::complex<double>>>(*debug_value(*r.debug, "w"));
     const Index ref = std::get<long long>(*debug_value(*r.debug, "ref"));
     ASSERT_TRUE(std::get<std::vector<long long>>(*debug_value(*r.debug, "dropped")).empty());
-    const Spectrum<double> talker = test::spectrum(take.talker, 1024, 512);
-    const Spectrum<double> rear = test::spectrum(take.rear, 1024, 512);
-    const Index lo = 300 * 1024 / 16000, hi = 4000 * 1024 / 16000;
-    const auto gain_db = [&](const Spectrum<double>& X) {
-        return 10.0 * std::log10(band_power(X, &w_all, ref, lo, hi, settled) /
-                                 band_power(X, nullptr, ref, lo, hi, settled));
-    };
-    const double talker_db = gain_db(talker), rear_db = gain_db(rear);
+    const double talker_db = test::beam_gain_db(take.talker, w_all, ref, 1024, 512, 16000.0, settled);
+    const double rear_db = test::beam_gain_db(take.rear, w_all, ref, 1024, 512, 16000.0, settled);
     EXPECT_LT(std::abs(talker_db), 1.0);
     EXPECT_LT(rear_db, -6.0);
 }
@@ -263,7 +237,7 @@ TEST(PipelineExport, ChannelsNameTheKeptSourceColumns) {
     EXPECT_FALSE(dropped.cal->gate_thr);
     EXPECT_FALSE(dropped.cal->g_wpe);
     EXPECT_EQ(dropped.cal->wpe_taps, 10);
-    EXPECT_TRUE(dropped.cal->meta.empty());
+    EXPECT_EQ(dropped.cal->meta.begin().key(), "omni_ch");  // the wind facts of the run
 
     const ProcessResult picked = process(array_take(8, 1.0), 16000, small_cfg({{"drop_odd_channels", false}}),
                                          std::vector<long long>{4, 6, 7}, false, std::nullopt, std::nullopt,
