@@ -28,6 +28,12 @@ void FrameScratch::size(Index nfft, Index hop, Index F, Index M) {
     y.assign(static_cast<std::size_t>(hop), 0.0);
 }
 
+void FrameScratch::size_bands(std::size_t lf_bands, std::size_t gate_bands) {
+    lb_ex.assign(lf_bands, 0.0);
+    lb_sorted.assign(lf_bands, 0.0);
+    band_has_bins.assign(gate_bands, 0);
+}
+
 namespace {
 
 double speech_mean(const StreamState& s, std::span<const double> v) {
@@ -205,7 +211,7 @@ void stage_output_gains(StreamState& s) {
     if (s.eq && s.use_eq) {
         for (Index f = 0; f < s.F; ++f) fr.Gtot[f] *= (*s.eq)[f];
     }
-    if (!s.lb || !s.run.lb_out) return;
+    if (!s.lb || !s.run.lb_out_active) return;
     const LfBurstOut& lo = *s.run.lb_out;
     for (Index f = 0; f < lo.k && f < s.F; ++f) fr.Y[f] = (1.0 - lo.wf[f]) * fr.Y[f] + lo.wf[f] * lo.Xo[f];
     if (!s.cfg.lf_burst_floor_db) return;
@@ -240,6 +246,7 @@ std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameR
     timed(s, Stage::Analysis, [&] { analysis(s); });
     timed(s, Stage::Dereverb, [&] { stage_dereverb_stored(s); });
     timed(s, Stage::Beam, [&] { stage_beam(s); });
+    timed(s, Stage::LfBurst, [&] { stage_lf_burst(s); });
     fr.has_Zn = false;
     fr.h_bypass = 0.0;
     fr.pause_now = false;
@@ -251,6 +258,8 @@ std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameR
     timed(s, Stage::NrStrength, [&] { stage_nr_strength(s); });
     timed(s, Stage::StationaryNr, [&] { stage_stationary_nr(s); });
     timed(s, Stage::DynamicPost, [&] { stage_dynamic_post(s); });
+    timed(s, Stage::BandGate, [&] { stage_band_gate(s); });
+    timed(s, Stage::FrontMask, [&] { stage_front_mask(s); });
     timed(s, Stage::OutputGains, [&] { stage_output_gains(s); });
     timed(s, Stage::Synthesis, [&] { synthesis(s, trace); });
     timed(s, Stage::LevelAnchor, [&] { stage_level_anchor(s); });

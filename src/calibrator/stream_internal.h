@@ -179,7 +179,8 @@ struct RunState {
     std::optional<RVec> abm_yy;
     // LF burst.
     double lb_a = 0.0;
-    std::optional<LfBurstOut> lb_out;
+    std::optional<LfBurstOut> lb_out;  // storage of the correction, made on the first frame
+    bool lb_out_active = false;        // a correction is present for this frame
     std::optional<RVec> lb_pb, lb_po;
     // Post-filter strengths for this stream.
     double stat_nr = 0.0, dyn_post = 0.0;
@@ -229,6 +230,8 @@ struct FrameScratch {
     RVec det, Pn_now, Nn_min;  // F: detection floor, null-beam power and its minimum (live floor); det also Ndyn
     bool pause_now = false;
     RVec g, g2;                // F: a gain before and after smoothing across frequency
+    RVec lb_ex, lb_sorted;     // per LF-burst band: the excess in dB, and sorted
+    std::vector<char> band_has_bins;  // per gate band
     double nr_s = 1.0;
     double h_bypass = 0.0;
     std::vector<cplx> wc;    // (F, M): the weights applied this frame (noise guard)
@@ -237,6 +240,7 @@ struct FrameScratch {
     RVec out;                // nfft: synthesised frame
     RVec y;                  // hop: the frame's output
     void size(Index nfft, Index hop, Index F, Index M);
+    void size_bands(std::size_t lf_bands, std::size_t gate_bands);
 };
 
 // The frame step's stages, in order, for the optional per-stage timing of benchmarks.
@@ -355,5 +359,9 @@ void stage_live_floor(StreamState& s);
 void stage_nr_strength(StreamState& s);
 void stage_stationary_nr(StreamState& s);
 void stage_dynamic_post(StreamState& s);
+// stream_front.cpp
+void stage_lf_burst(StreamState& s);
+void stage_band_gate(StreamState& s);
+void stage_front_mask(StreamState& s);
 
 }  // namespace kvr::calibrator::stream
