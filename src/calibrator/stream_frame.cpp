@@ -21,6 +21,8 @@ void FrameScratch::size(Index nfft, Index hop, Index F, Index M) {
     Zn.assign(f * static_cast<std::size_t>(std::max<Index>(M - 1, 0)), {});
     wc.assign(f * m, {});
     for (RVec* v : {&det, &Pn_now, &Nn_min, &g, &g2}) v->assign(f, 0.0);
+    lf_ch.assign(m, 0.0);
+    per_capsule.assign(m, 0.0);
     ng_D.assign(m, {});
     ng_PD.assign(m, {});
     Z.assign(f, {});
@@ -241,15 +243,16 @@ double level_anchor(const StreamState& s) {
 
 std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameRecord>>& trace,
                                 std::optional<std::vector<AgcRecord>>& agc_trace) {
-    (void)agc_trace;
     FrameScratch& fr = s.frame;
+    fr.has_Zn = false;
+    fr.h_bypass = 0.0;
+    fr.pause_now = false;
     timed(s, Stage::Analysis, [&] { analysis(s); });
     timed(s, Stage::Dereverb, [&] { stage_dereverb_stored(s); });
     timed(s, Stage::Beam, [&] { stage_beam(s); });
     timed(s, Stage::LfBurst, [&] { stage_lf_burst(s); });
-    fr.has_Zn = false;
-    fr.h_bypass = 0.0;
-    fr.pause_now = false;
+    timed(s, Stage::WindDetect, [&] { stage_wind_detect(s); });
+    timed(s, Stage::WindFallback, [&] { stage_wind_fallback(s); });
     timed(s, Stage::NullBeam, [&] {
         stage_null_beam(s);
         if (trace) append_trace_record(s, *trace);
@@ -263,6 +266,7 @@ std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameR
     timed(s, Stage::OutputGains, [&] { stage_output_gains(s); });
     timed(s, Stage::Synthesis, [&] { synthesis(s, trace); });
     timed(s, Stage::LevelAnchor, [&] { stage_level_anchor(s); });
+    if (s.cfg.live_agc && s.use_agc) timed(s, Stage::Agc, [&] { stage_agc(s, agc_trace); });
     return fr.y;
 }
 

@@ -232,6 +232,7 @@ struct FrameScratch {
     RVec g, g2;                // F: a gain before and after smoothing across frequency
     RVec lb_ex, lb_sorted;     // per LF-burst band: the excess in dB, and sorted
     std::vector<char> band_has_bins;  // per gate band
+    RVec lf_ch, per_capsule;   // M: low-band level per capsule (dB); a per-capsule working value
     double nr_s = 1.0;
     double h_bypass = 0.0;
     std::vector<cplx> wc;    // (F, M): the weights applied this frame (noise guard)
@@ -363,5 +364,9 @@ void stage_dynamic_post(StreamState& s);
 void stage_lf_burst(StreamState& s);
 void stage_band_gate(StreamState& s);
 void stage_front_mask(StreamState& s);
+// stream_wind.cpp
+void stage_wind_detect(StreamState& s);
+void stage_wind_fallback(StreamState& s);
+void stage_agc(StreamState& s, std::optional<std::vector<AgcRecord>>& agc_trace);
 
 }  // namespace kvr::calibrator::stream
