@@ -22,6 +22,8 @@ void FrameScratch::size(Index nfft, Index hop, Index F, Index M) {
     wc.assign(f * m, {});
     for (RVec* v : {&det, &Pn_now, &Nn_min, &g, &g2}) v->assign(f, 0.0);
     lf_ch.assign(m, 0.0);
+    xx.assign(f * m * m, {});
+    ok.assign(f, 0);
     per_capsule.assign(m, 0.0);
     ng_D.assign(m, {});
     ng_PD.assign(m, {});
@@ -263,6 +265,7 @@ std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameR
     timed(s, Stage::DynamicPost, [&] { stage_dynamic_post(s); });
     timed(s, Stage::BandGate, [&] { stage_band_gate(s); });
     timed(s, Stage::FrontMask, [&] { stage_front_mask(s); });
+    timed(s, Stage::LiveBeam, [&] { stage_live_beam(s); });
     timed(s, Stage::OutputGains, [&] { stage_output_gains(s); });
     timed(s, Stage::Synthesis, [&] { synthesis(s, trace); });
     timed(s, Stage::LevelAnchor, [&] { stage_level_anchor(s); });

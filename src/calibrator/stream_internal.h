@@ -233,6 +233,8 @@ struct FrameScratch {
     RVec lb_ex, lb_sorted;     // per LF-burst band: the excess in dB, and sorted
     std::vector<char> band_has_bins;  // per gate band
     RVec lf_ch, per_capsule;   // M: low-band level per capsule (dB); a per-capsule working value
+    std::vector<cplx> xx;      // (F, M, M): the frame's outer products (live nulls and steering)
+    std::vector<char> ok;      // F: bins whose live noise covariance is old enough to solve
     double nr_s = 1.0;
     double h_bypass = 0.0;
     std::vector<cplx> wc;    // (F, M): the weights applied this frame (noise guard)
@@ -368,5 +370,7 @@ void stage_front_mask(StreamState& s);
 void stage_wind_detect(StreamState& s);
 void stage_wind_fallback(StreamState& s);
 void stage_agc(StreamState& s, std::optional<std::vector<AgcRecord>>& agc_trace);
+// stream_live_beam.cpp
+void stage_live_beam(StreamState& s);
 
 }  // namespace kvr::calibrator::stream
