@@ -38,6 +38,14 @@ void FrameScratch::size_bands(std::size_t lf_bands, std::size_t gate_bands) {
     band_has_bins.assign(gate_bands, 0);
 }
 
+void FrameScratch::size_live_dereverb(std::size_t K, std::size_t bins, std::size_t M) {
+    lw_v.assign(K, {});
+    lw_Riv.assign(K, {});
+    lw_u.assign(K, {});
+    lw_y.assign(bins * M, {});
+    lw_z.assign(bins * M, {});
+}
+
 namespace {
 
 double speech_mean(const StreamState& s, std::span<const double> v) {
@@ -250,7 +258,13 @@ std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameR
     fr.h_bypass = 0.0;
     fr.pause_now = false;
     timed(s, Stage::Analysis, [&] { analysis(s); });
-    timed(s, Stage::Dereverb, [&] { stage_dereverb_stored(s); });
+    timed(s, Stage::Dereverb, [&] {
+        if (s.lw) {
+            stage_dereverb_live(s);
+        } else {
+            stage_dereverb_stored(s);
+        }
+    });
     timed(s, Stage::Beam, [&] { stage_beam(s); });
     timed(s, Stage::LfBurst, [&] { stage_lf_burst(s); });
     timed(s, Stage::WindDetect, [&] { stage_wind_detect(s); });

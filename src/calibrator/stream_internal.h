@@ -235,6 +235,8 @@ struct FrameScratch {
     RVec lf_ch, per_capsule;   // M: low-band level per capsule (dB); a per-capsule working value
     std::vector<cplx> xx;      // (F, M, M): the frame's outer products (live nulls and steering)
     std::vector<char> ok;      // F: bins whose live noise covariance is old enough to solve
+    std::vector<cplx> lw_v, lw_Riv, lw_u;  // K: stacked delayed frames, the RLS gain, v^H Ri (live dereverberation)
+    std::vector<cplx> lw_y, lw_z;          // (live bins, M): observed spectrum and prediction error
     double nr_s = 1.0;
     double h_bypass = 0.0;
     std::vector<cplx> wc;    // (F, M): the weights applied this frame (noise guard)
@@ -244,6 +246,7 @@ struct FrameScratch {
     RVec y;                  // hop: the frame's output
     void size(Index nfft, Index hop, Index F, Index M);
     void size_bands(std::size_t lf_bands, std::size_t gate_bands);
+    void size_live_dereverb(std::size_t K, std::size_t bins, std::size_t M);
 };
 
 // The frame step's stages, in order, for the optional per-stage timing of benchmarks.
@@ -372,5 +375,9 @@ void stage_wind_fallback(StreamState& s);
 void stage_agc(StreamState& s, std::optional<std::vector<AgcRecord>>& agc_trace);
 // stream_live_beam.cpp
 void stage_live_beam(StreamState& s);
+// stream_live_wpe.cpp
+// The blend weight of the live dereverberation (trust or auto pair); nothing when neither pair is set.
+std::optional<double> live_blend_weight(const StreamState& s);
+void stage_dereverb_live(StreamState& s);
 
 }  // namespace kvr::calibrator::stream
