@@ -51,6 +51,13 @@ CalFile bench_calibration(int M, long long sr) {
     }
     cal.kappa = CalFile::RealArray(Shape{F}, 1.0);
     cal.eq = CalFile::RealArray(Shape{F}, 1.0);
+    cal.gate_thr = CalFile::RealArray(Shape{1}, 0.0);
+    nlohmann::ordered_json grads = nlohmann::ordered_json::array(), sign = nlohmann::ordered_json::array();
+    for (int m = 1; m < M; ++m) {
+        grads.push_back(m);
+        sign.push_back(1.0);
+    }
+    cal.meta["front"] = {{"omni", 0}, {"grads", grads}, {"sign", sign}};
     return cal;
 }
 
@@ -144,11 +151,28 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
+// The live tuning as products run it: live floor, nulls and steering, front mask and gate, band gate, dynamic
+// post filter, LF burst, and (full) live dereverberation.
+UBFConfig live_tuning(bool wpe) {
+    UBFConfig cfg;
+    cfg.live_noise = cfg.live_nulls = cfg.live_steer = cfg.stream_front_mask = cfg.gate = cfg.lf_burst = true;
+    cfg.dyn_post = 0.7;
+    cfg.front_gate_db = -18.0;
+    cfg.live_wpe = wpe;
+    return cfg;
+}
+
 int main() {
     std::printf("UBFStream, blocks of 4800 samples, nfft 1024, hop 512, one core.\n");
-    std::printf("Targets: set with the complete engine (live nulls, steering and dereverberation); none yet.\n");
+    std::printf("Targets: live tuning without live dereverberation >= 20x real time at 16 kHz for M = 4, 6, 8; with it\n"
+                "         >= 8x for M = 4 and >= 2x for M = 8 at 16 and 48 kHz; 0 allocations per frame outside the\n"
+                "         recomputation frames of live nulls and steering; flat memory.\n");
     for (long long sr : {16000LL, 48000LL}) {
-        for (int M : {2, 4, 6, 8}) print("default", M, sr, measure(M, sr, UBFConfig{}));
+        for (int M : {2, 4, 6, 8}) {
+            print("default", M, sr, measure(M, sr, UBFConfig{}));
+            print("live", M, sr, measure(M, sr, live_tuning(false)));
+            print("live+WPE", M, sr, measure(M, sr, live_tuning(true)));
+        }
     }
     return 0;
 }

@@ -166,26 +166,23 @@ TEST(StreamFrontMaskTest, CueLogisticAndFloor) {
     }
 }
 
-TEST(StreamFrontMaskTest, HighBandFillAndOutputSwitch) {
-    // At 12 kHz the top bin lies at exactly 6000 Hz: nothing is filled, the top bin keeps its own mask.
-    UBFStream low(front_calibration(1), front_on(), 12000);
-    StreamState& s = low.state();
+// The output mask of one frame whose top bin comes from behind and every other bin from the front.
+double top_bin_gain(StreamState& s) {
     for (Index k = 0; k < s.F; ++k) {
         s.frame.X[k * 2] = 1.0;
         s.frame.X[k * 2 + 1] = k == s.F - 1 ? cplx(-1.0, 0.0) : cplx(1.0, 0.0);
     }
     std::fill(s.frame.Gtot.begin(), s.frame.Gtot.end(), 1.0);
     stage_front_mask(s);
-    EXPECT_NEAR(s.frame.Gtot[s.F - 1], s.fm_floor, 1e-4);
+    return s.frame.Gtot[s.F - 1];
+}
+
+TEST(StreamFrontMaskTest, HighBandFillAndOutputSwitch) {
+    // At 12 kHz the top bin lies at exactly 6000 Hz: nothing is filled, the top bin keeps its own mask.
+    UBFStream low(front_calibration(1), front_on(), 12000);
+    EXPECT_NEAR(top_bin_gain(low.state()), low.state().fm_floor, 1e-4);
     UBFStream high(front_calibration(1), front_on());
-    StreamState& h = high.state();
-    for (Index k = 0; k < h.F; ++k) {
-        h.frame.X[k * 2] = 1.0;
-        h.frame.X[k * 2 + 1] = k == h.F - 1 ? cplx(-1.0, 0.0) : cplx(1.0, 0.0);
-    }
-    std::fill(h.frame.Gtot.begin(), h.frame.Gtot.end(), 1.0);
-    stage_front_mask(h);
-    EXPECT_EQ(h.frame.Gtot[h.F - 1], h.frame.Gtot[200]);
+    EXPECT_EQ(top_bin_gain(high.state()), high.state().frame.Gtot[200]);
 
     UBFConfig off = front_on();
     off.front_mask_output = false;
