@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calibrator/beamformer.h"
+#include "calibrator/core.h"
 #include "calibrator/stream.h"
 #include "calibrator/stream_internal.h"
 #include "stream_fixtures.h"
@@ -196,6 +197,63 @@ TEST(StreamLiveNullsSceneTest, AnInterfererBehindIsNulledWhileTheTalkerKeepsItsG
     };
     EXPECT_LE(response_db(w, true), response_db(*cal.w, true) - 10.0);
     EXPECT_NEAR(response_db(w, false), 0.0, 1.0);
+}
+
+}  // namespace
+}  // namespace kvr::calibrator::stream
+
+namespace kvr::calibrator::stream {
+namespace {
+
+TEST(StreamLiveSteeringSceneTest, SteeringFollowsATalkerOffTheCalibratedDirection) {
+    // A coincident omni and two figure-eights (toward +Y and +X): a plane wave from azimuth a reaches them with
+    // gains 1, cos(a), sin(a). The calibration steers at 0 degrees; the talker speaks from 20 degrees.
+    const double sr = 16000, pi = 3.141592653589793, a = 20.0 * pi / 180.0;
+    const Index n = static_cast<Index>(8.0 * sr);
+    const test::Scene talk = test::two_capsule_scene(8.0, 0.0, {{0.6, 3.0}, {3.8, 7.4}});
+    std::mt19937 rng(4);
+    std::normal_distribution<double> g(0.0, 1.0);
+    const double sigma = 3e-3;
+    NdArray<double> x({n, 3});
+    const double gains[3] = {1.0, std::cos(a), std::sin(a)};
+    for (Index i = 0; i < n; ++i) {
+        for (Index m = 0; m < 3; ++m) x(i, m) = gains[m] * talk.talker[i] + sigma * g(rng);
+    }
+    CalFile cal = hand_calibration(3, 512, 256, 16000);
+    cal.d = CalFile::ComplexArray(Shape{257, 3});
+    for (Index f = 0; f < 257; ++f) {
+        (*cal.d)(f, 0) = 1.0;
+        (*cal.d)(f, 1) = 1.0;
+        (*cal.w)(f, 0) = 0.5;
+        (*cal.w)(f, 1) = 0.5;
+        (*cal.w)(f, 2) = 0.0;
+    }
+    cal.nb = CalFile::RealArray(Shape{257}, sigma * sigma * 256.0 * 0.5);
+    cal.meta["front"] = {{"omni", 0}, {"grads", {1}}, {"sign", {1.0}}, {"lobe", {0.9}}};
+    UBFConfig cfg = nulls();
+    cfg.live_steer = true;
+    cfg.stream_front_mask = true;
+    cfg.front_mask_output = false;
+    UBFStream e(cal, cfg);
+    e.process(x);
+    const CArray& d = *e.state().beam.d;
+    const CArray& B = *e.state().beam.B;
+    // The talker's power per bin weighs how far each bin's steering went toward sin(20 degrees) on capsule 2.
+    const Spectrum<double> T = stft(NdArray<double>({n}, talk.talker), 512, 256);
+    double toward = 0.0, weight = 0.0;
+    for (Index f = 20; f < 120; ++f) {  // about 600 Hz to 3.7 kHz
+        double p = 0.0;
+        for (Index t = 0; t < T.dim(1); ++t) p += std::norm(T(f, t));
+        toward += p * d(f, 2).real();
+        weight += p;
+        for (Index j = 0; j < 2; ++j) {
+            cplx dhb = 0.0;
+            for (Index m = 0; m < 3; ++m) dhb += std::conj(d(f, m)) * B(f, m, j);
+            EXPECT_LT(std::abs(dhb), 1e-10) << f;
+        }
+    }
+    EXPECT_GT(toward / weight, 0.5 * std::sin(a));
+    EXPECT_LT(toward / weight, 1.5 * std::sin(a));
 }
 
 }  // namespace
