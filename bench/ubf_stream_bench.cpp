@@ -77,7 +77,7 @@ NdArray<double> bench_capture(int M, long long sr) {
 
 struct Figures {
     double us_per_frame = 0, realtime = 0, allocs_per_frame = 0;
-    long long rss_1min = 0, rss_10min = 0;
+    long long rss_1min = 0, rss_10min = 0, series_1min = 0, series_10min = 0;
     std::vector<double> stage_seconds;
 };
 
@@ -108,6 +108,7 @@ Figures measure(int M, long long sr, const UBFConfig& cfg) {
     long long frames = 0;
     const double seconds = stream_minutes(engine, blocks, 1, frames);
     out.rss_1min = resident_kib();
+    out.series_1min = static_cast<long long>(engine.state().traces.bytes() / 1024);
     out.us_per_frame = seconds / static_cast<double>(frames) * 1e6;
     out.realtime = 60.0 / seconds;
     // Steady state over nine more minutes. Each process call makes two allocations of its own (the converted block
@@ -121,13 +122,16 @@ Figures measure(int M, long long sr, const UBFConfig& cfg) {
     const long long calls = 9 * static_cast<long long>(blocks.size());
     out.allocs_per_frame = static_cast<double>(g_allocations.load() - before - 2 * calls) / static_cast<double>(frames_steady);
     out.rss_10min = resident_kib();
+    out.series_10min = static_cast<long long>(engine.state().traces.bytes() / 1024);
     out.stage_seconds.assign(clock.seconds.begin(), clock.seconds.end());
     return out;
 }
 
 void print(const char* tuning, int M, long long sr, const Figures& f) {
-    std::printf("%-10s M=%d %5lld Hz: %8.2f us/frame, %7.1fx real time, %.3f allocations/frame, RSS %lld KiB after 1 min, %lld KiB after 10 min\n",
-                tuning, M, sr, f.us_per_frame, f.realtime, f.allocs_per_frame, f.rss_1min, f.rss_10min);
+    std::printf("%-10s M=%d %5lld Hz: %8.2f us/frame, %7.1fx real time, %.3f allocations/frame, RSS %lld KiB after 1 min, "
+                "%lld KiB after 10 min (diagnostic series, bounded at 2^20 entries: %lld and %lld KiB)\n",
+                tuning, M, sr, f.us_per_frame, f.realtime, f.allocs_per_frame, f.rss_1min, f.rss_10min, f.series_1min,
+                f.series_10min);
     double total = 0;
     for (double s : f.stage_seconds) total += s;
     std::printf("           stage shares:");

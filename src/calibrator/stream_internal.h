@@ -91,6 +91,7 @@ public:
     double value(std::size_t i) const { return row(i)[0]; }
     double latest() const { return row(count_ - 1)[0]; }
     std::vector<double> values() const;  // first value of every row, oldest first
+    std::size_t bytes() const { return data_.capacity() * sizeof(double); }  // storage held
 
     bool operator==(const BoundedSeries& other) const;
 
@@ -215,6 +216,9 @@ struct BeamState {
 // The diagnostic series that reset empties.
 struct TraceSeries {
     BoundedSeries lb_trace{1}, lb_ex{1}, snr_trace{1}, wpe_trace{1}, wpe_dr_trace{1};
+    std::size_t bytes() const {
+        return lb_trace.bytes() + lb_ex.bytes() + snr_trace.bytes() + wpe_trace.bytes() + wpe_dr_trace.bytes();
+    }
     bool operator==(const TraceSeries&) const = default;
 };
 
