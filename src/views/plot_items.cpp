@@ -190,12 +190,34 @@ void SampleCurve::draw(QCPPainter* painter) {
                        clamp_pixel(mValueAxis->coordToPixel(y_[point])));
     };
     if (connect_ == Connect::pairs) {
+        // Strokes that overlap in one pixel column are drawn as their union: the same pixels, without painting
+        // a column once per bucket (a long recording has several buckets per pixel).
         QVector<QLineF> strokes;
-        strokes.reserve(static_cast<qsizetype>(end - begin));
+        strokes.reserve(static_cast<qsizetype>(std::min<std::size_t>(end - begin, 4096)));
+        double column = std::numeric_limits<double>::quiet_NaN();
+        double top = 0.0;
+        double bottom = 0.0;
+        auto flush = [&] {
+            if (!std::isnan(column)) strokes.append(QLineF(column, top, column, bottom));
+        };
         for (std::size_t i = begin; i < end; ++i) {
             if (std::isnan(y_[2 * i]) || std::isnan(y_[2 * i + 1])) continue;
-            strokes.append(QLineF(pixel(2 * i), pixel(2 * i + 1)));
+            const QPointF a = pixel(2 * i);
+            const QPointF b = pixel(2 * i + 1);
+            const double x = std::round(a.x());
+            const double y0 = std::min(a.y(), b.y());
+            const double y1 = std::max(a.y(), b.y());
+            if (x == column && y0 <= bottom && y1 >= top) {
+                top = std::min(top, y0);
+                bottom = std::max(bottom, y1);
+                continue;
+            }
+            flush();
+            column = x;
+            top = y0;
+            bottom = y1;
         }
+        flush();
         painter->drawLines(strokes);
         return;
     }
