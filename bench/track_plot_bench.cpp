@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "views/spectrogram_internal.h"
@@ -35,9 +34,11 @@ int main(int argc, char** argv) {
     constexpr std::size_t channels = 12;
     constexpr std::size_t frames = std::size_t{rate} * 600;
     auto recording = std::make_shared<std::vector<float>>(frames * channels);
-    std::mt19937 rng(1);
-    std::normal_distribution<float> noise(0.0f, 0.2f);
-    for (float& x : *recording) x = noise(rng);
+    std::uint32_t state = 1;  // a cheap generator: the figures are about drawing, not about the noise
+    for (float& x : *recording) {
+        state = state * 1664525u + 1013904223u;
+        x = static_cast<float>(static_cast<std::int32_t>(state)) * (0.4f / 2147483648.0f);
+    }
     const kvr::dsp::AudioView view{recording->data(), frames, channels, false};
 
     std::vector<std::unique_ptr<kvr::views::WaveformPlot>> plots;
@@ -80,14 +81,20 @@ int main(int argc, char** argv) {
     std::vector<double> append;
     std::int64_t valid = 0;
     for (auto& plot : plots) plot->clear_audio();
+    std::vector<double> append_data;
     while (valid + 10 * rate <= static_cast<std::int64_t>(frames)) {
         valid += 10 * rate;
         const auto start = Clock::now();
-        redraw_all(valid);
+        for (std::size_t c = 0; c < channels; ++c) {
+            plots[c]->set_audio(kvr::views::PlotAudio::column(view, c, recording), rate, valid);
+        }
+        append_data.push_back(ms_since(start));
+        for (auto& plot : plots) plot->replot(QCustomPlot::rpImmediateRefresh);
         append.push_back(ms_since(start));
     }
     std::printf("append one 10 s chunk to 12 plots and redraw: median %.2f ms over %zu chunks (target <= 16 ms)\n",
                 median(append), append.size());
+    std::printf("  of which envelopes %.2f ms\n", median(append_data));
 
     std::vector<float> channel(frames);
     for (std::size_t i = 0; i < frames; ++i) channel[i] = (*recording)[i * channels];

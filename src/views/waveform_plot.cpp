@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "views/colour_maps.h"
 #include "views/plot_items.h"
@@ -54,6 +56,23 @@ void style_lane(PlotLane* lane, QMargins margins) {
     lane->axis(QCPAxis::atBottom)->setPadding(0);
 }
 
+// The summaries of one buffer's columns, shared by every plot that shows one of them while it is alive. A
+// buffer without an owner gets summaries of its own. GUI thread only.
+std::shared_ptr<ColumnSummaries> summaries_for(const void* owner, const float* base, std::size_t frames,
+                                               std::size_t columns) {
+    using Key = std::tuple<const void*, const float*, std::size_t, std::size_t>;
+    static std::map<Key, std::weak_ptr<ColumnSummaries>> shared;
+    if (owner == nullptr) return std::make_shared<ColumnSummaries>(base, frames, columns);
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<ColumnSummaries>& slot = shared[Key{owner, base, frames, columns}];
+    std::shared_ptr<ColumnSummaries> summaries = slot.lock();
+    if (!summaries) {
+        summaries = std::make_shared<ColumnSummaries>(base, frames, columns);
+        slot = summaries;
+    }
+    return summaries;
+}
+
 std::optional<std::array<QRgb, 256>> plot_colour_table() {
     if (auto magma = colour_map_lookup("magma")) return magma;
     return colour_map_lookup("viridis");
@@ -81,7 +100,7 @@ PlotAudio PlotAudio::of(dsp::AudioView view, std::shared_ptr<const void> owner) 
 
 PlotAudio PlotAudio::column(dsp::AudioView view, std::size_t channel, std::shared_ptr<const void> owner) {
     const std::size_t stride = view.one_d ? 1 : view.channels;
-    return {view.data + channel, view.frames, 1, stride, true, std::move(owner)};
+    return {view.data + channel, view.frames, 1, stride, true, std::move(owner), channel};
 }
 
 PlotAudio PlotAudio::mono(std::shared_ptr<const std::vector<float>> samples) {
@@ -241,13 +260,13 @@ void WaveformPlot::extend_mix(std::size_t rows) {
 void WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end) {
     const bool same = _has_raw && audio.owner == _raw.owner && audio.data == _raw.data &&
                       audio.frames == _raw.frames && audio.channels == _raw.channels &&
-                      audio.stride == _raw.stride && audio.one_d == _raw.one_d;
+                      audio.stride == _raw.stride && audio.one_d == _raw.one_d && audio.column_index == _raw.column_index;
     // Samples summarised so far: the valid part, or the whole buffer when it is drawn whole.
     std::size_t extent = audio.frames;
     if (valid_end && *valid_end > 0 && audio.frames > 2 * DOWNSAMPLE_BUCKETS_) {
         extent = static_cast<std::size_t>(std::min<std::int64_t>(*valid_end, static_cast<std::int64_t>(audio.frames)));
     }
-    const bool mixed = !audio.one_d && audio.channels != 2 && audio.channels != 1;
+    const bool mixed = !audio.one_d && audio.channels > 2;
     if (!same || extent < _summary_extent) {
         _raw = audio;
         _has_raw = true;
@@ -255,18 +274,29 @@ void WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
         _mix.clear();
         _mixed_rows = 0;
         if (mixed) {
-            _channels.push_back({});
-        } else if (!audio.one_d && audio.channels == 2) {
-            _channels.push_back({{audio.data, audio.frames, audio.stride}, {}});
-            _channels.push_back({{audio.data + 1, audio.frames, audio.stride}, {}});
+            _mix.resize(audio.frames);
+            Channel channel;
+            channel.view = {_mix.data(), _mix.size(), 1};
+            channel.summaries = summaries_for(nullptr, _mix.data(), _mix.size(), 1);
+            _channels.push_back(std::move(channel));
         } else {
-            _channels.push_back({{audio.data, audio.frames, audio.stride}, {}});
+            // A column of an interleaved buffer (raw channel), a frames x 2 or x 1 buffer, or a mono array.
+            const std::size_t first = audio.one_d ? audio.column_index : 0;
+            const float* base = audio.data - first;
+            const std::size_t width = audio.stride;
+            auto summaries = summaries_for(audio.owner.get(), base, audio.frames, width);
+            if (same) summaries->clear();  // the valid end shrank: rows past it are being written again
+            const std::size_t drawn = audio.one_d ? 1 : std::min<std::size_t>(audio.channels, 2);
+            for (std::size_t c = 0; c < drawn; ++c) {
+                Channel channel;
+                channel.view = summaries->view(first + c);
+                channel.summaries = summaries;
+                channel.column = first + c;
+                _channels.push_back(std::move(channel));
+            }
         }
     }
-    if (mixed) {
-        extend_mix(extent);
-        _channels[0].view = {_mix.data(), _mix.size(), 1};
-    }
+    if (mixed) extend_mix(extent);
     _summary_extent = extent;
 }
 
@@ -341,22 +371,24 @@ void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
         target->clear_data();
         return;
     }
-    channel.pyramid.extend(channel.view, n_buckets * bucket);
-    std::vector<float> lo;
-    std::vector<float> hi;
-    bucket_min_max(channel.pyramid, channel.view, bucket, n_buckets, lo, hi);
+    const ColumnSummaries::Buckets& extremes = channel.summaries->buckets(bucket, n_buckets);
+    const std::size_t columns = channel.summaries->columns();
+    auto lo = [&](std::size_t i) { return extremes.lo[i * columns + channel.column]; };
+    auto hi = [&](std::size_t i) { return extremes.hi[i * columns + channel.column]; };
     double px = vb->pixel_height();
     if (!std::isfinite(px) || px <= 0) px = 0.005;
     const auto half = static_cast<float>(0.5 * px);
     std::vector<float> y(2 * n_buckets);
     for (std::size_t i = 0; i < n_buckets; ++i) {
-        if (lo[i] > hi[i]) {  // nothing but NaN in the bucket: no stroke
+        const float l = lo(i);
+        const float h = hi(i);
+        if (l > h) {  // nothing but NaN in the bucket: no stroke
             y[2 * i] = y[2 * i + 1] = std::nanf("");
             continue;
         }
-        const float mid = 0.5f * (lo[i] + hi[i]);
-        y[2 * i] = std::min(lo[i], mid - half);
-        y[2 * i + 1] = std::max(hi[i], mid + half);
+        const float mid = 0.5f * (l + h);
+        y[2 * i] = std::min(l, mid - half);
+        y[2 * i + 1] = std::max(h, mid + half);
     }
     target->set_data(std::move(y), SampleCurve::Connect::pairs, _sr, static_cast<double>(bucket),
                      static_cast<double>(bucket) * 0.5);

@@ -35,6 +35,8 @@ struct PlotAudio {
     std::size_t stride = 1;
     bool one_d = true;
     std::shared_ptr<const void> owner;
+    // For a column of an interleaved buffer: its index (data - column_index is the first frame).
+    std::size_t column_index = 0;
 
     static PlotAudio of(dsp::AudioView view, std::shared_ptr<const void> owner = {});
     // Column `channel` of `view`, as a one-dimensional array.
@@ -87,10 +89,12 @@ protected:
 private:
     friend struct WaveformPlotAccess;  // tests
 
-    // One drawn channel: its samples and the min/max summary of its valid part.
+    // One drawn channel: its samples and the min/max summaries of its buffer's valid part, shared by the plots
+    // of one recording's columns, which also keep the buckets last drawn.
     struct Channel {
         ChannelView view;
-        MinMaxPyramid pyramid;
+        std::shared_ptr<ColumnSummaries> summaries;
+        std::size_t column = 0;
     };
 
     void _retranslate_ui();

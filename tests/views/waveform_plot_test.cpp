@@ -82,42 +82,60 @@ TEST_F(PlotTest, SilentStretchIsAOnePixelBand) {
     EXPECT_NEAR(c->y_at(1), px / 2, 1e-7);
 }
 
+// Strokes of `column` of a frames x width recording drawn with `valid` leading frames, against the direct
+// computation.
+void expect_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width, std::size_t column,
+                    std::size_t valid) {
+    WaveformPlotAccess a{plot};
+    const std::size_t bucket = std::max<std::size_t>(1, valid / 4000);
+    SampleCurve* c = a.curve();
+    ASSERT_EQ(c->point_count(), 2 * (valid / bucket));
+    const double px = 2.0 / a.main()->rect().height();
+    for (std::size_t b = 0; b < valid / bucket; ++b) {
+        float lo = 10, hi = -10;
+        for (std::size_t i = b * bucket; i < (b + 1) * bucket; ++i) {
+            lo = std::min(lo, block[i * width + column]);
+            hi = std::max(hi, block[i * width + column]);
+        }
+        const float mid = 0.5f * (lo + hi);
+        ASSERT_EQ(c->y_at(2 * b), std::min(lo, mid - static_cast<float>(0.5 * px))) << b;
+        ASSERT_EQ(c->y_at(2 * b + 1), std::max(hi, mid + static_cast<float>(0.5 * px))) << b;
+    }
+}
+
 TEST_F(PlotTest, StrokesFollowABufferFilledInPlace) {
-    // A recording's buffer, filled row by row, drawn as a strided column (a raw channel: no copy).
+    // A recording's buffer, filled row by row, drawn as strided columns (raw channels: no copy) by two plots
+    // that share the recording's summaries.
     const std::size_t frames = 200000;
     const std::size_t width = 4;
     auto block = std::make_shared<std::vector<float>>(frames * width, 0.0f);
     const dsp::AudioView view{block->data(), frames, width, false};
+    WaveformPlot other;
+    other.resize(800, 200);
+    other.show();
+    QApplication::processEvents();
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> d(-1.0f, 1.0f);
-    auto check = [&](std::size_t valid) {
-        const std::size_t bucket = std::max<std::size_t>(1, valid / 4000);
-        SampleCurve* c = a.curve();
-        ASSERT_EQ(c->point_count(), 2 * (valid / bucket));
-        const double px = 2.0 / a.main()->rect().height();
-        for (std::size_t b = 0; b < valid / bucket; ++b) {
-            float lo = 10, hi = -10;
-            for (std::size_t i = b * bucket; i < (b + 1) * bucket; ++i) {
-                lo = std::min(lo, (*block)[i * width + 2]);
-                hi = std::max(hi, (*block)[i * width + 2]);
-            }
-            const float mid = 0.5f * (lo + hi);
-            ASSERT_EQ(c->y_at(2 * b), std::min(lo, mid - static_cast<float>(0.5 * px)));
-            ASSERT_EQ(c->y_at(2 * b + 1), std::max(hi, mid + static_cast<float>(0.5 * px)));
-        }
+    auto show = [&](std::size_t valid) {
+        plot.set_audio(PlotAudio::column(view, 2, block), 48000, static_cast<std::int64_t>(valid));
+        other.set_audio(PlotAudio::column(view, 0, block), 48000, static_cast<std::int64_t>(valid));
+        expect_strokes(plot, *block, width, 2, valid);
+        expect_strokes(other, *block, width, 0, valid);
     };
     std::size_t valid = 0;
     for (std::size_t chunk : {9000u, 777u, 60000u, 100000u}) {
         for (std::size_t i = valid * width; i < (valid + chunk) * width; ++i) (*block)[i] = d(rng);
         valid += chunk;
-        plot.set_audio(PlotAudio::column(view, 2, block), 48000, static_cast<std::int64_t>(valid));
-        check(valid);
+        show(valid);
     }
+    // The same buffer again: the buckets are reused, the strokes unchanged.
+    show(valid);
     // Trimmed: the valid end shrinks and the rows past it are recorded again.
     valid = 50000;
     for (std::size_t i = 40000 * width; i < frames * width; ++i) (*block)[i] = 2.0f * d(rng);
-    plot.set_audio(PlotAudio::column(view, 2, block), 48000, static_cast<std::int64_t>(valid));
-    check(valid);
+    show(valid);
+    valid = 150000;
+    show(valid);
 }
 
 TEST_F(PlotTest, ChannelLayouts) {
