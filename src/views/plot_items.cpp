@@ -135,11 +135,29 @@ void PlotLane::mouseReleaseEvent(QMouseEvent* event, const QPointF& start_pos) {
 
 void PlotLane::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
-// ---- SampleCurve -------------------------------------------------------------------------------------------
+// ---- PlotItem ----------------------------------------------------------------------------------------------
 
-SampleCurve::SampleCurve(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {
+PlotItem::PlotItem(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {
     setSelectable(QCP::stNone);
 }
+
+double PlotItem::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
+
+QCPRange PlotItem::getKeyRange(bool& found, QCP::SignDomain) const {
+    found = false;
+    return {};
+}
+
+QCPRange PlotItem::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const {
+    found = false;
+    return {};
+}
+
+void PlotItem::drawLegendIcon(QCPPainter*, const QRectF&) const {}
+
+// ---- SampleCurve -------------------------------------------------------------------------------------------
+
+SampleCurve::SampleCurve(QCPAxis* key_axis, QCPAxis* value_axis) : PlotItem(key_axis, value_axis) {}
 
 void SampleCurve::set_data(std::vector<float> y, Connect connect, double rate, double step, double offset) {
     y_ = std::move(y);
@@ -153,8 +171,6 @@ double SampleCurve::x_at(std::size_t point) const {
     const std::size_t i = connect_ == Connect::pairs ? point / 2 : point;
     return (static_cast<double>(i) * step_ + offset_) / rate_;
 }
-
-double SampleCurve::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
 
 QCPRange SampleCurve::getKeyRange(bool& found, QCP::SignDomain) const {
     found = !y_.empty();
@@ -233,12 +249,9 @@ void SampleCurve::draw(QCPPainter* painter) {
     }
 }
 
-void SampleCurve::drawLegendIcon(QCPPainter*, const QRectF&) const {}
-
 // ---- LevelImage --------------------------------------------------------------------------------------------
 
-LevelImage::LevelImage(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {
-    setSelectable(QCP::stNone);
+LevelImage::LevelImage(QCPAxis* key_axis, QCPAxis* value_axis) : PlotItem(key_axis, value_axis) {
     table_.resize(256);
     for (int i = 0; i < 256; ++i) table_[i] = qRgb(i, i, i);
 }
@@ -272,8 +285,6 @@ void LevelImage::set_image(const SpectrogramResult& values, double low, double h
 
 void LevelImage::clear_image() { image_ = QImage(); }
 
-double LevelImage::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
-
 QCPRange LevelImage::getKeyRange(bool& found, QCP::SignDomain) const {
     found = has_image();
     return {rect_.left(), rect_.right()};
@@ -301,8 +312,6 @@ void LevelImage::draw(QCPPainter* painter) {
     painter->drawImage(visible, image_, source);
 }
 
-void LevelImage::drawLegendIcon(QCPPainter*, const QRectF&) const {}
-
 // ---- ExplicitTicker ----------------------------------------------------------------------------------------
 
 void ExplicitTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
@@ -321,28 +330,11 @@ void ExplicitTicker::generate(const QCPRange& range, const QLocale&, QChar, int,
     }
 }
 
-}  // namespace kvr::views
-
-namespace kvr::views {
-
 // ---- VerticalLine ------------------------------------------------------------------------------------------
 
 VerticalLine::VerticalLine(QCPAxis* key_axis, QCPAxis* value_axis, const QPen& pen)
-    : QCPAbstractPlottable(key_axis, value_axis) {
-    setSelectable(QCP::stNone);
+    : PlotItem(key_axis, value_axis) {
     setPen(pen);
-}
-
-double VerticalLine::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
-
-QCPRange VerticalLine::getKeyRange(bool& found, QCP::SignDomain) const {
-    found = false;
-    return {};
-}
-
-QCPRange VerticalLine::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const {
-    found = false;
-    return {};
 }
 
 void VerticalLine::draw(QCPPainter* painter) {
@@ -355,30 +347,15 @@ void VerticalLine::draw(QCPPainter* painter) {
     painter->drawLine(QLineF(px, lane.top(), px, lane.bottom()));
 }
 
-void VerticalLine::drawLegendIcon(QCPPainter*, const QRectF&) const {}
-
 // ---- CornerText --------------------------------------------------------------------------------------------
 
 CornerText::CornerText(QCPAxis* key_axis, QCPAxis* value_axis, QString text, const QFont& font,
                        const QColor& colour, QPoint offset)
-    : QCPAbstractPlottable(key_axis, value_axis),
+    : PlotItem(key_axis, value_axis),
       text_(std::move(text)),
       font_(font),
       colour_(colour),
       offset_(offset) {
-    setSelectable(QCP::stNone);
-}
-
-double CornerText::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
-
-QCPRange CornerText::getKeyRange(bool& found, QCP::SignDomain) const {
-    found = false;
-    return {};
-}
-
-QCPRange CornerText::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const {
-    found = false;
-    return {};
 }
 
 void CornerText::draw(QCPPainter* painter) {
@@ -389,7 +366,5 @@ void CornerText::draw(QCPPainter* painter) {
     const QRect box(lane.topLeft() + offset_, lane.bottomRight());
     painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, text_);
 }
-
-void CornerText::drawLegendIcon(QCPPainter*, const QRectF&) const {}
 
 }  // namespace kvr::views

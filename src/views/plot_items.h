@@ -63,9 +63,24 @@ private:
     QCPRange drag_start_range_;
 };
 
+// The base of our plottables: not selectable, no data range of its own, no legend icon. Subclasses draw.
+class PlotItem : public QCPAbstractPlottable {
+    Q_OBJECT
+public:
+    PlotItem(QCPAxis* key_axis, QCPAxis* value_axis);
+
+    double selectTest(const QPointF& pos, bool only_selectable, QVariant* details = nullptr) const override;
+    QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
+                           const QCPRange& key_range = QCPRange()) const override;
+
+protected:
+    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
+};
+
 // A curve whose x values follow from the sample index: x(i) = (i * step + offset) / rate, each value used
 // once (line through all points) or twice (pairs: points 2i and 2i+1 share x(i) and form one stroke).
-class SampleCurve : public QCPAbstractPlottable {
+class SampleCurve : public PlotItem {
     Q_OBJECT
 public:
     enum class Connect { all, pairs };
@@ -80,14 +95,12 @@ public:
     double x_at(std::size_t point) const;
     float y_at(std::size_t point) const { return y_[point]; }
 
-    double selectTest(const QPointF& pos, bool only_selectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
                            const QCPRange& key_range = QCPRange()) const override;
 
 protected:
     void draw(QCPPainter* painter) override;
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
     std::vector<float> y_;
@@ -99,7 +112,7 @@ private:
 
 // An image of values (rows x cols, row 0 at the bottom) mapped through a 256-entry colour table with fixed
 // levels (at or below `low` the first entry, at or above `high` the last) and placed in a data rectangle.
-class LevelImage : public QCPAbstractPlottable {
+class LevelImage : public PlotItem {
     Q_OBJECT
 public:
     LevelImage(QCPAxis* key_axis, QCPAxis* value_axis);
@@ -116,14 +129,12 @@ public:
     int colour_index(float value) const;
     const QImage& image() const { return image_; }
 
-    double selectTest(const QPointF& pos, bool only_selectable, QVariant* details = nullptr) const override;
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
     QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
                            const QCPRange& key_range = QCPRange()) const override;
 
 protected:
     void draw(QCPPainter* painter) override;
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
     QList<QRgb> table_;
@@ -146,47 +157,31 @@ private:
     AxisTickLevels levels_;
 };
 
-}  // namespace kvr::views
-
-namespace kvr::views {
-
 // A vertical line across its lane's whole height at one x.
-class VerticalLine : public QCPAbstractPlottable {
+class VerticalLine : public PlotItem {
     Q_OBJECT
 public:
     VerticalLine(QCPAxis* key_axis, QCPAxis* value_axis, const QPen& pen);
     void set_x(double x) { x_ = x; }
     double x() const { return x_; }
 
-    double selectTest(const QPointF& pos, bool only_selectable, QVariant* details = nullptr) const override;
-    QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
-    QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
-                           const QCPRange& key_range = QCPRange()) const override;
-
 protected:
     void draw(QCPPainter* painter) override;
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
     double x_ = 0.0;
 };
 
 // A text pinned to its lane's top-left corner at a pixel offset, whatever the data range.
-class CornerText : public QCPAbstractPlottable {
+class CornerText : public PlotItem {
     Q_OBJECT
 public:
     CornerText(QCPAxis* key_axis, QCPAxis* value_axis, QString text, const QFont& font, const QColor& colour,
                QPoint offset);
     const QString& text() const { return text_; }
 
-    double selectTest(const QPointF& pos, bool only_selectable, QVariant* details = nullptr) const override;
-    QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;
-    QCPRange getValueRange(bool& found, QCP::SignDomain domain = QCP::sdBoth,
-                           const QCPRange& key_range = QCPRange()) const override;
-
 protected:
     void draw(QCPPainter* painter) override;
-    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 
 private:
     QString text_;

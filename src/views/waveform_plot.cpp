@@ -78,6 +78,29 @@ std::optional<std::array<QRgb, 256>> plot_colour_table() {
     return colour_map_lookup("viridis");
 }
 
+// The items of one lane, in drawing order: the waveform, the spectrogram image (hidden), the playhead and the
+// lock line (hidden).
+struct LaneItems {
+    SampleCurve* curve;
+    LevelImage* image;
+    VerticalLine* playhead;
+    VerticalLine* lock_line;
+};
+
+LaneItems add_lane_items(PlotLane* lane, const QColor& colour) {
+    QCPAxis* x = lane->axis(QCPAxis::atBottom);
+    QCPAxis* y = lane->axis(QCPAxis::atLeft);
+    LaneItems items{new SampleCurve(x, y), new LevelImage(x, y),
+                    new VerticalLine(x, y, QPen(QColor(QStringLiteral("#ffaa00")), 2)),
+                    new VerticalLine(x, y, QPen(QColor(QStringLiteral("#888888")), 1, Qt::DashLine))};
+    items.curve->setPen(QPen(colour, 1));
+    items.image->setVisible(false);
+    if (const auto table = plot_colour_table()) items.image->set_colour_table(*table);
+    items.playhead->setVisible(false);
+    items.lock_line->setVisible(false);
+    return items;
+}
+
 }  // namespace
 
 const QFont& tick_font_() {
@@ -126,37 +149,22 @@ WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
     plotLayout()->addElement(0, 0, _main);
     style_lane(_main, QMargins(0 + kAxisWidth, kTopMargin, 0, kAxisHeight));
     QCPAxis* x = _main->axis(QCPAxis::atBottom);
-    QCPAxis* y = _main->axis(QCPAxis::atLeft);
-    const QPen wave_pen(QColor(color), 1);
-    const QPen playhead_pen(QColor(QStringLiteral("#ffaa00")), 2);
-    const QPen lock_pen(QColor(QStringLiteral("#888888")), 1, Qt::DashLine);
-    const auto table = plot_colour_table();
-
-    curve = new SampleCurve(x, y);
-    curve->setPen(wave_pen);
-    spec_img = new LevelImage(x, y);
-    spec_img->setVisible(false);
-    if (table) spec_img->set_colour_table(*table);
-    playhead = new VerticalLine(x, y, playhead_pen);
-    playhead->setVisible(false);
-    lock_line = new VerticalLine(x, y, lock_pen);
-    lock_line->setVisible(false);
+    const LaneItems main_items = add_lane_items(_main, QColor(color));
+    curve = main_items.curve;
+    spec_img = main_items.image;
+    playhead = main_items.playhead;
+    lock_line = main_items.lock_line;
 
     _plot_r = new PlotLane(this);
     _plot_r->setVisible(false);
     style_lane(_plot_r, QMargins(kAxisWidth, 0, 0, kAxisHeight));
     QCPAxis* xr = _plot_r->axis(QCPAxis::atBottom);
-    QCPAxis* yr = _plot_r->axis(QCPAxis::atLeft);
     _plot_r->set_x_limits({0.0, std::nullopt, std::nullopt});
-    _curve_r = new SampleCurve(xr, yr);
-    _curve_r->setPen(wave_pen);
-    _spec_img_r = new LevelImage(xr, yr);
-    _spec_img_r->setVisible(false);
-    if (table) _spec_img_r->set_colour_table(*table);
-    _playhead_r = new VerticalLine(xr, yr, playhead_pen);
-    _playhead_r->setVisible(false);
-    _lock_line_r = new VerticalLine(xr, yr, lock_pen);
-    _lock_line_r->setVisible(false);
+    const LaneItems right_items = add_lane_items(_plot_r, QColor(color));
+    _curve_r = right_items.curve;
+    _spec_img_r = right_items.image;
+    _playhead_r = right_items.playhead;
+    _lock_line_r = right_items.lock_line;
 
     // Both lanes always show the same time span.
     connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, [this] {
