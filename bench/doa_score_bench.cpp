@@ -1,7 +1,14 @@
 // DoA scoring of a 30-minute take: a 675,000-hop timeline with two locked slots per hop and 600 labels with
 // double talk and don't-care spans. Predictions and the time-grid score (segment metrics included) should take
-// at most 1.5 s (target); the peak memory of the process is printed beside it. Plain main printing figures.
+// at most 1.5 s (target); the peak memory of the process is printed beside it; then the score figure of the take
+// is rendered (target at most 1 s). Plain main printing figures; runs on the offscreen platform by default.
+#include "doa/figure/score_figure.h"
+
 #include <sys/resource.h>
+
+#include <QtGui/QGuiApplication>
+
+#include <filesystem>
 
 #include <chrono>
 #include <cmath>
@@ -65,7 +72,9 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const de::Timeline t = timeline();
     const std::vector<ds::Label> l = labels();
     const auto t0 = std::chrono::steady_clock::now();
@@ -80,5 +89,12 @@ int main() {
                 predictions_s, total_s - predictions_s, total_s, total_s <= 1.5 ? "met" : "MISSED");
     std::printf("peak memory %.1f MiB\n", usage.ru_maxrss / 1024.0);
     std::printf("%s\n", ds::summary_line(result).c_str());
-    return result ? 0 : 1;
+    if (!result) return 1;
+    const auto out = std::filesystem::temp_directory_path() / "doa_score_bench_score.png";
+    const auto f0 = std::chrono::steady_clock::now();
+    ds::render_score_png(out, *result);
+    const double figure_s = seconds_since(f0);
+    std::printf("score figure %.3f s (target <= 1 s: %s), %s\n", figure_s, figure_s <= 1.0 ? "met" : "MISSED",
+                out.string().c_str());
+    return 0;
 }
