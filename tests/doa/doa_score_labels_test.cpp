@@ -9,6 +9,7 @@
 #include "common/diagnostics.h"
 #include "doa/doa_score.h"
 #include "doa/doa_score_internal.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 namespace kvr::doa_score {
@@ -17,21 +18,14 @@ namespace {
 using Lines = std::vector<std::string>;
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
-class Diagnostics {
-public:
-    Diagnostics() {
-        set_diagnostic_sink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~Diagnostics() { set_diagnostic_sink({}); }
-    Lines lines;
-};
+using Diagnostics = kvr::test::DiagnosticLines;
 
 std::vector<Label> parse_text(const std::string& text, Lines* diagnostics = nullptr) {
     kvr::test::TempDir dir;
     const auto path = dir.write("take_01.txt", text);
     Diagnostics d;
     auto labels = parse_labels(path);
-    if (diagnostics) *diagnostics = d.lines;
+    if (diagnostics) *diagnostics = d.lines();
     return labels;
 }
 
@@ -105,7 +99,7 @@ TEST(LabelFile, MissingOrUnreadableFilesGiveNothingQuietly) {
     Diagnostics d;
     EXPECT_TRUE(parse_labels(dir / "missing.txt").empty());
     EXPECT_TRUE(parse_labels(dir.path()).empty());
-    EXPECT_TRUE(d.lines.empty());
+    EXPECT_TRUE(d.lines().empty());
 }
 
 TEST(Predictions, EnergyFloorsSpansAndSlots) {

@@ -6,6 +6,7 @@
 #include "doa/figure/score_figure.h"
 #include "doa/figure/score_figure_internal.h"
 #include "doa_engine_test_support.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -26,14 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
-class Diagnostics {
-public:
-    Diagnostics() {
-        set_diagnostic_sink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~Diagnostics() { set_diagnostic_sink({}); }
-    Lines lines;
-};
+using Diagnostics = kvr::test::DiagnosticLines;
 
 Label talker(double start, double end, Vec3 xyz) { return {start, end, "t", xyz, false}; }
 
@@ -211,17 +205,17 @@ protected:
 TEST_F(ScoreRecording, LabelFileAbsentEmptyOrUnreadable) {
     Diagnostics d;
     EXPECT_FALSE(score_recording(wav, timeline, 48000, 128));
-    EXPECT_TRUE(d.lines.empty());
+    EXPECT_TRUE(d.lines().empty());
     EXPECT_TRUE(dir.listing().empty());
     dir.write("take.txt", "1\t2\tnothing here\n");
     EXPECT_FALSE(score_recording(wav, timeline, 48000, 128));
-    EXPECT_EQ(d.lines, (Lines{"[doa-score] take.txt: 1 line(s) had times but no readable direction"}));
+    EXPECT_EQ(d.lines(), (Lines{"[doa-score] take.txt: 1 line(s) had times but no readable direction"}));
     dir.write("take.txt", label_text);
     ScoreRecordingOptions given;
     given.labels = std::vector<Label>{};
     EXPECT_FALSE(score_recording(wav, timeline, 48000, 128, given));
     EXPECT_FALSE(score_recording(wav, {}, 48000, 128));  // no prediction: nothing to score
-    EXPECT_EQ(d.lines.size(), 1u);
+    EXPECT_EQ(d.lines().size(), 1u);
 }
 
 TEST_F(ScoreRecording, CountsDontCareSpansNamesTheLabelPathAndWritesTheFigure) {
@@ -232,8 +226,8 @@ TEST_F(ScoreRecording, CountsDontCareSpansNamesTheLabelPathAndWritesTheFigure) {
     EXPECT_EQ(r->labels_path, dir / "take.txt");
     EXPECT_EQ(r->score_out, dir / "take_score.png");
     EXPECT_TRUE(fs::exists(dir / "take_score.png"));
-    ASSERT_EQ(d.lines.size(), 1u);
-    EXPECT_EQ(d.lines[0], "[doa-score] take.txt: 4 labels, " + summary_line(r));
+    ASSERT_EQ(d.lines().size(), 1u);
+    EXPECT_EQ(d.lines()[0], "[doa-score] take.txt: 4 labels, " + summary_line(r));
 
     ScoreRecordingOptions options;
     options.labels = parse_labels(dir / "take.txt");
@@ -244,7 +238,7 @@ TEST_F(ScoreRecording, CountsDontCareSpansNamesTheLabelPathAndWritesTheFigure) {
     EXPECT_EQ(given->labels_path, dir / "elsewhere.txt");
     EXPECT_FALSE(given->score_out);
     EXPECT_FALSE(fs::exists(dir / "other_score.png"));
-    EXPECT_EQ(d.lines.back().rfind("[doa-score] elsewhere.txt: 4 labels, ", 0), 0u);
+    EXPECT_EQ(d.lines().back().rfind("[doa-score] elsewhere.txt: 4 labels, ", 0), 0u);
 
     options.labels.reset();
     options.labels_path = fs::path();
@@ -261,16 +255,16 @@ TEST_F(ScoreRecording, AFigureThatCannotBeWrittenCostsTheScoreAndKeepsTheOlderFi
         return false;
     };
     EXPECT_FALSE(detail::score_recording_with(wav, timeline, 48000, 128, {}, failing));
-    ASSERT_EQ(d.lines.size(), 1u);
-    EXPECT_EQ(d.lines[0].rfind("[doa-score] scoring failed (UserError: Can't write the score figure ", 0), 0u)
-        << d.lines[0];
+    ASSERT_EQ(d.lines().size(), 1u);
+    EXPECT_EQ(d.lines()[0].rfind("[doa-score] scoring failed (UserError: Can't write the score figure ", 0), 0u)
+        << d.lines()[0];
     EXPECT_EQ(file_bytes(dir / "take_score.png"), before);
     EXPECT_EQ(dir.listing(), (std::vector<std::string>{"take.txt", "take_score.png"}));  // the labels and the older figure, no temporary left
     // A folder that does not exist.
     const auto gone = score_recording(dir / "missing" / "take.wav", timeline, 48000, 128,
                                       {parse_labels(dir / "take.txt"), std::nullopt, true, std::nullopt, false});
     EXPECT_FALSE(gone);
-    EXPECT_EQ(d.lines.back().rfind("[doa-score] scoring failed (", 0), 0u);
+    EXPECT_EQ(d.lines().back().rfind("[doa-score] scoring failed (", 0), 0u);
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
@@ -304,7 +298,7 @@ TEST(ScoreFigureEndToEnd, TwoSweepsSideBySideScoredIntoOneFigureOnAWorkerThread)
             ring = score_recording(wav, ring_timeline, 48000, 128, {labels, std::nullopt, false, std::nullopt, true});
             Diagnostics d;
             main = score_recording(wav, half, 48000, 128, {labels, std::nullopt, true, ring, false});
-            main_lines = d.lines;
+            main_lines = d.lines();
         } catch (...) {
             failure = std::current_exception();
         }
