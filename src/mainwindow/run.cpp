@@ -154,10 +154,11 @@ int run(int& argc, char** argv, const RunServices& services) {
         } else {
             const std::string stored = settings.value(channel_key, QStringLiteral("stable")).toString().toStdString();
             // The library asks from its own thread: the quit is queued to the GUI thread.
+            const auto quit = [app] {
+                QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+            };
             services.configure({update_feed_url_(stored, platform), std::string(WINSPARKLE_PUBLIC_KEY),
-                                [] { return true; },
-                                [app] { QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection); },
-                                lang});
+                                [] { return true; }, quit, lang});
             services.init();
             QObject::connect(app, &QCoreApplication::aboutToQuit, app, [cleanup = services.cleanup] { cleanup(); });
         }

@@ -21,7 +21,9 @@ namespace {
 
 constexpr int UNLIMITED_HEIGHT = 16777215;
 
-QString level_sep() { return QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size())); }
+QString level_sep() {
+    return QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size()));
+}
 
 QStringList group_path(const QString& group) { return group.split(level_sep()); }
 
@@ -30,11 +32,8 @@ bool starts_with(const QStringList& path, const QStringList& prefix) {
     return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
 }
 
-bool is_text(const QVariant& value) { return value.isValid() && !value.isNull() && value.typeId() == QMetaType::QString; }
-
-void set_row_hover(QWidget* row, bool hover) {
-    if (auto* algo = qobject_cast<_AlgoRowWidget*>(row)) algo->set_hover(hover);
-    else if (auto* kit = qobject_cast<_KitRowWidget*>(row)) kit->set_hover(hover);
+bool is_text(const QVariant& value) {
+    return value.isValid() && !value.isNull() && value.typeId() == QMetaType::QString;
 }
 
 }  // namespace
@@ -227,7 +226,8 @@ void CascadingComboBox::_populate_menu(int n) {
     }
 
     if (native_submenu_titles)
-        _menu->setStyleSheet(_menu_qss(_MENU_ITEM_PAD_PX + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this)));
+        _menu->setStyleSheet(
+            _menu_qss(_MENU_ITEM_PAD_PX + style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this)));
     else
         _menu->setStyleSheet(_menu_qss());
     _normalize_row_widths(_menu);
@@ -258,12 +258,12 @@ void CascadingComboBox::_normalize_row_widths(QMenu* menu) {
 
 void CascadingComboBox::_on_menu_hover(QAction* action) {
     for (auto it = _row_widgets.cbegin(); it != _row_widgets.cend(); ++it)
-        if (QWidget* row = it.value()) set_row_hover(row, it.key() == action);
+        if (QWidget* row = it.value()) set_row_hover_(row, it.key() == action);
 }
 
 void CascadingComboBox::_on_menu_about_to_hide() {
     for (const QPointer<QWidget>& row : _row_widgets)
-        if (row) set_row_hover(row, false);
+        if (row) set_row_hover_(row, false);
 }
 
 void CascadingComboBox::_on_row_clicked(int idx) {

@@ -267,10 +267,13 @@ _RowHoverFilter::_RowHoverFilter(QObject* parent) : QObject(parent) {}
 bool _RowHoverFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::Enter && type != QEvent::Leave) return false;
-    const bool hover = type == QEvent::Enter;
-    if (auto* algo = qobject_cast<_AlgoRowWidget*>(watched)) algo->set_hover(hover);
-    else if (auto* kit = qobject_cast<_KitRowWidget*>(watched)) kit->set_hover(hover);
+    if (watched->isWidgetType()) set_row_hover_(static_cast<QWidget*>(watched), type == QEvent::Enter);
     return false;
+}
+
+void set_row_hover_(QWidget* row, bool hover) {
+    if (auto* algo = qobject_cast<_AlgoRowWidget*>(row)) algo->set_hover(hover);
+    else if (auto* kit = qobject_cast<_KitRowWidget*>(row)) kit->set_hover(hover);
 }
 
 // ---- _DescItemDelegate

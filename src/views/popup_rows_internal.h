@@ -103,6 +103,9 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
+// set_hover on a row of either kind; anything else is left alone.
+void set_row_hover_(QWidget* row, bool hover);
+
 // Two-line rows (bold name, dim description from DescriptionRole) for the list popup of a plain combo.
 class _DescItemDelegate : public QStyledItemDelegate {
     Q_OBJECT

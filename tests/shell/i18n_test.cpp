@@ -41,7 +41,8 @@ protected:
 
 TEST_F(I18n, TheOfferedLanguagesInMenuOrderWithNativeNames) {
     std::vector<std::string> rows;
-    for (const auto& [code, name] : i18n::SUPPORTED_LANGUAGES) rows.push_back(std::string(code) + "=" + std::string(name));
+    for (const auto& [code, name] : i18n::SUPPORTED_LANGUAGES)
+        rows.push_back(std::string(code) + "=" + std::string(name));
     EXPECT_EQ(rows, (std::vector<std::string>{"en=English", "fr=Français", "zh_CN=简体中文", "zh_TW=繁體中文",
                                               "ja=日本語", "ko=한국어", "hi=हिन्दी"}));
 }

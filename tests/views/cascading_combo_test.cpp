@@ -182,7 +182,8 @@ TEST(ComboSelection, SetCurrentIndexEnablesTheItemMovesTheMarksAndRefits) {
     Rows rows(combo);
     combo.setCurrentIndex(2);
     EXPECT_TRUE(model->item(2)->isEnabled());
-    EXPECT_EQ(combo.sizeHint().width(), advance(combo, "A much longer third item") + chrome(combo) + advance(combo, "M"));
+    EXPECT_EQ(combo.sizeHint().width(),
+              advance(combo, "A much longer third item") + chrome(combo) + advance(combo, "M"));
     EXPECT_FALSE(rows.counters[0]->row->_is_current);
     EXPECT_TRUE(rows.counters[2]->row->_is_current);
     ASSERT_TRUE(test::pump_until([&] { return rows.counters[0]->paints > 0 && rows.counters[2]->paints > 0; }));

@@ -51,7 +51,8 @@ QString describe(QMenu* menu) {
     QStringList parts;
     for (QAction* action : menu->actions()) {
         QString text = action->text();
-        if (auto* wa = qobject_cast<QWidgetAction*>(action); wa && wa->defaultWidget()) text = row_text(wa->defaultWidget());
+        if (auto* wa = qobject_cast<QWidgetAction*>(action); wa && wa->defaultWidget())
+            text = row_text(wa->defaultWidget());
         if (!action->isEnabled()) text = "-" + text;
         if (action->menu()) text += "{" + describe(action->menu()) + "}";
         parts << text;
@@ -76,9 +77,14 @@ TEST(CascadeFiling, TheShorteningTable) {
         QString text, group, shown;
     };
     const Case cases[] = {
-        {"G" + SEP + "X", "G", "X"},           {"G X", "G", "X"},      {"X (G)", "G", "X"},
-        {"GX", "G", "GX"},                     {"X", "G", "X"},        {"G" + SEP + "H" + SEP + "X", "G" + SEP + "H", "X"},
-        {"G H X", "G" + SEP + "H", "X"},       {"H X (G)", "G" + SEP + "H", "X"},
+        {"G" + SEP + "X", "G", "X"},
+        {"G X", "G", "X"},
+        {"X (G)", "G", "X"},
+        {"GX", "G", "GX"},
+        {"X", "G", "X"},
+        {"G" + SEP + "H" + SEP + "X", "G" + SEP + "H", "X"},
+        {"G H X", "G" + SEP + "H", "X"},
+        {"H X (G)", "G" + SEP + "H", "X"},
     };
     for (const Case& c : cases) EXPECT_EQ(shorten_under_group_(c.text, c.group), c.shown) << c.text.toStdString();
     CascadingComboBox combo;
@@ -94,7 +100,8 @@ TEST(CascadeForms, RowsByRoleAndPlainListWithoutRichContent) {
     fill(combo, {{"A", {}, {}, {}, QString("")}, {"B", {}, {}, {}, QString("")}});
     EXPECT_FALSE(combo._has_cascading_content()) << "empty photo paths alone keep the list";
     EXPECT_TRUE(combo._menu->actions().isEmpty());
-    fill(combo, {{"A", {}, {}, {}, QString("")}, {"B", {}, {}, {}, QString("/photos/b.png")}, {"C"}, {"D", {}, {}, "Desc"}});
+    fill(combo,
+         {{"A", {}, {}, {}, QString("")}, {"B", {}, {}, {}, QString("/photos/b.png")}, {"C"}, {"D", {}, {}, "Desc"}});
     ASSERT_EQ(combo._menu->actions().size(), 4);
     EXPECT_TRUE(qobject_cast<_KitRowWidget*>(combo._row_by_index.value(0)));
     EXPECT_TRUE(qobject_cast<_KitRowWidget*>(combo._row_by_index.value(1)));

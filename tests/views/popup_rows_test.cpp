@@ -88,10 +88,7 @@ TEST(Rows, SetHoverWithTheSameValueDoesNotRepaint) {
         ASSERT_TRUE(test::pump_until([&] { return row->isVisible(); }));
         QApplication::processEvents();
         PaintCounter counter(row);
-        auto hover = [&](bool h) {
-            if (auto* a = qobject_cast<_AlgoRowWidget*>(row)) a->set_hover(h);
-            else qobject_cast<_KitRowWidget*>(row)->set_hover(h);
-        };
+        auto hover = [&](bool h) { set_row_hover_(row, h); };
         hover(false);
         QApplication::processEvents();
         EXPECT_EQ(counter.paints, 0);
@@ -124,7 +121,8 @@ TEST(KitRow, NamesAlignWithAndWithoutAPhotoAndTheCurrentMarkRecolours) {
     const QString text_colour = without.palette().color(QPalette::Text).name();
     EXPECT_EQ(without._label->styleSheet(), "color: " + text_colour + ";");
     without.set_is_current(true);
-    EXPECT_EQ(without._label->styleSheet(), "color: " + without.palette().color(QPalette::HighlightedText).name() + ";");
+    EXPECT_EQ(without._label->styleSheet(),
+              "color: " + without.palette().color(QPalette::HighlightedText).name() + ";");
 }
 
 TEST(KitRow, ThePhotoOpens12PxRightOfTheRowTopsAlignedAndKeepsItsColoursWhenDisabled) {
