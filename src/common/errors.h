@@ -3,8 +3,10 @@
 // English, never translated. Subsystems derive their own kinds (PluginError, ZizError, ...) from these.
 // Thread rules: plain values; throw on any thread, but never let one escape a thread body, an audio callback,
 // a Qt event handler or a C ABI boundary.
+#include <exception>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace kvr {
 
@@ -20,5 +22,10 @@ class InvalidValueError : public UserError {
 public:
     explicit InvalidValueError(const std::string& message) : UserError(message) {}
 };
+
+// The name of a type as diagnostics show a failure's type: demangled, without namespaces ("ZizError",
+// "runtime_error"); an error thrown with std::throw_with_nested is named after its own type.
+std::string short_type_name(const std::type_info& type);
+inline std::string exception_type_name(const std::exception& error) { return short_type_name(typeid(error)); }
 
 }  // namespace kvr

@@ -7,6 +7,8 @@
 
 #include "config/platform_internal.h"
 
+#include "common/errors.h"
+
 #if defined(_WIN32)
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -21,7 +23,6 @@
 #include <mach-o/dyld.h>
 #endif
 #if defined(__GNUC__)
-#include <cxxabi.h>
 #endif
 
 namespace kvr::platform {
@@ -165,21 +166,6 @@ bool is_absolute_path_text(OsKind os, std::string_view text) {
     return letter && text[1] == ':' && is_sep(text[2]);
 }
 
-std::string exception_type_name(const std::exception& error) {
-    std::string name = typeid(error).name();
-#if defined(__GNUC__)
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
-    if (status == 0 && demangled != nullptr) name = demangled;
-    std::free(demangled);
-#endif
-    for (std::string_view prefix : {"class ", "struct "})
-        if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
-    // Drop namespaces and nested-class qualifiers outside any template arguments.
-    const size_t template_start = name.find('<');
-    const size_t qualifier = name.rfind("::", template_start);
-    if (qualifier != std::string::npos) name.erase(0, qualifier + 2);
-    return name;
-}
+std::string exception_type_name(const std::exception& error) { return kvr::exception_type_name(error); }
 
 }  // namespace kvr::platform

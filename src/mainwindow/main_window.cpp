@@ -1,32 +1,207 @@
 #include "mainwindow/main_window.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <cstdlib>
+#include <type_traits>
+
+#include "common/diagnostics.h"
+#include "common/text_forms.h"
+#include "config/vantrel_config.h"
 #include "config/version.h"
+#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/main_window_internal.h"
+#include "mainwindow/memory_log.h"
+#include "registry/kit_registry.h"
+#include "shell/logging_setup.h"
 
 namespace kvr::gui {
 
-MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts) : context_(std::move(context)) {
-    loaded_files_ = parts.loaded_files ? parts.loaded_files(context_) : std::make_unique<LoadedFiles>(context_);
+namespace {
+
+QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+template <class Part>
+std::unique_ptr<Part> make_part(const MainWindowParts::Factory<Part>& factory, MainWindowContext& context) {
+    return factory ? factory(context) : std::make_unique<Part>(context);
+}
+
+QTimer* make_timer(QObject* owner, int interval_ms, bool single_shot) {
+    auto* timer = new QTimer(owner);
+    timer->setInterval(interval_ms);
+    timer->setSingleShot(single_shot);
+    return timer;
+}
+
+}  // namespace
+
+bool is_development_channel_(const char* env_channel, const std::string& stored_channel) {
+    if (env_channel) {
+        const std::string trimmed = text_forms::strip(env_channel);
+        if (!trimmed.empty()) return trimmed == "development";
+    }
+    return stored_channel == "development";
+}
+
+MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
+    : QMainWindow(nullptr), context_(std::move(context)) {
+    if (!context_.results) context_.results = std::make_shared<ResultQueue>();
+    if (!context_.report_unhandled)
+        context_.report_unhandled = [](std::exception_ptr e) {
+            logging_setup::report_crash("unhandled exception", e, true);
+        };
+    if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
-    _build_ui();
-    // Maximised; the screen's size too, for a desktop without a window manager to maximise it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) resize(screen->availableGeometry().size());
+
+    // Title and geometry: 1500 x 800 centred on the primary screen's free area (the restored size), maximised.
+    setWindowTitle(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}")
+                       .replace(QStringLiteral("{version}"), QString::fromLatin1(version::VERSION)));
+    resize(1500, 800);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     setWindowState(windowState() | Qt::WindowMaximized);
+
+    // Registry and render state (the polar index is read once here), device-offer state, the live slot.
+    loaded_files_ = make_part(parts.loaded_files, context_);
+    tracks_ = make_part(parts.tracks, context_);
+    live_recording_ = make_part(parts.live_recording, context_);
+    device_selection_ = make_part(parts.device_selection, context_);
+    companion_windows_ = make_part(parts.companion_windows, context_);
+    companion_windows_->_prune_doa_take_scratch();
+
+    // Release channel: fixed for the run.
+    QSettings* settings = context_.settings;
+    const std::string stored_channel =
+        settings ? settings->value(qstr(UPDATE_CHANNEL_KEY_), QStringLiteral("stable")).toString().toStdString()
+                 : std::string("stable");
+    _is_dev_channel = is_development_channel_(std::getenv("KVR_UPDATE_CHANNEL"), stored_channel);
+    vantrel_config::set_stable_only(!_is_dev_channel);
+    _auto_normalize = settings ? settings->value(qstr(AUTO_NORMALIZE_KEY_), true).toBool() : true;
+
+    _build_ui();
+    device_selection_->_populate_devices();
+    device_selection_->_populate_input_devices();
+
+    playhead_timer = make_timer(this, 33, false);
+    connect(playhead_timer, &QTimer::timeout, this, [this] { live_recording_->_tick_playhead(); });
+    playhead_timer->start();
+    result_timer = make_timer(this, 30, false);
+    connect(result_timer, &QTimer::timeout, this, &MainWindow::_drain_results);
+    result_timer->start();
+    _device_change_timer = make_timer(this, 500, true);
+    connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
+    device_selection_->_install_device_change_watcher();
+    _mem_log_timer = make_timer(this, 60000, false);
+    connect(_mem_log_timer, &QTimer::timeout, this, &MainWindow::_log_memory_snapshot);
+    _mem_log_timer->start();
+
+    _remove_obsolete_keys({LEGACY_RECORDER_FAMILY_CONFIG_KEY_});
+    _remove_obsolete_keys({"input_device", "input_device_rate"});
+    _remove_obsolete_keys({"doa_camera_index"});
+
+    plugin_loading_ = make_part(parts.plugin_loading, context_);
+    plugin_loading_->_autoload_plugins();
+    if (_is_dev_channel) _register_bundled_ziz();
+    device_selection_->_refresh_aec_output_visible();
+    _remove_obsolete_keys({SESSION_KEY_});
+    _remove_obsolete_keys({main_window_class::TRANSCRIPTION_METRIC_KEY_});
+    device_selection_->_update_input_status_widget();
+    live_recording_->_update_add_recorder_btn_state();
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::_build_ui() {
-    setWindowTitle(QStringLiteral("Kelvarinth Vantrel Interface v%1").arg(QString::fromLatin1(version::VERSION)));
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("central"));
     new QVBoxLayout(central);
     setCentralWidget(central);
     statusBar();
+}
+
+void MainWindow::_remove_obsolete_keys(std::initializer_list<std::string_view> keys) {
+    if (!context_.settings) return;
+    try {
+        for (const std::string_view key : keys) context_.settings->remove(qstr(key));
+    } catch (...) {
+    }
+}
+
+void MainWindow::_register_bundled_ziz() {
+    try {
+        if (context_.register_bundled_ziz)
+            context_.register_bundled_ziz();
+        else if (context_.registry)
+            context_.registry->register_bundled_ziz();
+    } catch (const std::exception& e) {
+        diagnostic(std::string("[plugin] Generalized Beamformer skipped: ") + e.what());
+    } catch (...) {
+        diagnostic("[plugin] Generalized Beamformer skipped: unknown error");
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (_first_show_done.value_or(false)) return;
+    _first_show_done = true;
+    QTimer::singleShot(0, this, [this] { device_selection_->_update_input_status_widget(); });
+    QTimer::singleShot(0, this, [this] { companion_windows_->_sync_all_live_doa_windows(); });
+}
+
+void MainWindow::_dispatch(ResultMessage message) {
+    std::visit(
+        [this](auto&& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, ChunkMsg>)
+                tracks_->_on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data), m.is_last);
+            else if constexpr (std::is_same_v<M, InputErrorMsg>)
+                tracks_->_on_input_error(m.cache_key, m.msg);
+            else if constexpr (std::is_same_v<M, ProcessingErrorMsg>)
+                tracks_->_on_processing_error(m.cache_key, m.msg);
+            else if constexpr (std::is_same_v<M, LoadProgressMsg>)
+                loaded_files_->_on_load_progress(m.key, m.samples_so_far);
+            else if constexpr (std::is_same_v<M, LoadDoneMsg>)
+                loaded_files_->_on_load_done(m.key, m.total_samples);
+            else
+                loaded_files_->_on_load_error(m.key, m.msg);
+        },
+        std::move(message));
+}
+
+void MainWindow::_drain_results() {
+    // A failing handler ends the pass: its message is lost, the rest waits for the next tick.
+    try {
+        while (std::optional<ResultMessage> message = context_.results->take()) _dispatch(std::move(*message));
+    } catch (...) {
+        context_.report_unhandled(std::current_exception());
+    }
+}
+
+void MainWindow::_log_memory_snapshot() {
+    log_memory_snapshot(
+        [this] {
+            MemoryCounts counts;
+            for (const auto& [key, record] : loaded_files_->_files) {
+                if (!record || !record->audio) continue;
+                ++counts.files;
+                counts.audio_bytes += record->audio->byte_size();
+            }
+            for (const auto& [key, buffer] : tracks_->_partial_buf)
+                if (buffer) counts.partial_bytes += buffer->size() * sizeof(float);
+            counts.cache_entries = static_cast<std::int64_t>(tracks_->_proc_cache.size());
+            counts.cache_bytes = tracks_->_proc_cache_bytes;
+            return counts;
+        },
+        context_.resident_set_bytes);
 }
 
 }  // namespace kvr::gui

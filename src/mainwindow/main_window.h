@@ -8,9 +8,18 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "mainwindow/companion_windows.h"
+#include "mainwindow/device_selection.h"
+#include "mainwindow/live_recording.h"
 #include "mainwindow/loaded_files.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/plugin_loading.h"
+#include "mainwindow/tracks.h"
+
+class QTimer;
 
 namespace kvr::gui {
 
@@ -18,7 +27,14 @@ class MainWindow;
 
 // The parts a window is built with; an empty factory gives the standard part (tests hand in spies).
 struct MainWindowParts {
-    std::function<std::unique_ptr<LoadedFiles>(MainWindowContext&)> loaded_files;
+    template <class Part>
+    using Factory = std::function<std::unique_ptr<Part>(MainWindowContext&)>;
+    Factory<LoadedFiles> loaded_files;
+    Factory<Tracks> tracks;
+    Factory<DeviceSelection> device_selection;
+    Factory<LiveRecording> live_recording;
+    Factory<CompanionWindows> companion_windows;
+    Factory<PluginLoading> plugin_loading;
 };
 
 class MainWindow : public QMainWindow {
@@ -29,15 +45,36 @@ public:
     // Input channels of the Torvu board's raw capture, assumed until a device is chosen.
     static constexpr int RECORDER_INPUT_CHANNELS = 12;
 
-    // `context` is copied; what it borrows must outlive the window.
+    // `context` is copied; what it borrows must outlive the window. Leaves the window maximised, not shown.
     explicit MainWindow(MainWindowContext context, MainWindowParts parts = {});
     ~MainWindow() override;
 
     MainWindowContext& context() { return context_; }
     LoadedFiles& loaded_files() { return *loaded_files_; }
+    Tracks& tracks() { return *tracks_; }
+    DeviceSelection& device_selection() { return *device_selection_; }
+    LiveRecording& live_recording() { return *live_recording_; }
+    CompanionWindows& companion_windows() { return *companion_windows_; }
+    PluginLoading& plugin_loading() { return *plugin_loading_; }
 
     // Forwarders to the parts.
     void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
+
+    // The slot of `result_timer`: hands every queued worker message to its part, in order.
+    void _drain_results();
+    // The slot of `_mem_log_timer`: one "[mem] ..." line.
+    void _log_memory_snapshot();
+
+    // The development release channel is on (fixed for the run).
+    bool _is_dev_channel = false;
+    // Automatic normalisation of tracks (setting "auto_normalize").
+    bool _auto_normalize = true;
+
+    // Timers, owned by the window, firing on the GUI thread.
+    QTimer* playhead_timer = nullptr;       // 33 ms: the playhead
+    QTimer* result_timer = nullptr;         // 30 ms: the result-queue drain
+    QTimer* _device_change_timer = nullptr;  // 500 ms single shot: hot-plug debounce (started by hot-plug)
+    QTimer* _mem_log_timer = nullptr;       // 60 s: the memory line
 
 signals:
     // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
@@ -46,11 +83,27 @@ signals:
     void _sample_dl_finished(QVariant outcome);
     void _coreaudio_devices_changed();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void _build_ui();
+    void _remove_obsolete_keys(std::initializer_list<std::string_view> keys);
+    void _register_bundled_ziz();
+    void _dispatch(ResultMessage message);
 
     MainWindowContext context_;
     std::unique_ptr<LoadedFiles> loaded_files_;
+    std::unique_ptr<Tracks> tracks_;
+    std::unique_ptr<DeviceSelection> device_selection_;
+    std::unique_ptr<LiveRecording> live_recording_;
+    std::unique_ptr<CompanionWindows> companion_windows_;
+    std::unique_ptr<PluginLoading> plugin_loading_;
+    std::optional<bool> _first_show_done;
 };
+
+// The development switch: `env_channel` (the KVR_UPDATE_CHANNEL variable) trimmed when non-empty, else the
+// stored "update_channel" (default "stable"); on only for exactly "development".
+bool is_development_channel_(const char* env_channel, const std::string& stored_channel);
 
 }  // namespace kvr::gui

@@ -1,11 +1,14 @@
 #pragma once
 // What the main window hands each of its parts instead of singletons: the result queue, the settings store,
-// the kit registry, the audio backend and the status service. Built by `run` (or a test) on the GUI thread;
+// the kit registry, the audio backend, the status service and the crash and memory probes. Built by `run` (or a test) on the GUI thread;
 // everything in it is borrowed and outlives the window, except the result queue, which workers share.
 #include <QString>
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "mainwindow/result_queue.h"
 
@@ -27,6 +30,13 @@ struct MainWindowContext {
     std::shared_ptr<ResultQueue> results = std::make_shared<ResultQueue>();
     // Shows a status-bar message without a timeout (GUI thread). Set by the window.
     std::function<void(const QString&)> show_status;
+    // Reports a failure that escaped a slot as "unhandled exception" (a crash report) and lets the program go
+    // on. Empty: the shell's crash report.
+    std::function<void(std::exception_ptr)> report_unhandled;
+    // Registers the shipped generalized beamformers as kits (development channel). Empty: the registry's.
+    std::function<void()> register_bundled_ziz;
+    // Resident set size of the process in bytes, none when unknown. Empty: read from /proc.
+    std::function<std::optional<std::uint64_t>()> resident_set_bytes;
 };
 
 }  // namespace kvr::gui

@@ -1,7 +1,8 @@
 #pragma once
 // The result queue: workers' one way back to the GUI thread. Producers (loader, capture and render threads)
 // post whole messages and never block; the GUI thread takes them all off in order. Unbounded FIFO; each
-// producer's messages stay in its order. A message's data belongs to the consumer once posted.
+// producer's messages stay in its order. A message's data belongs to the consumer once posted. Producers hold
+// the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -20,7 +21,7 @@ struct RenderCacheKey {
     std::optional<int> section_index;
     std::optional<std::string> param_signature;
     int rate_hz = 0;  // output sample rate
-    bool operator==(const RenderCacheKey&) const = default;
+    auto operator<=>(const RenderCacheKey&) const = default;
 };
 
 struct LoadProgressMsg {  // "load_progress"
@@ -61,6 +62,14 @@ public:
     void put(ResultMessage message) {
         std::lock_guard lock(mutex_);
         items_.push_back(std::move(message));
+    }
+    // GUI thread: the oldest message, or none when the queue is empty. Never waits.
+    std::optional<ResultMessage> take() {
+        std::lock_guard lock(mutex_);
+        if (items_.empty()) return std::nullopt;
+        ResultMessage message = std::move(items_.front());
+        items_.pop_front();
+        return message;
     }
     // GUI thread: every message posted so far, oldest first.
     std::vector<ResultMessage> take_all() {

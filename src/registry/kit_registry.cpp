@@ -1,6 +1,5 @@
 #include "registry/kit_registry.h"
 
-#include <cxxabi.h>
 
 #include <algorithm>
 #include <typeinfo>
@@ -268,18 +267,7 @@ std::optional<std::string> representative_hw_id_for_group(const Registry& regist
     return iface->info().category;
 }
 
-std::string type_name_of(const std::exception& e) {
-    const char* mangled = typeid(e).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled ? demangled : mangled;
-    std::free(demangled);
-    // An error thrown with std::throw_with_nested is reported under its own type.
-    constexpr std::string_view nested = "std::_Nested_exception<";
-    if (name.starts_with(nested) && name.ends_with(">")) name = name.substr(nested.size(), name.size() - nested.size() - 1);
-    if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
-    return name;
-}
+std::string type_name_of(const std::exception& e) { return exception_type_name(e); }
 
 }  // namespace detail
 

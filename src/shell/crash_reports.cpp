@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/errors.h"
 #include "common/failure_hooks.h"
 #include "shell/logging_setup.h"
 #include "shell/logging_setup_internal.h"
@@ -63,14 +64,6 @@ std::string demangle(const char* mangled) {
     return name;
 }
 
-std::string short_type_name(const std::type_info& type) {
-    std::string name = demangle(type.name());
-    constexpr std::string_view nested = "std::_Nested_exception<";
-    if (name.starts_with(nested) && name.ends_with(">"))
-        name = name.substr(nested.size(), name.size() - nested.size() - 1);
-    if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
-    return name;
-}
 
 // One frame of backtrace_symbols ("binary(mangled+0x1f) [0x...]") as a traceback line.
 std::string frame_line(const char* symbol) {

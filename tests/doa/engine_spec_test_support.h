@@ -1,6 +1,5 @@
 #pragma once
-// Shared pieces of the EngineSpec tests: the diagnostic lines written while an object lives, and the
-// invariants every EngineSpec the reader produces must meet.
+// Shared pieces of the EngineSpec tests: the invariants every EngineSpec the reader produces must meet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,24 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "common/diagnostics.h"
 #include "doa/engine_spec.h"
+#include "support/diagnostic_lines.h"
 
 namespace kvr::doa_engine {
 
-// Collects the diagnostic lines written while it lives (none reach standard error).
-class DiagnosticLines {
-public:
-    DiagnosticLines() : previous_(set_diagnostic_sink([this](std::string_view l) { lines_.emplace_back(l); })) {}
-    ~DiagnosticLines() { set_diagnostic_sink(std::move(previous_)); }
-    DiagnosticLines(const DiagnosticLines&) = delete;
-    DiagnosticLines& operator=(const DiagnosticLines&) = delete;
-    const std::vector<std::string>& lines() const { return lines_; }
-
-private:
-    std::vector<std::string> lines_;
-    DiagnosticSink previous_;
-};
+using test::DiagnosticLines;
 
 // The invariants of every EngineSpec the reader produces.
 inline void expect_spec_invariants(const EngineSpec& s) {

@@ -1,0 +1,36 @@
+#pragma once
+// The main window's part for its companion windows (DoA, Transcription, polar, benchmark) and the DoA take
+// writers of live slots. GUI thread only.
+// Not built yet: its operations are declared with their final signatures and do nothing until the companion
+// windows land. Tests derive from it to spy on it.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mainwindow/main_window_context.h"
+
+namespace kvr::gui {
+
+class CompanionWindows {
+public:
+    explicit CompanionWindows(MainWindowContext& context) : context_(context) {}
+    virtual ~CompanionWindows();
+    CompanionWindows(const CompanionWindows&) = delete;
+    CompanionWindows& operator=(const CompanionWindows&) = delete;
+
+    // Empties the scratch folder of the previous run's take videos.
+    virtual void _prune_doa_take_scratch();
+    // Brings every open live DoA window in line with its card.
+    virtual void _sync_all_live_doa_windows();
+    // Closes the DoA windows, then the Transcription windows (the window's close).
+    virtual void close_all();
+
+    // Card path -> running DoA take writer; card path -> finished writers awaiting export (their folders).
+    std::map<std::string, std::string> _doa_take_writers;
+    std::map<std::string, std::vector<std::string>> _doa_take_pending;
+
+protected:
+    MainWindowContext& context_;
+};
+
+}  // namespace kvr::gui

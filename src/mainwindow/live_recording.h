@@ -1,0 +1,33 @@
+#pragma once
+// The main window's part for live recording: the live slot's take, the play-from-here lock line, live
+// monitoring and the playhead tick. GUI thread only.
+// Not built yet: its operations are declared with their final signatures and do nothing until the live
+// recording issue lands. Tests derive from it to spy on it.
+#include <optional>
+#include <string>
+
+#include "mainwindow/main_window_context.h"
+
+namespace kvr::gui {
+
+class LiveRecording {
+public:
+    explicit LiveRecording(MainWindowContext& context) : context_(context) {}
+    virtual ~LiveRecording();
+    LiveRecording(const LiveRecording&) = delete;
+    LiveRecording& operator=(const LiveRecording&) = delete;
+
+    // The slot of the 33 ms playhead timer.
+    virtual void _tick_playhead();
+    virtual void _update_add_recorder_btn_state();
+
+    std::optional<std::string> _recording_path;  // registry key of the live slot that records
+    std::optional<double> _lock_time;            // seconds of the play-from-here lock line
+    std::optional<std::string> _monitor_proc_id;  // the track monitored live
+    bool _mic_monitor_running = false;           // the live microphone monitor (built with live recording)
+
+protected:
+    MainWindowContext& context_;
+};
+
+}  // namespace kvr::gui

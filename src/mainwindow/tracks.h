@@ -1,0 +1,72 @@
+#pragma once
+// The main window's part for tracks and rendering: the track panes, their source options, the render cache and
+// the buffers of running renders. GUI thread only; render workers reach it through the result queue.
+// Not built yet: the three render handlers are declared with their final signatures and do nothing until
+// the rendering issue lands. Tests derive from this class to spy on it.
+#include <QPointer>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/main_window_context.h"
+#include "mainwindow/result_queue.h"
+
+class QWidget;
+
+namespace kvr::gui {
+
+// A finished render in the cache.
+struct CachedRender {
+    std::shared_ptr<const std::vector<float>> buf;  // mono float32 samples at the key's rate
+    float peak = 0.0f;                              // largest absolute sample
+};
+
+class Tracks {
+public:
+    explicit Tracks(MainWindowContext& context) : context_(context) {}
+    virtual ~Tracks();
+    Tracks(const Tracks&) = delete;
+    Tracks& operator=(const Tracks&) = delete;
+
+    // Result-queue handlers ("chunk", "input_error", "error").
+    virtual void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                                std::vector<float> chunk_data, bool is_last);
+    virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
+    virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
+
+    // Track id -> the track's pane.
+    std::map<std::string, QPointer<QWidget>> _proc_result;
+    // Track id -> the track's source options (a JSON object).
+    std::map<std::string, std::string> _proc_options;
+    // Render cache, least recently used first.
+    std::vector<std::pair<RenderCacheKey, CachedRender>> _proc_cache;
+    std::int64_t _proc_cache_bytes = 0;
+    // Keys being rendered.
+    std::set<RenderCacheKey> _in_flight;
+    // (track id, kit, mode) -> plugin parameter configuration (a JSON object).
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> _plugin_pane_cfg;
+    // The polar-pattern index read once at construction (its JSON text), or none.
+    std::optional<std::string> _polar_index;
+    // Buffers being filled by running renders and the samples written into each.
+    std::map<RenderCacheKey, std::shared_ptr<std::vector<float>>> _partial_buf;
+    std::map<RenderCacheKey, std::int64_t> _partial_valid_end;
+    // The track the player plays; set while playback waits for a render before resuming.
+    std::optional<std::string> _active_proc;
+    std::optional<std::string> _resume_after_render;
+    // Render job -> monotonic seconds of its last partial redraw.
+    std::map<RenderCacheKey, double> _last_proc_redraw;
+    // Track id -> the track's remembered time range, seconds.
+    std::map<std::string, std::pair<double, double>> _proc_xlimits_for;
+
+protected:
+    MainWindowContext& context_;
+};
+
+}  // namespace kvr::gui

@@ -1,0 +1,374 @@
+// The main window's construction: release channel, settings read and removed, the shipped generalized
+// beamformers on the development channel, timers, geometry, the first show; the result-queue drain with its
+// handlers; the memory line.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/vantrel_config.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/memory_log.h"
+#include "support/diagnostic_lines.h"
+#include "support/pump_events.h"
+#include "support/temp_dir.h"
+
+namespace kvr::gui {
+namespace {
+
+using test::DiagnosticLines;
+
+// Restores the release-channel gate and the environment variable after each test.
+class MainWindowConstruction : public ::testing::Test {
+protected:
+    void SetUp() override { unsetenv("KVR_UPDATE_CHANNEL"); }
+    void TearDown() override {
+        unsetenv("KVR_UPDATE_CHANNEL");
+        vantrel_config::set_stable_only(false);
+    }
+    QSettings& settings() {
+        if (!settings_) settings_ = std::make_unique<QSettings>(QString::fromStdString(dir_.file("settings.ini")), QSettings::IniFormat);
+        return *settings_;
+    }
+    MainWindowContext context(std::function<void()> register_ziz = {}) {
+        MainWindowContext c;
+        c.settings = &settings();
+        c.register_bundled_ziz = std::move(register_ziz);
+        return c;
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+TEST(ReleaseChannel, TheEnvironmentTrimmedWinsElseTheStoredValueExactly) {
+    struct Case {
+        const char* env;
+        std::string stored;
+        bool development;
+    };
+    const Case cases[] = {
+        {" development ", "stable", true}, {"stable", "development", false}, {"Development", "stable", false},
+        {nullptr, "development", true},    {"", "development", true},       {"   ", "development", true},
+        {"beta", "development", false},    {nullptr, "beta", false},        {nullptr, "stable", false},
+        {"\tdevelopment\n", "", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_development_channel_(c.env, c.stored), c.development)
+            << (c.env ? c.env : "(unset)") << " / " << c.stored;
+}
+
+TEST_F(MainWindowConstruction, TheChannelSetsTheRegistryGateAndDecidesTheShippedBeamformers) {
+    int ziz_calls = 0;
+    {
+        setenv("KVR_UPDATE_CHANNEL", "stable", 1);
+        settings().setValue("update_channel", "development");
+        MainWindow window(context([&] { ++ziz_calls; }));
+        EXPECT_FALSE(window._is_dev_channel);
+        EXPECT_FALSE(vantrel_config::dev_channel());
+    }
+    EXPECT_EQ(ziz_calls, 0);
+    {
+        unsetenv("KVR_UPDATE_CHANNEL");
+        MainWindow window(context([&] { ++ziz_calls; }));
+        EXPECT_TRUE(window._is_dev_channel);
+        EXPECT_TRUE(vantrel_config::dev_channel());
+    }
+    EXPECT_EQ(ziz_calls, 1);
+}
+
+TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowStillOpens) {
+    setenv("KVR_UPDATE_CHANNEL", "development", 1);
+    DiagnosticLines diag;
+    MainWindow window(context([] { throw std::runtime_error("no calibration"); }));
+    EXPECT_EQ(diag.lines(), std::vector<std::string>{"[plugin] Generalized Beamformer skipped: no calibration"});
+    window.show();
+    EXPECT_TRUE(test::pump_until([&] { return window.isVisible(); }));
+}
+
+TEST_F(MainWindowConstruction, SettingsReadAndObsoleteKeysRemoved) {
+    {
+        MainWindow fresh(context());
+        EXPECT_TRUE(fresh._auto_normalize);
+    }
+    const QStringList obsolete = {"recorder_config_by_family", "input_device", "input_device_rate",
+                                  "doa_camera_index", "session", "transcription_metric"};
+    for (const QString& key : obsolete) settings().setValue(key, 1);
+    settings().setValue("auto_normalize", false);
+    settings().setValue("chipset", "Orv");
+    settings().setValue("input_device_name", "kept");
+    MainWindow window(context());
+    EXPECT_FALSE(window._auto_normalize);
+    for (const QString& key : obsolete) EXPECT_FALSE(settings().contains(key)) << key.toStdString();
+    EXPECT_EQ(settings().value("chipset").toString(), "Orv");
+    EXPECT_EQ(settings().value("input_device_name").toString(), "kept");
+    EXPECT_EQ(settings().value("auto_normalize").toBool(), false);
+}
+
+TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
+    MainWindow window(context());
+    struct Expect {
+        QTimer* timer;
+        int interval;
+        bool single_shot, active;
+    };
+    for (const Expect& e : {Expect{window.playhead_timer, 33, false, true}, Expect{window.result_timer, 30, false, true},
+                            Expect{window._device_change_timer, 500, true, false},
+                            Expect{window._mem_log_timer, 60000, false, true}}) {
+        ASSERT_NE(e.timer, nullptr);
+        EXPECT_EQ(e.timer->interval(), e.interval);
+        EXPECT_EQ(e.timer->isSingleShot(), e.single_shot);
+        EXPECT_EQ(e.timer->isActive(), e.active);
+        EXPECT_EQ(e.timer->parent(), &window);
+    }
+    EXPECT_TRUE(window.isHidden());
+    EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(window.size(), QSize(1500, 800));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        EXPECT_LE((window.frameGeometry().center() - screen->availableGeometry().center()).manhattanLength(), 1);
+    }
+    EXPECT_EQ(window.windowTitle(), "Kelvarinth Vantrel Interface v2026.11.6");
+
+    const DeviceSelection& d = window.device_selection();
+    EXPECT_EQ(d._input_device_channels, 12);
+    EXPECT_TRUE(d._input_device_is_torvu);
+    EXPECT_EQ(d._input_device_rate, 48000);
+    EXPECT_FALSE(d._input_device_idx.has_value());
+    EXPECT_TRUE(window.loaded_files()._files.empty());
+    EXPECT_EQ(window.tracks()._proc_cache_bytes, 0);
+    EXPECT_FALSE(window.tracks()._polar_index.has_value());
+}
+
+// Counts the deferred first-show calls.
+struct CountingDevices final : DeviceSelection {
+    using DeviceSelection::DeviceSelection;
+    void _update_input_status_widget() override { ++status_refreshes; }
+    int status_refreshes = 0;
+};
+struct CountingCompanions final : CompanionWindows {
+    using CompanionWindows::CompanionWindows;
+    void _sync_all_live_doa_windows() override { ++syncs; }
+    int syncs = 0;
+};
+
+TEST_F(MainWindowConstruction, TheFirstShowSchedulesItsTwoCallsOnce) {
+    MainWindowParts parts;
+    parts.device_selection = [](MainWindowContext& c) { return std::make_unique<CountingDevices>(c); };
+    parts.companion_windows = [](MainWindowContext& c) { return std::make_unique<CountingCompanions>(c); };
+    MainWindow window(context(), std::move(parts));
+    auto& devices = dynamic_cast<CountingDevices&>(window.device_selection());
+    auto& companions = dynamic_cast<CountingCompanions&>(window.companion_windows());
+    EXPECT_EQ(devices.status_refreshes, 1);  // the constructor's own refresh
+    EXPECT_EQ(companions.syncs, 0);
+    window.show();
+    ASSERT_TRUE(test::pump_until([&] { return companions.syncs == 1; }));
+    EXPECT_EQ(devices.status_refreshes, 2);
+    window.hide();
+    window.show();
+    QTimer idle;
+    idle.start(50);
+    bool ticked = false;
+    QObject::connect(&idle, &QTimer::timeout, [&] { ticked = true; });
+    ASSERT_TRUE(test::pump_until([&] { return ticked; }));
+    EXPECT_EQ(devices.status_refreshes, 2);
+    EXPECT_EQ(companions.syncs, 1);
+}
+
+// ---- The result queue and its drain ----
+
+// Writes what reaches the file and track handlers into one log; a marked message throws.
+struct Log {
+    std::vector<std::string> events;
+};
+struct LoggingFiles final : LoadedFiles {
+    LoggingFiles(MainWindowContext& c, Log& log) : LoadedFiles(c), log(log) {}
+    void _on_load_progress(const std::string& path, std::int64_t n) override {
+        if (path == "boom") throw std::runtime_error("handler failed");
+        log.events.push_back("progress " + path + " " + std::to_string(n));
+    }
+    void _on_load_done(const std::string& path, std::int64_t n) override {
+        log.events.push_back("done " + path + " " + std::to_string(n));
+    }
+    void _on_load_error(const std::string& path, const std::string& msg) override {
+        log.events.push_back("error " + path + " " + msg);
+    }
+    Log& log;
+};
+struct LoggingTracks final : Tracks {
+    LoggingTracks(MainWindowContext& c, Log& log) : Tracks(c), log(log) {}
+    void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, std::vector<float> data,
+                        bool is_last) override {
+        log.events.push_back("chunk " + key.file_key + " " + std::to_string(start) + " " + std::to_string(idx) + "/" +
+                             std::to_string(n_chunks) + " " + std::to_string(data.size()) + (is_last ? " last" : ""));
+    }
+    void _on_input_error(const RenderCacheKey& key, const std::string& msg) override {
+        log.events.push_back("input_error " + key.file_key + " " + msg);
+    }
+    void _on_processing_error(const RenderCacheKey& key, const std::string& msg) override {
+        log.events.push_back("processing_error " + key.file_key + " " + msg);
+    }
+    Log& log;
+};
+
+class ResultDrain : public MainWindowConstruction {
+protected:
+    std::unique_ptr<MainWindow> make_window() {
+        MainWindowContext c = context();
+        c.report_unhandled = [this](std::exception_ptr) { ++crash_reports; };
+        MainWindowParts parts;
+        parts.loaded_files = [this](MainWindowContext& ctx) { return std::make_unique<LoggingFiles>(ctx, log); };
+        parts.tracks = [this](MainWindowContext& ctx) { return std::make_unique<LoggingTracks>(ctx, log); };
+        auto window = std::make_unique<MainWindow>(std::move(c), std::move(parts));
+        window->result_timer->stop();  // passes are run by hand
+        return window;
+    }
+    Log log;
+    int crash_reports = 0;
+};
+
+TEST_F(ResultDrain, EveryKindReachesItsHandlerInOrderInOnePass) {
+    auto window = make_window();
+    window->_drain_results();
+    EXPECT_TRUE(log.events.empty());
+    ResultQueue& q = *window->context().results;
+    const RenderCacheKey key{"x.wav", "kit", "Beam", std::nullopt, std::nullopt, 16000};
+    q.put(LoadProgressMsg{"x.wav", 480000});
+    q.put(ChunkMsg{key, 0, 0, 2, std::vector<float>(5, 0.5f), false});
+    q.put(LoadDoneMsg{"x.wav", 1200000});
+    q.put(InputErrorMsg{key, "bad input"});
+    q.put(ProcessingErrorMsg{key, "kit failed"});
+    q.put(LoadErrorMsg{"y.flac", "corrupt"});
+    q.put(ChunkMsg{key, 5, 1, 2, std::vector<float>(3), true});
+    window->_drain_results();
+    EXPECT_EQ(log.events, (std::vector<std::string>{"progress x.wav 480000", "chunk x.wav 0 0/2 5", "done x.wav 1200000",
+                                                    "input_error x.wav bad input", "processing_error x.wav kit failed",
+                                                    "error y.flac corrupt", "chunk x.wav 5 1/2 3 last"}));
+    EXPECT_EQ(crash_reports, 0);
+    EXPECT_FALSE(q.take().has_value());
+}
+
+TEST_F(ResultDrain, AThrowingHandlerLosesItsMessageAndTheRestWaitsForTheNextTick) {
+    auto window = make_window();
+    ResultQueue& q = *window->context().results;
+    q.put(LoadProgressMsg{"a", 1});
+    q.put(LoadProgressMsg{"boom", 2});
+    q.put(LoadProgressMsg{"c", 3});
+    window->_drain_results();
+    EXPECT_EQ(log.events, std::vector<std::string>{"progress a 1"});
+    EXPECT_EQ(crash_reports, 1);
+    window->result_timer->start();  // the next tick
+    ASSERT_TRUE(test::pump_until([&] { return log.events.size() == 2; }));
+    EXPECT_EQ(log.events.back(), "progress c 3");
+    EXPECT_EQ(crash_reports, 1);
+}
+
+TEST_F(ResultDrain, ManyProducersLoseNothingAndKeepTheirOrder) {
+    auto window = make_window();
+    std::shared_ptr<ResultQueue> queue = window->context().results;
+    constexpr int PRODUCERS = 8, EACH = 10000;
+    std::vector<std::jthread> producers;
+    for (int p = 0; p < PRODUCERS; ++p)
+        producers.emplace_back([queue, p] {
+            for (int i = 0; i < EACH; ++i) queue->put(LoadDoneMsg{"p" + std::to_string(p), i});
+        });
+    // Drain while they post.
+    while (log.events.size() < static_cast<std::size_t>(PRODUCERS * EACH)) window->_drain_results();
+    producers.clear();
+    window->_drain_results();
+    ASSERT_EQ(log.events.size(), static_cast<std::size_t>(PRODUCERS * EACH));
+    std::vector<int> next(PRODUCERS, 0);
+    for (const std::string& e : log.events) {
+        const auto space = e.find(' ', 6);
+        const int p = std::stoi(e.substr(6, space - 6));
+        ASSERT_EQ(std::stoi(e.substr(space + 1)), next[p]++) << e;
+    }
+}
+
+TEST_F(ResultDrain, APostAfterTheWindowIsGoneIsHarmless) {
+    std::shared_ptr<ResultQueue> queue;
+    std::atomic<bool> window_gone{false};
+    std::jthread late_producer;
+    {
+        auto window = make_window();
+        queue = window->context().results;
+        late_producer = std::jthread([queue, &window_gone] {
+            while (!window_gone.load()) std::this_thread::yield();
+            for (int i = 0; i < 100; ++i) queue->put(LoadProgressMsg{"late", i});
+        });
+    }
+    window_gone = true;
+    late_producer.join();
+    int left = 0;
+    while (queue->take()) ++left;
+    EXPECT_EQ(left, 100);
+    EXPECT_TRUE(log.events.empty());
+}
+
+// ---- The memory line ----
+
+TEST(MemoryLine, FiguresAndForms) {
+    EXPECT_EQ(memory_line(std::nullopt, {}), "[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M");
+    MemoryCounts counts;
+    counts.files = 1;
+    counts.audio_bytes = 8388608;
+    counts.cache_entries = 3;
+    counts.cache_bytes = 52428;  // under 0.05 MiB
+    counts.partial_bytes = 1572864;
+    EXPECT_EQ(memory_line(std::uint64_t{157286400}, counts),
+              "[mem] rss=150.0M files=1 audio=8.0M proc_cache=3 cache_bytes=0.0M partial=1.5M");
+}
+
+TEST(MemoryLine, ResidentSizeFromStatm) {
+    test::TempDir dir;
+    const auto statm = dir.write("statm", "1000 256 20 1 0 100 0\n");
+    const auto bytes = resident_set_bytes(statm);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes % 256, 0u);
+    EXPECT_GE(*bytes, 256u * 4096u / 4);
+    EXPECT_FALSE(resident_set_bytes(dir / "missing").has_value());
+    EXPECT_FALSE(resident_set_bytes(dir.write("bad", "x y\n")).has_value());
+    EXPECT_TRUE(resident_set_bytes().has_value());  // this process
+}
+
+TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
+    MainWindowContext c = context();
+    c.resident_set_bytes = [] { return std::optional<std::uint64_t>{}; };
+    MainWindow window(std::move(c));
+    DiagnosticLines diag;
+    window._log_memory_snapshot();
+    auto file = std::make_shared<LoadedFile>();
+    file->audio = std::make_shared<AudioBuffer>(1048576, 2);
+    window.loaded_files()._files["a.wav"] = file;
+    window.loaded_files()._files["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
+    window.tracks()._partial_buf[RenderCacheKey{"a.wav", "", "Raw", std::nullopt, std::nullopt, 48000}] =
+        std::make_shared<std::vector<float>>(262144);
+    window._log_memory_snapshot();
+    window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };
+    window._log_memory_snapshot();
+    EXPECT_EQ(diag.lines(),
+              (std::vector<std::string>{"[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M",
+                                        "[mem] rss=n/a files=1 audio=8.0M proc_cache=0 cache_bytes=0.0M partial=1.0M",
+                                        "[mem] rss=1.0M files=1 audio=8.0M proc_cache=0 cache_bytes=0.0M partial=1.0M"}));
+}
+
+TEST(MemoryLine, AFailureWhileCountingIsOneLineAndTheNextCallIsNormal) {
+    DiagnosticLines diag;
+    log_memory_snapshot([]() -> MemoryCounts { throw std::length_error("registry changed"); }, [] { return std::nullopt; });
+    log_memory_snapshot([] { return MemoryCounts{}; }, []() -> std::optional<std::uint64_t> { throw std::runtime_error("x"); });
+    EXPECT_EQ(diag.lines(), (std::vector<std::string>{
+                                "[mem] snapshot failed: length_error: registry changed",
+                                "[mem] rss=n/a files=0 audio=0.0M proc_cache=0 cache_bytes=0.0M partial=0.0M"}));
+}
+
+}  // namespace
+}  // namespace kvr::gui
