@@ -99,6 +99,16 @@ inline double beam_gain_db(const std::vector<std::vector<float>>& part, const Nd
     return 10.0 * std::log10(band_power(X, &w_all, ref, lo, hi, from) / band_power(X, nullptr, ref, lo, hi, from));
 }
 
+// The override set of the tuning preset "dynamic" (the array-referenced dynamic stages and the four-band gate).
+inline ConfigMap dynamic_preset() {
+    return {{"use_calib", true}, {"beamformer", std::string("mvdr")}, {"mode", std::string("offline")},
+            {"post", false}, {"calib_stat_nr", 1.0}, {"calib_nr_floor_db", -12.0}, {"dereverb", true},
+            {"ltass_eq", false}, {"ref_eq", true}, {"wind_fallback", true}, {"agc", true}, {"agc_static", true},
+            {"ai", 0.0}, {"lowpass_hz", 11000.0}, {"dyn_post", 1.8}, {"dyn_floor_db", -20.0}, {"gate", true},
+            {"gate_floor_db", -30.0}, {"gate_margin_db", 3.0}, {"gate_attack_tc_ms", 5.0},
+            {"gate_release_tc_ms", 200.0}, {"gate_bands", 4LL}, {"gate_votes", 2LL}};
+}
+
 // One call's arguments and the state the stages run on.
 struct StageRun {
     NdArray<double> x;
