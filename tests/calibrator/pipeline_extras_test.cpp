@@ -22,12 +22,7 @@ namespace {
 namespace scene = kit_scene;
 using test::small_cfg;
 using test::StageRun;
-
-const test::LabelledTake& board_labelled() {
-    static const test::LabelledTake take =
-        test::labelled_take(scene::drasken_board(), {1.0, 0.0, 0.0}, {-0.6, -0.8, 0.0});
-    return take;
-}
+using test::board_labelled;
 
 // ---- Multi-frame MVDR ----
 
