@@ -1,0 +1,98 @@
+#pragma once
+// Min/max envelopes of one channel for the waveform plots. A MinMaxPyramid summarises a channel's samples in
+// blocks (BASE_BLOCK samples, then FANOUT blocks per level), extended as more samples become valid, so that the
+// minimum and maximum of any range costs a few block reads and its edge samples instead of a pass over it.
+// The channel is borrowed (sample i at data[i * stride]); NaN samples are ignored.
+// Thread rules: a plain value, used by one thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace kvr::views {
+
+// A channel as the plot reads it: `length` samples, sample i at data[i * stride]. Borrowed.
+struct ChannelView {
+    const float* data = nullptr;
+    std::size_t length = 0;
+    std::size_t stride = 1;
+
+    float operator[](std::size_t i) const { return data[i * stride]; }
+};
+
+class MinMaxPyramid {
+public:
+    static constexpr std::size_t BASE_BLOCK = 32;
+    static constexpr std::size_t FANOUT = 8;
+
+    // Forgets every summary.
+    void clear();
+    // Number of leading samples summarised.
+    std::size_t covered() const { return covered_; }
+    // Summarises samples [covered(), valid) of `channel` (valid <= channel.length); samples already summarised
+    // are not read again, so they must not have changed (else clear() first).
+    void extend(ChannelView channel, std::size_t valid);
+    // Appends `count` complete base blocks summarised elsewhere (several columns in one pass) and sets the
+    // number of samples covered.
+    void append_blocks(const float* lo, const float* hi, std::size_t count, std::size_t covered);
+    std::size_t base_blocks() const { return levels_.empty() ? 0 : levels_[0].lo.size(); }
+    // (min, max) of samples [begin, end) (end <= covered()); (+inf, -inf) when the range holds no number.
+    std::pair<float, float> range(ChannelView channel, std::size_t begin, std::size_t end) const;
+
+private:
+    struct Level {
+        std::vector<float> lo;
+        std::vector<float> hi;
+    };
+    void build_levels();
+    static void merge(const Level& level, std::size_t i, float& lo, float& hi);
+    void range_in_level(std::size_t level, std::size_t begin, std::size_t end, float& lo, float& hi) const;
+
+    std::vector<Level> levels_;  // levels_[0]: blocks of BASE_BLOCK samples; levels_[k + 1]: FANOUT of levels_[k]
+    std::size_t covered_ = 0;
+};
+
+// The summaries of every column of one interleaved buffer (`columns` floats per frame from `base`), extended
+// together in one pass over its rows, so that plots of different columns of one recording read it once.
+class ColumnSummaries {
+public:
+    ColumnSummaries(const float* base, std::size_t frames, std::size_t columns);
+    std::size_t covered() const { return covered_; }
+    // Changes whenever the summaries are cleared: results drawn from them before are void.
+    std::uint64_t generation() const { return generation_; }
+    // Summarises rows [covered(), valid) of every column; clear() first when covered rows changed.
+    void extend(std::size_t valid);
+    void clear();
+    const MinMaxPyramid& column(std::size_t c) const { return pyramids_[c]; }
+    ChannelView view(std::size_t c) const { return {base_ + c, frames_, columns_}; }
+
+    // Minima and maxima of `n_buckets` buckets of `bucket` rows from row 0, for every column: entry
+    // i * columns + c of `lo` and `hi`. Summarises the rows first; computed for all columns together (the plots
+    // of one recording's columns share the rows read at the bucket edges) and kept until asked for other
+    // buckets or cleared.
+    struct Buckets {
+        std::uint64_t generation = 0;
+        std::size_t bucket = 0;
+        std::size_t count = 0;
+        std::vector<float> lo;
+        std::vector<float> hi;
+    };
+    const Buckets& buckets(std::size_t bucket, std::size_t n_buckets);
+    std::size_t columns() const { return columns_; }
+
+private:
+    const float* base_;
+    std::size_t frames_;
+    std::size_t columns_;
+    std::size_t covered_ = 0;
+    std::uint64_t generation_ = 1;
+    std::vector<MinMaxPyramid> pyramids_;
+    Buckets buckets_;
+};
+
+// Per-bucket minima and maxima of `n_buckets` buckets of `bucket` consecutive samples from sample 0
+// (n_buckets * bucket <= pyramid.covered()).
+void bucket_min_max(const MinMaxPyramid& pyramid, ChannelView channel, std::size_t bucket, std::size_t n_buckets,
+                    std::vector<float>& lo, std::vector<float>& hi);
+
+}  // namespace kvr::views

@@ -1,0 +1,156 @@
+#pragma once
+// WaveformPlot: the plot of one track (track panes and the echo-reference pane). Shows a buffer as a min/max
+// waveform or as a log-frequency spectrogram, in one lane (mono) or two lanes sharing the time axis (a
+// frames x 2 buffer), with a playhead, a dashed play-from-here lock line, live follow for a growing take, x
+// limits, x links to other plots, Ctrl+wheel zoom and clicks reported as times in seconds.
+// GUI thread only. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
+// writes it; the caller may fill rows at or past the valid end between two set_audio calls.
+#include <QPointer>
+#include <qcustomplot.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dsp/audio_block.h"
+#include "views/envelope.h"
+#include "views/spectrogram.h"
+
+namespace kvr::views {
+
+class PlotLane;
+class SampleCurve;
+class LevelImage;
+class VerticalLine;
+class CornerText;
+
+// A buffer handed to a plot: `frames` frames of `channels` columns, frame i's column c at
+// data[i * stride + c]; one_d for a one-dimensional (mono) array. `owner` keeps the samples alive while shown.
+// A raw channel of a recording is one column of it: no copy.
+struct PlotAudio {
+    const float* data = nullptr;
+    std::size_t frames = 0;
+    std::size_t channels = 1;
+    std::size_t stride = 1;
+    bool one_d = true;
+    std::shared_ptr<const void> owner;
+    // For a column of an interleaved buffer: its index (data - column_index is the first frame).
+    std::size_t column_index = 0;
+
+    static PlotAudio of(dsp::AudioView view, std::shared_ptr<const void> owner = {});
+    // Column `channel` of `view`, as a one-dimensional array.
+    static PlotAudio column(dsp::AudioView view, std::size_t channel, std::shared_ptr<const void> owner = {});
+    // A mono array owned by the plot's caller through `samples`.
+    static PlotAudio mono(std::shared_ptr<const std::vector<float>> samples);
+};
+
+class WaveformPlot : public QCustomPlot {
+    Q_OBJECT
+public:
+    static constexpr double Y_EXTENT = 1.0;
+    static constexpr int STEREO_GAP_ = 13;
+    static constexpr std::size_t DOWNSAMPLE_BUCKETS_ = 4000;
+
+    explicit WaveformPlot(const QString& color = QStringLiteral("#4ea1ff"));
+    ~WaveformPlot() override;
+
+    // Shows a buffer; only samples before `valid_end` (none: all) are drawn.
+    void set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end = std::nullopt);
+    void clear_audio();
+    // "waveform" or "spectrogram"; any other text is ignored.
+    void set_view_mode(const QString& mode);
+    void set_playhead(double time_seconds);
+    void set_playhead_visible(bool visible);
+    void set_live_follow(bool enable);
+    void set_lock_line(std::optional<double> time_seconds);
+    void set_x_limits(double t_min, double t_max);
+
+    // The main lane's time range, and setting it as the program does (limits apply, no user signal).
+    QCPRange x_range() const;
+    void set_x_range(double t_min, double t_max);
+    // Links this plot's time axis to `other`'s both ways (none unlinks); a plot is never linked to itself.
+    void link_x_to(WaveformPlot* other);
+    WaveformPlot* x_link() const { return _x_link.data(); }
+
+signals:
+    void clicked_at(double seconds);
+    void double_clicked_at(double seconds);
+    void right_clicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend struct WaveformPlotAccess;  // tests
+
+    // One drawn channel: its samples and the min/max summaries of its buffer's valid part, shared by the plots
+    // of one recording's columns, which also keep the buckets last drawn.
+    struct Channel {
+        ChannelView view;
+        std::shared_ptr<ColumnSummaries> summaries;
+        std::size_t column = 0;
+    };
+
+    void _retranslate_ui();
+    std::vector<PlotLane*> _lane_plots(bool all_lanes = false) const;
+    PlotLane* _lane_vb_at(QPointF scene_pos) const;
+    void _set_stereo(bool stereo);
+    void _refresh();
+    void _draw_channel(SampleCurve* curve, PlotLane* vb, Channel& channel);
+    void _refresh_spectrogram();
+    void _apply_waveform_y_range();
+    void _apply_spectrogram_y_range(double log10_f_min, double log10_f_max);
+    void _on_view_changed_manually();
+    void _on_scene_clicked(Qt::MouseButton button, QPointF scene_pos);
+
+    void adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end);
+    void extend_mix(std::size_t rows);
+    void follow_link(const QCPRange& range);
+    void schedule_replot();
+
+    QString _color;
+    PlotLane* _main = nullptr;
+    SampleCurve* curve = nullptr;
+    LevelImage* spec_img = nullptr;
+    VerticalLine* playhead = nullptr;
+    VerticalLine* lock_line = nullptr;
+    bool _stereo = false;
+    PlotLane* _plot_r = nullptr;
+    SampleCurve* _curve_r = nullptr;
+    LevelImage* _spec_img_r = nullptr;
+    VerticalLine* _playhead_r = nullptr;
+    VerticalLine* _lock_line_r = nullptr;
+    std::vector<CornerText*> _lane_labels;
+
+    // The buffer shown (`_raw`): its owner and shape, the drawn channels and, for other widths than 2, the
+    // mean of the columns made once per new row.
+    PlotAudio _raw;
+    bool _has_raw = false;
+    std::vector<Channel> _channels;
+    std::vector<float> _mix;
+    std::size_t _mixed_rows = 0;
+    std::size_t _summary_extent = 0;
+    int _sr = 48000;
+    QString _mode = QStringLiteral("waveform");
+    std::optional<std::vector<SpectrogramResult>> _spec_cache;
+    std::optional<std::int64_t> _valid_end;
+    bool _live_follow = false;
+    bool _live_user_panned = false;
+    int _spectrogram_runs = 0;
+
+    QPointer<WaveformPlot> _x_link;
+    QMetaObject::Connection _link_in;
+    QMetaObject::Connection _link_out;
+    bool _syncing_lanes = false;
+    Qt::MouseButton _press_button = Qt::NoButton;
+    QPointF _press_pos;
+    bool _press_moved = false;
+};
+
+}  // namespace kvr::views

@@ -1,0 +1,51 @@
+#pragma once
+// Test access to a WaveformPlot's items and state, and small helpers shared by the plot suites.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+#include "views/plot_items.h"
+#include "views/waveform_plot.h"
+
+namespace kvr::views {
+
+struct WaveformPlotAccess {
+    WaveformPlot& p;
+    SampleCurve* curve() const { return p.curve; }
+    SampleCurve* curve_r() const { return p._curve_r; }
+    LevelImage* spec_img() const { return p.spec_img; }
+    LevelImage* spec_img_r() const { return p._spec_img_r; }
+    VerticalLine* playhead() const { return p.playhead; }
+    VerticalLine* playhead_r() const { return p._playhead_r; }
+    VerticalLine* lock_line() const { return p.lock_line; }
+    VerticalLine* lock_line_r() const { return p._lock_line_r; }
+    PlotLane* main() const { return p._main; }
+    PlotLane* right() const { return p._plot_r; }
+    const std::vector<CornerText*>& labels() const { return p._lane_labels; }
+    bool stereo() const { return p._stereo; }
+    bool live_follow() const { return p._live_follow; }
+    bool live_user_panned() const { return p._live_user_panned; }
+    int spectrogram_runs() const { return p._spectrogram_runs; }
+    bool has_cache() const { return p._spec_cache.has_value(); }
+    PlotLane* lane_at(QPointF pos) const { return p._lane_vb_at(pos); }
+    void set_stereo(bool s) { p._set_stereo(s); }
+};
+
+inline std::shared_ptr<std::vector<float>> samples(std::size_t n, float value = 0.0f) {
+    return std::make_shared<std::vector<float>>(n, value);
+}
+
+// Saves a grab of a widget under the build tree's screenshots folder; returns the path.
+inline QString save_grab(QWidget& widget, const QString& name) {
+    const QString dir = QStringLiteral(KVR_TEST_BINARY_DIR) + QStringLiteral("/screenshots");
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    QApplication::processEvents();  // queued replots
+    widget.grab().save(path);
+    return path;
+}
+
+}  // namespace kvr::views
