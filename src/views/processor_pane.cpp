@@ -1,0 +1,412 @@
+#include "views/processor_pane.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "views/monitor_button.h"
+
+namespace kvr::views {
+
+namespace {
+
+using namespace pane_seam;
+
+QString tr_pane(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
+QString tr_pane(const QString& text) { return QCoreApplication::translate("ProcessorPane", text.toUtf8().constData()); }
+
+const QString kGroupSep = QStringLiteral(" \u00b7 ");
+
+QString row_text(const QString& label, const QVariant& variant) {
+    const QString shown = tr_pane(label);
+    const QString v = variant.toString();
+    return v.isEmpty() ? shown : v + kGroupSep + shown;
+}
+
+// Item data as an int, 0 for a row without data.
+int rate_of(const QComboBox& combo, int row) {
+    const QVariant data = combo.itemData(row);
+    return data.isValid() ? data.toInt() : 0;
+}
+
+}  // namespace
+
+int ProcessorPane::_next_id = 0;
+
+// ---- _ElidedLabel --------------------------------------------------------------------------------------------
+
+_ElidedLabel::_ElidedLabel(QWidget* parent) : QLabel(parent) {}
+
+void _ElidedLabel::set_full_text(const QString& text) {
+    _full = text;
+    setToolTip(_full);
+    updateGeometry();
+    _refresh_elide();
+}
+
+QSize _ElidedLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(_full), metrics.height()};
+}
+
+QSize _ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
+
+void _ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    _refresh_elide();
+}
+
+void _ElidedLabel::_refresh_elide() {
+    setText(QFontMetrics(font()).elidedText(_full, Qt::ElideRight, std::max(0, width())));
+}
+
+// ---- construction ------------------------------------------------------------------------------------------
+
+ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sample_rates_hz)
+    : QWidget(nullptr), proc_id(take_next_id()), _color(color) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 2, 4, 2);
+    outer->setSpacing(2);
+    build_controls_row(sample_rates_hz);
+    build_plot_area();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    _algo_label = new QLabel;
+    row->addWidget(_algo_label);
+    option_combo = new ModeCombo;
+    option_combo->setObjectName(QStringLiteral("option_combo"));
+    set_size_to_widest(*option_combo);
+    connect(option_combo, &QComboBox::currentIndexChanged, this,
+            [this] { emit source_changed(proc_id, selected_source()); });
+    row->addWidget(option_combo);
+    config_btn = new QPushButton;
+    connect(config_btn, &QPushButton::clicked, this, [this] { emit config_requested(proc_id); });
+    config_btn->hide();
+    row->addWidget(config_btn);
+    _settings_label = new _ElidedLabel;
+    row->addWidget(_settings_label, 1);
+
+    sr_combo = new RateCombo(this);
+    sr_combo->hide();
+    const std::vector<int> rates = sample_rates_hz.empty() ? std::vector<int>{16000, 32000, 48000} : sample_rates_hz;
+    for (int rate : rates) sr_combo->addItem(QString::number(rate / 1000) + QStringLiteral(" kHz"), rate);
+    sr_combo->setCurrentIndex(sr_combo->count() - 1);
+    connect(sr_combo, &QComboBox::currentIndexChanged, this,
+            [this](int index) { emit sr_changed(proc_id, rate_of(*sr_combo, index)); });
+    row->addStretch();
+
+    for (QLabel** cell : {&_latency_label, &_cpu_label, &_ram_label}) {
+        *cell = _make_metric_label();
+        row->addWidget(*cell);
+        row->addSpacing(6);
+    }
+    benchmarks_btn = new QPushButton;
+    connect(benchmarks_btn, &QPushButton::clicked, this, [this] { open_benchmarks_window(); });
+    row->addWidget(benchmarks_btn);
+    polar_btn = new QPushButton;
+    connect(polar_btn, &QPushButton::clicked, this, [this] { open_polar_window(); });
+    polar_btn->hide();
+    row->addWidget(polar_btn);
+    row->addSpacing(10);
+
+    monitor_btn = new QPushButton(monitor_button_text());
+    monitor_btn->setCheckable(true);
+    monitor_btn->setFixedSize(22, 22);
+    monitor_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { padding:0; font-weight:bold; }"
+        "QPushButton:checked { background:#2e7d32; color:white; border:1px solid #1b5e20; }"));
+    connect(monitor_btn, &QPushButton::toggled, this, [this](bool on) { emit monitor_toggled(proc_id, on); });
+    row->addWidget(monitor_btn);
+    export_btn = new QPushButton;
+    export_btn->setEnabled(false);
+    connect(export_btn, &QPushButton::clicked, this, [this] { emit export_requested(proc_id); });
+    row->addWidget(export_btn);
+    row->addSpacing(6);
+    _gain_label = new QLabel;
+    row->addWidget(_gain_label);
+    gain_spin = new QSpinBox;
+    gain_spin->setObjectName(QStringLiteral("gain_spin"));
+    gain_spin->setRange(-999, 999);
+    gain_spin->setSingleStep(1);
+    gain_spin->setValue(0);
+    gain_spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    gain_spin->setFixedWidth(64);
+    gain_spin->setAlignment(Qt::AlignRight);
+    connect(gain_spin, &QSpinBox::valueChanged, this, [this](int value) { emit gain_changed(proc_id, value); });
+    row->addWidget(gain_spin);
+    remove_btn = new QPushButton(QStringLiteral("\u00d7"));
+    remove_btn->setFixedSize(22, 22);
+    connect(remove_btn, &QPushButton::clicked, this, [this] { emit remove_requested(proc_id); });
+    row->addWidget(remove_btn);
+    _retranslate_ui();
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+}
+
+void ProcessorPane::build_plot_area() {
+    _stack_host = new QWidget;
+    _stack_host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    _stack_host->setMinimumHeight(150);
+    static_cast<QVBoxLayout*>(layout())->addWidget(_stack_host, 1);
+    _stack = new QStackedLayout(_stack_host);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    plot = new WaveformPlot(_color);
+    connect(plot, &WaveformPlot::clicked_at, this, [this](double t) { emit clicked_at_time(proc_id, t); });
+    connect(plot, &WaveformPlot::double_clicked_at, this,
+            [this](double t) { emit double_clicked_at_time(proc_id, t); });
+    connect(plot, &WaveformPlot::right_clicked, this, &ProcessorPane::right_clicked);
+    _stack->addWidget(plot);
+    placeholder = new QLabel(tr_pane("(no algorithm selected)"));
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setStyleSheet(QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"));
+    _stack->addWidget(placeholder);
+    _stack->setCurrentIndex(1);
+}
+
+QLabel* ProcessorPane::_make_metric_label() {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(QStringLiteral("color: #444; font-size: 9pt;"));
+    return label;
+}
+
+void ProcessorPane::_retranslate_ui() {
+    _algo_label->setText(tr_pane("Mode:"));
+    config_btn->setText(tr_pane("Settings\u2026"));
+    benchmarks_btn->setText(tr_pane("CPU Benchmarks\u2026"));
+    benchmarks_btn->setToolTip(tr_pane("Compare this track's CPU and memory use on every benchmarked platform."));
+    polar_btn->setText(tr_pane("Acoustic Measurements\u2026"));
+    _apply_polar_tooltip();
+    _gain_label->setText(tr_pane("Gain dB"));
+    gain_spin->setStatusTip(tr_pane(
+        "Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- "
+        "the exported .wav stays at the unity-normalised level. Default 0 dB = no change."));
+    export_btn->setText(tr_pane("Export Track\u2026"));
+    export_btn->setToolTip(tr_pane("Save this track's output as a .wav next to the source file."));
+    config_btn->setToolTip(tr_pane("Track settings \u2014 sample rate and plugin parameters."));
+    config_btn->setStatusTip(tr_pane(
+        "Open the track-settings dialog: the pipeline sample rate, plus the plugin's parameters when this track "
+        "runs a plugin. Saving re-creates the plugin instance with the new settings."));
+    monitor_btn->setToolTip(QString());
+    monitor_btn->setStatusTip(tr_pane(
+        "Live monitor: route this track's processed mic audio to the output device in real time \u2014 similar "
+        "to Windows' \u201cListen to this device\u201d. Only one track at a time; disabled while a recording is "
+        "in flight."));
+    _apply_metric_labels();
+    for (int i = 0; i < option_combo->count(); ++i) {
+        const QVariant key = option_combo->itemData(i, SourceKeyRole);
+        if (key.isValid() && !key.isNull()) {
+            option_combo->setItemText(i, row_text(key.toString(), option_combo->itemData(i, VariantKeyRole)));
+        }
+        const QString description = option_combo->itemData(i, DescriptionKeyRole).toString();
+        if (!description.isEmpty()) option_combo->setItemData(i, tr_pane(description), DescriptionRole);
+    }
+    rebuild_menu(*option_combo);
+}
+
+void ProcessorPane::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) _retranslate_ui();
+    QWidget::changeEvent(event);
+}
+
+// ---- Mode list ---------------------------------------------------------------------------------------------
+
+void ProcessorPane::set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions,
+                                bool keep_selection, const std::optional<std::vector<QVariant>>& hw_ids,
+                                const std::optional<std::vector<QVariant>>& variants,
+                                const std::optional<std::vector<bool>>& dev_only) {
+    const QString prev_key = selected_source();
+    const QVariant prev_variant = selected_variant();
+    option_combo->blockSignals(true);
+    option_combo->clear();
+    auto entry = [](const auto& list, qsizetype i) {
+        return list && i < static_cast<qsizetype>(list->size()) ? QVariant((*list)[static_cast<std::size_t>(i)])
+                                                                  : QVariant();
+    };
+    std::vector<QVariant> row_variants;
+    for (qsizetype i = 0; i < option_labels.size(); ++i) {
+        const QString& label = option_labels[i];
+        const QVariant variant = entry(variants, i);
+        row_variants.push_back(variant);
+        option_combo->addItem(row_text(label, variant));
+        const int row = static_cast<int>(i);
+        option_combo->setItemData(row, label, SourceKeyRole);
+        option_combo->setItemData(row, entry(hw_ids, i), HwIdRole);
+        option_combo->setItemData(row, variant, VariantKeyRole);
+        const bool grouped = variant.isNull() && label.contains(kGroupSep);
+        option_combo->setItemData(row, grouped ? QVariant(label.section(kGroupSep, 0, 0)) : QVariant(),
+                                  MenuGroupRole);
+        option_combo->setItemData(row, dev_only && i < static_cast<qsizetype>(dev_only->size()) &&
+                                           (*dev_only)[static_cast<std::size_t>(i)],
+                                  DevOnlyRole);
+        if (descriptions && i < descriptions->size()) {
+            const QString& text = (*descriptions)[i];
+            option_combo->setItemData(row, text, DescriptionKeyRole);
+            option_combo->setItemData(row, text.isEmpty() ? QString() : tr_pane(text), DescriptionRole);
+        }
+    }
+    auto find_row = [&](bool with_variant) {
+        for (int i = 0; i < option_combo->count(); ++i) {
+            if (option_labels[i] != prev_key) continue;
+            if (with_variant && row_variants[static_cast<std::size_t>(i)] != prev_variant) continue;
+            return i;
+        }
+        return -1;
+    };
+    int chosen = find_row(true);
+    if (chosen < 0 && keep_selection) chosen = find_row(false);
+    if (chosen < 0 && option_combo->count() > 0) chosen = 0;
+    if (chosen >= 0) option_combo->setCurrentIndex(chosen);
+    option_combo->blockSignals(false);
+    rebuild_menu(*option_combo);
+}
+
+QString ProcessorPane::selected_source() const {
+    const int row = option_combo->currentIndex();
+    if (row < 0) return option_combo->currentText();
+    const QVariant key = option_combo->itemData(row, SourceKeyRole);
+    return key.isValid() && !key.isNull() ? key.toString() : option_combo->currentText();
+}
+
+QVariant ProcessorPane::selected_hw_id() const {
+    const int row = option_combo->currentIndex();
+    return row < 0 ? QVariant() : option_combo->itemData(row, HwIdRole);
+}
+
+QVariant ProcessorPane::selected_variant() const {
+    const int row = option_combo->currentIndex();
+    return row < 0 ? QVariant() : option_combo->itemData(row, VariantKeyRole);
+}
+
+bool ProcessorPane::set_selected_source(const QString& label, const QVariant& variant) {
+    auto select_first = [&](auto matches) {
+        for (int i = 0; i < option_combo->count(); ++i) {
+            if (matches(i)) {
+                option_combo->setCurrentIndex(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    auto key_is = [&](int i) {
+        const QVariant key = option_combo->itemData(i, SourceKeyRole);
+        return key.isValid() && !key.isNull() && key.toString() == label;
+    };
+    if (variant.isValid() && !variant.isNull() &&
+        select_first([&](int i) { return key_is(i) && option_combo->itemData(i, VariantKeyRole) == variant; })) {
+        return true;
+    }
+    return select_first(key_is) || select_first([&](int i) { return option_combo->itemText(i) == label; });
+}
+
+void ProcessorPane::set_source_enabled(bool enabled) { option_combo->setEnabled(enabled); }
+
+// ---- rate, gain, settings ----------------------------------------------------------------------------------
+
+void ProcessorPane::set_sample_rate_options(const std::vector<int>& rates_hz, int selected_hz) {
+    std::vector<int> current;
+    for (int i = 0; i < sr_combo->count(); ++i) current.push_back(rate_of(*sr_combo, i));
+    const int current_rate = sr_combo->currentIndex() < 0 ? 0 : rate_of(*sr_combo, sr_combo->currentIndex());
+    if (current == rates_hz && current_rate == selected_hz) return;
+    const QSignalBlocker blocker(sr_combo);
+    sr_combo->clear();
+    for (int rate : rates_hz) sr_combo->addItem(QString::number(rate / 1000.0, 'g', 6) + QStringLiteral(" kHz"), rate);
+    if (!rates_hz.empty()) {
+        const auto found = std::find(rates_hz.begin(), rates_hz.end(), selected_hz);
+        sr_combo->setCurrentIndex(found == rates_hz.end() ? 0 : static_cast<int>(found - rates_hz.begin()));
+    }
+    sr_combo->setEnabled(rates_hz.size() >= 2);
+}
+
+int ProcessorPane::selected_sample_rate() const {
+    const int row = sr_combo->currentIndex();
+    return row < 0 ? 0 : rate_of(*sr_combo, row);
+}
+
+int ProcessorPane::selected_gain_db() const { return gain_spin->value(); }
+
+void ProcessorPane::set_gain_db(int gain_db) {
+    const QSignalBlocker blocker(gain_spin);
+    gain_spin->setValue(gain_db);
+}
+
+void ProcessorPane::set_gain_enabled(bool enabled) { gain_spin->setEnabled(enabled); }
+
+void ProcessorPane::set_config_visible(bool visible) {
+    config_btn->setVisible(visible);
+    _settings_label->setVisible(visible);
+}
+
+void ProcessorPane::set_settings_summary(const QString& text) { _settings_label->set_full_text(text); }
+
+void ProcessorPane::set_config_enabled(bool enabled) { config_btn->setEnabled(enabled); }
+
+// ---- display -----------------------------------------------------------------------------------------------
+
+void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_rate,
+                              std::optional<std::int64_t> valid_end) {
+    if (!mono) {
+        const QString source = selected_source();
+        placeholder->setText(source == QStringLiteral("(None)") || source.isEmpty() ? tr_pane("(no algorithm selected)")
+                                                                                    : tr_pane("(processing\u2026)"));
+        plot->clear_audio();
+        _stack->setCurrentIndex(1);
+        export_btn->setEnabled(false);
+        return;
+    }
+    export_btn->setEnabled(!valid_end.has_value());
+    plot->set_audio(*mono, sample_rate, valid_end);
+    plot->set_view_mode(_view_mode);
+    _stack->setCurrentIndex(0);
+    _reapply_x_link();
+}
+
+void ProcessorPane::show_processing() {
+    placeholder->setText(tr_pane("(processing\u2026)"));
+    plot->clear_audio();
+    _stack->setCurrentIndex(1);
+}
+
+void ProcessorPane::show_waiting_for_recording() {
+    placeholder->setText(tr_pane("(waiting for recording\u2026)"));
+    plot->clear_audio();
+    _stack->setCurrentIndex(1);
+}
+
+void ProcessorPane::set_view_mode(const QString& mode) {
+    _view_mode = mode;
+    plot->set_view_mode(mode);
+}
+
+void ProcessorPane::set_playhead(double time_seconds) { plot->set_playhead(time_seconds); }
+void ProcessorPane::set_lock_line(std::optional<double> time_seconds) { plot->set_lock_line(time_seconds); }
+void ProcessorPane::set_live_follow(bool enable) { plot->set_live_follow(enable); }
+void ProcessorPane::set_active(bool active) { plot->set_playhead_visible(active); }
+void ProcessorPane::set_x_limits(double t_min, double t_max) { plot->set_x_limits(t_min, t_max); }
+
+void ProcessorPane::set_initial_x_range(double t_min, double t_max) {
+    const double margin = 0.02 * (t_max - t_min);
+    plot->set_x_range(t_min - margin, t_max + margin);
+}
+
+void ProcessorPane::link_x_to(WaveformPlot* leader_plot) {
+    _x_link_plot = leader_plot;
+    if (leader_plot == nullptr) plot->link_x_to(nullptr);
+    _reapply_x_link();
+}
+
+void ProcessorPane::_reapply_x_link() {
+    if (_x_link_plot.isNull() || _x_link_plot == plot) return;
+    plot->link_x_to(_x_link_plot);
+}
+
+}  // namespace kvr::views

@@ -1,0 +1,150 @@
+#pragma once
+// ProcessorPane: one track of a file card: a controls row (Mode list, Settings button and summary, metric cells,
+// benchmark and measurement buttons, monitor, Export, gain, remove) over a plot area that shows the track's
+// WaveformPlot or a placeholder. Every user action leaves it as a signal whose first argument is the pane's
+// proc_id; the pane's own refills (Mode list, rate list, gain) emit nothing. _ElidedLabel shows the one-line
+// settings summary. GUI thread only.
+#include <QLabel>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+#include "views/pane_combo_seam.h"
+#include "views/waveform_plot.h"
+
+class QPushButton;
+class QSpinBox;
+class QStackedLayout;
+
+namespace kvr::views {
+
+// Track colours in pane order.
+inline const QStringList PANE_COLORS = {QStringLiteral("#4ea1ff"), QStringLiteral("#ff8a4e"),
+                                        QStringLiteral("#7ed957")};
+
+// A label showing its text cut at the right end to the width it is given, with the whole text as tooltip.
+class _ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit _ElidedLabel(QWidget* parent = nullptr);
+    void set_full_text(const QString& text);
+    const QString& full_text() const { return _full; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _refresh_elide();
+    QString _full;
+};
+
+class ProcessorPane : public QWidget {
+    Q_OBJECT
+public:
+    // The class counter shared with EchoReferencePane: each new pane takes the next value as its proc_id.
+    static int _next_id;
+    static int take_next_id() { return ++_next_id; }
+
+    // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
+    explicit ProcessorPane(const QString& color = PANE_COLORS.front(), const std::vector<int>& sample_rates_hz = {});
+
+    const int proc_id;
+
+    // Mode list.
+    void set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions = {},
+                     bool keep_selection = true, const std::optional<std::vector<QVariant>>& hw_ids = {},
+                     const std::optional<std::vector<QVariant>>& variants = {},
+                     const std::optional<std::vector<bool>>& dev_only = {});
+    QString selected_source() const;
+    QVariant selected_hw_id() const;
+    QVariant selected_variant() const;
+    bool set_selected_source(const QString& label, const QVariant& variant = {});
+    void set_source_enabled(bool enabled);
+
+    // Rate list, gain, Settings button and summary.
+    void set_sample_rate_options(const std::vector<int>& rates_hz, int selected_hz);
+    int selected_sample_rate() const;
+    int selected_gain_db() const;
+    void set_gain_db(int gain_db);
+    void set_gain_enabled(bool enabled);
+    void set_config_visible(bool visible);
+    void set_settings_summary(const QString& text);
+    void set_config_enabled(bool enabled);
+
+    // Display: audio (none: a placeholder), placeholders and view forwarding to the plot.
+    void set_audio(const std::optional<PlotAudio>& mono, int sample_rate,
+                   std::optional<std::int64_t> valid_end = std::nullopt);
+    void show_processing();
+    void show_waiting_for_recording();
+    void set_view_mode(const QString& mode);
+    void set_playhead(double time_seconds);
+    void set_lock_line(std::optional<double> time_seconds);
+    void set_live_follow(bool enable);
+    void set_active(bool active);
+    void set_x_limits(double t_min, double t_max);
+    void set_initial_x_range(double t_min, double t_max);
+    void link_x_to(WaveformPlot* leader_plot);
+
+    // Widgets the main window reads or drives directly.
+    pane_seam::ModeCombo* option_combo = nullptr;
+    QPushButton* config_btn = nullptr;
+    pane_seam::RateCombo* sr_combo = nullptr;
+    QPushButton* benchmarks_btn = nullptr;
+    QPushButton* polar_btn = nullptr;
+    QPushButton* monitor_btn = nullptr;
+    QPushButton* export_btn = nullptr;
+    QSpinBox* gain_spin = nullptr;
+    QPushButton* remove_btn = nullptr;
+    WaveformPlot* plot = nullptr;
+    QLabel* placeholder = nullptr;
+
+    // Metric cells, benchmark and measurement windows: filled by the metrics issue; do nothing yet.
+    void _apply_metric_labels() {}
+    void _apply_polar_tooltip() {}
+    void open_benchmarks_window() {}
+    void open_polar_window() {}
+
+signals:
+    void source_changed(int proc_id, const QString& key);
+    void sr_changed(int proc_id, int rate_hz);
+    void clicked_at_time(int proc_id, double seconds);
+    void double_clicked_at_time(int proc_id, double seconds);
+    void right_clicked();
+    void remove_requested(int proc_id);
+    void export_requested(int proc_id);
+    void config_requested(int proc_id);
+    void gain_changed(int proc_id, int gain_db);
+    void monitor_toggled(int proc_id, bool on);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend struct ProcessorPaneAccess;  // tests
+
+    void _retranslate_ui();
+    void _reapply_x_link();
+    static QLabel* _make_metric_label();
+    void build_controls_row(const std::vector<int>& sample_rates_hz);
+    void build_plot_area();
+
+    QString _color;
+    QString _view_mode = QStringLiteral("waveform");
+    QPointer<WaveformPlot> _x_link_plot;
+    QLabel* _algo_label = nullptr;
+    _ElidedLabel* _settings_label = nullptr;
+    QLabel* _latency_label = nullptr;
+    QLabel* _cpu_label = nullptr;
+    QLabel* _ram_label = nullptr;
+    QLabel* _gain_label = nullptr;
+    QWidget* _stack_host = nullptr;
+    QStackedLayout* _stack = nullptr;
+};
+
+}  // namespace kvr::views
