@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 #include "views/monitor_button.h"
@@ -36,8 +35,6 @@ int rate_of(const QComboBox& combo, int row) {
 }
 
 }  // namespace
-
-int ProcessorPane::_next_id = 0;
 
 // ---- _ElidedLabel --------------------------------------------------------------------------------------------
 
@@ -69,12 +66,13 @@ void _ElidedLabel::_refresh_elide() {
 // ---- construction ------------------------------------------------------------------------------------------
 
 ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sample_rates_hz)
-    : QWidget(nullptr), proc_id(take_next_id()), _color(color) {
+    : _color(color) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
     outer->setSpacing(2);
     build_controls_row(sample_rates_hz);
-    build_plot_area();
+    build_plot_area(outer, _color, 150, QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"), false);
+    placeholder->setText(tr_pane("(no algorithm selected)"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -150,26 +148,6 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     row->addWidget(remove_btn);
     _retranslate_ui();
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
-}
-
-void ProcessorPane::build_plot_area() {
-    _stack_host = new QWidget;
-    _stack_host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    _stack_host->setMinimumHeight(150);
-    static_cast<QVBoxLayout*>(layout())->addWidget(_stack_host, 1);
-    _stack = new QStackedLayout(_stack_host);
-    _stack->setContentsMargins(0, 0, 0, 0);
-    plot = new WaveformPlot(_color);
-    connect(plot, &WaveformPlot::clicked_at, this, [this](double t) { emit clicked_at_time(proc_id, t); });
-    connect(plot, &WaveformPlot::double_clicked_at, this,
-            [this](double t) { emit double_clicked_at_time(proc_id, t); });
-    connect(plot, &WaveformPlot::right_clicked, this, &ProcessorPane::right_clicked);
-    _stack->addWidget(plot);
-    placeholder = new QLabel(tr_pane("(no algorithm selected)"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setStyleSheet(QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"));
-    _stack->addWidget(placeholder);
-    _stack->setCurrentIndex(1);
 }
 
 QLabel* ProcessorPane::_make_metric_label() {
@@ -356,57 +334,17 @@ void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_r
                               std::optional<std::int64_t> valid_end) {
     if (!mono) {
         const QString source = selected_source();
-        placeholder->setText(source == QStringLiteral("(None)") || source.isEmpty() ? tr_pane("(no algorithm selected)")
-                                                                                    : tr_pane("(processing\u2026)"));
-        plot->clear_audio();
-        _stack->setCurrentIndex(1);
+        show_placeholder(source == QStringLiteral("(None)") || source.isEmpty() ? tr_pane("(no algorithm selected)")
+                                                                                : tr_pane("(processing\u2026)"));
         export_btn->setEnabled(false);
         return;
     }
     export_btn->setEnabled(!valid_end.has_value());
-    plot->set_audio(*mono, sample_rate, valid_end);
-    plot->set_view_mode(_view_mode);
-    _stack->setCurrentIndex(0);
-    _reapply_x_link();
+    show_plot(*mono, sample_rate, valid_end);
 }
 
-void ProcessorPane::show_processing() {
-    placeholder->setText(tr_pane("(processing\u2026)"));
-    plot->clear_audio();
-    _stack->setCurrentIndex(1);
-}
+void ProcessorPane::show_processing() { show_placeholder(tr_pane("(processing\u2026)")); }
 
-void ProcessorPane::show_waiting_for_recording() {
-    placeholder->setText(tr_pane("(waiting for recording\u2026)"));
-    plot->clear_audio();
-    _stack->setCurrentIndex(1);
-}
-
-void ProcessorPane::set_view_mode(const QString& mode) {
-    _view_mode = mode;
-    plot->set_view_mode(mode);
-}
-
-void ProcessorPane::set_playhead(double time_seconds) { plot->set_playhead(time_seconds); }
-void ProcessorPane::set_lock_line(std::optional<double> time_seconds) { plot->set_lock_line(time_seconds); }
-void ProcessorPane::set_live_follow(bool enable) { plot->set_live_follow(enable); }
-void ProcessorPane::set_active(bool active) { plot->set_playhead_visible(active); }
-void ProcessorPane::set_x_limits(double t_min, double t_max) { plot->set_x_limits(t_min, t_max); }
-
-void ProcessorPane::set_initial_x_range(double t_min, double t_max) {
-    const double margin = 0.02 * (t_max - t_min);
-    plot->set_x_range(t_min - margin, t_max + margin);
-}
-
-void ProcessorPane::link_x_to(WaveformPlot* leader_plot) {
-    _x_link_plot = leader_plot;
-    if (leader_plot == nullptr) plot->link_x_to(nullptr);
-    _reapply_x_link();
-}
-
-void ProcessorPane::_reapply_x_link() {
-    if (_x_link_plot.isNull() || _x_link_plot == plot) return;
-    plot->link_x_to(_x_link_plot);
-}
+void ProcessorPane::show_waiting_for_recording() { show_placeholder(tr_pane("(waiting for recording\u2026)")); }
 
 }  // namespace kvr::views

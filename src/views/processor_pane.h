@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "views/pane_combo_seam.h"
-#include "views/waveform_plot.h"
+#include "views/plot_pane.h"
 
 class QPushButton;
 class QSpinBox;
-class QStackedLayout;
 
 namespace kvr::views {
 
@@ -44,17 +43,11 @@ private:
     QString _full;
 };
 
-class ProcessorPane : public QWidget {
+class ProcessorPane : public PlotPane {
     Q_OBJECT
 public:
-    // The class counter shared with EchoReferencePane: each new pane takes the next value as its proc_id.
-    static int _next_id;
-    static int take_next_id() { return ++_next_id; }
-
     // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
     explicit ProcessorPane(const QString& color = PANE_COLORS.front(), const std::vector<int>& sample_rates_hz = {});
-
-    const int proc_id;
 
     // Mode list.
     void set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions = {},
@@ -82,14 +75,6 @@ public:
                    std::optional<std::int64_t> valid_end = std::nullopt);
     void show_processing();
     void show_waiting_for_recording();
-    void set_view_mode(const QString& mode);
-    void set_playhead(double time_seconds);
-    void set_lock_line(std::optional<double> time_seconds);
-    void set_live_follow(bool enable);
-    void set_active(bool active);
-    void set_x_limits(double t_min, double t_max);
-    void set_initial_x_range(double t_min, double t_max);
-    void link_x_to(WaveformPlot* leader_plot);
 
     // Widgets the main window reads or drives directly.
     pane_seam::ModeCombo* option_combo = nullptr;
@@ -101,8 +86,6 @@ public:
     QPushButton* export_btn = nullptr;
     QSpinBox* gain_spin = nullptr;
     QPushButton* remove_btn = nullptr;
-    WaveformPlot* plot = nullptr;
-    QLabel* placeholder = nullptr;
 
     // Metric cells, benchmark and measurement windows: filled by the metrics issue; do nothing yet.
     void _apply_metric_labels() {}
@@ -113,9 +96,6 @@ public:
 signals:
     void source_changed(int proc_id, const QString& key);
     void sr_changed(int proc_id, int rate_hz);
-    void clicked_at_time(int proc_id, double seconds);
-    void double_clicked_at_time(int proc_id, double seconds);
-    void right_clicked();
     void remove_requested(int proc_id);
     void export_requested(int proc_id);
     void config_requested(int proc_id);
@@ -129,22 +109,16 @@ private:
     friend struct ProcessorPaneAccess;  // tests
 
     void _retranslate_ui();
-    void _reapply_x_link();
     static QLabel* _make_metric_label();
     void build_controls_row(const std::vector<int>& sample_rates_hz);
-    void build_plot_area();
 
     QString _color;
-    QString _view_mode = QStringLiteral("waveform");
-    QPointer<WaveformPlot> _x_link_plot;
     QLabel* _algo_label = nullptr;
     _ElidedLabel* _settings_label = nullptr;
     QLabel* _latency_label = nullptr;
     QLabel* _cpu_label = nullptr;
     QLabel* _ram_label = nullptr;
     QLabel* _gain_label = nullptr;
-    QWidget* _stack_host = nullptr;
-    QStackedLayout* _stack = nullptr;
 };
 
 }  // namespace kvr::views

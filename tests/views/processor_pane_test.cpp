@@ -18,7 +18,7 @@ namespace kvr::views {
 
 struct ProcessorPaneAccess {
     ProcessorPane& p;
-    int page() const { return p._stack->currentIndex(); }
+    int page() const { return p.page(); }
     QString algo_caption() const { return p._algo_label->text(); }
     const QString& summary() const { return p._settings_label->full_text(); }
 };
