@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "views/monitor_button.h"
+#include "views/track_metrics.h"
 
 namespace kvr::views {
 
@@ -42,7 +43,7 @@ _ElidedLabel::_ElidedLabel(QWidget* parent) : QLabel(parent) {}
 
 void _ElidedLabel::set_full_text(const QString& text) {
     _full = text;
-    setToolTip(_full);
+    setToolTip(plain_tooltip_(_full));
     updateGeometry();
     _refresh_elide();
 }
@@ -92,6 +93,7 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     config_btn->hide();
     row->addWidget(config_btn);
     _settings_label = new _ElidedLabel;
+    _settings_label->setTextFormat(Qt::PlainText);  // parameter names come from plugins
     row->addWidget(_settings_label, 1);
 
     sr_combo = new RateCombo(this);
@@ -307,7 +309,8 @@ void ProcessorPane::set_sample_rate_options(const std::vector<int>& rates_hz, in
 
 int ProcessorPane::selected_sample_rate() const {
     const int row = sr_combo->currentIndex();
-    return row < 0 ? 0 : rate_of(*sr_combo, row);
+    const int rate = row < 0 ? 0 : rate_of(*sr_combo, row);
+    return rate == 0 ? 48000 : rate;
 }
 
 int ProcessorPane::selected_gain_db() const { return gain_spin->value(); }
@@ -346,5 +349,124 @@ void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_r
 void ProcessorPane::show_processing() { show_placeholder(tr_pane("(processing\u2026)")); }
 
 void ProcessorPane::show_waiting_for_recording() { show_placeholder(tr_pane("(waiting for recording\u2026)")); }
+
+// ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
+
+void ProcessorPane::_apply_metric_labels() {
+    auto cell_text = [](const char* caption, const QString& value) {
+        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") + value.toHtmlEscaped();
+    };
+    const QVariant latency = _latency_cell ? _latency_cell->value(QStringLiteral("latency_ms")) : QVariant();
+    _latency_label->setText(cell_text("Latency", vantrel_metrics::fmt_latency_ms(latency)));
+    _latency_label->setToolTip(_latency_cell ? latency_tooltip(*_latency_cell)
+                                             : tr_pane("No data available for this (algorithm, sample rate) combination."));
+    const vantrel_metrics::CellTexts texts = vantrel_metrics::fmt_cell(_platform_cell);
+    _cpu_label->setText(cell_text("CPU", texts.mcps));
+    _ram_label->setText(cell_text("RAM", texts.ram));
+    QString cpu_tip;
+    QString ram_tip;
+    const QVariant retval = _platform_cell ? _platform_cell->value(QStringLiteral("retval")) : QVariant();
+    if (!_platform_cell) {
+        cpu_tip = ram_tip = tr_pane("No data available for this (algorithm, platform, sample rate) combination.");
+    } else if (retval.isValid() && !retval.isNull() && retval.toInt() != 1) {
+        const int code = retval.toInt();
+        cpu_tip = ram_tip = (code == -3 || code == -4 || code == -5)
+                                ? tr_pane("This configuration does not fit in the memory of the selected platform.")
+                                : tr_pane("This configuration did not pass the benchmark on the selected platform.");
+    } else {
+        cpu_tip = tr_pane("Million Cycles Per Second consumed by this algorithm at the selected sample rate on the "
+                          "selected platform. Lower is better.");
+        ram_tip = QStringLiteral("<b>") + tr_pane("Total memory footprint") + QStringLiteral("</b><br>");
+        const std::pair<const char*, const char*> segments[] = {
+            {"Heap", "heap_kb"}, {"Stack", "stack_kb"}, {"Text (code)", "text_kb"}, {"Data", "data_kb"}, {"BSS", "bss_kb"}};
+        bool first = true;
+        for (auto [label, key] : segments) {
+            const QVariant size = _platform_cell->value(QString::fromLatin1(key));
+            const QString value = !size.isValid() || size.isNull() ? vantrel_metrics::UNAVAILABLE
+                                                                    : vantrel_metrics::fmt_number(size) + QStringLiteral(" KiB");
+            ram_tip += (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QStringLiteral(": ") + value;
+            first = false;
+        }
+    }
+    _cpu_label->setToolTip(cpu_tip);
+    _ram_label->setToolTip(ram_tip);
+}
+
+void ProcessorPane::set_metrics_shown(bool benchmarks) {
+    benchmarks_btn->setVisible(benchmarks);
+    _cpu_label->setVisible(benchmarks);
+    _ram_label->setVisible(benchmarks);
+    if (!benchmarks && _benchmarks_window) _benchmarks_window->close();
+}
+
+void ProcessorPane::set_benchmarks(const QList<BenchRow>& rows, const QVariantMap& header,
+                                   const std::optional<QString>& platform) {
+    _bench_rows = rows;
+    _bench_header = header;
+    _latency_cell = vantrel_metrics::latency_of(_bench_rows);
+    _platform_cell = platform_cell_(_bench_rows, platform);
+    _apply_metric_labels();
+    benchmarks_btn->setEnabled(benchmarked_(_bench_rows));
+    if (_benchmarks_window) _benchmarks_window->set_data(_bench_rows, _bench_header);
+}
+
+void ProcessorPane::open_benchmarks_window() {
+    if (!_benchmarks_window) {
+        _benchmarks_window = new BenchmarksWindow(this);
+        _benchmarks_window->set_data(_bench_rows, _bench_header);
+        connect(_benchmarks_window, &QDialog::finished, this, [this](int r) { _on_benchmarks_window_closed(r); });
+    }
+    _benchmarks_window->show();
+    _benchmarks_window->raise();
+    _benchmarks_window->activateWindow();
+}
+
+void ProcessorPane::_on_benchmarks_window_closed(int) {
+    QPointer<BenchmarksWindow> window = _benchmarks_window;
+    _benchmarks_window = nullptr;
+    if (window) window->deleteLater();
+}
+
+void ProcessorPane::set_polar(const std::optional<PolarRequest>& request, bool shown) {
+    _polar_request = request;
+    polar_btn->setVisible(shown && request.has_value());
+    polar_btn->setEnabled(request && request->entry.runs);
+    _apply_polar_tooltip();
+    if (!_polar_window) return;
+    if (!request || !request->entry.runs) {
+        _polar_window->close();
+    } else {
+        _polar_window->set_request(*request);
+    }
+}
+
+void ProcessorPane::_apply_polar_tooltip() {
+    if (_polar_request && !_polar_request->entry.runs) {
+        QString text = tr_pane("No polar pattern for this mode: {reason}");
+        text.replace(QStringLiteral("{reason}"), _polar_request->entry.skipped_reason.value_or(QString()));
+        polar_btn->setToolTip(plain_tooltip_(text));
+    } else {
+        polar_btn->setToolTip(tr_pane(
+            "Plot this track's directivity from the kit's measured impulse responses, under a sweep or speech."));
+    }
+}
+
+void ProcessorPane::open_polar_window() {
+    if (!_polar_request || !_polar_request->entry.runs) return;
+    if (!_polar_window) {
+        _polar_window = new PolarPatternWindow(this);
+        connect(_polar_window, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
+    }
+    _polar_window->set_request(*_polar_request);
+    _polar_window->show();
+    _polar_window->raise();
+    _polar_window->activateWindow();
+}
+
+void ProcessorPane::_on_polar_window_closed(int) {
+    QPointer<PolarPatternWindow> window = _polar_window;
+    _polar_window = nullptr;
+    if (window) window->deleteLater();
+}
 
 }  // namespace kvr::views

@@ -15,6 +15,7 @@
 
 #include "views/pane_combo_seam.h"
 #include "views/plot_pane.h"
+#include "views/track_metrics_standin.h"
 
 class QPushButton;
 class QSpinBox;
@@ -87,11 +88,13 @@ public:
     QSpinBox* gain_spin = nullptr;
     QPushButton* remove_btn = nullptr;
 
-    // Metric cells, benchmark and measurement windows: filled by the metrics issue; do nothing yet.
-    void _apply_metric_labels() {}
-    void _apply_polar_tooltip() {}
-    void open_benchmarks_window() {}
-    void open_polar_window() {}
+    // Metric cells, the Benchmarks window and the polar-pattern window.
+    void set_metrics_shown(bool benchmarks);
+    void set_benchmarks(const QList<BenchRow>& rows, const QVariantMap& header,
+                        const std::optional<QString>& platform = std::nullopt);
+    void open_benchmarks_window();
+    void set_polar(const std::optional<PolarRequest>& request, bool shown);
+    void open_polar_window();
 
 signals:
     void source_changed(int proc_id, const QString& key);
@@ -109,6 +112,10 @@ private:
     friend struct ProcessorPaneAccess;  // tests
 
     void _retranslate_ui();
+    void _apply_metric_labels();
+    void _apply_polar_tooltip();
+    void _on_benchmarks_window_closed(int result = 0);
+    void _on_polar_window_closed(int result = 0);
     static QLabel* _make_metric_label();
     void build_controls_row(const std::vector<int>& sample_rates_hz);
 
@@ -119,6 +126,13 @@ private:
     QLabel* _cpu_label = nullptr;
     QLabel* _ram_label = nullptr;
     QLabel* _gain_label = nullptr;
+    std::optional<MetricsCell> _latency_cell;
+    std::optional<MetricsCell> _platform_cell;
+    QList<BenchRow> _bench_rows;
+    QVariantMap _bench_header;
+    QPointer<BenchmarksWindow> _benchmarks_window;
+    std::optional<PolarRequest> _polar_request;
+    QPointer<PolarPatternWindow> _polar_window;
 };
 
 }  // namespace kvr::views

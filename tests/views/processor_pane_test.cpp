@@ -10,18 +10,12 @@
 #include <QTest>
 #include <QTranslator>
 
+#include "pane_access.h"
 #include "plot_access.h"
 #include "views/monitor_button.h"
 #include "views/processor_pane.h"
 
 namespace kvr::views {
-
-struct ProcessorPaneAccess {
-    ProcessorPane& p;
-    int page() const { return p.page(); }
-    QString algo_caption() const { return p._algo_label->text(); }
-    const QString& summary() const { return p._settings_label->full_text(); }
-};
 
 namespace {
 
