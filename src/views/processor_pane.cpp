@@ -35,6 +35,21 @@ int rate_of(const QComboBox& combo, int row) {
     return data.isValid() ? data.toInt() : 0;
 }
 
+// Shows, raises and activates a window.
+void present(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// Forgets a finished window first, then deletes it once control is back in the event loop.
+template <class Window>
+void forget(QPointer<Window>& slot) {
+    QPointer<Window> window = slot;
+    slot = nullptr;
+    if (window) window->deleteLater();
+}
+
 }  // namespace
 
 // ---- _ElidedLabel --------------------------------------------------------------------------------------------
@@ -416,16 +431,10 @@ void ProcessorPane::open_benchmarks_window() {
         _benchmarks_window->set_data(_bench_rows, _bench_header);
         connect(_benchmarks_window, &QDialog::finished, this, [this](int r) { _on_benchmarks_window_closed(r); });
     }
-    _benchmarks_window->show();
-    _benchmarks_window->raise();
-    _benchmarks_window->activateWindow();
+    present(_benchmarks_window);
 }
 
-void ProcessorPane::_on_benchmarks_window_closed(int) {
-    QPointer<BenchmarksWindow> window = _benchmarks_window;
-    _benchmarks_window = nullptr;
-    if (window) window->deleteLater();
-}
+void ProcessorPane::_on_benchmarks_window_closed(int) { forget(_benchmarks_window); }
 
 void ProcessorPane::set_polar(const std::optional<PolarRequest>& request, bool shown) {
     _polar_request = request;
@@ -458,15 +467,9 @@ void ProcessorPane::open_polar_window() {
         connect(_polar_window, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
     }
     _polar_window->set_request(*_polar_request);
-    _polar_window->show();
-    _polar_window->raise();
-    _polar_window->activateWindow();
+    present(_polar_window);
 }
 
-void ProcessorPane::_on_polar_window_closed(int) {
-    QPointer<PolarPatternWindow> window = _polar_window;
-    _polar_window = nullptr;
-    if (window) window->deleteLater();
-}
+void ProcessorPane::_on_polar_window_closed(int) { forget(_polar_window); }
 
 }  // namespace kvr::views

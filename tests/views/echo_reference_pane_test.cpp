@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include "pane_access.h"
 #include "plot_access.h"
 #include "views/echo_reference_pane.h"
 #include "views/processor_pane.h"
@@ -79,20 +80,11 @@ TEST(EchoReferencePane, AudioPlaceholdersAndViewMode) {
     EXPECT_EQ(clicked[0][0].toInt(), pane.proc_id);
 }
 
-class EchoTranslator : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (QByteArray(context) != "EchoReferencePane") return {};
-        return QStringLiteral("T:") + QString::fromUtf8(source);
-    }
-    bool isEmpty() const override { return false; }
-};
-
 TEST(EchoReferencePane, LanguageChange) {
     EchoReferencePane pane(true);
     pane.show_missing();
     pane.set_reference_name(QStringLiteral("speech.wav"));
-    EchoTranslator translator;
+    PrefixTranslator translator("EchoReferencePane");
     QCoreApplication::installTranslator(&translator);
     QApplication::processEvents();
     EXPECT_EQ(EchoReferencePaneAccess{pane}.title(), "T:AEC Speaker Playback (Echo Reference):");

@@ -1,6 +1,7 @@
 #pragma once
 // Test access to a track pane's private widgets and windows.
 #include <QLabel>
+#include <QTranslator>
 
 #include "views/processor_pane.h"
 
@@ -16,6 +17,20 @@ struct ProcessorPaneAccess {
     QLabel* ram() const { return p._ram_label; }
     BenchmarksWindow* benchmarks() const { return p._benchmarks_window; }
     PolarPatternWindow* polar() const { return p._polar_window; }
+};
+
+// A translator standing in for a .qm file: every text of one context gets the prefix "T:".
+class PrefixTranslator : public QTranslator {
+public:
+    explicit PrefixTranslator(QByteArray context) : context_(std::move(context)) {}
+    QString translate(const char* context, const char* source, const char*, int) const override {
+        if (QByteArray(context) != context_) return {};
+        return QStringLiteral("T:") + QString::fromUtf8(source);
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    QByteArray context_;
 };
 
 }  // namespace kvr::views

@@ -232,16 +232,6 @@ TEST(MonitorButton, FaceFromInjectedFonts) {
     EXPECT_EQ(monitor_button_text(), "L");
 }
 
-// A translator standing in for a .qm file: every ProcessorPane text gets a prefix.
-class PrefixTranslator : public QTranslator {
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override {
-        if (QByteArray(context) != "ProcessorPane") return {};
-        return QStringLiteral("T:") + QString::fromUtf8(source);
-    }
-    bool isEmpty() const override { return false; }
-};
-
 TEST(ProcessorPane, LanguageChangeRetextsCaptionsAndModeRows) {
     ProcessorPane pane;
     pane.set_options({"(None)", "Beam"}, QStringList{"", "Steered"}, true, std::nullopt,
@@ -249,7 +239,7 @@ TEST(ProcessorPane, LanguageChangeRetextsCaptionsAndModeRows) {
     pane.option_combo->addItem("No key");
     pane.set_audio(std::nullopt, 48000);
     const QString placeholder = pane.placeholder->text();
-    PrefixTranslator translator;
+    PrefixTranslator translator("ProcessorPane");
     QCoreApplication::installTranslator(&translator);
     QApplication::processEvents();
     EXPECT_EQ(ProcessorPaneAccess{pane}.algo_caption(), "T:Mode:");
