@@ -51,6 +51,13 @@ CalFile bench_calibration(int M, long long sr) {
     }
     cal.kappa = CalFile::RealArray(Shape{F}, 1.0);
     cal.eq = CalFile::RealArray(Shape{F}, 1.0);
+    cal.gate_thr = CalFile::RealArray(Shape{1}, 0.0);
+    nlohmann::ordered_json grads = nlohmann::ordered_json::array(), sign = nlohmann::ordered_json::array();
+    for (int m = 1; m < M; ++m) {
+        grads.push_back(m);
+        sign.push_back(1.0);
+    }
+    cal.meta["front"] = {{"omni", 0}, {"grads", grads}, {"sign", sign}};
     return cal;
 }
 
@@ -70,7 +77,7 @@ NdArray<double> bench_capture(int M, long long sr) {
 
 struct Figures {
     double us_per_frame = 0, realtime = 0, allocs_per_frame = 0;
-    long long rss_1min = 0, rss_10min = 0;
+    long long rss_1min = 0, rss_10min = 0, series_1min = 0, series_10min = 0;
     std::vector<double> stage_seconds;
 };
 
@@ -101,6 +108,7 @@ Figures measure(int M, long long sr, const UBFConfig& cfg) {
     long long frames = 0;
     const double seconds = stream_minutes(engine, blocks, 1, frames);
     out.rss_1min = resident_kib();
+    out.series_1min = static_cast<long long>(engine.state().traces.bytes() / 1024);
     out.us_per_frame = seconds / static_cast<double>(frames) * 1e6;
     out.realtime = 60.0 / seconds;
     // Steady state over nine more minutes. Each process call makes two allocations of its own (the converted block
@@ -114,13 +122,16 @@ Figures measure(int M, long long sr, const UBFConfig& cfg) {
     const long long calls = 9 * static_cast<long long>(blocks.size());
     out.allocs_per_frame = static_cast<double>(g_allocations.load() - before - 2 * calls) / static_cast<double>(frames_steady);
     out.rss_10min = resident_kib();
+    out.series_10min = static_cast<long long>(engine.state().traces.bytes() / 1024);
     out.stage_seconds.assign(clock.seconds.begin(), clock.seconds.end());
     return out;
 }
 
 void print(const char* tuning, int M, long long sr, const Figures& f) {
-    std::printf("%-10s M=%d %5lld Hz: %8.2f us/frame, %7.1fx real time, %.3f allocations/frame, RSS %lld KiB after 1 min, %lld KiB after 10 min\n",
-                tuning, M, sr, f.us_per_frame, f.realtime, f.allocs_per_frame, f.rss_1min, f.rss_10min);
+    std::printf("%-10s M=%d %5lld Hz: %8.2f us/frame, %7.1fx real time, %.3f allocations/frame, RSS %lld KiB after 1 min, "
+                "%lld KiB after 10 min (diagnostic series, bounded at 2^20 entries: %lld and %lld KiB)\n",
+                tuning, M, sr, f.us_per_frame, f.realtime, f.allocs_per_frame, f.rss_1min, f.rss_10min, f.series_1min,
+                f.series_10min);
     double total = 0;
     for (double s : f.stage_seconds) total += s;
     std::printf("           stage shares:");
@@ -144,11 +155,28 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
+// The live tuning as products run it: live floor, nulls and steering, front mask and gate, band gate, dynamic
+// post filter, LF burst, and (full) live dereverberation.
+UBFConfig live_tuning(bool wpe) {
+    UBFConfig cfg;
+    cfg.live_noise = cfg.live_nulls = cfg.live_steer = cfg.stream_front_mask = cfg.gate = cfg.lf_burst = true;
+    cfg.dyn_post = 0.7;
+    cfg.front_gate_db = -18.0;
+    cfg.live_wpe = wpe;
+    return cfg;
+}
+
 int main() {
     std::printf("UBFStream, blocks of 4800 samples, nfft 1024, hop 512, one core.\n");
-    std::printf("Targets: set with the complete engine (live nulls, steering and dereverberation); none yet.\n");
+    std::printf("Targets: live tuning without live dereverberation >= 20x real time at 16 kHz for M = 4, 6, 8; with it\n"
+                "         >= 8x for M = 4 and >= 2x for M = 8 at 16 and 48 kHz; 0 allocations per frame outside the\n"
+                "         recomputation frames of live nulls and steering; flat memory.\n");
     for (long long sr : {16000LL, 48000LL}) {
-        for (int M : {2, 4, 6, 8}) print("default", M, sr, measure(M, sr, UBFConfig{}));
+        for (int M : {2, 4, 6, 8}) {
+            print("default", M, sr, measure(M, sr, UBFConfig{}));
+            print("live", M, sr, measure(M, sr, live_tuning(false)));
+            print("live+WPE", M, sr, measure(M, sr, live_tuning(true)));
+        }
     }
     return 0;
 }

@@ -9,6 +9,8 @@
  *   kvlog_fail_malloc(size)      kvblock_malloc of exactly `size` bytes answers 0 (0: never)
  *   kvlog_report_config(w, hop)  get_config reports this feed width and hop (0, 0: the engine's own)
  *   kvlog_script_track(slot, x, y, z, energy)  every later hop answers this track in `slot` (0..2)
+ *   kvlog_script_reading(az, el, v)  both Pellavine engines' get_doa write these three values
+ *   kvlog_gorvith_create_rc(rc) / kvlog_light_create_rc(rc)  that engine's create answers rc (0: its own)
  * Never part of the shipped module.
  */
 #include <stdarg.h>
@@ -63,6 +65,9 @@ static int32_t g_live_blocks, g_live_engines, g_fail_create;
 static uint32_t g_fail_malloc;
 static uint32_t g_report_width, g_report_hop;
 static int g_scripted[3];
+static int g_reading_scripted;
+static float g_reading[3];
+static int32_t g_gorvith_rc, g_light_rc;
 static float g_script[3][4];
 
 static void log_line(const char *fmt, ...) {
@@ -99,6 +104,22 @@ KIT_EXPORT("kvlog_script_track") void kvlog_script_track(int32_t slot, float x, 
     g_script[slot][1] = y;
     g_script[slot][2] = z;
     g_script[slot][3] = energy;
+}
+
+KIT_EXPORT("kvlog_script_reading") void kvlog_script_reading(float az, float el, float v) {
+    g_reading_scripted = 1;
+    g_reading[0] = az;
+    g_reading[1] = el;
+    g_reading[2] = v;
+}
+KIT_EXPORT("kvlog_gorvith_create_rc") void kvlog_gorvith_create_rc(int32_t rc) { g_gorvith_rc = rc; }
+KIT_EXPORT("kvlog_light_create_rc") void kvlog_light_create_rc(int32_t rc) { g_light_rc = rc; }
+
+static void scripted_reading(float *a, float *b, float *c) {
+    if (!g_reading_scripted) return;
+    if (a) *a = g_reading[0];
+    if (b) *b = g_reading[1];
+    if (c) *c = g_reading[2];
 }
 
 /* ---- Allocation ------------------------------------------------------------------------------------------ */
@@ -213,7 +234,7 @@ KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_struct_size") int32_t log_g_struct
 }
 
 KIT_EXPORT("kvblock_rnnoise_heavy_4ch_gorvith_create") int32_t log_g_create(void *s, int32_t filter) {
-    const int32_t rc = inner_g_create(s, filter);
+    const int32_t rc = g_gorvith_rc ? g_gorvith_rc : inner_g_create(s, filter);
     log_line("kvblock_rnnoise_heavy_4ch_gorvith_create(%u, %d) -> %d", addr(s), filter, rc);
     return rc;
 }
@@ -249,6 +270,7 @@ void log_g_process(void *s, const float *w, const float *x, const float *y, cons
 KIT_EXPORT("kvblock_vantrel_kits_doa_get_doa") void log_g_get_doa(void *s, float *az, float *el, float *i) {
     log_line("kvblock_vantrel_kits_doa_get_doa(%u, %u, %u, %u)", addr(s), addr(az), addr(el), addr(i));
     inner_g_get_doa(s, az, el, i);
+    scripted_reading(az, el, i);
 }
 
 /* ---- Planar three-capsule estimator ---------------------------------------------------------------------- */
@@ -260,7 +282,7 @@ KIT_EXPORT("kvblock_vantrel_kits_doa_light_struct_size") int32_t log_l_struct_si
 }
 
 KIT_EXPORT("kvblock_vantrel_kits_doa_light_create") int32_t log_l_create(void *s) {
-    const int32_t rc = inner_l_create(s);
+    const int32_t rc = g_light_rc ? g_light_rc : inner_l_create(s);
     log_line("kvblock_vantrel_kits_doa_light_create(%u) -> %d", addr(s), rc);
     return rc;
 }
@@ -275,4 +297,5 @@ void log_l_process(void *s, const float *w, const float *x, const float *y, int3
 KIT_EXPORT("kvblock_vantrel_kits_doa_light_get_doa") void log_l_get_doa(void *s, float *az, float *el, float *v) {
     log_line("kvblock_vantrel_kits_doa_light_get_doa(%u, %u, %u, %u)", addr(s), addr(az), addr(el), addr(v));
     inner_l_get_doa(s, az, el, v);
+    scripted_reading(az, el, v);
 }

@@ -62,7 +62,17 @@ struct CallbackTime {
     double input_buffer_adc_time = 0.0;
     double current_time = 0.0;
     double output_buffer_dac_time = 0.0;
+    unsigned long status_flags = 0;  // PortAudio's callback status flags (CallbackStatus bits)
 };
+
+// Bits of CallbackTime::status_flags, as PortAudio numbers them.
+namespace CallbackStatus {
+inline constexpr unsigned long INPUT_UNDERFLOW = 0x1;
+inline constexpr unsigned long INPUT_OVERFLOW = 0x2;
+inline constexpr unsigned long OUTPUT_UNDERFLOW = 0x4;
+inline constexpr unsigned long OUTPUT_OVERFLOW = 0x8;
+inline constexpr unsigned long PRIMING_OUTPUT = 0x10;
+}  // namespace CallbackStatus
 
 // `input`: frames x channels interleaved samples in the stream's format, valid during the call only.
 using InputCallback = std::function<CallbackResult(const void* input, unsigned long frames, const CallbackTime& time)>;

@@ -55,21 +55,24 @@ std::vector<float> from_format(const std::vector<unsigned char>& bytes, SampleFo
 
 // ---- FakeStream ----
 
-FakeStream::FakeStream(FakeDevice device, StreamParameters params, double rate, InputCallback in, OutputCallback out,
-                       const MonotonicClock& clock)
+FakeStream::FakeStream(FakeDevice device, StreamParameters params, double rate, unsigned long frames_per_buffer,
+                       InputCallback in, OutputCallback out, const MonotonicClock& clock,
+                       std::shared_ptr<std::atomic<int>> open_count)
     : device_(std::move(device)),
       params_(params),
       rate_(rate),
+      frames_per_buffer_(frames_per_buffer),
       input_(std::move(in)),
       output_(std::move(out)),
       clock_(clock),
+      open_count_(std::move(open_count)),
       thread_([this](std::stop_token stop) { failure_hooks::run_guarded("FakeStream", [&] { worker(stop); }); }) {}
 
 FakeStream::~FakeStream() {
     {
         std::unique_lock lock(mutex_);
         active_ = false;
-        closed_ = true;
+        mark_closed_locked();
     }
     thread_.request_stop();
     if (thread_.joinable()) thread_.join();
@@ -97,6 +100,11 @@ void FakeStream::close() {
     if (device_.fail_close) throw AudioBackendError("Unanticipated host error (close refused by the fake device)");
     active_ = false;
     wait_for_callback(lock);
+    mark_closed_locked();
+}
+
+void FakeStream::mark_closed_locked() {
+    if (!closed_) --*open_count_;
     closed_ = true;
 }
 
@@ -261,25 +269,31 @@ std::pair<bool, std::string> FakeAudioBackend::is_format_supported(const std::op
 }
 
 std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamParameters& params, double sample_rate,
-                                                                 unsigned long, InputCallback callback) {
+                                                                 unsigned long frames_per_buffer, InputCallback callback) {
     const FakeDevice& d = device_for(params);
     if (d.info.max_input_channels < params.channel_count)
         throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
     if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why);
     if (d.fail_open) throw AudioBackendError("Unanticipated host error (open refused by the fake device)");
-    std::unique_ptr<FakeStream> s(new FakeStream(d, params, sample_rate, std::move(callback), nullptr, clock_));
+    std::unique_ptr<FakeStream> s(
+        new FakeStream(d, params, sample_rate, frames_per_buffer, std::move(callback), nullptr, clock_, open_count_));
+    ++streams_opened_;
+    ++*open_count_;
     last_stream_ = s.get();
     return s;
 }
 
 std::unique_ptr<AudioStream> FakeAudioBackend::open_output_stream(const StreamParameters& params, double sample_rate,
-                                                                  unsigned long, OutputCallback callback) {
+                                                                  unsigned long frames_per_buffer, OutputCallback callback) {
     const FakeDevice& d = device_for(params);
     if (d.info.max_output_channels < params.channel_count)
         throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
     if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why);
     if (d.fail_open) throw AudioBackendError("Unanticipated host error (open refused by the fake device)");
-    std::unique_ptr<FakeStream> s(new FakeStream(d, params, sample_rate, nullptr, std::move(callback), clock_));
+    std::unique_ptr<FakeStream> s(
+        new FakeStream(d, params, sample_rate, frames_per_buffer, nullptr, std::move(callback), clock_, open_count_));
+    ++streams_opened_;
+    ++*open_count_;
     last_stream_ = s.get();
     return s;
 }

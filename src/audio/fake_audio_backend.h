@@ -4,6 +4,7 @@
 // PortAudio does: tests pump input blocks and pull output callbacks on demand, and stop() waits for a running
 // callback before it returns. Callback times come from the injected monotonic clock.
 // Thread rules: as AudioBackend; the pump and pull calls may come from any test thread.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -54,12 +55,16 @@ public:
     // stop() or close() calls now waiting for a running callback to return.
     int stops_waiting() const;
     const StreamParameters& parameters() const { return params_; }
+    unsigned long frames_per_buffer() const { return frames_per_buffer_; }
     bool closed() const;
 
 private:
     friend class FakeAudioBackend;
-    FakeStream(FakeDevice device, StreamParameters params, double rate, InputCallback in, OutputCallback out,
-               const MonotonicClock& clock);
+    FakeStream(FakeDevice device, StreamParameters params, double rate, unsigned long frames_per_buffer,
+               InputCallback in, OutputCallback out, const MonotonicClock& clock,
+               std::shared_ptr<std::atomic<int>> open_count);
+    // Marks the stream closed (mutex_ held) and counts it out of the backend's open streams once.
+    void mark_closed_locked();
 
     struct Job {
         std::vector<float> input;  // interleaved float32 for an input job
@@ -76,9 +81,11 @@ private:
     const FakeDevice device_;
     const StreamParameters params_;
     const double rate_;
+    const unsigned long frames_per_buffer_;
     const InputCallback input_;
     const OutputCallback output_;
     const MonotonicClock& clock_;
+    const std::shared_ptr<std::atomic<int>> open_count_;  // the backend's count of streams not yet closed
 
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
@@ -114,6 +121,9 @@ public:
     // Test side: the most recently opened stream (borrowed; owned by whoever opened it), and counters.
     FakeStream* last_stream() const { return last_stream_; }
     int initialize_calls() const { return initialize_calls_; }
+    // Streams opened since construction, and those of them neither closed nor destroyed yet.
+    int streams_opened() const { return streams_opened_; }
+    int streams_open() const { return open_count_->load(); }
     int terminate_calls() const { return terminate_calls_; }
 
 private:
@@ -124,6 +134,8 @@ private:
     std::vector<HostApiInfo> host_apis_;
     const MonotonicClock& clock_;
     FakeStream* last_stream_ = nullptr;
+    std::atomic<int> streams_opened_ = 0;
+    std::shared_ptr<std::atomic<int>> open_count_ = std::make_shared<std::atomic<int>>(0);
     int initialize_calls_ = 0;
     int terminate_calls_ = 0;
 };

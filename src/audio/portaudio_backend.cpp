@@ -43,9 +43,11 @@ PaStreamParameters pa_params(const StreamParameters& p) {
     return out;
 }
 
-CallbackTime callback_time(const PaStreamCallbackTimeInfo* t) {
-    if (!t) return {};
-    return {t->inputBufferAdcTime, t->currentTime, t->outputBufferDacTime};
+CallbackTime callback_time(const PaStreamCallbackTimeInfo* t, PaStreamCallbackFlags flags) {
+    CallbackTime out;
+    if (t) out = {t->inputBufferAdcTime, t->currentTime, t->outputBufferDacTime};
+    out.status_flags = flags;
+    return out;
 }
 
 class PaAudioStream final : public AudioStream {
@@ -80,11 +82,11 @@ private:
     const PaStreamInfo* info() const { return stream_ ? Pa_GetStreamInfo(stream_) : nullptr; }
 
     static int trampoline(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo* time,
-                          PaStreamCallbackFlags, void* user) {
+                          PaStreamCallbackFlags flags, void* user) {
         auto* self = static_cast<PaAudioStream*>(user);
         try {
-            const CallbackResult r = self->input_ ? self->input_(in, frames, callback_time(time))
-                                                  : self->output_(out, frames, callback_time(time));
+            const CallbackResult r = self->input_ ? self->input_(in, frames, callback_time(time, flags))
+                                                  : self->output_(out, frames, callback_time(time, flags));
             return r == CallbackResult::Complete ? paComplete : paContinue;
         } catch (...) {
             failure_hooks::report_unraisable("exception in audio callback",

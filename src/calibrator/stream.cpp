@@ -22,6 +22,11 @@ std::unique_ptr<StreamState> build_state(const CalFile& cal, const std::optional
     build_live(*state);
     if (state->lb) state->traces.lb_ex = BoundedSeries(state->lb->bands.size());
     build_front_and_live_beam(*state, signature);
+    state->frame.size_bands(state->lb ? state->lb->bands.size() : 0, state->gate_masks.size());
+    if (state->lw) {
+        state->frame.size_live_dereverb(static_cast<std::size_t>(state->wpe_taps * state->M), state->lw_bins.size(),
+                                        static_cast<std::size_t>(state->M));
+    }
     reset_state(*state);
     return state;
 }

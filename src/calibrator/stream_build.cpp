@@ -143,6 +143,10 @@ void check_calibration(const CalFile& cal, const UBFConfig& cfg, long long sr) {
     if (cfg.live_wpe && cfg.dereverb_taps < 0) refuse("dereverb_taps must not be negative");
     if (cfg.live_wpe && !(cfg.live_wpe_tc_s > 0.0)) refuse("live_wpe_tc_s must be above 0 with live_wpe");
     if (cfg.live_agc && !(cfg.live_agc_attack_s > 0.0)) refuse("live_agc_attack_s must be above 0 with live_agc");
+    if (cfg.live_nulls && cfg.live_nulls_every < 1) refuse("live_nulls_every must be at least 1 with live_nulls");
+    if (cfg.live_steer && cfg.live_steer_max_dev && !(*cfg.live_steer_max_dev >= 0.0)) {
+        refuse("live_steer_max_dev must not be negative");
+    }
 
     const MetaReader meta(cal.meta);
     if (const auto omni = meta.integer("omni_ch")) require_capsule(*omni, M, "meta omni_ch");

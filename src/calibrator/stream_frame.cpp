@@ -21,11 +21,29 @@ void FrameScratch::size(Index nfft, Index hop, Index F, Index M) {
     Zn.assign(f * static_cast<std::size_t>(std::max<Index>(M - 1, 0)), {});
     wc.assign(f * m, {});
     for (RVec* v : {&det, &Pn_now, &Nn_min, &g, &g2}) v->assign(f, 0.0);
+    lf_ch.assign(m, 0.0);
+    xx.assign(f * m * m, {});
+    ok.assign(f, 0);
+    per_capsule.assign(m, 0.0);
     ng_D.assign(m, {});
     ng_PD.assign(m, {});
     Z.assign(f, {});
     out.assign(static_cast<std::size_t>(nfft), 0.0);
     y.assign(static_cast<std::size_t>(hop), 0.0);
+}
+
+void FrameScratch::size_bands(std::size_t lf_bands, std::size_t gate_bands) {
+    lb_ex.assign(lf_bands, 0.0);
+    lb_sorted.assign(lf_bands, 0.0);
+    band_has_bins.assign(gate_bands, 0);
+}
+
+void FrameScratch::size_live_dereverb(std::size_t K, std::size_t bins, std::size_t M) {
+    lw_v.assign(K, {});
+    lw_Riv.assign(K, {});
+    lw_u.assign(K, {});
+    lw_y.assign(bins * M, {});
+    lw_z.assign(bins * M, {});
 }
 
 namespace {
@@ -205,7 +223,7 @@ void stage_output_gains(StreamState& s) {
     if (s.eq && s.use_eq) {
         for (Index f = 0; f < s.F; ++f) fr.Gtot[f] *= (*s.eq)[f];
     }
-    if (!s.lb || !s.run.lb_out) return;
+    if (!s.lb || !s.run.lb_out_active) return;
     const LfBurstOut& lo = *s.run.lb_out;
     for (Index f = 0; f < lo.k && f < s.F; ++f) fr.Y[f] = (1.0 - lo.wf[f]) * fr.Y[f] + lo.wf[f] * lo.Xo[f];
     if (!s.cfg.lf_burst_floor_db) return;
@@ -235,14 +253,22 @@ double level_anchor(const StreamState& s) {
 
 std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameRecord>>& trace,
                                 std::optional<std::vector<AgcRecord>>& agc_trace) {
-    (void)agc_trace;
     FrameScratch& fr = s.frame;
-    timed(s, Stage::Analysis, [&] { analysis(s); });
-    timed(s, Stage::Dereverb, [&] { stage_dereverb_stored(s); });
-    timed(s, Stage::Beam, [&] { stage_beam(s); });
     fr.has_Zn = false;
     fr.h_bypass = 0.0;
     fr.pause_now = false;
+    timed(s, Stage::Analysis, [&] { analysis(s); });
+    timed(s, Stage::Dereverb, [&] {
+        if (s.lw) {
+            stage_dereverb_live(s);
+        } else {
+            stage_dereverb_stored(s);
+        }
+    });
+    timed(s, Stage::Beam, [&] { stage_beam(s); });
+    timed(s, Stage::LfBurst, [&] { stage_lf_burst(s); });
+    timed(s, Stage::WindDetect, [&] { stage_wind_detect(s); });
+    timed(s, Stage::WindFallback, [&] { stage_wind_fallback(s); });
     timed(s, Stage::NullBeam, [&] {
         stage_null_beam(s);
         if (trace) append_trace_record(s, *trace);
@@ -251,9 +277,13 @@ std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameR
     timed(s, Stage::NrStrength, [&] { stage_nr_strength(s); });
     timed(s, Stage::StationaryNr, [&] { stage_stationary_nr(s); });
     timed(s, Stage::DynamicPost, [&] { stage_dynamic_post(s); });
+    timed(s, Stage::BandGate, [&] { stage_band_gate(s); });
+    timed(s, Stage::FrontMask, [&] { stage_front_mask(s); });
+    timed(s, Stage::LiveBeam, [&] { stage_live_beam(s); });
     timed(s, Stage::OutputGains, [&] { stage_output_gains(s); });
     timed(s, Stage::Synthesis, [&] { synthesis(s, trace); });
     timed(s, Stage::LevelAnchor, [&] { stage_level_anchor(s); });
+    if (s.cfg.live_agc && s.use_agc) timed(s, Stage::Agc, [&] { stage_agc(s, agc_trace); });
     return fr.y;
 }
 

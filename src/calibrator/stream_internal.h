@@ -91,6 +91,7 @@ public:
     double value(std::size_t i) const { return row(i)[0]; }
     double latest() const { return row(count_ - 1)[0]; }
     std::vector<double> values() const;  // first value of every row, oldest first
+    std::size_t bytes() const { return data_.capacity() * sizeof(double); }  // storage held
 
     bool operator==(const BoundedSeries& other) const;
 
@@ -179,7 +180,8 @@ struct RunState {
     std::optional<RVec> abm_yy;
     // LF burst.
     double lb_a = 0.0;
-    std::optional<LfBurstOut> lb_out;
+    std::optional<LfBurstOut> lb_out;  // storage of the correction, made on the first frame
+    bool lb_out_active = false;        // a correction is present for this frame
     std::optional<RVec> lb_pb, lb_po;
     // Post-filter strengths for this stream.
     double stat_nr = 0.0, dyn_post = 0.0;
@@ -214,6 +216,9 @@ struct BeamState {
 // The diagnostic series that reset empties.
 struct TraceSeries {
     BoundedSeries lb_trace{1}, lb_ex{1}, snr_trace{1}, wpe_trace{1}, wpe_dr_trace{1};
+    std::size_t bytes() const {
+        return lb_trace.bytes() + lb_ex.bytes() + snr_trace.bytes() + wpe_trace.bytes() + wpe_dr_trace.bytes();
+    }
     bool operator==(const TraceSeries&) const = default;
 };
 
@@ -229,6 +234,13 @@ struct FrameScratch {
     RVec det, Pn_now, Nn_min;  // F: detection floor, null-beam power and its minimum (live floor); det also Ndyn
     bool pause_now = false;
     RVec g, g2;                // F: a gain before and after smoothing across frequency
+    RVec lb_ex, lb_sorted;     // per LF-burst band: the excess in dB, and sorted
+    std::vector<char> band_has_bins;  // per gate band
+    RVec lf_ch, per_capsule;   // M: low-band level per capsule (dB); a per-capsule working value
+    std::vector<cplx> xx;      // (F, M, M): the frame's outer products (live nulls and steering)
+    std::vector<char> ok;      // F: bins whose live noise covariance is old enough to solve
+    std::vector<cplx> lw_v, lw_Riv, lw_u;  // K: stacked delayed frames, the RLS gain, v^H Ri (live dereverberation)
+    std::vector<cplx> lw_y, lw_z;          // (live bins, M): observed spectrum and prediction error
     double nr_s = 1.0;
     double h_bypass = 0.0;
     std::vector<cplx> wc;    // (F, M): the weights applied this frame (noise guard)
@@ -237,6 +249,8 @@ struct FrameScratch {
     RVec out;                // nfft: synthesised frame
     RVec y;                  // hop: the frame's output
     void size(Index nfft, Index hop, Index F, Index M);
+    void size_bands(std::size_t lf_bands, std::size_t gate_bands);
+    void size_live_dereverb(std::size_t K, std::size_t bins, std::size_t M);
 };
 
 // The frame step's stages, in order, for the optional per-stage timing of benchmarks.
@@ -355,5 +369,19 @@ void stage_live_floor(StreamState& s);
 void stage_nr_strength(StreamState& s);
 void stage_stationary_nr(StreamState& s);
 void stage_dynamic_post(StreamState& s);
+// stream_front.cpp
+void stage_lf_burst(StreamState& s);
+void stage_band_gate(StreamState& s);
+void stage_front_mask(StreamState& s);
+// stream_wind.cpp
+void stage_wind_detect(StreamState& s);
+void stage_wind_fallback(StreamState& s);
+void stage_agc(StreamState& s, std::optional<std::vector<AgcRecord>>& agc_trace);
+// stream_live_beam.cpp
+void stage_live_beam(StreamState& s);
+// stream_live_wpe.cpp
+// The blend weight of the live dereverberation (trust or auto pair); nothing when neither pair is set.
+std::optional<double> live_blend_weight(const StreamState& s);
+void stage_dereverb_live(StreamState& s);
 
 }  // namespace kvr::calibrator::stream

@@ -167,6 +167,7 @@ void reset_state(StreamState& s) {
     }
     r.lb_a = 0.0;
     r.lb_out.reset();
+    r.lb_out_active = false;
     r.lb_pb.reset();
     r.lb_po.reset();
     s.traces.lb_trace.clear();

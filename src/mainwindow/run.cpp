@@ -94,13 +94,14 @@ RunServices default_run_services() {
         return std::make_unique<shell::GuardedApplication>(argc, argv);
     };
     s.settings_file = runtime_paths::settings_file;
-    s.detect_initial_language = i18n::detect_initial_language;
+    s.detect_initial_language = [](QSettings& settings) { return i18n::detect_initial_language(&settings); };
     s.install_translator = i18n::install_translator;
     s.is_frozen = runtime_paths::is_frozen;
     s.platform = [] {
         return PlatformFlags{platform_support::WINDOWS, platform_support::MACOS, platform_support::LINUX,
                              platform_support::ARCH};
     };
+    s.update_library_failure = winsparkle::load_failure;
     s.configure = winsparkle::configure;
     s.init = winsparkle::init;
     s.cleanup = winsparkle::cleanup;
@@ -147,11 +148,20 @@ int run(int& argc, char** argv, const RunServices& services) {
     }
     const PlatformFlags platform = services.platform();  // 11
     if (services.is_frozen() && (platform.windows || platform.macos || platform.linux_)) {
-        const std::string stored = settings.value(channel_key, QStringLiteral("stable")).toString().toStdString();
-        services.configure({update_feed_url_(stored, platform), std::string(WINSPARKLE_PUBLIC_KEY), [] { return true; },
-                            [app] { app->quit(); }, lang});
-        services.init();
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [cleanup = services.cleanup] { cleanup(); });
+        // A build without the update library (every Linux one) starts without update checks.
+        if (const auto failure = services.update_library_failure()) {
+            std::cerr << "WinSparkle: update checks are off: " << *failure << "\n" << std::flush;
+        } else {
+            const std::string stored = settings.value(channel_key, QStringLiteral("stable")).toString().toStdString();
+            // The library asks from its own thread: the quit is queued to the GUI thread.
+            const auto quit = [app] {
+                QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
+            };
+            services.configure({update_feed_url_(stored, platform), std::string(WINSPARKLE_PUBLIC_KEY),
+                                [] { return true; }, quit, lang});
+            services.init();
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, [cleanup = services.cleanup] { cleanup(); });
+        }
     }
     QObject::connect(app, &QCoreApplication::aboutToQuit, app,  // 12
                      [shutdown = services.shutdown_logging] { shutdown(); });

@@ -1,9 +1,10 @@
 #pragma once
 // `run`: the GUI program's start-up on the main thread. Opens the diagnostic log, routes Qt's messages into it,
 // creates the application object, opens the settings, installs the interface language, records the release
-// channel, starts the update library in a shipped build, builds and shows the main window, queues the
-// recordings named on the command line and runs the event loop. Failures of the unguarded steps pass to the
-// entry. RunServices holds every operation run calls outside this module, so tests can record the order.
+// channel, starts the update library in a shipped build where it can be loaded (else writes one "WinSparkle: "
+// line and goes on), builds and shows the main window, queues the recordings named on the command line and
+// runs the event loop. Failures of the unguarded steps pass to the entry. RunServices holds every operation run
+// calls outside this module, so tests can record the order.
 #include <QApplication>
 #include <QSettings>
 
@@ -39,6 +40,8 @@ struct RunServices {
     std::function<bool(QCoreApplication&, const std::string& lang)> install_translator;
     std::function<bool()> is_frozen;
     std::function<PlatformFlags()> platform;
+    // Whether the update library can be loaded: no value when it can, else the reason (every Linux build).
+    std::function<std::optional<std::string>()> update_library_failure;
     std::function<void(const winsparkle::ConfigureArgs&)> configure;
     std::function<void()> init;
     std::function<void()> cleanup;

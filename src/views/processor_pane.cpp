@@ -16,12 +16,10 @@ namespace kvr::views {
 
 namespace {
 
-using namespace pane_seam;
-
 QString tr_pane(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
 QString tr_pane(const QString& text) { return QCoreApplication::translate("ProcessorPane", text.toUtf8().constData()); }
 
-const QString kGroupSep = QStringLiteral(" \u00b7 ");
+const QString kGroupSep = QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size()));
 
 QString row_text(const QString& label, const QVariant& variant) {
     const QString shown = tr_pane(label);
@@ -97,9 +95,9 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     row->setSpacing(4);
     _algo_label = new QLabel;
     row->addWidget(_algo_label);
-    option_combo = new ModeCombo;
+    option_combo = new CascadingComboBox;
     option_combo->setObjectName(QStringLiteral("option_combo"));
-    set_size_to_widest(*option_combo);
+    option_combo->set_size_to_widest(true);
     connect(option_combo, &QComboBox::currentIndexChanged, this,
             [this] { emit source_changed(proc_id, selected_source()); });
     row->addWidget(option_combo);
@@ -111,7 +109,7 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     _settings_label->setTextFormat(Qt::PlainText);  // parameter names come from plugins
     row->addWidget(_settings_label, 1);
 
-    sr_combo = new RateCombo(this);
+    sr_combo = new _NoWheelComboBox(this);
     sr_combo->hide();
     const std::vector<int> rates = sample_rates_hz.empty() ? std::vector<int>{16000, 32000, 48000} : sample_rates_hz;
     for (int rate : rates) sr_combo->addItem(QString::number(rate / 1000) + QStringLiteral(" kHz"), rate);
@@ -205,7 +203,7 @@ void ProcessorPane::_retranslate_ui() {
         const QString description = option_combo->itemData(i, DescriptionKeyRole).toString();
         if (!description.isEmpty()) option_combo->setItemData(i, tr_pane(description), DescriptionRole);
     }
-    rebuild_menu(*option_combo);
+    option_combo->rebuild_menu();
 }
 
 void ProcessorPane::changeEvent(QEvent* event) {
@@ -262,7 +260,7 @@ void ProcessorPane::set_options(const QStringList& option_labels, const std::opt
     if (chosen < 0 && option_combo->count() > 0) chosen = 0;
     if (chosen >= 0) option_combo->setCurrentIndex(chosen);
     option_combo->blockSignals(false);
-    rebuild_menu(*option_combo);
+    option_combo->rebuild_menu();
 }
 
 QString ProcessorPane::selected_source() const {

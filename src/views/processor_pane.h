@@ -13,18 +13,15 @@
 #include <optional>
 #include <vector>
 
-#include "views/pane_combo_seam.h"
+#include "views/cascading_combo.h"
 #include "views/plot_pane.h"
 #include "views/track_metrics_standin.h"
+#include "views/views_module.h"
 
 class QPushButton;
 class QSpinBox;
 
 namespace kvr::views {
-
-// Track colours in pane order.
-inline const QStringList PANE_COLORS = {QStringLiteral("#4ea1ff"), QStringLiteral("#ff8a4e"),
-                                        QStringLiteral("#7ed957")};
 
 // A label showing its text cut at the right end to the width it is given, with the whole text as tooltip.
 class _ElidedLabel : public QLabel {
@@ -48,7 +45,8 @@ class ProcessorPane : public PlotPane {
     Q_OBJECT
 public:
     // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
-    explicit ProcessorPane(const QString& color = PANE_COLORS.front(), const std::vector<int>& sample_rates_hz = {});
+    explicit ProcessorPane(const QString& color = QString::fromLatin1(PANE_COLORS[0].data()),
+                           const std::vector<int>& sample_rates_hz = {});
 
     // Mode list.
     void set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions = {},
@@ -78,9 +76,9 @@ public:
     void show_waiting_for_recording();
 
     // Widgets the main window reads or drives directly.
-    pane_seam::ModeCombo* option_combo = nullptr;
+    CascadingComboBox* option_combo = nullptr;
     QPushButton* config_btn = nullptr;
-    pane_seam::RateCombo* sr_combo = nullptr;
+    _NoWheelComboBox* sr_combo = nullptr;
     QPushButton* benchmarks_btn = nullptr;
     QPushButton* polar_btn = nullptr;
     QPushButton* monitor_btn = nullptr;

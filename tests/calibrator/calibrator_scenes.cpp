@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "calibrator/core.h"
 #include "calibrator/dsp.h"
@@ -109,6 +110,30 @@ std::vector<std::vector<float>> mix(const std::vector<std::vector<float>>& a, co
     std::vector<std::vector<float>> out;
     for (std::size_t c = 0; c < a.size(); ++c) out.push_back(kit_scene::add(a[c], b[c]));
     return out;
+}
+
+RoomTake room_take(double fs, double seconds, double t60) {
+    const std::vector<float> talker = kit_scene::speech_like(fs, seconds, 21, 0.1);
+    std::mt19937 rng(5);
+    std::normal_distribution<double> n(0.0, 1.0);
+    const std::size_t len = talker.size(), tail_start = 800, tail_len = static_cast<std::size_t>(t60 * fs);
+    const double tau = t60 / 6.9 * fs;
+    const Index rows = static_cast<Index>(len);
+    NdArray<double> direct(Shape{rows, 2}), late(Shape{rows, 2}), both(Shape{rows, 2});
+    for (Index m = 0; m < 2; ++m) {
+        std::vector<double> tail(tail_len);
+        for (std::size_t k = 0; k < tail_len; ++k) tail[k] = 0.03 * n(rng) * std::exp(-static_cast<double>(k) / tau);
+        const std::size_t lag = static_cast<std::size_t>(3 * m);
+        for (std::size_t i = 0; i < len; ++i) {
+            const Index r = static_cast<Index>(i);
+            direct(r, m) = i >= lag ? talker[i - lag] : 0.0;
+            double sum = 0.0;
+            for (std::size_t k = 0; k < tail_len && k + tail_start <= i; ++k) sum += tail[k] * talker[i - tail_start - k];
+            late(r, m) = sum;
+            both(r, m) = direct(r, m) + sum;
+        }
+    }
+    return {std::move(direct), std::move(late), std::move(both)};
 }
 
 }  // namespace kvr::calibrator::test

@@ -39,6 +39,14 @@ struct Burst {
 std::vector<std::vector<float>> wind_bursts(std::size_t capsules, double fs, double seconds, std::uint32_t seed,
                                             double rms, const std::vector<Burst>& bursts);
 
+// A two-channel room take of a speech-like talker (seed 21, rms 0.1): each capsule hears the direct sound
+// (capsule m delayed by 3m samples) and, from 50 ms on, an exponentially decaying diffuse tail of length t60 (its
+// own noise per capsule, seed 5). The parts are kept apart: `both` = `direct` + `late`, each (n, 2).
+struct RoomTake {
+    NdArray<double> direct, late, both;
+};
+RoomTake room_take(double fs, double seconds, double t60);
+
 // a + b, channel by channel.
 std::vector<std::vector<float>> mix(const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b);
 

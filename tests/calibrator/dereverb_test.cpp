@@ -9,6 +9,7 @@
 
 #include "calibrator/core.h"
 #include "calibrator/dereverb.h"
+#include "calibrator_scenes.h"
 #include "scene.h"
 
 namespace kvr::calibrator {
@@ -167,26 +168,8 @@ TEST(WpeTest, SingularSystemKeepsZeroFiltersForItsWholeBlock) {
 TEST(WpeTest, SyntheticRoomTailIsCutAndDirectSoundKept) {
     const double fs = 16000.0, seconds = 8.0, t60 = 0.3;
     const int nfft = 512, hop = 256;
-    const std::vector<float> talker = kit_scene::speech_like(fs, seconds, 21, 0.1);
-    std::mt19937 rng(5);
-    std::normal_distribution<double> n(0.0, 1.0);
-    const std::size_t len = talker.size(), tail_start = 800, tail_len = static_cast<std::size_t>(t60 * fs);
-    const double tau = t60 / 6.9 * fs;
-    const Index rows = static_cast<Index>(len);
-    NdArray<double> direct(Shape{rows, 2}), late(Shape{rows, 2}), both(Shape{rows, 2});
-    for (Index m = 0; m < 2; ++m) {
-        std::vector<double> tail(tail_len);
-        for (std::size_t k = 0; k < tail_len; ++k) tail[k] = 0.03 * n(rng) * std::exp(-static_cast<double>(k) / tau);
-        const std::size_t lag = static_cast<std::size_t>(3 * m);
-        for (std::size_t i = 0; i < len; ++i) {
-            const Index r = static_cast<Index>(i);
-            direct(r, m) = i >= lag ? talker[i - lag] : 0.0;
-            double sum = 0.0;
-            for (std::size_t k = 0; k < tail_len && k + tail_start <= i; ++k) sum += tail[k] * talker[i - tail_start - k];
-            late(r, m) = sum;
-            both(r, m) = direct(r, m) + sum;
-        }
-    }
+    const test::RoomTake take = test::room_take(fs, seconds, t60);
+    const NdArray<double>&direct = take.direct, &late = take.late, &both = take.both;
     const Spectrum<double> X = stft(both, nfft, hop), Xd = stft(direct, nfft, hop), Xl = stft(late, nfft, hop);
     const Spectrum<double> G = wpe_filters(X, 10, 3, 3);
     const Spectrum<double> Y = wpe_apply(X, G, 10, 3), Yd = wpe_apply(Xd, G, 10, 3);

@@ -424,36 +424,29 @@ TEST(StreamBuildTest, RefusesCalibrationsItCannotRun) {
     }
 }
 
+// The message with which an engine refuses the calibration `load` reads, or "" when it is accepted.
+template <class Load>
+std::string refusal_of(Load&& load) {
+    try {
+        UBFStream e(load());
+        return "";
+    } catch (const InvalidValueError& error) {
+        return error.what();
+    }
+}
+
 TEST(StreamBuildTest, RefusesCalibrationFilesWithABrokenShape) {
     const auto folder = test::temporary_folder("kvr_stream");
     CalFile npz = hand_calibration(4, 1024, 512, 48000);
     npz.kappa = CalFile::RealArray(Shape{257}, 1.0);
     const auto npz_path = npz.save(*folder / "broken.npz");
-    EXPECT_THROW(
-        {
-            try {
-                UBFStream e(CalFile::load(npz_path));
-            } catch (const InvalidValueError& error) {
-                EXPECT_STREQ(error.what(), "calibration kappa must be (513,), got (257,)");
-                throw;
-            }
-        },
-        InvalidValueError);
+    EXPECT_EQ(refusal_of([&] { return CalFile::load(npz_path); }), "calibration kappa must be (513,), got (257,)");
     CalFile zz = hand_calibration(4, 1024, 512, 48000);
     zz.d = CalFile::ComplexArray(Shape{513, 2}, 1.0);
     const auto ziz_path = ziz::save(zz, *folder / "broken.ziz");
-    EXPECT_THROW(
-        {
-            try {
-                UBFStream e(ziz::load(ziz_path));
-            } catch (const InvalidValueError& error) {
-                EXPECT_STREQ(error.what(), "calibration d must be (513, 4), got (513, 2)");
-                throw;
-            }
-        },
-        InvalidValueError);
-    const CalFile good = hand_calibration(4, 1024, 512, 48000);
-    EXPECT_NO_THROW(UBFStream e(ziz::load(ziz::save(good, *folder / "good.ziz"))));
+    EXPECT_EQ(refusal_of([&] { return ziz::load(ziz_path); }), "calibration d must be (513, 4), got (513, 2)");
+    const auto good_path = ziz::save(hand_calibration(4, 1024, 512, 48000), *folder / "good.ziz");
+    EXPECT_EQ(refusal_of([&] { return ziz::load(good_path); }), "");
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ namespace kvr::calibrator::stream {
 namespace {
 
 using test::hand_calibration;
+using test::power_over;
+using test::scene_calibration;
+using test::Scene;
+using test::two_capsule_scene;
 
 // M capsules with a random steering vector d and matched-filter weights w = d/|d|^2 (so w^H d = 1 and w^H B = 0).
 CalFile steered_calibration(int M, unsigned seed = 4) {
@@ -329,55 +333,6 @@ TEST(StreamGainsTest, EveryGainStaysInTheUnitRange) {
 namespace kvr::calibrator::stream {
 namespace {
 
-// A two-capsule scene at 16 kHz, nfft 512, hop 256: a talker straight ahead (the same signal on both capsules,
-// steering 1) speaking harmonic syllables in the given windows, over noise independent per capsule at `noise_rms`.
-struct Scene {
-    NdArray<double> x;
-    std::vector<double> talker;
-};
-
-bool in_windows(double t, const std::vector<std::pair<double, double>>& windows) {
-    for (const auto& [a, b] : windows) {
-        if (t >= a && t < b) return true;
-    }
-    return false;
-}
-
-Scene two_capsule_scene(double seconds, double noise_rms, const std::vector<std::pair<double, double>>& speech,
-                        double step_at_s = -1.0, double step_db = 0.0) {
-    const long long sr = 16000;
-    const Index n = static_cast<Index>(seconds * sr);
-    Scene sc{NdArray<double>({n, 2}), std::vector<double>(static_cast<std::size_t>(n), 0.0)};
-    std::mt19937 rng(21);
-    std::normal_distribution<double> g(0.0, 1.0);
-    const double pi = 3.141592653589793;
-    for (Index i = 0; i < n; ++i) {
-        const double t = static_cast<double>(i) / sr;
-        double s = 0.0;
-        if (in_windows(t, speech)) {
-            const double env = 0.5 - 0.5 * std::cos(2 * pi * 4.0 * t);  // four syllables a second
-            for (int h = 1; h <= 12; ++h) s += std::sin(2 * pi * 160.0 * h * t) / h;
-            s *= 0.1 * env;
-        }
-        sc.talker[i] = s;
-        const double rms = noise_rms * (step_at_s >= 0 && t >= step_at_s ? std::pow(10.0, step_db / 20.0) : 1.0);
-        sc.x(i, 0) = s + rms * g(rng);
-        sc.x(i, 1) = s + rms * g(rng);
-    }
-    return sc;
-}
-
-// The calibration of that scene: average beam toward the talker, the beam and null-beam noise of white noise at
-// `noise_rms` (sum of the squared window is nfft / 2 per capsule), kappa their ratio.
-CalFile scene_calibration(double noise_rms) {
-    CalFile cal = hand_calibration(2, 512, 256, 16000);
-    cal.d = CalFile::ComplexArray(Shape{257, 2}, 1.0);
-    const double per_capsule = noise_rms * noise_rms * 256.0;
-    cal.nb = CalFile::RealArray(Shape{257}, per_capsule / 2.0);
-    cal.kappa = CalFile::RealArray(Shape{257}, 0.5);
-    return cal;
-}
-
 double speech_band_mean(const StreamState& s, const RVec& v) {
     double sum = 0.0;
     int n = 0;
@@ -408,16 +363,11 @@ TEST(StreamLiveFloorTest, FloorFollowsANoiseStepButNotSpeech) {
         const double floor = speech_band_mean(e.state(), e.state().run.nb);
         if (t <= 6.5) before_speech = floor;
         if (t > 6.5) highest_in_speech = std::max(highest_in_speech, floor);
-        if (t >= 5.5 && t <= 6.5) EXPECT_NEAR(10.0 * std::log10(floor / cal_floor), 10.0, 1.5) << t;
+        if (t >= 5.5 && t <= 6.5) {
+            EXPECT_NEAR(10.0 * std::log10(floor / cal_floor), 10.0, 1.5) << t;
+        }
     }
     EXPECT_LT(10.0 * std::log10(highest_in_speech / before_speech), 1.0);
-}
-
-double power_over(const std::vector<double>& y, double from_s, double to_s) {
-    double sum = 0.0;
-    const auto a = static_cast<std::size_t>(from_s * 16000), b = static_cast<std::size_t>(to_s * 16000);
-    for (std::size_t i = a; i < b; ++i) sum += y[i] * y[i];
-    return sum / static_cast<double>(b - a);
 }
 
 TEST(StreamGainsTest, SceneNoiseDropsWhileTheTalkerKeepsItsLevel) {

@@ -29,6 +29,11 @@ TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     // The driver has no kit module beside it: the registry says so once, and the window opens anyway.
     EXPECT_EQ(count_of(run.err, "[vantrel_kit] bundled kit attach skipped: "), 1) << run.err;
+    // Nor the update library (no Linux build has one): one line, and the window opens anyway.
+    EXPECT_EQ(count_of(run.err, "WinSparkle: "), 1) << run.err;
+    EXPECT_NE(run.err.find("WinSparkle: update checks are off: WinSparkle.dll not found beside the program\n"),
+              std::string::npos)
+        << run.err;
     const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.accepted_flac + "\n";
     EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 1) << run.out;
     const auto shown = run.out.find("[driver] shown\n");

@@ -59,6 +59,7 @@ struct Options {
     bool frozen = true;
     PlatformFlags platform{false, false, true, "x64"};
     std::optional<std::filesystem::path> icon;
+    std::optional<std::string> update_library_failure;
 };
 
 RunServices spy_services(Spy& spy, const test::DataDir& dir, const Options& options) {
@@ -100,6 +101,10 @@ RunServices spy_services(Spy& spy, const test::DataDir& dir, const Options& opti
         return frozen;
     };
     s.platform = [p = options.platform] { return p; };
+    s.update_library_failure = [record, failure = options.update_library_failure] {
+        record("update_library_failure");
+        return failure;
+    };
     s.configure = [record, &spy](const winsparkle::ConfigureArgs& args) {
         record("configure");
         spy.configured.push_back(args);
@@ -147,6 +152,7 @@ TEST(Run, StepsRunInOrderInAShippedBuild) {
                                                "detect_initial_language",
                                                "install_translator",
                                                "is_frozen",
+                                               "update_library_failure",
                                                "configure",
                                                "init",
                                                "icon_path",
@@ -176,8 +182,26 @@ TEST(Run, FromSourceNoUpdateCallAndAboutToQuitStillClosesTheLog) {
     Options options;
     options.frozen = false;
     EXPECT_EQ(run_with(spy, dir, options, {}), 0);
+    for (const char* update_call : {"update_library_failure", "configure", "init", "cleanup"})
+        EXPECT_EQ(std::count(spy.calls.begin(), spy.calls.end(), update_call), 0) << update_call;
+    EXPECT_EQ(spy.calls.back(), "shutdown_logging");
+}
+
+TEST(Run, AShippedBuildWithoutTheUpdateLibrarySaysSoOnceAndStartsWithoutIt) {
+    test::DataDir dir;
+    Spy spy;
+    Options options;
+    options.update_library_failure = "WinSparkle.dll not found beside the program";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run_with(spy, dir, options, {}), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("WinSparkle: update checks are off: WinSparkle.dll not found beside the program\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("WinSparkle: "), err.rfind("WinSparkle: ")) << "one line";
     for (const char* update_call : {"configure", "init", "cleanup"})
         EXPECT_EQ(std::count(spy.calls.begin(), spy.calls.end(), update_call), 0) << update_call;
+    EXPECT_NE(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
     EXPECT_EQ(spy.calls.back(), "shutdown_logging");
 }
 

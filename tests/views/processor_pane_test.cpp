@@ -19,8 +19,6 @@ namespace kvr::views {
 
 namespace {
 
-using namespace pane_seam;
-
 // Every signal of a pane, counted.
 struct PaneSpies {
     explicit PaneSpies(ProcessorPane& pane)
@@ -56,7 +54,7 @@ TEST(ProcessorPane, IdsDefaultsAndSilentConstruction) {
     EXPECT_EQ(fourth.gain_spin->buttonSymbols(), QAbstractSpinBox::NoButtons);
     EXPECT_EQ(fourth.selected_source(), "");
     EXPECT_EQ(spies.total(), 0);
-    ProcessorPane ordered(PANE_COLORS[1], {48000, 16000});
+    ProcessorPane ordered(QString::fromLatin1(PANE_COLORS[1].data()), {48000, 16000});
     EXPECT_EQ(ordered.sr_combo->currentText(), "16 kHz");
 
     // A rate row without data emits rate 0.

@@ -1,0 +1,162 @@
+// Live dereverberation: per selected bin an online WPE predictor adapted by recursive least squares after
+// non-pause frames, the monitor of what it removes (prediction ratio, directness gain) and the blend of the
+// prediction error into the frame. Per-bin K x K work runs in place on state made at reset and scratch made at
+// construction (K = taps * M). DSP kernel file: the recursion is long by nature.
+#include <algorithm>
+#include <cmath>
+
+#include "calibrator/stream_internal.h"
+
+namespace kvr::calibrator::stream {
+
+namespace {
+
+double clip_unit(double x) { return std::clamp(x, 0.0, 1.0); }
+
+// One bin: the stacked delayed frames v, the a-priori error z = y - G^H v, and (after a non-pause frame) the RLS
+// update of the bin's filter and inverse correlation.
+void predict_and_adapt(StreamState& s, Index beta, bool adapt, bool had_sp) {
+    FrameScratch& fr = s.frame;
+    RunState& r = s.run;
+    const Index M = s.M, K = s.wpe_taps * M, N = s.wpe_delay + s.wpe_taps, F = s.F;
+    const Index f = s.lw_bins[beta];
+    cplx* v = fr.lw_v.data();
+    for (Index k = 0; k < s.wpe_taps; ++k) {
+        const cplx* past = r.xh.data() + ((r.xh_head + s.wpe_delay + k) % N) * F * M + f * M;
+        for (Index m = 0; m < M; ++m) v[k * M + m] = past[m];
+    }
+    cplx* G = r.lw_G->data() + beta * K * M;
+    cplx* y = fr.lw_y.data() + beta * M;
+    cplx* z = fr.lw_z.data() + beta * M;
+    double pz = 0.0, py = 0.0;
+    for (Index m = 0; m < M; ++m) {
+        y[m] = fr.X[f * M + m];
+        cplx pred(0.0, 0.0);
+        for (Index i = 0; i < K; ++i) pred += std::conj(G[i * M + m]) * v[i];
+        z[m] = y[m] - pred;
+        pz += std::norm(z[m]);
+        py += std::norm(y[m]);
+    }
+    if (!adapt) return;
+    double lam = std::max(pz / static_cast<double>(M), r.nb[f]);
+    if (s.cfg.live_wpe_lam_rel_db) {
+        py /= static_cast<double>(M);
+        double& sp = (*r.lw_sp)[beta];
+        sp = had_sp ? r.lw_spa * sp + (1.0 - r.lw_spa) * py : py;
+        lam = std::max(lam, sp * std::pow(10.0, *s.cfg.live_wpe_lam_rel_db / 10.0));
+    }
+    cplx* Ri = r.lw_Ri->data() + beta * K * K;
+    cplx* Riv = fr.lw_Riv.data();
+    cplx* u = fr.lw_u.data();
+    double quad = 0.0;
+    for (Index i = 0; i < K; ++i) {
+        cplx acc(0.0, 0.0);
+        for (Index l = 0; l < K; ++l) acc += Ri[i * K + l] * v[l];
+        Riv[i] = acc;
+        quad += (std::conj(v[i]) * acc).real();
+    }
+    const double den = s.lw_alpha * lam + quad;
+    for (Index i = 0; i < K; ++i) Riv[i] /= den;  // the gain vector kg
+    for (Index i = 0; i < K; ++i) {
+        for (Index m = 0; m < M; ++m) G[i * M + m] += Riv[i] * std::conj(z[m]);
+    }
+    for (Index j = 0; j < K; ++j) {
+        cplx acc(0.0, 0.0);
+        for (Index i = 0; i < K; ++i) acc += std::conj(v[i]) * Ri[i * K + j];
+        u[j] = acc;
+    }
+    for (Index i = 0; i < K; ++i) {
+        for (Index j = 0; j < K; ++j) Ri[i * K + j] = (Ri[i * K + j] - Riv[i] * u[j]) / s.lw_alpha;
+    }
+}
+
+// The prediction ratio and the directness gain of an adapted frame.
+void monitor(StreamState& s) {
+    FrameScratch& fr = s.frame;
+    RunState& r = s.run;
+    const Index M = s.M, B = static_cast<Index>(s.lw_bins.size());
+    double removed = 0.0, observed = 0.0;
+    for (Index i = 0; i < B * M; ++i) {
+        removed += std::norm(fr.lw_y[i] - fr.lw_z[i]);
+        observed += std::norm(fr.lw_y[i]);
+    }
+    r.lw_r = r.lw_ra * r.lw_r + (1.0 - r.lw_ra) * (removed / (observed + 1e-30));
+    s.traces.wpe_trace.push(r.lw_r);
+    if (!s.beam.B || M < 2) return;
+    const Index J = M - 1;
+    double q[4] = {0.0, 0.0, 0.0, 0.0};
+    for (Index beta = 0; beta < B; ++beta) {
+        const Index f = s.lw_bins[beta];
+        const cplx* y = fr.lw_y.data() + beta * M;
+        const cplx* z = fr.lw_z.data() + beta * M;
+        cplx by(0.0, 0.0), bz(0.0, 0.0);
+        for (Index m = 0; m < M; ++m) {
+            by += s.beam.wc[f * M + m] * y[m];
+            bz += s.beam.wc[f * M + m] * z[m];
+        }
+        q[0] += std::norm(by);
+        q[2] += std::norm(bz);
+        for (Index j = 0; j < J; ++j) {
+            cplx ny(0.0, 0.0), nz(0.0, 0.0);
+            for (Index m = 0; m < M; ++m) {
+                const cplx bc = (*s.beam.Bc)[(f * M + m) * J + j];
+                ny += bc * y[m];
+                nz += bc * z[m];
+            }
+            q[1] += std::norm(ny);
+            q[3] += std::norm(nz);
+        }
+    }
+    for (int i = 0; i < 4; ++i) r.lw_dr[i] = r.lw_ra * r.lw_dr[i] + (1.0 - r.lw_ra) * q[i];
+    s.traces.wpe_dr_trace.push(10.0 * std::log10((r.lw_dr[2] / r.lw_dr[3]) / (r.lw_dr[0] / r.lw_dr[1])));
+}
+
+}  // namespace
+
+std::optional<double> live_blend_weight(const StreamState& s) {
+    const UBFConfig& c = s.cfg;
+    const double rd = 10.0 * std::log10(s.run.lw_r + 1e-12);
+    const auto auto_weight = [&] {
+        const auto [full, off] = *c.live_wpe_auto;
+        return clip_unit((off - rd) / std::max(off - full, 1e-06));
+    };
+    if (c.live_wpe_trust_dr && !s.traces.wpe_dr_trace.empty()) {
+        const auto [off, full] = *c.live_wpe_trust_dr;
+        double sw = clip_unit((s.traces.wpe_dr_trace.latest() - off) / std::max(full - off, 1e-06));
+        if (c.live_wpe_trust_max && c.live_wpe_auto) sw = std::max(sw, auto_weight());
+        return sw;
+    }
+    if (c.live_wpe_auto) return auto_weight();
+    return std::nullopt;
+}
+
+// The live path of the dereverberation slot: history push, prediction and adaptation, monitor, blend, clamp and
+// write-back into the selected rows of X.
+void stage_dereverb_live(StreamState& s) {
+    FrameScratch& fr = s.frame;
+    RunState& r = s.run;
+    const Index M = s.M, N = s.wpe_delay + s.wpe_taps, B = static_cast<Index>(s.lw_bins.size());
+    r.xh_head = (r.xh_head + N - 1) % N;
+    std::copy(fr.X.begin(), fr.X.end(), r.xh.data() + r.xh_head * s.F * M);
+    const bool adapt = !r.last_pause;
+    const bool had_sp = r.lw_sp.has_value();
+    if (adapt && s.cfg.live_wpe_lam_rel_db && !had_sp) r.lw_sp = RVec(static_cast<std::size_t>(B), 0.0);
+    for (Index beta = 0; beta < B; ++beta) predict_and_adapt(s, beta, adapt, had_sp);
+    if (adapt) monitor(s);
+    const std::optional<double> sw = live_blend_weight(s);
+    for (Index beta = 0; beta < B; ++beta) {
+        const Index f = s.lw_bins[beta];
+        cplx* y = fr.lw_y.data() + beta * M;
+        cplx* z = fr.lw_z.data() + beta * M;
+        double py = 0.0, pz = 0.0;
+        for (Index m = 0; m < M; ++m) {
+            if (sw) z[m] = y[m] - *sw * (y[m] - z[m]);
+            py += std::norm(y[m]);
+            pz += std::norm(z[m]);
+        }
+        const cplx* out = s.cfg.live_wpe_clamp && pz > py ? y : z;
+        for (Index m = 0; m < M; ++m) fr.X[f * M + m] = out[m];
+    }
+}
+
+}  // namespace kvr::calibrator::stream

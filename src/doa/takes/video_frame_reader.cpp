@@ -1,0 +1,78 @@
+// Single frames of a take video by index, positioning the decoder only when the index is not the next one.
+#include "doa/takes/doa_take.h"
+
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+
+#include <algorithm>
+
+namespace kvr::doa_take {
+namespace {
+
+class OpenCvFrameCapture final : public FrameCapture {
+public:
+    explicit OpenCvFrameCapture(const std::filesystem::path& path) : capture_(path.string()) {}
+    bool is_open() const { return capture_.isOpened(); }
+    bool set_position(double frame_index) override { return capture_.set(cv::CAP_PROP_POS_FRAMES, frame_index); }
+    bool read(cv::Mat& frame) override { return capture_.read(frame); }
+    void release() override { capture_.release(); }
+
+private:
+    cv::VideoCapture capture_;
+};
+
+}  // namespace
+
+VideoFrameReader::VideoFrameReader(std::filesystem::path video_path_) : video_path(std::move(video_path_)) {
+    try {
+        auto capture = std::make_unique<OpenCvFrameCapture>(video_path);
+        if (!capture->is_open()) {
+            error = "couldn't open " + video_path.filename().string();
+            capture->release();
+        } else {
+            _cap = std::move(capture);
+        }
+    } catch (const std::exception& failure) {
+        error = failure_text(failure);
+    }
+    if (error) diagnostic("[doa-take] video reader unavailable: " + *error);
+}
+
+VideoFrameReader::VideoFrameReader(std::filesystem::path video_path_, std::unique_ptr<FrameCapture> capture)
+    : video_path(std::move(video_path_)), _cap(std::move(capture)) {}
+
+VideoFrameReader::~VideoFrameReader() { close(); }
+
+std::optional<cv::Mat> VideoFrameReader::frame(long long frame_idx) {
+    if (!_cap) return std::nullopt;
+    const long long idx = std::max(0LL, frame_idx);
+    if (idx == _last_idx && _last_frame) return _last_frame;
+    try {
+        if (idx != _next_idx) {
+            _cap->set_position(static_cast<double>(idx));
+            _next_idx = idx;
+        }
+        cv::Mat image;
+        if (!_cap->read(image) || image.empty()) return _last_frame;
+        _next_idx = idx + 1;
+        _last_idx = idx;
+        _last_frame = image;
+        return image;
+    } catch (const std::exception& failure) {
+        error = failure_text(failure);
+        return _last_frame;
+    }
+}
+
+void VideoFrameReader::close() noexcept {
+    std::unique_ptr<FrameCapture> capture = std::move(_cap);
+    _cap.reset();
+    if (!capture) return;
+    try {
+        capture->release();
+    } catch (...) {
+        // Errors of the release are ignored: the reader is closed either way.
+    }
+}
+
+}  // namespace kvr::doa_take

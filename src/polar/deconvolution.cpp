@@ -1,0 +1,132 @@
+#include "polar/deconvolution.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "common/errors.h"
+#include "polar/polar_numeric_internal.h"
+
+namespace kvr::polar_pattern {
+
+using numeric::pow2_above;
+
+NdArray<double> fft_convolve(std::span<const double> x, const NdArray<double>& h) {
+    const std::size_t C = numeric::rows(h), T = h.shape.empty() ? 0 : numeric::cols(h);
+    if (x.empty() || T == 0) throw InvalidValueError("fft_convolve needs a signal and responses");
+    const std::size_t n = x.size() + T - 1;
+    const std::size_t L = pow2_above(n - 1);
+    const auto X = numeric::rfft(x, L);
+    NdArray<double> out{{C, n}, std::vector<double>(C * n)};
+    std::vector<std::complex<double>> product(X.size());
+    for (std::size_t c = 0; c < C; ++c) {
+        const auto H = numeric::rfft(std::span<const double>(h.data.data() + c * T, T), L);
+        for (std::size_t j = 0; j < X.size(); ++j) product[j] = X[j] * H[j];
+        const auto y = numeric::irfft(product, L);
+        std::copy_n(y.begin(), n, out.data.begin() + static_cast<std::ptrdiff_t>(c * n));
+    }
+    return out;
+}
+
+std::vector<double> highpass_power(std::span<const double> freqs, double fc, int order) {
+    std::vector<double> out(freqs.size());
+    for (std::size_t i = 0; i < freqs.size(); ++i) {
+        const double f = freqs[i];
+        const double r = f > 0 ? fc / std::max(f, 1e-30) : std::numeric_limits<double>::infinity();
+        const double g = 1.0 / (1.0 + std::pow(r, 2 * order));
+        out[i] = g * g;
+    }
+    return out;
+}
+
+std::vector<double> taper(std::size_t n, double fs, double seconds) {
+    const double ramp = std::trunc(fs * seconds);
+    const std::size_t t = ramp <= 0 ? 0 : std::min(static_cast<std::size_t>(ramp), n / 2);
+    std::vector<double> out(n, 1.0);
+    if (t == 0) return out;
+    const auto h = numeric::hann_symmetric(2 * t + 1);
+    std::copy_n(h.begin(), t, out.begin());
+    std::copy(h.begin() + static_cast<std::ptrdiff_t>(t + 1), h.end(), out.end() - static_cast<std::ptrdiff_t>(t));
+    return out;
+}
+
+std::pair<std::vector<double>, std::size_t> ir_window(double fs, double seconds) {
+    const auto W = static_cast<std::size_t>(std::trunc((seconds * fs) * 2)) + 1;
+    return {numeric::hann_symmetric(W), W / 2};
+}
+
+std::vector<double> _regularisation(std::span<const double> freqs, double f_lo, double f_hi) {
+    const double xp[] = {0.0, 0.75 * f_lo, f_lo, f_hi, 1.02 * f_hi, 100000.0};
+    const double fp[] = {1.0, 1.0, 1e-10, 1e-10, 1.0, 1.0};
+    std::vector<double> out(freqs.size());
+    for (std::size_t i = 0; i < freqs.size(); ++i) out[i] = numeric::interp(freqs[i], xp, fp);
+    return out;
+}
+
+NdArray<double> deconvolve(const NdArray<double>& signals, std::span<const double> reference, double fs, double window_s) {
+    const std::size_t n_out = numeric::rows(signals), n_sig = signals.shape.empty() ? 0 : numeric::cols(signals);
+    const std::size_t n_ref = reference.size();
+    if (n_out == 0 || n_sig == 0 || n_ref == 0) throw InvalidValueError("deconvolve needs outputs and a reference");
+    const std::size_t L = pow2_above(n_sig + n_ref - 2);
+    const auto [w, m] = ir_window(fs, window_s);
+    if (L < w.size())
+        throw InvalidValueError("deconvolve needs more input than its window: " + std::to_string(n_sig) + " + " +
+                                std::to_string(n_ref) + " samples for a window of " + std::to_string(w.size()));
+    const auto f = numeric::rfft_freqs(L, fs);
+    const auto hp = highpass_power(f);
+    const auto eps = _regularisation(f);
+
+    std::vector<double> x_pad(L, 0.0);
+    const auto ref_taper = taper(n_ref, fs);
+    for (std::size_t i = 0; i < n_ref; ++i) x_pad[L - n_ref + i] = reference[i] * ref_taper[i];
+    auto X = numeric::rfft(x_pad, L);
+    std::vector<std::complex<double>> inverse(X.size());
+    for (std::size_t j = 0; j < X.size(); ++j) {
+        X[j] *= hp[j];
+        const double mag = std::abs(X[j]);
+        const double denom = mag * mag + eps[j];
+        inverse[j] = std::complex<double>(X[j].real() / denom, -X[j].imag() / denom);
+    }
+
+    const auto sig_taper = taper(n_sig, fs);
+    std::vector<std::vector<double>> h(n_out);
+    std::vector<double> row(n_sig);
+    for (std::size_t r = 0; r < n_out; ++r) {
+        for (std::size_t i = 0; i < n_sig; ++i) row[i] = signals.data[r * n_sig + i] * sig_taper[i];
+        auto Y = numeric::rfft(row, L);
+        for (std::size_t j = 0; j < Y.size(); ++j) Y[j] = (Y[j] * hp[j]) * inverse[j];
+        h[r] = numeric::irfft(Y, L);
+    }
+    std::size_t peak = 0;
+    for (std::size_t i = 1; i < L; ++i)
+        if (std::fabs(h[0][i]) > std::fabs(h[0][peak])) peak = i;
+    const std::size_t start = std::min(peak > m ? peak - m : 0, L - w.size());
+    NdArray<double> out{{n_out, w.size()}, std::vector<double>(n_out * w.size())};
+    for (std::size_t r = 0; r < n_out; ++r)
+        for (std::size_t k = 0; k < w.size(); ++k) out.data[r * w.size() + k] = h[r][start + k] * w[k];
+    return out;
+}
+
+double circular_angle_distance(double angle, double target) {
+    double mod = std::fmod(angle - target + 180.0, 360.0);
+    if (mod != 0.0) {
+        if (mod < 0) mod += 360.0;
+    } else {
+        mod = 0.0;
+    }
+    return std::fabs(mod - 180.0);
+}
+
+std::vector<double> select_calibration_angles(std::span<const double> angles) {
+    if (angles.empty()) throw InvalidValueError("select_calibration_angles needs at least one angle");
+    std::vector<double> chosen;
+    for (double target : {0.0, 90.0, 180.0, 270.0}) {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < angles.size(); ++i)
+            if (circular_angle_distance(angles[i], target) < circular_angle_distance(angles[best], target)) best = i;
+        if (std::find(chosen.begin(), chosen.end(), angles[best]) == chosen.end()) chosen.push_back(angles[best]);
+    }
+    return chosen;
+}
+
+}  // namespace kvr::polar_pattern

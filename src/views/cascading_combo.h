@@ -1,0 +1,124 @@
+#pragma once
+// The selector combo of the GUI (Input picker, kit, Mode, render and stimulus combos) and the plain combo it
+// builds on. CascadingComboBox keeps QComboBox's items, data, signals and model; its closed face is the native
+// style's, drawn in enabled colours even when the current item is disabled, with the display text of an
+// optional display function and the "DEV" chip of a development-only current item; it sizes itself to the
+// current item (or, on request, to the widest one). Selections go through its setCurrentIndex, which keeps
+// the current item enabled, moves the popup rows' current marks and refits the face; index changes made
+// inside Qt (keyboard on the face, the list popup) do the same through currentIndexChanged. The popup is a
+// cascading menu of rich rows, nested one submenu per group level, when the items carry groups, descriptions or
+// photos, and the native list otherwise; a click on a row selects through setCurrentIndex (currentIndexChanged,
+// never activated).
+// GUI thread only; a combo is owned by its Qt parent.
+#include <QComboBox>
+#include <QMap>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QMenu;
+class QScrollArea;
+class QStylePainter;
+class QStyleOptionComboBox;
+
+namespace kvr::views {
+
+class _CascadingPopupMenu;
+class _RowHoverFilter;
+
+// A combo box that ignores the mouse wheel: its item never changes under the wheel, and the event goes on to
+// the parent (a scrolling panel behind it scrolls).
+class _NoWheelComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+};
+
+class CascadingComboBox : public _NoWheelComboBox {
+    Q_OBJECT
+public:
+    static constexpr int _MENU_ITEM_PAD_PX = 10;
+    static constexpr int _WIDEST_FACE_MAX_CHARS = 64;
+
+    explicit CascadingComboBox(QWidget* parent = nullptr);
+
+    // Sizes the face to the widest item (capped at 64 average characters) instead of the current one.
+    void set_size_to_widest(bool enabled);
+    // Maps each item text to the text the face and the rows show; an empty function removes the mapping.
+    void set_display_fn(std::function<QString(const QString&)> fn);
+    // Pins the minimum width to the widest display text plus the style's chrome (and the chip room). Owners
+    // with a display function call it after each change of the item set.
+    void refresh_display_width();
+    // Rebuilds the popup from the items; owners call it after filling or changing them. An open popup is
+    // placed again (a scrolling list keeps its scroll position) or hidden when the items became plain.
+    void rebuild_menu();
+    // Plain items: the native list. Rich items (a group, a description or a photo path): the cascading menu,
+    // below the face, else above, else on the roomier side; a flat list taller than both sides becomes a
+    // scrolling list with the current row centred. A request within 50 ms of the menu hiding is dropped.
+    void showPopup() override;
+    // Hides the menu and the native list.
+    void hidePopup() override;
+    // Selects `i` (QComboBox's own selection and signals), enables that item, moves the rows' current marks
+    // (only the rows that change repaint) and refits the face.
+    void setCurrentIndex(int i);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // ---- private operations, reachable from tests and the popup's code
+    static QString _menu_qss(std::optional<int> right_pad = std::nullopt);
+    QString _disp(const QString& text) const;
+    std::optional<int> _full_display_width() const;
+    int _dev_face_extra() const;
+    void _paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const;
+    // Menu construction.
+    bool _has_cascading_content() const;
+    void _build_menu();
+    void _clear_menu();
+    void _populate_menu(int n);
+    // MenuGroupRole when set (an empty text included), else VariantKeyRole, else no group.
+    std::optional<QString> _menu_group(int idx) const;
+    void _add_action(QMenu* menu, int idx, bool strip_variant);
+    bool _item_enabled(int idx) const;
+    // The item's row (registered and wired to choose the item), or null for a plain entry.
+    QWidget* _make_row(int idx, const QString& display);
+    void _normalize_row_widths(QMenu* menu);
+    void _on_menu_hover(QAction* action);
+    void _on_menu_about_to_hide();
+    void _on_row_clicked(int idx);
+    // Placement and dismissal.
+    std::pair<QPoint, int> _place_menu();
+    QRect _popup_bounds() const;
+    int _build_scrolling_menu(int room);
+    void _scroll_to_current();
+    void _mark_just_hid();
+    void _clear_just_hid();
+
+    _CascadingPopupMenu* _menu = nullptr;
+    QMap<QAction*, QPointer<QWidget>> _row_widgets;
+    // The row that stands for each item (null for a plain entry).
+    QMap<int, QPointer<QWidget>> _row_by_index;
+    QList<QMenu*> _open_menus;
+    QScrollArea* _scroll_area = nullptr;
+    _RowHoverFilter* _row_hover_filter = nullptr;
+    bool _just_hid = false;
+    std::function<QString(const QString&)> _display_fn;
+    bool _size_to_widest = false;
+    // The hover and hide handlers of the current cascade, disconnected by the next clear.
+    std::vector<QMetaObject::Connection> _menu_connections;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Steps 2-4 of a selection: enable the item, move the row marks, refit the face.
+    void _follow_current(int i);
+};
+
+}  // namespace kvr::views

@@ -1,0 +1,118 @@
+#pragma once
+// The rich rows of the selector's cascading popup and their companions: _AlgoRowWidget (bold name, dim italic
+// description lines), _KitRowWidget (kit name with an "ⓘ" button whose hover shows the product photo),
+// _ImagePopup (the photo window), _RowHoverFilter (hover marks of rows sharing one action in the scrolling
+// list) and _DescItemDelegate (two-line rows for a plain list; nothing creates it).
+// GUI thread only. Rows are owned by the menu actions that show them; a row's photo window is its child.
+#include <QLabel>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QToolButton;
+
+namespace kvr::views {
+
+class _AlgoRowWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int _NAME_PT = 10;
+    static constexpr int _DESC_PT = 8;
+    static constexpr int _PAD_X = 8;
+    static constexpr int _PAD_Y = 4;
+    static constexpr int _GAP = 2;
+
+    _AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent = nullptr,
+                   bool dev_only = false);
+
+    QSize sizeHint() const override;
+    // Records the hover mark and repaints, only when it changes.
+    void set_hover(bool hover);
+    QFont _name_font() const;
+    QFont _desc_font() const;
+
+    QString _name;
+    QString _desc;
+    // The combo's current item; written by the selector, which repaints the row itself.
+    bool _is_current = false;
+    bool _dev_only = false;
+    bool _hover = false;
+
+signals:
+    // A left-button release inside the row.
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The photo window of a kit row: draws its pixmap with a painter of its own, so a disabled row does not fade it.
+class _ImagePopup : public QLabel {
+    Q_OBJECT
+public:
+    explicit _ImagePopup(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class _KitRowWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int _NAME_PT = 10;
+    static constexpr int _PAD_X = 8;
+    static constexpr int _PAD_Y = 4;
+    static constexpr int _IMG_H = 240;
+    static constexpr int _GAP_PX = 12;
+
+    _KitRowWidget(const QString& name, const QString& image_path, QWidget* parent = nullptr, bool submenu = false,
+                  bool is_current = false, bool dev_only = false);
+
+    QSize sizeHint() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void set_hover(bool hover);
+    // The current-item mark: setting it recolours the name at once; the writer repaints the row.
+    bool _is_current() const { return _current; }
+    void set_is_current(bool current);
+    void _sync_label_color();
+    void _show_image_popup();
+    void _hide_image_popup();
+
+    QString _image_path;
+    bool _dev_only = false;
+    bool _hover = false;
+    bool _current = false;
+    _ImagePopup* _image_popup = nullptr;
+    QToolButton* _btn = nullptr;
+    QLabel* _label = nullptr;
+
+signals:
+    void clicked();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Enter and Leave of a row set its hover mark; every event goes on to its target.
+class _RowHoverFilter : public QObject {
+    Q_OBJECT
+public:
+    explicit _RowHoverFilter(QObject* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// set_hover on a row of either kind; anything else is left alone.
+void set_row_hover_(QWidget* row, bool hover);
+
+// Two-line rows (bold name, dim description from DescriptionRole) for the list popup of a plain combo.
+class _DescItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+}  // namespace kvr::views

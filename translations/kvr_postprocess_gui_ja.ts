@@ -1,0 +1,527 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja">
+<context>
+    <name>ProcessorPane</name>
+    <message>
+        <source>(None)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional microphone
+signal, used as a reference for performance
+comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized dipole microphone signal,
+showcasing the pure hardware directionality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed, distortionless beamformer toward the
+speaker&apos;s mouth preserving natural voice quality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The QM410 Linear Cardioid, after an echo
+canceller that removes what the loudspeaker
+plays from both microphones.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer that dynamically switches polar
+patterns to minimize background noise, maintaining
+minimal distortion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer that dynamically switches polar
+patterns to minimize background noise, tuned to
+remove plosives and maintain minimal distortion.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer that dynamically switches polar
+patterns to minimize background noise, tuned to
+better suppress interfering speech.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combines an adaptive beamformer with an AI
+denoiser running in parallel to achieve stronger
+noise suppression while maintaining low CPU usage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An enhanced beamformer, providing stronger
+background noise suppression, while introducing
+some distortion and artifacts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fixed beam with nonlinear suppression
+on top: stronger background noise
+suppression, while introducing some
+distortion and artifacts.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized dipole microphone signal,
+showcasing pure hardware directionality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An enhanced beamformer providing stronger
+background-noise suppression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An anti-speech beamformer that rejects the
+wearer&apos;s voice to capture the surrounding
+ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A linear beamformer that adapts its directivity
+to the surroundings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed beam tuned for speech-to-text: an AI
+denoiser guides the beam but is never applied
+to the audio, preserving voice fidelity.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The same transcription beam, steering itself
+toward the dominant speaker instead of a
+fixed angle.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raw microphone output without any EQ applied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Applies an EQ to the raw vessary mic
+sample output. Tuned for a 5cm distance from
+the user&apos;s mouth.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional microphone
+signal, used for multiple directions speech
+capture or as a reference for performance
+comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Provides multiple voice pickup options to
+capture high-quality audio while reducing
+background noise.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uses a consistent cardioid left/right pickup
+pattern to create a natural sense of space,
+ideal for music, room recordings, and other
+immersive content.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A nonlinear shotgun beam: stronger off-axis noise
+suppression than Linear Shotgun, with an optional AI
+denoiser (the AI setting).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The nonlinear shotgun beam with an AI denoiser feeding
+the beamformer (side-chain) plus a second AI denoiser
+on the output, for the strongest noise suppression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control signal, not audio, in the kit&apos;s axes:
+the talker&apos;s azimuth, 0° along +Y, positive
+toward -X, -180° to 180° as -1 to 1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stereo control signal, not audio, in the kit&apos;s
+axes. Ch1: azimuth, 0° along +Y, positive
+toward -X, -180° to 180° as -1 to 1. Ch2:
+elevation, 0° in the X-Y plane, positive toward
++Z, -90° to 90° as -0.5 to 0.5.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Two cardioid beams aimed left and right,
+rendered as a stereo pair for a natural sense
+of width and placement.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer that steers itself toward the
+dominant speaker instead of a fixed angle,
+with no stationary noise suppression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The same self-steering beamformer with
+stationary noise suppression added, for
+steady background sounds like fans and hum.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Self-steering beam tuned for low CPU cost:
+tracks the talker with three microphones and
+a lighter steering estimate than the other
+autosteering modes, trading some accuracy.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A far-field beam for speech-to-text: removes
+room reverberation, steers to the talker from
+any direction, and suppresses what remains.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Combines a nonlinear beamformer with an AI
+denoiser running in parallel to achieve
+stronger noise suppression while maintaining low
+CPU usage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional microphone signal,
+used as a reference for performance comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A narrow, highly directional beamformer that
+combines all six microphones to maximize
+front-facing speech capture while strongly
+suppressing off-axis noise.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output of the array&apos;s omni microphone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sums the seven cardioid microphones, which
+face the room from the ceiling.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output of a single cardioid microphone (Y1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sums all four cardioid microphones to make a
+narrower beamformer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Steers the beamformer toward the dominant
+speaker.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Steers the beamformer toward a fixed
+azimuth and elevation (degrees, as the
+DoA window&apos;s Grid readout gives them).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output of the array&apos;s first microphone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sums all the array&apos;s microphones to make a
+narrower beamformer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional
+microphone from the left temple pair, used as
+a reference for performance comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized dipole microphone from
+the left temple pair, showcasing the pure
+hardware directionality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer on both temples steered toward the
+wearer&apos;s mouth to enhance the user voice
+quality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer on the left temple steered toward
+the wearer&apos;s mouth to enhance the user voice
+quality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer on the left temple that rejects
+the user voice to capture the surrounding
+ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer on the nose bridge and left temple
+steered toward the wearer&apos;s mouth to enhance
+the user voice quality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer on the nose bridge steered toward
+the wearer&apos;s mouth to enhance the user voice
+quality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A beamformer on the nose bridge that rejects
+the user voice to capture the surrounding
+ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on the left
+temple pair: rejects the wearer&apos;s voice to
+capture the surrounding ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+left temple pair: an adaptive canceller with
+32 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional
+microphone from the nose bridge pair, used as
+a reference for performance comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized dipole microphone from
+the nose bridge pair, showcasing the pure
+hardware directionality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on the nose
+bridge pair: rejects the wearer&apos;s voice to
+capture the surrounding ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+nose bridge pair: an adaptive canceller with
+32 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional
+microphone from the right temple pair, used
+as a reference for performance comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized dipole microphone from
+the right temple pair, showcasing the pure
+hardware directionality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed, distortionless beamformer on the right
+temple&apos;s W/Z pair, steered toward the wearer&apos;s
+mouth preserving natural voice quality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A robust adaptive beam on the right temple&apos;s
+W/Z pair, blending the speech beam with coherence
+gain and stationary noise reduction.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on the right
+temple pair: rejects the wearer&apos;s voice to
+capture the surrounding ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+right temple pair: an adaptive canceller with
+11 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+right temple pair: an adaptive canceller with
+32 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed, front-focused beamformer combining
+both temple pairs, aimed ahead of the wearer
+rather than at their own voice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional
+microphone from the left temple, used as a
+reference for performance comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The left temple&apos;s adaptive three-mic beam
+(omni and both dipoles) steered toward the
+wearer&apos;s mouth, with no suppression mask.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The left temple&apos;s adaptive three-mic beam
+with the own-voice mask: other talkers, wind
+and background noise suppressed around the
+wearer&apos;s voice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on the left
+temple&apos;s three mics: rejects the wearer&apos;s
+voice to capture the ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+left temple: an adaptive canceller with
+11 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+left temple: an adaptive canceller with
+32 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outputs the equalized omnidirectional
+microphone from the right temple, used as a
+reference for performance comparison.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The right temple&apos;s adaptive three-mic beam
+(omni and both dipoles) steered toward the
+wearer&apos;s mouth, with no suppression mask.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The right temple&apos;s adaptive three-mic beam
+with the own-voice mask: other talkers, wind
+and background noise suppressed around the
+wearer&apos;s voice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on the right
+temple&apos;s three mics: rejects the wearer&apos;s
+voice to capture the ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+right temple: an adaptive canceller with
+11 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer on the
+right temple: an adaptive canceller with
+32 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on both temples&apos;
+W/Z pairs: rejects the wearer&apos;s voice to
+capture the surrounding ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on the nose
+bridge and left temple pairs: rejects the
+wearer&apos;s voice to capture the ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed, distortionless four-mic beamformer on
+the nose bridge and right temple W/Z pairs,
+positioned toward the wearer&apos;s mouth to
+preserve natural voice quality.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An enhanced beam using both nose bridge and
+right temple W/Z pairs, providing stronger
+background-noise suppression.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A fixed anti-speech beamformer on the nose
+bridge and right temple pairs: rejects the
+wearer&apos;s voice to capture the ambient sound.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer, from the
+left temple pair: an adaptive canceller with
+32 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer, from the
+right temple pair: an adaptive canceller with
+11 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Captures everything but the wearer, from the
+right temple pair: an adaptive canceller with
+32 ms lookahead removes the wearer&apos;s voice,
+keeping other talkers intact.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One beamformer for arrays of up to 8 mics,
+calibrated once from a 3QUEST take. Learns the
+room, the talker and the reverb while it runs;
+rejects off-axis talkers with directional mics.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows who is talking instead of audio: the
+left output goes to 1 while the wearer
+talks, the right one while someone else
+does. Both stay at 0 in silence.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
