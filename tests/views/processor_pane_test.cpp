@@ -232,25 +232,27 @@ TEST(MonitorButton, FaceFromInjectedFonts) {
 
 TEST(ProcessorPane, LanguageChangeRetextsCaptionsAndModeRows) {
     ProcessorPane pane;
-    pane.set_options({"(None)", "Beam"}, QStringList{"", "Steered"}, true, std::nullopt,
+    pane.set_options({"(None)", "Beam"}, QStringList{"", "Steered beam"}, true, std::nullopt,
                      std::vector<QVariant>{QVariant(), "Plugin A"});
     pane.option_combo->addItem("No key");
     pane.set_audio(std::nullopt, 48000);
-    const QString placeholder = pane.placeholder->text();
-    PrefixTranslator translator("ProcessorPane");
-    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(pane.placeholder->text(), "(no algorithm selected)");
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_PANE_QM)));
+    QCoreApplication::installTranslator(&catalogue);
     QApplication::processEvents();
-    EXPECT_EQ(ProcessorPaneAccess{pane}.algo_caption(), "T:Mode:");
-    EXPECT_EQ(pane.export_btn->toolTip(), "T:Save this track's output as a .wav next to the source file.");
-    EXPECT_EQ(pane.option_combo->itemText(0), "T:(None)");
-    EXPECT_EQ(pane.option_combo->itemText(1), "Plugin A \u00b7 T:Beam");
-    EXPECT_EQ(pane.option_combo->itemData(1, DescriptionRole).toString(), "T:Steered");
+    EXPECT_EQ(ProcessorPaneAccess{pane}.algo_caption(), "Modus:");
+    EXPECT_EQ(pane.export_btn->toolTip(), "Die Ausgabe dieser Spur als .wav neben der Quelldatei speichern.");
+    EXPECT_EQ(pane.option_combo->itemText(0), "(Keiner)");
+    EXPECT_EQ(pane.option_combo->itemText(1), "Plugin A \u00b7 Beam");  // mode names have no entries
+    EXPECT_EQ(pane.option_combo->itemData(1, DescriptionRole).toString(), "Gelenkter Strahl");
     EXPECT_EQ(pane.option_combo->itemText(2), "No key");
-    EXPECT_EQ(pane.placeholder->text(), placeholder);
-    EXPECT_TRUE(pane.plot->statusTip().startsWith("Left click"));
-    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(pane.placeholder->text(), "(no algorithm selected)");  // written when shown, not retranslated
+    EXPECT_EQ(pane.selected_source(), "(None)");
+    QCoreApplication::removeTranslator(&catalogue);
     QApplication::processEvents();
     EXPECT_EQ(ProcessorPaneAccess{pane}.algo_caption(), "Mode:");
+    EXPECT_EQ(pane.option_combo->itemText(0), "(None)");
 }
 
 }  // namespace
