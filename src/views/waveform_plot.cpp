@@ -137,6 +137,9 @@ PlotAudio PlotAudio::mono(std::shared_ptr<const std::vector<float>> samples) {
 
 WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
     setNoAntialiasingOnDrag(true);
+    // One paint buffer for all layers: nothing is drawn on the overlay, and each extra buffer is cleared and
+    // composited on every replot.
+    if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
     setContextMenuPolicy(Qt::NoContextMenu);
     installEventFilter(this);
 
