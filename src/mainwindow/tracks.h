@@ -4,6 +4,7 @@
 // Not built yet: the three render handlers are declared with their final signatures and do nothing until
 // the rendering issue lands. Tests derive from this class to spy on it.
 #include <QPointer>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <map>
@@ -30,7 +31,7 @@ struct CachedRender {
 
 class Tracks {
 public:
-    explicit Tracks(MainWindowContext& context) : context_(context) {}
+    explicit Tracks(MainWindowContext& context);
     virtual ~Tracks();
     Tracks(const Tracks&) = delete;
     Tracks& operator=(const Tracks&) = delete;
@@ -52,8 +53,9 @@ public:
     std::set<RenderCacheKey> _in_flight;
     // (track id, kit, mode) -> plugin parameter configuration (a JSON object).
     std::map<std::tuple<std::string, std::string, std::string>, std::string> _plugin_pane_cfg;
-    // The polar-pattern index read once at construction (its JSON text), or none.
-    std::optional<std::string> _polar_index;
+    // The polar-pattern index read once at construction (polar_pattern::load_index), or none; kept unchanged for
+    // the life of the window.
+    std::optional<nlohmann::ordered_json> _polar_index;
     // Buffers being filled by running renders and the samples written into each.
     std::map<RenderCacheKey, std::shared_ptr<std::vector<float>>> _partial_buf;
     std::map<RenderCacheKey, std::int64_t> _partial_valid_end;
