@@ -4,6 +4,7 @@
 // Not built yet: the three render handlers are declared with their final signatures and do nothing until
 // the rendering issue lands. Tests derive from this class to spy on it.
 #include <QPointer>
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -31,6 +32,7 @@ struct CachedRender {
 
 class Tracks {
 public:
+    // Reads the polar-pattern index.
     explicit Tracks(MainWindowContext& context);
     virtual ~Tracks();
     Tracks(const Tracks&) = delete;
@@ -53,8 +55,7 @@ public:
     std::set<RenderCacheKey> _in_flight;
     // (track id, kit, mode) -> plugin parameter configuration (a JSON object).
     std::map<std::tuple<std::string, std::string, std::string>, std::string> _plugin_pane_cfg;
-    // The polar-pattern index read once at construction (polar_pattern::load_index), or none; kept unchanged for
-    // the life of the window.
+    // The polar-pattern index, read once at construction, or none.
     std::optional<nlohmann::ordered_json> _polar_index;
     // Buffers being filled by running renders and the samples written into each.
     std::map<RenderCacheKey, std::shared_ptr<std::vector<float>>> _partial_buf;
