@@ -22,17 +22,6 @@ namespace kvr::benchmarks {
 
 namespace {
 
-struct Store {
-    Rows rows;
-    std::vector<std::string> platforms;
-};
-
-// Filled once by initialise on the thread that starts the program, read-only afterwards.
-Store& store() {
-    static Store s;
-    return s;
-}
-
 std::string lower_ascii(std::string_view t) { return text_forms::ascii_lower(t); }
 
 // A decimal number as the report's writer spells one: sign, digits, fraction, exponent; or inf/infinity.
@@ -93,18 +82,6 @@ std::string entry_text(const Entry& e) {
            ", 'algorithmic_latency_samples': " + num(e.algorithmic_latency_samples) + "}";
 }
 
-// The report's text, or the reason it cannot be read.
-std::pair<std::optional<std::string>, std::string> read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, std::strerror(errno)};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {std::nullopt, "read error"};
-    if (const auto bad = unicode::first_invalid(text))
-        return {std::nullopt, "not UTF-8 (" + std::string(unicode::fault_text(bad->fault)) + " at byte " +
-                                  std::to_string(bad->position) + ")"};
-    return {std::move(text), ""};
-}
-
 Measurement measurement_of(const CsvRecord& r, const std::map<std::string, std::size_t>& cols) {
     Entry e;
     e.retval = _to_int(cell(r, cols, "RetVal"));
@@ -162,6 +139,24 @@ Store load_results(const Locations& where, bool verbose) {
 }
 
 }  // namespace
+
+Store& store() {
+    static Store s;
+    return s;
+}
+
+std::pair<std::optional<std::string>, std::string> read_text(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return {std::nullopt, "it is a folder"};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {std::nullopt, std::strerror(errno)};
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return {std::nullopt, "read error"};
+    if (const auto bad = unicode::first_invalid(text))
+        return {std::nullopt, "not UTF-8 (" + std::string(unicode::fault_text(bad->fault)) + " at byte " +
+                                  std::to_string(bad->position) + ")"};
+    return {std::move(text), ""};
+}
 
 std::optional<double> _to_float(const std::optional<std::string>& s) {
     const std::string t = text_forms::strip(s.value_or(""));
@@ -236,7 +231,9 @@ void initialise(const Locations& where, std::optional<bool> verbose) {
         const char* v = std::getenv("VANTREL_VERBOSE_METRICS");
         verbose = v && std::string_view(v) == "1";
     }
-    store() = load_results(where, *verbose);
+    Store loaded = load_results(where, *verbose);
+    loaded.platform_list = _load_platforms(where);
+    store() = std::move(loaded);
 }
 
 const Rows& rows() { return store().rows; }

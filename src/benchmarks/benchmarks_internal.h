@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "benchmarks/benchmarks.h"
@@ -20,5 +21,24 @@ std::optional<std::int64_t> _nonneg_int(const std::optional<std::string>& s);
 std::optional<std::int64_t> _bytes_to_kb(const std::optional<std::string>& s);
 // The report's candidate paths, best first.
 std::vector<std::filesystem::path> _results_paths(const Locations& where);
+
+// The platform list: id -> its columns (name as in the header, trimmed cell), ids in first-line order.
+using PlatformColumns = std::vector<std::pair<std::string, std::string>>;
+using Platforms = std::vector<std::pair<std::string, PlatformColumns>>;
+
+// The module's store, filled by initialise on the thread that starts the program and read-only afterwards.
+struct Store {
+    Rows rows;
+    std::vector<std::string> platforms;  // _RESULT_PLATFORMS
+    Platforms platform_list;             // _PLATFORMS
+};
+Store& store();
+
+// The platform list's candidate paths, best first, and the loader (its two "[benchmarks]" lines included).
+std::vector<std::filesystem::path> _platforms_paths(const Locations& where);
+Platforms _load_platforms(const Locations& where);
+
+// The report's or the platform list's text, or the reason it cannot be read (not UTF-8 included).
+std::pair<std::optional<std::string>, std::string> read_text(const std::filesystem::path& path);
 
 }  // namespace kvr::benchmarks

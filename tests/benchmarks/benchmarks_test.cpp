@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "benchmarks/benchmark_platforms.h"
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/benchmarks_internal.h"
 #include "benchmarks/csv_reader.h"
@@ -85,7 +86,8 @@ TEST(BenchmarksReport, LoadsRowsAndSaysSo) {
     {
         Lines lines;
         initialise(where, false);
-        EXPECT_EQ(lines.got, std::vector<std::string>{"[benchmarks] no benchmark_results.csv found"});
+        EXPECT_EQ(lines.got, (std::vector<std::string>{"[benchmarks] no benchmark_results.csv found",
+                                                       "[benchmarks] loaded 0 platform row(s)"}));
         EXPECT_TRUE(rows().empty());
         EXPECT_FALSE(results_path(where).has_value());
     }
@@ -101,7 +103,8 @@ TEST(BenchmarksReport, LoadsRowsAndSaysSo) {
     initialise(where, false);
     const auto path = dir.path() / "repo/kvblock/library_header/vantrel_kits/benchmark_results.csv";
     EXPECT_EQ(lines.got, (std::vector<std::string>{"[benchmarks] loading results CSV: " + path.string(),
-                                                   "[benchmarks] loaded 4 row(s); platforms=['P1', '']"}));
+                                                   "[benchmarks] loaded 4 row(s); platforms=['P1', '']",
+                                                   "[benchmarks] loaded 0 platform row(s)"}));
     const auto& bucket = rows().at({"Kit", "Mode", "P1"});
     ASSERT_EQ(bucket.size(), 2u);
     const Entry& passed = bucket[0].entry;
@@ -141,13 +144,13 @@ TEST(BenchmarksReport, VerboseLinesAndUnreadableReports) {
     {
         Lines lines;
         initialise(where, true);
-        ASSERT_EQ(lines.got.size(), 3u);
+        ASSERT_EQ(lines.got.size(), 4u);
         EXPECT_EQ(lines.got[1].rfind("[benchmarks]   Kit / Mode / {'AI': 'Small'} / P1 -> {'retval': 1, 'mcps': 12.5", 0), 0u);
     }
     dir.write("benchmark_results.csv", HEADER + "1,Caf\xE9,Mode,P1\n");
     Lines lines;
     initialise(where, false);
-    ASSERT_EQ(lines.got.size(), 2u);
+    ASSERT_EQ(lines.got.size(), 3u);
     EXPECT_EQ(lines.got[1].rfind("[benchmarks] couldn't read " + (dir.path() / "benchmark_results.csv").string() + ": not UTF-8", 0), 0u);
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(result_platforms().empty());
@@ -185,6 +188,78 @@ TEST(BenchmarksShippedReport, NamesShippedInterfacesAndLabels) {
         }
     }
     EXPECT_EQ(retvals, (std::set<std::int64_t>{-4, -3, -1, 1}));
+}
+
+}  // namespace
+}  // namespace kvr::benchmarks
+
+namespace kvr::benchmarks {
+namespace {
+
+TEST(BenchmarkPlatforms, ClassesChipsAndLabels) {
+    const std::vector<std::pair<std::string, std::string>> classes{
+        {"", ""}, {"   ", ""}, {"Arm Cortex M55 HE", "Cortex-M"}, {"Arm Cortex A78 prime", "Cortex-A"},
+        {"Arm Cortex m7", "Cortex-M"}, {"Xtensa HiFi 5s", "Xtensa HiFi"}, {"Xtensa Fusion F1", "Xtensa HiFi"},
+        {"Xtensa LX7", "Xtensa LX"}, {"RISC-V Hazard3", "RISC-V"}, {"arm Cortex M7", "arm"}, {"Arm M7", "Arm"},
+        {"Xtensa", "Xtensa"}};
+    for (const auto& [core, cls] : classes) EXPECT_EQ(core_class(core), cls) << core;
+    const std::vector<std::pair<std::string, std::string>> chips{
+        {"NXP i.MX RT1062 (MIMXRT1062DVL6A)", "MIMXRT1062DVL6A"}, {"Raspberry Pi RP2350A", "Raspberry Pi RP2350A"},
+        {"-", ""}, {"  ", ""}, {"A (B) (C)", "C"}, {"Chip(X)", "Chip(X)"}, {"Chip ()", ""}};
+    for (const auto& [mcu, chip] : chips) EXPECT_EQ(_exact_chip(mcu), chip) << mcu;
+}
+
+TEST(BenchmarkPlatforms, OrderLabelsDetailsAndClocks) {
+    test::TempDir dir;
+    const Locations where{dir.path() / "bundle", dir.path() / "repo"};
+    dir.write("repo/kvblock/library_header/vantrel_kits/benchmark_results.csv",
+              HEADER + "1,Kit,Mode,C\n1,Kit,Mode,D\n1,Kit,Mode,A\n1,Kit,Mode,\n");
+    dir.write("repo/kvblock/zoo_benchmark/benchmark_platforms.csv", "MCU,Platform,Core,ClockMHz,Board\n"
+              "NXP i.MX RT1062 (MIMXRT1062DVL6A),A,Arm Cortex M7,600,EVK\n"
+              ",B,Xtensa LX7,240,\n"
+              "-,C,Arm Cortex M55 HE, 600.5 ,\n"
+              "X,A,Arm Cortex M7,NaN,Board 2\n"
+              ",,Arm,1,\n");
+    Lines lines;
+    initialise(where, false);
+    EXPECT_EQ(lines.got.back(), "[benchmarks] loaded 3 platform row(s)");
+    EXPECT_EQ(lines.got[lines.got.size() - 2],
+              "[benchmarks] loading platforms CSV: " + (dir.path() / "repo/kvblock/zoo_benchmark/benchmark_platforms.csv").string());
+    EXPECT_EQ(chipsets(), (std::vector<std::string>{"A", "C", "D", ""}));
+    EXPECT_EQ(chipset_label("A"), "Arm Cortex M7 (X)");  // the later line of A wins, at A's first place
+    EXPECT_EQ(chipset_label("C"), "Arm Cortex M55 HE");
+    EXPECT_EQ(chipset_label("D"), "D");
+    EXPECT_EQ(chipset_label(""), "");
+    EXPECT_EQ(platform_class("A"), "Cortex-M");
+    EXPECT_EQ(platform_class("D"), "");
+    EXPECT_EQ(platform_details("A"), (std::vector<std::pair<std::string, std::string>>{
+                                          {"MCU", "X"}, {"Core", "Arm Cortex M7"}, {"ClockMHz", "NaN"}, {"Board", "Board 2"}}));
+    EXPECT_TRUE(platform_details("D").empty());
+    EXPECT_FALSE(clock_mhz("A").has_value());
+    EXPECT_EQ(clock_mhz("C"), 600.5);
+    EXPECT_FALSE(clock_mhz("D").has_value());
+
+    // The copy beside the executable wins; a byte-order mark before Platform leaves the list empty.
+    dir.write("bundle/benchmark_platforms.csv", "\xEF\xBB\xBFPlatform,Core\nA,Arm Cortex A53\n");
+    initialise(where, false);
+    EXPECT_EQ(lines.got.back(), "[benchmarks] loaded 0 platform row(s)");
+    EXPECT_EQ(chipsets(), (std::vector<std::string>{"C", "D", "A", ""}));
+}
+
+TEST(BenchmarkPlatforms, ShippedListCoversTheReportsPlatforms) {
+    Lines lines;
+    initialise(Locations{std::nullopt, KVR_TEST_SOURCE_DIR}, false);
+    std::set<std::string> classes;
+    for (const auto& id : chipsets()) {
+        EXPECT_NE(chipset_label(id), id) << id;
+        classes.insert(platform_class(id));
+    }
+    EXPECT_TRUE(classes.count("Cortex-M") && classes.count("Cortex-A") && classes.count("Xtensa HiFi") &&
+                classes.count("Xtensa LX") && classes.count("RISC-V"));
+    EXPECT_EQ(chipset_label("STM32H743"), "Arm Cortex M7 (STM32H743ZIT6)");
+    EXPECT_FALSE(clock_mhz("Simulator").has_value());  // reported, but no clock: no CPU share
+    const auto ids = chipsets();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "Simulator"), ids.end());
 }
 
 }  // namespace
