@@ -67,6 +67,13 @@ const std::vector<std::string>& result_platforms();
 // The report the loader reads and the Debug action opens: the first candidate that is a regular file, now.
 std::optional<std::filesystem::path> results_path(const Locations& where = default_locations());
 
+// The entry measured for a track: kit, mode, the track's parameter labels, platform and rate (absent or 0: any
+// rate). Only the mode's discriminating parameters (labels that vary across its rows) are compared; the first
+// matching row in file order wins. The entry is the store's own (valid until the next initialise); null when
+// nothing matches.
+const Entry* row(const std::string& vantrel, const std::string& mode, const Params& params, const std::string& platform,
+                 std::optional<std::int64_t> sample_rate_hz = std::nullopt);
+
 // The parameter map of a Params cell ("AI=Small,AGC=Off").
 Params parse_params(const std::optional<std::string>& text);
 

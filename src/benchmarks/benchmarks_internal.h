@@ -2,7 +2,9 @@
 // The private conversions of the benchmark report, reachable from tests.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,12 +33,20 @@ struct Store {
     Rows rows;
     std::vector<std::string> platforms;  // _RESULT_PLATFORMS
     Platforms platform_list;             // _PLATFORMS
+    // The memo of _discriminating: (kit, mode) -> names; filled on first use (GUI thread only), cleared with
+    // the store.
+    std::map<std::pair<std::string, std::string>, std::set<std::string>> discriminating;
 };
 Store& store();
 
 // The platform list's candidate paths, best first, and the loader (its two "[benchmarks]" lines included).
 std::vector<std::filesystem::path> _platforms_paths(const Locations& where);
 Platforms _load_platforms(const Locations& where);
+
+// The names whose label varies across the rows of (vantrel, mode), on every platform; memoised.
+const std::set<std::string>& _discriminating(const std::string& vantrel, const std::string& mode);
+// Whether two labels name the same value: equal texts, or numbers equal within 1e-09 (relative or absolute).
+bool _same_label(const std::string& a, const std::string& b);
 
 // The report's or the platform list's text, or the reason it cannot be read (not UTF-8 included).
 std::pair<std::optional<std::string>, std::string> read_text(const std::filesystem::path& path);

@@ -264,3 +264,52 @@ TEST(BenchmarkPlatforms, ShippedListCoversTheReportsPlatforms) {
 
 }  // namespace
 }  // namespace kvr::benchmarks
+
+namespace kvr::benchmarks {
+namespace {
+
+TEST(BenchmarkRows, TheWorkedExampleAndLabels) {
+    test::TempDir dir;
+    dir.write("repo/kvblock/library_header/vantrel_kits/benchmark_results.csv",
+              HEADER + "1,K,M,P,\"AI=Small,AGC=Off\",48000,1\n"
+                       "1,K,M,P,\"AI=Medium,AGC=Off\",48000,2\n"
+                       "1,K,M,P,\"AI=Medium,AGC=Off,Beam=0\",48000,3\n"
+                       "1,K,M,Q,\"AI=Small\",,4\n"
+                       "1,K,M,Q,\"AI=Medium\",16000,5\n");
+    Lines lines;
+    initialise(Locations{std::nullopt, dir.path() / "repo"}, false);
+    EXPECT_EQ(_discriminating("K", "M"), (std::set<std::string>{"AI"}));
+    auto mcps = [](const Entry* e) { return e ? e->mcps : std::optional<double>(-1.0); };
+    struct Case {
+        Params params;
+        std::optional<std::int64_t> rate;
+        std::string platform;
+        std::optional<double> want;
+    };
+    const std::vector<Case> cases{
+        {{{"AI", "Medium"}, {"AGC", "On"}}, 48000, "P", 2.0},
+        {{{"AI", "Small"}, {"Beam", "30"}}, std::nullopt, "P", 1.0},
+        {{{"AI", "Small"}}, 16000, "P", -1.0},
+        {{{"AGC", "Off"}}, 48000, "P", -1.0},
+        {{{"AI", "Large"}}, 48000, "P", -1.0},
+        {{{"AI", "Small"}}, 0, "P", 1.0},
+        {{{"AI", "Small"}}, 16000, "Q", 4.0},   // a row without a rate passes every rate test
+        {{{"AI", "Medium"}}, 16000, "Q", 5.0},
+        {{{"AI", "Medium"}}, 16000, "R", -1.0},  // a platform without rows
+    };
+    for (const Case& c : cases) EXPECT_EQ(mcps(row("K", "M", c.params, c.platform, c.rate)), c.want) << c.platform;
+    EXPECT_EQ(mcps(row("K", "Other", {}, "P", 48000)), -1.0);
+
+    EXPECT_TRUE(_same_label("0", "0.0"));
+    EXPECT_TRUE(_same_label("Off", "Off"));
+    EXPECT_FALSE(_same_label("Off", "off"));
+    EXPECT_FALSE(_same_label("", "0"));
+    EXPECT_TRUE(_same_label("1", "1.0000000005"));
+    EXPECT_TRUE(_same_label("2000000000", "2000000001"));
+    EXPECT_FALSE(_same_label("1", "1.00001"));
+    EXPECT_TRUE(_same_label("inf", "Infinity"));
+    EXPECT_FALSE(_same_label("inf", "1e308"));
+}
+
+}  // namespace
+}  // namespace kvr::benchmarks
