@@ -283,21 +283,19 @@ void FileWidget::_refresh_export_btn_text() {
     const std::string kit = utf8(selected_hardware());
     const bool video = _is_recorder && (_kits.has_doa_camera ? _kits.has_doa_camera(kit)
                                                              : _registry().doa_camera_config(kit).has_value());
-    if (video) {
-        recorder_export_btn->setText(QCoreApplication::translate("FileWidget", "Export Raw Audio and Video…"));
-        recorder_export_btn->setStatusTip(QCoreApplication::translate(
-            "FileWidget",
-            "Save the raw multichannel recording to disk, together with the DoA camera video and its sync "
-            "file. The tracks' processed outputs are not saved here -- use each track's own Export Track "
-            "for those."));
-    } else {
-        recorder_export_btn->setText(QCoreApplication::translate("FileWidget", "Export Raw Audio…"));
-        recorder_export_btn->setStatusTip(QCoreApplication::translate(
-            "FileWidget",
-            "Save the raw multichannel recording to disk. The file holds the chosen hardware's channel count "
-            "(6 for Corvane, 2 for QM410, 12 for External). The tracks' processed outputs are not saved "
-            "here -- use each track's own Export Track for those."));
-    }
+    const char* text = video ? QT_TRANSLATE_NOOP("FileWidget", "Export Raw Audio and Video…")
+                             : QT_TRANSLATE_NOOP("FileWidget", "Export Raw Audio…");
+    const char* tip =
+        video ? QT_TRANSLATE_NOOP("FileWidget",
+                                  "Save the raw multichannel recording to disk, together with the DoA camera video "
+                                  "and its sync file. The tracks' processed outputs are not saved here -- use each "
+                                  "track's own Export Track for those.")
+              : QT_TRANSLATE_NOOP("FileWidget",
+                                  "Save the raw multichannel recording to disk. The file holds the chosen hardware's "
+                                  "channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks' processed "
+                                  "outputs are not saved here -- use each track's own Export Track for those.");
+    recorder_export_btn->setText(QCoreApplication::translate("FileWidget", text));
+    recorder_export_btn->setStatusTip(QCoreApplication::translate("FileWidget", tip));
 }
 
 void FileWidget::set_doa_button_visible(bool visible) { doa_btn->setVisible(visible); }
