@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio_broker.h"
+#include "audio/audio_player.h"
+#include "audio/fake_audio_backend.h"
+#include "audio/live_monitor.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/memory_log.h"
@@ -43,12 +47,14 @@ protected:
     MainWindowContext context(std::function<void()> register_ziz = {}) {
         MainWindowContext c;
         c.settings = &settings();
+        c.audio = &audio_;
         c.register_bundled_ziz = std::move(register_ziz);
         return c;
     }
 
     test::TempDir dir_;
     std::unique_ptr<QSettings> settings_;
+    audio::FakeAudioBackend audio_{{audio::FakeDevice{}}};
 };
 
 TEST(ReleaseChannel, TheEnvironmentTrimmedWinsElseTheStoredValueExactly) {
@@ -132,6 +138,10 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
         EXPECT_EQ(e.timer->parent(), &window);
     }
     EXPECT_TRUE(window.isHidden());
+    ASSERT_TRUE(window.player && window.live_monitor && window._input_broker);
+    EXPECT_FALSE(window._input_broker->is_open());
+    EXPECT_EQ(audio_.streams_opened(), 0);  // nothing opens until played, monitored or subscribed
+    EXPECT_EQ(window.live_recording()._mic_monitor, nullptr);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window.size(), QSize(1500, 800));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
