@@ -15,7 +15,10 @@ void run_text_dialog(const std::function<std::unique_ptr<QDialog>()>& make,
         dialog = make();
     } catch (...) {
         // Reported as an unexpected failure; an exception leaving the slot would end the process.
-        report_unhandled(std::current_exception());
+        try {
+            report_unhandled(std::current_exception());
+        } catch (...) {  // the report itself failed: nothing more can be said
+        }
         return;
     }
     dialog->exec();

@@ -178,11 +178,12 @@ void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::Param
             control->setObjectName(qtext(p->name));
             if (!p->writable && !_dev_mode) control->setEnabled(false);
             Entry entry{p->name, *p, control, std::nullopt};
-            // An integer the spin box cannot hold is reported as it is until the control is edited.
-            if (auto* box = qobject_cast<QSpinBox*>(control)) {
-                if (box->value() != as_integer(cur) || !std::holds_alternative<std::int64_t>(cur)) entry.held = cur;
-                if (std::holds_alternative<double>(cur) && as_real(cur) == box->value()) entry.held.reset();
-            }
+            // A value the spin box cannot hold (out of range, more decimals, not an integer) is reported as it
+            // is until the control is edited: an untouched row never changes the stored value.
+            if (auto* box = qobject_cast<QSpinBox*>(control); box && as_real(cur, NAN) != box->value())
+                entry.held = cur;
+            if (auto* box = qobject_cast<QDoubleSpinBox*>(control); box && as_real(cur, NAN) != box->value())
+                entry.held = cur;
             if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->count() == 0) entry.held = cur;
             record(std::move(entry));
             if (p->visible)
@@ -197,11 +198,13 @@ void PluginConfigDialog::record(Entry entry) {
     // An insertion-ordered map: a repeated name keeps its first place and takes the new row.
     auto it = std::find_if(_widgets.begin(), _widgets.end(), [&](const Entry& e) { return e.name == entry.name; });
     const std::string name = entry.name;
-    if (auto* box = qobject_cast<QSpinBox*>(entry.control))
-        connect(box, &QSpinBox::valueChanged, this, [this, name] {
-            for (Entry& e : _widgets)
-                if (e.name == name) e.held.reset();
-        });
+    const auto edited = [this, name] {
+        for (Entry& e : _widgets)
+            if (e.name == name) e.held.reset();
+    };
+    if (auto* box = qobject_cast<QSpinBox*>(entry.control)) connect(box, &QSpinBox::valueChanged, this, edited);
+    if (auto* box = qobject_cast<QDoubleSpinBox*>(entry.control))
+        connect(box, &QDoubleSpinBox::valueChanged, this, edited);
     if (it != _widgets.end())
         *it = std::move(entry);
     else
@@ -310,7 +313,7 @@ OrderedParamConfig PluginConfigDialog::result_config() const {
             else
                 out.emplace_back(e.name, std::int64_t{combo->currentData().toInt()});
         } else if (auto* real = qobject_cast<QDoubleSpinBox*>(e.control)) {
-            out.emplace_back(e.name, real->value());
+            out.emplace_back(e.name, e.held ? *e.held : pp::ParamValue(real->value()));
         } else if (auto* slider = qobject_cast<QSlider*>(e.control)) {
             out.emplace_back(e.name, std::int64_t{slider->value()});
         } else if (auto* integer = qobject_cast<QSpinBox*>(e.control)) {
@@ -331,6 +334,7 @@ void PluginConfigDialog::_restore_defaults() {
             if (index >= 0) combo->setCurrentIndex(index);
         } else if (auto* real = qobject_cast<QDoubleSpinBox*>(e.control)) {
             real->setValue(fallback);
+            e.held.reset();
         } else if (auto* slider = qobject_cast<QSlider*>(e.control)) {
             slider->setValue(static_cast<int>(fallback));
         } else if (auto* integer = qobject_cast<QSpinBox*>(e.control)) {

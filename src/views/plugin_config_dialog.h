@@ -66,8 +66,8 @@ public:
     QWidget* _build_widget(const plugin_params::ParamDesc& p, const plugin_params::ParamValue& cur);
     void _restore_defaults();
 
-    // One row's record: the description (synthetic for an angle row), its control, and for an integer spin
-    // box a current value the control cannot hold, reported unchanged until the control is edited.
+    // One row's record: the description (synthetic for an angle row), its control, and for a spin box or an
+    // enum without options a current value the control cannot hold, reported unchanged until it is edited.
     struct Entry {
         std::string name;
         plugin_params::ParamDesc desc;

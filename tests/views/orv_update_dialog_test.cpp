@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "devices/orv.h"
+#include "devices/orv_internal.h"
 #include "support/pump_events.h"
+#include "support/temp_dir.h"
 #include "views/orv_update_dialog.h"
 
 namespace kvr::views {
@@ -110,6 +112,11 @@ protected:
 };
 
 TEST_F(OrvUpdateDialogTest, ReadyShowsTheImageNameAndTheLayout) {
+    // The image the flasher's look-up picks among several: the last name in sort order.
+    test::TempDir firmware;
+    for (const char* name : {"orv-1.10.bin", "orv-1.4.2.bin", "orv-1.2.bin", "notes.txt"}) firmware.write(name, "x");
+    fake_->firmware = orv::detail::find_firmware_in({firmware.path()});
+    ASSERT_EQ(fake_->firmware, firmware.path() / "orv-1.4.2.bin");
     auto d = make();
     EXPECT_EQ(d->windowTitle(), "Orv Firmware Update");
     EXPECT_EQ(d->minimumWidth(), 560);

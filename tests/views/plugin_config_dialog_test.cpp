@@ -219,7 +219,8 @@ TEST(PluginConfigDialog, DevelopmentModeShowsHiddenRowsWithTheChipAndFreesReadOn
 TEST(PluginConfigDialog, ValuesTheControlsCannotHoldAreKeptUnlessEdited) {
     auto plugin = fake_with(every_kind());
     const pp::ParamConfig config{{"static_uint", std::int64_t{4000000000}}, {"mode", std::int64_t{3}},
-                                 {"empty_enum", std::int64_t{9}}};
+                                 {"empty_enum", std::int64_t{9}}, {"dyn_float", 0.123456},
+                                 {"create_int", std::int64_t{2}}};
     PluginConfigDialog d(plugin.get(), config);
     auto* uint_box = d.findChild<QSpinBox*>("static_uint");
     EXPECT_EQ(uint_box->value(), 2147483647);
@@ -228,8 +229,17 @@ TEST(PluginConfigDialog, ValuesTheControlsCannotHoldAreKeptUnlessEdited) {
     EXPECT_EQ(value_of(result, "static_uint"), pp::ParamValue(std::int64_t{4000000000}));
     EXPECT_EQ(value_of(result, "mode"), pp::ParamValue(std::int64_t{1}));
     EXPECT_EQ(value_of(result, "empty_enum"), pp::ParamValue(std::int64_t{9}));
+    EXPECT_EQ(value_of(result, "dyn_float"), pp::ParamValue(0.123456));  // shown as 0.1235
+    EXPECT_EQ(value_of(result, "create_int"), pp::ParamValue(std::int64_t{2}));
     uint_box->setValue(12);
     EXPECT_EQ(value_of(d.result_config(), "static_uint"), pp::ParamValue(std::int64_t{12}));
+    d.findChild<QDoubleSpinBox*>("dyn_float")->setValue(2.5);
+    EXPECT_EQ(value_of(d.result_config(), "dyn_float"), pp::ParamValue(2.5));
+    // Restore Defaults sets the control: its value is reported from then on.
+    auto fresh = PluginConfigDialog(plugin.get(), config);
+    fresh.findChild<QPushButton*>("restore_defaults")->click();
+    EXPECT_EQ(value_of(fresh.result_config(), "static_uint"), pp::ParamValue(std::int64_t{7}));
+    EXPECT_EQ(value_of(fresh.result_config(), "dyn_float"), pp::ParamValue(1.5));
 }
 
 std::vector<pp::ParamDesc> direction_params(pp::ParamKind kind = pp::ParamKind::Float) {

@@ -158,5 +158,16 @@ TEST(ShippedTexts, TheRepositoryHoldsTheThreeFilesAsUtf8) {
     changelog.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/changelog_dialog.png"));
 }
 
+TEST(ShippedTexts, TheBundleFolderHoldsTheStagedCopies) {
+    // A built program: its bundle folder first, nothing in a repository root.
+    test::TempDir nowhere;
+    const _TextRoots built{std::filesystem::path(KVR_TEST_BUNDLE_DIR), nowhere.path()};
+    const _TextRoots source{std::nullopt, std::filesystem::path(KVR_TEST_SOURCE_DIR)};
+    EXPECT_EQ(_load_third_party_licenses(built), _load_third_party_licenses(source));
+    EXPECT_EQ(_load_changelog(built), _load_changelog(source));
+    LicensesDialog d(built, nullptr);
+    EXPECT_EQ(d.tabs->count(), 2);
+}
+
 }  // namespace
 }  // namespace kvr::views
