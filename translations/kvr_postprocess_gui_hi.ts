@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hi">
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kelvarinth Vantrel Interface v{version}</source>
+        <translation>Kelvarinth Vantrel Interface v{version}</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
@@ -522,6 +529,13 @@ left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPlot</name>
+    <message>
+        <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
+        <translation>बायाँ क्लिक: कर्सर से चलाएँ  •  डबल क्लिक: यहाँ-से-चलाएँ मार्कर लॉक/अनलॉक करें  •  दायाँ क्लिक / Space: रोकें  •  स्क्रॉल: ज़ूम  •  खींचें: पैन</translation>
     </message>
 </context>
 </TS>

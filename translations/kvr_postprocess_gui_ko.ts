@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kelvarinth Vantrel Interface v{version}</source>
+        <translation>Kelvarinth Vantrel Interface v{version}</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
@@ -522,6 +529,13 @@ left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPlot</name>
+    <message>
+        <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
+        <translation>왼쪽 클릭: 커서 위치부터 재생  •  더블 클릭: 여기서부터 재생 표시 고정/해제  •  오른쪽 클릭 / Space: 일시 정지  •  스크롤: 확대/축소  •  드래그: 이동</translation>
     </message>
 </context>
 </TS>

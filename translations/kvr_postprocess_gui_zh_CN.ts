@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kelvarinth Vantrel Interface v{version}</source>
+        <translation>Kelvarinth Vantrel Interface v{version}</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
@@ -522,6 +529,13 @@ left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPlot</name>
+    <message>
+        <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
+        <translation>左键单击：从光标处播放  •  双击：锁定/解锁“从此处播放”标记  •  右键单击 / 空格：暂停  •  滚轮：缩放  •  拖动：平移</translation>
     </message>
 </context>
 </TS>

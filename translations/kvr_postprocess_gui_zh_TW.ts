@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Kelvarinth Vantrel Interface v{version}</source>
+        <translation>Kelvarinth Vantrel Interface v{version}</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
@@ -522,6 +529,13 @@ left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WaveformPlot</name>
+    <message>
+        <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
+        <translation>左鍵按一下：從游標處播放  •  按兩下：鎖定/解鎖「從此處播放」標記  •  右鍵按一下 / 空白鍵：暫停  •  滾輪：縮放  •  拖曳：平移</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,10 @@
 #include "mainwindow/live_recording.h"
 
+#include "audio/live_mic_monitor.h"
+
 namespace kvr::gui {
 
+LiveRecording::LiveRecording(MainWindowContext& context) : context_(context) {}
 LiveRecording::~LiveRecording() = default;
 
 void LiveRecording::_tick_playhead() {}

@@ -3,16 +3,21 @@
 // monitoring and the playhead tick. GUI thread only.
 // Not built yet: its operations are declared with their final signatures and do nothing until the live
 // recording issue lands. Tests derive from it to spy on it.
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "mainwindow/main_window_context.h"
 
+namespace kvr::audio {
+class LiveMicMonitor;
+}
+
 namespace kvr::gui {
 
 class LiveRecording {
 public:
-    explicit LiveRecording(MainWindowContext& context) : context_(context) {}
+    explicit LiveRecording(MainWindowContext& context);
     virtual ~LiveRecording();
     LiveRecording(const LiveRecording&) = delete;
     LiveRecording& operator=(const LiveRecording&) = delete;
@@ -24,7 +29,7 @@ public:
     std::optional<std::string> _recording_path;  // registry key of the live slot that records
     std::optional<double> _lock_time;            // seconds of the play-from-here lock line
     std::optional<std::string> _monitor_proc_id;  // the track monitored live
-    bool _mic_monitor_running = false;           // the live microphone monitor (built with live recording)
+    std::unique_ptr<audio::LiveMicMonitor> _mic_monitor;  // the running live microphone monitor, or none
 
 protected:
     MainWindowContext& context_;

@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "audio/audio_broker.h"
+#include "audio/audio_player.h"
+#include "audio/live_monitor.h"
+#include "audio/monotonic_clock.h"
+#include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
@@ -75,6 +80,10 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     tracks_ = make_part(parts.tracks, context_);
     live_recording_ = make_part(parts.live_recording, context_);
     device_selection_ = make_part(parts.device_selection, context_);
+    audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
+    player = std::make_unique<audio::AudioPlayer>(backend);
+    live_monitor = std::make_unique<audio::LiveMonitor>(backend, audio::steady_clock());
+    _input_broker = std::make_unique<audio::InputBroker>(backend, audio::steady_clock());
     companion_windows_ = make_part(parts.companion_windows, context_);
     companion_windows_->_prune_doa_take_scratch();
 

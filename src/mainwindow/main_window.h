@@ -21,6 +21,12 @@
 
 class QTimer;
 
+namespace kvr::audio {
+class AudioPlayer;
+class InputBroker;
+class LiveMonitor;
+}  // namespace kvr::audio
+
 namespace kvr::gui {
 
 class MainWindow;
@@ -64,6 +70,12 @@ public:
     void _drain_results();
     // The slot of `_mem_log_timer`: one "[mem] ..." line.
     void _log_memory_snapshot();
+
+    // The audio objects over the context's backend (PortAudio when none); they open nothing until used.
+    // Declared before the parts, so the parts (whose live mic monitor borrows them) are destroyed first.
+    std::unique_ptr<audio::AudioPlayer> player;
+    std::unique_ptr<audio::LiveMonitor> live_monitor;
+    std::unique_ptr<audio::InputBroker> _input_broker;
 
     // The development release channel is on (fixed for the run).
     bool _is_dev_channel = false;

@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 
 #include "audio/riff_bytes.h"
+#include "support/diagnostic_lines.h"
 #include "support/error_of.h"
 #include "support/temp_dir.h"
 
@@ -15,7 +16,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -26,26 +26,6 @@ namespace {
 using test::read_i16;
 using test::read_i32;
 using test::read_u32;
-
-// Collects diagnostic lines while it lives.
-class DiagnosticLines {
-public:
-    DiagnosticLines() {
-        set_diagnostic_sink([this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~DiagnosticLines() { set_diagnostic_sink({}); }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 cv::Mat noise_frame(int width, int height, unsigned seed) {
     cv::Mat frame(height, width, CV_8UC3);
@@ -258,7 +238,7 @@ TEST(AviWriter, AudioFailuresComeAfterTheFrameIsWritten) {
 
 TEST(AviWriter, CloseIsIdempotentAndTheWriterRefusesFramesAfterIt) {
     test::TempDir dir;
-    DiagnosticLines lines;
+    test::DiagnosticLines lines;
     const auto path = dir / "twice.avi";
     {
         AviWriter writer(path, {8, 8}, 25.0);
@@ -283,7 +263,7 @@ TEST(AviWriter, CloseIsIdempotentAndTheWriterRefusesFramesAfterIt) {
 
 TEST(AviWriter, ChunksPastTheSizeLimitAreRefusedAndAFailedFinishIsReported) {
     test::TempDir dir;
-    DiagnosticLines lines;
+    test::DiagnosticLines lines;
     const auto path = dir / "limit.avi";
     AviWriter writer(path, {8, 8}, 30.0);
     writer.add_frame(noise_frame(8, 8, 1));

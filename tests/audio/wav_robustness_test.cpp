@@ -6,6 +6,7 @@
 #include "audio/wav_metadata_internal.h"
 
 #include "audio/riff_bytes.h"
+#include "calibrator/byte_mutations.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -142,20 +143,7 @@ std::vector<std::string> hostile_files() {
     files.push_back("fLaC" + std::string(38, '\x10') + chunk("iXML", valid_payload()));
     std::mt19937 rng(4242);
     const std::string alphabet = "<>/&;#xX0123456789\"'=![]\x00\xff TRACKNAME";
-    for (int round = 0; round < 400; ++round) {
-        std::string bytes = good;
-        const int edits = 1 + static_cast<int>(rng() % 6);
-        for (int e = 0; e < edits && !bytes.empty(); ++e) {
-            const std::size_t at = rng() % bytes.size();
-            switch (rng() % 4) {
-                case 0: bytes[at] = static_cast<char>(rng()); break;
-                case 1: bytes[at] = alphabet[rng() % alphabet.size()]; break;
-                case 2: bytes.erase(at, 1 + rng() % 8); break;
-                default: bytes.insert(at, 1 + rng() % 4, static_cast<char>(rng())); break;
-            }
-        }
-        files.push_back(bytes);
-    }
+    for (int round = 0; round < 400; ++round) files.push_back(calibrator::test::mutate_bytes(good, rng, alphabet, 6));
     return files;
 }
 

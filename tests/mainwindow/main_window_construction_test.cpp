@@ -16,9 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio_broker.h"
+#include "audio/audio_player.h"
+#include "audio/fake_audio_backend.h"
+#include "audio/live_monitor.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/memory_log.h"
+#include "polar/polar_index.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
@@ -43,12 +48,14 @@ protected:
     MainWindowContext context(std::function<void()> register_ziz = {}) {
         MainWindowContext c;
         c.settings = &settings();
+        c.audio = &audio_;
         c.register_bundled_ziz = std::move(register_ziz);
         return c;
     }
 
     test::TempDir dir_;
     std::unique_ptr<QSettings> settings_;
+    audio::FakeAudioBackend audio_{{audio::FakeDevice{}}};
 };
 
 TEST(ReleaseChannel, TheEnvironmentTrimmedWinsElseTheStoredValueExactly) {
@@ -132,6 +139,10 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
         EXPECT_EQ(e.timer->parent(), &window);
     }
     EXPECT_TRUE(window.isHidden());
+    ASSERT_TRUE(window.player && window.live_monitor && window._input_broker);
+    EXPECT_FALSE(window._input_broker->is_open());
+    EXPECT_EQ(audio_.streams_opened(), 0);  // nothing opens until played, monitored or subscribed
+    EXPECT_EQ(window.live_recording()._mic_monitor, nullptr);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(window.size(), QSize(1500, 800));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -146,7 +157,7 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_FALSE(d._input_device_idx.has_value());
     EXPECT_TRUE(window.loaded_files()._files.empty());
     EXPECT_EQ(window.tracks()._proc_cache_bytes, 0);
-    EXPECT_FALSE(window.tracks()._polar_index.has_value());
+    EXPECT_EQ(window.tracks()._polar_index, polar_pattern::load_index());  // the shipped index, read once
 }
 
 // Counts the deferred first-show calls.

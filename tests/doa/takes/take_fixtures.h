@@ -1,6 +1,5 @@
 #pragma once
-// Small take videos, WAV files and a diagnostic-line collector for the DoA take tests.
-#include "common/diagnostics.h"
+// Small take videos and WAV files for the DoA take tests.
 
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
@@ -9,35 +8,10 @@
 #include <sndfile.h>
 
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
 
 namespace kvr::test {
-
-// Collects the diagnostic lines written while it lives.
-class CollectedLines {
-public:
-    CollectedLines() {
-        set_diagnostic_sink([this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~CollectedLines() { set_diagnostic_sink({}); }
-    std::vector<std::string> lines() {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 // A frame whose content tells its index apart: a bright bar at a position given by the index.
 inline cv::Mat numbered_frame(int width, int height, int index) {

@@ -4,6 +4,7 @@
 #include "doa/takes/doa_take_internal.h"
 
 #include "doa/takes/take_fixtures.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -47,7 +48,7 @@ TEST(DoaTakeLoader, WriterFilesRoundTrip) {
         writer.close();
         ASSERT_FALSE(writer.error);
     }
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     const auto take = load_take(dir / "take.wav");
     ASSERT_TRUE(take);
     EXPECT_TRUE(lines.lines().empty());
@@ -101,7 +102,7 @@ TEST(DoaTakeLoader, EveryFallBackWritesItsLine) {
     for (const Case& c : cases) {
         BarePair pair;
         pair.sidecar(c.sidecar);
-        test::CollectedLines lines;
+        test::DiagnosticLines lines;
         const auto take = load_take(pair.audio);
         ASSERT_TRUE(take) << c.what;
         EXPECT_TRUE(take->inferred) << c.what;
@@ -122,7 +123,7 @@ TEST(DoaTakeLoader, AcceptedValuesAndDefaults) {
     BarePair pair;
     pair.sidecar("{\"version\": 1.0, \"frame_times\": [1.0, 2.0], \"sample_rate\": 44100.9, \"frame_size\": [64.7, \"48\"], "
                  "\"doa_input_gain\": 0, \"doa_engine\": [1], \"kit\": 5}");
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     const auto take = load_take(pair.audio);
     ASSERT_TRUE(take);
     EXPECT_TRUE(lines.lines().empty());
@@ -142,14 +143,14 @@ TEST(DoaTakeLoader, AMissingOrEmptyVideoGivesNoTake) {
         pair.sidecar(valid_sidecar());
         std::filesystem::remove(pair.dir / "rec.avi");
         if (empty) pair.dir.write("rec.avi", "");
-        test::CollectedLines lines;
+        test::DiagnosticLines lines;
         EXPECT_FALSE(load_take(pair.audio));
         EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (rec.avi) -- ignoring"));
     }
     // The named video is missing, though <stem>.avi exists: no fall-back.
     BarePair pair;
     pair.sidecar(valid_sidecar("\"other.avi\""));
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     EXPECT_FALSE(load_take(pair.audio));
     EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (other.avi) -- ignoring"));
 }
@@ -163,7 +164,7 @@ TEST(DoaTakeLoader, AVideoNameOutsideTheFolderCountsAsMissing) {
         test::write_video(beside_folder, 3, 30.0);
         const std::string value = name == "ABSOLUTE" ? (pair.dir / "sub" / "x.avi").string() : name;
         pair.sidecar(valid_sidecar(Json(value).dump()));
-        test::CollectedLines lines;
+        test::DiagnosticLines lines;
         EXPECT_FALSE(load_take(pair.audio)) << name;
         EXPECT_THAT(lines.lines(), ElementsAre("[doa-take] sidecar rec.doatake.json names a missing video (" + value + ") -- ignoring"));
         std::filesystem::remove(beside_folder);
@@ -180,7 +181,7 @@ TEST(DoaTakeLoader, InfersTheRateFromTheAudioWhenTheHeaderIsFarOff) {
         test::TempDir dir;
         test::write_silent_wav(dir / "rec.wav", c.audio_s, 8000);
         test::write_video(dir / "rec.avi", 300, 30.0, 32, 24);
-        test::CollectedLines lines;
+        test::DiagnosticLines lines;
         const auto take = load_take(dir / "rec.wav");
         ASSERT_TRUE(take);
         EXPECT_THAT(lines.lines(), ElementsAre(NO_SIDECAR + c.rate_text + " fps grid over 300 frames (rate from " + c.source +
@@ -196,13 +197,13 @@ TEST(DoaTakeLoader, InfersTheRateFromTheAudioWhenTheHeaderIsFarOff) {
     // No audio file: 48000 Hz and the header rate.
     test::TempDir dir;
     test::write_video(dir / "rec.avi", 5, 25.0);
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     const auto take = infer_take(dir / "rec.wav");
     ASSERT_TRUE(take);
     EXPECT_EQ(take->sample_rate, 48000);
     EXPECT_THAT(lines.lines(), ElementsAre(NO_SIDECAR + "25.00 fps grid over 5 frames (rate from the video header; timing is approximate)"));
     // Missing, empty and undecodable videos give none without a line.
-    test::CollectedLines quiet;
+    test::DiagnosticLines quiet;
     EXPECT_FALSE(infer_take(dir / "none.wav"));
     dir.write("empty.avi", "");
     EXPECT_FALSE(infer_take(dir / "empty.wav"));
@@ -269,7 +270,7 @@ TEST(DoaTakeLoader, MutatedSidecarsGiveATakeAnInferredTakeOrNone) {
         }
         variants.push_back(text);
     }
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     for (const std::string& text : variants) {
         pair.sidecar(text);
         std::optional<DoaTake> take;
@@ -286,7 +287,7 @@ TEST(DoaTakeLoader, MutatedSidecarsGiveATakeAnInferredTakeOrNone) {
 TEST(DoaTakeLoader, AnOversizedSidecarIsUnreadable) {
     BarePair pair;
     std::filesystem::resize_file(pair.sidecar("{}"), MAX_SIDECAR_BYTES + 1);
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     const auto take = load_take(pair.audio);
     ASSERT_TRUE(take);
     EXPECT_TRUE(take->inferred);

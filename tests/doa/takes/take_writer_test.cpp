@@ -2,6 +2,7 @@
 #include "doa/takes/doa_take.h"
 
 #include "doa/takes/take_fixtures.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -32,7 +33,7 @@ int count_lines_starting(const std::string& text, const std::string& prefix) {
 
 TEST(DoaTakeWriter, RestampsAVideoCapturedSlowerThanStamped) {
     test::TempDir dir;
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     DoaTakeWriter writer(dir / "takes" / "Recording.avi", dir / "takes" / "Recording.doatake.json", {640, 480}, 48000, 99.5);
     EXPECT_TRUE(writer.active());
     EXPECT_FALSE(writer.error);
@@ -64,7 +65,7 @@ TEST(DoaTakeWriter, RewritesOnlyBeyondFivePercent) {
     };
     for (const Case c : {Case{31.4, false}, Case{28.4, true}}) {
         test::TempDir dir;
-        test::CollectedLines lines;
+        test::DiagnosticLines lines;
         DoaTakeWriter writer(dir / "r.avi", dir / "r.doatake.json", {64, 48}, 48000, 100.0);
         feed(writer, 20, c.fps, 64, 48);
         writer.close();
@@ -81,7 +82,7 @@ TEST(DoaTakeWriter, RewritesOnlyBeyondFivePercent) {
 
 TEST(DoaTakeWriter, WrongSizeFramesAreDroppedAndATakeOfOnlyThoseLeavesNoFiles) {
     test::TempDir dir;
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     DoaTakeWriter writer(dir / "w.avi", dir / "w.doatake.json", {640, 480}, 48000, 0.0);
     for (int i = 0; i < 3; ++i) writer.write(test::numbered_frame(1280, 720, i), 1.0 + i);
     EXPECT_EQ(writer.dropped_frames, 3);
@@ -95,7 +96,7 @@ TEST(DoaTakeWriter, WrongSizeFramesAreDroppedAndATakeOfOnlyThoseLeavesNoFiles) {
 
 TEST(DoaTakeWriter, AnUnopenableVideoLatchesItsErrorAndLeavesNothing) {
     test::TempDir dir;
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     dir.write("blocker", "a file where the folder should be");
     DoaTakeWriter writer(dir / "blocker" / "x.avi", dir / "x.doatake.json", {64, 48}, 48000, 0.0);
     ASSERT_TRUE(writer.error);
@@ -109,7 +110,7 @@ TEST(DoaTakeWriter, AnUnopenableVideoLatchesItsErrorAndLeavesNothing) {
     EXPECT_EQ(dir.listing(), std::vector<std::string>{"blocker"});
 
     // A name the video library cannot write (no container for the extension).
-    test::CollectedLines more;
+    test::DiagnosticLines more;
     DoaTakeWriter unknown(dir / "x.unknown-container", dir / "y.doatake.json", {64, 48}, 48000, 0.0);
     EXPECT_EQ(unknown.error, "couldn't open x.unknown-container for writing");
     EXPECT_THAT(more.lines(), ElementsAre("[doa-take] video writer unavailable: couldn't open x.unknown-container for writing"));
@@ -117,7 +118,7 @@ TEST(DoaTakeWriter, AnUnopenableVideoLatchesItsErrorAndLeavesNothing) {
 
 TEST(DoaTakeWriter, AnUnwritableSidecarKeepsTheVideo) {
     test::TempDir dir;
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     DoaTakeWriter writer(dir / "v.avi", dir / "missing" / "v.doatake.json", {64, 48}, 48000, 100.0);
     feed(writer, 5, 30.0, 64, 48);
     writer.close();
@@ -131,7 +132,7 @@ TEST(DoaTakeWriter, AnUnwritableSidecarKeepsTheVideo) {
 
 TEST(DoaTakeWriter, AVideoThatLostAFrameKeepsTheOriginal) {
     test::TempDir dir;
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     DoaTakeWriter writer(dir / "lost.avi", dir / "lost.doatake.json", {64, 48}, 48000, 100.0);
     feed(writer, 20, 20.0, 64, 48);
     writer.frame_times.push_back(101.0);  // a frame the video writer silently lost
@@ -149,7 +150,7 @@ TEST(DoaTakeWriter, CloseTwiceAndWriteAfterCloseChangeNothing) {
     writer.close();
     const std::string video = test::slurp(dir / "c.avi");
     const std::string sidecar = test::slurp(dir / "c.doatake.json");
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     writer.close();
     writer.write(test::numbered_frame(64, 48, 9), 200.0);
     writer.close();

@@ -2,6 +2,7 @@
 #include "doa/takes/doa_take.h"
 
 #include "doa/takes/take_fixtures.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -79,7 +80,7 @@ TEST(VideoFrameReader, PastTheEndOfAFreshReaderIsNone) {
 
 TEST(VideoFrameReader, AMissingVideoIsNotOk) {
     test::TempDir dir;
-    test::CollectedLines lines;
+    test::DiagnosticLines lines;
     VideoFrameReader reader(dir / "x.avi");
     EXPECT_FALSE(reader.ok());
     EXPECT_EQ(reader.error, "couldn't open x.avi");

@@ -1,0 +1,139 @@
+#pragma once
+// The offline Apply DoA pass's building blocks: pairing a recording's audio and video halves, naming the pass's
+// outputs, writing DoA values files, and the sweep step with its two-stage progress ("analyze", "render") and
+// the angle trim folded into the timelines.
+//
+// Threads: the pair and path functions and write_doa_values hold no state. ApplyDoaSweeps runs on the pass's
+// worker thread; in the two-search mode it runs the two sweeps on two threads of its own ("doa-search-0",
+// "doa-search-1"), joined before run() returns or throws. The caller's progress callable is then called from
+// both threads, but never from two at once (under the sweeps' progress lock); its cancel callable is called
+// from both threads, possibly at once, so it must be safe to call concurrently (an atomic flag).
+#include "common/errors.h"
+#include "doa/doa_timeline.h"
+#include "doa/engine_spec.h"
+#include "dsp/audio_block.h"
+
+#include <nlohmann/json.hpp>
+#include <opencv2/core/matx.hpp>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kvr::doa_postprocess {
+
+using Json = nlohmann::ordered_json;
+using doa_engine::Timeline;
+
+// A recording the pass cannot use (no partner file, ...). Its message is shown to the user unchanged.
+class MissingPairError : public UserError {
+public:
+    explicit MissingPairError(const std::string& message) : UserError(message) {}
+};
+
+// Partner extensions, in order of preference.
+inline constexpr std::array<std::string_view, 4> VIDEO_EXTS{".avi", ".mp4", ".mkv", ".mov"};
+inline constexpr std::array<std::string_view, 2> AUDIO_EXTS{".wav", ".flac"};
+
+// Suffixes of the pass's outputs, appended to the audio file's stem.
+inline constexpr std::string_view VALUES_SUFFIX = "_doa.txt";
+inline constexpr std::string_view VIDEO_SUFFIX = "_doa.avi";
+inline constexpr std::string_view AZ_VALUES_SUFFIX = "_doa_1d.txt";
+inline constexpr std::string_view AZ_VIDEO_SUFFIX = "_doa_1d.avi";
+
+// (audio, video) of the recording `path` is one half of. Throws MissingPairError.
+std::pair<std::filesystem::path, std::filesystem::path> resolve_pair(const std::filesystem::path& path);
+
+// Output paths beside the audio (names only; the disk is not touched).
+std::filesystem::path values_path_for(const std::filesystem::path& audio_path);
+std::filesystem::path video_path_for(const std::filesystem::path& audio_path);
+std::filesystem::path az_values_path_for(const std::filesystem::path& audio_path);
+std::filesystem::path az_video_path_for(const std::filesystem::path& audio_path);
+
+// The named arguments of write_doa_values.
+struct ValuesOptions {
+    int sample_rate = 48000;        // Hz, above 0
+    std::string source_name{};      // empty: the output file's stem
+    bool only_locked = true;        // drop tracks of energy <= 0
+    std::optional<Json> settings{}; // an object: its members head the file in their order
+};
+
+// Writes the DoA values file of `timeline` at `out_path` and returns the number of data rows. The whole text is
+// built first and replaces the file in one rename (no folder is created). Throws InvalidValueError for a
+// sample rate not above 0 or settings that are not an object, std::filesystem::filesystem_error for file
+// failures; an older file is then left whole.
+int write_doa_values(const std::filesystem::path& out_path, const Timeline& timeline, const ValuesOptions& options);
+
+// The sweep function the pass calls (doa_engine::track_timeline in use; tests inject their own).
+using TrackTimelineFn = std::function<Timeline(const dsp::AudioView&, const doa_engine::SweepOptions&)>;
+
+// What the sweep step is given by the pass.
+struct SweepInputs {
+    dsp::AudioView audio;                  // frames x channels; must outlive the sweeps
+    doa_engine::EngineSpec spec;
+    double gain = doa_engine::DEFAULT_INPUT_GAIN;
+    bool vad = true;
+    std::optional<std::string> search;     // none: both searches; "2D" or "1D" (already validated)
+    // progress(stage, done, total), stage "analyze" or "render"; may be empty.
+    std::function<void(std::string_view stage, std::int64_t done, std::int64_t total)> progress;
+    std::function<bool()> cancel;          // may be empty; called from both sweep threads
+    std::optional<cv::Matx33d> trim_rot;   // the user's angle trim
+};
+
+// The timelines of the sweep step.
+struct SweepResults {
+    std::shared_ptr<const Timeline> timeline;     // the 2D sweep's, or the only sweep's
+    std::shared_ptr<const Timeline> az_timeline;  // the 1D sweep's in the two-search mode; null otherwise or failed
+    std::string az_error;                         // "TypeName: message" of a failed 1D sweep of the two-search mode
+};
+
+// The sweep step of one pass with its progress bookkeeping.
+class ApplyDoaSweeps {
+public:
+    explicit ApplyDoaSweeps(SweepInputs inputs, TrackTimelineFn sweep = doa_engine::track_timeline);
+
+    // Runs the sweep(s): one on the calling thread, or both on the two "doa-search" threads (2D first). A
+    // failure of the 2D or only sweep is thrown, in the two-search mode only after the 1D sweep has ended.
+    SweepResults run();
+
+    // The spec on `grid` ("halfsphere" or "ring"): the pass's spec itself when already on it, else a copy with
+    // that grid and the grid's own point count.
+    doa_engine::EngineSpec _grid_spec(std::string_view grid) const;
+    // The "analyze" reporter of slot 0 or 1 (empty without a progress callable).
+    std::function<void(std::int64_t done, std::int64_t total)> _stage(int slot);
+    // The 1D sweep: its timeline and "", or null and "TypeName: message" when it fails.
+    std::pair<std::shared_ptr<const Timeline>, std::string> _pass_1d();
+    // The "render" reporter of video h (0 main, 1 the 1D video); empty without a progress callable.
+    std::function<void(std::int64_t done, std::int64_t total)> _render_stage(int h) const;
+    // The timeline with the trim folded into every track (energies kept); the same object without a trim or for
+    // a null timeline.
+    std::shared_ptr<const Timeline> _fold_trim(std::shared_ptr<const Timeline> timeline) const;
+
+    // Number of videos the render stage spans (set by the pass before rendering).
+    void set_n_videos(int n_videos) { n_videos_ = n_videos; }
+    std::int64_t n_hops() const { return n_hops_; }
+
+private:
+    SweepInputs in_;
+    TrackTimelineFn sweep_;
+    int n_passes_;
+    std::int64_t n_hops_;
+    int n_videos_ = 1;
+    std::mutex prog_lock_;
+    std::array<std::int64_t, 2> done_{0, 0};     // guarded by prog_lock_
+    std::array<std::int64_t, 2> totals_{0, 0};   // guarded by prog_lock_
+
+    Timeline sweep_on(std::string_view grid, int slot);
+};
+
+// Entries of `timeline` with at least one track of energy above 0.
+int locked_count(const Timeline& timeline);
+
+}  // namespace kvr::doa_postprocess

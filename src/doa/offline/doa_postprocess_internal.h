@@ -1,0 +1,24 @@
+#pragma once
+// Private pieces of doa_postprocess reachable from tests.
+#include "doa/offline/doa_postprocess.h"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace kvr::doa_postprocess {
+
+// The sibling of `p` with the same stem and one of `exts` (in order of preference): an exact probe first, then
+// one listing of the folder sorted by path, stem and extension compared after lower-casing, regular files only.
+// None when there is no such file or the folder cannot be listed.
+std::optional<std::filesystem::path> _partner(const std::filesystem::path& p, const std::vector<std::string_view>& exts);
+
+// (azimuth, elevation) in degrees of a DoA vector of any length.
+std::pair<double, double> _as_angles(double x, double y, double z);
+
+// The values file's text (what write_doa_values writes), built with `generated` as the time line's value.
+std::pair<std::string, int> _values_text(const std::filesystem::path& out_path, const Timeline& timeline,
+                                         const ValuesOptions& options, const std::string& generated);
+
+}  // namespace kvr::doa_postprocess
