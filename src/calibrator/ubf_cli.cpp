@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <span>
 #include <sstream>
 #include <system_error>
@@ -156,6 +157,12 @@ bool set_flag(Options& o, const std::string& name) {
     return flag != nullptr;
 }
 
+// An argument that starts an option rather than giving a value; a negative number ("-0.5") is a value.
+bool looks_like_option(const std::string& arg) {
+    static const std::regex negative_number(R"(^-\d+$|^-\d*\.\d+$)");
+    return arg.size() > 1 && arg[0] == '-' && !std::regex_match(arg, negative_number);
+}
+
 Options parse(const std::vector<std::string>& args) {
     Options o;
     std::vector<std::string> positional, unknown;
@@ -176,7 +183,7 @@ Options parse(const std::vector<std::string>& args) {
             unknown.push_back(arg);
             continue;
         }
-        if (i + 1 >= args.size() || (args[i + 1].size() > 1 && args[i + 1][0] == '-')) {
+        if (i + 1 >= args.size() || looks_like_option(args[i + 1])) {
             throw UsageError("argument " + name + ": expected one argument");
         }
         set_valued(o, name, args[++i]);

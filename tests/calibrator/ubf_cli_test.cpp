@@ -152,6 +152,7 @@ TEST_F(UbfCommand, UsageErrorsExitTwoWithUsageAndMessage) {
         {{input_, path("o.wav"), "--loud"}, "unrecognized arguments: --loud"},
         {{input_}, "input and output are required"},
         {{input_, path("o.wav"), "--kit"}, "argument --kit: expected one argument"},
+        {{input_, path("o.wav"), "--channels", "-1,2"}, "argument --channels: expected one argument"},
     };
     for (const auto& [args, message] : cases) {
         const RunResult r = run_ubf(args);
@@ -172,6 +173,7 @@ TEST_F(UbfCommand, FailuresExitOneAndLeaveNoOutput) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{input_, path("o.wav"), "--kit", "corvane_long_boom", "--channels", "1,8"},
          "--channels asks for [8] but the file has 8"},
+        {{input_, path("o.wav"), "--channels=-1", "--ai", "-0.5"}, "--channels asks for [-1] but the file has 8"},
         {{input_, path("o.wav"), "--kit", "pellavine_x", "--save-cal", path("c.npz")}, "unknown kit 'pellavine_x'"},
         {{path("missing.wav"), path("o.wav")}, "missing.wav"},
         {{input_, path("o.wav"), "--cal", path("not_cal.npz")}, "not a ZIP archive"},
