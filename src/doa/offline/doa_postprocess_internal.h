@@ -1,11 +1,19 @@
 #pragma once
 // Private pieces of doa_postprocess reachable from tests.
 #include "doa/offline/doa_postprocess.h"
+#include "plugins/plugin_api.h"
+
+#include <functional>
+#include <memory>
 
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace kvr::kit_registry {
+class Registry;
+}
 
 namespace kvr::doa_postprocess {
 
@@ -20,5 +28,22 @@ std::pair<double, double> _as_angles(double x, double y, double z);
 // The values file's text (what write_doa_values writes), built with `generated` as the time line's value.
 std::pair<std::string, int> _values_text(const std::filesystem::path& out_path, const Timeline& timeline,
                                          const ValuesOptions& options, const std::string& generated);
+
+// Where soundtrack_for finds its interfaces: the built-in kits' (errors end the call), then the runtime
+// plugins' (errors are ignored). The defaults are load_bundled_interfaces and the kit registry's
+// loaded_plugin_interfaces.
+struct SoundtrackSources {
+    std::function<std::vector<std::shared_ptr<plugin::Plugin>>()> bundled;
+    std::function<std::vector<std::shared_ptr<plugin::Plugin>>()> loaded;
+};
+SoundtrackSources default_soundtrack_sources();
+
+// soundtrack_for over the given interface sources.
+std::optional<std::vector<float>> _soundtrack_for(const dsp::AudioView& audio, int sample_rate,
+                                                  const SoundtrackBeam& beam, const SoundtrackSources& sources);
+
+// soundtrack_beam_for_kit over the given registry.
+SoundtrackBeam _soundtrack_beam_for_kit(const kit_registry::Registry& registry,
+                                        std::optional<std::string_view> kit) noexcept;
 
 }  // namespace kvr::doa_postprocess
