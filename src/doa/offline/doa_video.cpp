@@ -4,7 +4,7 @@
 #include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "doa/doa_projection.h"
-#include "doa/offline/doa_postprocess.h"
+#include "doa/offline/doa_postprocess_internal.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -88,26 +88,49 @@ void draw_tracks(cv::Mat& frame, const Timeline& timeline, std::int64_t sample, 
     }
 }
 
-// The crosses of the labels covering second `t`; ground truth is never trimmed.
-void draw_labels(cv::Mat& frame, const std::vector<doa_score::Label>& labels, double t, const RenderOptions& o) {
-    const cv::Size size(frame.cols, frame.rows);
-    const cv::Size calib(o.calib_size.first, o.calib_size.second);
+}  // namespace
+
+std::vector<cv::Point> _cross_points(const std::vector<doa_score::Label>& labels, double t, cv::Size frame_size,
+                                     const RenderOptions& options) {
+    const cv::Size calib(options.calib_size.first, options.calib_size.second);
     const int margin = doa_projection::GT_EDGE_MARGIN;
+    std::vector<cv::Point> points;
     for (const auto& label : labels) {
         if (label.ignore || !label.xyz || t < label.start || t > label.end) continue;
         const auto& v = *label.xyz;
-        const cv::Point g = doa_projection::project_vector(o.mtx, o.dist, v[0], v[1], v[2], size, calib, std::nullopt);
+        const cv::Point g =
+            doa_projection::project_vector(options.mtx, options.dist, v[0], v[1], v[2], frame_size, calib, std::nullopt);
         if (g.x == -1 && g.y == -1) continue;
-        if (g.x < -margin || g.x >= size.width + margin || g.y < -margin || g.y >= size.height + margin) continue;
+        if (g.x < -margin || g.x >= frame_size.width + margin || g.y < -margin || g.y >= frame_size.height + margin)
+            continue;
+        points.push_back(g);
+    }
+    return points;
+}
+
+namespace {
+
+// The crosses of the labels covering second `t`.
+void draw_labels(cv::Mat& frame, const std::vector<doa_score::Label>& labels, double t, const RenderOptions& o) {
+    for (const cv::Point& g : _cross_points(labels, t, cv::Size(frame.cols, frame.rows), o))
         cv::drawMarker(frame, g, COLOR_GROUND_TRUTH, cv::MARKER_CROSS, doa_projection::GT_MARKER_SIZE,
                        doa_projection::GT_MARKER_THICKNESS, cv::LINE_AA);
-    }
 }
+
+}  // namespace
+
+void _draw_overlay(cv::Mat& frame, const Timeline& timeline, std::int64_t sample, int rate, const RenderOptions& options) {
+    draw_tracks(frame, timeline, sample, rate, options);
+    // Crosses go on top of the dots.
+    if (options.labels != nullptr && !options.labels->empty())
+        draw_labels(frame, *options.labels, static_cast<double>(sample) / rate, options);
+}
+
+namespace {
 
 // The slots of the grid, written one by one; returns the frames written.
 std::int64_t render_slots(const doa_take::DoaTake& take, const Timeline& timeline, const Grid& g,
                           doa_take::VideoFrameReader& reader, avi_writer::AviWriter& writer, const RenderOptions& o) {
-    const bool has_labels = o.labels != nullptr && !o.labels->empty();
     std::int64_t written = 0;
     for (std::int64_t oi = 0; oi < g.n_out; ++oi) {
         if (o.cancel && o.cancel()) break;
@@ -116,8 +139,7 @@ std::int64_t render_slots(const doa_take::DoaTake& take, const Timeline& timelin
         const auto source = reader.frame(take_frame);
         if (!source) continue;
         cv::Mat frame = source->clone();
-        draw_tracks(frame, timeline, sample, take.sample_rate, o);
-        if (has_labels) draw_labels(frame, *o.labels, static_cast<double>(sample) / g.rate, o);
+        _draw_overlay(frame, timeline, sample, g.rate, o);
         std::optional<dsp::AudioView> span;
         if (g.has_audio) {
             const std::int64_t start = std::max<std::int64_t>(0, std::min(sample, g.audio_len));
@@ -137,7 +159,14 @@ std::int64_t render_slots(const doa_take::DoaTake& take, const Timeline& timelin
 
 int render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, const std::filesystem::path& out_path,
                      const RenderOptions& options) {
-    doa_take::VideoFrameReader reader(take.video_path);
+    return _render_doa_video(take, timeline, out_path, options, {});
+}
+
+int _render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, const std::filesystem::path& out_path,
+                      const RenderOptions& options, const std::function<void(avi_writer::AviWriter&)>& on_writer,
+                      std::unique_ptr<doa_take::FrameCapture> capture) {
+    doa_take::VideoFrameReader reader = capture ? doa_take::VideoFrameReader(take.video_path, std::move(capture))
+                                                : doa_take::VideoFrameReader(take.video_path);
     if (!reader.ok())
         throw MissingPairError("Couldn't read " + take.video_path.filename().string() + ": " + reader.error.value_or(""));
     std::int64_t written = 0;
@@ -150,6 +179,7 @@ int render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, co
         avi.audio_rate = grid.rate;
         avi_writer::AviWriter writer(out_path, take.frame_size, grid.fps, avi);
         try {
+            if (on_writer) on_writer(writer);
             written = render_slots(take, timeline, grid, reader, writer, options);
         } catch (...) {
             try {
