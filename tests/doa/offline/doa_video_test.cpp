@@ -9,6 +9,7 @@
 #include "doa/doa_projection.h"
 #include "doa/takes/take_fixtures.h"
 #include "support/diagnostic_lines.h"
+#include "support/error_of.h"
 #include "support/temp_dir.h"
 
 #include <gmock/gmock.h>
@@ -115,6 +116,12 @@ int count_if_pixels(const cv::Mat& frame, bool (*pred)(const cv::Vec3b&)) {
     return n;
 }
 
+// The progress reports of a render, in order.
+using Reports = std::vector<std::pair<std::int64_t, std::int64_t>>;
+std::function<void(std::int64_t, std::int64_t)> recorder(Reports& reports) {
+    return [&reports](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
+}
+
 RenderOptions calibrated() {
     RenderOptions o;
     o.mtx = MTX;
@@ -127,9 +134,9 @@ TEST(DoaVideo, WithoutSoundtrackOneFramePerTakeFrame) {
     test::TempDir dir;
     const auto take = make_take(dir, 12, 30.0, 4800);
     test::DiagnosticLines lines;
-    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    Reports reports;
     RenderOptions o = calibrated();
-    o.progress = [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
+    o.progress = recorder(reports);
     EXPECT_EQ(render_doa_video(take, {}, dir / "out.avi", o), 12);
     EXPECT_TRUE(lines.lines().empty());
     EXPECT_THAT(reports, ElementsAre(std::make_pair(0, 12), std::make_pair(10, 12), std::make_pair(12, 12)));
@@ -218,9 +225,9 @@ TEST(DoaVideo, GridEdgeCases) {
     // No frames and no soundtrack: an empty file and one report.
     doa_take::DoaTake none = make_take(dir, 1, 30.0, 0);
     none.frame_times.clear();
-    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    Reports reports;
     RenderOptions o;
-    o.progress = [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
+    o.progress = recorder(reports);
     EXPECT_EQ(render_doa_video(none, {}, dir / "none.avi", o), 0);
     EXPECT_THAT(reports, ElementsAre(std::make_pair(0, 0)));
     EXPECT_EQ(layout_of(dir / "none.avi").video_chunks, 0);
@@ -355,9 +362,9 @@ TEST(DoaVideo, DecodedFramesShowDotsArrowsAndCrosses) {
 TEST(DoaVideo, CancelAndProgress) {
     test::TempDir dir;
     const auto take = make_take(dir, 25, 30.0, 0);
-    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    Reports reports;
     RenderOptions o;
-    o.progress = [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
+    o.progress = recorder(reports);
     o.cancel = [] { return true; };
     EXPECT_EQ(render_doa_video(take, {}, dir / "cancelled.avi", o), 0);
     EXPECT_THAT(reports, ElementsAre(std::make_pair(25, 25)));
@@ -371,16 +378,7 @@ TEST(DoaVideo, CancelAndProgress) {
         reports.emplace_back(done, total);
         if (done == 10) throw std::runtime_error("progress broke");
     };
-    EXPECT_THROW(
-        {
-            try {
-                render_doa_video(take, {}, dir / "broken.avi", o);
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "progress broke");
-                throw;
-            }
-        },
-        std::runtime_error);
+    EXPECT_EQ(test::error_of([&] { render_doa_video(take, {}, dir / "broken.avi", o); }), "progress broke");
     EXPECT_THAT(reports, ElementsAre(std::make_pair(0, 25), std::make_pair(10, 25)));
     EXPECT_EQ(decode(dir / "broken.avi").size(), 11u);
 }
@@ -405,9 +403,9 @@ private:
 TEST(DoaVideo, SkippedSlotsWriteNothingAndReportNothing) {
     test::TempDir dir;
     const auto take = make_take(dir, 25, 30.0, 0);
-    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
+    Reports reports;
     RenderOptions o;
-    o.progress = [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
+    o.progress = recorder(reports);
     EXPECT_EQ(_render_doa_video(take, {}, dir / "skipped.avi", o, {}, std::make_unique<NothingBeforeEleven>()), 14);
     EXPECT_THAT(reports, ElementsAre(std::make_pair(20, 25), std::make_pair(25, 25)));
     EXPECT_EQ(layout_of(dir / "skipped.avi").video_chunks, 14);
@@ -417,16 +415,9 @@ TEST(DoaVideo, UnreadableVideoAndFailedFinish) {
     test::TempDir dir;
     doa_take::DoaTake take = make_take(dir, 5, 30.0, 0);
     take.video_path = dir / "x.avi";
-    EXPECT_THROW(
-        {
-            try {
-                render_doa_video(take, {}, dir / "out.avi", {});
-            } catch (const MissingPairError& e) {
-                EXPECT_STREQ(e.what(), "Couldn't read x.avi: couldn't open x.avi");
-                throw;
-            }
-        },
-        MissingPairError);
+    EXPECT_THROW(render_doa_video(take, {}, dir / "out.avi", {}), MissingPairError);
+    EXPECT_EQ(test::error_of([&] { render_doa_video(take, {}, dir / "out.avi", {}); }),
+              "Couldn't read x.avi: couldn't open x.avi");
     EXPECT_FALSE(fs::exists(dir / "out.avi"));
 
     take.video_path = dir / "take.avi";
@@ -440,14 +431,12 @@ TEST(DoaVideo, UnreadableVideoAndFailedFinish) {
         avi_writer::AviWriterInternals::set_size_limit(*writer, avi_writer::AviWriterInternals::position(*writer) + 4);
         return true;
     };
-    std::vector<std::pair<std::int64_t, std::int64_t>> reports;
-    o.progress = [&](std::int64_t done, std::int64_t total) { reports.emplace_back(done, total); };
-    try {
-        _render_doa_video(take, {}, dir / "unfinished.avi", o, [&](avi_writer::AviWriter& w) { writer = &w; });
-        ADD_FAILURE() << "a video that could not be finished passed for a success";
-    } catch (const std::runtime_error& e) {
-        EXPECT_THAT(e.what(), HasSubstr((dir / "unfinished.avi").string()));
-    }
+    Reports reports;
+    o.progress = recorder(reports);
+    const std::string error = test::error_of(
+        [&] { _render_doa_video(take, {}, dir / "unfinished.avi", o, [&](avi_writer::AviWriter& w) { writer = &w; }); },
+        "a video that could not be finished passed for a success");
+    EXPECT_THAT(error, HasSubstr((dir / "unfinished.avi").string()));
     EXPECT_THAT(lines.lines(), testing::Contains(testing::StartsWith("[avi] finalize failed: ")));
     EXPECT_THAT(reports, ElementsAre(std::make_pair(0, 5)));
 }
