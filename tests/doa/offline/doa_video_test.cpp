@@ -359,7 +359,24 @@ TEST(DoaVideo, DecodedFramesShowDotsArrowsAndCrosses) {
     EXPECT_EQ(count_if_pixels(decode(dir / "one.avi")[1](cv::Rect(0, H - 30, W, 30)), green), 0);
 }
 
-TEST(DoaVideo, CancelAndProgress) {
+// A capture that decodes nothing before frame 11: slots 0 to 10 have no frame and are skipped.
+class NothingBeforeEleven final : public doa_take::FrameCapture {
+public:
+    bool set_position(double index) override {
+        next_ = static_cast<int>(index);
+        return true;
+    }
+    bool read(cv::Mat& frame) override {
+        frame = test::numbered_frame(W, H, next_);
+        return next_++ >= 11;
+    }
+    void release() override {}
+
+private:
+    int next_ = 0;
+};
+
+TEST(DoaVideo, CancelProgressAndSkippedSlots) {
     test::TempDir dir;
     const auto take = make_take(dir, 25, 30.0, 0);
     Reports reports;
@@ -381,30 +398,9 @@ TEST(DoaVideo, CancelAndProgress) {
     EXPECT_EQ(test::error_of([&] { render_doa_video(take, {}, dir / "broken.avi", o); }), "progress broke");
     EXPECT_THAT(reports, ElementsAre(std::make_pair(0, 25), std::make_pair(10, 25)));
     EXPECT_EQ(decode(dir / "broken.avi").size(), 11u);
-}
 
-// A capture that decodes nothing before frame 11: slots 0 to 10 have no frame and are skipped.
-class NothingBeforeEleven final : public doa_take::FrameCapture {
-public:
-    bool set_position(double index) override {
-        next_ = static_cast<int>(index);
-        return true;
-    }
-    bool read(cv::Mat& frame) override {
-        frame = test::numbered_frame(W, H, next_);
-        return next_++ >= 11;
-    }
-    void release() override {}
-
-private:
-    int next_ = 0;
-};
-
-TEST(DoaVideo, SkippedSlotsWriteNothingAndReportNothing) {
-    test::TempDir dir;
-    const auto take = make_take(dir, 25, 30.0, 0);
-    Reports reports;
-    RenderOptions o;
+    // Slots without a take frame write nothing and make no report, also at a multiple of 10.
+    reports.clear();
     o.progress = recorder(reports);
     EXPECT_EQ(_render_doa_video(take, {}, dir / "skipped.avi", o, {}, std::make_unique<NothingBeforeEleven>()), 14);
     EXPECT_THAT(reports, ElementsAre(std::make_pair(20, 25), std::make_pair(25, 25)));
