@@ -64,7 +64,7 @@ struct CapsuleArray {
 struct AmbisonicsTrack {
     std::string name;
     CapsuleArray<float> capsules;
-    int sample_rate = SAMPLE_RATE;
+    int sample_rate;
     std::vector<Section> sections{};
     std::vector<SourceSpan> sources{};
 };

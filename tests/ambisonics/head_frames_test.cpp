@@ -52,8 +52,8 @@ TEST(HeadFrames, EdgeCases) {
 }
 
 TEST(HeadFrames, RecordsAndModes) {
-    AmbisonicsTrack a{"a.wav", {}};
-    AmbisonicsTrack b{"b.wav", {}};
+    AmbisonicsTrack a{"a.wav", {}, SAMPLE_RATE};
+    AmbisonicsTrack b{"b.wav", {}, 44100};
     a.sections.push_back(Section{"s1", 0, 10});
     EXPECT_EQ(a.sections.size(), 1u);
     EXPECT_TRUE(b.sections.empty());
