@@ -7,6 +7,48 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>Glissez un .wav ou un .flac sur la fenêtre pour le charger</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>Enregistrement en direct</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>Spectrogramme</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>Afficher ou masquer le spectrogramme (fréquence logarithmique, 40 Hz – Nyquist)</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>Plateforme de référence :</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>Entrée :</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>Sortie :</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>Haut-parleur AEC :</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>Identique à la sortie</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>Glissez un fichier .wav ou .flac ici
+ou cliquez sur Charger un enregistrement</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -536,6 +578,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>Clic gauche : lire depuis le curseur  •  Double clic : verrouiller/déverrouiller le repère de lecture  •  Clic droit / Espace : pause  •  Molette : zoom  •  Glisser : déplacer</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>Glissez un fichier .wav ou .flac ici
+ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,48 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>लोड करने के लिए .wav या .flac को विंडो पर खींचें</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>लाइव रिकॉर्डिंग</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>स्पेक्ट्रोग्राम</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>स्पेक्ट्रोग्राम दृश्य चालू/बंद करें (लॉग आवृत्ति, 40 Hz – नाइक्विस्ट)</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>बेंचमार्क प्लेटफ़ॉर्म:</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>इनपुट:</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>आउटपुट:</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC स्पीकर:</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>आउटपुट के समान</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav या .flac फ़ाइल यहाँ खींचें
+या रिकॉर्डिंग लोड करें पर क्लिक करें</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -536,6 +578,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>बायाँ क्लिक: कर्सर से चलाएँ  •  डबल क्लिक: यहाँ-से-चलाएँ मार्कर लॉक/अनलॉक करें  •  दायाँ क्लिक / Space: रोकें  •  स्क्रॉल: ज़ूम  •  खींचें: पैन</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav या .flac फ़ाइल यहाँ खींचें
+या रिकॉर्डिंग लोड करें पर क्लिक करें</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,48 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>.wav または .flac をウィンドウにドラッグして読み込み</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>ライブ録音</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>スペクトログラム</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>スペクトログラム表示の切り替え（対数周波数、40 Hz – ナイキスト）</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>ベンチマーク プラットフォーム：</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>入力：</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>出力：</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC スピーカー：</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>出力と同じ</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav または .flac ファイルをここにドラッグ
+または「録音を読み込む」をクリック</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -536,6 +578,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左クリック：カーソル位置から再生  •  ダブルクリック：ここから再生マーカーの固定/解除  •  右クリック / Space：一時停止  •  スクロール：ズーム  •  ドラッグ：パン</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav または .flac ファイルをここにドラッグ
+または「録音を読み込む」をクリック</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,48 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>.wav 또는 .flac 파일을 창에 끌어다 놓으면 불러옵니다</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>실시간 녹음</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>스펙트로그램</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>스펙트로그램 보기 전환 (로그 주파수, 40 Hz – 나이퀴스트)</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>벤치마크 플랫폼:</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>입력:</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>출력:</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC 스피커:</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>출력과 동일</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav 또는 .flac 파일을 여기에 끌어다 놓거나
+녹음 불러오기를 클릭하세요</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -536,6 +578,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>왼쪽 클릭: 커서 위치부터 재생  •  더블 클릭: 여기서부터 재생 표시 고정/해제  •  오른쪽 클릭 / Space: 일시 정지  •  스크롤: 확대/축소  •  드래그: 이동</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav 또는 .flac 파일을 여기에 끌어다 놓거나
+녹음 불러오기를 클릭하세요</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,48 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>将 .wav 或 .flac 文件拖到窗口上即可加载</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>实时录音</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>频谱图</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>切换频谱图视图（对数频率，40 Hz – 奈奎斯特）</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>基准测试平台：</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>输入：</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>输出：</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC 扬声器：</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>与输出相同</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>将 .wav 或 .flac 文件拖到此处
+或点击“加载录音”</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -536,6 +578,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左键单击：从光标处播放  •  双击：锁定/解锁“从此处播放”标记  •  右键单击 / 空格：暂停  •  滚轮：缩放  •  拖动：平移</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>将 .wav 或 .flac 文件拖到此处
+或点击“加载录音”</translation>
     </message>
 </context>
 </TS>

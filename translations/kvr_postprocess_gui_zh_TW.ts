@@ -7,6 +7,48 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>將 .wav 或 .flac 檔案拖到視窗上即可載入</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>即時錄音</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>頻譜圖</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>切換頻譜圖檢視（對數頻率，40 Hz – 奈奎斯特）</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>基準測試平台：</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>輸入：</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>輸出：</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC 揚聲器：</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>與輸出相同</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>將 .wav 或 .flac 檔案拖到此處
+或按一下「載入錄音」</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -536,6 +578,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左鍵按一下：從游標處播放  •  按兩下：鎖定/解鎖「從此處播放」標記  •  右鍵按一下 / 空白鍵：暫停  •  滾輪：縮放  •  拖曳：平移</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>將 .wav 或 .flac 檔案拖到此處
+或按一下「載入錄音」</translation>
     </message>
 </context>
 </TS>

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "mainwindow/result_queue.h"
 
@@ -37,6 +39,15 @@ struct MainWindowContext {
     std::function<void()> register_bundled_ziz;
     // Resident set size of the process in bytes, none when unknown. Empty: read from /proc.
     std::function<std::optional<std::uint64_t>()> resident_set_bytes;
+    // Hands a file or folder to the desktop's default handler; true when the desktop took it. Empty:
+    // QDesktopServices::openUrl of the local-file URL.
+    std::function<bool(const QString&)> open_with_desktop;
+    // The update library's language restart and user-requested check. Empty: the winsparkle layer's.
+    std::function<void(const std::string&)> update_set_lang;
+    std::function<void()> check_update_with_ui;
+    // Whether this is the shipped build, and this run's diagnostic log. Empty: the config and shell answers.
+    std::function<bool()> is_frozen;
+    std::function<std::filesystem::path()> log_path;
 };
 
 }  // namespace kvr::gui
