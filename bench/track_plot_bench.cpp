@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "views/spectrogram_internal.h"
+#include "views/views_module.h"
 #include "views/waveform_plot.h"
 
 namespace {
@@ -29,6 +30,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvr::views::set_up_module();
     QApplication app(argc, argv);
     constexpr int rate = 48000;
     constexpr std::size_t channels = 12;

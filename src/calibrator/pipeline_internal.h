@@ -8,6 +8,7 @@
 #include <array>
 #include <complex>
 #include <functional>
+#include <span>
 #include <optional>
 #include <string>
 #include <variant>
@@ -145,9 +146,27 @@ void stage_adaptive_beam_(PipelineState<T>& s);  // 11
 template <class T>
 void stage_wind_(PipelineState<T>& s);  // 12
 template <class T>
+void stage_multiframe_mvdr_(PipelineState<T>& s);  // 13
+template <class T>
 void stage_stationary_nr_(PipelineState<T>& s);  // 14
 template <class T>
 void stage_post_filter_(PipelineState<T>& s);  // 15
+template <class T>
+void stage_neural_(PipelineState<T>& s);  // 16
+template <class T>
+void stage_speech_protection_(PipelineState<T>& s);  // 17
+template <class T>
+void stage_dynamic_post_(PipelineState<T>& s);  // 18
+template <class T>
+void stage_fixed_wiener_(PipelineState<T>& s);  // 19
+template <class T>
+void stage_front_mask_(PipelineState<T>& s);  // 20
+template <class T>
+void stage_directional_mask_(PipelineState<T>& s);  // 21
+template <class T>
+void stage_harmonic_comb_(PipelineState<T>& s);  // 22
+template <class T>
+void stage_band_gate_(PipelineState<T>& s);  // 23
 template <class T>
 void stage_matching_eq_(PipelineState<T>& s);  // 24
 template <class T>
@@ -189,6 +208,58 @@ std::vector<Index> vetted_positions_(const std::vector<double>& cons, double rat
 std::vector<Index> kept_positions_(const std::vector<Index>& dropped, Index kept_count);
 // The source column of every analysed position: channels, or 0 ... columns - 1.
 std::vector<long long> source_columns_(const ProcessArgs& args);
+
+// Mean power over the M - 1 null beams of the steering d (F, M) per bin and frame of X (F, T, M).
+template <class S>
+BinGrid<double> null_beam_power_(const NdArray<S>& X, const ComplexGrid& d);
+// The first `frames` frames of a (F, T) grid, its last frame repeated when it has fewer.
+BinGrid<double> first_frames_(const BinGrid<double>& a, Index frames);
+// Gtot cut to the frames both grids have, times g.
+void multiply_frames_(BinGrid<double>& Gtot, const BinGrid<double>& g);
+// The frames X, Y and Gtot all have (the neural stage may have shortened Y and Gtot).
+template <class T>
+Index common_frames_(const PipelineState<T>& s);
+// d_cal, refused with InvalidValueError unless it is (F, M) for this analysis.
+template <class T>
+const ComplexGrid& checked_steering_(const PipelineState<T>& s);
+// The frames of the labelled "noise" span below `frames`, or nothing when no such span was given.
+template <class T>
+std::optional<std::vector<Index>> labelled_noise_frames_(const PipelineState<T>& s, Index frames);
+// Hangover over frames: g[f, t] = max(g[f, t], g[f, t - 1]*(1 - 1/H)), in order.
+void hangover_(BinGrid<double>& g, long long H);
+// The geometric mean of a forward and a backward one-pole smoother with coefficient `at`.
+BinGrid<double> zero_phase_smooth_(const BinGrid<double>& g, double at);
+
+// The band gate's asymmetric smoother: acc = x[0]; a = a_up when x[t] > acc, else a_dn; acc = a*acc + (1-a)*x[t].
+// Throws InvalidValueError for no values.
+std::vector<double> smooth_asym_(const std::vector<double>& x, double a_up, double a_dn);
+// The bins of each gate band (log-spaced 300-4000 Hz; lower edge included, upper excluded). Throws
+// InvalidValueError naming the band when one holds no bin.
+std::vector<std::vector<Index>> gate_band_bins_(Index F, long long sr, long long nfft, long long bands);
+// The speech flag per frame and the thresholds (dB) of the band gate's decision.
+struct GateDecision {
+    std::vector<bool> speech;
+    std::vector<double> thresholds;
+};
+GateDecision gate_decision_(const std::vector<std::vector<double>>& r_bands, const UBFConfig& cfg, double a_up,
+                            double a_dn, const std::optional<std::vector<Index>>& ni,
+                            const std::optional<std::vector<double>>& stored_thr);
+// The gate position per frame (0 closed ... 1 open): look-ahead la, hold `hang` frames, `att`-frame average.
+std::vector<double> gate_position_(std::vector<bool> speech, Index hang, Index att, Index la);
+// The pause tilt: Gtot[i, t] *= 10^(tilt(f_i)*(1 - gclip[t])/20), full tilt_db four octaves above 1 kHz.
+void pause_tilt_(BinGrid<double>& Gtot, const std::vector<double>& gclip, long long sr, long long nfft,
+                 double tilt_db);
+
+// The harmonic comb's pitch of one frame from its band-limited autocorrelation (lag 0 first): the first
+// largest value over the lags lag_lo ... min(lag_hi, size) - 1, its ratio to lag 0, f0 and the voicing.
+struct FramePitch {
+    Index k = 0;
+    double conf = 0.0, f0 = 0.0;
+    bool voiced = false;
+};
+FramePitch frame_pitch_(std::span<const double> ac, Index lag_lo, Index lag_hi, long long sr);
+// The raw comb gain per bin of a voiced frame with fundamental f0.
+std::vector<double> comb_gain_(Index F, long long sr, long long nfft, double f0, const UBFConfig& cfg);
 
 // The full and the short debug records of a finished state.
 template <class T>

@@ -5,6 +5,8 @@
 // the rendering issue lands. Tests derive from this class to spy on it.
 #include <QPointer>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,7 +32,8 @@ struct CachedRender {
 
 class Tracks {
 public:
-    explicit Tracks(MainWindowContext& context) : context_(context) {}
+    // Reads the polar-pattern index.
+    explicit Tracks(MainWindowContext& context);
     virtual ~Tracks();
     Tracks(const Tracks&) = delete;
     Tracks& operator=(const Tracks&) = delete;
@@ -63,8 +66,8 @@ public:
     std::set<RenderCacheKey> _in_flight;
     // (track id, kit, mode) -> plugin parameter configuration (a JSON object).
     std::map<std::tuple<std::string, std::string, std::string>, std::string> _plugin_pane_cfg;
-    // The polar-pattern index read once at construction (its JSON text), or none.
-    std::optional<std::string> _polar_index;
+    // The polar-pattern index, read once at construction, or none.
+    std::optional<nlohmann::ordered_json> _polar_index;
     // Buffers being filled by running renders and the samples written into each.
     std::map<RenderCacheKey, std::shared_ptr<std::vector<float>>> _partial_buf;
     std::map<RenderCacheKey, std::int64_t> _partial_valid_end;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "common/errors.h"
 #include "polar/polar_numeric_internal.h"
@@ -11,21 +12,30 @@ namespace kvr::polar_pattern {
 
 using numeric::pow2_above;
 
-NdArray<double> fft_convolve(std::span<const double> x, const NdArray<double>& h) {
-    const std::size_t C = numeric::rows(h), T = h.shape.empty() ? 0 : numeric::cols(h);
+StimulusSpectrum stimulus_spectrum(std::span<const double> x, std::size_t T) {
     if (x.empty() || T == 0) throw InvalidValueError("fft_convolve needs a signal and responses");
     const std::size_t n = x.size() + T - 1;
     const std::size_t L = pow2_above(n - 1);
-    const auto X = numeric::rfft(x, L);
+    return StimulusSpectrum{x.size(), T, L, numeric::rfft(x, L)};
+}
+
+NdArray<double> fft_convolve(const StimulusSpectrum& X, const NdArray<double>& h) {
+    const std::size_t C = numeric::rows(h), T = h.shape.empty() ? 0 : numeric::cols(h);
+    if (T != X.response_length) throw InvalidValueError("fft_convolve: responses of another length than prepared");
+    const std::size_t n = X.signal_length + T - 1, L = X.length;
     NdArray<double> out{{C, n}, std::vector<double>(C * n)};
-    std::vector<std::complex<double>> product(X.size());
+    std::vector<std::complex<double>> product(X.spectrum.size());
     for (std::size_t c = 0; c < C; ++c) {
         const auto H = numeric::rfft(std::span<const double>(h.data.data() + c * T, T), L);
-        for (std::size_t j = 0; j < X.size(); ++j) product[j] = X[j] * H[j];
+        for (std::size_t j = 0; j < product.size(); ++j) product[j] = X.spectrum[j] * H[j];
         const auto y = numeric::irfft(product, L);
         std::copy_n(y.begin(), n, out.data.begin() + static_cast<std::ptrdiff_t>(c * n));
     }
     return out;
+}
+
+NdArray<double> fft_convolve(std::span<const double> x, const NdArray<double>& h) {
+    return fft_convolve(stimulus_spectrum(x, h.shape.empty() ? 0 : numeric::cols(h)), h);
 }
 
 std::vector<double> highpass_power(std::span<const double> freqs, double fc, int order) {
@@ -63,48 +73,62 @@ std::vector<double> _regularisation(std::span<const double> freqs, double f_lo, 
     return out;
 }
 
-NdArray<double> deconvolve(const NdArray<double>& signals, std::span<const double> reference, double fs, double window_s) {
-    const std::size_t n_out = numeric::rows(signals), n_sig = signals.shape.empty() ? 0 : numeric::cols(signals);
+DeconvolutionReference prepare_deconvolution(std::size_t n_sig, std::span<const double> reference, double fs,
+                                             double window_s) {
     const std::size_t n_ref = reference.size();
-    if (n_out == 0 || n_sig == 0 || n_ref == 0) throw InvalidValueError("deconvolve needs outputs and a reference");
-    const std::size_t L = pow2_above(n_sig + n_ref - 2);
-    const auto [w, m] = ir_window(fs, window_s);
-    if (L < w.size())
+    if (n_sig == 0 || n_ref == 0) throw InvalidValueError("deconvolve needs outputs and a reference");
+    DeconvolutionReference d;
+    d.signal_length = n_sig;
+    d.length = pow2_above(n_sig + n_ref - 2);
+    std::tie(d.window, d.middle) = ir_window(fs, window_s);
+    const std::size_t L = d.length;
+    if (L < d.window.size())
         throw InvalidValueError("deconvolve needs more input than its window: " + std::to_string(n_sig) + " + " +
-                                std::to_string(n_ref) + " samples for a window of " + std::to_string(w.size()));
+                                std::to_string(n_ref) + " samples for a window of " + std::to_string(d.window.size()));
     const auto f = numeric::rfft_freqs(L, fs);
-    const auto hp = highpass_power(f);
+    d.highpass = highpass_power(f);
     const auto eps = _regularisation(f);
-
     std::vector<double> x_pad(L, 0.0);
     const auto ref_taper = taper(n_ref, fs);
     for (std::size_t i = 0; i < n_ref; ++i) x_pad[L - n_ref + i] = reference[i] * ref_taper[i];
     auto X = numeric::rfft(x_pad, L);
-    std::vector<std::complex<double>> inverse(X.size());
+    d.inverse.resize(X.size());
     for (std::size_t j = 0; j < X.size(); ++j) {
-        X[j] *= hp[j];
+        X[j] *= d.highpass[j];
         const double mag = std::abs(X[j]);
         const double denom = mag * mag + eps[j];
-        inverse[j] = std::complex<double>(X[j].real() / denom, -X[j].imag() / denom);
+        d.inverse[j] = std::complex<double>(X[j].real() / denom, -X[j].imag() / denom);
     }
+    d.signal_taper = taper(n_sig, fs);
+    return d;
+}
 
-    const auto sig_taper = taper(n_sig, fs);
+NdArray<double> deconvolve(const DeconvolutionReference& d, const NdArray<double>& signals) {
+    const std::size_t n_out = numeric::rows(signals), n_sig = signals.shape.empty() ? 0 : numeric::cols(signals);
+    if (n_out == 0 || n_sig != d.signal_length) throw InvalidValueError("deconvolve: outputs of another length than prepared");
+    const std::size_t L = d.length, W = d.window.size();
     std::vector<std::vector<double>> h(n_out);
     std::vector<double> row(n_sig);
     for (std::size_t r = 0; r < n_out; ++r) {
-        for (std::size_t i = 0; i < n_sig; ++i) row[i] = signals.data[r * n_sig + i] * sig_taper[i];
+        for (std::size_t i = 0; i < n_sig; ++i) row[i] = signals.data[r * n_sig + i] * d.signal_taper[i];
         auto Y = numeric::rfft(row, L);
-        for (std::size_t j = 0; j < Y.size(); ++j) Y[j] = (Y[j] * hp[j]) * inverse[j];
+        for (std::size_t j = 0; j < Y.size(); ++j) Y[j] = (Y[j] * d.highpass[j]) * d.inverse[j];
         h[r] = numeric::irfft(Y, L);
     }
     std::size_t peak = 0;
     for (std::size_t i = 1; i < L; ++i)
         if (std::fabs(h[0][i]) > std::fabs(h[0][peak])) peak = i;
-    const std::size_t start = std::min(peak > m ? peak - m : 0, L - w.size());
-    NdArray<double> out{{n_out, w.size()}, std::vector<double>(n_out * w.size())};
+    const std::size_t start = std::min(peak > d.middle ? peak - d.middle : 0, L - W);
+    NdArray<double> out{{n_out, W}, std::vector<double>(n_out * W)};
     for (std::size_t r = 0; r < n_out; ++r)
-        for (std::size_t k = 0; k < w.size(); ++k) out.data[r * w.size() + k] = h[r][start + k] * w[k];
+        for (std::size_t k = 0; k < W; ++k) out.data[r * W + k] = h[r][start + k] * d.window[k];
     return out;
+}
+
+NdArray<double> deconvolve(const NdArray<double>& signals, std::span<const double> reference, double fs, double window_s) {
+    const std::size_t n_sig = signals.shape.empty() ? 0 : numeric::cols(signals);
+    if (numeric::rows(signals) == 0) throw InvalidValueError("deconvolve needs outputs and a reference");
+    return deconvolve(prepare_deconvolution(n_sig, reference, fs, window_s), signals);
 }
 
 double circular_angle_distance(double angle, double target) {

@@ -2,8 +2,8 @@
 // Impulse-response deconvolution of the polar computation and the steps it composes: FFT convolution of a
 // stimulus with measured responses, the DC blocker's power response, tapers, the window around a response's
 // peak, the regularised spectral division, and the choice of the input-calibration angles.
-// Pure functions in double precision; FFTW plans come from the program's shared plan cache (made under its one
-// planning lock), so any number of threads may call these at once.
+// Pure functions in double precision; FFTW plans are made once per length under the program's one planning
+// lock and only executed afterwards, so any number of threads may call these at once.
 #include <cstddef>
 #include <span>
 #include <utility>

@@ -3,11 +3,55 @@
 #include <cmath>
 #include <numbers>
 
+#include <fftw3.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include "calibrator/fft.h"
 #include "common/errors.h"
 #include "polar/polar_numeric_internal.h"
 
 namespace kvr::polar_pattern::numeric {
+
+namespace {
+
+// The forward and inverse plans of one length, made once under the program's FFTW planning lock and kept
+// until the program ends (FFTW_ESTIMATE: planning is quick and reads no wisdom). Executing a plan on fresh
+// arrays is thread-safe; only the planner needs the lock.
+struct Plans {
+    fftw_plan forward = nullptr;
+    fftw_plan inverse = nullptr;
+};
+
+struct FftwFree {
+    void operator()(void* p) const { fftw_free(p); }
+};
+using RealBuffer = std::unique_ptr<double[], FftwFree>;
+using ComplexBuffer = std::unique_ptr<fftw_complex[], FftwFree>;
+
+RealBuffer real_buffer(std::size_t n) { return RealBuffer(static_cast<double*>(fftw_malloc(sizeof(double) * n))); }
+ComplexBuffer complex_buffer(std::size_t n) {
+    return ComplexBuffer(static_cast<fftw_complex*>(fftw_malloc(sizeof(fftw_complex) * n)));
+}
+
+const Plans& plans_for(std::size_t n) {
+    std::lock_guard<std::mutex> lock(calibrator::fftw_planner_mutex());
+    static std::map<std::size_t, Plans> cache;  // guarded by the planning lock
+    auto it = cache.find(n);
+    if (it != cache.end()) return it->second;
+    RealBuffer r = real_buffer(n);
+    ComplexBuffer c = complex_buffer(n / 2 + 1);
+    if (!r || !c) throw std::bad_alloc();
+    Plans p;
+    p.forward = fftw_plan_dft_r2c_1d(static_cast<int>(n), r.get(), c.get(), FFTW_ESTIMATE);
+    p.inverse = fftw_plan_dft_c2r_1d(static_cast<int>(n), c.get(), r.get(), FFTW_ESTIMATE);
+    if (!p.forward || !p.inverse) throw std::bad_alloc();
+    return cache.emplace(n, p).first->second;
+}
+
+}  // namespace
 
 std::vector<double> hann_symmetric(std::size_t m) {
     if (m == 0) return {};
@@ -47,22 +91,38 @@ double interp(double x, std::span<const double> xp, std::span<const double> fp) 
 std::size_t pow2_above(std::size_t n) { return n == 0 ? 1 : std::size_t{1} << std::bit_width(n); }
 
 std::vector<std::complex<double>> rfft(std::span<const double> x, std::size_t n) {
-    calibrator::RealFft<double> fft(static_cast<int>(n));
-    std::vector<double> in(n, 0.0);
-    std::copy_n(x.begin(), std::min(x.size(), n), in.begin());
-    std::vector<std::complex<double>> out(n / 2 + 1);
-    fft.forward(in, out);
-    return out;
+    const Plans& plans = plans_for(n);
+    RealBuffer in = real_buffer(n);
+    ComplexBuffer out = complex_buffer(n / 2 + 1);
+    if (!in || !out) throw std::bad_alloc();
+    const std::size_t used = std::min(x.size(), n);
+    std::copy_n(x.begin(), used, in.get());
+    std::fill(in.get() + used, in.get() + n, 0.0);
+    fftw_execute_dft_r2c(plans.forward, in.get(), out.get());
+    std::vector<std::complex<double>> result(n / 2 + 1);
+    for (std::size_t j = 0; j < result.size(); ++j) result[j] = {out[j][0], out[j][1]};
+    return result;
 }
 
 std::vector<double> irfft(std::span<const std::complex<double>> spectrum, std::size_t n) {
-    calibrator::RealFft<double> fft(static_cast<int>(n));
-    std::vector<std::complex<double>> in(spectrum.begin(), spectrum.end());
-    std::vector<double> out(n);
-    fft.inverse(in, out);
+    const Plans& plans = plans_for(n);
+    const std::size_t bins = n / 2 + 1;
+    ComplexBuffer in = complex_buffer(bins);
+    RealBuffer out = real_buffer(n);
+    if (!in || !out) throw std::bad_alloc();
+    for (std::size_t j = 0; j < bins; ++j) {
+        const std::complex<double> v = j < spectrum.size() ? spectrum[j] : 0.0;
+        in[j][0] = v.real();
+        in[j][1] = v.imag();
+    }
+    // The imaginary parts of 0 Hz and (even n) the Nyquist bin do not contribute to a real signal.
+    in[0][1] = 0.0;
+    if (n % 2 == 0) in[bins - 1][1] = 0.0;
+    fftw_execute_dft_c2r(plans.inverse, in.get(), out.get());
+    std::vector<double> result(out.get(), out.get() + n);
     const double scale = 1.0 / static_cast<double>(n);
-    for (double& v : out) v *= scale;
-    return out;
+    for (double& v : result) v *= scale;
+    return result;
 }
 
 std::size_t rows(const NdArray<double>& a) { return a.shape.size() == 1 ? 1 : a.shape.at(0); }

@@ -21,6 +21,35 @@ double _db(double power);
 // Throws InvalidValueError for empty freqs or f_bins.
 NdArray<double> _interp_freqs(std::span<const double> f_bins, const NdArray<double>& db, std::span<const double> freqs);
 
+// ---- Work shared by the angles of one run (the same numbers as the one-call forms, computed once) ----
+
+// The stimulus's spectrum at the transform length of its convolution with responses of `response_length`.
+struct StimulusSpectrum {
+    std::size_t signal_length = 0;
+    std::size_t response_length = 0;
+    std::size_t length = 0;
+    std::vector<std::complex<double>> spectrum;
+};
+StimulusSpectrum stimulus_spectrum(std::span<const double> x, std::size_t response_length);
+// fft_convolve with the stimulus's spectrum made beforehand.
+NdArray<double> fft_convolve(const StimulusSpectrum& x, const NdArray<double>& h);
+
+// The reference side of deconvolve for outputs of `signal_length` samples: the transform length, the DC
+// blocker, the regularised inverse of the tapered reference, the outputs' taper and the window.
+struct DeconvolutionReference {
+    std::size_t signal_length = 0;
+    std::size_t length = 0;
+    std::vector<double> highpass;
+    std::vector<std::complex<double>> inverse;
+    std::vector<double> signal_taper;
+    std::vector<double> window;
+    std::size_t middle = 0;
+};
+DeconvolutionReference prepare_deconvolution(std::size_t signal_length, std::span<const double> reference, double fs,
+                                             double window_s = IR_WINDOW_S);
+// deconvolve with the reference side made beforehand.
+NdArray<double> deconvolve(const DeconvolutionReference& reference, const NdArray<double>& signals);
+
 // ---- Helpers ----
 
 namespace numeric {

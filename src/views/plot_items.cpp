@@ -206,24 +206,24 @@ void SampleCurve::draw(QCPPainter* painter) {
                        clamp_pixel(mValueAxis->coordToPixel(y_[point])));
     };
     if (connect_ == Connect::pairs) {
-        // Strokes that overlap in one pixel column are drawn as their union: the same pixels, without painting
-        // a column once per bucket (a long recording has several buckets per pixel).
-        QVector<QLineF> strokes;
-        strokes.reserve(static_cast<qsizetype>(std::min<std::size_t>(end - begin, 4096)));
-        double column = std::numeric_limits<double>::quiet_NaN();
-        double top = 0.0;
-        double bottom = 0.0;
+        // Each stroke covers the pixel rows from its minimum to its maximum in its pixel column; strokes that
+        // overlap in one column are filled as their union (the same pixels, without painting a column once per
+        // bucket: a long recording has several buckets per pixel).
+        const QColor colour = mPen.color();
+        int column = std::numeric_limits<int>::min();
+        int top = 0;
+        int bottom = -1;
         auto flush = [&] {
-            if (!std::isnan(column)) strokes.append(QLineF(column, top, column, bottom));
+            if (bottom >= top) painter->fillRect(QRect(column, top, 1, bottom - top + 1), colour);
         };
         for (std::size_t i = begin; i < end; ++i) {
             if (std::isnan(y_[2 * i]) || std::isnan(y_[2 * i + 1])) continue;
             const QPointF a = pixel(2 * i);
             const QPointF b = pixel(2 * i + 1);
-            const double x = std::round(a.x());
-            const double y0 = std::min(a.y(), b.y());
-            const double y1 = std::max(a.y(), b.y());
-            if (x == column && y0 <= bottom && y1 >= top) {
+            const auto x = static_cast<int>(std::floor(a.x()));
+            const auto y0 = static_cast<int>(std::floor(std::min(a.y(), b.y())));
+            const auto y1 = static_cast<int>(std::floor(std::max(a.y(), b.y())));
+            if (x == column && y0 <= bottom + 1 && y1 >= top - 1) {
                 top = std::min(top, y0);
                 bottom = std::max(bottom, y1);
                 continue;
@@ -234,7 +234,6 @@ void SampleCurve::draw(QCPPainter* painter) {
             bottom = y1;
         }
         flush();
-        painter->drawLines(strokes);
         return;
     }
     QVector<QPointF> run;

@@ -11,14 +11,13 @@
 #include "views/colour_maps.h"
 #include "views/plot_items.h"
 #include "views/spectrogram_internal.h"
+#include "views/views_module.h"
 #include "views/waveform_plot_internal.h"
 
 namespace kvr::views {
 
 namespace {
 
-const QColor kBackground(QStringLiteral("#1e1e1e"));
-const QColor kForeground(QStringLiteral("#cccccc"));
 constexpr int kAxisWidth = 40;
 constexpr int kAxisHeight = 20;
 constexpr int kTopMargin = 7;
@@ -28,17 +27,19 @@ constexpr std::int64_t kSpectrogramMinSamples = 1024;
 // A link change being passed on: further link pushes wait, so linked plots never echo a range back and forth.
 bool g_link_propagating = false;
 
+// The module's foreground for axes, ticks and labels (plot_defaults), the tick font, and the grid.
 void style_axis(QCPAxis* axis, const QFont& font) {
-    const QPen pen(kForeground);
+    const QColor foreground = plot_defaults().foreground;
+    const QPen pen(foreground);
     axis->setBasePen(pen);
     axis->setTickPen(pen);
     axis->setSubTickPen(pen);
-    axis->setTickLabelColor(kForeground);
-    axis->setLabelColor(kForeground);
+    axis->setTickLabelColor(foreground);
+    axis->setLabelColor(foreground);
     axis->setTickLabelFont(font);
     axis->setLabelFont(font);
     axis->grid()->setSubGridVisible(false);
-    QColor grid = kForeground;
+    QColor grid = plot_defaults().foreground;
     grid.setAlphaF(0.15);
     axis->grid()->setPen(QPen(grid, 1));
     axis->grid()->setZeroLinePen(Qt::NoPen);
@@ -135,9 +136,10 @@ PlotAudio PlotAudio::mono(std::shared_ptr<const std::vector<float>> samples) {
 // ---- construction ------------------------------------------------------------------------------------------
 
 WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
-    setBackground(kBackground);
-    setNotAntialiasedElements(QCP::aeAll);
     setNoAntialiasingOnDrag(true);
+    // One paint buffer for all layers: nothing is drawn on the overlay, and each extra buffer is cleared and
+    // composited on every replot.
+    if (QCPLayer* overlay = layer(QStringLiteral("overlay"))) overlay->setMode(QCPLayer::lmLogical);
     setContextMenuPolicy(Qt::NoContextMenu);
     installEventFilter(this);
 
@@ -207,7 +209,7 @@ void WaveformPlot::_retranslate_ui() {
 
 void WaveformPlot::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) _retranslate_ui();
-    QCustomPlot::changeEvent(event);
+    PlotBase::changeEvent(event);
 }
 
 void WaveformPlot::schedule_replot() { replot(QCustomPlot::rpQueuedReplot); }
@@ -566,7 +568,7 @@ void WaveformPlot::link_x_to(WaveformPlot* other) {
 // ---- pointer input -----------------------------------------------------------------------------------------
 
 bool WaveformPlot::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != this || event->type() != QEvent::Wheel) return QCustomPlot::eventFilter(watched, event);
+    if (watched != this || event->type() != QEvent::Wheel) return PlotBase::eventFilter(watched, event);
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (wheel->modifiers() & Qt::ControlModifier) {
         const int delta = wheel->angleDelta().isNull() ? 0 : wheel->angleDelta().y();
@@ -602,7 +604,7 @@ void WaveformPlot::mousePressEvent(QMouseEvent* event) {
     _press_button = event->button();
     _press_pos = event->position();
     _press_moved = false;
-    QCustomPlot::mousePressEvent(event);
+    PlotBase::mousePressEvent(event);
 }
 
 void WaveformPlot::mouseMoveEvent(QMouseEvent* event) {
@@ -610,11 +612,11 @@ void WaveformPlot::mouseMoveEvent(QMouseEvent* event) {
         (event->position() - _press_pos).manhattanLength() >= QApplication::startDragDistance()) {
         _press_moved = true;
     }
-    QCustomPlot::mouseMoveEvent(event);
+    PlotBase::mouseMoveEvent(event);
 }
 
 void WaveformPlot::mouseReleaseEvent(QMouseEvent* event) {
-    QCustomPlot::mouseReleaseEvent(event);
+    PlotBase::mouseReleaseEvent(event);
     const Qt::MouseButton button = _press_button;
     _press_button = Qt::NoButton;
     if (button != Qt::NoButton && button == event->button() && !_press_moved) _on_scene_clicked(button, _press_pos);
@@ -634,7 +636,7 @@ void WaveformPlot::mouseDoubleClickEvent(QMouseEvent* event) {
     _press_button = event->button();
     _press_pos = event->position();
     _press_moved = false;
-    QCustomPlot::mouseDoubleClickEvent(event);
+    PlotBase::mouseDoubleClickEvent(event);
 }
 
 }  // namespace kvr::views

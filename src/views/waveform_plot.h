@@ -15,6 +15,7 @@
 
 #include "dsp/audio_block.h"
 #include "views/envelope.h"
+#include "views/plot_base.h"
 #include "views/spectrogram.h"
 
 namespace kvr::views {
@@ -45,7 +46,7 @@ struct PlotAudio {
     static PlotAudio mono(std::shared_ptr<const std::vector<float>> samples);
 };
 
-class WaveformPlot : public QCustomPlot {
+class WaveformPlot : public PlotBase {
     Q_OBJECT
 public:
     static constexpr double Y_EXTENT = 1.0;

@@ -21,12 +21,7 @@ namespace {
 namespace scene = kit_scene;
 using test::small_cfg;
 using test::StageRun;
-
-const test::LabelledTake& board_labelled() {
-    static const test::LabelledTake take =
-        test::labelled_take(scene::drasken_board(), {1.0, 0.0, 0.0}, {-0.6, -0.8, 0.0});
-    return take;
-}
+using test::board_labelled;
 
 // ---- Measured calibrations ----
 
@@ -234,19 +229,6 @@ TEST(PipelineSteering, NoteOnOneChannelFlippedGradientAndTheReferenceBranch) {
 
 // ---- Wind ----
 
-// Four coincident omnis with a talker; strong incoherent wind bursts on every capsule but capsule 2.
-NdArray<double> windy_four() {
-    const double fs = test::kPipelineFs, seconds = 4.0;
-    const std::size_t n = static_cast<std::size_t>(fs * seconds);
-    std::vector<scene::Capsule> caps(4);
-    std::vector<scene::Source> sources = scene::diffuse_noise(fs, seconds, 81, 0.002, 8);
-    sources.push_back({scene::speech_like(fs, seconds, 82, 0.05), {0.0, 1.0, 0.0}, 1.0});
-    std::vector<std::vector<float>> ch = scene::render(caps, sources, fs, n);
-    const auto wind = test::wind_bursts(4, fs, seconds, 83, 0.5, {{0.5, 1.6}, {2.0, 3.8}});
-    for (std::size_t c : {0u, 1u, 3u}) ch[c] = scene::add(ch[c], wind[c]);
-    return test::samples(ch);
-}
-
 TEST(PipelineWind, NoBodyOnOneChannelOrWhenOffAndFiveFactsOnACalmTake) {
     const NdArray<double> calm = test::array_take(3, 1.5);
     StageRun off(calm, small_cfg({{"wind_fallback", false}}));
@@ -270,7 +252,7 @@ TEST(PipelineWind, NoBodyOnOneChannelOrWhenOffAndFiveFactsOnACalmTake) {
 
 TEST(PipelineWind, WindyTakeFallsBackToTheCalmCapsuleBelowTheCutoff) {
     // The beam is windy capsule 0 itself, so the fallback alone moves the low band.
-    StageRun r(windy_four(), small_cfg({{"wind_switch_lfmid_db", std::monostate{}}, {"ref_channel", 0LL},
+    StageRun r(test::windy_take(4, 2, 81), small_cfg({{"wind_switch_lfmid_db", std::monostate{}}, {"ref_channel", 0LL},
                                         {"beamformer", std::string("ref")}, {"wind_full", 0.6}}));
     r.stages(1, 11);
     const ComplexGrid beam = *r.s.Y;

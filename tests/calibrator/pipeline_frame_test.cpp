@@ -183,23 +183,8 @@ TEST(PipelineReference, RequestedReferenceResolvesToAKeptPosition) {
     }
 }
 
-// Ten coincident omnis with a talker; strong incoherent wind bursts on every column but `calm`.
-NdArray<double> windy_take(int calm) {
-    const double seconds = 4.0;
-    const std::size_t n = static_cast<std::size_t>(kFs * seconds);
-    std::vector<scene::Capsule> caps(10);
-    std::vector<scene::Source> sources = scene::diffuse_noise(kFs, seconds, 31, 0.002, 8);
-    sources.push_back({scene::speech_like(kFs, seconds, 32, 0.05), {0.0, 1.0, 0.0}, 1.0});
-    std::vector<std::vector<float>> ch = scene::render(caps, sources, kFs, n);
-    const auto wind = test::wind_bursts(10, kFs, seconds, 33, 0.5, {{0.5, 1.6}, {2.0, 3.8}});
-    for (std::size_t c = 0; c < 10; ++c) {
-        if (static_cast<int>(c) != calm) ch[c] = scene::add(ch[c], wind[c]);
-    }
-    return samples(ch);
-}
-
 TEST(PipelineReference, WindGateAndReRunComparisonsAreStrict) {
-    const NdArray<double> x = windy_take(7);
+    const NdArray<double> x = test::windy_take(10, 7, 31);
     StageRun probe(x, small_cfg(), std::vector<long long>{4, 7, 9});
     probe.stages(1, 4);
     const double p90 = p90_(wind_evidence(probe.s.X, 16000, 512, 256));
@@ -248,7 +233,7 @@ bool same_value(const DebugValue& a, const DebugValue& b) {
 }
 
 TEST(PipelineReference, WindyTakeIsAnsweredOnceByTheCalmCapsulesOwnRun) {
-    const NdArray<double> x = windy_take(7);
+    const NdArray<double> x = test::windy_take(10, 7, 31);
     const NdArray<double> before = x;
     const UBFConfig cfg = small_cfg({{"wind_switch_lfmid_db", 10.0}, {"ref_channel", 0LL}});
     std::optional<Spans> spans;

@@ -99,6 +99,39 @@ inline double beam_gain_db(const std::vector<std::vector<float>>& part, const Nd
     return 10.0 * std::log10(band_power(X, &w_all, ref, lo, hi, from) / band_power(X, nullptr, ref, lo, hi, from));
 }
 
+// `capsules` coincident omnis with a talker and faint diffuse noise (seeds `seed`, `seed` + 1); strong incoherent
+// wind bursts (seed `seed` + 2) at 0.5-1.6 s and 2.0-3.8 s of a 4 s take on every capsule but `calm`.
+inline NdArray<double> windy_take(int capsules, int calm, std::uint32_t seed) {
+    namespace scene = kit_scene;
+    const double fs = kPipelineFs, seconds = 4.0;
+    const std::size_t n = static_cast<std::size_t>(fs * seconds);
+    std::vector<scene::Capsule> caps(static_cast<std::size_t>(capsules));
+    std::vector<scene::Source> sources = scene::diffuse_noise(fs, seconds, seed, 0.002, 8);
+    sources.push_back({scene::speech_like(fs, seconds, seed + 1, 0.05), {0.0, 1.0, 0.0}, 1.0});
+    std::vector<std::vector<float>> ch = scene::render(caps, sources, fs, n);
+    const auto wind = wind_bursts(caps.size(), fs, seconds, seed + 2, 0.5, {{0.5, 1.6}, {2.0, 3.8}});
+    for (std::size_t c = 0; c < caps.size(); ++c) {
+        if (static_cast<int>(c) != calm) ch[c] = scene::add(ch[c], wind[c]);
+    }
+    return samples(ch);
+}
+
+// The labelled take on the four-omni board (110 x 42 mm): talker on the long axis, noise from the rear side.
+inline const LabelledTake& board_labelled() {
+    static const LabelledTake take = labelled_take(kit_scene::drasken_board(), {1.0, 0.0, 0.0}, {-0.6, -0.8, 0.0});
+    return take;
+}
+
+// The override set of the tuning preset "dynamic" (the array-referenced dynamic stages and the four-band gate).
+inline ConfigMap dynamic_preset() {
+    return {{"use_calib", true}, {"beamformer", std::string("mvdr")}, {"mode", std::string("offline")},
+            {"post", false}, {"calib_stat_nr", 1.0}, {"calib_nr_floor_db", -12.0}, {"dereverb", true},
+            {"ltass_eq", false}, {"ref_eq", true}, {"wind_fallback", true}, {"agc", true}, {"agc_static", true},
+            {"ai", 0.0}, {"lowpass_hz", 11000.0}, {"dyn_post", 1.8}, {"dyn_floor_db", -20.0}, {"gate", true},
+            {"gate_floor_db", -30.0}, {"gate_margin_db", 3.0}, {"gate_attack_tc_ms", 5.0},
+            {"gate_release_tc_ms", 200.0}, {"gate_bands", 4LL}, {"gate_votes", 2LL}};
+}
+
 // One call's arguments and the state the stages run on.
 struct StageRun {
     NdArray<double> x;

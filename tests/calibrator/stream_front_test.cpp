@@ -229,6 +229,21 @@ TEST(StreamFrontMaskTest, DepthAndGateNeedFiveCountedBins) {
     EXPECT_NEAR(closed.state().frame.Gtot[50], std::pow(10.0, -18.0 / 20.0) * depth_floor, 1e-12);
 }
 
+TEST(StreamFrontMaskTest, EqualGateThresholdsSwitchWithinAMillionth) {
+    UBFConfig cfg = front_on();
+    cfg.front_gate_db = -18.0;
+    cfg.front_gate_lo = cfg.front_gate_hi = 0.5;
+    cfg.front_gate_attack_s = cfg.front_gate_release_s = 0.0;  // the gate follows its target at once
+    // Every counted bin carries the raw mask m, so the rear share is 1 - m: 2e-6 and 0.5e-6 above the threshold.
+    for (const auto& [above, target] : std::vector<std::pair<double, double>>{{2e-6, 1.0}, {0.5e-6, 0.5}}) {
+        const double m = 0.5 - above;
+        const double cue = -0.1 - 0.08 * std::log(1.0 / m - 1.0);
+        UBFStream e(front_calibration(1), cfg);
+        front_frame(e.state(), 1.0, {std::acos(cue)}, 1.0);
+        EXPECT_NEAR(e.state().fg, target, 1e-3) << above;
+    }
+}
+
 // A beam whose low bands carry `excess_db` more than the reference capsule in the given bands.
 void burst_frame(StreamState& s, const std::vector<double>& excess_db) {
     FrameScratch& fr = s.frame;

@@ -9,6 +9,7 @@
 #include "calibrator/core.h"
 #include "calibrator/dereverb.h"
 #include "calibrator/dsp.h"
+#include "calibrator/pipeline.h"
 #include "calibrator/post_filter_internal.h"
 #include "calibrator/stream.h"
 #include "calibrator/stream_internal.h"
@@ -308,6 +309,47 @@ TEST(StreamProcessTest, ChannelSelectionAndOfflineDriverRefusals) {
     EXPECT_THROW(run_offline(noise(100, 2, 1), cal, std::nullopt, std::nullopt, 0), InvalidValueError);
     for (Index n : {Index{4801}, Index{300}}) EXPECT_EQ(run_offline(noise(n, 2, 1), cal).size(), static_cast<std::size_t>(n));
     EXPECT_EQ(run_offline(noise(1000, 2, 1), cal, std::nullopt, std::nullopt, 1).size(), 1000u);
+}
+
+}  // namespace
+}  // namespace kvr::calibrator::stream
+
+namespace kvr::calibrator::stream {
+namespace {
+
+TEST(StreamProcessTest, AgreesWithTheOfflinePipelineOnItsOwnCalibration) {
+    const long long sr = 16000;
+    NdArray<double> x = noise(3 * sr, 3, 12);
+    for (Index i = 1; i < x.dim(0); ++i) {
+        for (Index m = 0; m < 3; ++m) x(i, m) += 0.6 * x(i - 1, (m + 1) % 3);
+    }
+    UBFConfig cfg;
+    cfg.float32 = false;
+    cfg.post = false;
+    cfg.wind_fallback = false;
+    cfg.agc = false;
+    cfg.normalize_output = false;
+    cfg.dereverb = true;
+    cfg.highpass_hz = 120.0;
+    // The calibration the offline pass exports (weights, noise, stored dereverberation filters), then the offline
+    // pass and the stream with only the shared stages on (high-pass, dereverberation, beam, band gain).
+    const ProcessResult exported = calibrator::process(x, sr, cfg, std::nullopt, false, std::nullopt, std::nullopt,
+                                                       std::nullopt, true);
+    ASSERT_TRUE(exported.cal.has_value());
+    const CalFile& cal = *exported.cal;
+    const ProcessResult offline = calibrator::process(x, sr, cfg, std::nullopt, false, std::nullopt, std::nullopt, cal);
+    const std::vector<double> stream_out = run_offline(x, cal, cfg);
+    // Every sample whose frames end inside the recording agrees. The last nfft samples differ: the stream's drain
+    // feeds silence through its input high-pass, which rings on into it, while the offline pass high-passes the
+    // recording alone and pads the frames with zeros afterwards.
+    const Index compared = offline.y.size() - cal.nfft;
+    double peak = 0.0, worst = 0.0;
+    for (Index i = 0; i < compared; ++i) {
+        peak = std::max(peak, std::abs(offline.y[i]));
+        worst = std::max(worst, std::abs(offline.y[i] - stream_out[i]));
+    }
+    ASSERT_TRUE(cal.g_wpe.has_value());
+    EXPECT_LE(worst, 1e-9 * peak);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "doa/doa_engine_internal.h"
 #include "doa_engine_test_support.h"
 #include "support/error_of.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 namespace kvr::doa_test {
@@ -25,15 +26,7 @@ using Lines = std::vector<std::string>;
 const std::string NO_EXPORT = "This build of kvblock_vantrel_kits.kvp2 has no ";
 const std::string REBUILD = " can't be used. Rebuild it with 'build.bat wasm'.";
 
-// Collects diagnostic lines for the object's lifetime.
-class Diagnostics {
-public:
-    Diagnostics() {
-        set_diagnostic_sink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~Diagnostics() { set_diagnostic_sink({}); }
-    std::vector<std::string> lines;
-};
+using Diagnostics = kvr::test::DiagnosticLines;
 
 class CallLog : public ::testing::Test {
 protected:
@@ -168,7 +161,7 @@ TEST_F(CallLog, ConfigurationMismatchWarnsOnceAndStillBuilds) {
     };
     FerrantDoaEngine tracker = logged_tracker(log);
     EXPECT_TRUE(tracker.ok());
-    EXPECT_EQ(diagnostics.lines,
+    EXPECT_EQ(diagnostics.lines(),
               (Lines{"[doa-engine] WARNING: wasm module reports n_input_channels=12 hop=128, this build assumes 8/128"}));
 }
 
@@ -374,7 +367,7 @@ TEST(DoaEngine, NoWarningWithoutTheConfigurationExportOrOnTheShippedModule) {
         Diagnostics diagnostics;
         FerrantDoaEngine tracker;
         EXPECT_TRUE(tracker.ok());
-        EXPECT_TRUE(diagnostics.lines.empty());
+        EXPECT_TRUE(diagnostics.lines().empty());
     }
 }
 

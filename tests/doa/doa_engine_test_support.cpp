@@ -139,9 +139,40 @@ de::EngineSpec with_fields(const de::EngineSpec& spec, const std::function<void(
     return de::EngineSpec(std::move(f));
 }
 
+namespace {
+
+// Runs of set flags as (start, end) seconds at 48 kHz, gaps shorter than 50 ms bridged, shifted by `offset_s`.
+std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>& active, double offset_s) {
+    std::vector<std::pair<double, double>> spans;
+    const std::size_t bridge = 2400;
+    for (std::size_t i = 0; i < active.size();) {
+        if (!active[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < active.size() && active[j]) ++j;
+        const double start = offset_s + i / 48000.0, end = offset_s + j / 48000.0;
+        if (!spans.empty() && start - spans.back().second < bridge / 48000.0)
+            spans.back().second = end;
+        else
+            spans.emplace_back(start, end);
+        i = j;
+    }
+    return spans;
+}
+
+}  // namespace
+
 const Recording& two_talker_recording() {
     static const Recording recording = [] {
         namespace ks = kvr::kit_scene;
+        // Creating the Qt application leaves the upper halves of the AVX registers dirty on this machine, which
+        // makes every later SSE instruction (libm's sin and cos here) pay a transition penalty, about 18 times
+        // slower: clear them before the long render (the GUI suites would otherwise take minutes).
+#if defined(__x86_64__)
+        if (__builtin_cpu_supports("avx")) __asm__ volatile("vzeroupper");
+#endif
         constexpr double fs = 48000.0;
         const std::size_t talk = 2 * 48000, gap = 48000, frames = 2 * talk + gap;
         std::vector<ks::Capsule> capsules;
@@ -149,13 +180,16 @@ const Recording& two_talker_recording() {
             capsules.push_back({y.pos_m, y.axis, ks::Directivity::Omni});  // W beside its Y
             capsules.push_back(y);
         }
-        std::vector<float> first = ks::speech_like(fs, 2.0, 11, 0.1);
+        std::vector<std::uint8_t> active1, active2;
+        std::vector<float> first = ks::speech_like(fs, 2.0, 11, 0.1, &active1);
         std::vector<float> second(talk + gap, 0.0f);
-        const std::vector<float> later = ks::speech_like(fs, 2.0, 12, 0.1);
+        const std::vector<float> later = ks::speech_like(fs, 2.0, 12, 0.1, &active2);
         second.insert(second.end(), later.begin(), later.end());
         const auto one = ks::render(capsules, {{first, ks::doa_direction(TALKER_1_AZ, 0.0), 1.0}}, fs, frames);
         const auto two = ks::render(capsules, {{second, ks::doa_direction(TALKER_2_AZ, 0.0), 1.0}}, fs, frames);
         Recording r;
+        r.talker1_spans = spans_of(active1, 0.0);
+        r.talker2_spans = spans_of(active2, double(talk + gap) / fs);
         r.samples.assign(frames * r.channels, 0.0f);
         std::mt19937 rng(5);
         std::normal_distribution<float> loud(0.0f, 0.5f);

@@ -68,6 +68,8 @@ de::EngineSpec with_fields(const de::EngineSpec& spec, const std::function<void(
 struct Recording {
     std::vector<float> samples;
     std::size_t channels = 12;
+    // Where each talker speaks (syllables, gaps under 50 ms bridged), seconds from the start.
+    std::vector<std::pair<double, double>> talker1_spans, talker2_spans;
     std::size_t frames() const { return samples.size() / channels; }
     dsp::AudioView view() const { return dsp::AudioView::interleaved(samples, channels); }
 };

@@ -23,6 +23,7 @@
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/memory_log.h"
+#include "polar/polar_index.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
@@ -156,7 +157,7 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_FALSE(d._input_device_idx.has_value());
     EXPECT_TRUE(window.loaded_files()._files.empty());
     EXPECT_EQ(window.tracks()._proc_cache_bytes, 0);
-    EXPECT_FALSE(window.tracks()._polar_index.has_value());
+    EXPECT_EQ(window.tracks()._polar_index, polar_pattern::load_index());  // the shipped index, read once
 }
 
 // Counts the deferred first-show calls.

@@ -1,10 +1,10 @@
 // The two stimuli: the sweep to the sample, padding, the speech clip at the measurement rate and others.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "clip_file.h"
 #include "polar/polar_numeric_internal.h"
 #include "polar/stimuli.h"
 #include "support/error_of.h"
@@ -18,20 +18,6 @@ double bare_sine(std::size_t i, int fs) {
     const double k = std::log((fs / 2.0) / 30.0) / 1.0;
     const double phase = ((2.0 * std::numbers::pi) * 30.0 / k) * (std::exp(static_cast<double>(i) / fs * k) - 1.0);
     return std::cos(phase - std::numbers::pi / 2.0);
-}
-
-std::filesystem::path write_clip(const test::TempDir& dir, const std::string& name, int rate, int channels,
-                                 const std::vector<double>& interleaved) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
-    const auto path = dir / name;
-    SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
-    EXPECT_NE(sf, nullptr);
-    sf_writef_double(sf, interleaved.data(), static_cast<sf_count_t>(interleaved.size() / channels));
-    sf_close(sf);
-    return path;
 }
 
 TEST(Stimuli, SweepToTheSample) {
@@ -68,11 +54,11 @@ TEST(Stimuli, SpeechClips) {
     std::vector<double> mono(4000);
     for (std::size_t i = 0; i < mono.size(); ++i) mono[i] = 0.3 * std::sin(0.0123456789 * static_cast<double>(i * i % 977));
     // At the measurement rate: used bit for bit.
-    const auto same = stimulus_signal("speech", 8000, write_clip(dir, "a.wav", 8000, 1, mono));
+    const auto same = stimulus_signal("speech", 8000, write_clip(dir / "a.wav", 8000, 1, mono));
     ASSERT_EQ(same.size(), 4000u + 2 * 8000u);
     EXPECT_EQ(std::vector<double>(same.begin() + 8000, same.end() - 8000), mono);
     // Another rate: resampled to the measurement rate.
-    const auto other = stimulus_signal("speech", 16000, write_clip(dir, "b.wav", 8000, 1, mono));
+    const auto other = stimulus_signal("speech", 16000, write_clip(dir / "b.wav", 8000, 1, mono));
     EXPECT_EQ(other.size(), 8000u + 2 * 16000u);
     // Stereo: the mean of the two channels.
     std::vector<double> stereo;
@@ -80,7 +66,7 @@ TEST(Stimuli, SpeechClips) {
         stereo.push_back(v);
         stereo.push_back(-0.5 * v);
     }
-    const auto [mean, rate] = load_speech(write_clip(dir, "c.wav", 8000, 2, stereo));
+    const auto [mean, rate] = load_speech(write_clip(dir / "c.wav", 8000, 2, stereo));
     EXPECT_EQ(rate, 8000);
     for (std::size_t i = 0; i < mono.size(); ++i) ASSERT_EQ(mean[i], (mono[i] + -0.5 * mono[i]) / 2.0);
     EXPECT_NE(test::error_of([&] { load_speech(dir / "absent.flac"); }).find("absent.flac"), std::string::npos);

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "views/plot_items.h"
+#include "views/views_module.h"
 #include "views/waveform_plot.h"
 
 namespace kvr::views {
+
+// The views' plot defaults are set before any plot of these suites is made, as the program does.
+inline const bool views_set_up_for_tests = (set_up_module(), true);
 
 struct WaveformPlotAccess {
     WaveformPlot& p;
