@@ -6,10 +6,13 @@
 #include <QMainWindow>
 #include <QVariant>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mainwindow/benchmark_data.h"
 #include "mainwindow/companion_windows.h"
@@ -26,6 +29,7 @@ class QBoxLayout;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QPushButton;
 class QScrollArea;
 class QShortcut;
@@ -99,6 +103,19 @@ public:
     void _retranslate_menubar();
     // Installs the language's catalogue, stores the choice and restarts the update library in that language.
     void _on_language_changed(const std::string& lang_code);
+    // Options > Automatic Normalization: stores the option and re-shows every track pane (a pure rescale).
+    void _on_auto_normalize_toggled(bool on);
+    // The one hand-off to the desktop's default handler; true when the desktop took the path. Catches nothing.
+    bool _reveal_in_os(const QString& path);
+    // Opens a located manual, or the manual `name` looked up now; failures go to the status bar.
+    void _open_manual_path(const std::filesystem::path& path);
+    void _open_manual(const std::string& name);
+    // Help and Debug actions; each reports its own problems in the status bar.
+    void _on_check_update_clicked();
+    void _on_changelog_clicked();
+    void _on_licenses_clicked();
+    void _on_view_logs_clicked();
+    void _on_open_benchmark_clicked();
     // Debug > View Settings File and "Ctrl+Shift+S": flushes the settings and opens their file.
     void _on_view_settings_clicked();
 
@@ -150,6 +167,38 @@ public:
     QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
     QShortcut* _space_shortcut = nullptr;     // Space, application-wide: play or pause
 
+    // The menu bar, built once; texts come from `_retranslate_menubar`. Owned by the window.
+    QMenu* _file_menu = nullptr;
+    QMenu* _options_menu = nullptr;
+    QMenu* _language_menu = nullptr;
+    QMenu* _tools_menu = nullptr;
+    QMenu* _help_menu = nullptr;
+    QMenu* _debug_menu = nullptr;     // its bar entry shows on the development channel only
+    QMenu* _samples_menu = nullptr;   // filled by the sample library
+    QMenu* _manuals_menu = nullptr;
+    QAction* _open_action = nullptr;
+    QAction* _load_plugin_action = nullptr;
+    QAction* _open_plugins_action = nullptr;
+    QAction* _load_ziz_action = nullptr;
+    QAction* _open_ziz_action = nullptr;
+    QAction* _exit_action = nullptr;
+    QAction* _auto_normalize_action = nullptr;
+    QAction* _apply_doa_action = nullptr;
+    QAction* _ziz_calibrate_action = nullptr;
+    QAction* _app_manual_action = nullptr;
+    QAction* _check_update_action = nullptr;
+    QAction* _changelog_action = nullptr;
+    QAction* _licenses_action = nullptr;
+    QAction* _view_logs_action = nullptr;
+    QAction* _reload_plugins_action = nullptr;
+    QAction* _clear_cache_action = nullptr;
+    QAction* _open_benchmark_action = nullptr;
+    QAction* _open_samples_action = nullptr;
+    QAction* _view_settings_action = nullptr;
+    QAction* _update_orv_action = nullptr;
+    QActionGroup* _language_group = nullptr;  // exclusive; each action's data is its language code
+    std::vector<std::pair<QAction*, QString>> _kit_manual_actions;  // (entry, kit name), in menu order
+
 signals:
     // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
     void _sample_dl_total(int total);
@@ -175,6 +224,13 @@ private:
     void _attach_toolbar_row();
     void _build_status_bar_and_shortcuts();
     void _build_menubar();
+    void _build_file_menu(QMenuBar* bar);
+    void _build_help_menu(QMenuBar* bar);
+    void _build_debug_menu(QMenuBar* bar);
+    void _retranslate_help_and_debug();
+    std::optional<std::filesystem::path> _kit_manual_path_of(const std::string& hw_label) const;
+    // Hands `path` to the desktop; a refusal or failure shows `failure_template` ("{path}", "{error}").
+    void _reveal_or_report(const QString& path, const char* failure_template, const QString& path_for_message);
     void _remove_obsolete_keys(std::initializer_list<std::string_view> keys);
     void _register_bundled_ziz();
     void _dispatch(ResultMessage message);

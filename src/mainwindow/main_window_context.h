@@ -12,9 +12,12 @@
 #include <optional>
 #include <string>
 
+#include "mainwindow/asset_paths.h"
 #include "mainwindow/result_queue.h"
 
+class QDialog;
 class QSettings;
+class QWidget;
 
 namespace kvr::kit_registry {
 class Registry;
@@ -48,6 +51,11 @@ struct MainWindowContext {
     // Whether this is the shipped build, and this run's diagnostic log. Empty: the config and shell answers.
     std::function<bool()> is_frozen;
     std::function<std::filesystem::path()> log_path;
+    // The folders shipped files (manuals) are looked up in. None: this process's.
+    std::optional<AssetRoots> asset_roots;
+    // The Help menu's dialogs, made with the window as parent. Empty: ChangelogDialog and LicensesDialog.
+    std::function<std::unique_ptr<QDialog>(QWidget*)> make_changelog_dialog;
+    std::function<std::unique_ptr<QDialog>(QWidget*)> make_licenses_dialog;
 };
 
 }  // namespace kvr::gui

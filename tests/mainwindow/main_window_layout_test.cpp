@@ -28,13 +28,12 @@
 #include "config/vantrel_config.h"
 #include "mainwindow/drop_targets.h"
 #include "mainwindow/main_window.h"
+#include "window_test_support.h"
 #include "shell/i18n.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
 #include "views/cascading_combo.h"
-
-void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace kvr::gui {
 namespace {
@@ -91,18 +90,10 @@ private:
     std::function<bool()> capture_open_;
 };
 
-class MainWindowLayout : public ::testing::Test {
+class MainWindowLayout : public WindowTestBase {
 protected:
-    void TearDown() override { vantrel_config::set_stable_only(false); }
-    QSettings& settings() {
-        if (!settings_)
-            settings_ = std::make_unique<QSettings>(QString::fromStdString(dir_.file("settings.ini")), QSettings::IniFormat);
-        return *settings_;
-    }
     MainWindowContext context() {
-        MainWindowContext c;
-        c.settings = &settings();
-        c.audio = &audio_;
+        MainWindowContext c = base_context();
         c.update_set_lang = [this](const std::string& code) { updater_log_.push_back("set_lang " + code); };
         return c;
     }
@@ -115,9 +106,6 @@ protected:
         return parts;
     }
 
-    test::TempDir dir_;
-    std::unique_ptr<QSettings> settings_;
-    audio::FakeAudioBackend audio_{{audio::FakeDevice{}}};
     CallLog log_;
     CallLog updater_log_;
 };
