@@ -20,6 +20,5 @@ void DeviceSelection::_on_input_device_changed(int) {}
 void DeviceSelection::_on_device_changed(int) {}
 void DeviceSelection::_on_aec_device_changed(int) {}
 void DeviceSelection::_remove_coreaudio_listener() {}
-void DeviceSelection::_on_update_orv_firmware_clicked() {}
 
 }  // namespace kvr::gui

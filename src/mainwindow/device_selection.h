@@ -35,8 +35,6 @@ public:
     virtual void _on_aec_device_changed(int row);
     // Unregisters the macOS device-list listener (the window's close); nothing elsewhere; never throws.
     virtual void _remove_coreaudio_listener();
-    // Debug > Update Orv Firmware.
-    virtual void _on_update_orv_firmware_clicked();
 
     // The raw-mode offer.
     std::set<std::string> _set_raw_offer_handled;

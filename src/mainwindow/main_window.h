@@ -112,12 +112,16 @@ public:
     void _open_manual(const std::string& name);
     // Help and Debug actions; each reports its own problems in the status bar.
     void _on_check_update_clicked();
-    void _on_changelog_clicked();
-    void _on_licenses_clicked();
     void _on_view_logs_clicked();
     void _on_open_benchmark_clicked();
     // Debug > View Settings File and "Ctrl+Shift+S": flushes the settings and opens their file.
     void _on_view_settings_clicked();
+
+    // The Help menu's Changelog and Third-Party Licenses and the Debug menu's Update Orv Firmware: each runs a
+    // new modal dialog with the window as parent (help_actions.cpp; the menu bar connects them).
+    void _on_changelog_clicked();
+    void _on_licenses_clicked();
+    void _on_update_orv_firmware_clicked();
 
     // The slot of `result_timer`: hands every queued worker message to its part, in order.
     void _drain_results();

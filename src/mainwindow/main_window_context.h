@@ -53,7 +53,7 @@ struct MainWindowContext {
     std::function<std::filesystem::path()> log_path;
     // The folders shipped files (manuals) are looked up in. None: this process's.
     std::optional<AssetRoots> asset_roots;
-    // The Help menu's dialogs, made with the window as parent. Empty: ChangelogDialog and LicensesDialog.
+    // The Help menu's dialogs, made with the window as parent. Empty: views::ChangelogDialog and LicensesDialog.
     std::function<std::unique_ptr<QDialog>(QWidget*)> make_changelog_dialog;
     std::function<std::unique_ptr<QDialog>(QWidget*)> make_licenses_dialog;
 };

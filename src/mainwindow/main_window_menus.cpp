@@ -19,7 +19,6 @@
 #include "config/runtime_paths.h"
 #include "mainwindow/asset_paths.h"
 #include "mainwindow/gui_constants_internal.h"
-#include "mainwindow/help_dialogs.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "shell/i18n.h"
@@ -142,7 +141,7 @@ void MainWindow::_build_debug_menu(QMenuBar* bar) {
     _view_settings_action = add_action(_debug_menu, this, [this] { _on_view_settings_clicked(); });
     _debug_menu->addSeparator();
     _update_orv_action =
-        add_action(_debug_menu, this, [this] { device_selection_->_on_update_orv_firmware_clicked(); });
+        add_action(_debug_menu, this, [this] { _on_update_orv_firmware_clicked(); });
     _debug_menu->menuAction()->setVisible(_is_dev_channel);
 }
 
@@ -285,18 +284,6 @@ void MainWindow::_on_check_update_clicked() {
         return;
     }
     winsparkle::check_update_with_ui();
-}
-
-void MainWindow::_on_changelog_clicked() {
-    const std::unique_ptr<QDialog> dialog =
-        context_.make_changelog_dialog ? context_.make_changelog_dialog(this) : make_changelog_dialog(this);
-    dialog->exec();
-}
-
-void MainWindow::_on_licenses_clicked() {
-    const std::unique_ptr<QDialog> dialog =
-        context_.make_licenses_dialog ? context_.make_licenses_dialog(this) : make_licenses_dialog(this);
-    dialog->exec();
 }
 
 void MainWindow::_on_view_logs_clicked() {
