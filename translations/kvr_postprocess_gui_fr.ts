@@ -106,6 +106,276 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>Glissez un .wav ou un .flac sur la fenêtre pour le charger</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>Enregistrement en direct</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>Spectrogramme</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>Afficher ou masquer le spectrogramme (fréquence logarithmique, 40 Hz – Nyquist)</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>Plateforme de référence :</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>Entrée :</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>Sortie :</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>Haut-parleur AEC :</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>Identique à la sortie</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>Glissez un fichier .wav ou .flac ici
+ou cliquez sur Charger un enregistrement</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>&amp;Languages</source>
+        <translation>&amp;Langues</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Outils</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Debug</source>
+        <translation>&amp;Débogage</translation>
+    </message>
+    <message>
+        <source>Load &amp;Sample Recording</source>
+        <translation>Charger un enregistrement d’&amp;exemple</translation>
+    </message>
+    <message>
+        <source>&amp;User Manuals</source>
+        <translation>&amp;Manuels d’utilisation</translation>
+    </message>
+    <message>
+        <source>&amp;Load Recording…</source>
+        <translation>&amp;Charger un enregistrement…</translation>
+    </message>
+    <message>
+        <source>Load one or more .wav or .flac files.</source>
+        <translation>Charger un ou plusieurs fichiers .wav ou .flac.</translation>
+    </message>
+    <message>
+        <source>Load &amp;Plugin…</source>
+        <translation>Charger un &amp;plugin…</translation>
+    </message>
+    <message>
+        <source>Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive holding one.</source>
+        <translation>Charger un ou plusieurs Vantrel Kits en plugin depuis des fichiers .kvp / .kvp2, ou depuis une archive .zip / .tar.bz2 qui en contient un.</translation>
+    </message>
+    <message>
+        <source>Open Plugins &amp;Folder</source>
+        <translation>Ouvrir le &amp;dossier des plugins</translation>
+    </message>
+    <message>
+        <source>Open the folder the app loads .kvp plugins from in the file explorer.</source>
+        <translation>Ouvrir dans l’explorateur de fichiers le dossier d’où l’application charge les plugins .kvp.</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer &amp;Calibration…</source>
+        <translation>Charger un &amp;étalonnage Generalized Beamformer…</translation>
+    </message>
+    <message>
+        <source>Load .ziz calibrations for this session; those in the calibrations folder load at every start.</source>
+        <translation>Charger des étalonnages .ziz pour cette session ; ceux du dossier des étalonnages se chargent à chaque démarrage.</translation>
+    </message>
+    <message>
+        <source>Open &amp;Generalized Beamformer Folder</source>
+        <translation>Ouvrir le dossier &amp;Generalized Beamformer</translation>
+    </message>
+    <message>
+        <source>Open the folder of your Generalized Beamformer calibrations, which load at every start, in the file explorer.</source>
+        <translation>Ouvrir dans l’explorateur de fichiers le dossier de vos étalonnages Generalized Beamformer, chargés à chaque démarrage.</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Quit the application.</source>
+        <translation>Quitter l’application.</translation>
+    </message>
+    <message>
+        <source>Automatic &amp;Normalization</source>
+        <translation>&amp;Normalisation automatique</translation>
+    </message>
+    <message>
+        <source>Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks display at their raw output amplitude. Exported .wav files always carry the raw output either way.</source>
+        <translation>Normaliser la crête de chaque piste traitée à l’affichage pour que sa forme d’onde remplisse la plage ±1. Désactivée, les pistes s’affichent à l’amplitude brute de leur sortie. Les fichiers .wav exportés contiennent toujours la sortie brute.</translation>
+    </message>
+    <message>
+        <source>&amp;Apply DoA to Recording…</source>
+        <translation>&amp;Appliquer la DoA à un enregistrement…</translation>
+    </message>
+    <message>
+        <source>Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; writes the tracked directions as &lt;name&gt;_doa.txt and the video with the dot drawn on it as &lt;name&gt;_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file &lt;name&gt;.txt beside it, also scores the result and writes &lt;name&gt;_score.png.</source>
+        <translation>Suivre la direction d’arrivée (DoA) sur un enregistrement déjà sur le disque. Choisissez le .wav ou le .avi ; écrit les directions suivies dans &lt;name&gt;_doa.txt et la vidéo avec le point dessiné dans &lt;name&gt;_doa.avi. Un enregistrement Pellavine n’a pas de vidéo : choisissez son .wav pour les seules directions. Avec un fichier d’étiquettes Audacity &lt;name&gt;.txt à côté, note aussi le résultat et écrit &lt;name&gt;_score.png.</translation>
+    </message>
+    <message>
+        <source>Generate Generalized Beamformer &amp;Calibration…</source>
+        <translation>Générer un &amp;étalonnage Generalized Beamformer…</translation>
+    </message>
+    <message>
+        <source>Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the Generalized Beamformer lists.</source>
+        <translation>Mesurer un appareil à partir de l’une de ses prises 3QUEST et enregistrer l’étalonnage dans un fichier .ziz, que le Generalized Beamformer propose.</translation>
+    </message>
+    <message>
+        <source>Open the {name} user manual (PDF).</source>
+        <translation>Ouvrir le manuel d’utilisation de {name} (PDF).</translation>
+    </message>
+    <message>
+        <source>&amp;Check for Update…</source>
+        <translation>&amp;Rechercher une mise à jour…</translation>
+    </message>
+    <message>
+        <source>Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.</source>
+        <translation>Demander au serveur de téléchargement Kelvarinth si une version plus récente de Vantrel Interface est disponible.</translation>
+    </message>
+    <message>
+        <source>Change&amp;log…</source>
+        <translation>&amp;Journal des modifications…</translation>
+    </message>
+    <message>
+        <source>Show the per-version history of changes to the Vantrel Interface.</source>
+        <translation>Afficher l’historique des modifications de Vantrel Interface, version par version.</translation>
+    </message>
+    <message>
+        <source>&amp;Third-Party Licenses…</source>
+        <translation>Licences &amp;tierces…</translation>
+    </message>
+    <message>
+        <source>Show the open-source notices and license texts of the third-party components bundled with this application.</source>
+        <translation>Afficher les mentions open source et les textes de licence des composants tiers fournis avec cette application.</translation>
+    </message>
+    <message>
+        <source>&amp;View Logs</source>
+        <translation>&amp;Voir les journaux</translation>
+    </message>
+    <message>
+        <source>Open the current session&apos;s diagnostic log (application.log) in the default text editor.</source>
+        <translation>Ouvrir le journal de diagnostic de la session en cours (application.log) dans l’éditeur de texte par défaut.</translation>
+    </message>
+    <message>
+        <source>&amp;Reload Plugins</source>
+        <translation>&amp;Recharger les plugins</translation>
+    </message>
+    <message>
+        <source>Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a recompile takes effect without restarting (development channel only).</source>
+        <translation>Recharger depuis le disque chaque plugin chargé (intégré et .kvp) et invalider tous les résultats en cache, pour qu’une recompilation prenne effet sans redémarrer (canal de développement uniquement).</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Cache…</source>
+        <translation>&amp;Vider le cache…</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models; they download again when next needed (development channel only).</source>
+        <translation>Supprimer les enregistrements d’exemple et les modèles de reconnaissance vocale téléchargés ; ils seront de nouveau téléchargés au besoin (canal de développement uniquement).</translation>
+    </message>
+    <message>
+        <source>Open &amp;Benchmark Results</source>
+        <translation>Ouvrir les résultats de &amp;benchmark</translation>
+    </message>
+    <message>
+        <source>Open the benchmark results behind each track&apos;s MCPS and memory, in the application that opens CSV files (development channel only).</source>
+        <translation>Ouvrir les résultats de benchmark derrière les MCPS et la mémoire de chaque piste, dans l’application qui ouvre les fichiers CSV (canal de développement uniquement).</translation>
+    </message>
+    <message>
+        <source>Open Samples Folder</source>
+        <translation>Ouvrir le dossier des exemples</translation>
+    </message>
+    <message>
+        <source>Open the folder downloaded samples are cached in, in the file explorer.</source>
+        <translation>Ouvrir dans l’explorateur de fichiers le dossier où sont mis en cache les exemples téléchargés.</translation>
+    </message>
+    <message>
+        <source>View &amp;Settings File</source>
+        <translation>Voir le fichier des &amp;paramètres</translation>
+    </message>
+    <message>
+        <source>Open the user settings file (language, last export folder, ...) in the default text editor.</source>
+        <translation>Ouvrir le fichier des paramètres utilisateur (langue, dernier dossier d’export, ...) dans l’éditeur de texte par défaut.</translation>
+    </message>
+    <message>
+        <source>Update &amp;Orv Firmware…</source>
+        <translation>Mettre à jour le micrologiciel de l’&amp;Orv…</translation>
+    </message>
+    <message>
+        <source>Flash the Orv with the raw firmware the Vantrel needs (development channel only).</source>
+        <translation>Flasher l’Orv avec le micrologiciel brut dont le Vantrel a besoin (canal de développement uniquement).</translation>
+    </message>
+    <message>
+        <source>Failed to open {filename}: {error}</source>
+        <translation>Impossible d’ouvrir {filename} : {error}</translation>
+    </message>
+    <message>
+        <source>User manual not found: {name}.pdf — please reinstall the application.</source>
+        <translation>Manuel d’utilisation introuvable : {name}.pdf — veuillez réinstaller l’application.</translation>
+    </message>
+    <message>
+        <source>Software update only works in the installed build, not when running from source.</source>
+        <translation>La mise à jour du logiciel ne fonctionne que dans la version installée, pas depuis les sources.</translation>
+    </message>
+    <message>
+        <source>Software update is not available in this build: {error}</source>
+        <translation>La mise à jour du logiciel n’est pas disponible dans cette version : {error}</translation>
+    </message>
+    <message>
+        <source>Log file not found: {path}</source>
+        <translation>Fichier journal introuvable : {path}</translation>
+    </message>
+    <message>
+        <source>Failed to open log file: {error}</source>
+        <translation>Impossible d’ouvrir le fichier journal : {error}</translation>
+    </message>
+    <message>
+        <source>Settings file not found: {path}</source>
+        <translation>Fichier des paramètres introuvable : {path}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file: {error}</source>
+        <translation>Impossible d’ouvrir le fichier des paramètres : {error}</translation>
+    </message>
+    <message>
+        <source>No benchmark results found.</source>
+        <translation>Aucun résultat de benchmark trouvé.</translation>
+    </message>
+    <message>
+        <source>Could not open {path}: {error}</source>
+        <translation>Impossible d’ouvrir {path} : {error}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -635,6 +905,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>Clic gauche : lire depuis le curseur  •  Double clic : verrouiller/déverrouiller le repère de lecture  •  Clic droit / Espace : pause  •  Molette : zoom  •  Glisser : déplacer</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>Glissez un fichier .wav ou .flac ici
+ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 </TS>

@@ -106,6 +106,276 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>लोड करने के लिए .wav या .flac को विंडो पर खींचें</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>लाइव रिकॉर्डिंग</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>स्पेक्ट्रोग्राम</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>स्पेक्ट्रोग्राम दृश्य चालू/बंद करें (लॉग आवृत्ति, 40 Hz – नाइक्विस्ट)</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>बेंचमार्क प्लेटफ़ॉर्म:</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>इनपुट:</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>आउटपुट:</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC स्पीकर:</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>आउटपुट के समान</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav या .flac फ़ाइल यहाँ खींचें
+या रिकॉर्डिंग लोड करें पर क्लिक करें</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;फ़ाइल</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;विकल्प</translation>
+    </message>
+    <message>
+        <source>&amp;Languages</source>
+        <translation>&amp;भाषाएँ</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;टूल</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;सहायता</translation>
+    </message>
+    <message>
+        <source>&amp;Debug</source>
+        <translation>&amp;डीबग</translation>
+    </message>
+    <message>
+        <source>Load &amp;Sample Recording</source>
+        <translation>&amp;नमूना रिकॉर्डिंग लोड करें</translation>
+    </message>
+    <message>
+        <source>&amp;User Manuals</source>
+        <translation>&amp;उपयोगकर्ता पुस्तिकाएँ</translation>
+    </message>
+    <message>
+        <source>&amp;Load Recording…</source>
+        <translation>&amp;रिकॉर्डिंग लोड करें…</translation>
+    </message>
+    <message>
+        <source>Load one or more .wav or .flac files.</source>
+        <translation>एक या अधिक .wav या .flac फ़ाइलें लोड करें।</translation>
+    </message>
+    <message>
+        <source>Load &amp;Plugin…</source>
+        <translation>&amp;प्लगइन लोड करें…</translation>
+    </message>
+    <message>
+        <source>Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive holding one.</source>
+        <translation>.kvp / .kvp2 प्लगइन फ़ाइलों से, या किसी एक को रखने वाले .zip / .tar.bz2 आर्काइव से, एक या अधिक प्लगइन Vantrel Kits लोड करें।</translation>
+    </message>
+    <message>
+        <source>Open Plugins &amp;Folder</source>
+        <translation>प्लगइन &amp;फ़ोल्डर खोलें</translation>
+    </message>
+    <message>
+        <source>Open the folder the app loads .kvp plugins from in the file explorer.</source>
+        <translation>वह फ़ोल्डर फ़ाइल एक्सप्लोरर में खोलें जिससे ऐप .kvp प्लगइन लोड करता है।</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer &amp;Calibration…</source>
+        <translation>Generalized Beamformer &amp;कैलिब्रेशन लोड करें…</translation>
+    </message>
+    <message>
+        <source>Load .ziz calibrations for this session; those in the calibrations folder load at every start.</source>
+        <translation>इस सत्र के लिए .ziz कैलिब्रेशन लोड करें; कैलिब्रेशन फ़ोल्डर वाले हर शुरुआत पर लोड होते हैं।</translation>
+    </message>
+    <message>
+        <source>Open &amp;Generalized Beamformer Folder</source>
+        <translation>&amp;Generalized Beamformer फ़ोल्डर खोलें</translation>
+    </message>
+    <message>
+        <source>Open the folder of your Generalized Beamformer calibrations, which load at every start, in the file explorer.</source>
+        <translation>अपने Generalized Beamformer कैलिब्रेशन का फ़ोल्डर, जो हर शुरुआत पर लोड होते हैं, फ़ाइल एक्सप्लोरर में खोलें।</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;बाहर निकलें</translation>
+    </message>
+    <message>
+        <source>Quit the application.</source>
+        <translation>एप्लिकेशन बंद करें।</translation>
+    </message>
+    <message>
+        <source>Automatic &amp;Normalization</source>
+        <translation>स्वचालित &amp;नॉर्मलाइज़ेशन</translation>
+    </message>
+    <message>
+        <source>Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks display at their raw output amplitude. Exported .wav files always carry the raw output either way.</source>
+        <translation>प्रदर्शन के लिए हर संसाधित ट्रैक को पीक-नॉर्मलाइज़ करें ताकि उसका वेवफ़ॉर्म ±1 सीमा भर दे। बंद होने पर ट्रैक अपने मूल आउटपुट आयाम पर दिखते हैं। निर्यात की गई .wav फ़ाइलों में हर हाल में मूल आउटपुट होता है।</translation>
+    </message>
+    <message>
+        <source>&amp;Apply DoA to Recording…</source>
+        <translation>रिकॉर्डिंग पर DoA &amp;लागू करें…</translation>
+    </message>
+    <message>
+        <source>Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; writes the tracked directions as &lt;name&gt;_doa.txt and the video with the dot drawn on it as &lt;name&gt;_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file &lt;name&gt;.txt beside it, also scores the result and writes &lt;name&gt;_score.png.</source>
+        <translation>डिस्क पर पहले से मौजूद रिकॉर्डिंग पर आगमन-दिशा (DoA) ट्रैकिंग चलाएँ। .wav या .avi चुनें; ट्रैक की गई दिशाएँ &lt;name&gt;_doa.txt में और बिंदु बने वीडियो को &lt;name&gt;_doa.avi में लिखता है। Pellavine रिकॉर्डिंग में वीडियो नहीं होता: केवल दिशाओं के लिए उसकी .wav चुनें। पास में Audacity लेबल फ़ाइल &lt;name&gt;.txt हो तो परिणाम का स्कोर भी बनाकर &lt;name&gt;_score.png लिखता है।</translation>
+    </message>
+    <message>
+        <source>Generate Generalized Beamformer &amp;Calibration…</source>
+        <translation>Generalized Beamformer &amp;कैलिब्रेशन बनाएँ…</translation>
+    </message>
+    <message>
+        <source>Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the Generalized Beamformer lists.</source>
+        <translation>किसी डिवाइस को उसके एक 3QUEST टेक से मापें और कैलिब्रेशन को .ziz फ़ाइल के रूप में सहेजें, जिसे Generalized Beamformer सूचीबद्ध करता है।</translation>
+    </message>
+    <message>
+        <source>Open the {name} user manual (PDF).</source>
+        <translation>{name} उपयोगकर्ता पुस्तिका (PDF) खोलें।</translation>
+    </message>
+    <message>
+        <source>&amp;Check for Update…</source>
+        <translation>&amp;अपडेट जाँचें…</translation>
+    </message>
+    <message>
+        <source>Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.</source>
+        <translation>Kelvarinth डाउनलोड सर्वर से पूछें कि Vantrel Interface का नया संस्करण उपलब्ध है या नहीं।</translation>
+    </message>
+    <message>
+        <source>Change&amp;log…</source>
+        <translation>&amp;बदलाव सूची…</translation>
+    </message>
+    <message>
+        <source>Show the per-version history of changes to the Vantrel Interface.</source>
+        <translation>Vantrel Interface में हुए बदलावों का संस्करण-वार इतिहास दिखाएँ।</translation>
+    </message>
+    <message>
+        <source>&amp;Third-Party Licenses…</source>
+        <translation>&amp;तृतीय-पक्ष लाइसेंस…</translation>
+    </message>
+    <message>
+        <source>Show the open-source notices and license texts of the third-party components bundled with this application.</source>
+        <translation>इस एप्लिकेशन के साथ दिए गए तृतीय-पक्ष घटकों की ओपन-सोर्स सूचनाएँ और लाइसेंस पाठ दिखाएँ।</translation>
+    </message>
+    <message>
+        <source>&amp;View Logs</source>
+        <translation>&amp;लॉग देखें</translation>
+    </message>
+    <message>
+        <source>Open the current session&apos;s diagnostic log (application.log) in the default text editor.</source>
+        <translation>वर्तमान सत्र का निदान लॉग (application.log) डिफ़ॉल्ट टेक्स्ट एडिटर में खोलें।</translation>
+    </message>
+    <message>
+        <source>&amp;Reload Plugins</source>
+        <translation>प्लगइन &amp;फिर से लोड करें</translation>
+    </message>
+    <message>
+        <source>Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a recompile takes effect without restarting (development channel only).</source>
+        <translation>हर लोड किया गया प्लगइन (अंतर्निहित और .kvp) डिस्क से फिर लोड करें और हर कैश्ड परिणाम अमान्य करें, ताकि दोबारा कंपाइल बिना रीस्टार्ट के लागू हो (केवल डेवलपमेंट चैनल)।</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Cache…</source>
+        <translation>&amp;कैश साफ़ करें…</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models; they download again when next needed (development channel only).</source>
+        <translation>डाउनलोड की गई नमूना रिकॉर्डिंग और स्पीच-टू-टेक्स्ट मॉडल हटाएँ; अगली बार ज़रूरत पड़ने पर वे फिर डाउनलोड होंगे (केवल डेवलपमेंट चैनल)।</translation>
+    </message>
+    <message>
+        <source>Open &amp;Benchmark Results</source>
+        <translation>&amp;बेंचमार्क परिणाम खोलें</translation>
+    </message>
+    <message>
+        <source>Open the benchmark results behind each track&apos;s MCPS and memory, in the application that opens CSV files (development channel only).</source>
+        <translation>हर ट्रैक के MCPS और मेमोरी के पीछे के बेंचमार्क परिणाम उस एप्लिकेशन में खोलें जो CSV फ़ाइलें खोलता है (केवल डेवलपमेंट चैनल)।</translation>
+    </message>
+    <message>
+        <source>Open Samples Folder</source>
+        <translation>नमूना फ़ोल्डर खोलें</translation>
+    </message>
+    <message>
+        <source>Open the folder downloaded samples are cached in, in the file explorer.</source>
+        <translation>वह फ़ोल्डर फ़ाइल एक्सप्लोरर में खोलें जिसमें डाउनलोड किए गए नमूने कैश होते हैं।</translation>
+    </message>
+    <message>
+        <source>View &amp;Settings File</source>
+        <translation>&amp;सेटिंग्स फ़ाइल देखें</translation>
+    </message>
+    <message>
+        <source>Open the user settings file (language, last export folder, ...) in the default text editor.</source>
+        <translation>उपयोगकर्ता सेटिंग्स फ़ाइल (भाषा, पिछला निर्यात फ़ोल्डर, ...) डिफ़ॉल्ट टेक्स्ट एडिटर में खोलें।</translation>
+    </message>
+    <message>
+        <source>Update &amp;Orv Firmware…</source>
+        <translation>&amp;Orv फ़र्मवेयर अपडेट करें…</translation>
+    </message>
+    <message>
+        <source>Flash the Orv with the raw firmware the Vantrel needs (development channel only).</source>
+        <translation>Orv में वह raw फ़र्मवेयर फ़्लैश करें जिसकी Vantrel को ज़रूरत है (केवल डेवलपमेंट चैनल)।</translation>
+    </message>
+    <message>
+        <source>Failed to open {filename}: {error}</source>
+        <translation>{filename} नहीं खुल सका: {error}</translation>
+    </message>
+    <message>
+        <source>User manual not found: {name}.pdf — please reinstall the application.</source>
+        <translation>उपयोगकर्ता पुस्तिका नहीं मिली: {name}.pdf — कृपया एप्लिकेशन फिर से इंस्टॉल करें।</translation>
+    </message>
+    <message>
+        <source>Software update only works in the installed build, not when running from source.</source>
+        <translation>सॉफ़्टवेयर अपडेट केवल इंस्टॉल किए गए बिल्ड में काम करता है, सोर्स से चलाने पर नहीं।</translation>
+    </message>
+    <message>
+        <source>Software update is not available in this build: {error}</source>
+        <translation>इस बिल्ड में सॉफ़्टवेयर अपडेट उपलब्ध नहीं है: {error}</translation>
+    </message>
+    <message>
+        <source>Log file not found: {path}</source>
+        <translation>लॉग फ़ाइल नहीं मिली: {path}</translation>
+    </message>
+    <message>
+        <source>Failed to open log file: {error}</source>
+        <translation>लॉग फ़ाइल नहीं खुल सकी: {error}</translation>
+    </message>
+    <message>
+        <source>Settings file not found: {path}</source>
+        <translation>सेटिंग्स फ़ाइल नहीं मिली: {path}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file: {error}</source>
+        <translation>सेटिंग्स फ़ाइल नहीं खुल सकी: {error}</translation>
+    </message>
+    <message>
+        <source>No benchmark results found.</source>
+        <translation>कोई बेंचमार्क परिणाम नहीं मिला।</translation>
+    </message>
+    <message>
+        <source>Could not open {path}: {error}</source>
+        <translation>{path} नहीं खुल सका: {error}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -635,6 +905,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>बायाँ क्लिक: कर्सर से चलाएँ  •  डबल क्लिक: यहाँ-से-चलाएँ मार्कर लॉक/अनलॉक करें  •  दायाँ क्लिक / Space: रोकें  •  स्क्रॉल: ज़ूम  •  खींचें: पैन</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>.wav या .flac फ़ाइल यहाँ खींचें
+या रिकॉर्डिंग लोड करें पर क्लिक करें</translation>
     </message>
 </context>
 </TS>

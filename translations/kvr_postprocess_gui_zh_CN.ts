@@ -106,6 +106,276 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>将 .wav 或 .flac 文件拖到窗口上即可加载</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>实时录音</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>频谱图</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>切换频谱图视图（对数频率，40 Hz – 奈奎斯特）</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>基准测试平台：</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>输入：</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>输出：</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC 扬声器：</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>与输出相同</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>将 .wav 或 .flac 文件拖到此处
+或点击“加载录音”</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>选项(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Languages</source>
+        <translation>语言(&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>工具(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Debug</source>
+        <translation>调试(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Load &amp;Sample Recording</source>
+        <translation>加载示例录音(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;User Manuals</source>
+        <translation>用户手册(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Load Recording…</source>
+        <translation>加载录音(&amp;L)…</translation>
+    </message>
+    <message>
+        <source>Load one or more .wav or .flac files.</source>
+        <translation>加载一个或多个 .wav 或 .flac 文件。</translation>
+    </message>
+    <message>
+        <source>Load &amp;Plugin…</source>
+        <translation>加载插件(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive holding one.</source>
+        <translation>从 .kvp / .kvp2 插件文件，或包含插件的 .zip / .tar.bz2 压缩包加载一个或多个插件 Vantrel Kit。</translation>
+    </message>
+    <message>
+        <source>Open Plugins &amp;Folder</source>
+        <translation>打开插件文件夹(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Open the folder the app loads .kvp plugins from in the file explorer.</source>
+        <translation>在文件管理器中打开应用加载 .kvp 插件的文件夹。</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer &amp;Calibration…</source>
+        <translation>加载 Generalized Beamformer 校准(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Load .ziz calibrations for this session; those in the calibrations folder load at every start.</source>
+        <translation>为本次会话加载 .ziz 校准；校准文件夹中的校准在每次启动时加载。</translation>
+    </message>
+    <message>
+        <source>Open &amp;Generalized Beamformer Folder</source>
+        <translation>打开 Generalized Beamformer 文件夹(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Open the folder of your Generalized Beamformer calibrations, which load at every start, in the file explorer.</source>
+        <translation>在文件管理器中打开您的 Generalized Beamformer 校准文件夹，其中的校准在每次启动时加载。</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Quit the application.</source>
+        <translation>退出应用程序。</translation>
+    </message>
+    <message>
+        <source>Automatic &amp;Normalization</source>
+        <translation>自动归一化(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks display at their raw output amplitude. Exported .wav files always carry the raw output either way.</source>
+        <translation>对每条处理后的音轨按峰值归一化显示，使其波形填满 ±1 范围。关闭时，音轨按原始输出幅度显示。无论如何，导出的 .wav 文件始终为原始输出。</translation>
+    </message>
+    <message>
+        <source>&amp;Apply DoA to Recording…</source>
+        <translation>对录音应用 DoA(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; writes the tracked directions as &lt;name&gt;_doa.txt and the video with the dot drawn on it as &lt;name&gt;_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file &lt;name&gt;.txt beside it, also scores the result and writes &lt;name&gt;_score.png.</source>
+        <translation>对磁盘上已有的录音运行到达方向 (DoA) 跟踪。选择 .wav 或 .avi；将跟踪到的方向写入 &lt;name&gt;_doa.txt，并将绘有圆点的视频写入 &lt;name&gt;_doa.avi。Pellavine 录音没有视频：仅为方向选择其 .wav。若旁边有 Audacity 标签文件 &lt;name&gt;.txt，还会为结果评分并写入 &lt;name&gt;_score.png。</translation>
+    </message>
+    <message>
+        <source>Generate Generalized Beamformer &amp;Calibration…</source>
+        <translation>生成 Generalized Beamformer 校准(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the Generalized Beamformer lists.</source>
+        <translation>根据设备的一段 3QUEST 录音测量该设备，并将校准保存为 .ziz 文件，Generalized Beamformer 会列出它。</translation>
+    </message>
+    <message>
+        <source>Open the {name} user manual (PDF).</source>
+        <translation>打开 {name} 用户手册 (PDF)。</translation>
+    </message>
+    <message>
+        <source>&amp;Check for Update…</source>
+        <translation>检查更新(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.</source>
+        <translation>向 Kelvarinth 下载服务器询问是否有更新版本的 Vantrel Interface。</translation>
+    </message>
+    <message>
+        <source>Change&amp;log…</source>
+        <translation>更新日志(&amp;L)…</translation>
+    </message>
+    <message>
+        <source>Show the per-version history of changes to the Vantrel Interface.</source>
+        <translation>显示 Vantrel Interface 各版本的更改历史。</translation>
+    </message>
+    <message>
+        <source>&amp;Third-Party Licenses…</source>
+        <translation>第三方许可证(&amp;T)…</translation>
+    </message>
+    <message>
+        <source>Show the open-source notices and license texts of the third-party components bundled with this application.</source>
+        <translation>显示本应用程序附带的第三方组件的开源声明和许可证文本。</translation>
+    </message>
+    <message>
+        <source>&amp;View Logs</source>
+        <translation>查看日志(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Open the current session&apos;s diagnostic log (application.log) in the default text editor.</source>
+        <translation>在默认文本编辑器中打开当前会话的诊断日志 (application.log)。</translation>
+    </message>
+    <message>
+        <source>&amp;Reload Plugins</source>
+        <translation>重新加载插件(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a recompile takes effect without restarting (development channel only).</source>
+        <translation>从磁盘重新加载所有已加载的插件（内置和 .kvp）并使所有缓存结果失效，使重新编译无需重启即可生效（仅限开发通道）。</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Cache…</source>
+        <translation>清除缓存(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models; they download again when next needed (development channel only).</source>
+        <translation>删除已下载的示例录音和语音转文字模型；下次需要时会重新下载（仅限开发通道）。</translation>
+    </message>
+    <message>
+        <source>Open &amp;Benchmark Results</source>
+        <translation>打开基准测试结果(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Open the benchmark results behind each track&apos;s MCPS and memory, in the application that opens CSV files (development channel only).</source>
+        <translation>在打开 CSV 文件的应用程序中打开每条音轨 MCPS 和内存所依据的基准测试结果（仅限开发通道）。</translation>
+    </message>
+    <message>
+        <source>Open Samples Folder</source>
+        <translation>打开示例文件夹</translation>
+    </message>
+    <message>
+        <source>Open the folder downloaded samples are cached in, in the file explorer.</source>
+        <translation>在文件管理器中打开缓存已下载示例的文件夹。</translation>
+    </message>
+    <message>
+        <source>View &amp;Settings File</source>
+        <translation>查看设置文件(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Open the user settings file (language, last export folder, ...) in the default text editor.</source>
+        <translation>在默认文本编辑器中打开用户设置文件（语言、上次导出文件夹等）。</translation>
+    </message>
+    <message>
+        <source>Update &amp;Orv Firmware…</source>
+        <translation>更新 Orv 固件(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Flash the Orv with the raw firmware the Vantrel needs (development channel only).</source>
+        <translation>为 Orv 刷入 Vantrel 所需的原始固件（仅限开发通道）。</translation>
+    </message>
+    <message>
+        <source>Failed to open {filename}: {error}</source>
+        <translation>无法打开 {filename}：{error}</translation>
+    </message>
+    <message>
+        <source>User manual not found: {name}.pdf — please reinstall the application.</source>
+        <translation>未找到用户手册：{name}.pdf — 请重新安装应用程序。</translation>
+    </message>
+    <message>
+        <source>Software update only works in the installed build, not when running from source.</source>
+        <translation>软件更新仅适用于安装版本，从源代码运行时不可用。</translation>
+    </message>
+    <message>
+        <source>Software update is not available in this build: {error}</source>
+        <translation>此版本不提供软件更新：{error}</translation>
+    </message>
+    <message>
+        <source>Log file not found: {path}</source>
+        <translation>未找到日志文件：{path}</translation>
+    </message>
+    <message>
+        <source>Failed to open log file: {error}</source>
+        <translation>无法打开日志文件：{error}</translation>
+    </message>
+    <message>
+        <source>Settings file not found: {path}</source>
+        <translation>未找到设置文件：{path}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file: {error}</source>
+        <translation>无法打开设置文件：{error}</translation>
+    </message>
+    <message>
+        <source>No benchmark results found.</source>
+        <translation>未找到基准测试结果。</translation>
+    </message>
+    <message>
+        <source>Could not open {path}: {error}</source>
+        <translation>无法打开 {path}：{error}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -635,6 +905,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左键单击：从光标处播放  •  双击：锁定/解锁“从此处播放”标记  •  右键单击 / 空格：暂停  •  滚轮：缩放  •  拖动：平移</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>将 .wav 或 .flac 文件拖到此处
+或点击“加载录音”</translation>
     </message>
 </context>
 </TS>

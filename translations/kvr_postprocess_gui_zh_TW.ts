@@ -106,6 +106,276 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Drag .wav or .flac onto the window to load</source>
+        <translation>將 .wav 或 .flac 檔案拖到視窗上即可載入</translation>
+    </message>
+    <message>
+        <source>Live Recording</source>
+        <translation>即時錄音</translation>
+    </message>
+    <message>
+        <source>Spectrogram</source>
+        <translation>頻譜圖</translation>
+    </message>
+    <message>
+        <source>Toggle spectrogram view (log frequency, 40 Hz – Nyquist)</source>
+        <translation>切換頻譜圖檢視（對數頻率，40 Hz – 奈奎斯特）</translation>
+    </message>
+    <message>
+        <source>Benchmark Platform:</source>
+        <translation>基準測試平台：</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>輸入：</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>輸出：</translation>
+    </message>
+    <message>
+        <source>AEC Speaker:</source>
+        <translation>AEC 揚聲器：</translation>
+    </message>
+    <message>
+        <source>Same as Output</source>
+        <translation>與輸出相同</translation>
+    </message>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>將 .wav 或 .flac 檔案拖到此處
+或按一下「載入錄音」</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>檔案(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>選項(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Languages</source>
+        <translation>語言(&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>工具(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>說明(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Debug</source>
+        <translation>偵錯(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Load &amp;Sample Recording</source>
+        <translation>載入範例錄音(&amp;S)</translation>
+    </message>
+    <message>
+        <source>&amp;User Manuals</source>
+        <translation>使用者手冊(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Load Recording…</source>
+        <translation>載入錄音(&amp;L)…</translation>
+    </message>
+    <message>
+        <source>Load one or more .wav or .flac files.</source>
+        <translation>載入一個或多個 .wav 或 .flac 檔案。</translation>
+    </message>
+    <message>
+        <source>Load &amp;Plugin…</source>
+        <translation>載入外掛程式(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive holding one.</source>
+        <translation>從 .kvp / .kvp2 外掛程式檔案，或包含外掛程式的 .zip / .tar.bz2 壓縮檔載入一個或多個外掛程式 Vantrel Kit。</translation>
+    </message>
+    <message>
+        <source>Open Plugins &amp;Folder</source>
+        <translation>開啟外掛程式資料夾(&amp;F)</translation>
+    </message>
+    <message>
+        <source>Open the folder the app loads .kvp plugins from in the file explorer.</source>
+        <translation>在檔案總管中開啟應用程式載入 .kvp 外掛程式的資料夾。</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer &amp;Calibration…</source>
+        <translation>載入 Generalized Beamformer 校準(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Load .ziz calibrations for this session; those in the calibrations folder load at every start.</source>
+        <translation>為本次工作階段載入 .ziz 校準；校準資料夾中的校準會在每次啟動時載入。</translation>
+    </message>
+    <message>
+        <source>Open &amp;Generalized Beamformer Folder</source>
+        <translation>開啟 Generalized Beamformer 資料夾(&amp;G)</translation>
+    </message>
+    <message>
+        <source>Open the folder of your Generalized Beamformer calibrations, which load at every start, in the file explorer.</source>
+        <translation>在檔案總管中開啟您的 Generalized Beamformer 校準資料夾，其中的校準會在每次啟動時載入。</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>結束(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Quit the application.</source>
+        <translation>結束應用程式。</translation>
+    </message>
+    <message>
+        <source>Automatic &amp;Normalization</source>
+        <translation>自動正規化(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks display at their raw output amplitude. Exported .wav files always carry the raw output either way.</source>
+        <translation>對每條處理後的音軌按峰值正規化顯示，使其波形填滿 ±1 範圍。關閉時，音軌以原始輸出振幅顯示。無論如何，匯出的 .wav 檔案一律為原始輸出。</translation>
+    </message>
+    <message>
+        <source>&amp;Apply DoA to Recording…</source>
+        <translation>對錄音套用 DoA(&amp;A)…</translation>
+    </message>
+    <message>
+        <source>Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; writes the tracked directions as &lt;name&gt;_doa.txt and the video with the dot drawn on it as &lt;name&gt;_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file &lt;name&gt;.txt beside it, also scores the result and writes &lt;name&gt;_score.png.</source>
+        <translation>對磁碟上已有的錄音執行到達方向 (DoA) 追蹤。選擇 .wav 或 .avi；將追蹤到的方向寫入 &lt;name&gt;_doa.txt，並將畫上圓點的影片寫入 &lt;name&gt;_doa.avi。Pellavine 錄音沒有影片：只需方向時請選擇其 .wav。若旁邊有 Audacity 標籤檔 &lt;name&gt;.txt，也會為結果評分並寫入 &lt;name&gt;_score.png。</translation>
+    </message>
+    <message>
+        <source>Generate Generalized Beamformer &amp;Calibration…</source>
+        <translation>產生 Generalized Beamformer 校準(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the Generalized Beamformer lists.</source>
+        <translation>根據裝置的一段 3QUEST 錄音量測該裝置，並將校準儲存為 .ziz 檔案，Generalized Beamformer 會列出它。</translation>
+    </message>
+    <message>
+        <source>Open the {name} user manual (PDF).</source>
+        <translation>開啟 {name} 使用者手冊 (PDF)。</translation>
+    </message>
+    <message>
+        <source>&amp;Check for Update…</source>
+        <translation>檢查更新(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.</source>
+        <translation>向 Kelvarinth 下載伺服器詢問是否有較新版本的 Vantrel Interface。</translation>
+    </message>
+    <message>
+        <source>Change&amp;log…</source>
+        <translation>變更記錄(&amp;L)…</translation>
+    </message>
+    <message>
+        <source>Show the per-version history of changes to the Vantrel Interface.</source>
+        <translation>顯示 Vantrel Interface 各版本的變更歷史。</translation>
+    </message>
+    <message>
+        <source>&amp;Third-Party Licenses…</source>
+        <translation>第三方授權(&amp;T)…</translation>
+    </message>
+    <message>
+        <source>Show the open-source notices and license texts of the third-party components bundled with this application.</source>
+        <translation>顯示本應用程式隨附之第三方元件的開放原始碼聲明與授權文字。</translation>
+    </message>
+    <message>
+        <source>&amp;View Logs</source>
+        <translation>檢視記錄(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Open the current session&apos;s diagnostic log (application.log) in the default text editor.</source>
+        <translation>在預設文字編輯器中開啟目前工作階段的診斷記錄 (application.log)。</translation>
+    </message>
+    <message>
+        <source>&amp;Reload Plugins</source>
+        <translation>重新載入外掛程式(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a recompile takes effect without restarting (development channel only).</source>
+        <translation>從磁碟重新載入所有已載入的外掛程式（內建及 .kvp）並使所有快取結果失效，讓重新編譯不需重新啟動即可生效（僅限開發通道）。</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Cache…</source>
+        <translation>清除快取(&amp;C)…</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models; they download again when next needed (development channel only).</source>
+        <translation>刪除已下載的範例錄音與語音轉文字模型；下次需要時會重新下載（僅限開發通道）。</translation>
+    </message>
+    <message>
+        <source>Open &amp;Benchmark Results</source>
+        <translation>開啟基準測試結果(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Open the benchmark results behind each track&apos;s MCPS and memory, in the application that opens CSV files (development channel only).</source>
+        <translation>在開啟 CSV 檔案的應用程式中開啟每條音軌 MCPS 與記憶體所依據的基準測試結果（僅限開發通道）。</translation>
+    </message>
+    <message>
+        <source>Open Samples Folder</source>
+        <translation>開啟範例資料夾</translation>
+    </message>
+    <message>
+        <source>Open the folder downloaded samples are cached in, in the file explorer.</source>
+        <translation>在檔案總管中開啟快取已下載範例的資料夾。</translation>
+    </message>
+    <message>
+        <source>View &amp;Settings File</source>
+        <translation>檢視設定檔(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Open the user settings file (language, last export folder, ...) in the default text editor.</source>
+        <translation>在預設文字編輯器中開啟使用者設定檔（語言、上次匯出資料夾等）。</translation>
+    </message>
+    <message>
+        <source>Update &amp;Orv Firmware…</source>
+        <translation>更新 Orv 韌體(&amp;O)…</translation>
+    </message>
+    <message>
+        <source>Flash the Orv with the raw firmware the Vantrel needs (development channel only).</source>
+        <translation>為 Orv 燒錄 Vantrel 所需的原始韌體（僅限開發通道）。</translation>
+    </message>
+    <message>
+        <source>Failed to open {filename}: {error}</source>
+        <translation>無法開啟 {filename}：{error}</translation>
+    </message>
+    <message>
+        <source>User manual not found: {name}.pdf — please reinstall the application.</source>
+        <translation>找不到使用者手冊：{name}.pdf — 請重新安裝應用程式。</translation>
+    </message>
+    <message>
+        <source>Software update only works in the installed build, not when running from source.</source>
+        <translation>軟體更新僅適用於安裝版本，從原始碼執行時無法使用。</translation>
+    </message>
+    <message>
+        <source>Software update is not available in this build: {error}</source>
+        <translation>此版本不提供軟體更新：{error}</translation>
+    </message>
+    <message>
+        <source>Log file not found: {path}</source>
+        <translation>找不到記錄檔：{path}</translation>
+    </message>
+    <message>
+        <source>Failed to open log file: {error}</source>
+        <translation>無法開啟記錄檔：{error}</translation>
+    </message>
+    <message>
+        <source>Settings file not found: {path}</source>
+        <translation>找不到設定檔：{path}</translation>
+    </message>
+    <message>
+        <source>Failed to open settings file: {error}</source>
+        <translation>無法開啟設定檔：{error}</translation>
+    </message>
+    <message>
+        <source>No benchmark results found.</source>
+        <translation>找不到基準測試結果。</translation>
+    </message>
+    <message>
+        <source>Could not open {path}: {error}</source>
+        <translation>無法開啟 {path}：{error}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
@@ -635,6 +905,15 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>
         <translation>左鍵按一下：從游標處播放  •  按兩下：鎖定/解鎖「從此處播放」標記  •  右鍵按一下 / 空白鍵：暫停  •  滾輪：縮放  •  拖曳：平移</translation>
+    </message>
+</context>
+<context>
+    <name>_EmptyHintWidget</name>
+    <message>
+        <source>Drag a .wav or .flac file here
+or click Load Recording</source>
+        <translation>將 .wav 或 .flac 檔案拖到此處
+或按一下「載入錄音」</translation>
     </message>
 </context>
 </TS>

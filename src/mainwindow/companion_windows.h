@@ -24,6 +24,8 @@ public:
     virtual void _sync_all_live_doa_windows();
     // Closes the DoA windows, then the Transcription windows (the window's close).
     virtual void close_all();
+    // Tools > Apply DoA to Recording.
+    virtual void _on_apply_doa_clicked();
 
     // Card path -> running DoA take writer; card path -> finished writers awaiting export (their folders).
     std::map<std::string, std::string> _doa_take_writers;

@@ -27,6 +27,14 @@ public:
     virtual void _handle_device_change();
     virtual void _refresh_aec_output_visible();
     virtual void _update_input_status_widget();
+    // The capture fall-back warning left of the Input picker and its tool tip.
+    virtual void _update_input_fallback_indicator();
+    // The pickers' currentIndexChanged slots (the row chosen).
+    virtual void _on_input_device_changed(int row);
+    virtual void _on_device_changed(int row);
+    virtual void _on_aec_device_changed(int row);
+    // Unregisters the macOS device-list listener (the window's close); nothing elsewhere; never throws.
+    virtual void _remove_coreaudio_listener();
 
     // The raw-mode offer.
     std::set<std::string> _set_raw_offer_handled;

@@ -8,6 +8,20 @@
 
 namespace kvr::gui {
 
+namespace {
+
+// Makes `Dialog` with `parent`, or what the context's replacement factory makes when it has one.
+template <class Dialog>
+std::function<std::unique_ptr<QDialog>()> dialog_maker(
+    const std::function<std::unique_ptr<QDialog>(QWidget*)>& replacement, QWidget* parent) {
+    return [replacement, parent]() -> std::unique_ptr<QDialog> {
+        if (replacement) return replacement(parent);
+        return std::make_unique<Dialog>(parent);
+    };
+}
+
+}  // namespace
+
 void run_text_dialog(const std::function<std::unique_ptr<QDialog>()>& make,
                      const std::function<void(std::exception_ptr)>& report_unhandled) {
     std::unique_ptr<QDialog> dialog;
@@ -25,11 +39,11 @@ void run_text_dialog(const std::function<std::unique_ptr<QDialog>()>& make,
 }
 
 void MainWindow::_on_changelog_clicked() {
-    run_text_dialog([this] { return std::make_unique<views::ChangelogDialog>(this); }, context_.report_unhandled);
+    run_text_dialog(dialog_maker<views::ChangelogDialog>(context_.make_changelog_dialog, this), context_.report_unhandled);
 }
 
 void MainWindow::_on_licenses_clicked() {
-    run_text_dialog([this] { return std::make_unique<views::LicensesDialog>(this); }, context_.report_unhandled);
+    run_text_dialog(dialog_maker<views::LicensesDialog>(context_.make_licenses_dialog, this), context_.report_unhandled);
 }
 
 void MainWindow::_on_update_orv_firmware_clicked() {

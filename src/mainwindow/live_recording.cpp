@@ -9,5 +9,8 @@ LiveRecording::~LiveRecording() = default;
 
 void LiveRecording::_tick_playhead() {}
 void LiveRecording::_update_add_recorder_btn_state() {}
+void LiveRecording::_on_add_recorder_clicked() {}
+void LiveRecording::_toggle_play_pause() {}
+void LiveRecording::_apply_monitor_visibility() {}
 
 }  // namespace kvr::gui

@@ -24,7 +24,14 @@ public:
 
     // The slot of the 33 ms playhead timer.
     virtual void _tick_playhead();
+    // Enables the Live Recording button and sets its status tip.
     virtual void _update_add_recorder_btn_state();
+    // The Live Recording button's slot.
+    virtual void _on_add_recorder_clicked();
+    // Space: plays or pauses.
+    virtual void _toggle_play_pause();
+    // Shows the live-monitor controls that apply to the cards.
+    virtual void _apply_monitor_visibility();
 
     std::optional<std::string> _recording_path;  // registry key of the live slot that records
     std::optional<double> _lock_time;            // seconds of the play-from-here lock line

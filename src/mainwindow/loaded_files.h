@@ -32,6 +32,11 @@ public:
     virtual void _on_load_done(const std::string& path, std::int64_t total_samples);
     virtual void _on_load_error(const std::string& path, const std::string& msg);
 
+    // File > Load Recording: the open dialog; the chosen paths go the way of a drop.
+    virtual void _on_load_clicked();
+    // The Undo key: restores the last removed file or track.
+    virtual void _undo();
+
     // Sets every record's cancel flag (the window's close).
     void cancel_all();
 
@@ -39,6 +44,9 @@ public:
     std::map<std::string, LoadedFilePtr> _files;
     // File cards in display order (owned by the card area's layout).
     std::vector<QWidget*> _file_widgets;
+    // Removals that the Undo key can restore, latest last (the entry's content belongs to the file registry).
+    struct UndoEntry {};
+    std::vector<UndoEntry> _undo_stack;
 
 protected:
     MainWindowContext& context_;

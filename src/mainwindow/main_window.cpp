@@ -1,10 +1,18 @@
 #include "mainwindow/main_window.h"
 
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
+#include <QShortcut>
+#include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,11 +28,15 @@
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
+#include "mainwindow/drop_targets.h"
+#include "mainwindow/gui_constants.h"
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/memory_log.h"
 #include "registry/kit_registry.h"
+#include "shell/i18n.h"
 #include "shell/logging_setup.h"
+#include "shell/winsparkle.h"
 
 namespace kvr::gui {
 
@@ -64,9 +76,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
 
-    // Title and geometry: 1500 x 800 centred on the primary screen's free area (the restored size), maximised.
-    setWindowTitle(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}")
-                       .replace(QStringLiteral("{version}"), QString::fromLatin1(version::VERSION)));
+    // Geometry: 1500 x 800 centred on the primary screen's free area (the restored size), maximised.
     resize(1500, 800);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -96,6 +106,9 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     vantrel_config::set_stable_only(!_is_dev_channel);
     _auto_normalize = settings ? settings->value(qstr(AUTO_NORMALIZE_KEY_), true).toBool() : true;
 
+    // The parts the widgets are wired to (plugins and samples fill the menu bar; nothing is loaded yet).
+    plugin_loading_ = make_part(parts.plugin_loading, context_);
+    benchmark_data_ = make_part(parts.benchmark_data, context_);
     _build_ui();
     device_selection_->_populate_devices();
     device_selection_->_populate_input_devices();
@@ -117,7 +130,6 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _remove_obsolete_keys({"input_device", "input_device_rate"});
     _remove_obsolete_keys({"doa_camera_index"});
 
-    plugin_loading_ = make_part(parts.plugin_loading, context_);
     plugin_loading_->_autoload_plugins();
     if (_is_dev_channel) _register_bundled_ziz();
     device_selection_->_refresh_aec_output_visible();
@@ -130,11 +142,129 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::_build_ui() {
+    PluginLoading* samples = plugin_loading_.get();
+    connect(this, &MainWindow::_sample_dl_total, this, [samples](int total) { samples->_on_sample_dl_total(total); });
+    connect(this, &MainWindow::_sample_dl_progress, this,
+            [samples](int received) { samples->_on_sample_dl_progress(received); });
+    connect(this, &MainWindow::_sample_dl_finished, this,
+            [samples](const QVariant& outcome) { samples->_on_sample_dl_finished(outcome); });
+    _build_menubar();
+    _build_card_area();
+
     auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("central"));
-    new QVBoxLayout(central);
     setCentralWidget(central);
-    statusBar();
+    setStyleSheet(qstr(TOOLBAR_QSS));
+    auto* central_layout = new QVBoxLayout(central);
+    central_layout->setContentsMargins(6, 6, 0, 6);
+
+    _fill_toolbar_host();
+    live_recording_->_apply_monitor_visibility();
+    _attach_toolbar_row();
+    central_layout->addWidget(_files_stack_host, 1);
+    _build_status_bar_and_shortcuts();
+    _retranslate_ui();
+}
+
+void MainWindow::_build_card_area() {
+    _files_host = new _ScrollContent();
+    connect(_files_host, &_ScrollContent::files_dropped, this, [this](const QStringList& paths) { _on_drop(paths); });
+    _files_layout = new QVBoxLayout(_files_host);
+    _files_layout->setContentsMargins(6, 6, 6, 6);
+    _files_layout->setSpacing(8);
+    _files_layout->setAlignment(Qt::AlignTop);
+    _files_scroll = new QScrollArea();
+    _files_scroll->setWidget(_files_host);
+    _files_scroll->setWidgetResizable(true);
+    _files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _files_scroll->setFrameShape(QFrame::NoFrame);
+
+    _empty_hint = new _EmptyHintWidget([this](const QStringList& paths) { _on_drop(paths); });
+    _files_stack_host = new QStackedWidget();
+    _files_stack_host->addWidget(_empty_hint);
+    _files_stack_host->addWidget(_files_scroll);
+    _files_stack_host->setCurrentIndex(0);
+}
+
+void MainWindow::_build_status_bar_and_shortcuts() {
+    status = statusBar();
+    right_status = new QLabel(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+    right_status->setStyleSheet(QStringLiteral("color: #555; padding: 0 8px;"));
+    status->addPermanentWidget(right_status);
+
+    _space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    _space_shortcut->setContext(Qt::ApplicationShortcut);
+    connect(_space_shortcut, &QShortcut::activated, this, [this] { _toggle_play_pause(); });
+    loaded_files_->_undo_stack.clear();
+    auto* undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::ApplicationShortcut);
+    connect(undo, &QShortcut::activated, this, [this] { _undo(); });
+    auto* view_settings = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")), this);
+    connect(view_settings, &QShortcut::activated, this, [this] { _on_view_settings_clicked(); });
+}
+
+void MainWindow::_retranslate_ui() {
+    setWindowTitle(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}")
+                       .replace(QStringLiteral("{version}"), QString::fromLatin1(version::VERSION)));
+    add_recorder_btn->setText(QCoreApplication::translate("MainWindow", "Live Recording"));
+    live_recording_->_update_add_recorder_btn_state();
+    spec_btn->setText(QCoreApplication::translate("MainWindow", "Spectrogram"));
+    spec_btn->setStatusTip(
+        QCoreApplication::translate("MainWindow", "Toggle spectrogram view (log frequency, 40 Hz – Nyquist)"));
+    if (_chipset_label) _chipset_label->setText(QCoreApplication::translate("MainWindow", "Benchmark Platform:"));
+    _input_label->setText(QCoreApplication::translate("MainWindow", "Input:"));
+    _output_label->setText(QCoreApplication::translate("MainWindow", "Output:"));
+    _aec_output_label->setText(QCoreApplication::translate("MainWindow", "AEC Speaker:"));
+    if (aec_device_combo->count() > 0)
+        aec_device_combo->setItemText(0, QCoreApplication::translate("MainWindow", "Same as Output"));
+    device_selection_->_update_input_status_widget();
+    device_selection_->_update_input_fallback_indicator();
+    if (_empty_hint && _empty_hint->_empty_label)
+        _empty_hint->_empty_label->setText(
+            QCoreApplication::translate("MainWindow", "Drag a .wav or .flac file here\nor click Load Recording"));
+    if (right_status)
+        right_status->setText(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+}
+
+void MainWindow::_on_language_changed(const std::string& lang_code) {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        i18n::set_language(*app, lang_code, context_.settings);
+    if (context_.update_set_lang)
+        context_.update_set_lang(lang_code);
+    else
+        winsparkle::set_lang(lang_code);
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (right_status)
+            right_status->setText(
+                tip.isEmpty() ? QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load")
+                              : tip);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    device_selection_->_remove_coreaudio_listener();
+    companion_windows_->close_all();
+    player->close();
+    live_monitor->close();
+    try {
+        _input_broker->close();
+    } catch (...) {
+    }
+    loaded_files_->cancel_all();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        _retranslate_menubar();
+        _retranslate_ui();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::_remove_obsolete_keys(std::initializer_list<std::string_view> keys) {

@@ -6,11 +6,15 @@
 #include <QMainWindow>
 #include <QVariant>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "mainwindow/benchmark_data.h"
 #include "mainwindow/companion_windows.h"
 #include "mainwindow/device_selection.h"
 #include "mainwindow/live_recording.h"
@@ -19,7 +23,26 @@
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/tracks.h"
 
+class QAction;
+class QActionGroup;
+class QBoxLayout;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QScrollArea;
+class QShortcut;
+class QStackedWidget;
+class QStatusBar;
 class QTimer;
+class QToolBar;
+class QVBoxLayout;
+
+namespace kvr::views {
+class CascadingComboBox;
+class _NoWheelComboBox;
+}  // namespace kvr::views
 
 namespace kvr::audio {
 class AudioPlayer;
@@ -41,7 +64,11 @@ struct MainWindowParts {
     Factory<LiveRecording> live_recording;
     Factory<CompanionWindows> companion_windows;
     Factory<PluginLoading> plugin_loading;
+    Factory<BenchmarkData> benchmark_data;
 };
+
+class _EmptyHintWidget;
+class _ScrollContent;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -62,9 +89,33 @@ public:
     LiveRecording& live_recording() { return *live_recording_; }
     CompanionWindows& companion_windows() { return *companion_windows_; }
     PluginLoading& plugin_loading() { return *plugin_loading_; }
+    BenchmarkData& benchmark_data() { return *benchmark_data_; }
 
     // Forwarders to the parts.
     void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
+    void _toggle_play_pause() { live_recording_->_toggle_play_pause(); }
+    void _undo() { loaded_files_->_undo(); }
+
+    // Texts of the window (title, toolbar, hint, status-bar hint) in the interface language; again on every
+    // language change.
+    void _retranslate_ui();
+    // Every menu title, action text and status tip in the interface language.
+    void _retranslate_menubar();
+    // Installs the language's catalogue, stores the choice and restarts the update library in that language.
+    void _on_language_changed(const std::string& lang_code);
+    // Options > Automatic Normalization: stores the option and re-shows every track pane (a pure rescale).
+    void _on_auto_normalize_toggled(bool on);
+    // The one hand-off to the desktop's default handler; true when the desktop took the path. Catches nothing.
+    bool _reveal_in_os(const QString& path);
+    // Opens a located manual, or the manual `name` looked up now; failures go to the status bar.
+    void _open_manual_path(const std::filesystem::path& path);
+    void _open_manual(const std::string& name);
+    // Help and Debug actions; each reports its own problems in the status bar.
+    void _on_check_update_clicked();
+    void _on_view_logs_clicked();
+    void _on_open_benchmark_clicked();
+    // Debug > View Settings File and "Ctrl+Shift+S": flushes the settings and opens their file.
+    void _on_view_settings_clicked();
 
     // The Help menu's Changelog and Third-Party Licenses and the Debug menu's Update Orv Firmware: each runs a
     // new modal dialog with the window as parent (help_actions.cpp; the menu bar connects them).
@@ -94,6 +145,64 @@ public:
     QTimer* _device_change_timer = nullptr;  // 500 ms single shot: hot-plug debounce (started by hot-plug)
     QTimer* _mem_log_timer = nullptr;       // 60 s: the memory line
 
+    // Widgets made once by `_build_ui`, owned by the window through their Qt parents. `chipset_combo` and
+    // `_chipset_label` are null when no benchmark platform is known.
+    _ScrollContent* _files_host = nullptr;    // the card area's content; cards go into `_files_layout`
+    QVBoxLayout* _files_layout = nullptr;
+    QScrollArea* _files_scroll = nullptr;
+    _EmptyHintWidget* _empty_hint = nullptr;  // page 0 of `_files_stack_host`, shown while no card exists
+    QStackedWidget* _files_stack_host = nullptr;
+    QWidget* _toolbar_host = nullptr;         // the toolbar row's controls, mounted in `_toolbar_row`
+    QToolBar* _toolbar_row = nullptr;
+    QPushButton* add_recorder_btn = nullptr;
+    QPushButton* spec_btn = nullptr;          // checkable: spectrogram view
+    QLabel* _chipset_label = nullptr;
+    views::_NoWheelComboBox* chipset_combo = nullptr;  // rows: friendly label, data: platform id
+    QLabel* _input_label = nullptr;
+    QLabel* input_status_label = nullptr;
+    QLabel* _input_fallback_label = nullptr;
+    views::CascadingComboBox* input_device_combo = nullptr;
+    QLabel* _output_label = nullptr;
+    QComboBox* device_combo = nullptr;
+    QLabel* device_warn = nullptr;
+    QLabel* _aec_output_label = nullptr;
+    QComboBox* aec_device_combo = nullptr;
+    QStatusBar* status = nullptr;             // transient messages, shown without a timeout
+    QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
+    QShortcut* _space_shortcut = nullptr;     // Space, application-wide: play or pause
+
+    // The menu bar, built once; texts come from `_retranslate_menubar`. Owned by the window.
+    QMenu* _file_menu = nullptr;
+    QMenu* _options_menu = nullptr;
+    QMenu* _language_menu = nullptr;
+    QMenu* _tools_menu = nullptr;
+    QMenu* _help_menu = nullptr;
+    QMenu* _debug_menu = nullptr;     // its bar entry shows on the development channel only
+    QMenu* _samples_menu = nullptr;   // filled by the sample library
+    QMenu* _manuals_menu = nullptr;
+    QAction* _open_action = nullptr;
+    QAction* _load_plugin_action = nullptr;
+    QAction* _open_plugins_action = nullptr;
+    QAction* _load_ziz_action = nullptr;
+    QAction* _open_ziz_action = nullptr;
+    QAction* _exit_action = nullptr;
+    QAction* _auto_normalize_action = nullptr;
+    QAction* _apply_doa_action = nullptr;
+    QAction* _ziz_calibrate_action = nullptr;
+    QAction* _app_manual_action = nullptr;
+    QAction* _check_update_action = nullptr;
+    QAction* _changelog_action = nullptr;
+    QAction* _licenses_action = nullptr;
+    QAction* _view_logs_action = nullptr;
+    QAction* _reload_plugins_action = nullptr;
+    QAction* _clear_cache_action = nullptr;
+    QAction* _open_benchmark_action = nullptr;
+    QAction* _open_samples_action = nullptr;
+    QAction* _view_settings_action = nullptr;
+    QAction* _update_orv_action = nullptr;
+    QActionGroup* _language_group = nullptr;  // exclusive; each action's data is its language code
+    std::vector<std::pair<QAction*, QString>> _kit_manual_actions;  // (entry, kit name), in menu order
+
 signals:
     // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
     void _sample_dl_total(int total);
@@ -103,9 +212,29 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Status tips go to `right_status` (the drop hint when empty), never to the status bar's message area.
+    bool event(QEvent* event) override;
+    // Closes the companion windows, then the player, the live monitor and the input broker, and cancels every
+    // loader; never refuses.
+    void closeEvent(QCloseEvent* event) override;
+    // A language change re-texts the menu bar and the window.
+    void changeEvent(QEvent* event) override;
 
 private:
     void _build_ui();
+    void _build_card_area();
+    void _fill_toolbar_host();
+    void _add_chipset_picker(QBoxLayout* row);
+    void _attach_toolbar_row();
+    void _build_status_bar_and_shortcuts();
+    void _build_menubar();
+    void _build_file_menu(QMenuBar* bar);
+    void _build_help_menu(QMenuBar* bar);
+    void _build_debug_menu(QMenuBar* bar);
+    void _retranslate_help_and_debug();
+    std::optional<std::filesystem::path> _kit_manual_path_of(const std::string& hw_label) const;
+    // Hands `path` to the desktop; a refusal or failure shows `failure_template` ("{path}", "{error}").
+    void _reveal_or_report(const QString& path, const char* failure_template, const QString& path_for_message);
     void _remove_obsolete_keys(std::initializer_list<std::string_view> keys);
     void _register_bundled_ziz();
     void _dispatch(ResultMessage message);
@@ -117,6 +246,7 @@ private:
     std::unique_ptr<LiveRecording> live_recording_;
     std::unique_ptr<CompanionWindows> companion_windows_;
     std::unique_ptr<PluginLoading> plugin_loading_;
+    std::unique_ptr<BenchmarkData> benchmark_data_;
     std::optional<bool> _first_show_done;
 };
 

@@ -6,13 +6,18 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "mainwindow/asset_paths.h"
 #include "mainwindow/result_queue.h"
 
+class QDialog;
 class QSettings;
+class QWidget;
 
 namespace kvr::kit_registry {
 class Registry;
@@ -37,6 +42,20 @@ struct MainWindowContext {
     std::function<void()> register_bundled_ziz;
     // Resident set size of the process in bytes, none when unknown. Empty: read from /proc.
     std::function<std::optional<std::uint64_t>()> resident_set_bytes;
+    // Hands a file or folder to the desktop's default handler; true when the desktop took it. Empty:
+    // QDesktopServices::openUrl of the local-file URL.
+    std::function<bool(const QString&)> open_with_desktop;
+    // The update library's language restart and user-requested check. Empty: the winsparkle layer's.
+    std::function<void(const std::string&)> update_set_lang;
+    std::function<void()> check_update_with_ui;
+    // Whether this is the shipped build, and this run's diagnostic log. Empty: the config and shell answers.
+    std::function<bool()> is_frozen;
+    std::function<std::filesystem::path()> log_path;
+    // The folders shipped files (manuals) are looked up in. None: this process's.
+    std::optional<AssetRoots> asset_roots;
+    // The Help menu's dialogs, made with the window as parent. Empty: views::ChangelogDialog and LicensesDialog.
+    std::function<std::unique_ptr<QDialog>(QWidget*)> make_changelog_dialog;
+    std::function<std::unique_ptr<QDialog>(QWidget*)> make_licenses_dialog;
 };
 
 }  // namespace kvr::gui

@@ -11,5 +11,10 @@ Tracks::~Tracks() = default;
 void Tracks::_on_chunk_done(const RenderCacheKey&, std::int64_t, int, int, std::vector<float>, bool) {}
 void Tracks::_on_input_error(const RenderCacheKey&, const std::string&) {}
 void Tracks::_on_processing_error(const RenderCacheKey&, const std::string&) {}
+void Tracks::_on_spectrogram_toggled(bool) {}
+void Tracks::_on_chipset_changed(int) {}
+void Tracks::_refresh_proc(const std::string&) {}
+std::vector<std::string> Tracks::_hw_labels_for() { return {}; }
+std::vector<std::string> Tracks::processor_pane_ids(QWidget*) { return {}; }
 
 }  // namespace kvr::gui

@@ -44,6 +44,17 @@ public:
     virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
     virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
 
+    // The Spectrogram toggle: every track to spectrogram view (true) or waveform view.
+    virtual void _on_spectrogram_toggled(bool checked);
+    // The benchmark-platform picker's slot (the row chosen).
+    virtual void _on_chipset_changed(int row);
+    // Re-shows one track pane from the render cache, a render in flight or a new render.
+    virtual void _refresh_proc(const std::string& proc_id);
+    // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
+    virtual std::vector<std::string> _hw_labels_for();
+    // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
+    virtual std::vector<std::string> processor_pane_ids(QWidget* card);
+
     // Track id -> the track's pane.
     std::map<std::string, QPointer<QWidget>> _proc_result;
     // Track id -> the track's source options (a JSON object).

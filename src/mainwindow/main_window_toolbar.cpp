@@ -1,0 +1,125 @@
+// The main window's toolbar row: the controls of `_toolbar_host` and the locked toolbar that holds them.
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStyle>
+#include <QToolBar>
+
+#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/main_window.h"
+#include "views/cascading_combo.h"
+
+namespace kvr::gui {
+
+namespace {
+
+QPushButton* toolbar_button(QWidget* host) {
+    auto* button = new QPushButton(host);
+    button->setObjectName(QStringLiteral("toolbar_btn"));
+    return button;
+}
+
+void fit_picker(QComboBox* combo, int min_width) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setMinimumWidth(min_width);
+    combo->setMaximumWidth(360);
+}
+
+}  // namespace
+
+void MainWindow::_fill_toolbar_host() {
+    _toolbar_host = new QWidget();
+    auto* row = new QHBoxLayout(_toolbar_host);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(8);
+
+    add_recorder_btn = toolbar_button(_toolbar_host);
+    connect(add_recorder_btn, &QPushButton::clicked, this, [this] { live_recording_->_on_add_recorder_clicked(); });
+    row->addWidget(add_recorder_btn);
+    spec_btn = toolbar_button(_toolbar_host);
+    spec_btn->setCheckable(true);
+    connect(spec_btn, &QPushButton::toggled, this, [this](bool on) { tracks_->_on_spectrogram_toggled(on); });
+    row->addWidget(spec_btn);
+    row->addSpacing(16);
+    _add_chipset_picker(row);
+    row->addStretch(1);
+
+    _input_label = new QLabel(_toolbar_host);
+    row->addWidget(_input_label);
+    input_status_label = new QLabel(_toolbar_host);
+    input_status_label->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
+    row->addWidget(input_status_label);
+    _input_fallback_label = new QLabel(_toolbar_host);
+    _input_fallback_label->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    _input_fallback_label->hide();
+    row->addWidget(_input_fallback_label);
+    input_device_combo = new views::CascadingComboBox(_toolbar_host);
+    fit_picker(input_device_combo, 200);
+    connect(input_device_combo, &QComboBox::currentIndexChanged, this,
+            [this](int i) { device_selection_->_on_input_device_changed(i); });
+    row->addWidget(input_device_combo);
+    row->addSpacing(16);
+
+    _output_label = new QLabel(_toolbar_host);
+    row->addWidget(_output_label);
+    device_combo = new QComboBox(_toolbar_host);
+    fit_picker(device_combo, 220);
+    connect(device_combo, &QComboBox::currentIndexChanged, this,
+            [this](int i) { device_selection_->_on_device_changed(i); });
+    row->addWidget(device_combo);
+    device_warn = new QLabel(QStringLiteral("⚠"), _toolbar_host);
+    device_warn->setStyleSheet(QStringLiteral("color: #d97706; font-size: 16px; font-weight: bold; padding: 0 4px;"));
+    device_warn->hide();
+    row->addWidget(device_warn);
+    _aec_output_label = new QLabel(_toolbar_host);
+    _aec_output_label->hide();
+    row->addWidget(_aec_output_label);
+    aec_device_combo = new QComboBox(_toolbar_host);
+    fit_picker(aec_device_combo, 180);
+    aec_device_combo->hide();
+    connect(aec_device_combo, &QComboBox::currentIndexChanged, this,
+            [this](int i) { device_selection_->_on_aec_device_changed(i); });
+    row->addWidget(aec_device_combo);
+}
+
+void MainWindow::_add_chipset_picker(QBoxLayout* row) {
+    const std::vector<std::string> ids = benchmark_data_->chipsets();
+    if (ids.empty()) return;
+    _chipset_label = new QLabel(_toolbar_host);
+    chipset_combo = new views::_NoWheelComboBox(_toolbar_host);
+    chipset_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const std::string& id : ids)
+        chipset_combo->addItem(QString::fromStdString(benchmark_data_->chipset_label(id)), QString::fromStdString(id));
+    const QString first = QString::fromStdString(ids.front());
+    const QString stored =
+        context_.settings ? context_.settings->value(QStringLiteral("chipset"), first).toString() : first;
+    const int row_index = chipset_combo->findData(stored, Qt::UserRole, Qt::MatchExactly);
+    if (row_index >= 0) chipset_combo->setCurrentIndex(row_index);
+    connect(chipset_combo, &QComboBox::currentIndexChanged, this, [this](int i) { tracks_->_on_chipset_changed(i); });
+    if (METRICS_STALE_) {
+        _chipset_label->hide();
+        chipset_combo->hide();
+        return;
+    }
+    row->addWidget(_chipset_label);
+    row->addWidget(chipset_combo);
+    row->addSpacing(16);
+}
+
+void MainWindow::_attach_toolbar_row() {
+    auto* toolbar = new QToolBar(this);
+    toolbar->setObjectName(QStringLiteral("toolbar_row"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->setAllowedAreas(Qt::TopToolBarArea);
+    toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+    toolbar->toggleViewAction()->setVisible(false);
+    _toolbar_host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(_toolbar_host);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    _toolbar_row = toolbar;
+}
+
+}  // namespace kvr::gui

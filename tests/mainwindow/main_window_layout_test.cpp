@@ -1,0 +1,359 @@
+// The main window's layout: the locked toolbar row and its controls, the platform picker, the Spectrogram
+// button's look, shortcuts, status tips, the close order and the language switch.
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolBar>
+#include <QTranslator>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_broker.h"
+#include "audio/fake_audio_backend.h"
+#include "config/vantrel_config.h"
+#include "mainwindow/drop_targets.h"
+#include "mainwindow/main_window.h"
+#include "window_test_support.h"
+#include "shell/i18n.h"
+#include "support/diagnostic_lines.h"
+#include "support/pump_events.h"
+#include "support/temp_dir.h"
+#include "views/cascading_combo.h"
+
+namespace kvr::gui {
+namespace {
+
+// The language switch, then the announcement that installing a translator makes while the event loop runs.
+void switch_language(MainWindow& window, const std::string& code) {
+    window._on_language_changed(code);
+    QEvent announcement(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &announcement);
+    QCoreApplication::sendPostedEvents();
+}
+
+// What the spies saw, in order.
+using CallLog = std::vector<std::string>;
+
+class SpyTracks final : public Tracks {
+public:
+    SpyTracks(MainWindowContext& c, CallLog& log) : Tracks(c), log_(log) {}
+    void _on_spectrogram_toggled(bool on) override { log_.push_back(on ? "spectrogram on" : "spectrogram off"); }
+    void _on_chipset_changed(int row) override { log_.push_back("chipset " + std::to_string(row)); }
+
+private:
+    CallLog& log_;
+};
+
+class SpyLiveRecording final : public LiveRecording {
+public:
+    SpyLiveRecording(MainWindowContext& c, CallLog& log) : LiveRecording(c), log_(log) {}
+    void _toggle_play_pause() override { log_.push_back("play/pause"); }
+
+private:
+    CallLog& log_;
+};
+
+class TwoPlatforms final : public BenchmarkData {
+public:
+    using BenchmarkData::BenchmarkData;
+    std::vector<std::string> chipsets() override { return {"qcs6490", "rk3588"}; }
+    std::string chipset_label(const std::string& id) override { return id == "rk3588" ? "Rockchip" : "Qualcomm"; }
+};
+
+// Closes two DoA windows and one Transcription window, noting whether the capture stream was still open.
+class SpyCompanions final : public CompanionWindows {
+public:
+    SpyCompanions(MainWindowContext& c, CallLog& log, std::function<bool()> capture_open)
+        : CompanionWindows(c), log_(log), capture_open_(std::move(capture_open)) {}
+    void close_all() override {
+        for (const char* name : {"doa a.wav", "doa b.wav", "transcription a.wav"})
+            log_.push_back(std::string(name) + (capture_open_() ? " (capture open)" : " (capture closed)"));
+    }
+
+private:
+    CallLog& log_;
+    std::function<bool()> capture_open_;
+};
+
+class MainWindowLayout : public WindowTestBase {
+protected:
+    MainWindowContext context() {
+        MainWindowContext c = base_context();
+        c.update_set_lang = [this](const std::string& code) { updater_log_.push_back("set_lang " + code); };
+        return c;
+    }
+    MainWindowParts spy_parts(bool with_platforms = false) {
+        MainWindowParts parts;
+        parts.tracks = [this](MainWindowContext& c) { return std::make_unique<SpyTracks>(c, log_); };
+        parts.live_recording = [this](MainWindowContext& c) { return std::make_unique<SpyLiveRecording>(c, log_); };
+        if (with_platforms)
+            parts.benchmark_data = [](MainWindowContext& c) { return std::make_unique<TwoPlatforms>(c); };
+        return parts;
+    }
+
+    CallLog log_;
+    CallLog updater_log_;
+};
+
+const QString kDropHint = "Drag .wav or .flac onto the window to load";
+
+TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrder) {
+    MainWindow window(context(), spy_parts());
+    const QList<QToolBar*> toolbars = window.findChildren<QToolBar*>();
+    ASSERT_EQ(toolbars.size(), 1);
+    QToolBar* row = toolbars.front();
+    EXPECT_EQ(row, window._toolbar_row);
+    EXPECT_EQ(row->objectName(), "toolbar_row");
+    EXPECT_FALSE(row->isMovable());
+    EXPECT_FALSE(row->isFloatable());
+    EXPECT_EQ(row->allowedAreas(), Qt::TopToolBarArea);
+    EXPECT_EQ(window.toolBarArea(row), Qt::TopToolBarArea);
+    EXPECT_EQ(row->contextMenuPolicy(), Qt::PreventContextMenu);
+    EXPECT_FALSE(row->toggleViewAction()->isVisible());
+    std::unique_ptr<QMenu> popup(window.createPopupMenu());
+    if (popup) {
+        for (QAction* entry : popup->actions()) EXPECT_FALSE(entry->isVisible() && entry == row->toggleViewAction());
+    }
+    EXPECT_EQ(window._toolbar_host->parentWidget(), row);
+
+    // Left to right: Live Recording, Spectrogram, spacing, stretch, Input ..., Output ...
+    auto* layout = qobject_cast<QHBoxLayout*>(window._toolbar_host->layout());
+    ASSERT_NE(layout, nullptr);
+    std::vector<QString> items;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == window.add_recorder_btn) items.push_back("live");
+        else if (item->widget() == window.spec_btn) items.push_back("spectrogram");
+        else if (item->widget() == window._input_label) items.push_back("input");
+        else if (item->widget() == window._output_label) items.push_back("output");
+        else if (item->spacerItem() && layout->stretch(i) == 1) items.push_back("stretch");
+    }
+    EXPECT_EQ(items, (std::vector<QString>{"live", "spectrogram", "stretch", "input", "output"}));
+    EXPECT_EQ(window.add_recorder_btn->text(), "Live Recording");
+    EXPECT_EQ(window.spec_btn->text(), "Spectrogram");
+    EXPECT_EQ(window.spec_btn->statusTip(), "Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)");
+    EXPECT_EQ(window.add_recorder_btn->objectName(), "toolbar_btn");
+    EXPECT_TRUE(window.spec_btn->isCheckable());
+    EXPECT_FALSE(window.spec_btn->isChecked());
+    EXPECT_EQ(window.device_warn->text(), "\u26A0");
+    for (QWidget* hidden : std::initializer_list<QWidget*>{window._input_fallback_label, window.device_warn,
+                                                             window._aec_output_label, window.aec_device_combo})
+        EXPECT_TRUE(hidden->isHidden());
+    EXPECT_EQ(window.chipset_combo, nullptr);
+    EXPECT_EQ(window._chipset_label, nullptr);
+
+    EXPECT_EQ(window._files_stack_host->currentWidget(), window._empty_hint);
+    EXPECT_EQ(window._files_stack_host->widget(1), static_cast<QWidget*>(window._files_scroll));
+    EXPECT_EQ(window._empty_hint->_empty_label->text(), "Drag a .wav or .flac file here\nor click Load Recording");
+    EXPECT_EQ(window.status, window.statusBar());
+    EXPECT_EQ(window.right_status->text(), kDropHint);
+    EXPECT_EQ(window.right_status->parentWidget(), window.status);
+}
+
+TEST_F(MainWindowLayout, DevicePickersStayWithin360PixelsWithAVeryLongName) {
+    MainWindow window(context(), spy_parts());
+    const QString long_name = QString("Kelvarinth Torvu USB Audio Device ").repeated(12);
+    window.device_combo->addItem(long_name);
+    window.input_device_combo->addItem(long_name);
+    window.aec_device_combo->addItem(long_name);
+    window.aec_device_combo->show();
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{window.device_combo, window.input_device_combo,
+                                                               window.aec_device_combo})
+        EXPECT_LE(combo->width(), 360);
+    const QString shot = QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/main_window_layout.png");
+    window.grab().save(shot);
+}
+
+TEST_F(MainWindowLayout, ThePlatformPickerRestoresTheStoredPlatformSilently) {
+    settings().setValue("chipset", "rk3588");
+    settings().sync();
+    {
+        MainWindow window(context(), spy_parts(true));
+        ASSERT_NE(window.chipset_combo, nullptr);
+        EXPECT_EQ(window.chipset_combo->count(), 2);
+        EXPECT_EQ(window.chipset_combo->currentIndex(), 1);
+        EXPECT_EQ(window.chipset_combo->itemText(1), "Rockchip");
+        EXPECT_EQ(window.chipset_combo->currentData().toString(), "rk3588");
+        EXPECT_EQ(window._chipset_label->text(), "Benchmark Platform:");
+        EXPECT_EQ(dynamic_cast<views::CascadingComboBox*>(window.chipset_combo), nullptr);
+        EXPECT_TRUE(log_.empty());
+        EXPECT_EQ(settings().value("chipset").toString(), "rk3588");
+        window.chipset_combo->setCurrentIndex(0);
+        EXPECT_EQ(log_, CallLog{"chipset 0"});
+    }
+    settings().setValue("chipset", "gone");
+    log_.clear();
+    MainWindow window(context(), spy_parts(true));
+    EXPECT_EQ(window.chipset_combo->currentIndex(), 0);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(settings().value("chipset").toString(), "gone");
+}
+
+TEST_F(MainWindowLayout, ACheckedSpectrogramButtonIsGreenWithWhiteText) {
+    MainWindow window(context(), spy_parts());
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.spec_btn, Qt::LeftButton);
+    EXPECT_TRUE(window.spec_btn->isChecked());
+    EXPECT_EQ(log_, CallLog{"spectrogram on"});
+    const QImage face = window.spec_btn->grab().toImage();
+    int green = 0, white = 0;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x) {
+            const QColor c = face.pixelColor(x, y);
+            green += c == QColor("#2ea043");
+            white += c.red() > 240 && c.green() > 240 && c.blue() > 240;
+        }
+    EXPECT_GT(green, face.width() * face.height() / 3);
+    EXPECT_GT(white, 0);
+    window.spec_btn->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/spectrogram_checked.png"));
+}
+
+TEST_F(MainWindowLayout, SpaceReachesPlayPauseFromAnotherWindowAndTheSettingsKeyIsWindowWide) {
+    MainWindow window(context(), spy_parts());
+    window.showNormal();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_Space);
+    EXPECT_EQ(log_, CallLog{"play/pause"});
+
+    int application_wide = 0, window_wide = 0;
+    for (QShortcut* s : window.findChildren<QShortcut*>()) {
+        if (s->key() == QKeySequence(Qt::Key_Space) || s->key() == QKeySequence(QKeySequence::Undo))
+            application_wide += s->context() == Qt::ApplicationShortcut;
+        if (s->key() == QKeySequence("Ctrl+Shift+S")) window_wide += s->context() == Qt::WindowShortcut;
+    }
+    EXPECT_EQ(application_wide, 2);
+    EXPECT_EQ(window_wide, 1);
+    EXPECT_EQ(window._space_shortcut->key(), QKeySequence(Qt::Key_Space));
+}
+
+TEST_F(MainWindowLayout, StatusTipsGoToTheRightLabelNeverToTheMessageArea) {
+    MainWindow window(context(), spy_parts());
+    QStatusTipEvent tip("Toggle spectrogram view");
+    QCoreApplication::sendEvent(&window, &tip);
+    EXPECT_EQ(window.right_status->text(), "Toggle spectrogram view");
+    EXPECT_TRUE(window.status->currentMessage().isEmpty());
+    QStatusTipEvent empty("");
+    QCoreApplication::sendEvent(&window, &empty);
+    EXPECT_EQ(window.right_status->text(), kDropHint);
+    EXPECT_TRUE(window.status->currentMessage().isEmpty());
+}
+
+TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoader) {
+    audio::FakeDevice board;
+    board.info.index = 0;
+    board.info.name = "Kelvarinth Raw";
+    board.info.max_input_channels = 2;
+    board.fail_close = true;
+    audio::FakeAudioBackend backend({board});
+    MainWindowContext c = context();
+    c.audio = &backend;
+    MainWindowParts parts = spy_parts();
+    MainWindow* self = nullptr;
+    parts.companion_windows = [&](MainWindowContext& ctx) {
+        return std::make_unique<SpyCompanions>(ctx, log_, [&] { return self && self->_input_broker->is_open(); });
+    };
+    MainWindow window(c, std::move(parts));
+    self = &window;
+    auto subscriber = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
+    window._input_broker->subscribe(subscriber, 0, 2, 48000);
+    ASSERT_TRUE(window._input_broker->is_open());
+    for (const char* key : {"a.wav", "b.wav"}) {
+        auto record = std::make_shared<LoadedFile>();
+        record->key = key;
+        window.loaded_files()._files[key] = record;
+    }
+
+    test::DiagnosticLines lines;
+    window.show();
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(log_, (CallLog{"doa a.wav (capture open)", "doa b.wav (capture open)", "transcription a.wav (capture open)"}));
+    EXPECT_FALSE(window._input_broker->is_open());
+    EXPECT_FALSE(window.isVisible());
+    int broker_lines = 0;
+    for (const std::string& line : lines.lines())
+        broker_lines += line.rfind("[broker] close error (ignored): ", 0) == 0;
+    EXPECT_EQ(broker_lines, 1);
+    for (const auto& [key, record] : window.loaded_files()._files) EXPECT_TRUE(record->cancel.load()) << key;
+}
+
+// The French catalogue as the program ships it.
+struct FrenchCatalogue {
+    FrenchCatalogue() {
+        loaded = translator.load(QString::fromStdString(std::string(KVR_TRANSLATIONS_DIR) + "/kvr_postprocess_gui_fr.qm"));
+    }
+    QString tr(const char* source) const { return translator.translate("MainWindow", source); }
+    QTranslator translator;
+    bool loaded = false;
+};
+
+TEST_F(MainWindowLayout, ALanguageSwitchReTextsTheWindowFromTheCatalogueAndBack) {
+    qputenv("POSTPROCESS_TRANSLATIONS_DIR", KVR_TRANSLATIONS_DIR);
+    FrenchCatalogue fr;
+    ASSERT_TRUE(fr.loaded);
+    MainWindow window(context(), spy_parts());
+    const QString title = window.windowTitle();
+    switch_language(window, "fr");
+    EXPECT_EQ(updater_log_, CallLog{"set_lang fr"});
+    for (const char* source : {"Live Recording", "Spectrogram", "Input:", "Output:", "AEC Speaker:",
+                               "Drag .wav or .flac onto the window to load"})
+        EXPECT_FALSE(fr.tr(source).isEmpty()) << source;
+    EXPECT_EQ(window.add_recorder_btn->text(), fr.tr("Live Recording"));
+    EXPECT_NE(window.add_recorder_btn->text(), "Live Recording");
+    EXPECT_EQ(window.spec_btn->statusTip(), fr.tr("Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)"));
+    EXPECT_EQ(window._input_label->text(), fr.tr("Input:"));
+    EXPECT_EQ(window.right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
+    EXPECT_EQ(window._empty_hint->_empty_label->text(),
+              fr.tr("Drag a .wav or .flac file here\nor click Load Recording"));
+    EXPECT_TRUE(window.windowTitle().endsWith(" v2026.11.6")) << window.windowTitle().toStdString();
+    EXPECT_EQ(window.aec_device_combo->count(), 0);  // an empty AEC picker is left alone
+    QStatusTipEvent empty("");
+    QCoreApplication::sendEvent(&window, &empty);
+    EXPECT_EQ(window.right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
+
+    window.aec_device_combo->addItems({"Same as Output", "Speakers (USB)"});
+    switch_language(window, "fr");
+    EXPECT_EQ(window.aec_device_combo->itemText(0), fr.tr("Same as Output"));
+    EXPECT_EQ(window.aec_device_combo->itemText(1), "Speakers (USB)");
+
+    switch_language(window, "en");
+    EXPECT_EQ(updater_log_, (CallLog{"set_lang fr", "set_lang fr", "set_lang en"}));
+    EXPECT_EQ(window.add_recorder_btn->text(), "Live Recording");
+    EXPECT_EQ(window.aec_device_combo->itemText(0), "Same as Output");
+    EXPECT_EQ(window.windowTitle(), title);
+    EXPECT_EQ(settings().value("ui_language").toString(), "en");
+}
+
+TEST_F(MainWindowLayout, OtherChangeEventsOnlyReachTheBaseClass) {
+    MainWindow window(context(), spy_parts());
+    window.add_recorder_btn->setText("changed");
+    QEvent font_change(QEvent::FontChange);
+    QCoreApplication::sendEvent(&window, &font_change);
+    EXPECT_EQ(window.add_recorder_btn->text(), "changed");
+    QEvent language_change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&window, &language_change);
+    EXPECT_EQ(window.add_recorder_btn->text(), "Live Recording");
+}
+
+}  // namespace
+}  // namespace kvr::gui
