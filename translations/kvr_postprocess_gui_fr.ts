@@ -174,14 +174,15 @@
 signal, used as a reference for performance
 comparison.</source>
         <translation>Fournit le signal égalisé du microphone
-omnidirectionnel, utilisé comme référence
-pour comparer les performances.</translation>
+omnidirectionnel, utilisé comme référence pour
+comparer les performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
         <translation>Fournit le signal égalisé du microphone dipôle,
-qui met en valeur la directivité propre du matériel.</translation>
+qui met en valeur la directivité propre du
+matériel.</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
@@ -194,59 +195,61 @@ le timbre naturel de la voix.</translation>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation>Le QM410 Linear Cardioid, précédé d&apos;un annuleur
-d&apos;écho qui retire des deux microphones ce que
-diffuse le haut-parleur.</translation>
+        <translation>Le QM410 Linear Cardioid, précédé d&apos;un
+annuleur d&apos;écho qui retire des deux
+microphones ce que diffuse le haut-parleur.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
         <translation>Un formateur de faisceau qui change dynamiquement
-de directivité pour réduire le bruit de fond,
-tout en limitant la distorsion.</translation>
+de directivité pour réduire le bruit de fond, tout
+en limitant la distorsion.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation>Un formateur de faisceau qui change dynamiquement
-de directivité pour réduire le bruit de fond, réglé
-pour supprimer les plosives en limitant la distorsion.</translation>
+        <translation>Un formateur de faisceau qui change
+dynamiquement de directivité pour réduire le
+bruit de fond, réglé pour supprimer les plosives
+en limitant la distorsion.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation>Un formateur de faisceau qui change dynamiquement
-de directivité pour réduire le bruit de fond, réglé
-pour mieux atténuer les voix parasites.</translation>
+        <translation>Un formateur de faisceau qui change
+dynamiquement de directivité pour réduire le
+bruit de fond, réglé pour mieux atténuer les
+voix parasites.</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
         <translation>Combine un formateur de faisceau adaptatif et un
-débruiteur IA en parallèle pour une réduction de bruit
-plus forte, avec une faible charge CPU.</translation>
+débruiteur IA en parallèle pour une réduction de
+bruit plus forte, avec une faible charge CPU.</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
         <translation>Un formateur de faisceau renforcé, qui réduit
-davantage le bruit de fond, au prix d&apos;un peu
-de distorsion et d&apos;artefacts.</translation>
+davantage le bruit de fond, au prix d&apos;un peu de
+distorsion et d&apos;artefacts.</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation>Le faisceau fixe complété d&apos;une
-réduction non linéaire : réduction
-plus forte du bruit de fond, au prix
-d&apos;un peu de distorsion et d&apos;artefacts.</translation>
+        <translation>Le faisceau fixe complété d&apos;une réduction
+non linéaire&#xa0;: réduction plus forte du
+bruit de fond, au prix d&apos;un peu de
+distorsion et d&apos;artefacts.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
@@ -257,38 +260,39 @@ qui met en valeur la directivité du matériel.</translation>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation>Un formateur de faisceau renforcé, qui réduit
-davantage le bruit de fond.</translation>
+        <translation>Un formateur de faisceau renforcé, qui
+réduit davantage le bruit de fond.</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole qui rejette
-la voix du porteur pour capter le son ambiant
-environnant.</translation>
+        <translation>Un formateur de faisceau anti-parole qui
+rejette la voix du porteur pour capter le
+son ambiant environnant.</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation>Un formateur de faisceau linéaire qui adapte
-sa directivité à l&apos;environnement.</translation>
+        <translation>Un formateur de faisceau linéaire qui adapte sa
+directivité à l&apos;environnement.</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation>Un faisceau fixe réglé pour la transcription : un
-débruiteur IA guide le faisceau mais n&apos;est jamais
-appliqué à l&apos;audio, ce qui préserve la fidélité vocale.</translation>
+        <translation>Un faisceau fixe réglé pour la
+transcription&#xa0;: un débruiteur IA guide le
+faisceau mais n&apos;est jamais appliqué à
+l&apos;audio, ce qui préserve la fidélité vocale.</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
-        <translation>Le même faisceau de transcription, qui s&apos;oriente
-de lui-même vers le locuteur dominant plutôt
-que selon un angle fixe.</translation>
+        <translation>Le même faisceau de transcription, qui
+s&apos;oriente de lui-même vers le locuteur
+dominant plutôt que selon un angle fixe.</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
@@ -325,34 +329,37 @@ en réduisant le bruit de fond.</translation>
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation>Utilise une directivité cardioïde gauche/droite
-constante pour créer une sensation naturelle
-d&apos;espace, idéale pour la musique, les prises
-d&apos;ambiance de pièce et autres contenus immersifs.</translation>
+        <translation>Utilise une directivité cardioïde
+gauche/droite constante pour créer une
+sensation naturelle d&apos;espace, idéale pour la
+musique, les prises d&apos;ambiance de pièce et
+autres contenus immersifs.</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>Un faisceau canon non linéaire : réduction du bruit hors
-axe plus forte que Linear Shotgun, avec un débruiteur
-IA facultatif (le réglage AI).</translation>
+        <translation>Un faisceau canon non linéaire&#xa0;: réduction du bruit
+hors axe plus forte que Linear Shotgun, avec un
+débruiteur IA facultatif (le réglage AI).</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation>Le faisceau canon non linéaire, avec un débruiteur IA qui
-alimente le formateur de faisceau (side-chain) et un second
-débruiteur IA en sortie, pour la réduction de bruit la plus forte.</translation>
+        <translation>Le faisceau canon non linéaire, avec un débruiteur IA
+qui alimente le formateur de faisceau (side-chain) et
+un second débruiteur IA en sortie, pour la réduction
+de bruit la plus forte.</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation>Signal de commande, pas de l&apos;audio, dans les axes du kit :
-l&apos;azimut du locuteur, 0° selon +Y, positif
-vers -X, de -180° à 180° codés de -1 à 1.</translation>
+        <translation>Signal de commande, pas de l&apos;audio, dans les
+axes du kit&#xa0;: l&apos;azimut du locuteur, 0° selon
++Y, positif vers -X, de -180° à 180° codés de
+-1 à 1.</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -360,27 +367,30 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation>Signal de commande stéréo, pas de l&apos;audio, dans les axes
-du kit. Can. 1 : azimut, 0° selon +Y, positif
-vers -X, de -180° à 180° codés de -1 à 1. Can. 2 :
-élévation, 0° dans le plan X-Y, positive vers
-+Z, de -90° à 90° codés de -0,5 à 0,5.</translation>
+        <translation>Signal de commande stéréo, pas de l&apos;audio, dans
+les axes du kit. Can. 1 : azimut, 0° selon +Y,
+positif vers -X, de -180° à 180° codés de
+-1 à 1. Can. 2 : élévation, 0° dans le plan
+X-Y, positive vers +Z, de -90° à 90° codés de
+-0,5 à 0,5.</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation>Deux faisceaux cardioïdes orientés à gauche et
-à droite, restitués en paire stéréo pour une
-sensation naturelle de largeur et de placement.</translation>
+        <translation>Deux faisceaux cardioïdes orientés à gauche
+et à droite, restitués en paire stéréo pour
+une sensation naturelle de largeur et de
+placement.</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation>Un formateur de faisceau qui s&apos;oriente de lui-même
-vers le locuteur dominant plutôt que selon un angle
-fixe, sans réduction du bruit stationnaire.</translation>
+        <translation>Un formateur de faisceau qui s&apos;oriente de
+lui-même vers le locuteur dominant plutôt
+que selon un angle fixe, sans réduction du
+bruit stationnaire.</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
@@ -396,44 +406,47 @@ ventilateurs et les ronflements.</translation>
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation>Faisceau auto-orienté réglé pour une faible charge
-CPU : suit le locuteur avec trois microphones et
-une estimation d&apos;orientation plus légère que les
-autres modes auto-orientés, au prix d&apos;un peu de précision.</translation>
+        <translation>Faisceau auto-orienté réglé pour une faible
+charge CPU&#xa0;: suit le locuteur avec trois
+microphones et une estimation d&apos;orientation
+plus légère que les autres modes
+auto-orientés, au prix d&apos;un peu de
+précision.</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation>Un faisceau en champ lointain pour la transcription :
-supprime la réverbération de la pièce, s&apos;oriente vers
-le locuteur dans toutes les directions et atténue le reste.</translation>
+        <translation>Un faisceau en champ lointain pour la
+transcription&#xa0;: supprime la réverbération de
+la pièce, s&apos;oriente vers le locuteur dans
+toutes les directions et atténue le reste.</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation>Combine un formateur de faisceau non linéaire
-et un débruiteur IA en parallèle pour une
-réduction de bruit plus forte, avec une faible
-charge CPU.</translation>
+        <translation>Combine un formateur de faisceau non linéaire et
+un débruiteur IA en parallèle pour une réduction
+de bruit plus forte, avec une faible charge CPU.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation>Fournit le signal égalisé du microphone omnidirectionnel,
-utilisé comme référence pour comparer les performances.</translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel, utilisé comme référence pour comparer
+les performances.</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation>Un formateur de faisceau étroit et très directif
-qui combine les six microphones pour capter au
-mieux la parole de face tout en atténuant
-fortement le bruit hors axe.</translation>
+        <translation>Un formateur de faisceau étroit et très
+directif qui combine les six microphones
+pour capter au mieux la parole de face tout
+en atténuant fortement le bruit hors axe.</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
@@ -442,8 +455,8 @@ fortement le bruit hors axe.</translation>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation>Somme les sept microphones cardioïdes, orientés
-vers la pièce depuis le plafond.</translation>
+        <translation>Somme les sept microphones cardioïdes,
+orientés vers la pièce depuis le plafond.</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
@@ -458,16 +471,17 @@ former un faisceau plus étroit.</translation>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation>Oriente le formateur de faisceau vers le locuteur
-dominant.</translation>
+        <translation>Oriente le formateur de faisceau vers le
+locuteur dominant.</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation>Oriente le formateur de faisceau vers un azimut
-et une élévation fixes (en degrés, tels que les
-affiche le relevé Grid de la fenêtre DoA).</translation>
+        <translation>Oriente le formateur de faisceau vers
+un azimut et une élévation fixes (en
+degrés, tels que les affiche le relevé
+Grid de la fenêtre DoA).</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
@@ -476,225 +490,243 @@ affiche le relevé Grid de la fenêtre DoA).</translation>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation>Somme tous les microphones de l&apos;antenne pour
-former un faisceau plus étroit.</translation>
+        <translation>Somme tous les microphones de l&apos;antenne
+pour former un faisceau plus étroit.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
         <translation>Fournit le signal égalisé du microphone
-omnidirectionnel de la paire de la branche gauche,
-utilisé comme référence pour comparer les performances.</translation>
+omnidirectionnel de la paire de la branche
+gauche, utilisé comme référence pour comparer
+les performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation>Fournit le signal égalisé du microphone dipôle
-de la paire de la branche gauche, qui met en valeur la directivité
-propre du matériel.</translation>
+        <translation>Fournit le signal égalisé du microphone
+dipôle de la paire de la branche gauche, qui
+met en valeur la directivité propre du
+matériel.</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>Un formateur de faisceau sur les deux branches, orienté
-vers la bouche du porteur pour améliorer
-la qualité de la voix de l&apos;utilisateur.</translation>
+        <translation>Un formateur de faisceau sur les deux branches,
+orienté vers la bouche du porteur pour
+améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>Un formateur de faisceau sur la branche gauche, orienté
-vers la bouche du porteur pour améliorer
-la qualité de la voix de l&apos;utilisateur.</translation>
+        <translation>Un formateur de faisceau sur la branche
+gauche, orienté vers la bouche du porteur pour
+améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>Un formateur de faisceau sur la branche gauche qui rejette
-la voix de l&apos;utilisateur pour capter le son
-ambiant environnant.</translation>
+        <translation>Un formateur de faisceau sur la branche
+gauche qui rejette la voix de l&apos;utilisateur
+pour capter le son ambiant environnant.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation>Un formateur de faisceau sur le pont de nez et la branche gauche, orienté
-vers la bouche du porteur pour améliorer
-la qualité de la voix de l&apos;utilisateur.</translation>
+        <translation>Un formateur de faisceau sur le pont de nez et
+la branche gauche, orienté vers la bouche du
+porteur pour améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>Un formateur de faisceau sur le pont de nez, orienté
-vers la bouche du porteur pour améliorer
-la qualité de la voix de l&apos;utilisateur.</translation>
+        <translation>Un formateur de faisceau sur le pont de nez,
+orienté vers la bouche du porteur pour
+améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>Un formateur de faisceau sur le pont de nez qui rejette
-la voix de l&apos;utilisateur pour capter le son
-ambiant environnant.</translation>
+        <translation>Un formateur de faisceau sur le pont de nez
+qui rejette la voix de l&apos;utilisateur pour
+capter le son ambiant environnant.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole fixe sur
-la paire de la branche gauche : rejette la voix du porteur pour
-capter le son ambiant environnant.</translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur la paire de la branche gauche&#xa0;:
+rejette la voix du porteur pour capter le
+son ambiant environnant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la paire de la branche gauche :
-un annuleur adaptatif avec 32 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la paire de
+la branche gauche&#xa0;: un annuleur adaptatif
+avec 32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
         <translation>Fournit le signal égalisé du microphone
-omnidirectionnel de la paire du pont de nez, utilisé comme
-référence pour comparer les performances.</translation>
+omnidirectionnel de la paire du pont de nez,
+utilisé comme référence pour comparer les
+performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation>Fournit le signal égalisé du microphone dipôle
-de la paire du pont de nez, qui met en valeur la directivité
-propre du matériel.</translation>
+        <translation>Fournit le signal égalisé du microphone
+dipôle de la paire du pont de nez, qui met
+en valeur la directivité propre du matériel.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole fixe sur
-la paire du pont de nez : rejette la voix du porteur pour
-capter le son ambiant environnant.</translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur la paire du pont de nez&#xa0;: rejette la
+voix du porteur pour capter le son ambiant
+environnant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la paire du pont de nez :
-un annuleur adaptatif avec 32 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la paire du
+pont de nez&#xa0;: un annuleur adaptatif avec
+32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
         <translation>Fournit le signal égalisé du microphone
-omnidirectionnel de la paire de la branche droite, utilisé comme
-référence pour comparer les performances.</translation>
+omnidirectionnel de la paire de la branche
+droite, utilisé comme référence pour
+comparer les performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation>Fournit le signal égalisé du microphone dipôle
-de la paire de la branche droite, qui met en valeur la directivité
-propre du matériel.</translation>
+        <translation>Fournit le signal égalisé du microphone
+dipôle de la paire de la branche droite, qui
+met en valeur la directivité propre du
+matériel.</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation>Un formateur de faisceau fixe et sans distorsion sur
-la paire W/Z de la branche droite, orienté vers la bouche
-du porteur, qui préserve le timbre naturel de la voix.</translation>
+        <translation>Un formateur de faisceau fixe et sans
+distorsion sur la paire W/Z de la branche
+droite, orienté vers la bouche du porteur, qui
+préserve le timbre naturel de la voix.</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation>Un faisceau adaptatif robuste sur la paire W/Z de la
-branche droite, qui associe le faisceau vocal au gain
-de cohérence et à la réduction du bruit stationnaire.</translation>
+        <translation>Un faisceau adaptatif robuste sur la paire W/Z de
+la branche droite, qui associe le faisceau vocal
+au gain de cohérence et à la réduction du bruit
+stationnaire.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole fixe sur
-la paire de la branche droite : rejette la voix du porteur pour
-capter le son ambiant environnant.</translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur la paire de la branche droite&#xa0;: rejette
+la voix du porteur pour capter le son
+ambiant environnant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la paire de la branche droite :
-un annuleur adaptatif avec 11 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la paire de la
+branche droite&#xa0;: un annuleur adaptatif avec
+11 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la paire de la branche droite :
-un annuleur adaptatif avec 32 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la paire de la
+branche droite&#xa0;: un annuleur adaptatif avec
+32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation>Un formateur de faisceau fixe, focalisé vers l&apos;avant,
-qui combine les paires des deux branches, orienté
-devant le porteur plutôt que vers sa propre voix.</translation>
+        <translation>Un formateur de faisceau fixe, focalisé vers
+l&apos;avant, qui combine les paires des deux
+branches, orienté devant le porteur plutôt
+que vers sa propre voix.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
         <translation>Fournit le signal égalisé du microphone
-omnidirectionnel de la branche gauche, utilisé comme
-référence pour comparer les performances.</translation>
+omnidirectionnel de la branche gauche,
+utilisé comme référence pour comparer les
+performances.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>Le faisceau adaptatif à trois micros de la branche gauche
-(omni et les deux dipôles), orienté vers la
-bouche du porteur, sans masque de réduction.</translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche gauche (omni et les deux dipôles),
+orienté vers la bouche du porteur, sans
+masque de réduction.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>Le faisceau adaptatif à trois micros de la branche gauche
-avec le masque de voix propre : autres locuteurs,
-vent et bruit de fond atténués autour de la
-voix du porteur.</translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche gauche avec le masque de voix
+propre&#xa0;: autres locuteurs, vent et bruit de
+fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole fixe sur
-les trois micros de la branche gauche : rejette la voix du porteur pour
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les trois micros de la branche
+gauche&#xa0;: rejette la voix du porteur pour
 capter le son ambiant.</translation>
     </message>
     <message>
@@ -702,163 +734,172 @@ capter le son ambiant.</translation>
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la branche gauche :
-un annuleur adaptatif avec 11 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la branche
+gauche&#xa0;: un annuleur adaptatif avec 11 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la branche gauche :
-un annuleur adaptatif avec 32 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la branche
+gauche&#xa0;: un annuleur adaptatif avec 32 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
         <translation>Fournit le signal égalisé du microphone
-omnidirectionnel de la branche droite, utilisé comme
-référence pour comparer les performances.</translation>
+omnidirectionnel de la branche droite,
+utilisé comme référence pour comparer les
+performances.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>Le faisceau adaptatif à trois micros de la branche droite
-(omni et les deux dipôles), orienté vers la
-bouche du porteur, sans masque de réduction.</translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche droite (omni et les deux dipôles),
+orienté vers la bouche du porteur, sans
+masque de réduction.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>Le faisceau adaptatif à trois micros de la branche droite
-avec le masque de voix propre : autres locuteurs,
-vent et bruit de fond atténués autour de la
-voix du porteur.</translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche droite avec le masque de voix
+propre&#xa0;: autres locuteurs, vent et bruit de
+fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole fixe sur
-les trois micros de la branche droite : rejette la voix du porteur pour
-capter le son ambiant.</translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les trois micros de la branche droite&#xa0;:
+rejette la voix du porteur pour capter le
+son ambiant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la branche droite :
-un annuleur adaptatif avec 11 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la branche
+droite&#xa0;: un annuleur adaptatif avec 11 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur sur la branche droite :
-un annuleur adaptatif avec 32 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur sur la branche
+droite&#xa0;: un annuleur adaptatif avec 32 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe sur
-les paires W/Z des deux branches : rejette la voix du porteur pour
-capter le son ambiant environnant.</translation>
+les paires W/Z des deux branches&#xa0;: rejette la
+voix du porteur pour capter le son ambiant
+environnant.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole fixe sur
-les paires du pont de nez et de la branche gauche : rejette la voix du porteur pour
-capter le son ambiant.</translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les paires du pont de nez et de la
+branche gauche&#xa0;: rejette la voix du porteur
+pour capter le son ambiant.</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
 the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
-        <translation>Un formateur de faisceau fixe et sans distorsion à quatre
-micros sur les paires W/Z du pont de nez et de la branche
-droite, orienté vers la bouche du porteur pour
+        <translation>Un formateur de faisceau fixe et sans
+distorsion à quatre micros sur les paires W/Z
+du pont de nez et de la branche droite,
+orienté vers la bouche du porteur pour
 préserver le timbre naturel de la voix.</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation>Un faisceau renforcé utilisant les paires W/Z du pont
-de nez et de la branche droite, qui réduit davantage
-le bruit de fond.</translation>
+        <translation>Un faisceau renforcé utilisant les paires
+W/Z du pont de nez et de la branche droite,
+qui réduit davantage le bruit de fond.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>Un formateur de faisceau anti-parole fixe sur
-les paires du pont de nez et de la branche droite : rejette la voix du porteur pour
-capter le son ambiant.</translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les paires du pont de nez et de la
+branche droite&#xa0;: rejette la voix du porteur
+pour capter le son ambiant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur, depuis la paire de la branche gauche :
-un annuleur adaptatif avec 32 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur, depuis la paire
+de la branche gauche&#xa0;: un annuleur adaptatif
+avec 32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur, depuis la paire de la branche droite :
-un annuleur adaptatif avec 11 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur, depuis la paire
+de la branche droite&#xa0;: un annuleur adaptatif
+avec 11 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>Capte tout sauf le porteur, depuis la paire de la branche droite :
-un annuleur adaptatif avec 32 ms d&apos;anticipation
-retire la voix du porteur et préserve
-les autres locuteurs.</translation>
+        <translation>Capte tout sauf le porteur, depuis la paire
+de la branche droite&#xa0;: un annuleur adaptatif
+avec 32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation>Un seul formateur de faisceau pour des antennes jusqu&apos;à 8 micros,
-calibré une fois à partir d&apos;une prise 3QUEST. Apprend
-la pièce, le locuteur et la réverbération en fonctionnement ;
-rejette les locuteurs hors axe avec des micros directifs.</translation>
+        <translation>Un seul formateur de faisceau pour des antennes
+jusqu&apos;à 8 micros, calibré une fois à partir
+d&apos;une prise 3QUEST. Apprend la pièce, le
+locuteur et la réverbération en
+fonctionnement&#xa0;; rejette les locuteurs hors axe
+avec des micros directifs.</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation>Indique qui parle au lieu de l&apos;audio : la
+        <translation>Indique qui parle au lieu de l&apos;audio&#xa0;: la
 sortie gauche passe à 1 quand le porteur
 parle, la droite quand c&apos;est quelqu&apos;un
 d&apos;autre. Les deux restent à 0 en silence.</translation>

@@ -174,37 +174,38 @@
 signal, used as a reference for performance
 comparison.</source>
         <translation>इक्वलाइज़ किया गया सर्वदिशात्मक माइक्रोफ़ोन
-सिग्नल देता है, जो प्रदर्शन की तुलना के
-लिए संदर्भ के रूप में उपयोग होता है।</translation>
+सिग्नल देता है, जो प्रदर्शन की तुलना के लिए
+संदर्भ के रूप में उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation>इक्वलाइज़ किया गया डाइपोल माइक्रोफ़ोन सिग्नल देता है,
-जो हार्डवेयर की शुद्ध दिशात्मकता दिखाता है।</translation>
+        <translation>इक्वलाइज़ किया गया डाइपोल माइक्रोफ़ोन सिग्नल
+देता है, जो हार्डवेयर की शुद्ध दिशात्मकता
+दिखाता है।</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
         <translation>वक्ता के मुँह की ओर एक स्थिर, विरूपण-रहित
-बीमफ़ॉर्मर, जो आवाज़ की स्वाभाविक गुणवत्ता
-बनाए रखता है।</translation>
+बीमफ़ॉर्मर, जो आवाज़ की स्वाभाविक गुणवत्ता बनाए
+रखता है।</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation>QM410 Linear Cardioid, एक इको कैंसलर के बाद,
-जो लाउडस्पीकर से बजने वाली आवाज़ को दोनों
-माइक्रोफ़ोन से हटा देता है।</translation>
+        <translation>QM410 Linear Cardioid, एक इको कैंसलर के
+बाद, जो लाउडस्पीकर से बजने वाली आवाज़ को
+दोनों माइक्रोफ़ोन से हटा देता है।</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
         <translation>एक बीमफ़ॉर्मर जो पृष्ठभूमि शोर को कम करने के लिए
-ध्रुवीय पैटर्न गतिशील रूप से बदलता है, और
-विरूपण न्यूनतम रखता है।</translation>
+ध्रुवीय पैटर्न गतिशील रूप से बदलता है, और विरूपण
+न्यूनतम रखता है।</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
@@ -218,17 +219,17 @@ remove plosives and maintain minimal distortion.</source>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation>एक बीमफ़ॉर्मर जो पृष्ठभूमि शोर को कम करने के लिए
-ध्रुवीय पैटर्न गतिशील रूप से बदलता है, दखल देने
-वाली बोली को बेहतर दबाने के लिए ट्यून किया गया।</translation>
+        <translation>एक बीमफ़ॉर्मर जो पृष्ठभूमि शोर को कम करने के
+लिए ध्रुवीय पैटर्न गतिशील रूप से बदलता है, दखल
+देने वाली बोली को बेहतर दबाने के लिए ट्यून किया गया।</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
         <translation>एक अनुकूली बीमफ़ॉर्मर को समानांतर चलने वाले AI
-डीनॉइज़र के साथ जोड़ता है, ताकि कम CPU उपयोग
-के साथ अधिक मज़बूत शोर दमन मिले।</translation>
+डीनॉइज़र के साथ जोड़ता है, ताकि कम CPU उपयोग के
+साथ अधिक मज़बूत शोर दमन मिले।</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
@@ -243,16 +244,16 @@ some distortion and artifacts.</source>
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation>स्थिर बीम के ऊपर अरैखिक
-दमन: पृष्ठभूमि शोर का अधिक
-मज़बूत दमन, पर कुछ
-विरूपण और आर्टिफ़ैक्ट के साथ।</translation>
+        <translation>स्थिर बीम के ऊपर अरैखिक दमन: पृष्ठभूमि
+शोर का अधिक मज़बूत दमन, पर कुछ विरूपण और
+आर्टिफ़ैक्ट के साथ।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation>इक्वलाइज़ किया गया डाइपोल माइक्रोफ़ोन सिग्नल देता है,
-जो हार्डवेयर की शुद्ध दिशात्मकता दिखाता है।</translation>
+        <translation>इक्वलाइज़ किया गया डाइपोल माइक्रोफ़ोन सिग्नल
+देता है, जो हार्डवेयर की शुद्ध दिशात्मकता
+दिखाता है।</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
@@ -265,8 +266,8 @@ background-noise suppression.</source>
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
         <translation>एक एंटी-स्पीच बीमफ़ॉर्मर, जो पहनने वाले की
-आवाज़ को अस्वीकार करके आसपास की
-परिवेशी ध्वनि को कैप्चर करता है।</translation>
+आवाज़ को अस्वीकार करके आसपास की परिवेशी
+ध्वनि को कैप्चर करता है।</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
@@ -278,17 +279,17 @@ to the surroundings.</source>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation>वाक्-से-पाठ के लिए ट्यून किया गया स्थिर बीम: AI
-डीनॉइज़र बीम का मार्गदर्शन करता है पर ऑडियो पर कभी
-लागू नहीं होता, जिससे आवाज़ की शुद्धता बनी रहती है।</translation>
+        <translation>वाक्-से-पाठ के लिए ट्यून किया गया स्थिर बीम:
+AI डीनॉइज़र बीम का मार्गदर्शन करता है पर
+ऑडियो पर कभी लागू नहीं होता, जिससे आवाज़ की
+शुद्धता बनी रहती है।</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
         <translation>वही ट्रांसक्रिप्शन बीम, जो किसी स्थिर कोण के
-बजाय प्रमुख वक्ता की ओर स्वयं
-मुड़ता है।</translation>
+बजाय प्रमुख वक्ता की ओर स्वयं मुड़ता है।</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
@@ -298,9 +299,9 @@ fixed angle.</source>
         <source>Applies an EQ to the raw vessary mic
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
-        <translation>vessary माइक के कच्चे आउटपुट पर EQ लागू
-करता है। उपयोगकर्ता के मुँह से 5cm की
-दूरी के लिए ट्यून किया गया।</translation>
+        <translation>vessary माइक के कच्चे आउटपुट पर EQ लागू करता
+है। उपयोगकर्ता के मुँह से 5cm की दूरी के लिए
+ट्यून किया गया।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
@@ -308,9 +309,9 @@ signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
         <translation>इक्वलाइज़ किया गया सर्वदिशात्मक माइक्रोफ़ोन
-सिग्नल देता है, जो कई दिशाओं से आवाज़
-कैप्चर करने या प्रदर्शन की तुलना के
-लिए संदर्भ के रूप में उपयोग होता है।</translation>
+सिग्नल देता है, जो कई दिशाओं से आवाज़ कैप्चर
+करने या प्रदर्शन की तुलना के लिए संदर्भ के रूप
+में उपयोग होता है।</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
@@ -327,31 +328,31 @@ ideal for music, room recordings, and other
 immersive content.</source>
         <translation>स्थिर कार्डियोइड बाएँ/दाएँ पिकअप पैटर्न से
 स्थान का स्वाभाविक एहसास बनाता है, जो संगीत,
-कमरे की रिकॉर्डिंग और अन्य इमर्सिव
-सामग्री के लिए आदर्श है।</translation>
+कमरे की रिकॉर्डिंग और अन्य इमर्सिव सामग्री
+के लिए आदर्श है।</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>एक अरैखिक शॉटगन बीम: Linear Shotgun से अधिक
-मज़बूत ऑफ़-एक्सिस शोर दमन, वैकल्पिक AI
-डीनॉइज़र (AI सेटिंग) के साथ।</translation>
+        <translation>एक अरैखिक शॉटगन बीम: Linear Shotgun से अधिक मज़बूत
+ऑफ़-एक्सिस शोर दमन, वैकल्पिक AI डीनॉइज़र (AI सेटिंग)
+के साथ।</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation>अरैखिक शॉटगन बीम, जिसमें एक AI डीनॉइज़र बीमफ़ॉर्मर
-को फ़ीड करता है (साइड-चेन) और आउटपुट पर दूसरा AI
-डीनॉइज़र लगता है, सबसे मज़बूत शोर दमन के लिए।</translation>
+        <translation>अरैखिक शॉटगन बीम, जिसमें एक AI डीनॉइज़र बीमफ़ॉर्मर को
+फ़ीड करता है (साइड-चेन) और आउटपुट पर दूसरा AI डीनॉइज़र
+लगता है, सबसे मज़बूत शोर दमन के लिए।</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation>ऑडियो नहीं, नियंत्रण सिग्नल, किट के अक्षों में:
-वक्ता का दिगंश, +Y की ओर 0°, -X की ओर
+        <translation>ऑडियो नहीं, नियंत्रण सिग्नल, किट के अक्षों
+में: वक्ता का दिगंश, +Y की ओर 0°, -X की ओर
 धनात्मक, -180° से 180° को -1 से 1 के रूप में।</translation>
     </message>
     <message>
@@ -362,8 +363,8 @@ elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
         <translation>ऑडियो नहीं, स्टीरियो नियंत्रण सिग्नल, किट के
 अक्षों में। Ch1: दिगंश, +Y की ओर 0°, -X की ओर
-धनात्मक, -180° से 180° को -1 से 1 के रूप में। Ch2:
-उन्नयन, X-Y तल में 0°, +Z की ओर धनात्मक,
+धनात्मक, -180° से 180° को -1 से 1 के रूप में।
+Ch2: उन्नयन, X-Y तल में 0°, +Z की ओर धनात्मक,
 -90° से 90° को -0.5 से 0.5 के रूप में।</translation>
     </message>
     <message>
@@ -371,8 +372,8 @@ elevation, 0° in the X-Y plane, positive toward
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
         <translation>बाएँ और दाएँ लक्षित दो कार्डियोइड बीम,
-स्टीरियो जोड़ी के रूप में, चौड़ाई और स्थान
-के स्वाभाविक एहसास के लिए।</translation>
+स्टीरियो जोड़ी के रूप में, चौड़ाई और स्थान के
+स्वाभाविक एहसास के लिए।</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
@@ -387,19 +388,19 @@ with no stationary noise suppression.</source>
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
         <translation>वही स्वतः-दिशा बदलने वाला बीमफ़ॉर्मर, स्थिर
-शोर दमन के साथ, पंखों और हम जैसी
-लगातार पृष्ठभूमि ध्वनियों
-के लिए।</translation>
+शोर दमन के साथ, पंखों और हम जैसी लगातार
+पृष्ठभूमि ध्वनियों के लिए।</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation>कम CPU लागत के लिए ट्यून किया गया स्वतः-दिशा बीम:
-तीन माइक्रोफ़ोन से वक्ता को ट्रैक करता है, और अन्य
-ऑटो-स्टीयरिंग मोड से हल्के दिशा अनुमान का उपयोग
-करता है, जिससे कुछ सटीकता कम होती है।</translation>
+        <translation>कम CPU लागत के लिए ट्यून किया गया स्वतः-दिशा
+बीम: तीन माइक्रोफ़ोन से वक्ता को ट्रैक करता
+है, और अन्य ऑटो-स्टीयरिंग मोड से हल्के दिशा
+अनुमान का उपयोग करता है, जिससे कुछ सटीकता कम
+होती है।</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
@@ -414,16 +415,16 @@ any direction, and suppresses what remains.</source>
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation>एक अरैखिक बीमफ़ॉर्मर को समानांतर चलने वाले
-AI डीनॉइज़र के साथ जोड़ता है, ताकि कम
-CPU उपयोग के साथ अधिक मज़बूत
-शोर दमन मिले।</translation>
+        <translation>एक अरैखिक बीमफ़ॉर्मर को समानांतर चलने वाले AI
+डीनॉइज़र के साथ जोड़ता है, ताकि कम CPU उपयोग के
+साथ अधिक मज़बूत शोर दमन मिले।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation>इक्वलाइज़ किया गया सर्वदिशात्मक माइक्रोफ़ोन सिग्नल देता है,
-जो प्रदर्शन की तुलना के लिए संदर्भ के रूप में उपयोग होता है।</translation>
+        <translation>इक्वलाइज़ किया गया सर्वदिशात्मक माइक्रोफ़ोन सिग्नल देता
+है, जो प्रदर्शन की तुलना के लिए संदर्भ के रूप में उपयोग
+होता है।</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
@@ -432,8 +433,8 @@ front-facing speech capture while strongly
 suppressing off-axis noise.</source>
         <translation>एक संकीर्ण, अत्यधिक दिशात्मक बीमफ़ॉर्मर जो
 सभी छह माइक्रोफ़ोन को जोड़कर सामने की आवाज़
-को अधिकतम कैप्चर करता है और ऑफ़-एक्सिस
-शोर को मज़बूती से दबाता है।</translation>
+को अधिकतम कैप्चर करता है और ऑफ़-एक्सिस शोर
+को मज़बूती से दबाता है।</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
@@ -442,8 +443,8 @@ suppressing off-axis noise.</source>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation>सात कार्डियोइड माइक्रोफ़ोन का योग, जो
-छत से कमरे की ओर हैं।</translation>
+        <translation>सात कार्डियोइड माइक्रोफ़ोन का योग, जो छत
+से कमरे की ओर हैं।</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
@@ -452,22 +453,21 @@ face the room from the ceiling.</source>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation>चारों कार्डियोइड माइक्रोफ़ोन को जोड़कर
-अधिक संकीर्ण बीमफ़ॉर्मर बनाता है।</translation>
+        <translation>चारों कार्डियोइड माइक्रोफ़ोन को जोड़कर अधिक
+संकीर्ण बीमफ़ॉर्मर बनाता है।</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation>बीमफ़ॉर्मर को प्रमुख वक्ता
-की ओर मोड़ता है।</translation>
+        <translation>बीमफ़ॉर्मर को प्रमुख वक्ता की ओर मोड़ता है।</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
         <translation>बीमफ़ॉर्मर को एक स्थिर दिगंश और उन्नयन
-की ओर मोड़ता है (डिग्री में, जैसा DoA विंडो
-का Grid रीडआउट दिखाता है)।</translation>
+की ओर मोड़ता है (डिग्री में, जैसा DoA
+विंडो का Grid रीडआउट दिखाता है)।</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
@@ -476,235 +476,243 @@ DoA window&apos;s Grid readout gives them).</source>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation>ऐरे के सभी माइक्रोफ़ोन को जोड़कर
-अधिक संकीर्ण बीमफ़ॉर्मर बनाता है।</translation>
+        <translation>ऐरे के सभी माइक्रोफ़ोन को जोड़कर अधिक
+संकीर्ण बीमफ़ॉर्मर बनाता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
         <translation>बाईं टेंपल जोड़ी के इक्वलाइज़ किए गए
-सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो प्रदर्शन
-की तुलना के लिए संदर्भ के रूप में उपयोग होता है।</translation>
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
         <translation>बाईं टेंपल जोड़ी के इक्वलाइज़ किए गए डाइपोल
-माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की
-शुद्ध दिशात्मकता दिखाता है।</translation>
+माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की शुद्ध
+दिशात्मकता दिखाता है।</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>दोनों टेंपल पर एक बीमफ़ॉर्मर, जो पहनने वाले के
-मुँह की ओर लक्षित है ताकि उपयोगकर्ता की
-आवाज़ की गुणवत्ता बेहतर हो।</translation>
+मुँह की ओर लक्षित है ताकि उपयोगकर्ता की आवाज़
+की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>बाईं टेंपल पर एक बीमफ़ॉर्मर, जो पहनने वाले के
-मुँह की ओर लक्षित है ताकि उपयोगकर्ता की
-आवाज़ की गुणवत्ता बेहतर हो।</translation>
+मुँह की ओर लक्षित है ताकि उपयोगकर्ता की आवाज़
+की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>बाईं टेंपल पर एक बीमफ़ॉर्मर, जो उपयोगकर्ता की
-आवाज़ को अस्वीकार करके आसपास की
-परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>बाईं टेंपल पर एक बीमफ़ॉर्मर, जो उपयोगकर्ता
+की आवाज़ को अस्वीकार करके आसपास की परिवेशी
+ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation>नोज़ ब्रिज और बाईं टेंपल पर एक बीमफ़ॉर्मर, जो पहनने वाले के
-मुँह की ओर लक्षित है ताकि उपयोगकर्ता की
-आवाज़ की गुणवत्ता बेहतर हो।</translation>
+        <translation>नोज़ ब्रिज और बाईं टेंपल पर एक बीमफ़ॉर्मर, जो
+पहनने वाले के मुँह की ओर लक्षित है ताकि
+उपयोगकर्ता की आवाज़ की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>नोज़ ब्रिज पर एक बीमफ़ॉर्मर, जो पहनने वाले के
-मुँह की ओर लक्षित है ताकि उपयोगकर्ता की
-आवाज़ की गुणवत्ता बेहतर हो।</translation>
+मुँह की ओर लक्षित है ताकि उपयोगकर्ता की आवाज़
+की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>नोज़ ब्रिज पर एक बीमफ़ॉर्मर, जो उपयोगकर्ता की
-आवाज़ को अस्वीकार करके आसपास की
-परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>नोज़ ब्रिज पर एक बीमफ़ॉर्मर, जो उपयोगकर्ता
+की आवाज़ को अस्वीकार करके आसपास की परिवेशी
+ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>बाईं टेंपल जोड़ी पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-आसपास की परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>बाईं टेंपल जोड़ी पर एक स्थिर एंटी-स्पीच
+बीमफ़ॉर्मर: पहनने वाले की आवाज़ को
+अस्वीकार करके आसपास की परिवेशी ध्वनि
+कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>बाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-32 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
-अन्य वक्ताओं को बरकरार रखता है।</translation>
+        <translation>बाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation>नोज़ ब्रिज जोड़ी के इक्वलाइज़ किए गए सर्वदिशात्मक
-माइक्रोफ़ोन का सिग्नल, जो प्रदर्शन की तुलना
-के लिए संदर्भ के रूप में उपयोग होता है।</translation>
+        <translation>नोज़ ब्रिज जोड़ी के इक्वलाइज़ किए गए
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
         <translation>नोज़ ब्रिज जोड़ी के इक्वलाइज़ किए गए डाइपोल
-माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की
-शुद्ध दिशात्मकता दिखाता है।</translation>
+माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की शुद्ध
+दिशात्मकता दिखाता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>नोज़ ब्रिज जोड़ी पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-आसपास की परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>नोज़ ब्रिज जोड़ी पर एक स्थिर एंटी-स्पीच
+बीमफ़ॉर्मर: पहनने वाले की आवाज़ को
+अस्वीकार करके आसपास की परिवेशी ध्वनि
+कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>नोज़ ब्रिज जोड़ी पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-32 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
-अन्य वक्ताओं को बरकरार रखता है।</translation>
+        <translation>नोज़ ब्रिज जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation>दाईं टेंपल जोड़ी के इक्वलाइज़ किए गए सर्वदिशात्मक
-माइक्रोफ़ोन का सिग्नल, जो प्रदर्शन की तुलना
-के लिए संदर्भ के रूप में उपयोग होता है।</translation>
+        <translation>दाईं टेंपल जोड़ी के इक्वलाइज़ किए गए
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
         <translation>दाईं टेंपल जोड़ी के इक्वलाइज़ किए गए डाइपोल
-माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की
-शुद्ध दिशात्मकता दिखाता है।</translation>
+माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की शुद्ध
+दिशात्मकता दिखाता है।</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation>दाईं टेंपल की W/Z जोड़ी पर एक स्थिर, विरूपण-रहित
-बीमफ़ॉर्मर, जो पहनने वाले के मुँह की ओर लक्षित है
-और आवाज़ की स्वाभाविक गुणवत्ता बनाए रखता है।</translation>
+        <translation>दाईं टेंपल की W/Z जोड़ी पर एक स्थिर,
+विरूपण-रहित बीमफ़ॉर्मर, जो पहनने वाले के मुँह
+की ओर लक्षित है और आवाज़ की स्वाभाविक गुणवत्ता
+बनाए रखता है।</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
         <translation>दाईं टेंपल की W/Z जोड़ी पर एक मज़बूत अनुकूली बीम,
-जो स्पीच बीम को कोहेरेंस गेन और स्थिर शोर
-दमन के साथ मिलाता है।</translation>
+जो स्पीच बीम को कोहेरेंस गेन और स्थिर शोर दमन के
+साथ मिलाता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>दाईं टेंपल जोड़ी पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-आसपास की परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>दाईं टेंपल जोड़ी पर एक स्थिर एंटी-स्पीच
+बीमफ़ॉर्मर: पहनने वाले की आवाज़ को अस्वीकार
+करके आसपास की परिवेशी ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>दाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-11 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
-अन्य वक्ताओं को बरकरार रखता है।</translation>
+        <translation>दाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 11 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>दाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-32 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
-अन्य वक्ताओं को बरकरार रखता है।</translation>
+        <translation>दाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation>दोनों टेंपल जोड़ियों को मिलाने वाला एक स्थिर,
-सामने-केंद्रित बीमफ़ॉर्मर, जो पहनने वाले की अपनी
-आवाज़ के बजाय उसके सामने की ओर लक्षित है।</translation>
+        <translation>दोनों टेंपल जोड़ियों को मिलाने वाला एक
+स्थिर, सामने-केंद्रित बीमफ़ॉर्मर, जो पहनने
+वाले की अपनी आवाज़ के बजाय उसके सामने की ओर
+लक्षित है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation>बाईं टेंपल के इक्वलाइज़ किए गए सर्वदिशात्मक
-माइक्रोफ़ोन का सिग्नल, जो प्रदर्शन की तुलना
-के लिए संदर्भ के रूप में उपयोग होता है।</translation>
+        <translation>बाईं टेंपल के इक्वलाइज़ किए गए
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>बाईं टेंपल का अनुकूली तीन-माइक बीम
-(ओमनी और दोनों डाइपोल), पहनने वाले के
-मुँह की ओर लक्षित, बिना दमन मास्क के।</translation>
+        <translation>बाईं टेंपल का अनुकूली तीन-माइक बीम (ओमनी
+और दोनों डाइपोल), पहनने वाले के मुँह की ओर
+लक्षित, बिना दमन मास्क के।</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>बाईं टेंपल का अनुकूली तीन-माइक बीम, अपनी-आवाज़
-मास्क के साथ: पहनने वाले की आवाज़ के आसपास
-अन्य वक्ता, हवा और पृष्ठभूमि शोर
+        <translation>बाईं टेंपल का अनुकूली तीन-माइक बीम,
+अपनी-आवाज़ मास्क के साथ: पहनने वाले की आवाज़
+के आसपास अन्य वक्ता, हवा और पृष्ठभूमि शोर
 दबाए जाते हैं।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>बाईं टेंपल के तीन माइक पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>बाईं टेंपल के तीन माइक पर एक स्थिर
+एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की आवाज़
+को अस्वीकार करके परिवेशी ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>बाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-11 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
+        <translation>बाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 11 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
 अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
@@ -712,9 +720,9 @@ keeping other talkers intact.</source>
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>बाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-32 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
+        <translation>बाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 32 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
 अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
@@ -729,36 +737,36 @@ reference for performance comparison.</source>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>दाईं टेंपल का अनुकूली तीन-माइक बीम
-(ओमनी और दोनों डाइपोल), पहनने वाले के
-मुँह की ओर लक्षित, बिना दमन मास्क के।</translation>
+        <translation>दाईं टेंपल का अनुकूली तीन-माइक बीम (ओमनी
+और दोनों डाइपोल), पहनने वाले के मुँह की ओर
+लक्षित, बिना दमन मास्क के।</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>दाईं टेंपल का अनुकूली तीन-माइक बीम, अपनी-आवाज़
-मास्क के साथ: पहनने वाले की आवाज़ के आसपास
-अन्य वक्ता, हवा और पृष्ठभूमि शोर
+        <translation>दाईं टेंपल का अनुकूली तीन-माइक बीम,
+अपनी-आवाज़ मास्क के साथ: पहनने वाले की आवाज़
+के आसपास अन्य वक्ता, हवा और पृष्ठभूमि शोर
 दबाए जाते हैं।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>दाईं टेंपल के तीन माइक पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>दाईं टेंपल के तीन माइक पर एक स्थिर
+एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की आवाज़
+को अस्वीकार करके परिवेशी ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>दाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-11 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
+        <translation>दाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 11 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
 अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
@@ -766,26 +774,28 @@ keeping other talkers intact.</source>
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>दाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-32 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
+        <translation>दाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 32 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
 अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>दोनों टेंपल की W/Z जोड़ियों पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-आसपास की परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>दोनों टेंपल की W/Z जोड़ियों पर एक स्थिर
+एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की आवाज़ को
+अस्वीकार करके आसपास की परिवेशी ध्वनि कैप्चर
+करता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>नोज़ ब्रिज और बाईं टेंपल की जोड़ियों पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>नोज़ ब्रिज और बाईं टेंपल की जोड़ियों पर एक
+स्थिर एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की
+आवाज़ को अस्वीकार करके परिवेशी ध्वनि कैप्चर
+करता है।</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
@@ -793,65 +803,67 @@ the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
         <translation>नोज़ ब्रिज और दाईं टेंपल की W/Z जोड़ियों पर एक
-स्थिर, विरूपण-रहित चार-माइक बीमफ़ॉर्मर, जो पहनने
-वाले के मुँह की ओर लक्षित है ताकि आवाज़ की
-स्वाभाविक गुणवत्ता बनी रहे।</translation>
+स्थिर, विरूपण-रहित चार-माइक बीमफ़ॉर्मर, जो
+पहनने वाले के मुँह की ओर लक्षित है ताकि आवाज़
+की स्वाभाविक गुणवत्ता बनी रहे।</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation>नोज़ ब्रिज और दाईं टेंपल दोनों की W/Z जोड़ियों का
-उपयोग करने वाला उन्नत बीम, जो पृष्ठभूमि शोर
-का अधिक मज़बूत दमन करता है।</translation>
+        <translation>नोज़ ब्रिज और दाईं टेंपल दोनों की W/Z
+जोड़ियों का उपयोग करने वाला उन्नत बीम, जो
+पृष्ठभूमि शोर का अधिक मज़बूत दमन करता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>नोज़ ब्रिज और दाईं टेंपल की जोड़ियों पर एक स्थिर एंटी-स्पीच बीमफ़ॉर्मर:
-पहनने वाले की आवाज़ को अस्वीकार करके
-परिवेशी ध्वनि कैप्चर करता है।</translation>
+        <translation>नोज़ ब्रिज और दाईं टेंपल की जोड़ियों पर एक
+स्थिर एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की
+आवाज़ को अस्वीकार करके परिवेशी ध्वनि कैप्चर
+करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>बाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-32 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
-अन्य वक्ताओं को बरकरार रखता है।</translation>
+        <translation>बाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>दाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-11 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
-अन्य वक्ताओं को बरकरार रखता है।</translation>
+        <translation>दाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 11 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>दाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब कुछ कैप्चर करता है:
-32 ms लुकअहेड वाला अनुकूली कैंसलर
-पहनने वाले की आवाज़ हटाता है, और
-अन्य वक्ताओं को बरकरार रखता है।</translation>
+        <translation>दाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation>8 माइक तक के ऐरे के लिए एक ही बीमफ़ॉर्मर, जिसे एक
-3QUEST टेक से एक बार कैलिब्रेट किया जाता है। चलते
-समय कमरे, वक्ता और प्रतिध्वनि को सीखता है; दिशात्मक
-माइक के साथ ऑफ़-एक्सिस वक्ताओं को अस्वीकार करता है।</translation>
+        <translation>8 माइक तक के ऐरे के लिए एक ही बीमफ़ॉर्मर, जिसे
+एक 3QUEST टेक से एक बार कैलिब्रेट किया जाता है।
+चलते समय कमरे, वक्ता और प्रतिध्वनि को सीखता है;
+दिशात्मक माइक के साथ ऑफ़-एक्सिस वक्ताओं को
+अस्वीकार करता है।</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
@@ -860,8 +872,8 @@ talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation>ऑडियो के बजाय दिखाता है कि कौन बोल रहा है:
 पहनने वाले के बोलने पर बायाँ आउटपुट 1 हो
-जाता है, किसी और के बोलने पर दायाँ।
-चुप्पी में दोनों 0 पर रहते हैं।</translation>
+जाता है, किसी और के बोलने पर दायाँ। चुप्पी
+में दोनों 0 पर रहते हैं।</translation>
     </message>
 </context>
 <context>

@@ -192,57 +192,56 @@ speaker&apos;s mouth preserving natural voice quality.</source>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation>QM410 Linear Cardioid の前段にエコーキャンセラーを置き、
-スピーカーの再生音を両方のマイクから除去します。</translation>
+        <translation>QM410 Linear Cardioid の前段に
+エコーキャンセラーを置き、スピーカーの
+再生音を両方のマイクから除去します。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation>指向特性を動的に切り替えて背景ノイズを
-最小限に抑えるビームフォーマー。
-歪みも最小限に保ちます。</translation>
+        <translation>指向特性を動的に切り替えて背景ノイズを最小限に抑える
+ビームフォーマー。歪みも最小限に保ちます。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation>指向特性を動的に切り替えて背景ノイズを
-最小限に抑えるビームフォーマー。破裂音を
-除去し、歪みを最小限に保つよう調整済み。</translation>
+        <translation>指向特性を動的に切り替えて背景ノイズを最小限に
+抑えるビームフォーマー。破裂音を除去し、歪みを
+最小限に保つよう調整済み。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation>指向特性を動的に切り替えて背景ノイズを
-最小限に抑えるビームフォーマー。妨害となる
-話し声をより強く抑えるよう調整済み。</translation>
+        <translation>指向特性を動的に切り替えて背景ノイズを最小限に
+抑えるビームフォーマー。妨害となる話し声をより
+強く抑えるよう調整済み。</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation>適応ビームフォーマーと並列動作する AI ノイズ
-除去を組み合わせ、CPU 負荷を抑えながら
-より強力なノイズ抑圧を実現します。</translation>
+        <translation>適応ビームフォーマーと並列動作する AI ノイズ除去を
+組み合わせ、CPU 負荷を抑えながらより強力な
+ノイズ抑圧を実現します。</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation>強化型ビームフォーマー。背景ノイズをより
-強く抑圧しますが、多少の歪みや
-アーティファクトが生じます。</translation>
+        <translation>強化型ビームフォーマー。背景ノイズをより強く
+抑圧しますが、多少の歪みやアーティファクトが
+生じます。</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation>固定ビームに非線形抑圧を
-重ねたもの：背景ノイズを
-より強く抑圧しますが、多少の
+        <translation>固定ビームに非線形抑圧を重ねたもの：
+背景ノイズをより強く抑圧しますが、多少の
 歪みやアーティファクトが生じます。</translation>
     </message>
     <message>
@@ -254,30 +253,29 @@ showcasing pure hardware directionality.</source>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation>強化型ビームフォーマー。背景ノイズを
-より強く抑圧します。</translation>
+        <translation>強化型ビームフォーマー。背景ノイズをより
+強く抑圧します。</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation>装着者の声を除去して周囲の環境音を
-収音するアンチスピーチ
-ビームフォーマー。</translation>
+        <translation>装着者の声を除去して周囲の環境音を収音する
+アンチスピーチビームフォーマー。</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation>周囲の環境に合わせて指向性を
-適応させる線形ビームフォーマー。</translation>
+        <translation>周囲の環境に合わせて指向性を適応させる
+線形ビームフォーマー。</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation>音声認識向けに調整した固定ビーム：AI ノイズ
-除去がビームを誘導しますが、音声には一切
-適用されないため、声の忠実度を保ちます。</translation>
+        <translation>音声認識向けに調整した固定ビーム：AI
+ノイズ除去がビームを誘導しますが、音声には
+一切適用されないため、声の忠実度を保ちます。</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
@@ -295,8 +293,8 @@ fixed angle.</source>
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
         <translation>vessary マイクの生出力に EQ を適用します。
-ユーザーの口元から 5cm の距離に
-合わせて調整済み。</translation>
+ユーザーの口元から 5cm の距離に合わせて
+調整済み。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
@@ -304,8 +302,7 @@ signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
         <translation>イコライズ済みの無指向性マイク信号を出力します。
-複数方向からの音声収音、または
-性能比較の基準として
+複数方向からの音声収音、または性能比較の基準として
 使用します。</translation>
     </message>
     <message>
@@ -313,43 +310,42 @@ comparison.</source>
 capture high-quality audio while reducing
 background noise.</source>
         <translation>複数の音声収音オプションを備え、
-背景ノイズを低減しながら
-高品質な音声を収録します。</translation>
+背景ノイズを低減しながら高品質な音声を
+収録します。</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation>一定の左右カーディオイド収音パターンで
-自然な空間の広がりを生み出します。
-音楽、ルーム録音、その他の
-イマーシブなコンテンツに最適です。</translation>
+        <translation>一定の左右カーディオイド収音パターンで自然な
+空間の広がりを生み出します。音楽、ルーム録音、
+その他のイマーシブなコンテンツに最適です。</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>非線形ショットガンビーム：Linear Shotgun より
-強力なオフアクシスノイズ抑圧。AI ノイズ除去を
-オプションで使用できます（AI 設定）。</translation>
+        <translation>非線形ショットガンビーム：Linear Shotgun より強力な
+オフアクシスノイズ抑圧。AI ノイズ除去をオプションで
+使用できます（AI 設定）。</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
         <translation>非線形ショットガンビーム。AI ノイズ除去が
-ビームフォーマーに入力され（サイドチェーン）、
-出力にも 2 つ目の AI ノイズ除去を適用し、
-最も強力なノイズ抑圧を実現します。</translation>
+ビームフォーマーに入力され（サイドチェーン）、出力にも
+2 つ目の AI ノイズ除去を適用し、最も強力なノイズ抑圧を
+実現します。</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation>音声ではなく制御信号（キットの座標軸）：
-話者の方位角。+Y 方向が 0°、-X 方向が正、
--180°～180° を -1～1 で表します。</translation>
+        <translation>音声ではなく制御信号（キットの座標軸）：話者の
+方位角。+Y 方向が 0°、-X 方向が正、-180°～180°
+を -1～1 で表します。</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -357,11 +353,11 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation>音声ではなくステレオ制御信号（キットの
-座標軸）。Ch1：方位角。+Y 方向が 0°、-X 方向が
-正、-180°～180° を -1～1 で表します。Ch2：
-仰角。X-Y 平面が 0°、+Z 方向が正、
--90°～90° を -0.5～0.5 で表します。</translation>
+        <translation>音声ではなくステレオ制御信号（キットの座標軸）。
+Ch1：方位角。+Y 方向が 0°、-X 方向が正、
+-180°～180° を -1～1 で表します。Ch2：仰角。X-Y
+平面が 0°、+Z 方向が正、-90°～90° を -0.5～0.5 で
+表します。</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
@@ -375,9 +371,9 @@ of width and placement.</source>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation>固定角度ではなく主要な話者へ自動的に
-向くビームフォーマー。定常ノイズの
-抑圧は行いません。</translation>
+        <translation>固定角度ではなく主要な話者へ自動的に向く
+ビームフォーマー。定常ノイズの抑圧は
+行いません。</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
@@ -385,18 +381,17 @@ stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
         <translation>同じ自動ステアリングビームフォーマーに
 定常ノイズ抑圧を加えたもの。ファンや
-ハムなどの持続的な背景音に
-適しています。</translation>
+ハムなどの持続的な背景音に適しています。</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation>低 CPU 負荷向けに調整した自動ステアリング
-ビーム：3 つのマイクで話者を追従し、他の
-自動ステアリングモードより軽量な方向推定を
-用いるため、精度は多少低下します。</translation>
+        <translation>低 CPU 負荷向けに調整した
+自動ステアリングビーム：3 つのマイクで話者を
+追従し、他の自動ステアリングモードより軽量な
+方向推定を用いるため、精度は多少低下します。</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
@@ -411,26 +406,24 @@ any direction, and suppresses what remains.</source>
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation>非線形ビームフォーマーと並列動作する
-AI ノイズ除去を組み合わせ、CPU 負荷を
-抑えながらより強力なノイズ抑圧を
-実現します。</translation>
+        <translation>非線形ビームフォーマーと並列動作する AI
+ノイズ除去を組み合わせ、CPU 負荷を抑えながらより
+強力なノイズ抑圧を実現します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation>イコライズ済みの無指向性マイク信号を出力します。
-性能比較の基準として使用します。</translation>
+        <translation>イコライズ済みの無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation>6 つのマイクすべてを組み合わせた、
-狭く鋭い指向性のビームフォーマー。
-正面の音声を最大限に収音し、
-オフアクシスノイズを強く抑圧します。</translation>
+        <translation>6 つのマイクすべてを組み合わせた、狭く鋭い
+指向性のビームフォーマー。正面の音声を最大限に
+収音し、オフアクシスノイズを強く抑圧します。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
@@ -449,21 +442,20 @@ face the room from the ceiling.</source>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation>4 つのカーディオイドマイクすべてを
-加算し、より狭いビームを作ります。</translation>
+        <translation>4 つのカーディオイドマイクすべてを加算し、より
+狭いビームを作ります。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation>ビームフォーマーを主要な
-話者へ向けます。</translation>
+        <translation>ビームフォーマーを主要な話者へ向けます。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation>ビームフォーマーを固定の方位角と
-仰角へ向けます（単位は度。DoA ウィンドウの
+        <translation>ビームフォーマーを固定の方位角と仰角へ
+向けます（単位は度。DoA ウィンドウの
 Grid 表示と同じ値）。</translation>
     </message>
     <message>
@@ -473,55 +465,52 @@ Grid 表示と同じ値）。</translation>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation>アレイのすべてのマイクを加算し、
-より狭いビームを作ります。</translation>
+        <translation>アレイのすべてのマイクを加算し、より狭い
+ビームを作ります。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
         <translation>左テンプルのペアからイコライズ済みの
-無指向性マイク信号を出力します。
-性能比較の基準として使用します。</translation>
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation>左テンプルのペアからイコライズ済みのダイポールマイク
-信号を出力し、ハードウェア本来の
-指向性を示します。</translation>
+        <translation>左テンプルのペアからイコライズ済みの
+ダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>両テンプルのビームフォーマー。装着者の口元に
-向けて、ユーザーの声の品質を
-高めます。</translation>
+向けて、ユーザーの声の品質を高めます。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>左テンプルのビームフォーマー。装着者の口元に
-向けて、ユーザーの声の品質を
-高めます。</translation>
+向けて、ユーザーの声の品質を高めます。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
         <translation>左テンプルのビームフォーマー。ユーザーの声を
-除去し、周囲の環境音を
-収音します。</translation>
+除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation>ノーズブリッジと左テンプルのビームフォーマー。装着者の口元に
-向けて、ユーザーの声の品質を
+        <translation>ノーズブリッジと左テンプルのビームフォーマー。
+装着者の口元に向けて、ユーザーの声の品質を
 高めます。</translation>
     </message>
     <message>
@@ -529,24 +518,22 @@ the user voice quality.</source>
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>ノーズブリッジのビームフォーマー。装着者の口元に
-向けて、ユーザーの声の品質を
-高めます。</translation>
+向けて、ユーザーの声の品質を高めます。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>ノーズブリッジのビームフォーマー。ユーザーの声を
-除去し、周囲の環境音を
-収音します。</translation>
+        <translation>ノーズブリッジのビームフォーマー。ユーザーの
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>左テンプルのペアの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-周囲の環境音を収音します。</translation>
+        <translation>左テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
@@ -554,83 +541,82 @@ left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>左テンプルのペアで装着者以外のすべてを収音：
-32 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation>ノーズブリッジのペアからイコライズ済みの無指向性マイク
-信号を出力します。性能比較の基準として
-使用します。</translation>
+        <translation>ノーズブリッジのペアからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation>ノーズブリッジのペアからイコライズ済みのダイポールマイク
-信号を出力し、ハードウェア本来の
-指向性を示します。</translation>
+        <translation>ノーズブリッジのペアからイコライズ済みの
+ダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>ノーズブリッジのペアの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-周囲の環境音を収音します。</translation>
+        <translation>ノーズブリッジのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>ノーズブリッジのペアで装着者以外のすべてを収音：
-32 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+        <translation>ノーズブリッジのペアで装着者以外のすべてを
+収音：32 ms の先読みを持つ適応キャンセラーが
+装着者の声を除去し、他の話者はそのまま
+残します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation>右テンプルのペアからイコライズ済みの無指向性マイク
-信号を出力します。性能比較の基準として
-使用します。</translation>
+        <translation>右テンプルのペアからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation>右テンプルのペアからイコライズ済みのダイポールマイク
-信号を出力し、ハードウェア本来の
-指向性を示します。</translation>
+        <translation>右テンプルのペアからイコライズ済みの
+ダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
         <translation>右テンプルの W/Z ペアによる固定の無歪み
-ビームフォーマー。装着者の口元に向け、
-自然な声質を保ちます。</translation>
+ビームフォーマー。装着者の口元に向け、自然な
+声質を保ちます。</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation>右テンプルの W/Z ペアによるロバストな適応
-ビーム。音声ビームにコヒーレンスゲインと
-定常ノイズ抑圧を組み合わせます。</translation>
+        <translation>右テンプルの W/Z ペアによるロバストな適応ビーム。
+音声ビームにコヒーレンスゲインと定常ノイズ抑圧を
+組み合わせます。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>右テンプルのペアの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-周囲の環境音を収音します。</translation>
+        <translation>右テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
@@ -638,9 +624,8 @@ right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>右テンプルのペアで装着者以外のすべてを収音：
-11 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+11 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
@@ -648,141 +633,134 @@ right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>右テンプルのペアで装着者以外のすべてを収音：
-32 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation>両テンプルのペアを組み合わせた固定の前方
-ビームフォーマー。装着者自身の声ではなく、
+        <translation>両テンプルのペアを組み合わせた固定の
+前方ビームフォーマー。装着者自身の声ではなく、
 装着者の前方に向けます。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation>左テンプルからイコライズ済みの無指向性マイク
-信号を出力します。性能比較の基準として
-使用します。</translation>
+        <translation>左テンプルからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>左テンプルの適応 3 マイクビーム
-（無指向性と 2 つのダイポール）。装着者の
-口元に向け、抑圧マスクは使用しません。</translation>
+        <translation>左テンプルの適応 3 マイクビーム（無指向性と
+2 つのダイポール）。装着者の口元に向け、
+抑圧マスクは使用しません。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>左テンプルの適応 3 マイクビームに
-自声マスクを適用：装着者の声の周囲にある
-他の話者、風、背景ノイズを
-抑圧します。</translation>
+        <translation>左テンプルの適応 3 マイクビームに自声マスクを
+適用：装着者の声の周囲にある他の話者、風、
+背景ノイズを抑圧します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>左テンプルの 3 つのマイクの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-環境音を収音します。</translation>
+        <translation>左テンプルの 3 つのマイクの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>左テンプルで装着者以外のすべてを収音：
-11 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+        <translation>左テンプルで装着者以外のすべてを収音：11 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>左テンプルで装着者以外のすべてを収音：
-32 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+        <translation>左テンプルで装着者以外のすべてを収音：32 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
-        <translation>右テンプルからイコライズ済みの無指向性マイク
-信号を出力します。性能比較の基準として
-使用します。</translation>
+        <translation>右テンプルからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>右テンプルの適応 3 マイクビーム
-（無指向性と 2 つのダイポール）。装着者の
-口元に向け、抑圧マスクは使用しません。</translation>
+        <translation>右テンプルの適応 3 マイクビーム（無指向性と
+2 つのダイポール）。装着者の口元に向け、
+抑圧マスクは使用しません。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>右テンプルの適応 3 マイクビームに
-自声マスクを適用：装着者の声の周囲にある
-他の話者、風、背景ノイズを
-抑圧します。</translation>
+        <translation>右テンプルの適応 3 マイクビームに自声マスクを
+適用：装着者の声の周囲にある他の話者、風、
+背景ノイズを抑圧します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>右テンプルの 3 つのマイクの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-環境音を収音します。</translation>
+        <translation>右テンプルの 3 つのマイクの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>右テンプルで装着者以外のすべてを収音：
-11 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+        <translation>右テンプルで装着者以外のすべてを収音：11 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>右テンプルで装着者以外のすべてを収音：
-32 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+        <translation>右テンプルで装着者以外のすべてを収音：32 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>両テンプルの W/Z ペアの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-周囲の環境音を収音します。</translation>
+        <translation>両テンプルの W/Z ペアの
+固定アンチスピーチビームフォーマー：装着者の声を
+除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>ノーズブリッジと左テンプルのペアの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-環境音を収音します。</translation>
+        <translation>ノーズブリッジと左テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
@@ -790,25 +768,24 @@ the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
         <translation>ノーズブリッジと右テンプルの W/Z ペアによる
-固定の無歪み 4 マイクビームフォーマー。
-装着者の口元に向け、
-自然な声質を保ちます。</translation>
+固定の無歪み 4 マイクビームフォーマー。装着者の
+口元に向け、自然な声質を保ちます。</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
         <translation>ノーズブリッジと右テンプルの W/Z ペアを
-両方使う強化型ビーム。背景ノイズを
-より強く抑圧します。</translation>
+両方使う強化型ビーム。背景ノイズをより強く
+抑圧します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>ノーズブリッジと右テンプルのペアの固定アンチスピーチビームフォーマー：
-装着者の声を除去し、
-環境音を収音します。</translation>
+        <translation>ノーズブリッジと右テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
@@ -816,9 +793,8 @@ left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>左テンプルのペアから装着者以外のすべてを収音：
-32 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
@@ -826,9 +802,8 @@ right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>右テンプルのペアから装着者以外のすべてを収音：
-11 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+11 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
@@ -836,19 +811,19 @@ right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>右テンプルのペアから装着者以外のすべてを収音：
-32 ms の先読みを持つ適応キャンセラーが
-装着者の声を除去し、
-他の話者はそのまま残します。</translation>
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation>最大 8 マイクのアレイに対応する単一のビームフォーマー。
-3QUEST の録音で一度だけキャリブレーションします。
-動作中に部屋、話者、残響を学習し、
-指向性マイクではオフアクシスの話者を除去します。</translation>
+        <translation>最大 8 マイクのアレイに対応する単一の
+ビームフォーマー。3QUEST の録音で一度だけ
+キャリブレーションします。動作中に部屋、話者、
+残響を学習し、指向性マイクではオフアクシスの
+話者を除去します。</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
@@ -856,9 +831,9 @@ left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation>音声の代わりに誰が話しているかを示します：
-装着者が話すと左出力が 1 に、
-他の人が話すと右出力が 1 になります。
-無音時はどちらも 0 のままです。</translation>
+装着者が話すと左出力が 1 に、他の人が話すと
+右出力が 1 になります。無音時はどちらも
+0 のままです。</translation>
     </message>
 </context>
 <context>

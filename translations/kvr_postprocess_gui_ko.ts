@@ -192,25 +192,24 @@ speaker&apos;s mouth preserving natural voice quality.</source>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation>QM410 Linear Cardioid 앞에 에코 캔슬러를 두어
-스피커에서 재생되는 소리를 두 마이크에서
-제거합니다.</translation>
+        <translation>QM410 Linear Cardioid 앞에 에코 캔슬러를
+두어 스피커에서 재생되는 소리를 두
+마이크에서 제거합니다.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
         <translation>지향 패턴을 동적으로 전환하여 배경 소음을
-최소화하면서 왜곡을 최소로 유지하는
-빔포머입니다.</translation>
+최소화하면서 왜곡을 최소로 유지하는 빔포머입니다.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
         <translation>지향 패턴을 동적으로 전환하여 배경 소음을
-최소화하는 빔포머로, 파열음을 제거하고
-왜곡을 최소로 유지하도록 튜닝되었습니다.</translation>
+최소화하는 빔포머로, 파열음을 제거하고 왜곡을
+최소로 유지하도록 튜닝되었습니다.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
@@ -224,26 +223,24 @@ better suppress interfering speech.</source>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation>적응형 빔포머와 병렬로 동작하는 AI 노이즈
-제거기를 결합하여 낮은 CPU 사용량을 유지하면서
-더 강력한 소음 억제를 구현합니다.</translation>
+        <translation>적응형 빔포머와 병렬로 동작하는 AI 노이즈 제거기를
+결합하여 낮은 CPU 사용량을 유지하면서 더 강력한
+소음 억제를 구현합니다.</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
         <translation>강화된 빔포머로, 더 강력한 배경 소음 억제를
-제공하지만 약간의 왜곡과 아티팩트가
-생길 수 있습니다.</translation>
+제공하지만 약간의 왜곡과 아티팩트가 생길 수 있습니다.</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation>고정 빔 위에 비선형 억제를
-더한 방식: 더 강력한 배경 소음
-억제를 제공하지만 약간의
+        <translation>고정 빔 위에 비선형 억제를 더한 방식: 더
+강력한 배경 소음 억제를 제공하지만 약간의
 왜곡과 아티팩트가 생깁니다.</translation>
     </message>
     <message>
@@ -262,15 +259,14 @@ background-noise suppression.</source>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation>착용자의 목소리를 배제하고 주변
-환경음을 수음하는 안티 스피치
-빔포머입니다.</translation>
+        <translation>착용자의 목소리를 배제하고 주변 환경음을
+수음하는 안티 스피치 빔포머입니다.</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation>주변 환경에 맞춰 지향성을 조정하는
-선형 빔포머입니다.</translation>
+        <translation>주변 환경에 맞춰 지향성을 조정하는 선형
+빔포머입니다.</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
@@ -284,9 +280,8 @@ to the audio, preserving voice fidelity.</source>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
-        <translation>같은 전사용 빔이 고정 각도 대신
-주 화자를 향해 스스로
-방향을 조정합니다.</translation>
+        <translation>같은 전사용 빔이 고정 각도 대신 주 화자를
+향해 스스로 방향을 조정합니다.</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
@@ -297,8 +292,8 @@ fixed angle.</source>
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
         <translation>vessary 마이크의 원본 출력에 EQ를
-적용합니다. 사용자의 입에서 5cm
-거리에 맞춰 튜닝되었습니다.</translation>
+적용합니다. 사용자의 입에서 5cm 거리에 맞춰
+튜닝되었습니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
@@ -306,17 +301,15 @@ signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
         <translation>이퀄라이즈된 무지향성 마이크 신호를 출력하며,
-여러 방향의 음성 수음이나
-성능 비교의 기준으로
+여러 방향의 음성 수음이나 성능 비교의 기준으로
 사용됩니다.</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation>여러 음성 수음 옵션을 제공하여
-배경 소음을 줄이면서
-고품질 오디오를 수음합니다.</translation>
+        <translation>여러 음성 수음 옵션을 제공하여 배경
+소음을 줄이면서 고품질 오디오를 수음합니다.</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
@@ -324,17 +317,16 @@ pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
         <translation>일관된 좌/우 카디오이드 수음 패턴으로
-자연스러운 공간감을 만들어 내며,
-음악, 룸 레코딩 및 기타
-몰입형 콘텐츠에 적합합니다.</translation>
+자연스러운 공간감을 만들어 내며, 음악, 룸
+레코딩 및 기타 몰입형 콘텐츠에 적합합니다.</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>비선형 샷건 빔: Linear Shotgun보다 강력한
-축외 소음 억제를 제공하며, 선택적으로 AI 노이즈
-제거기(AI 설정)를 사용할 수 있습니다.</translation>
+        <translation>비선형 샷건 빔: Linear Shotgun보다 강력한 축외 소음
+억제를 제공하며, 선택적으로 AI 노이즈 제거기(AI
+설정)를 사용할 수 있습니다.</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
@@ -349,8 +341,8 @@ on the output, for the strongest noise suppression.</source>
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
         <translation>오디오가 아닌 제어 신호(키트 좌표축 기준):
-화자의 방위각, +Y 방향이 0°, -X 방향이
-양수, -180°~180°를 -1~1로 나타냅니다.</translation>
+화자의 방위각, +Y 방향이 0°, -X 방향이 양수,
+-180°~180°를 -1~1로 나타냅니다.</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -358,80 +350,77 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation>오디오가 아닌 스테레오 제어 신호(키트
-좌표축 기준). Ch1: 방위각, +Y 방향이 0°, -X
-방향이 양수, -180°~180°를 -1~1로 표시. Ch2:
-고도각, X-Y 평면이 0°, +Z 방향이 양수,
--90°~90°를 -0.5~0.5로 표시.</translation>
+        <translation>오디오가 아닌 스테레오 제어 신호(키트 좌표축
+기준). Ch1: 방위각, +Y 방향이 0°, -X 방향이
+양수, -180°~180°를 -1~1로 표시. Ch2: 고도각,
+X-Y 평면이 0°, +Z 방향이 양수, -90°~90°를
+-0.5~0.5로 표시.</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation>좌우를 향한 두 개의 카디오이드 빔을
-스테레오 페어로 출력하여 자연스러운
-폭과 정위감을 제공합니다.</translation>
+        <translation>좌우를 향한 두 개의 카디오이드 빔을 스테레오
+페어로 출력하여 자연스러운 폭과 정위감을
+제공합니다.</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation>고정 각도 대신 주 화자를 향해
-스스로 방향을 조정하는 빔포머로,
-정상 소음 억제는 없습니다.</translation>
+        <translation>고정 각도 대신 주 화자를 향해 스스로
+방향을 조정하는 빔포머로, 정상 소음 억제는
+없습니다.</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation>같은 자동 조향 빔포머에 정상 소음
-억제를 더한 것으로, 팬 소리나
-험 같은 지속적인 배경 소음에
-적합합니다.</translation>
+        <translation>같은 자동 조향 빔포머에 정상 소음 억제를
+더한 것으로, 팬 소리나 험 같은 지속적인
+배경 소음에 적합합니다.</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation>낮은 CPU 부하에 맞춰 튜닝된 자동 조향 빔:
-세 개의 마이크로 화자를 추적하며, 다른
-자동 조향 모드보다 가벼운 방향 추정을
-사용하는 대신 정확도가 다소 낮습니다.</translation>
+        <translation>낮은 CPU 부하에 맞춰 튜닝된 자동 조향 빔: 세
+개의 마이크로 화자를 추적하며, 다른 자동
+조향 모드보다 가벼운 방향 추정을 사용하는
+대신 정확도가 다소 낮습니다.</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation>음성-텍스트 변환용 원거리 빔: 실내
-잔향을 제거하고, 어느 방향의 화자든
-향하도록 조향하며, 남은 성분을 억제합니다.</translation>
+        <translation>음성-텍스트 변환용 원거리 빔: 실내 잔향을
+제거하고, 어느 방향의 화자든 향하도록
+조향하며, 남은 성분을 억제합니다.</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation>비선형 빔포머와 병렬로 동작하는 AI
-노이즈 제거기를 결합하여 낮은
-CPU 사용량을 유지하면서 더 강력한
-소음 억제를 구현합니다.</translation>
+        <translation>비선형 빔포머와 병렬로 동작하는 AI 노이즈
+제거기를 결합하여 낮은 CPU 사용량을 유지하면서
+더 강력한 소음 억제를 구현합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation>이퀄라이즈된 무지향성 마이크 신호를 출력하며,
-성능 비교의 기준으로 사용됩니다.</translation>
+        <translation>이퀄라이즈된 무지향성 마이크 신호를 출력하며, 성능
+비교의 기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation>여섯 개의 마이크를 모두 결합한 좁고
-지향성이 높은 빔포머로, 정면 음성
-수음을 극대화하면서 축외 소음을
-강력하게 억제합니다.</translation>
+        <translation>여섯 개의 마이크를 모두 결합한 좁고 지향성이
+높은 빔포머로, 정면 음성 수음을 극대화하면서
+축외 소음을 강력하게 억제합니다.</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
@@ -450,14 +439,13 @@ face the room from the ceiling.</source>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation>네 개의 카디오이드 마이크를 모두 합산하여
-더 좁은 빔포머를 만듭니다.</translation>
+        <translation>네 개의 카디오이드 마이크를 모두 합산하여 더
+좁은 빔포머를 만듭니다.</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation>빔포머를 주 화자 쪽으로
-조향합니다.</translation>
+        <translation>빔포머를 주 화자 쪽으로 조향합니다.</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
@@ -474,23 +462,23 @@ Grid 표시값과 같습니다).</translation>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation>어레이의 모든 마이크를 합산하여
-더 좁은 빔포머를 만듭니다.</translation>
+        <translation>어레이의 모든 마이크를 합산하여 더 좁은
+빔포머를 만듭니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation>왼쪽 안경다리 페어의 이퀄라이즈된
-무지향성 마이크 신호를 출력하며,
-성능 비교의 기준으로 사용됩니다.</translation>
+        <translation>왼쪽 안경다리 페어의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의 기준으로
+사용됩니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation>왼쪽 안경다리 페어의 이퀄라이즈된 다이폴 마이크
-신호를 출력하여 하드웨어 자체의
+        <translation>왼쪽 안경다리 페어의 이퀄라이즈된 다이폴
+마이크 신호를 출력하여 하드웨어 자체의
 지향성을 보여 줍니다.</translation>
     </message>
     <message>
@@ -498,15 +486,14 @@ hardware directionality.</source>
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>양쪽 안경다리에서 착용자의 입을 향하도록 조향된
-빔포머로, 사용자의 음성 품질을
-향상시킵니다.</translation>
+빔포머로, 사용자의 음성 품질을 향상시킵니다.</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>왼쪽 안경다리에서 착용자의 입을 향하도록 조향된
-빔포머로, 사용자의 음성 품질을
+        <translation>왼쪽 안경다리에서 착용자의 입을 향하도록
+조향된 빔포머로, 사용자의 음성 품질을
 향상시킵니다.</translation>
     </message>
     <message>
@@ -514,15 +501,14 @@ quality.</source>
 the user voice to capture the surrounding
 ambient sound.</source>
         <translation>왼쪽 안경다리에서 사용자의 목소리를 배제하여
-주변 환경음을 수음하는
-빔포머입니다.</translation>
+주변 환경음을 수음하는 빔포머입니다.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation>노즈 브리지와 왼쪽 안경다리에서 착용자의 입을 향하도록 조향된
-빔포머로, 사용자의 음성 품질을
+        <translation>노즈 브리지와 왼쪽 안경다리에서 착용자의 입을
+향하도록 조향된 빔포머로, 사용자의 음성 품질을
 향상시킵니다.</translation>
     </message>
     <message>
@@ -530,83 +516,81 @@ the user voice quality.</source>
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
         <translation>노즈 브리지에서 착용자의 입을 향하도록 조향된
-빔포머로, 사용자의 음성 품질을
-향상시킵니다.</translation>
+빔포머로, 사용자의 음성 품질을 향상시킵니다.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
         <translation>노즈 브리지에서 사용자의 목소리를 배제하여
-주변 환경음을 수음하는
-빔포머입니다.</translation>
+주변 환경음을 수음하는 빔포머입니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>왼쪽 안경다리 페어의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
-주변 환경음을 수음합니다.</translation>
+        <translation>왼쪽 안경다리 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>왼쪽 안경다리 페어에서 착용자를 제외한 모든 소리를 수음:
-32 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>왼쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation>노즈 브리지 페어의 이퀄라이즈된 무지향성 마이크
-신호를 출력하며, 성능 비교의 기준으로
+        <translation>노즈 브리지 페어의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의 기준으로
 사용됩니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation>노즈 브리지 페어의 이퀄라이즈된 다이폴 마이크
-신호를 출력하여 하드웨어 자체의
+        <translation>노즈 브리지 페어의 이퀄라이즈된 다이폴
+마이크 신호를 출력하여 하드웨어 자체의
 지향성을 보여 줍니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>노즈 브리지 페어의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
-주변 환경음을 수음합니다.</translation>
+        <translation>노즈 브리지 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>노즈 브리지 페어에서 착용자를 제외한 모든 소리를 수음:
-32 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>노즈 브리지 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation>오른쪽 안경다리 페어의 이퀄라이즈된 무지향성 마이크
-신호를 출력하며, 성능 비교의 기준으로
-사용됩니다.</translation>
+        <translation>오른쪽 안경다리 페어의 이퀄라이즈된
+무지향성 마이크 신호를 출력하며, 성능
+비교의 기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation>오른쪽 안경다리 페어의 이퀄라이즈된 다이폴 마이크
-신호를 출력하여 하드웨어 자체의
+        <translation>오른쪽 안경다리 페어의 이퀄라이즈된 다이폴
+마이크 신호를 출력하여 하드웨어 자체의
 지향성을 보여 줍니다.</translation>
     </message>
     <message>
@@ -614,44 +598,44 @@ hardware directionality.</source>
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
         <translation>오른쪽 안경다리 W/Z 페어의 고정형 무왜곡
-빔포머로, 착용자의 입을 향하며
-자연스러운 음성 품질을 유지합니다.</translation>
+빔포머로, 착용자의 입을 향하며 자연스러운 음성
+품질을 유지합니다.</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
         <translation>오른쪽 안경다리 W/Z 페어의 강인한 적응형 빔으로,
-음성 빔에 코히어런스 게인과
-정상 소음 억제를 결합합니다.</translation>
+음성 빔에 코히어런스 게인과 정상 소음 억제를
+결합합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>오른쪽 안경다리 페어의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
-주변 환경음을 수음합니다.</translation>
+        <translation>오른쪽 안경다리 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든 소리를 수음:
-11 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든 소리를 수음:
-32 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
@@ -665,34 +649,33 @@ rather than at their own voice.</source>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation>왼쪽 안경다리의 이퀄라이즈된 무지향성 마이크
-신호를 출력하며, 성능 비교의 기준으로
-사용됩니다.</translation>
+        <translation>왼쪽 안경다리의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의
+기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
         <translation>왼쪽 안경다리의 적응형 3마이크 빔
-(무지향성 및 두 다이폴)으로, 착용자의
-입을 향하며 억제 마스크는 없습니다.</translation>
+(무지향성 및 두 다이폴)으로, 착용자의 입을
+향하며 억제 마스크는 없습니다.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>왼쪽 안경다리의 적응형 3마이크 빔에
-본인 음성 마스크 적용: 착용자 목소리
-주변의 다른 화자, 바람, 배경 소음을
-억제합니다.</translation>
+        <translation>왼쪽 안경다리의 적응형 3마이크 빔에 본인
+음성 마스크 적용: 착용자 목소리 주변의 다른
+화자, 바람, 배경 소음을 억제합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>왼쪽 안경다리 3개 마이크의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
+        <translation>왼쪽 안경다리 3개 마이크의 고정형 안티
+스피치 빔포머: 착용자의 목소리를 배제하여
 환경음을 수음합니다.</translation>
     </message>
     <message>
@@ -700,53 +683,52 @@ voice to capture the ambient sound.</source>
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>왼쪽 안경다리에서 착용자를 제외한 모든 소리를 수음:
-11 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>왼쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>왼쪽 안경다리에서 착용자를 제외한 모든 소리를 수음:
-32 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>왼쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
-        <translation>오른쪽 안경다리의 이퀄라이즈된 무지향성 마이크
-신호를 출력하며, 성능 비교의 기준으로
-사용됩니다.</translation>
+        <translation>오른쪽 안경다리의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의
+기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
         <translation>오른쪽 안경다리의 적응형 3마이크 빔
-(무지향성 및 두 다이폴)으로, 착용자의
-입을 향하며 억제 마스크는 없습니다.</translation>
+(무지향성 및 두 다이폴)으로, 착용자의 입을
+향하며 억제 마스크는 없습니다.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>오른쪽 안경다리의 적응형 3마이크 빔에
-본인 음성 마스크 적용: 착용자 목소리
-주변의 다른 화자, 바람, 배경 소음을
-억제합니다.</translation>
+        <translation>오른쪽 안경다리의 적응형 3마이크 빔에 본인
+음성 마스크 적용: 착용자 목소리 주변의 다른
+화자, 바람, 배경 소음을 억제합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation>오른쪽 안경다리 3개 마이크의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
+        <translation>오른쪽 안경다리 3개 마이크의 고정형 안티
+스피치 빔포머: 착용자의 목소리를 배제하여
 환경음을 수음합니다.</translation>
     </message>
     <message>
@@ -754,36 +736,36 @@ voice to capture the ambient sound.</source>
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>오른쪽 안경다리에서 착용자를 제외한 모든 소리를 수음:
-11 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>오른쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>오른쪽 안경다리에서 착용자를 제외한 모든 소리를 수음:
-32 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>오른쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation>양쪽 안경다리 W/Z 페어의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
-주변 환경음을 수음합니다.</translation>
+        <translation>양쪽 안경다리 W/Z 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>노즈 브리지와 왼쪽 안경다리 페어의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
-환경음을 수음합니다.</translation>
+        <translation>노즈 브리지와 왼쪽 안경다리 페어의 고정형
+안티 스피치 빔포머: 착용자의 목소리를
+배제하여 환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
@@ -791,65 +773,64 @@ the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
         <translation>노즈 브리지와 오른쪽 안경다리 W/Z 페어의
-고정형 무왜곡 4마이크 빔포머로,
-착용자의 입을 향하여
-자연스러운 음성 품질을 유지합니다.</translation>
+고정형 무왜곡 4마이크 빔포머로, 착용자의 입을
+향하여 자연스러운 음성 품질을 유지합니다.</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
         <translation>노즈 브리지와 오른쪽 안경다리 W/Z 페어를
-모두 사용하는 강화된 빔으로, 더 강력한
-배경 소음 억제를 제공합니다.</translation>
+모두 사용하는 강화된 빔으로, 더 강력한 배경
+소음 억제를 제공합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation>노즈 브리지와 오른쪽 안경다리 페어의 고정형 안티 스피치 빔포머:
-착용자의 목소리를 배제하여
-환경음을 수음합니다.</translation>
+        <translation>노즈 브리지와 오른쪽 안경다리 페어의 고정형
+안티 스피치 빔포머: 착용자의 목소리를
+배제하여 환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>왼쪽 안경다리 페어에서 착용자를 제외한 모든 소리를 수음:
-32 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>왼쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든 소리를 수음:
-11 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든 소리를 수음:
-32 ms 룩어헤드의 적응형 캔슬러가
-착용자의 목소리를 제거하고
-다른 화자는 그대로 유지합니다.</translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation>최대 8개 마이크 어레이용 단일 빔포머로,
-3QUEST 녹음으로 한 번만 보정합니다. 동작 중에
-공간, 화자, 잔향을 학습하며,
-지향성 마이크로 축외 화자를 배제합니다.</translation>
+        <translation>최대 8개 마이크 어레이용 단일 빔포머로, 3QUEST
+녹음으로 한 번만 보정합니다. 동작 중에 공간,
+화자, 잔향을 학습하며, 지향성 마이크로 축외
+화자를 배제합니다.</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
@@ -857,8 +838,8 @@ left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation>오디오 대신 누가 말하는지 보여 줍니다:
-착용자가 말하면 왼쪽 출력이 1이 되고,
-다른 사람이 말하면 오른쪽 출력이 1이 됩니다.
+착용자가 말하면 왼쪽 출력이 1이 되고, 다른
+사람이 말하면 오른쪽 출력이 1이 됩니다.
 무음일 때는 둘 다 0으로 유지됩니다.</translation>
     </message>
 </context>

@@ -173,20 +173,18 @@
         <source>Outputs the equalized omnidirectional microphone
 signal, used as a reference for performance
 comparison.</source>
-        <translation>输出经均衡的全向麦克风信号，
-用作性能比较的参考。</translation>
+        <translation>输出经均衡的全向麦克风信号，用作性能比较的参考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation>输出经均衡的偶极麦克风信号，
-展示纯硬件的指向性。</translation>
+        <translation>输出经均衡的偶极麦克风信号，展示纯硬件的指向性。</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
-        <translation>固定的无失真波束成形器，指向说话者
-的嘴部，保留自然的语音音质。</translation>
+        <translation>固定的无失真波束成形器，指向说话者的嘴部，
+保留自然的语音音质。</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
@@ -199,82 +197,73 @@ plays from both microphones.</source>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation>动态切换指向模式以尽量降低背景噪声
-的波束成形器，同时保持极低的失真。</translation>
+        <translation>动态切换指向模式以尽量降低背景噪声的波束成形器，
+同时保持极低的失真。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation>动态切换指向模式以尽量降低背景噪声
-的波束成形器，经调校可去除爆破音，
-并保持极低的失真。</translation>
+        <translation>动态切换指向模式以尽量降低背景噪声的波束成形器，
+经调校可去除爆破音，并保持极低的失真。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation>动态切换指向模式以尽量降低背景噪声
-的波束成形器，经调校可更好地抑制
-干扰语音。</translation>
+        <translation>动态切换指向模式以尽量降低背景噪声的波束成形器，
+经调校可更好地抑制干扰语音。</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation>自适应波束成形器与并行运行的 AI 降噪器
-相结合，在保持较低 CPU 占用的同时
-实现更强的噪声抑制。</translation>
+        <translation>自适应波束成形器与并行运行的 AI 降噪器相结合，
+在保持较低 CPU 占用的同时实现更强的噪声抑制。</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation>增强型波束成形器，提供更强的背景
-噪声抑制，但会引入一些失真和伪影。</translation>
+        <translation>增强型波束成形器，提供更强的背景噪声抑制，
+但会引入一些失真和伪影。</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation>在固定波束之上叠加非线性抑制：
-更强的背景噪声抑制，
-但会引入一些失真
-和伪影。</translation>
+        <translation>在固定波束之上叠加非线性抑制：更强的
+背景噪声抑制，但会引入一些失真和伪影。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation>输出经均衡的偶极麦克风信号，
-展示纯硬件指向性。</translation>
+        <translation>输出经均衡的偶极麦克风信号，展示纯硬件指向性。</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation>增强型波束成形器，提供更强的
-背景噪声抑制。</translation>
+        <translation>增强型波束成形器，提供更强的背景噪声抑制。</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation>反语音波束成形器，抑制佩戴者的
-声音，以拾取周围的环境声。</translation>
+        <translation>反语音波束成形器，抑制佩戴者的声音，
+以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation>线性波束成形器，可根据周围环境
-调整其指向性。</translation>
+        <translation>线性波束成形器，可根据周围环境调整其指向性。</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation>为语音转文字调校的固定波束：AI 降噪器
-引导波束，但从不作用于音频，
-从而保留语音保真度。</translation>
+        <translation>为语音转文字调校的固定波束：AI 降噪器引导波束，
+但从不作用于音频，从而保留语音保真度。</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
@@ -292,60 +281,52 @@ fixed angle.</source>
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
         <translation>对 vessary 麦克风的原始输出应用 EQ。
-针对距用户嘴部 5cm 的距离
-进行调校。</translation>
+针对距用户嘴部 5cm 的距离进行调校。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
-        <translation>输出经均衡的全向麦克风信号，
-用于多方向语音拾取，
-或作为性能比较的
-参考。</translation>
+        <translation>输出经均衡的全向麦克风信号，用于多方向语音拾取，
+或作为性能比较的参考。</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation>提供多种人声拾取选项，
-在降低背景噪声的同时
-拾取高品质音频。</translation>
+        <translation>提供多种人声拾取选项，在降低背景噪声的
+同时拾取高品质音频。</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation>采用一致的左/右心形拾音模式，
-营造自然的空间感，
-适合音乐、房间录音及
-其他沉浸式内容。</translation>
+        <translation>采用一致的左/右心形拾音模式，营造自然的
+空间感，适合音乐、房间录音及其他沉浸式内容。</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>非线性枪式波束：离轴噪声抑制强于
-Linear Shotgun，并可选用 AI 降噪器
-（AI 设置）。</translation>
+        <translation>非线性枪式波束：离轴噪声抑制强于 Linear Shotgun，并
+可选用 AI 降噪器（AI 设置）。</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation>非线性枪式波束，由一个 AI 降噪器馈入
-波束成形器（侧链），并在输出端再加
-一个 AI 降噪器，实现最强的噪声抑制。</translation>
+        <translation>非线性枪式波束，由一个 AI 降噪器馈入波束成形器（侧链），
+并在输出端再加一个 AI 降噪器，实现最强的噪声抑制。</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
         <translation>控制信号而非音频，采用套件坐标轴：
-说话者方位角，沿 +Y 为 0°，朝 -X
-为正，-180° 至 180° 对应 -1 至 1。</translation>
+说话者方位角，沿 +Y 为 0°，朝 -X 为正，-180° 至
+180° 对应 -1 至 1。</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -353,36 +334,31 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation>立体声控制信号而非音频，采用套件
-坐标轴。通道 1：方位角，沿 +Y 为 0°，
-朝 -X 为正，-180° 至 180° 对应 -1 至 1。
-通道 2：仰角，X-Y 平面内为 0°，朝 +Z
-为正，-90° 至 90° 对应 -0.5 至 0.5。</translation>
+        <translation>立体声控制信号而非音频，采用套件坐标轴。通道 1：
+方位角，沿 +Y 为 0°，朝 -X 为正，-180° 至 180°
+对应 -1 至 1。通道 2：仰角，X-Y 平面内为 0°，朝
++Z 为正，-90° 至 90° 对应 -0.5 至 0.5。</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation>两个分别指向左右的心形波束，
-以立体声对呈现，带来自然的
-宽度感和定位感。</translation>
+        <translation>两个分别指向左右的心形波束，以立体声对呈现，
+带来自然的宽度感和定位感。</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation>自动转向主要说话者而非固定角度的
-波束成形器，
+        <translation>自动转向主要说话者而非固定角度的波束成形器，
 不含稳态噪声抑制。</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation>同一自动转向波束成形器，
-增加了稳态噪声抑制，适用于
-风扇声和嗡嗡声等
-持续的背景声音。</translation>
+        <translation>同一自动转向波束成形器，增加了稳态噪声抑制，
+适用于风扇声和嗡嗡声等持续的背景声音。</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
@@ -390,43 +366,37 @@ tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
         <translation>为低 CPU 开销调校的自动转向波束：
-用三个麦克风跟踪说话者，转向估计
-比其他自动转向模式更轻量，
+用三个麦克风跟踪说话者，
+转向估计比其他自动转向模式更轻量，
 以牺牲部分精度为代价。</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation>用于语音转文字的远场波束：去除房间
-混响，从任意方向转向说话者，
-并抑制残余部分。</translation>
+        <translation>用于语音转文字的远场波束：去除房间混响，
+从任意方向转向说话者，并抑制残余部分。</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation>非线性波束成形器与并行运行的
-AI 降噪器相结合，在保持较低
-CPU 占用的同时实现
-更强的噪声抑制。</translation>
+        <translation>非线性波束成形器与并行运行的 AI 降噪器相结合，
+在保持较低 CPU 占用的同时实现更强的噪声抑制。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation>输出经均衡的全向麦克风信号，
-用作性能比较的参考。</translation>
+        <translation>输出经均衡的全向麦克风信号，用作性能比较的参考。</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation>窄而高度指向的波束成形器，
-结合全部六个麦克风，最大限度
-拾取正前方语音，同时强力
-抑制离轴噪声。</translation>
+        <translation>窄而高度指向的波束成形器，结合全部六个麦克风，
+最大限度拾取正前方语音，同时强力抑制离轴噪声。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
@@ -435,8 +405,7 @@ suppressing off-axis noise.</source>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation>将七个心形麦克风相加，
-它们从天花板朝向房间。</translation>
+        <translation>将七个心形麦克风相加，它们从天花板朝向房间。</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
@@ -445,22 +414,20 @@ face the room from the ceiling.</source>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation>将全部四个心形麦克风相加，
-形成更窄的波束。</translation>
+        <translation>将全部四个心形麦克风相加，形成更窄的波束。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation>将波束成形器转向
-主要说话者。</translation>
+        <translation>将波束成形器转向主要说话者。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation>将波束成形器转向固定的方位角
-和仰角（单位为度，与 DoA 窗口
-的 Grid 读数一致）。</translation>
+        <translation>将波束成形器转向固定的方位角和
+仰角（单位为度，与 DoA 窗口的 Grid
+读数一致）。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
@@ -469,16 +436,14 @@ DoA window&apos;s Grid readout gives them).</source>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation>将阵列的所有麦克风相加，
-形成更窄的波束。</translation>
+        <translation>将阵列的所有麦克风相加，形成更窄的波束。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation>输出左镜腿麦克风对中经均衡的
-全向麦克风信号，用作性能
-比较的参考。</translation>
+        <translation>输出左镜腿麦克风对中经均衡的全向麦克风信号，
+用作性能比较的参考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
@@ -491,60 +456,58 @@ hardware directionality.</source>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>两侧镜腿上的波束成形器，指向佩戴者的
-嘴部，以提升用户的语音质量。</translation>
+        <translation>两侧镜腿上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>左镜腿上的波束成形器，指向佩戴者的
-嘴部，以提升用户的语音质量。</translation>
+        <translation>左镜腿上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>左镜腿上的波束成形器，抑制用户的
-声音，以拾取周围的环境声。</translation>
+        <translation>左镜腿上的波束成形器，抑制用户的声音，
+以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation>鼻梁和左镜腿上的波束成形器，指向佩戴者的
-嘴部，以提升用户的语音质量。</translation>
+        <translation>鼻梁和左镜腿上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>鼻梁上的波束成形器，指向佩戴者的
-嘴部，以提升用户的语音质量。</translation>
+        <translation>鼻梁上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>鼻梁上的波束成形器，抑制用户的
-声音，以拾取周围的环境声。</translation>
+        <translation>鼻梁上的波束成形器，抑制用户的声音，
+以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>左镜腿麦克风对上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取周围的环境声。</translation>
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在左镜腿麦克风对上拾取除佩戴者外的所有声音：
-带 32 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在左镜腿麦克风对上拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -566,17 +529,15 @@ hardware directionality.</source>
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>鼻梁麦克风对上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取周围的环境声。</translation>
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在鼻梁麦克风对上拾取除佩戴者外的所有声音：
-带 32 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在鼻梁麦克风对上拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -597,34 +558,30 @@ hardware directionality.</source>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation>右镜腿 W/Z 麦克风对上的固定无失真
-波束成形器，指向佩戴者的嘴部，
-保留自然的语音音质。</translation>
+        <translation>右镜腿 W/Z 麦克风对上的固定无失真波束成形器，
+指向佩戴者的嘴部，保留自然的语音音质。</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation>右镜腿 W/Z 麦克风对上的鲁棒自适应波束，
-将语音波束与相干增益和
-稳态噪声抑制相结合。</translation>
+        <translation>右镜腿 W/Z 麦克风对上的鲁棒自适应波束，将语音波束与
+相干增益和稳态噪声抑制相结合。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>右镜腿麦克风对上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取周围的环境声。</translation>
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右镜腿麦克风对上拾取除佩戴者外的所有声音：
-带 11 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在右镜腿麦克风对上拾取除佩戴者外的所有声音：带
+11 ms 前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -632,18 +589,16 @@ keeping other talkers intact.</source>
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右镜腿麦克风对上拾取除佩戴者外的所有声音：
-带 32 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在右镜腿麦克风对上拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation>结合两侧镜腿麦克风对的固定前向
-波束成形器，指向佩戴者前方，
-而非其本人的声音。</translation>
+        <translation>结合两侧镜腿麦克风对的固定前向波束成形器，
+指向佩戴者前方，而非其本人的声音。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
@@ -656,36 +611,32 @@ reference for performance comparison.</source>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>左镜腿的自适应三麦克风波束
-（全向及两个偶极），指向佩戴者的
-嘴部，不带抑制掩模。</translation>
+        <translation>左镜腿的自适应三麦克风波束（全向及
+两个偶极），指向佩戴者的嘴部，不带抑制掩模。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>左镜腿的自适应三麦克风波束，
-带本人语音掩模：抑制佩戴者声音
-周围的其他说话者、风噪
-和背景噪声。</translation>
+        <translation>左镜腿的自适应三麦克风波束，带本人语音掩模：
+抑制佩戴者声音周围的其他说话者、风噪和
+背景噪声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>左镜腿的三个麦克风上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取环境声。</translation>
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在左镜腿上拾取除佩戴者外的所有声音：
-带 11 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在左镜腿上拾取除佩戴者外的所有声音：带 11 ms
+前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -693,9 +644,8 @@ keeping other talkers intact.</source>
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在左镜腿上拾取除佩戴者外的所有声音：
-带 32 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在左镜腿上拾取除佩戴者外的所有声音：带 32 ms
+前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -709,36 +659,32 @@ reference for performance comparison.</source>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>右镜腿的自适应三麦克风波束
-（全向及两个偶极），指向佩戴者的
-嘴部，不带抑制掩模。</translation>
+        <translation>右镜腿的自适应三麦克风波束（全向及
+两个偶极），指向佩戴者的嘴部，不带抑制掩模。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>右镜腿的自适应三麦克风波束，
-带本人语音掩模：抑制佩戴者声音
-周围的其他说话者、风噪
-和背景噪声。</translation>
+        <translation>右镜腿的自适应三麦克风波束，带本人语音掩模：
+抑制佩戴者声音周围的其他说话者、风噪和
+背景噪声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>右镜腿的三个麦克风上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取环境声。</translation>
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右镜腿上拾取除佩戴者外的所有声音：
-带 11 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在右镜腿上拾取除佩戴者外的所有声音：带 11 ms
+前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -746,9 +692,8 @@ keeping other talkers intact.</source>
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右镜腿上拾取除佩戴者外的所有声音：
-带 32 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>在右镜腿上拾取除佩戴者外的所有声音：带 32 ms
+前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -756,16 +701,14 @@ keeping other talkers intact.</source>
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>两侧镜腿的 W/Z 麦克风对上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取周围的环境声。</translation>
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>鼻梁和左镜腿麦克风对上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取环境声。</translation>
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
@@ -773,34 +716,30 @@ the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
         <translation>鼻梁和右镜腿 W/Z 麦克风对上的
-固定无失真四麦克风波束成形器，
-指向佩戴者的嘴部，
+固定无失真四麦克风波束成形器，指向佩戴者的嘴部，
 以保留自然的语音音质。</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation>使用鼻梁和右镜腿 W/Z 麦克风对的
-增强型波束，提供更强的
-背景噪声抑制。</translation>
+        <translation>使用鼻梁和右镜腿 W/Z 麦克风对的增强型波束，
+提供更强的背景噪声抑制。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>鼻梁和右镜腿麦克风对上的固定反语音波束成形器：
-抑制佩戴者的声音，
-以拾取环境声。</translation>
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>从左镜腿麦克风对拾取除佩戴者外的所有声音：
-带 32 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>从左镜腿麦克风对拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -808,9 +747,8 @@ keeping other talkers intact.</source>
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>从右镜腿麦克风对拾取除佩戴者外的所有声音：
-带 11 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>从右镜腿麦克风对拾取除佩戴者外的所有声音：带
+11 ms 前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -818,9 +756,8 @@ keeping other talkers intact.</source>
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>从右镜腿麦克风对拾取除佩戴者外的所有声音：
-带 32 ms 前瞻的自适应消除器
-去除佩戴者的声音，
+        <translation>从右镜腿麦克风对拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
 完整保留其他说话者。</translation>
     </message>
     <message>
@@ -829,9 +766,8 @@ calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
         <translation>单一波束成形器，适用于最多 8 个麦克风的阵列，
-只需用一段 3QUEST 录音校准一次。运行时学习
-房间、说话者和混响；
-配合指向性麦克风可抑制离轴说话者。</translation>
+只需用一段 3QUEST 录音校准一次。运行时学习房间、
+说话者和混响；配合指向性麦克风可抑制离轴说话者。</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
@@ -840,8 +776,7 @@ talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation>显示谁在说话，而非音频：
 佩戴者说话时左输出变为 1，
-其他人说话时右输出变为 1。
-静音时两者都保持为 0。</translation>
+其他人说话时右输出变为 1。静音时两者都保持为 0。</translation>
     </message>
 </context>
 <context>

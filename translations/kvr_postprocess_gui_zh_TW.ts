@@ -173,20 +173,18 @@
         <source>Outputs the equalized omnidirectional microphone
 signal, used as a reference for performance
 comparison.</source>
-        <translation>輸出經等化的全向麥克風訊號，
-用作效能比較的參考。</translation>
+        <translation>輸出經等化的全向麥克風訊號，用作效能比較的參考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation>輸出經等化的偶極麥克風訊號，
-展示純硬體的指向性。</translation>
+        <translation>輸出經等化的偶極麥克風訊號，展示純硬體的指向性。</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
-        <translation>固定的無失真波束成形器，指向說話者
-的嘴部，保留自然的語音音質。</translation>
+        <translation>固定的無失真波束成形器，指向說話者的嘴部，
+保留自然的語音音質。</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
@@ -199,82 +197,73 @@ plays from both microphones.</source>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation>動態切換指向模式以盡量降低背景噪音
-的波束成形器，同時保持極低的失真。</translation>
+        <translation>動態切換指向模式以盡量降低背景噪音的波束成形器，
+同時保持極低的失真。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation>動態切換指向模式以盡量降低背景噪音
-的波束成形器，經調校可去除爆破音，
-並保持極低的失真。</translation>
+        <translation>動態切換指向模式以盡量降低背景噪音的波束成形器，
+經調校可去除爆破音，並保持極低的失真。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation>動態切換指向模式以盡量降低背景噪音
-的波束成形器，經調校可更好地抑制
-干擾語音。</translation>
+        <translation>動態切換指向模式以盡量降低背景噪音的波束成形器，
+經調校可更好地抑制干擾語音。</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation>自適應波束成形器與並行執行的 AI 降噪器
-相結合，在維持較低 CPU 使用率的同時
-實現更強的噪音抑制。</translation>
+        <translation>自適應波束成形器與並行執行的 AI 降噪器相結合，
+在維持較低 CPU 使用率的同時實現更強的噪音抑制。</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation>增強型波束成形器，提供更強的背景
-噪音抑制，但會引入一些失真和瑕疵。</translation>
+        <translation>增強型波束成形器，提供更強的背景噪音抑制，
+但會引入一些失真和瑕疵。</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation>在固定波束之上疊加非線性抑制：
-更強的背景噪音抑制，
-但會引入一些失真
-和瑕疵。</translation>
+        <translation>在固定波束之上疊加非線性抑制：更強的
+背景噪音抑制，但會引入一些失真和瑕疵。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation>輸出經等化的偶極麥克風訊號，
-展示純硬體指向性。</translation>
+        <translation>輸出經等化的偶極麥克風訊號，展示純硬體指向性。</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation>增強型波束成形器，提供更強的
-背景噪音抑制。</translation>
+        <translation>增強型波束成形器，提供更強的背景噪音抑制。</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation>反語音波束成形器，抑制配戴者的
-聲音，以收錄周圍的環境音。</translation>
+        <translation>反語音波束成形器，抑制配戴者的聲音，
+以收錄周圍的環境音。</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation>線性波束成形器，可依周圍環境
-調整其指向性。</translation>
+        <translation>線性波束成形器，可依周圍環境調整其指向性。</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation>為語音轉文字調校的固定波束：AI 降噪器
-引導波束，但從不作用於音訊，
-從而保留語音保真度。</translation>
+        <translation>為語音轉文字調校的固定波束：AI 降噪器引導波束，
+但從不作用於音訊，從而保留語音保真度。</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
@@ -292,60 +281,52 @@ fixed angle.</source>
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
         <translation>對 vessary 麥克風的原始輸出套用 EQ。
-針對距使用者嘴部 5cm 的距離
-進行調校。</translation>
+針對距使用者嘴部 5cm 的距離進行調校。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
-        <translation>輸出經等化的全向麥克風訊號，
-用於多方向語音收音，
-或作為效能比較的
-參考。</translation>
+        <translation>輸出經等化的全向麥克風訊號，用於多方向語音收音，
+或作為效能比較的參考。</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation>提供多種人聲收音選項，
-在降低背景噪音的同時
-收錄高品質音訊。</translation>
+        <translation>提供多種人聲收音選項，在降低背景噪音的
+同時收錄高品質音訊。</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation>採用一致的左/右心形收音模式，
-營造自然的空間感，
-適合音樂、房間錄音及
-其他沉浸式內容。</translation>
+        <translation>採用一致的左/右心形收音模式，營造自然的
+空間感，適合音樂、房間錄音及其他沉浸式內容。</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>非線性槍式波束：離軸噪音抑制強於
-Linear Shotgun，並可選用 AI 降噪器
-（AI 設定）。</translation>
+        <translation>非線性槍式波束：離軸噪音抑制強於 Linear Shotgun，並
+可選用 AI 降噪器（AI 設定）。</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation>非線性槍式波束，由一個 AI 降噪器饋入
-波束成形器（側鏈），並在輸出端再加
-一個 AI 降噪器，實現最強的噪音抑制。</translation>
+        <translation>非線性槍式波束，由一個 AI 降噪器饋入波束成形器（側鏈），
+並在輸出端再加一個 AI 降噪器，實現最強的噪音抑制。</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
         <translation>控制訊號而非音訊，採用套件座標軸：
-說話者方位角，沿 +Y 為 0°，朝 -X
-為正，-180° 至 180° 對應 -1 至 1。</translation>
+說話者方位角，沿 +Y 為 0°，朝 -X 為正，-180° 至
+180° 對應 -1 至 1。</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -353,36 +334,31 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation>立體聲控制訊號而非音訊，採用套件
-座標軸。聲道 1：方位角，沿 +Y 為 0°，
-朝 -X 為正，-180° 至 180° 對應 -1 至 1。
-聲道 2：仰角，X-Y 平面內為 0°，朝 +Z
-為正，-90° 至 90° 對應 -0.5 至 0.5。</translation>
+        <translation>立體聲控制訊號而非音訊，採用套件座標軸。聲道 1：
+方位角，沿 +Y 為 0°，朝 -X 為正，-180° 至 180°
+對應 -1 至 1。聲道 2：仰角，X-Y 平面內為 0°，朝
++Z 為正，-90° 至 90° 對應 -0.5 至 0.5。</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation>兩個分別指向左右的心形波束，
-以立體聲對呈現，帶來自然的
-寬度感和定位感。</translation>
+        <translation>兩個分別指向左右的心形波束，以立體聲對呈現，
+帶來自然的寬度感和定位感。</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation>自動轉向主要說話者而非固定角度的
-波束成形器，
+        <translation>自動轉向主要說話者而非固定角度的波束成形器，
 不含穩態噪音抑制。</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation>同一自動轉向波束成形器，
-加入了穩態噪音抑制，適用於
-風扇聲和嗡嗡聲等
-持續的背景聲音。</translation>
+        <translation>同一自動轉向波束成形器，加入了穩態噪音抑制，
+適用於風扇聲和嗡嗡聲等持續的背景聲音。</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
@@ -390,43 +366,37 @@ tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
         <translation>為低 CPU 負載調校的自動轉向波束：
-用三個麥克風追蹤說話者，轉向估計
-比其他自動轉向模式更輕量，
+用三個麥克風追蹤說話者，
+轉向估計比其他自動轉向模式更輕量，
 以犧牲部分精度為代價。</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation>用於語音轉文字的遠場波束：去除房間
-殘響，從任意方向轉向說話者，
-並抑制殘餘部分。</translation>
+        <translation>用於語音轉文字的遠場波束：去除房間殘響，
+從任意方向轉向說話者，並抑制殘餘部分。</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation>非線性波束成形器與並行執行的
-AI 降噪器相結合，在維持較低
-CPU 使用率的同時實現
-更強的噪音抑制。</translation>
+        <translation>非線性波束成形器與並行執行的 AI 降噪器相結合，
+在維持較低 CPU 使用率的同時實現更強的噪音抑制。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation>輸出經等化的全向麥克風訊號，
-用作效能比較的參考。</translation>
+        <translation>輸出經等化的全向麥克風訊號，用作效能比較的參考。</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation>窄而高度指向的波束成形器，
-結合全部六個麥克風，最大限度
-收錄正前方語音，同時強力
-抑制離軸噪音。</translation>
+        <translation>窄而高度指向的波束成形器，結合全部六個麥克風，
+最大限度收錄正前方語音，同時強力抑制離軸噪音。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
@@ -435,8 +405,7 @@ suppressing off-axis noise.</source>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation>將七個心形麥克風相加，
-它們從天花板朝向房間。</translation>
+        <translation>將七個心形麥克風相加，它們從天花板朝向房間。</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
@@ -445,22 +414,20 @@ face the room from the ceiling.</source>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation>將全部四個心形麥克風相加，
-形成更窄的波束。</translation>
+        <translation>將全部四個心形麥克風相加，形成更窄的波束。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation>將波束成形器轉向
-主要說話者。</translation>
+        <translation>將波束成形器轉向主要說話者。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation>將波束成形器轉向固定的方位角
-和仰角（單位為度，與 DoA 視窗
-的 Grid 讀數一致）。</translation>
+        <translation>將波束成形器轉向固定的方位角和
+仰角（單位為度，與 DoA 視窗的 Grid
+讀數一致）。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
@@ -469,16 +436,14 @@ DoA window&apos;s Grid readout gives them).</source>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation>將陣列的所有麥克風相加，
-形成更窄的波束。</translation>
+        <translation>將陣列的所有麥克風相加，形成更窄的波束。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation>輸出左鏡腳麥克風對中經等化的
-全向麥克風訊號，用作效能
-比較的參考。</translation>
+        <translation>輸出左鏡腳麥克風對中經等化的全向麥克風訊號，
+用作效能比較的參考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
@@ -491,60 +456,58 @@ hardware directionality.</source>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>兩側鏡腳上的波束成形器，指向配戴者的
-嘴部，以提升使用者的語音品質。</translation>
+        <translation>兩側鏡腳上的波束成形器，指向配戴者的嘴部，
+以提升使用者的語音品質。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>左鏡腳上的波束成形器，指向配戴者的
-嘴部，以提升使用者的語音品質。</translation>
+        <translation>左鏡腳上的波束成形器，指向配戴者的嘴部，
+以提升使用者的語音品質。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>左鏡腳上的波束成形器，抑制使用者的
-聲音，以收錄周圍的環境音。</translation>
+        <translation>左鏡腳上的波束成形器，抑制使用者的聲音，
+以收錄周圍的環境音。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation>鼻樑和左鏡腳上的波束成形器，指向配戴者的
-嘴部，以提升使用者的語音品質。</translation>
+        <translation>鼻樑和左鏡腳上的波束成形器，指向配戴者的嘴部，
+以提升使用者的語音品質。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation>鼻樑上的波束成形器，指向配戴者的
-嘴部，以提升使用者的語音品質。</translation>
+        <translation>鼻樑上的波束成形器，指向配戴者的嘴部，
+以提升使用者的語音品質。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation>鼻樑上的波束成形器，抑制使用者的
-聲音，以收錄周圍的環境音。</translation>
+        <translation>鼻樑上的波束成形器，抑制使用者的聲音，
+以收錄周圍的環境音。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>左鏡腳麥克風對上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄周圍的環境音。</translation>
+抑制配戴者的聲音，以收錄周圍的環境音。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在左鏡腳麥克風對上收錄除配戴者外的所有聲音：
-具 32 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在左鏡腳麥克風對上收錄除配戴者外的所有聲音：具
+32 ms 前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -566,17 +529,15 @@ hardware directionality.</source>
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>鼻樑麥克風對上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄周圍的環境音。</translation>
+抑制配戴者的聲音，以收錄周圍的環境音。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在鼻樑麥克風對上收錄除配戴者外的所有聲音：
-具 32 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在鼻樑麥克風對上收錄除配戴者外的所有聲音：具
+32 ms 前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -597,34 +558,30 @@ hardware directionality.</source>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation>右鏡腳 W/Z 麥克風對上的固定無失真
-波束成形器，指向配戴者的嘴部，
-保留自然的語音音質。</translation>
+        <translation>右鏡腳 W/Z 麥克風對上的固定無失真波束成形器，
+指向配戴者的嘴部，保留自然的語音音質。</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation>右鏡腳 W/Z 麥克風對上的強健自適應波束，
-將語音波束與同調增益和
-穩態噪音抑制相結合。</translation>
+        <translation>右鏡腳 W/Z 麥克風對上的強健自適應波束，將語音波束與
+同調增益和穩態噪音抑制相結合。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>右鏡腳麥克風對上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄周圍的環境音。</translation>
+抑制配戴者的聲音，以收錄周圍的環境音。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右鏡腳麥克風對上收錄除配戴者外的所有聲音：
-具 11 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在右鏡腳麥克風對上收錄除配戴者外的所有聲音：具
+11 ms 前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -632,18 +589,16 @@ keeping other talkers intact.</source>
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右鏡腳麥克風對上收錄除配戴者外的所有聲音：
-具 32 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在右鏡腳麥克風對上收錄除配戴者外的所有聲音：具
+32 ms 前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation>結合兩側鏡腳麥克風對的固定前向
-波束成形器，指向配戴者前方，
-而非其本人的聲音。</translation>
+        <translation>結合兩側鏡腳麥克風對的固定前向波束成形器，
+指向配戴者前方，而非其本人的聲音。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
@@ -656,36 +611,32 @@ reference for performance comparison.</source>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>左鏡腳的自適應三麥克風波束
-（全向及兩個偶極），指向配戴者的
-嘴部，不含抑制遮罩。</translation>
+        <translation>左鏡腳的自適應三麥克風波束（全向及
+兩個偶極），指向配戴者的嘴部，不含抑制遮罩。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>左鏡腳的自適應三麥克風波束，
-含本人語音遮罩：抑制配戴者聲音
-周圍的其他說話者、風切聲
-和背景噪音。</translation>
+        <translation>左鏡腳的自適應三麥克風波束，含本人語音遮罩：
+抑制配戴者聲音周圍的其他說話者、風切聲和
+背景噪音。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>左鏡腳的三個麥克風上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄環境音。</translation>
+抑制配戴者的聲音，以收錄環境音。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在左鏡腳上收錄除配戴者外的所有聲音：
-具 11 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在左鏡腳上收錄除配戴者外的所有聲音：具 11 ms
+前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -693,9 +644,8 @@ keeping other talkers intact.</source>
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在左鏡腳上收錄除配戴者外的所有聲音：
-具 32 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在左鏡腳上收錄除配戴者外的所有聲音：具 32 ms
+前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -709,36 +659,32 @@ reference for performance comparison.</source>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation>右鏡腳的自適應三麥克風波束
-（全向及兩個偶極），指向配戴者的
-嘴部，不含抑制遮罩。</translation>
+        <translation>右鏡腳的自適應三麥克風波束（全向及
+兩個偶極），指向配戴者的嘴部，不含抑制遮罩。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation>右鏡腳的自適應三麥克風波束，
-含本人語音遮罩：抑制配戴者聲音
-周圍的其他說話者、風切聲
-和背景噪音。</translation>
+        <translation>右鏡腳的自適應三麥克風波束，含本人語音遮罩：
+抑制配戴者聲音周圍的其他說話者、風切聲和
+背景噪音。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>右鏡腳的三個麥克風上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄環境音。</translation>
+抑制配戴者的聲音，以收錄環境音。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右鏡腳上收錄除配戴者外的所有聲音：
-具 11 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在右鏡腳上收錄除配戴者外的所有聲音：具 11 ms
+前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -746,9 +692,8 @@ keeping other talkers intact.</source>
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>在右鏡腳上收錄除配戴者外的所有聲音：
-具 32 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>在右鏡腳上收錄除配戴者外的所有聲音：具 32 ms
+前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -756,16 +701,14 @@ keeping other talkers intact.</source>
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>兩側鏡腳的 W/Z 麥克風對上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄周圍的環境音。</translation>
+抑制配戴者的聲音，以收錄周圍的環境音。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>鼻樑和左鏡腳麥克風對上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄環境音。</translation>
+抑制配戴者的聲音，以收錄環境音。</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
@@ -773,34 +716,30 @@ the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
         <translation>鼻樑和右鏡腳 W/Z 麥克風對上的
-固定無失真四麥克風波束成形器，
-指向配戴者的嘴部，
+固定無失真四麥克風波束成形器，指向配戴者的嘴部，
 以保留自然的語音音質。</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation>使用鼻樑和右鏡腳 W/Z 麥克風對的
-增強型波束，提供更強的
-背景噪音抑制。</translation>
+        <translation>使用鼻樑和右鏡腳 W/Z 麥克風對的增強型波束，
+提供更強的背景噪音抑制。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>鼻樑和右鏡腳麥克風對上的固定反語音波束成形器：
-抑制配戴者的聲音，
-以收錄環境音。</translation>
+抑制配戴者的聲音，以收錄環境音。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>從左鏡腳麥克風對收錄除配戴者外的所有聲音：
-具 32 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>從左鏡腳麥克風對收錄除配戴者外的所有聲音：具
+32 ms 前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -808,9 +747,8 @@ keeping other talkers intact.</source>
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>從右鏡腳麥克風對收錄除配戴者外的所有聲音：
-具 11 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>從右鏡腳麥克風對收錄除配戴者外的所有聲音：具
+11 ms 前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -818,9 +756,8 @@ keeping other talkers intact.</source>
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation>從右鏡腳麥克風對收錄除配戴者外的所有聲音：
-具 32 ms 前瞻的自適應消除器
-去除配戴者的聲音，
+        <translation>從右鏡腳麥克風對收錄除配戴者外的所有聲音：具
+32 ms 前瞻的自適應消除器去除配戴者的聲音，
 完整保留其他說話者。</translation>
     </message>
     <message>
@@ -829,9 +766,8 @@ calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
         <translation>單一波束成形器，適用於最多 8 個麥克風的陣列，
-只需用一段 3QUEST 錄音校準一次。執行時學習
-房間、說話者和殘響；
-搭配指向性麥克風可抑制離軸說話者。</translation>
+只需用一段 3QUEST 錄音校準一次。執行時學習房間、
+說話者和殘響；搭配指向性麥克風可抑制離軸說話者。</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
@@ -840,8 +776,7 @@ talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
         <translation>顯示誰在說話，而非音訊：
 配戴者說話時左輸出變為 1，
-其他人說話時右輸出變為 1。
-靜音時兩者都保持為 0。</translation>
+其他人說話時右輸出變為 1。靜音時兩者都保持為 0。</translation>
     </message>
 </context>
 <context>
