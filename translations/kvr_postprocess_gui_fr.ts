@@ -64,6 +64,105 @@
     </message>
 </context>
 <context>
+    <name>FileWidget</name>
+    <message>
+        <source>Section:</source>
+        <translation>Section :</translation>
+    </message>
+    <message>
+        <source>Restrict every track of this recording to the selected section. Detected from a matching Audacity *_labels.txt next to the .wav.</source>
+        <translation>Limiter chaque piste de cet enregistrement à la section choisie. Détectée d&apos;après un fichier Audacity *_labels.txt correspondant à côté du .wav.</translation>
+    </message>
+    <message>
+        <source>Vantrel:</source>
+        <translation>Vantrel :</translation>
+    </message>
+    <message>
+        <source>+ Add Track</source>
+        <translation>+ Ajouter une piste</translation>
+    </message>
+    <message>
+        <source>Close this recording</source>
+        <translation>Fermer cet enregistrement</translation>
+    </message>
+    <message>
+        <source>Swap Recording…</source>
+        <translation>Remplacer l&apos;enregistrement…</translation>
+    </message>
+    <message>
+        <source>Swap this recording for another file, keeping the Vantrel and every track&apos;s settings. The file must suit them: same channel count, and a sample rate every track can still run at.</source>
+        <translation>Remplacer cet enregistrement par un autre fichier en gardant le Vantrel et les réglages de chaque piste. Le fichier doit leur convenir : même nombre de canaux, et une fréquence d&apos;échantillonnage que chaque piste peut encore utiliser.</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Dupliquer</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording</source>
+        <translation>Dupliquer cet enregistrement</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording: a copy with its Vantrel, section and every track&apos;s settings, added right below it.</source>
+        <translation>Dupliquer cet enregistrement : une copie avec son Vantrel, sa section et les réglages de chaque piste, ajoutée juste en dessous.</translation>
+    </message>
+    <message>
+        <source>Open the DoA window for this recording — live while recording, or offline replay for a loaded recording that was saved with its DoA video.</source>
+        <translation>Ouvrir la fenêtre DoA de cet enregistrement — en direct pendant l&apos;enregistrement, ou en relecture hors ligne pour un enregistrement chargé sauvegardé avec sa vidéo DoA.</translation>
+    </message>
+    <message>
+        <source>Ambisonics</source>
+        <translation>Ambisonie</translation>
+    </message>
+    <message>
+        <source>Listen to this Pellavine recording from inside a 3D view of the room, on headphones: the sound turns as you look around.</source>
+        <translation>Écouter cet enregistrement Pellavine depuis une vue 3D de la pièce, au casque : le son tourne quand vous regardez autour de vous.</translation>
+    </message>
+    <message>
+        <source>Transcription</source>
+        <translation>Transcription</translation>
+    </message>
+    <message>
+        <source>Transcribe every track of this recording, and score each one&apos;s word error rate against a reference text.</source>
+        <translation>Transcrire chaque piste de cet enregistrement et noter le taux d&apos;erreur sur les mots de chacune par rapport à un texte de référence.</translation>
+    </message>
+    <message>
+        <source>Start capturing raw audio from the selected input device at its native rate. Records every device channel; Save trims to the chosen hardware&apos;s channel count.</source>
+        <translation>Commencer la capture de l&apos;audio brut du périphérique d&apos;entrée choisi à sa fréquence native. Enregistre chaque canal du périphérique ; l&apos;enregistrement du fichier garde le nombre de canaux du matériel choisi.</translation>
+    </message>
+    <message>
+        <source>■ Stop</source>
+        <translation>■ Arrêter</translation>
+    </message>
+    <message>
+        <source>● Record</source>
+        <translation>● Enregistrer</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio and Video…</source>
+        <translation>Exporter l&apos;audio brut et la vidéo…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk, together with the DoA camera video and its sync file. The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>Enregistrer sur disque l&apos;enregistrement multicanal brut, avec la vidéo de la caméra DoA et son fichier de synchronisation. Les sorties traitées des pistes ne sont pas enregistrées ici -- utilisez pour cela l&apos;export propre à chaque piste.</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio…</source>
+        <translation>Exporter l&apos;audio brut…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk. The file holds the chosen hardware&apos;s channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>Enregistrer sur disque l&apos;enregistrement multicanal brut. Le fichier contient le nombre de canaux du matériel choisi (6 pour Corvane, 2 pour QM410, 12 pour External). Les sorties traitées des pistes ne sont pas enregistrées ici -- utilisez pour cela l&apos;export propre à chaque piste.</translation>
+    </message>
+    <message>
+        <source>Each recording keeps at least one track</source>
+        <translation>Chaque enregistrement garde au moins une piste</translation>
+    </message>
+    <message>
+        <source>Remove this track</source>
+        <translation>Supprimer cette piste</translation>
+    </message>
+</context>
+<context>
     <name>LicensesDialog</name>
     <message>
         <source>Application</source>
@@ -247,7 +346,7 @@ on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
         <translation>Le faisceau fixe complété d&apos;une réduction
-non linéaire&#xa0;: réduction plus forte du
+non linéaire : réduction plus forte du
 bruit de fond, au prix d&apos;un peu de
 distorsion et d&apos;artefacts.</translation>
     </message>
@@ -282,7 +381,7 @@ directivité à l&apos;environnement.</translation>
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
         <translation>Un faisceau fixe réglé pour la
-transcription&#xa0;: un débruiteur IA guide le
+transcription : un débruiteur IA guide le
 faisceau mais n&apos;est jamais appliqué à
 l&apos;audio, ce qui préserve la fidélité vocale.</translation>
     </message>
@@ -339,7 +438,7 @@ autres contenus immersifs.</translation>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>Un faisceau canon non linéaire&#xa0;: réduction du bruit
+        <translation>Un faisceau canon non linéaire : réduction du bruit
 hors axe plus forte que Linear Shotgun, avec un
 débruiteur IA facultatif (le réglage AI).</translation>
     </message>
@@ -357,7 +456,7 @@ de bruit la plus forte.</translation>
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
         <translation>Signal de commande, pas de l&apos;audio, dans les
-axes du kit&#xa0;: l&apos;azimut du locuteur, 0° selon
+axes du kit : l&apos;azimut du locuteur, 0° selon
 +Y, positif vers -X, de -180° à 180° codés de
 -1 à 1.</translation>
     </message>
@@ -407,7 +506,7 @@ tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
         <translation>Faisceau auto-orienté réglé pour une faible
-charge CPU&#xa0;: suit le locuteur avec trois
+charge CPU : suit le locuteur avec trois
 microphones et une estimation d&apos;orientation
 plus légère que les autres modes
 auto-orientés, au prix d&apos;un peu de
@@ -418,7 +517,7 @@ précision.</translation>
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
         <translation>Un faisceau en champ lointain pour la
-transcription&#xa0;: supprime la réverbération de
+transcription : supprime la réverbération de
 la pièce, s&apos;oriente vers le locuteur dans
 toutes les directions et atténue le reste.</translation>
     </message>
@@ -568,7 +667,7 @@ capter le son ambiant environnant.</translation>
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur la paire de la branche gauche&#xa0;:
+sur la paire de la branche gauche :
 rejette la voix du porteur pour capter le
 son ambiant environnant.</translation>
     </message>
@@ -578,7 +677,7 @@ left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire de
-la branche gauche&#xa0;: un annuleur adaptatif
+la branche gauche : un annuleur adaptatif
 avec 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -604,7 +703,7 @@ en valeur la directivité propre du matériel.</translation>
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur la paire du pont de nez&#xa0;: rejette la
+sur la paire du pont de nez : rejette la
 voix du porteur pour capter le son ambiant
 environnant.</translation>
     </message>
@@ -614,7 +713,7 @@ nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire du
-pont de nez&#xa0;: un annuleur adaptatif avec
+pont de nez : un annuleur adaptatif avec
 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -659,7 +758,7 @@ stationnaire.</translation>
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur la paire de la branche droite&#xa0;: rejette
+sur la paire de la branche droite : rejette
 la voix du porteur pour capter le son
 ambiant environnant.</translation>
     </message>
@@ -669,7 +768,7 @@ right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire de la
-branche droite&#xa0;: un annuleur adaptatif avec
+branche droite : un annuleur adaptatif avec
 11 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -679,7 +778,7 @@ right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire de la
-branche droite&#xa0;: un annuleur adaptatif avec
+branche droite : un annuleur adaptatif avec
 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -717,7 +816,7 @@ and background noise suppressed around the
 wearer&apos;s voice.</source>
         <translation>Le faisceau adaptatif à trois micros de la
 branche gauche avec le masque de voix
-propre&#xa0;: autres locuteurs, vent et bruit de
+propre : autres locuteurs, vent et bruit de
 fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
@@ -726,7 +825,7 @@ temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
 sur les trois micros de la branche
-gauche&#xa0;: rejette la voix du porteur pour
+gauche : rejette la voix du porteur pour
 capter le son ambiant.</translation>
     </message>
     <message>
@@ -735,7 +834,7 @@ left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-gauche&#xa0;: un annuleur adaptatif avec 11 ms
+gauche : un annuleur adaptatif avec 11 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -745,7 +844,7 @@ left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-gauche&#xa0;: un annuleur adaptatif avec 32 ms
+gauche : un annuleur adaptatif avec 32 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -774,7 +873,7 @@ and background noise suppressed around the
 wearer&apos;s voice.</source>
         <translation>Le faisceau adaptatif à trois micros de la
 branche droite avec le masque de voix
-propre&#xa0;: autres locuteurs, vent et bruit de
+propre : autres locuteurs, vent et bruit de
 fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
@@ -782,7 +881,7 @@ fond atténués autour de la voix du porteur.</translation>
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur les trois micros de la branche droite&#xa0;:
+sur les trois micros de la branche droite :
 rejette la voix du porteur pour capter le
 son ambiant.</translation>
     </message>
@@ -792,7 +891,7 @@ right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-droite&#xa0;: un annuleur adaptatif avec 11 ms
+droite : un annuleur adaptatif avec 11 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -802,7 +901,7 @@ right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-droite&#xa0;: un annuleur adaptatif avec 32 ms
+droite : un annuleur adaptatif avec 32 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -811,7 +910,7 @@ préserve les autres locuteurs.</translation>
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe sur
-les paires W/Z des deux branches&#xa0;: rejette la
+les paires W/Z des deux branches : rejette la
 voix du porteur pour capter le son ambiant
 environnant.</translation>
     </message>
@@ -821,7 +920,7 @@ bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
 sur les paires du pont de nez et de la
-branche gauche&#xa0;: rejette la voix du porteur
+branche gauche : rejette la voix du porteur
 pour capter le son ambiant.</translation>
     </message>
     <message>
@@ -849,7 +948,7 @@ bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
 sur les paires du pont de nez et de la
-branche droite&#xa0;: rejette la voix du porteur
+branche droite : rejette la voix du porteur
 pour capter le son ambiant.</translation>
     </message>
     <message>
@@ -858,7 +957,7 @@ left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur, depuis la paire
-de la branche gauche&#xa0;: un annuleur adaptatif
+de la branche gauche : un annuleur adaptatif
 avec 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -868,7 +967,7 @@ right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur, depuis la paire
-de la branche droite&#xa0;: un annuleur adaptatif
+de la branche droite : un annuleur adaptatif
 avec 11 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -878,7 +977,7 @@ right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur, depuis la paire
-de la branche droite&#xa0;: un annuleur adaptatif
+de la branche droite : un annuleur adaptatif
 avec 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -891,7 +990,7 @@ rejects off-axis talkers with directional mics.</source>
 jusqu&apos;à 8 micros, calibré une fois à partir
 d&apos;une prise 3QUEST. Apprend la pièce, le
 locuteur et la réverbération en
-fonctionnement&#xa0;; rejette les locuteurs hors axe
+fonctionnement ; rejette les locuteurs hors axe
 avec des micros directifs.</translation>
     </message>
     <message>
@@ -899,7 +998,7 @@ avec des micros directifs.</translation>
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation>Indique qui parle au lieu de l&apos;audio&#xa0;: la
+        <translation>Indique qui parle au lieu de l&apos;audio : la
 sortie gauche passe à 1 quand le porteur
 parle, la droite quand c&apos;est quelqu&apos;un
 d&apos;autre. Les deux restent à 0 en silence.</translation>
