@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>ChangelogDialog</name>
+    <message>
+        <source>Changelog</source>
+        <translation>Journal des modifications</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>EqDialog</name>
+    <message>
+        <source>EQ</source>
+        <translation>Égaliseur</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>Gain général :</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>Nombre d&apos;étages actifs, à partir du premier ; les autres sont conservés mais contournés.</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>Étages actifs :</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>Plat</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>Aucun étage et aucun gain général : l&apos;égaliseur est contourné.</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>Copier les coefficients</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>Copier les biquads sous forme de tableau C, à {rate} Hz, pour le firmware.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>Fréquence (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>Gain (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -98,6 +160,25 @@
     <message>
         <source>Remove this track</source>
         <translation>Supprimer cette piste</translation>
+    </message>
+</context>
+<context>
+    <name>LicensesDialog</name>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>Bibliothèque de traitement audio</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>Licences tierces</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -376,152 +457,278 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Could not open {path}: {error}</source>
         <translation>Impossible d’ouvrir {path} : {error}</translation>
     </message>
+    <message>
+        <source>Stop recording before updating the Orv&apos;s firmware.</source>
+        <translation>Arrêtez l&apos;enregistrement avant de mettre à jour le firmware de l&apos;Orv.</translation>
+    </message>
+</context>
+<context>
+    <name>OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Mise à jour du firmware de l&apos;Orv</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Pour mettre à jour le firmware de l&apos;Orv ({fw_name}) :&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Maintenez enfoncé le bouton « + » (volume +) de l&apos;Orv pendant que vous le branchez sur un port USB de votre ordinateur. Une fois branché, vous pouvez relâcher le bouton.&lt;/li&gt;&lt;li&gt;Cliquez sur « Connecter l&apos;Orv » — le port « USB JTAG/serial debug unit » est détecté automatiquement.&lt;/li&gt;&lt;li&gt;Cliquez sur « Mettre à jour l&apos;Orv » pour flasher la version la plus récente du firmware.&lt;/li&gt;&lt;li&gt;Attendez que le message « Flashage réussi » s&apos;affiche, puis débranchez votre Orv.&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Connecter l&apos;Orv</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Mettre à jour l&apos;Orv</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>Aucune image de firmware Orv intégrée n&apos;a été trouvée. Veuillez réinstaller l&apos;application.</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Recherche du chargeur d&apos;amorçage de l&apos;Orv…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>Aucun port « USB JTAG/serial debug unit » trouvé. Vérifiez que vous avez maintenu le bouton « + » (volume +) enfoncé en branchant l&apos;Orv, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>Flashage de {fw_name}… ne débranchez pas l&apos;appareil.</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>Flashage réussi — vous pouvez maintenant débrancher votre Orv, puis le rebrancher normalement.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>Configurer {name}</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>Réglages de la piste</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>Ce plugin n&apos;expose aucun paramètre configurable.</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Rétablir les valeurs par défaut</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>(non pris en charge)</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>Coller (x, y, z) depuis la fenêtre DoA</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Aucun)</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel, utilisé comme référence pour
+comparer les performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone dipôle,
+qui met en valeur la directivité propre du
+matériel.</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau fixe et sans distorsion,
+orienté vers la bouche du locuteur, qui préserve
+le timbre naturel de la voix.</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le QM410 Linear Cardioid, précédé d&apos;un
+annuleur d&apos;écho qui retire des deux
+microphones ce que diffuse le haut-parleur.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau qui change dynamiquement
+de directivité pour réduire le bruit de fond, tout
+en limitant la distorsion.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau qui change
+dynamiquement de directivité pour réduire le
+bruit de fond, réglé pour supprimer les plosives
+en limitant la distorsion.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau qui change
+dynamiquement de directivité pour réduire le
+bruit de fond, réglé pour mieux atténuer les
+voix parasites.</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Combine un formateur de faisceau adaptatif et un
+débruiteur IA en parallèle pour une réduction de
+bruit plus forte, avec une faible charge CPU.</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau renforcé, qui réduit
+davantage le bruit de fond, au prix d&apos;un peu de
+distorsion et d&apos;artefacts.</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le faisceau fixe complété d&apos;une réduction
+non linéaire : réduction plus forte du
+bruit de fond, au prix d&apos;un peu de
+distorsion et d&apos;artefacts.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone dipôle,
+qui met en valeur la directivité du matériel.</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau renforcé, qui
+réduit davantage le bruit de fond.</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole qui
+rejette la voix du porteur pour capter le
+son ambiant environnant.</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau linéaire qui adapte sa
+directivité à l&apos;environnement.</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un faisceau fixe réglé pour la
+transcription : un débruiteur IA guide le
+faisceau mais n&apos;est jamais appliqué à
+l&apos;audio, ce qui préserve la fidélité vocale.</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le même faisceau de transcription, qui
+s&apos;oriente de lui-même vers le locuteur
+dominant plutôt que selon un angle fixe.</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie brute du microphone, sans aucune égalisation</translation>
     </message>
     <message>
         <source>Applies an EQ to the raw vessary mic
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
-        <translation type="unfinished"></translation>
+        <translation>Applique une égalisation à la sortie brute
+du micro vessary. Réglée pour une distance
+de 5cm de la bouche de l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel, utilisé pour capter la parole
+dans plusieurs directions ou comme référence
+pour comparer les performances.</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>Propose plusieurs modes de prise de voix
+pour capter un son de haute qualité tout
+en réduisant le bruit de fond.</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation type="unfinished"></translation>
+        <translation>Utilise une directivité cardioïde
+gauche/droite constante pour créer une
+sensation naturelle d&apos;espace, idéale pour la
+musique, les prises d&apos;ambiance de pièce et
+autres contenus immersifs.</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation type="unfinished"></translation>
+        <translation>Un faisceau canon non linéaire : réduction du bruit
+hors axe plus forte que Linear Shotgun, avec un
+débruiteur IA facultatif (le réglage AI).</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le faisceau canon non linéaire, avec un débruiteur IA
+qui alimente le formateur de faisceau (side-chain) et
+un second débruiteur IA en sortie, pour la réduction
+de bruit la plus forte.</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Signal de commande, pas de l&apos;audio, dans les
+axes du kit : l&apos;azimut du locuteur, 0° selon
++Y, positif vers -X, de -180° à 180° codés de
+-1 à 1.</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -529,375 +736,573 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation type="unfinished"></translation>
+        <translation>Signal de commande stéréo, pas de l&apos;audio, dans
+les axes du kit. Can. 1 : azimut, 0° selon +Y,
+positif vers -X, de -180° à 180° codés de
+-1 à 1. Can. 2 : élévation, 0° dans le plan
+X-Y, positive vers +Z, de -90° à 90° codés de
+-0,5 à 0,5.</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation type="unfinished"></translation>
+        <translation>Deux faisceaux cardioïdes orientés à gauche
+et à droite, restitués en paire stéréo pour
+une sensation naturelle de largeur et de
+placement.</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau qui s&apos;oriente de
+lui-même vers le locuteur dominant plutôt
+que selon un angle fixe, sans réduction du
+bruit stationnaire.</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le même formateur de faisceau auto-orienté,
+avec réduction du bruit stationnaire, pour
+les bruits de fond constants comme les
+ventilateurs et les ronflements.</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>Faisceau auto-orienté réglé pour une faible
+charge CPU : suit le locuteur avec trois
+microphones et une estimation d&apos;orientation
+plus légère que les autres modes
+auto-orientés, au prix d&apos;un peu de
+précision.</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un faisceau en champ lointain pour la
+transcription : supprime la réverbération de
+la pièce, s&apos;oriente vers le locuteur dans
+toutes les directions et atténue le reste.</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Combine un formateur de faisceau non linéaire et
+un débruiteur IA en parallèle pour une réduction
+de bruit plus forte, avec une faible charge CPU.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel, utilisé comme référence pour comparer
+les performances.</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau étroit et très
+directif qui combine les six microphones
+pour capter au mieux la parole de face tout
+en atténuant fortement le bruit hors axe.</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie du microphone omnidirectionnel de l&apos;antenne.</translation>
     </message>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation type="unfinished"></translation>
+        <translation>Somme les sept microphones cardioïdes,
+orientés vers la pièce depuis le plafond.</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie d&apos;un seul microphone cardioïde (Y1).</translation>
     </message>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Somme les quatre microphones cardioïdes pour
+former un faisceau plus étroit.</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation type="unfinished"></translation>
+        <translation>Oriente le formateur de faisceau vers le
+locuteur dominant.</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation type="unfinished"></translation>
+        <translation>Oriente le formateur de faisceau vers
+un azimut et une élévation fixes (en
+degrés, tels que les affiche le relevé
+Grid de la fenêtre DoA).</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie du premier microphone de l&apos;antenne.</translation>
     </message>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Somme tous les microphones de l&apos;antenne
+pour former un faisceau plus étroit.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel de la paire de la branche
+gauche, utilisé comme référence pour comparer
+les performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+dipôle de la paire de la branche gauche, qui
+met en valeur la directivité propre du
+matériel.</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau sur les deux branches,
+orienté vers la bouche du porteur pour
+améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau sur la branche
+gauche, orienté vers la bouche du porteur pour
+améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau sur la branche
+gauche qui rejette la voix de l&apos;utilisateur
+pour capter le son ambiant environnant.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau sur le pont de nez et
+la branche gauche, orienté vers la bouche du
+porteur pour améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau sur le pont de nez,
+orienté vers la bouche du porteur pour
+améliorer la qualité de la voix de
+l&apos;utilisateur.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau sur le pont de nez
+qui rejette la voix de l&apos;utilisateur pour
+capter le son ambiant environnant.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur la paire de la branche gauche :
+rejette la voix du porteur pour capter le
+son ambiant environnant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la paire de
+la branche gauche : un annuleur adaptatif
+avec 32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel de la paire du pont de nez,
+utilisé comme référence pour comparer les
+performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+dipôle de la paire du pont de nez, qui met
+en valeur la directivité propre du matériel.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur la paire du pont de nez : rejette la
+voix du porteur pour capter le son ambiant
+environnant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la paire du
+pont de nez : un annuleur adaptatif avec
+32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel de la paire de la branche
+droite, utilisé comme référence pour
+comparer les performances.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+dipôle de la paire de la branche droite, qui
+met en valeur la directivité propre du
+matériel.</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau fixe et sans
+distorsion sur la paire W/Z de la branche
+droite, orienté vers la bouche du porteur, qui
+préserve le timbre naturel de la voix.</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un faisceau adaptatif robuste sur la paire W/Z de
+la branche droite, qui associe le faisceau vocal
+au gain de cohérence et à la réduction du bruit
+stationnaire.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur la paire de la branche droite : rejette
+la voix du porteur pour capter le son
+ambiant environnant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la paire de la
+branche droite : un annuleur adaptatif avec
+11 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la paire de la
+branche droite : un annuleur adaptatif avec
+32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau fixe, focalisé vers
+l&apos;avant, qui combine les paires des deux
+branches, orienté devant le porteur plutôt
+que vers sa propre voix.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel de la branche gauche,
+utilisé comme référence pour comparer les
+performances.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche gauche (omni et les deux dipôles),
+orienté vers la bouche du porteur, sans
+masque de réduction.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche gauche avec le masque de voix
+propre : autres locuteurs, vent et bruit de
+fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les trois micros de la branche
+gauche : rejette la voix du porteur pour
+capter le son ambiant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la branche
+gauche : un annuleur adaptatif avec 11 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la branche
+gauche : un annuleur adaptatif avec 32 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>Fournit le signal égalisé du microphone
+omnidirectionnel de la branche droite,
+utilisé comme référence pour comparer les
+performances.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche droite (omni et les deux dipôles),
+orienté vers la bouche du porteur, sans
+masque de réduction.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le faisceau adaptatif à trois micros de la
+branche droite avec le masque de voix
+propre : autres locuteurs, vent et bruit de
+fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les trois micros de la branche droite :
+rejette la voix du porteur pour capter le
+son ambiant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la branche
+droite : un annuleur adaptatif avec 11 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur sur la branche
+droite : un annuleur adaptatif avec 32 ms
+d&apos;anticipation retire la voix du porteur et
+préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe sur
+les paires W/Z des deux branches : rejette la
+voix du porteur pour capter le son ambiant
+environnant.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les paires du pont de nez et de la
+branche gauche : rejette la voix du porteur
+pour capter le son ambiant.</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
 the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau fixe et sans
+distorsion à quatre micros sur les paires W/Z
+du pont de nez et de la branche droite,
+orienté vers la bouche du porteur pour
+préserver le timbre naturel de la voix.</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un faisceau renforcé utilisant les paires
+W/Z du pont de nez et de la branche droite,
+qui réduit davantage le bruit de fond.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un formateur de faisceau anti-parole fixe
+sur les paires du pont de nez et de la
+branche droite : rejette la voix du porteur
+pour capter le son ambiant.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur, depuis la paire
+de la branche gauche : un annuleur adaptatif
+avec 32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur, depuis la paire
+de la branche droite : un annuleur adaptatif
+avec 11 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>Capte tout sauf le porteur, depuis la paire
+de la branche droite : un annuleur adaptatif
+avec 32 ms d&apos;anticipation retire la voix du
+porteur et préserve les autres locuteurs.</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation type="unfinished"></translation>
+        <translation>Un seul formateur de faisceau pour des antennes
+jusqu&apos;à 8 micros, calibré une fois à partir
+d&apos;une prise 3QUEST. Apprend la pièce, le
+locuteur et la réverbération en
+fonctionnement ; rejette les locuteurs hors axe
+avec des micros directifs.</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation type="unfinished"></translation>
+        <translation>Indique qui parle au lieu de l&apos;audio : la
+sortie gauche passe à 1 quand le porteur
+parle, la droite quand c&apos;est quelqu&apos;un
+d&apos;autre. Les deux restent à 0 en silence.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>Démarrer l&apos;enregistrement en direct</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>Périphérique d&apos;entrée :</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>Matériel :</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>Préalloue la mémoire tampon d&apos;enregistrement. L&apos;arrêt reste toujours possible avant — la mémoire tampon limite la durée maximale.</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>Durée maximale :</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>Audio capturé à 48 kHz. Le kit matériel détermine le nombre de canaux — vérifiez que votre périphérique d&apos;entrée propose au moins autant de canaux d&apos;entrée.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
     </message>
 </context>
 <context>
@@ -914,6 +1319,51 @@ does. Both stay at 0 in silence.</source>
 or click Load Recording</source>
         <translation>Glissez un fichier .wav ou .flac ici
 ou cliquez sur Charger un enregistrement</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ChangelogDialog</name>
+    <message>
+        <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>CHANGELOG.txt est introuvable. Veuillez réinstaller l&apos;application ou contacter {email}.</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::EqDialog</name>
+    <message>
+        <source>Peaking</source>
+        <translation>En cloche</translation>
+    </message>
+    <message>
+        <source>Low shelf</source>
+        <translation>Plateau bas</translation>
+    </message>
+    <message>
+        <source>High shelf</source>
+        <translation>Plateau haut</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>Passe-bas</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>Passe-haut</translation>
+    </message>
+    <message>
+        <source>Notch</source>
+        <translation>Coupe-bande</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>Passe-bande</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::LicensesDialog</name>
+    <message>
+        <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>THIRD_PARTY_LICENSES.txt est introuvable. Veuillez réinstaller l&apos;application ou contacter {email}.</translation>
     </message>
 </context>
 </TS>

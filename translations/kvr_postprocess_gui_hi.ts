@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hi">
 <context>
+    <name>ChangelogDialog</name>
+    <message>
+        <source>Changelog</source>
+        <translation>परिवर्तन लॉग</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
+    </message>
+</context>
+<context>
+    <name>EqDialog</name>
+    <message>
+        <source>EQ</source>
+        <translation>इक्वलाइज़र</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>मास्टर गेन:</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>पहले से शुरू करके कितने स्टेज चलते हैं; बाकी रखे जाते हैं पर बायपास रहते हैं।</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>सक्रिय स्टेज:</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>फ़्लैट</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>कोई स्टेज नहीं और कोई मास्टर गेन नहीं: इक्वलाइज़र बायपास है।</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>गुणांक कॉपी करें</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>फ़र्मवेयर के लिए बाइक्वाड को {rate} Hz पर C ऐरे के रूप में कॉपी करें।</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>प्रकार</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>आवृत्ति (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>गेन (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -98,6 +160,25 @@
     <message>
         <source>Remove this track</source>
         <translation>यह ट्रैक हटाएँ</translation>
+    </message>
+</context>
+<context>
+    <name>LicensesDialog</name>
+    <message>
+        <source>Application</source>
+        <translation>ऐप्लिकेशन</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>ऑडियो प्रोसेसिंग लाइब्रेरी</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>तृतीय-पक्ष लाइसेंस</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
     </message>
 </context>
 <context>
@@ -376,152 +457,272 @@ or click Load Recording</source>
         <source>Could not open {path}: {error}</source>
         <translation>{path} नहीं खुल सका: {error}</translation>
     </message>
+    <message>
+        <source>Stop recording before updating the Orv&apos;s firmware.</source>
+        <translation>Orv का फ़र्मवेयर अपडेट करने से पहले रिकॉर्डिंग रोकें।</translation>
+    </message>
+</context>
+<context>
+    <name>OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv फ़र्मवेयर अपडेट</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Orv का फ़र्मवेयर ({fw_name}) अपडेट करने के लिए:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv का “+” (वॉल्यूम बढ़ाएँ) बटन दबाए रखें और साथ ही उसे अपने कंप्यूटर के USB पोर्ट में लगाएँ। लगाने के बाद आप बटन छोड़ सकते हैं।&lt;/li&gt;&lt;li&gt;“Orv से कनेक्ट करें” पर क्लिक करें — “USB JTAG/serial debug unit” पोर्ट अपने-आप मिल जाता है।&lt;/li&gt;&lt;li&gt;नवीनतम फ़र्मवेयर संस्करण फ़्लैश करने के लिए “Orv अपडेट करें” पर क्लिक करें।&lt;/li&gt;&lt;li&gt;“फ़्लैशिंग सफल” संदेश दिखने तक प्रतीक्षा करें, फिर अपना Orv निकाल दें।&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Orv से कनेक्ट करें</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Orv अपडेट करें</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>साथ में दी गई Orv फ़र्मवेयर इमेज नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें।</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Orv बूटलोडर खोजा जा रहा है…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>कोई “USB JTAG/serial debug unit” पोर्ट नहीं मिला। पक्का करें कि Orv लगाते समय आपने “+” (वॉल्यूम बढ़ाएँ) बटन दबाए रखा था, फिर दोबारा कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>{fw_name} फ़्लैश किया जा रहा है… डिवाइस न निकालें।</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>फ़्लैशिंग सफल — अब आप अपना Orv निकाल सकते हैं, फिर उसे सामान्य तरीके से दोबारा लगाएँ।</translation>
+    </message>
+</context>
+<context>
+    <name>PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>{name} कॉन्फ़िगर करें</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>ट्रैक सेटिंग्स</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>यह प्लगइन कोई कॉन्फ़िगर करने योग्य पैरामीटर नहीं देता।</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>डिफ़ॉल्ट पुनर्स्थापित करें</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>(समर्थित नहीं)</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>DoA विंडो से (x, y, z) पेस्ट करें</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
-        <translation type="unfinished"></translation>
+        <translation>(कोई नहीं)</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>इक्वलाइज़ किया गया सर्वदिशात्मक माइक्रोफ़ोन
+सिग्नल देता है, जो प्रदर्शन की तुलना के लिए
+संदर्भ के रूप में उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>इक्वलाइज़ किया गया डाइपोल माइक्रोफ़ोन सिग्नल
+देता है, जो हार्डवेयर की शुद्ध दिशात्मकता
+दिखाता है।</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>वक्ता के मुँह की ओर एक स्थिर, विरूपण-रहित
+बीमफ़ॉर्मर, जो आवाज़ की स्वाभाविक गुणवत्ता बनाए
+रखता है।</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation type="unfinished"></translation>
+        <translation>QM410 Linear Cardioid, एक इको कैंसलर के
+बाद, जो लाउडस्पीकर से बजने वाली आवाज़ को
+दोनों माइक्रोफ़ोन से हटा देता है।</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक बीमफ़ॉर्मर जो पृष्ठभूमि शोर को कम करने के लिए
+ध्रुवीय पैटर्न गतिशील रूप से बदलता है, और विरूपण
+न्यूनतम रखता है।</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक बीमफ़ॉर्मर जो पृष्ठभूमि शोर को कम करने के लिए
+ध्रुवीय पैटर्न गतिशील रूप से बदलता है, प्लोसिव
+हटाने और विरूपण न्यूनतम रखने के लिए ट्यून किया गया।</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक बीमफ़ॉर्मर जो पृष्ठभूमि शोर को कम करने के
+लिए ध्रुवीय पैटर्न गतिशील रूप से बदलता है, दखल
+देने वाली बोली को बेहतर दबाने के लिए ट्यून किया गया।</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक अनुकूली बीमफ़ॉर्मर को समानांतर चलने वाले AI
+डीनॉइज़र के साथ जोड़ता है, ताकि कम CPU उपयोग के
+साथ अधिक मज़बूत शोर दमन मिले।</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक उन्नत बीमफ़ॉर्मर, जो पृष्ठभूमि शोर को अधिक
+मज़बूती से दबाता है, पर कुछ विरूपण और
+आर्टिफ़ैक्ट लाता है।</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>स्थिर बीम के ऊपर अरैखिक दमन: पृष्ठभूमि
+शोर का अधिक मज़बूत दमन, पर कुछ विरूपण और
+आर्टिफ़ैक्ट के साथ।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>इक्वलाइज़ किया गया डाइपोल माइक्रोफ़ोन सिग्नल
+देता है, जो हार्डवेयर की शुद्ध दिशात्मकता
+दिखाता है।</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक उन्नत बीमफ़ॉर्मर, जो पृष्ठभूमि शोर का
+अधिक मज़बूत दमन करता है।</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक एंटी-स्पीच बीमफ़ॉर्मर, जो पहनने वाले की
+आवाज़ को अस्वीकार करके आसपास की परिवेशी
+ध्वनि को कैप्चर करता है।</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक रैखिक बीमफ़ॉर्मर, जो अपनी दिशात्मकता को
+आसपास के माहौल के अनुसार ढालता है।</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation type="unfinished"></translation>
+        <translation>वाक्-से-पाठ के लिए ट्यून किया गया स्थिर बीम:
+AI डीनॉइज़र बीम का मार्गदर्शन करता है पर
+ऑडियो पर कभी लागू नहीं होता, जिससे आवाज़ की
+शुद्धता बनी रहती है।</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
-        <translation type="unfinished"></translation>
+        <translation>वही ट्रांसक्रिप्शन बीम, जो किसी स्थिर कोण के
+बजाय प्रमुख वक्ता की ओर स्वयं मुड़ता है।</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
-        <translation type="unfinished"></translation>
+        <translation>बिना किसी EQ के कच्चा माइक्रोफ़ोन आउटपुट</translation>
     </message>
     <message>
         <source>Applies an EQ to the raw vessary mic
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
-        <translation type="unfinished"></translation>
+        <translation>vessary माइक के कच्चे आउटपुट पर EQ लागू करता
+है। उपयोगकर्ता के मुँह से 5cm की दूरी के लिए
+ट्यून किया गया।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>इक्वलाइज़ किया गया सर्वदिशात्मक माइक्रोफ़ोन
+सिग्नल देता है, जो कई दिशाओं से आवाज़ कैप्चर
+करने या प्रदर्शन की तुलना के लिए संदर्भ के रूप
+में उपयोग होता है।</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>कई वॉइस पिकअप विकल्प देता है, ताकि
+पृष्ठभूमि शोर घटाते हुए उच्च-गुणवत्ता
+ऑडियो कैप्चर हो सके।</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation type="unfinished"></translation>
+        <translation>स्थिर कार्डियोइड बाएँ/दाएँ पिकअप पैटर्न से
+स्थान का स्वाभाविक एहसास बनाता है, जो संगीत,
+कमरे की रिकॉर्डिंग और अन्य इमर्सिव सामग्री
+के लिए आदर्श है।</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation type="unfinished"></translation>
+        <translation>एक अरैखिक शॉटगन बीम: Linear Shotgun से अधिक मज़बूत
+ऑफ़-एक्सिस शोर दमन, वैकल्पिक AI डीनॉइज़र (AI सेटिंग)
+के साथ।</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>अरैखिक शॉटगन बीम, जिसमें एक AI डीनॉइज़र बीमफ़ॉर्मर को
+फ़ीड करता है (साइड-चेन) और आउटपुट पर दूसरा AI डीनॉइज़र
+लगता है, सबसे मज़बूत शोर दमन के लिए।</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>ऑडियो नहीं, नियंत्रण सिग्नल, किट के अक्षों
+में: वक्ता का दिगंश, +Y की ओर 0°, -X की ओर
+धनात्मक, -180° से 180° को -1 से 1 के रूप में।</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -529,375 +730,550 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation type="unfinished"></translation>
+        <translation>ऑडियो नहीं, स्टीरियो नियंत्रण सिग्नल, किट के
+अक्षों में। Ch1: दिगंश, +Y की ओर 0°, -X की ओर
+धनात्मक, -180° से 180° को -1 से 1 के रूप में।
+Ch2: उन्नयन, X-Y तल में 0°, +Z की ओर धनात्मक,
+-90° से 90° को -0.5 से 0.5 के रूप में।</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाएँ और दाएँ लक्षित दो कार्डियोइड बीम,
+स्टीरियो जोड़ी के रूप में, चौड़ाई और स्थान के
+स्वाभाविक एहसास के लिए।</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक बीमफ़ॉर्मर जो किसी स्थिर कोण के बजाय
+प्रमुख वक्ता की ओर स्वयं मुड़ता है, बिना
+स्थिर शोर दमन के।</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation type="unfinished"></translation>
+        <translation>वही स्वतः-दिशा बदलने वाला बीमफ़ॉर्मर, स्थिर
+शोर दमन के साथ, पंखों और हम जैसी लगातार
+पृष्ठभूमि ध्वनियों के लिए।</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>कम CPU लागत के लिए ट्यून किया गया स्वतः-दिशा
+बीम: तीन माइक्रोफ़ोन से वक्ता को ट्रैक करता
+है, और अन्य ऑटो-स्टीयरिंग मोड से हल्के दिशा
+अनुमान का उपयोग करता है, जिससे कुछ सटीकता कम
+होती है।</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation type="unfinished"></translation>
+        <translation>वाक्-से-पाठ के लिए दूर-क्षेत्र बीम: कमरे की
+प्रतिध्वनि हटाता है, किसी भी दिशा से वक्ता की
+ओर मुड़ता है, और बचे हुए हिस्से को दबाता है।</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक अरैखिक बीमफ़ॉर्मर को समानांतर चलने वाले AI
+डीनॉइज़र के साथ जोड़ता है, ताकि कम CPU उपयोग के
+साथ अधिक मज़बूत शोर दमन मिले।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>इक्वलाइज़ किया गया सर्वदिशात्मक माइक्रोफ़ोन सिग्नल देता
+है, जो प्रदर्शन की तुलना के लिए संदर्भ के रूप में उपयोग
+होता है।</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>एक संकीर्ण, अत्यधिक दिशात्मक बीमफ़ॉर्मर जो
+सभी छह माइक्रोफ़ोन को जोड़कर सामने की आवाज़
+को अधिकतम कैप्चर करता है और ऑफ़-एक्सिस शोर
+को मज़बूती से दबाता है।</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>ऐरे के सर्वदिशात्मक माइक्रोफ़ोन का आउटपुट।</translation>
     </message>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation type="unfinished"></translation>
+        <translation>सात कार्डियोइड माइक्रोफ़ोन का योग, जो छत
+से कमरे की ओर हैं।</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
-        <translation type="unfinished"></translation>
+        <translation>एक अकेले कार्डियोइड माइक्रोफ़ोन (Y1) का आउटपुट।</translation>
     </message>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>चारों कार्डियोइड माइक्रोफ़ोन को जोड़कर अधिक
+संकीर्ण बीमफ़ॉर्मर बनाता है।</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation type="unfinished"></translation>
+        <translation>बीमफ़ॉर्मर को प्रमुख वक्ता की ओर मोड़ता है।</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation type="unfinished"></translation>
+        <translation>बीमफ़ॉर्मर को एक स्थिर दिगंश और उन्नयन
+की ओर मोड़ता है (डिग्री में, जैसा DoA
+विंडो का Grid रीडआउट दिखाता है)।</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>ऐरे के पहले माइक्रोफ़ोन का आउटपुट।</translation>
     </message>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>ऐरे के सभी माइक्रोफ़ोन को जोड़कर अधिक
+संकीर्ण बीमफ़ॉर्मर बनाता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल जोड़ी के इक्वलाइज़ किए गए
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल जोड़ी के इक्वलाइज़ किए गए डाइपोल
+माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की शुद्ध
+दिशात्मकता दिखाता है।</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>दोनों टेंपल पर एक बीमफ़ॉर्मर, जो पहनने वाले के
+मुँह की ओर लक्षित है ताकि उपयोगकर्ता की आवाज़
+की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल पर एक बीमफ़ॉर्मर, जो पहनने वाले के
+मुँह की ओर लक्षित है ताकि उपयोगकर्ता की आवाज़
+की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल पर एक बीमफ़ॉर्मर, जो उपयोगकर्ता
+की आवाज़ को अस्वीकार करके आसपास की परिवेशी
+ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज और बाईं टेंपल पर एक बीमफ़ॉर्मर, जो
+पहनने वाले के मुँह की ओर लक्षित है ताकि
+उपयोगकर्ता की आवाज़ की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज पर एक बीमफ़ॉर्मर, जो पहनने वाले के
+मुँह की ओर लक्षित है ताकि उपयोगकर्ता की आवाज़
+की गुणवत्ता बेहतर हो।</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज पर एक बीमफ़ॉर्मर, जो उपयोगकर्ता
+की आवाज़ को अस्वीकार करके आसपास की परिवेशी
+ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल जोड़ी पर एक स्थिर एंटी-स्पीच
+बीमफ़ॉर्मर: पहनने वाले की आवाज़ को
+अस्वीकार करके आसपास की परिवेशी ध्वनि
+कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज जोड़ी के इक्वलाइज़ किए गए
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज जोड़ी के इक्वलाइज़ किए गए डाइपोल
+माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की शुद्ध
+दिशात्मकता दिखाता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज जोड़ी पर एक स्थिर एंटी-स्पीच
+बीमफ़ॉर्मर: पहनने वाले की आवाज़ को
+अस्वीकार करके आसपास की परिवेशी ध्वनि
+कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल जोड़ी के इक्वलाइज़ किए गए
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल जोड़ी के इक्वलाइज़ किए गए डाइपोल
+माइक्रोफ़ोन का सिग्नल, जो हार्डवेयर की शुद्ध
+दिशात्मकता दिखाता है।</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल की W/Z जोड़ी पर एक स्थिर,
+विरूपण-रहित बीमफ़ॉर्मर, जो पहनने वाले के मुँह
+की ओर लक्षित है और आवाज़ की स्वाभाविक गुणवत्ता
+बनाए रखता है।</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल की W/Z जोड़ी पर एक मज़बूत अनुकूली बीम,
+जो स्पीच बीम को कोहेरेंस गेन और स्थिर शोर दमन के
+साथ मिलाता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल जोड़ी पर एक स्थिर एंटी-स्पीच
+बीमफ़ॉर्मर: पहनने वाले की आवाज़ को अस्वीकार
+करके आसपास की परिवेशी ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 11 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल जोड़ी पर पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>दोनों टेंपल जोड़ियों को मिलाने वाला एक
+स्थिर, सामने-केंद्रित बीमफ़ॉर्मर, जो पहनने
+वाले की अपनी आवाज़ के बजाय उसके सामने की ओर
+लक्षित है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल के इक्वलाइज़ किए गए
+सर्वदिशात्मक माइक्रोफ़ोन का सिग्नल, जो
+प्रदर्शन की तुलना के लिए संदर्भ के रूप में
+उपयोग होता है।</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल का अनुकूली तीन-माइक बीम (ओमनी
+और दोनों डाइपोल), पहनने वाले के मुँह की ओर
+लक्षित, बिना दमन मास्क के।</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल का अनुकूली तीन-माइक बीम,
+अपनी-आवाज़ मास्क के साथ: पहनने वाले की आवाज़
+के आसपास अन्य वक्ता, हवा और पृष्ठभूमि शोर
+दबाए जाते हैं।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल के तीन माइक पर एक स्थिर
+एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की आवाज़
+को अस्वीकार करके परिवेशी ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 11 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
+अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 32 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
+अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल के इक्वलाइज़ किए गए सर्वदिशात्मक
+माइक्रोफ़ोन का सिग्नल, जो प्रदर्शन की तुलना
+के लिए संदर्भ के रूप में उपयोग होता है।</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल का अनुकूली तीन-माइक बीम (ओमनी
+और दोनों डाइपोल), पहनने वाले के मुँह की ओर
+लक्षित, बिना दमन मास्क के।</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल का अनुकूली तीन-माइक बीम,
+अपनी-आवाज़ मास्क के साथ: पहनने वाले की आवाज़
+के आसपास अन्य वक्ता, हवा और पृष्ठभूमि शोर
+दबाए जाते हैं।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल के तीन माइक पर एक स्थिर
+एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की आवाज़
+को अस्वीकार करके परिवेशी ध्वनि कैप्चर करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 11 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
+अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल पर पहनने वाले को छोड़कर सब कुछ
+कैप्चर करता है: 32 ms लुकअहेड वाला अनुकूली
+कैंसलर पहनने वाले की आवाज़ हटाता है, और
+अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>दोनों टेंपल की W/Z जोड़ियों पर एक स्थिर
+एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की आवाज़ को
+अस्वीकार करके आसपास की परिवेशी ध्वनि कैप्चर
+करता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज और बाईं टेंपल की जोड़ियों पर एक
+स्थिर एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की
+आवाज़ को अस्वीकार करके परिवेशी ध्वनि कैप्चर
+करता है।</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
 the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज और दाईं टेंपल की W/Z जोड़ियों पर एक
+स्थिर, विरूपण-रहित चार-माइक बीमफ़ॉर्मर, जो
+पहनने वाले के मुँह की ओर लक्षित है ताकि आवाज़
+की स्वाभाविक गुणवत्ता बनी रहे।</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज और दाईं टेंपल दोनों की W/Z
+जोड़ियों का उपयोग करने वाला उन्नत बीम, जो
+पृष्ठभूमि शोर का अधिक मज़बूत दमन करता है।</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>नोज़ ब्रिज और दाईं टेंपल की जोड़ियों पर एक
+स्थिर एंटी-स्पीच बीमफ़ॉर्मर: पहनने वाले की
+आवाज़ को अस्वीकार करके परिवेशी ध्वनि कैप्चर
+करता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>बाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 11 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>दाईं टेंपल जोड़ी से पहनने वाले को छोड़कर सब
+कुछ कैप्चर करता है: 32 ms लुकअहेड वाला
+अनुकूली कैंसलर पहनने वाले की आवाज़ हटाता है,
+और अन्य वक्ताओं को बरकरार रखता है।</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation type="unfinished"></translation>
+        <translation>8 माइक तक के ऐरे के लिए एक ही बीमफ़ॉर्मर, जिसे
+एक 3QUEST टेक से एक बार कैलिब्रेट किया जाता है।
+चलते समय कमरे, वक्ता और प्रतिध्वनि को सीखता है;
+दिशात्मक माइक के साथ ऑफ़-एक्सिस वक्ताओं को
+अस्वीकार करता है।</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation type="unfinished"></translation>
+        <translation>ऑडियो के बजाय दिखाता है कि कौन बोल रहा है:
+पहनने वाले के बोलने पर बायाँ आउटपुट 1 हो
+जाता है, किसी और के बोलने पर दायाँ। चुप्पी
+में दोनों 0 पर रहते हैं।</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>लाइव रिकॉर्डिंग शुरू करें</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>इनपुट डिवाइस:</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>हार्डवेयर:</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>रिकॉर्डिंग बफ़र पहले से आवंटित करता है। इससे पहले रोकना हमेशा संभव है — बफ़र अधिकतम अवधि की सीमा तय करता है।</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>अधिकतम अवधि:</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>ऑडियो 48 kHz पर कैप्चर होता है। चैनलों की संख्या हार्डवेयर किट तय करती है — पक्का करें कि आपका इनपुट डिवाइस कम से कम उतने इनपुट चैनल देता है।</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>शुरू करें</translation>
     </message>
 </context>
 <context>
@@ -914,6 +1290,51 @@ does. Both stay at 0 in silence.</source>
 or click Load Recording</source>
         <translation>.wav या .flac फ़ाइल यहाँ खींचें
 या रिकॉर्डिंग लोड करें पर क्लिक करें</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ChangelogDialog</name>
+    <message>
+        <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>CHANGELOG.txt नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें या {email} से संपर्क करें।</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::EqDialog</name>
+    <message>
+        <source>Peaking</source>
+        <translation>पीकिंग</translation>
+    </message>
+    <message>
+        <source>Low shelf</source>
+        <translation>लो शेल्फ़</translation>
+    </message>
+    <message>
+        <source>High shelf</source>
+        <translation>हाई शेल्फ़</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>लो-पास</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>हाई-पास</translation>
+    </message>
+    <message>
+        <source>Notch</source>
+        <translation>नॉच</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>बैंड-पास</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::LicensesDialog</name>
+    <message>
+        <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>THIRD_PARTY_LICENSES.txt नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें या {email} से संपर्क करें।</translation>
     </message>
 </context>
 </TS>

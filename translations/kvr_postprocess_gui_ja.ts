@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>ChangelogDialog</name>
+    <message>
+        <source>Changelog</source>
+        <translation>変更履歴</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>EqDialog</name>
+    <message>
+        <source>EQ</source>
+        <translation>イコライザー</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>マスターゲイン：</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>先頭から動作させるステージ数。残りのステージは保持されますがバイパスされます。</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>有効なステージ：</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>フラット</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>ステージもマスターゲインもありません：イコライザーはバイパスされています。</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>係数をコピー</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>ファームウェア用に、双二次フィルターを {rate} Hz の C 配列としてコピーします。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>タイプ</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>周波数 (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>ゲイン (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -98,6 +160,25 @@
     <message>
         <source>Remove this track</source>
         <translation>このトラックを削除</translation>
+    </message>
+</context>
+<context>
+    <name>LicensesDialog</name>
+    <message>
+        <source>Application</source>
+        <translation>アプリケーション</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>オーディオ処理ライブラリ</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>サードパーティライセンス</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -376,152 +457,264 @@ or click Load Recording</source>
         <source>Could not open {path}: {error}</source>
         <translation>{path} を開けませんでした: {error}</translation>
     </message>
+    <message>
+        <source>Stop recording before updating the Orv&apos;s firmware.</source>
+        <translation>Orv のファームウェアを更新する前に録音を停止してください。</translation>
+    </message>
+</context>
+<context>
+    <name>OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv ファームウェアの更新</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Orv のファームウェア（{fw_name}）を更新するには：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv の「+」（音量アップ）ボタンを押したまま、コンピューターの USB ポートに接続します。接続したらボタンを離してかまいません。&lt;/li&gt;&lt;li&gt;「Orv に接続」をクリックします — 「USB JTAG/serial debug unit」ポートが自動的に検出されます。&lt;/li&gt;&lt;li&gt;「Orv を更新」をクリックして、最新バージョンのファームウェアを書き込みます。&lt;/li&gt;&lt;li&gt;「書き込みに成功しました」というメッセージが表示されるまで待ってから、Orv を取り外します。&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Orv に接続</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Orv を更新</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>同梱の Orv ファームウェアイメージが見つかりません。アプリケーションを再インストールしてください。</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Orv のブートローダーを検索しています…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>「USB JTAG/serial debug unit」ポートが見つかりません。Orv を接続するときに「+」（音量アップ）ボタンを押したままにしていたか確認して、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>{fw_name} を書き込んでいます… デバイスを取り外さないでください。</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>書き込みに成功しました — Orv を取り外し、通常どおり接続し直してください。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>{name} の設定</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>トラック設定</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>このプラグインには設定可能なパラメーターがありません。</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>（非対応）</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>DoA ウィンドウから (x, y, z) を貼り付け</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
-        <translation type="unfinished"></translation>
+        <translation>（なし）</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>イコライズ済みの無指向性マイク信号を出力します。
+性能比較の基準として使用します。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>イコライズ済みのダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>話者の口元に向けた固定の無歪みビームフォーマー。
+自然な声質を保ちます。</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation type="unfinished"></translation>
+        <translation>QM410 Linear Cardioid の前段に
+エコーキャンセラーを置き、スピーカーの
+再生音を両方のマイクから除去します。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>指向特性を動的に切り替えて背景ノイズを最小限に抑える
+ビームフォーマー。歪みも最小限に保ちます。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>指向特性を動的に切り替えて背景ノイズを最小限に
+抑えるビームフォーマー。破裂音を除去し、歪みを
+最小限に保つよう調整済み。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation type="unfinished"></translation>
+        <translation>指向特性を動的に切り替えて背景ノイズを最小限に
+抑えるビームフォーマー。妨害となる話し声をより
+強く抑えるよう調整済み。</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>適応ビームフォーマーと並列動作する AI ノイズ除去を
+組み合わせ、CPU 負荷を抑えながらより強力な
+ノイズ抑圧を実現します。</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>強化型ビームフォーマー。背景ノイズをより強く
+抑圧しますが、多少の歪みやアーティファクトが
+生じます。</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>固定ビームに非線形抑圧を重ねたもの：
+背景ノイズをより強く抑圧しますが、多少の
+歪みやアーティファクトが生じます。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>イコライズ済みのダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>強化型ビームフォーマー。背景ノイズをより
+強く抑圧します。</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>装着者の声を除去して周囲の環境音を収音する
+アンチスピーチビームフォーマー。</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation type="unfinished"></translation>
+        <translation>周囲の環境に合わせて指向性を適応させる
+線形ビームフォーマー。</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation type="unfinished"></translation>
+        <translation>音声認識向けに調整した固定ビーム：AI
+ノイズ除去がビームを誘導しますが、音声には
+一切適用されないため、声の忠実度を保ちます。</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
-        <translation type="unfinished"></translation>
+        <translation>同じ文字起こし用ビームを、固定角度ではなく
+主要な話者へ自動的に向けます。</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
-        <translation type="unfinished"></translation>
+        <translation>EQ を一切適用しないマイクの生出力</translation>
     </message>
     <message>
         <source>Applies an EQ to the raw vessary mic
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
-        <translation type="unfinished"></translation>
+        <translation>vessary マイクの生出力に EQ を適用します。
+ユーザーの口元から 5cm の距離に合わせて
+調整済み。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>イコライズ済みの無指向性マイク信号を出力します。
+複数方向からの音声収音、または性能比較の基準として
+使用します。</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>複数の音声収音オプションを備え、
+背景ノイズを低減しながら高品質な音声を
+収録します。</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation type="unfinished"></translation>
+        <translation>一定の左右カーディオイド収音パターンで自然な
+空間の広がりを生み出します。音楽、ルーム録音、
+その他のイマーシブなコンテンツに最適です。</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation type="unfinished"></translation>
+        <translation>非線形ショットガンビーム：Linear Shotgun より強力な
+オフアクシスノイズ抑圧。AI ノイズ除去をオプションで
+使用できます（AI 設定）。</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>非線形ショットガンビーム。AI ノイズ除去が
+ビームフォーマーに入力され（サイドチェーン）、出力にも
+2 つ目の AI ノイズ除去を適用し、最も強力なノイズ抑圧を
+実現します。</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>音声ではなく制御信号（キットの座標軸）：話者の
+方位角。+Y 方向が 0°、-X 方向が正、-180°～180°
+を -1～1 で表します。</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -529,375 +722,518 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation type="unfinished"></translation>
+        <translation>音声ではなくステレオ制御信号（キットの座標軸）。
+Ch1：方位角。+Y 方向が 0°、-X 方向が正、
+-180°～180° を -1～1 で表します。Ch2：仰角。X-Y
+平面が 0°、+Z 方向が正、-90°～90° を -0.5～0.5 で
+表します。</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation type="unfinished"></translation>
+        <translation>左右に向けた 2 つのカーディオイドビームを
+ステレオペアとして出力し、自然な広がりと
+定位感を生み出します。</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>固定角度ではなく主要な話者へ自動的に向く
+ビームフォーマー。定常ノイズの抑圧は
+行いません。</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation type="unfinished"></translation>
+        <translation>同じ自動ステアリングビームフォーマーに
+定常ノイズ抑圧を加えたもの。ファンや
+ハムなどの持続的な背景音に適しています。</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>低 CPU 負荷向けに調整した
+自動ステアリングビーム：3 つのマイクで話者を
+追従し、他の自動ステアリングモードより軽量な
+方向推定を用いるため、精度は多少低下します。</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation type="unfinished"></translation>
+        <translation>音声認識向けの遠距離ビーム：室内の残響を
+除去し、あらゆる方向の話者へ向きを合わせ、
+残りの成分を抑圧します。</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>非線形ビームフォーマーと並列動作する AI
+ノイズ除去を組み合わせ、CPU 負荷を抑えながらより
+強力なノイズ抑圧を実現します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>イコライズ済みの無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>6 つのマイクすべてを組み合わせた、狭く鋭い
+指向性のビームフォーマー。正面の音声を最大限に
+収音し、オフアクシスノイズを強く抑圧します。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>アレイの無指向性マイクの出力。</translation>
     </message>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation type="unfinished"></translation>
+        <translation>天井から室内に向けた 7 つの
+カーディオイドマイクを加算します。</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
-        <translation type="unfinished"></translation>
+        <translation>単一のカーディオイドマイク (Y1) の出力。</translation>
     </message>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>4 つのカーディオイドマイクすべてを加算し、より
+狭いビームを作ります。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation type="unfinished"></translation>
+        <translation>ビームフォーマーを主要な話者へ向けます。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation type="unfinished"></translation>
+        <translation>ビームフォーマーを固定の方位角と仰角へ
+向けます（単位は度。DoA ウィンドウの
+Grid 表示と同じ値）。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>アレイの 1 番目のマイクの出力。</translation>
     </message>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>アレイのすべてのマイクを加算し、より狭い
+ビームを作ります。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルのペアからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルのペアからイコライズ済みの
+ダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>両テンプルのビームフォーマー。装着者の口元に
+向けて、ユーザーの声の品質を高めます。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルのビームフォーマー。装着者の口元に
+向けて、ユーザーの声の品質を高めます。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルのビームフォーマー。ユーザーの声を
+除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジと左テンプルのビームフォーマー。
+装着者の口元に向けて、ユーザーの声の品質を
+高めます。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジのビームフォーマー。装着者の口元に
+向けて、ユーザーの声の品質を高めます。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジのビームフォーマー。ユーザーの
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルのペアで装着者以外のすべてを収音：
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジのペアからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジのペアからイコライズ済みの
+ダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジのペアで装着者以外のすべてを
+収音：32 ms の先読みを持つ適応キャンセラーが
+装着者の声を除去し、他の話者はそのまま
+残します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルのペアからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルのペアからイコライズ済みの
+ダイポールマイク信号を出力し、
+ハードウェア本来の指向性を示します。</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルの W/Z ペアによる固定の無歪み
+ビームフォーマー。装着者の口元に向け、自然な
+声質を保ちます。</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルの W/Z ペアによるロバストな適応ビーム。
+音声ビームにコヒーレンスゲインと定常ノイズ抑圧を
+組み合わせます。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルのペアで装着者以外のすべてを収音：
+11 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルのペアで装着者以外のすべてを収音：
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>両テンプルのペアを組み合わせた固定の
+前方ビームフォーマー。装着者自身の声ではなく、
+装着者の前方に向けます。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルの適応 3 マイクビーム（無指向性と
+2 つのダイポール）。装着者の口元に向け、
+抑圧マスクは使用しません。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルの適応 3 マイクビームに自声マスクを
+適用：装着者の声の周囲にある他の話者、風、
+背景ノイズを抑圧します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルの 3 つのマイクの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルで装着者以外のすべてを収音：11 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルで装着者以外のすべてを収音：32 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルからイコライズ済みの
+無指向性マイク信号を出力します。性能比較の
+基準として使用します。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルの適応 3 マイクビーム（無指向性と
+2 つのダイポール）。装着者の口元に向け、
+抑圧マスクは使用しません。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルの適応 3 マイクビームに自声マスクを
+適用：装着者の声の周囲にある他の話者、風、
+背景ノイズを抑圧します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルの 3 つのマイクの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルで装着者以外のすべてを収音：11 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルで装着者以外のすべてを収音：32 ms
+の先読みを持つ適応キャンセラーが装着者の声を
+除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>両テンプルの W/Z ペアの
+固定アンチスピーチビームフォーマー：装着者の声を
+除去し、周囲の環境音を収音します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジと左テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
 the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジと右テンプルの W/Z ペアによる
+固定の無歪み 4 マイクビームフォーマー。装着者の
+口元に向け、自然な声質を保ちます。</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジと右テンプルの W/Z ペアを
+両方使う強化型ビーム。背景ノイズをより強く
+抑圧します。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>ノーズブリッジと右テンプルのペアの
+固定アンチスピーチビームフォーマー：装着者の
+声を除去し、環境音を収音します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>左テンプルのペアから装着者以外のすべてを収音：
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルのペアから装着者以外のすべてを収音：
+11 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>右テンプルのペアから装着者以外のすべてを収音：
+32 ms の先読みを持つ適応キャンセラーが装着者の
+声を除去し、他の話者はそのまま残します。</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation type="unfinished"></translation>
+        <translation>最大 8 マイクのアレイに対応する単一の
+ビームフォーマー。3QUEST の録音で一度だけ
+キャリブレーションします。動作中に部屋、話者、
+残響を学習し、指向性マイクではオフアクシスの
+話者を除去します。</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation type="unfinished"></translation>
+        <translation>音声の代わりに誰が話しているかを示します：
+装着者が話すと左出力が 1 に、他の人が話すと
+右出力が 1 になります。無音時はどちらも
+0 のままです。</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>ライブ録音を開始</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>入力デバイス：</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>ハードウェア：</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>録音バッファーを事前に確保します。それより前ならいつでも停止できます — バッファーが最大録音時間の上限になります。</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>最大録音時間：</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>音声は 48 kHz で収録されます。チャンネル数はハードウェアキットで決まります — 入力デバイスが少なくともその数の入力チャンネルを備えていることを確認してください。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
     </message>
 </context>
 <context>
@@ -914,6 +1250,51 @@ does. Both stay at 0 in silence.</source>
 or click Load Recording</source>
         <translation>.wav または .flac ファイルをここにドラッグ
 または「録音を読み込む」をクリック</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ChangelogDialog</name>
+    <message>
+        <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>CHANGELOG.txt が見つかりません。アプリケーションを再インストールするか、{email} までお問い合わせください。</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::EqDialog</name>
+    <message>
+        <source>Peaking</source>
+        <translation>ピーキング</translation>
+    </message>
+    <message>
+        <source>Low shelf</source>
+        <translation>ローシェルフ</translation>
+    </message>
+    <message>
+        <source>High shelf</source>
+        <translation>ハイシェルフ</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>ローパス</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>ハイパス</translation>
+    </message>
+    <message>
+        <source>Notch</source>
+        <translation>ノッチ</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>バンドパス</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::LicensesDialog</name>
+    <message>
+        <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>THIRD_PARTY_LICENSES.txt が見つかりません。アプリケーションを再インストールするか、{email} までお問い合わせください。</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
 <context>
+    <name>ChangelogDialog</name>
+    <message>
+        <source>Changelog</source>
+        <translation>변경 내역</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+</context>
+<context>
+    <name>EqDialog</name>
+    <message>
+        <source>EQ</source>
+        <translation>이퀄라이저</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>마스터 게인:</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>첫 번째부터 동작하는 스테이지 수입니다. 나머지는 유지되지만 바이패스됩니다.</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>활성 스테이지:</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>플랫</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>스테이지와 마스터 게인이 없습니다: 이퀄라이저가 바이패스됩니다.</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>계수 복사</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>펌웨어용으로 바이쿼드를 {rate} Hz 기준 C 배열로 복사합니다.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>유형</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>주파수 (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>게인 (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -98,6 +160,25 @@
     <message>
         <source>Remove this track</source>
         <translation>이 트랙 제거</translation>
+    </message>
+</context>
+<context>
+    <name>LicensesDialog</name>
+    <message>
+        <source>Application</source>
+        <translation>애플리케이션</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>오디오 처리 라이브러리</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>타사 라이선스</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
     </message>
 </context>
 <context>
@@ -376,152 +457,261 @@ or click Load Recording</source>
         <source>Could not open {path}: {error}</source>
         <translation>{path}을(를) 열 수 없습니다: {error}</translation>
     </message>
+    <message>
+        <source>Stop recording before updating the Orv&apos;s firmware.</source>
+        <translation>Orv 펌웨어를 업데이트하기 전에 녹음을 중지하세요.</translation>
+    </message>
+</context>
+<context>
+    <name>OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv 펌웨어 업데이트</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Orv 펌웨어({fw_name})를 업데이트하려면:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv의 “+”(볼륨 높이기) 버튼을 누른 채로 컴퓨터의 USB 포트에 연결하세요. 연결한 후에는 버튼에서 손을 떼도 됩니다.&lt;/li&gt;&lt;li&gt;“Orv 연결”을 클릭하세요 — “USB JTAG/serial debug unit” 포트를 자동으로 찾습니다.&lt;/li&gt;&lt;li&gt;“Orv 업데이트”를 클릭하여 최신 펌웨어 버전을 플래시하세요.&lt;/li&gt;&lt;li&gt;“플래시 성공” 메시지가 나타날 때까지 기다린 다음 Orv를 분리하세요.&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Orv 연결</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Orv 업데이트</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>번들된 Orv 펌웨어 이미지를 찾을 수 없습니다. 애플리케이션을 다시 설치하세요.</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Orv 부트로더를 찾는 중…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>“USB JTAG/serial debug unit” 포트를 찾을 수 없습니다. Orv를 연결할 때 “+”(볼륨 높이기) 버튼을 누르고 있었는지 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>{fw_name} 플래시 중… 장치를 분리하지 마세요.</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>플래시 성공 — 이제 Orv를 분리한 다음 평소처럼 다시 연결하세요.</translation>
+    </message>
+</context>
+<context>
+    <name>PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>{name} 구성</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>트랙 설정</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>이 플러그인에는 구성 가능한 매개변수가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>기본값 복원</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>(지원되지 않음)</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>DoA 창에서 (x, y, z) 붙여넣기</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
-        <translation type="unfinished"></translation>
+        <translation>(없음)</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>이퀄라이즈된 무지향성 마이크 신호를 출력하며,
+성능 비교의 기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>이퀄라이즈된 다이폴 마이크 신호를 출력하여
+하드웨어 자체의 지향성을 보여 줍니다.</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>화자의 입을 향하는 고정형 무왜곡 빔포머로,
+자연스러운 음성 품질을 유지합니다.</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation type="unfinished"></translation>
+        <translation>QM410 Linear Cardioid 앞에 에코 캔슬러를
+두어 스피커에서 재생되는 소리를 두
+마이크에서 제거합니다.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>지향 패턴을 동적으로 전환하여 배경 소음을
+최소화하면서 왜곡을 최소로 유지하는 빔포머입니다.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>지향 패턴을 동적으로 전환하여 배경 소음을
+최소화하는 빔포머로, 파열음을 제거하고 왜곡을
+최소로 유지하도록 튜닝되었습니다.</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation type="unfinished"></translation>
+        <translation>지향 패턴을 동적으로 전환하여 배경 소음을
+최소화하는 빔포머로, 간섭 음성을 더 잘
+억제하도록 튜닝되었습니다.</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>적응형 빔포머와 병렬로 동작하는 AI 노이즈 제거기를
+결합하여 낮은 CPU 사용량을 유지하면서 더 강력한
+소음 억제를 구현합니다.</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>강화된 빔포머로, 더 강력한 배경 소음 억제를
+제공하지만 약간의 왜곡과 아티팩트가 생길 수 있습니다.</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>고정 빔 위에 비선형 억제를 더한 방식: 더
+강력한 배경 소음 억제를 제공하지만 약간의
+왜곡과 아티팩트가 생깁니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>이퀄라이즈된 다이폴 마이크 신호를 출력하여
+하드웨어 고유의 지향성을 보여 줍니다.</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>더 강력한 배경 소음 억제를 제공하는
+강화된 빔포머입니다.</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>착용자의 목소리를 배제하고 주변 환경음을
+수음하는 안티 스피치 빔포머입니다.</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation type="unfinished"></translation>
+        <translation>주변 환경에 맞춰 지향성을 조정하는 선형
+빔포머입니다.</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation type="unfinished"></translation>
+        <translation>음성-텍스트 변환용으로 튜닝된 고정 빔: AI
+노이즈 제거기가 빔을 유도하지만 오디오에는
+적용되지 않아 음성 충실도를 유지합니다.</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
-        <translation type="unfinished"></translation>
+        <translation>같은 전사용 빔이 고정 각도 대신 주 화자를
+향해 스스로 방향을 조정합니다.</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
-        <translation type="unfinished"></translation>
+        <translation>EQ를 적용하지 않은 원본 마이크 출력</translation>
     </message>
     <message>
         <source>Applies an EQ to the raw vessary mic
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
-        <translation type="unfinished"></translation>
+        <translation>vessary 마이크의 원본 출력에 EQ를
+적용합니다. 사용자의 입에서 5cm 거리에 맞춰
+튜닝되었습니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>이퀄라이즈된 무지향성 마이크 신호를 출력하며,
+여러 방향의 음성 수음이나 성능 비교의 기준으로
+사용됩니다.</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>여러 음성 수음 옵션을 제공하여 배경
+소음을 줄이면서 고품질 오디오를 수음합니다.</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation type="unfinished"></translation>
+        <translation>일관된 좌/우 카디오이드 수음 패턴으로
+자연스러운 공간감을 만들어 내며, 음악, 룸
+레코딩 및 기타 몰입형 콘텐츠에 적합합니다.</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation type="unfinished"></translation>
+        <translation>비선형 샷건 빔: Linear Shotgun보다 강력한 축외 소음
+억제를 제공하며, 선택적으로 AI 노이즈 제거기(AI
+설정)를 사용할 수 있습니다.</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>비선형 샷건 빔에 AI 노이즈 제거기가 빔포머로
+입력되고(사이드체인) 출력단에 두 번째 AI 노이즈
+제거기를 더해 가장 강력한 소음 억제를 제공합니다.</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>오디오가 아닌 제어 신호(키트 좌표축 기준):
+화자의 방위각, +Y 방향이 0°, -X 방향이 양수,
+-180°~180°를 -1~1로 나타냅니다.</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -529,375 +719,528 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation type="unfinished"></translation>
+        <translation>오디오가 아닌 스테레오 제어 신호(키트 좌표축
+기준). Ch1: 방위각, +Y 방향이 0°, -X 방향이
+양수, -180°~180°를 -1~1로 표시. Ch2: 고도각,
+X-Y 평면이 0°, +Z 방향이 양수, -90°~90°를
+-0.5~0.5로 표시.</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation type="unfinished"></translation>
+        <translation>좌우를 향한 두 개의 카디오이드 빔을 스테레오
+페어로 출력하여 자연스러운 폭과 정위감을
+제공합니다.</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>고정 각도 대신 주 화자를 향해 스스로
+방향을 조정하는 빔포머로, 정상 소음 억제는
+없습니다.</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation type="unfinished"></translation>
+        <translation>같은 자동 조향 빔포머에 정상 소음 억제를
+더한 것으로, 팬 소리나 험 같은 지속적인
+배경 소음에 적합합니다.</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>낮은 CPU 부하에 맞춰 튜닝된 자동 조향 빔: 세
+개의 마이크로 화자를 추적하며, 다른 자동
+조향 모드보다 가벼운 방향 추정을 사용하는
+대신 정확도가 다소 낮습니다.</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation type="unfinished"></translation>
+        <translation>음성-텍스트 변환용 원거리 빔: 실내 잔향을
+제거하고, 어느 방향의 화자든 향하도록
+조향하며, 남은 성분을 억제합니다.</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>비선형 빔포머와 병렬로 동작하는 AI 노이즈
+제거기를 결합하여 낮은 CPU 사용량을 유지하면서
+더 강력한 소음 억제를 구현합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>이퀄라이즈된 무지향성 마이크 신호를 출력하며, 성능
+비교의 기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>여섯 개의 마이크를 모두 결합한 좁고 지향성이
+높은 빔포머로, 정면 음성 수음을 극대화하면서
+축외 소음을 강력하게 억제합니다.</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>어레이 무지향성 마이크의 출력입니다.</translation>
     </message>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation type="unfinished"></translation>
+        <translation>천장에서 실내를 향하는 일곱 개의
+카디오이드 마이크를 합산합니다.</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
-        <translation type="unfinished"></translation>
+        <translation>단일 카디오이드 마이크(Y1)의 출력입니다.</translation>
     </message>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>네 개의 카디오이드 마이크를 모두 합산하여 더
+좁은 빔포머를 만듭니다.</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation type="unfinished"></translation>
+        <translation>빔포머를 주 화자 쪽으로 조향합니다.</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation type="unfinished"></translation>
+        <translation>빔포머를 고정된 방위각과 고도각으로
+조향합니다(단위는 도이며, DoA 창의
+Grid 표시값과 같습니다).</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>어레이 첫 번째 마이크의 출력입니다.</translation>
     </message>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>어레이의 모든 마이크를 합산하여 더 좁은
+빔포머를 만듭니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리 페어의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의 기준으로
+사용됩니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리 페어의 이퀄라이즈된 다이폴
+마이크 신호를 출력하여 하드웨어 자체의
+지향성을 보여 줍니다.</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>양쪽 안경다리에서 착용자의 입을 향하도록 조향된
+빔포머로, 사용자의 음성 품질을 향상시킵니다.</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리에서 착용자의 입을 향하도록
+조향된 빔포머로, 사용자의 음성 품질을
+향상시킵니다.</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리에서 사용자의 목소리를 배제하여
+주변 환경음을 수음하는 빔포머입니다.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지와 왼쪽 안경다리에서 착용자의 입을
+향하도록 조향된 빔포머로, 사용자의 음성 품질을
+향상시킵니다.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지에서 착용자의 입을 향하도록 조향된
+빔포머로, 사용자의 음성 품질을 향상시킵니다.</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지에서 사용자의 목소리를 배제하여
+주변 환경음을 수음하는 빔포머입니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지 페어의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의 기준으로
+사용됩니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지 페어의 이퀄라이즈된 다이폴
+마이크 신호를 출력하여 하드웨어 자체의
+지향성을 보여 줍니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 페어의 이퀄라이즈된
+무지향성 마이크 신호를 출력하며, 성능
+비교의 기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 페어의 이퀄라이즈된 다이폴
+마이크 신호를 출력하여 하드웨어 자체의
+지향성을 보여 줍니다.</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 W/Z 페어의 고정형 무왜곡
+빔포머로, 착용자의 입을 향하며 자연스러운 음성
+품질을 유지합니다.</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 W/Z 페어의 강인한 적응형 빔으로,
+음성 빔에 코히어런스 게인과 정상 소음 억제를
+결합합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>양쪽 안경다리 페어를 결합한 고정형 전방
+빔포머로, 착용자 자신의 목소리가 아닌
+착용자의 앞쪽을 향합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의
+기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리의 적응형 3마이크 빔
+(무지향성 및 두 다이폴)으로, 착용자의 입을
+향하며 억제 마스크는 없습니다.</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리의 적응형 3마이크 빔에 본인
+음성 마스크 적용: 착용자 목소리 주변의 다른
+화자, 바람, 배경 소음을 억제합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리 3개 마이크의 고정형 안티
+스피치 빔포머: 착용자의 목소리를 배제하여
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리의 이퀄라이즈된 무지향성
+마이크 신호를 출력하며, 성능 비교의
+기준으로 사용됩니다.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리의 적응형 3마이크 빔
+(무지향성 및 두 다이폴)으로, 착용자의 입을
+향하며 억제 마스크는 없습니다.</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리의 적응형 3마이크 빔에 본인
+음성 마스크 적용: 착용자 목소리 주변의 다른
+화자, 바람, 배경 소음을 억제합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 3개 마이크의 고정형 안티
+스피치 빔포머: 착용자의 목소리를 배제하여
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>양쪽 안경다리 W/Z 페어의 고정형 안티 스피치
+빔포머: 착용자의 목소리를 배제하여 주변
+환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지와 왼쪽 안경다리 페어의 고정형
+안티 스피치 빔포머: 착용자의 목소리를
+배제하여 환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
 the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지와 오른쪽 안경다리 W/Z 페어의
+고정형 무왜곡 4마이크 빔포머로, 착용자의 입을
+향하여 자연스러운 음성 품질을 유지합니다.</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지와 오른쪽 안경다리 W/Z 페어를
+모두 사용하는 강화된 빔으로, 더 강력한 배경
+소음 억제를 제공합니다.</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>노즈 브리지와 오른쪽 안경다리 페어의 고정형
+안티 스피치 빔포머: 착용자의 목소리를
+배제하여 환경음을 수음합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>왼쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형
+캔슬러가 착용자의 목소리를 제거하고 다른
+화자는 그대로 유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 11 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>오른쪽 안경다리 페어에서 착용자를 제외한 모든
+소리를 수음: 32 ms 룩어헤드의 적응형 캔슬러가
+착용자의 목소리를 제거하고 다른 화자는 그대로
+유지합니다.</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation type="unfinished"></translation>
+        <translation>최대 8개 마이크 어레이용 단일 빔포머로, 3QUEST
+녹음으로 한 번만 보정합니다. 동작 중에 공간,
+화자, 잔향을 학습하며, 지향성 마이크로 축외
+화자를 배제합니다.</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation type="unfinished"></translation>
+        <translation>오디오 대신 누가 말하는지 보여 줍니다:
+착용자가 말하면 왼쪽 출력이 1이 되고, 다른
+사람이 말하면 오른쪽 출력이 1이 됩니다.
+무음일 때는 둘 다 0으로 유지됩니다.</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>실시간 녹음 시작</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>입력 장치:</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>하드웨어:</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>녹음 버퍼를 미리 할당합니다. 그 전에는 언제든 중지할 수 있습니다 — 버퍼가 최대 녹음 시간을 제한합니다.</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>최대 녹음 시간:</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>오디오는 48 kHz로 녹음됩니다. 채널 수는 하드웨어 키트에 따라 결정됩니다 — 입력 장치가 최소한 그만큼의 입력 채널을 제공하는지 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>시작</translation>
     </message>
 </context>
 <context>
@@ -914,6 +1257,51 @@ does. Both stay at 0 in silence.</source>
 or click Load Recording</source>
         <translation>.wav 또는 .flac 파일을 여기에 끌어다 놓거나
 녹음 불러오기를 클릭하세요</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ChangelogDialog</name>
+    <message>
+        <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>CHANGELOG.txt를 찾을 수 없습니다. 애플리케이션을 다시 설치하거나 {email}로 문의하세요.</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::EqDialog</name>
+    <message>
+        <source>Peaking</source>
+        <translation>피킹</translation>
+    </message>
+    <message>
+        <source>Low shelf</source>
+        <translation>로우 셸프</translation>
+    </message>
+    <message>
+        <source>High shelf</source>
+        <translation>하이 셸프</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>로우패스</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>하이패스</translation>
+    </message>
+    <message>
+        <source>Notch</source>
+        <translation>노치</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>밴드패스</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::LicensesDialog</name>
+    <message>
+        <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>THIRD_PARTY_LICENSES.txt를 찾을 수 없습니다. 애플리케이션을 다시 설치하거나 {email}로 문의하세요.</translation>
     </message>
 </context>
 </TS>

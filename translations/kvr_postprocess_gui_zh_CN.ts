@@ -2,6 +2,68 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ChangelogDialog</name>
+    <message>
+        <source>Changelog</source>
+        <translation>更新日志</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>EqDialog</name>
+    <message>
+        <source>EQ</source>
+        <translation>均衡器</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>总增益：</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>从第一级起运行的级数；其余级保留但被旁通。</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>启用的级数：</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>平直</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>没有任何级，也没有总增益：均衡器已旁通。</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>复制系数</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>将双二阶滤波器以 C 数组形式复制（{rate} Hz），用于固件。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>频率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>增益 (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -98,6 +160,25 @@
     <message>
         <source>Remove this track</source>
         <translation>移除此音轨</translation>
+    </message>
+</context>
+<context>
+    <name>LicensesDialog</name>
+    <message>
+        <source>Application</source>
+        <translation>应用程序</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>音频处理库</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>第三方许可证</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -376,152 +457,245 @@ or click Load Recording</source>
         <source>Could not open {path}: {error}</source>
         <translation>无法打开 {path}：{error}</translation>
     </message>
+    <message>
+        <source>Stop recording before updating the Orv&apos;s firmware.</source>
+        <translation>请先停止录音，再更新 Orv 的固件。</translation>
+    </message>
+</context>
+<context>
+    <name>OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv 固件更新</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;更新 Orv 的固件（{fw_name}）：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;按住 Orv 上的“+”（音量加）按钮，同时将其插入电脑的 USB 端口。插入后即可松开按钮。&lt;/li&gt;&lt;li&gt;点击“连接 Orv”— 将自动找到“USB JTAG/serial debug unit”端口。&lt;/li&gt;&lt;li&gt;点击“更新 Orv”以刷写最新版本的固件。&lt;/li&gt;&lt;li&gt;等待出现“刷写成功”消息，然后拔下 Orv。&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>连接 Orv</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>更新 Orv</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>未找到随附的 Orv 固件映像。请重新安装应用程序。</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>正在查找 Orv 引导加载程序…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>未找到“USB JTAG/serial debug unit”端口。请确认插入 Orv 时按住了“+”（音量加）按钮，然后重试。</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>正在刷写 {fw_name}… 请勿拔下设备。</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>刷写成功 — 现在可以拔下 Orv，然后按常规方式重新插入。</translation>
+    </message>
+</context>
+<context>
+    <name>PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>配置 {name}</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>音轨设置</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>此插件没有可配置的参数。</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>恢复默认值</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>（不支持）</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>从 DoA 窗口粘贴 (x, y, z)</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>
-        <translation type="unfinished"></translation>
+        <translation>（无）</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出经均衡的全向麦克风信号，用作性能比较的参考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing the pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出经均衡的偶极麦克风信号，展示纯硬件的指向性。</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer toward the
 speaker&apos;s mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>固定的无失真波束成形器，指向说话者的嘴部，
+保留自然的语音音质。</translation>
     </message>
     <message>
         <source>The QM410 Linear Cardioid, after an echo
 canceller that removes what the loudspeaker
 plays from both microphones.</source>
-        <translation type="unfinished"></translation>
+        <translation>QM410 Linear Cardioid，前置回声消除器，
+从两个麦克风中去除扬声器播放的声音。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, maintaining
 minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>动态切换指向模式以尽量降低背景噪声的波束成形器，
+同时保持极低的失真。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 remove plosives and maintain minimal distortion.</source>
-        <translation type="unfinished"></translation>
+        <translation>动态切换指向模式以尽量降低背景噪声的波束成形器，
+经调校可去除爆破音，并保持极低的失真。</translation>
     </message>
     <message>
         <source>A beamformer that dynamically switches polar
 patterns to minimize background noise, tuned to
 better suppress interfering speech.</source>
-        <translation type="unfinished"></translation>
+        <translation>动态切换指向模式以尽量降低背景噪声的波束成形器，
+经调校可更好地抑制干扰语音。</translation>
     </message>
     <message>
         <source>Combines an adaptive beamformer with an AI
 denoiser running in parallel to achieve stronger
 noise suppression while maintaining low CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>自适应波束成形器与并行运行的 AI 降噪器相结合，
+在保持较低 CPU 占用的同时实现更强的噪声抑制。</translation>
     </message>
     <message>
         <source>An enhanced beamformer, providing stronger
 background noise suppression, while introducing
 some distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>增强型波束成形器，提供更强的背景噪声抑制，
+但会引入一些失真和伪影。</translation>
     </message>
     <message>
         <source>The fixed beam with nonlinear suppression
 on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
-        <translation type="unfinished"></translation>
+        <translation>在固定波束之上叠加非线性抑制：更强的
+背景噪声抑制，但会引入一些失真和伪影。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone signal,
 showcasing pure hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出经均衡的偶极麦克风信号，展示纯硬件指向性。</translation>
     </message>
     <message>
         <source>An enhanced beamformer providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>增强型波束成形器，提供更强的背景噪声抑制。</translation>
     </message>
     <message>
         <source>An anti-speech beamformer that rejects the
 wearer&apos;s voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>反语音波束成形器，抑制佩戴者的声音，
+以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A linear beamformer that adapts its directivity
 to the surroundings.</source>
-        <translation type="unfinished"></translation>
+        <translation>线性波束成形器，可根据周围环境调整其指向性。</translation>
     </message>
     <message>
         <source>A fixed beam tuned for speech-to-text: an AI
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
-        <translation type="unfinished"></translation>
+        <translation>为语音转文字调校的固定波束：AI 降噪器引导波束，
+但从不作用于音频，从而保留语音保真度。</translation>
     </message>
     <message>
         <source>The same transcription beam, steering itself
 toward the dominant speaker instead of a
 fixed angle.</source>
-        <translation type="unfinished"></translation>
+        <translation>同一转写波束，自动转向主要说话者，
+而非固定角度。</translation>
     </message>
     <message>
         <source>Raw microphone output without any EQ applied</source>
-        <translation type="unfinished"></translation>
+        <translation>未应用任何均衡的原始麦克风输出</translation>
     </message>
     <message>
         <source>Applies an EQ to the raw vessary mic
 sample output. Tuned for a 5cm distance from
 the user&apos;s mouth.</source>
-        <translation type="unfinished"></translation>
+        <translation>对 vessary 麦克风的原始输出应用 EQ。
+针对距用户嘴部 5cm 的距离进行调校。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone
 signal, used for multiple directions speech
 capture or as a reference for performance
 comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出经均衡的全向麦克风信号，用于多方向语音拾取，
+或作为性能比较的参考。</translation>
     </message>
     <message>
         <source>Provides multiple voice pickup options to
 capture high-quality audio while reducing
 background noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>提供多种人声拾取选项，在降低背景噪声的
+同时拾取高品质音频。</translation>
     </message>
     <message>
         <source>Uses a consistent cardioid left/right pickup
 pattern to create a natural sense of space,
 ideal for music, room recordings, and other
 immersive content.</source>
-        <translation type="unfinished"></translation>
+        <translation>采用一致的左/右心形拾音模式，营造自然的
+空间感，适合音乐、房间录音及其他沉浸式内容。</translation>
     </message>
     <message>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation type="unfinished"></translation>
+        <translation>非线性枪式波束：离轴噪声抑制强于 Linear Shotgun，并
+可选用 AI 降噪器（AI 设置）。</translation>
     </message>
     <message>
         <source>The nonlinear shotgun beam with an AI denoiser feeding
 the beamformer (side-chain) plus a second AI denoiser
 on the output, for the strongest noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>非线性枪式波束，由一个 AI 降噪器馈入波束成形器（侧链），
+并在输出端再加一个 AI 降噪器，实现最强的噪声抑制。</translation>
     </message>
     <message>
         <source>Control signal, not audio, in the kit&apos;s axes:
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
-        <translation type="unfinished"></translation>
+        <translation>控制信号而非音频，采用套件坐标轴：
+说话者方位角，沿 +Y 为 0°，朝 -X 为正，-180° 至
+180° 对应 -1 至 1。</translation>
     </message>
     <message>
         <source>Stereo control signal, not audio, in the kit&apos;s
@@ -529,375 +703,480 @@ axes. Ch1: azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1. Ch2:
 elevation, 0° in the X-Y plane, positive toward
 +Z, -90° to 90° as -0.5 to 0.5.</source>
-        <translation type="unfinished"></translation>
+        <translation>立体声控制信号而非音频，采用套件坐标轴。通道 1：
+方位角，沿 +Y 为 0°，朝 -X 为正，-180° 至 180°
+对应 -1 至 1。通道 2：仰角，X-Y 平面内为 0°，朝
++Z 为正，-90° 至 90° 对应 -0.5 至 0.5。</translation>
     </message>
     <message>
         <source>Two cardioid beams aimed left and right,
 rendered as a stereo pair for a natural sense
 of width and placement.</source>
-        <translation type="unfinished"></translation>
+        <translation>两个分别指向左右的心形波束，以立体声对呈现，
+带来自然的宽度感和定位感。</translation>
     </message>
     <message>
         <source>A beamformer that steers itself toward the
 dominant speaker instead of a fixed angle,
 with no stationary noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>自动转向主要说话者而非固定角度的波束成形器，
+不含稳态噪声抑制。</translation>
     </message>
     <message>
         <source>The same self-steering beamformer with
 stationary noise suppression added, for
 steady background sounds like fans and hum.</source>
-        <translation type="unfinished"></translation>
+        <translation>同一自动转向波束成形器，增加了稳态噪声抑制，
+适用于风扇声和嗡嗡声等持续的背景声音。</translation>
     </message>
     <message>
         <source>Self-steering beam tuned for low CPU cost:
 tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
-        <translation type="unfinished"></translation>
+        <translation>为低 CPU 开销调校的自动转向波束：
+用三个麦克风跟踪说话者，
+转向估计比其他自动转向模式更轻量，
+以牺牲部分精度为代价。</translation>
     </message>
     <message>
         <source>A far-field beam for speech-to-text: removes
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
-        <translation type="unfinished"></translation>
+        <translation>用于语音转文字的远场波束：去除房间混响，
+从任意方向转向说话者，并抑制残余部分。</translation>
     </message>
     <message>
         <source>Combines a nonlinear beamformer with an AI
 denoiser running in parallel to achieve
 stronger noise suppression while maintaining low
 CPU usage.</source>
-        <translation type="unfinished"></translation>
+        <translation>非线性波束成形器与并行运行的 AI 降噪器相结合，
+在保持较低 CPU 占用的同时实现更强的噪声抑制。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional microphone signal,
 used as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出经均衡的全向麦克风信号，用作性能比较的参考。</translation>
     </message>
     <message>
         <source>A narrow, highly directional beamformer that
 combines all six microphones to maximize
 front-facing speech capture while strongly
 suppressing off-axis noise.</source>
-        <translation type="unfinished"></translation>
+        <translation>窄而高度指向的波束成形器，结合全部六个麦克风，
+最大限度拾取正前方语音，同时强力抑制离轴噪声。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s omni microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>阵列全向麦克风的输出。</translation>
     </message>
     <message>
         <source>Sums the seven cardioid microphones, which
 face the room from the ceiling.</source>
-        <translation type="unfinished"></translation>
+        <translation>将七个心形麦克风相加，它们从天花板朝向房间。</translation>
     </message>
     <message>
         <source>Output of a single cardioid microphone (Y1).</source>
-        <translation type="unfinished"></translation>
+        <translation>单个心形麦克风 (Y1) 的输出。</translation>
     </message>
     <message>
         <source>Sums all four cardioid microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>将全部四个心形麦克风相加，形成更窄的波束。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward the dominant
 speaker.</source>
-        <translation type="unfinished"></translation>
+        <translation>将波束成形器转向主要说话者。</translation>
     </message>
     <message>
         <source>Steers the beamformer toward a fixed
 azimuth and elevation (degrees, as the
 DoA window&apos;s Grid readout gives them).</source>
-        <translation type="unfinished"></translation>
+        <translation>将波束成形器转向固定的方位角和
+仰角（单位为度，与 DoA 窗口的 Grid
+读数一致）。</translation>
     </message>
     <message>
         <source>Output of the array&apos;s first microphone.</source>
-        <translation type="unfinished"></translation>
+        <translation>阵列第一个麦克风的输出。</translation>
     </message>
     <message>
         <source>Sums all the array&apos;s microphones to make a
 narrower beamformer.</source>
-        <translation type="unfinished"></translation>
+        <translation>将阵列的所有麦克风相加，形成更窄的波束。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出左镜腿麦克风对中经均衡的全向麦克风信号，
+用作性能比较的参考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the left temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出左镜腿麦克风对中经均衡的偶极麦克风信号，
+展示纯硬件的指向性。</translation>
     </message>
     <message>
         <source>A beamformer on both temples steered toward the
 wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>两侧镜腿上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>左镜腿上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the left temple that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>左镜腿上的波束成形器，抑制用户的声音，
+以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge and left temple
 steered toward the wearer&apos;s mouth to enhance
 the user voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>鼻梁和左镜腿上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge steered toward
 the wearer&apos;s mouth to enhance the user voice
 quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>鼻梁上的波束成形器，指向佩戴者的嘴部，
+以提升用户的语音质量。</translation>
     </message>
     <message>
         <source>A beamformer on the nose bridge that rejects
 the user voice to capture the surrounding
 ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>鼻梁上的波束成形器，抑制用户的声音，
+以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>左镜腿麦克风对上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在左镜腿麦克风对上拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the nose bridge pair, used as
 a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出鼻梁麦克风对中经均衡的全向麦克风信号，
+用作性能比较的参考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the nose bridge pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出鼻梁麦克风对中经均衡的偶极麦克风信号，
+展示纯硬件的指向性。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>鼻梁麦克风对上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在鼻梁麦克风对上拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple pair, used
 as a reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出右镜腿麦克风对中经均衡的全向麦克风信号，
+用作性能比较的参考。</translation>
     </message>
     <message>
         <source>Outputs the equalized dipole microphone from
 the right temple pair, showcasing the pure
 hardware directionality.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出右镜腿麦克风对中经均衡的偶极麦克风信号，
+展示纯硬件的指向性。</translation>
     </message>
     <message>
         <source>A fixed, distortionless beamformer on the right
 temple&apos;s W/Z pair, steered toward the wearer&apos;s
 mouth preserving natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>右镜腿 W/Z 麦克风对上的固定无失真波束成形器，
+指向佩戴者的嘴部，保留自然的语音音质。</translation>
     </message>
     <message>
         <source>A robust adaptive beam on the right temple&apos;s
 W/Z pair, blending the speech beam with coherence
 gain and stationary noise reduction.</source>
-        <translation type="unfinished"></translation>
+        <translation>右镜腿 W/Z 麦克风对上的鲁棒自适应波束，将语音波束与
+相干增益和稳态噪声抑制相结合。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>右镜腿麦克风对上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在右镜腿麦克风对上拾取除佩戴者外的所有声音：带
+11 ms 前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在右镜腿麦克风对上拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>A fixed, front-focused beamformer combining
 both temple pairs, aimed ahead of the wearer
 rather than at their own voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>结合两侧镜腿麦克风对的固定前向波束成形器，
+指向佩戴者前方，而非其本人的声音。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the left temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出左镜腿中经均衡的全向麦克风信号，
+用作性能比较的参考。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>左镜腿的自适应三麦克风波束（全向及
+两个偶极），指向佩戴者的嘴部，不带抑制掩模。</translation>
     </message>
     <message>
         <source>The left temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>左镜腿的自适应三麦克风波束，带本人语音掩模：
+抑制佩戴者声音周围的其他说话者、风噪和
+背景噪声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the left
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>左镜腿的三个麦克风上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在左镜腿上拾取除佩戴者外的所有声音：带 11 ms
+前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在左镜腿上拾取除佩戴者外的所有声音：带 32 ms
+前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Outputs the equalized omnidirectional
 microphone from the right temple, used as a
 reference for performance comparison.</source>
-        <translation type="unfinished"></translation>
+        <translation>输出右镜腿中经均衡的全向麦克风信号，
+用作性能比较的参考。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 (omni and both dipoles) steered toward the
 wearer&apos;s mouth, with no suppression mask.</source>
-        <translation type="unfinished"></translation>
+        <translation>右镜腿的自适应三麦克风波束（全向及
+两个偶极），指向佩戴者的嘴部，不带抑制掩模。</translation>
     </message>
     <message>
         <source>The right temple&apos;s adaptive three-mic beam
 with the own-voice mask: other talkers, wind
 and background noise suppressed around the
 wearer&apos;s voice.</source>
-        <translation type="unfinished"></translation>
+        <translation>右镜腿的自适应三麦克风波束，带本人语音掩模：
+抑制佩戴者声音周围的其他说话者、风噪和
+背景噪声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the right
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>右镜腿的三个麦克风上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在右镜腿上拾取除佩戴者外的所有声音：带 11 ms
+前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer on the
 right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>在右镜腿上拾取除佩戴者外的所有声音：带 32 ms
+前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on both temples&apos;
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>两侧镜腿的 W/Z 麦克风对上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取周围的环境声。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>鼻梁和左镜腿麦克风对上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>A fixed, distortionless four-mic beamformer on
 the nose bridge and right temple W/Z pairs,
 positioned toward the wearer&apos;s mouth to
 preserve natural voice quality.</source>
-        <translation type="unfinished"></translation>
+        <translation>鼻梁和右镜腿 W/Z 麦克风对上的
+固定无失真四麦克风波束成形器，指向佩戴者的嘴部，
+以保留自然的语音音质。</translation>
     </message>
     <message>
         <source>An enhanced beam using both nose bridge and
 right temple W/Z pairs, providing stronger
 background-noise suppression.</source>
-        <translation type="unfinished"></translation>
+        <translation>使用鼻梁和右镜腿 W/Z 麦克风对的增强型波束，
+提供更强的背景噪声抑制。</translation>
     </message>
     <message>
         <source>A fixed anti-speech beamformer on the nose
 bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
-        <translation type="unfinished"></translation>
+        <translation>鼻梁和右镜腿麦克风对上的固定反语音波束成形器：
+抑制佩戴者的声音，以拾取环境声。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>从左镜腿麦克风对拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>从右镜腿麦克风对拾取除佩戴者外的所有声音：带
+11 ms 前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>Captures everything but the wearer, from the
 right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
-        <translation type="unfinished"></translation>
+        <translation>从右镜腿麦克风对拾取除佩戴者外的所有声音：带
+32 ms 前瞻的自适应消除器去除佩戴者的声音，
+完整保留其他说话者。</translation>
     </message>
     <message>
         <source>One beamformer for arrays of up to 8 mics,
 calibrated once from a 3QUEST take. Learns the
 room, the talker and the reverb while it runs;
 rejects off-axis talkers with directional mics.</source>
-        <translation type="unfinished"></translation>
+        <translation>单一波束成形器，适用于最多 8 个麦克风的阵列，
+只需用一段 3QUEST 录音校准一次。运行时学习房间、
+说话者和混响；配合指向性麦克风可抑制离轴说话者。</translation>
     </message>
     <message>
         <source>Shows who is talking instead of audio: the
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation type="unfinished"></translation>
+        <translation>显示谁在说话，而非音频：
+佩戴者说话时左输出变为 1，
+其他人说话时右输出变为 1。静音时两者都保持为 0。</translation>
+    </message>
+</context>
+<context>
+    <name>RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>开始实时录音</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>输入设备：</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>硬件：</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>预先分配录音缓冲区。在此之前随时可以停止 — 缓冲区决定最长时长。</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>最长时长：</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>音频以 48 kHz 采集。硬件套件决定声道数 — 请确保您的输入设备至少提供同样多的输入声道。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
     </message>
 </context>
 <context>
@@ -914,6 +1193,51 @@ does. Both stay at 0 in silence.</source>
 or click Load Recording</source>
         <translation>将 .wav 或 .flac 文件拖到此处
 或点击“加载录音”</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ChangelogDialog</name>
+    <message>
+        <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>找不到 CHANGELOG.txt。请重新安装应用程序或联系 {email}。</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::EqDialog</name>
+    <message>
+        <source>Peaking</source>
+        <translation>峰值</translation>
+    </message>
+    <message>
+        <source>Low shelf</source>
+        <translation>低架</translation>
+    </message>
+    <message>
+        <source>High shelf</source>
+        <translation>高架</translation>
+    </message>
+    <message>
+        <source>Low-pass</source>
+        <translation>低通</translation>
+    </message>
+    <message>
+        <source>High-pass</source>
+        <translation>高通</translation>
+    </message>
+    <message>
+        <source>Notch</source>
+        <translation>陷波</translation>
+    </message>
+    <message>
+        <source>Band-pass</source>
+        <translation>带通</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::LicensesDialog</name>
+    <message>
+        <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
+        <translation>找不到 THIRD_PARTY_LICENSES.txt。请重新安装应用程序或联系 {email}。</translation>
     </message>
 </context>
 </TS>
