@@ -7,6 +7,10 @@
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>
+    <message>
+        <source>Device rescan failed: {error}</source>
+        <translation>Échec de la nouvelle détection des périphériques : {error}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

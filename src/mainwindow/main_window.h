@@ -97,6 +97,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Hands Windows' device-change messages to hot-plug; never consumes an event.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void _build_ui();
