@@ -49,6 +49,25 @@ std::unique_ptr<AudioStream> open_stereo_output(AudioBackend& backend, std::opti
                                       });
 }
 
+std::unique_ptr<AudioStream> start_stereo_output(AudioBackend& backend, std::optional<int> device, bool low_latency,
+                                                 int sample_rate, unsigned long frames_per_buffer,
+                                                 std::function<void(float* out, unsigned long frames)> fill,
+                                                 const std::function<void(const std::string&)>& report) {
+    try {
+        std::unique_ptr<AudioStream> stream =
+            open_stereo_output(backend, device, low_latency, sample_rate, frames_per_buffer,
+                               [fill = std::move(fill)](float* out, unsigned long frames) {
+                                   fill(out, frames);
+                                   return CallbackResult::Continue;
+                               });
+        stream->start();
+        return stream;
+    } catch (const std::exception& e) {
+        report(e.what());
+        return nullptr;
+    }
+}
+
 void stop_and_close(std::unique_ptr<AudioStream> stream,
                     const std::function<void(const std::string&)>& on_error) noexcept {
     if (!stream) return;

@@ -26,6 +26,13 @@ std::unique_ptr<AudioStream> open_stereo_output(AudioBackend& backend, std::opti
                                                 int sample_rate, unsigned long frames_per_buffer,
                                                 std::function<CallbackResult(float* out, unsigned long frames)> fill);
 
+// Opens and starts a stereo output whose callback always continues. On failure returns null after handing the
+// failure's message to `report` (a stream that opened but did not start is closed on the way).
+std::unique_ptr<AudioStream> start_stereo_output(AudioBackend& backend, std::optional<int> device, bool low_latency,
+                                                 int sample_rate, unsigned long frames_per_buffer,
+                                                 std::function<void(float* out, unsigned long frames)> fill,
+                                                 const std::function<void(const std::string&)>& report);
+
 // Stops and then closes `stream` (nothing when null). A failure of either step goes to `on_error` as its
 // current_failure_text(), or is ignored; the stream is closed even when stopping failed, so that no device
 // handle stays open. Never throws.

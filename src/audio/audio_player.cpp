@@ -164,18 +164,10 @@ void AudioPlayer::reopen_stream() {
         rate = stream_sr_;
         device = device_;
     }
-    try {
-        std::unique_ptr<AudioStream> stream = internal::open_stereo_output(
-            backend_, device, /*low_latency=*/false, rate, static_cast<unsigned long>(block_size(rate)),
-            [this](float* out, unsigned long frames) {
-                callback(out, frames);
-                return CallbackResult::Continue;
-            });
-        stream->start();  // a stream that does not start is closed as it goes
-        stream_ = std::move(stream);
-    } catch (const std::exception& e) {
-        stdout_line(std::string("[AudioPlayer] Failed to open stream: ") + e.what());
-    }
+    stream_ = internal::start_stereo_output(
+        backend_, device, /*low_latency=*/false, rate, static_cast<unsigned long>(block_size(rate)),
+        [this](float* out, unsigned long frames) { callback(out, frames); },
+        [](const std::string& message) { stdout_line("[AudioPlayer] Failed to open stream: " + message); });
 }
 
 void AudioPlayer::close_stream() { internal::stop_and_close(std::move(stream_)); }

@@ -175,17 +175,10 @@ void LiveMonitor::reopen_stream() {
         std::lock_guard lock(lock_);
         device = device_;
     }
-    try {
-        std::unique_ptr<AudioStream> stream = internal::open_stereo_output(
-            backend_, device, /*low_latency=*/true, SAMPLE_RATE, BLOCK_FRAMES, [this](float* out, unsigned long frames) {
-                callback(out, frames);
-                return CallbackResult::Continue;
-            });
-        stream->start();  // a stream that does not start is closed as it goes
-        stream_ = std::move(stream);
-    } catch (const std::exception& e) {
-        diagnostic(std::string("[LiveMonitor] Failed to open stream: ") + e.what());
-    }
+    stream_ = internal::start_stereo_output(
+        backend_, device, /*low_latency=*/true, SAMPLE_RATE, BLOCK_FRAMES,
+        [this](float* out, unsigned long frames) { callback(out, frames); },
+        [](const std::string& message) { diagnostic("[LiveMonitor] Failed to open stream: " + message); });
 }
 
 void LiveMonitor::close_stream() { internal::stop_and_close(std::move(stream_)); }
