@@ -200,11 +200,10 @@ TEST_F(HotPlug, ATakeDefersTheRescanUntilItEnds) {
     EXPECT_EQ(audio_.terminate_calls(), 0);
     EXPECT_TRUE(spy_->calls.empty());
 
+    // The take ends: the rescan follows at the next re-armed look, at most a second away.
+    EXPECT_LE(w->_device_change_timer->remainingTime(), 1000);
     w->live_recording()._recording_path.reset();
-    QElapsedTimer since_end;
-    since_end.start();
     ASSERT_TRUE(pump_until_rescans(1));
-    EXPECT_LE(since_end.elapsed(), 1000 + 500);  // the re-armed second, with room for a loaded machine
     EXPECT_EQ(spy_->calls.size(), 3u);
 }
 
