@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "calibrator/product.h"
 #include "calibrator/stream.h"
 #include "calibrator/stream_internal.h"
 
@@ -155,19 +156,12 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
-// The live tuning as products run it: live floor, nulls and steering, front mask and gate, band gate, dynamic
-// post filter, LF burst, and (full) live dereverberation.
-UBFConfig live_tuning(bool wpe) {
-    UBFConfig cfg;
-    cfg.live_noise = cfg.live_nulls = cfg.live_steer = cfg.stream_front_mask = cfg.gate = cfg.lf_burst = true;
-    cfg.dyn_post = 0.7;
-    cfg.front_gate_db = -18.0;
-    cfg.live_wpe = wpe;
-    return cfg;
-}
+// The product tuning at its default level ("Normal"), with live dereverberation on (as products run it) or off.
+UBFConfig live_tuning(bool wpe) { return kvr::calibrator::product_config("Normal", {{"live_wpe", wpe}}); }
 
 int main() {
     std::printf("UBFStream, blocks of 4800 samples, nfft 1024, hop 512, one core.\n");
+    std::printf("Tuning \"live\": product_config() with live_wpe false; \"live+WPE\": product_config().\n");
     std::printf("Targets: live tuning without live dereverberation >= 20x real time at 16 kHz for M = 4, 6, 8; with it\n"
                 "         >= 8x for M = 4 and >= 2x for M = 8 at 16 and 48 kHz; 0 allocations per frame outside the\n"
                 "         recomputation frames of live nulls and steering; flat memory.\n");

@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>FileWidget</name>
+    <message>
+        <source>Section:</source>
+        <translation>Section :</translation>
+    </message>
+    <message>
+        <source>Restrict every track of this recording to the selected section. Detected from a matching Audacity *_labels.txt next to the .wav.</source>
+        <translation>Limiter chaque piste de cet enregistrement à la section choisie. Détectée d&apos;après un fichier Audacity *_labels.txt correspondant à côté du .wav.</translation>
+    </message>
+    <message>
+        <source>Vantrel:</source>
+        <translation>Vantrel :</translation>
+    </message>
+    <message>
+        <source>+ Add Track</source>
+        <translation>+ Ajouter une piste</translation>
+    </message>
+    <message>
+        <source>Close this recording</source>
+        <translation>Fermer cet enregistrement</translation>
+    </message>
+    <message>
+        <source>Swap Recording…</source>
+        <translation>Remplacer l&apos;enregistrement…</translation>
+    </message>
+    <message>
+        <source>Swap this recording for another file, keeping the Vantrel and every track&apos;s settings. The file must suit them: same channel count, and a sample rate every track can still run at.</source>
+        <translation>Remplacer cet enregistrement par un autre fichier en gardant le Vantrel et les réglages de chaque piste. Le fichier doit leur convenir : même nombre de canaux, et une fréquence d&apos;échantillonnage que chaque piste peut encore utiliser.</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>Dupliquer</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording</source>
+        <translation>Dupliquer cet enregistrement</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording: a copy with its Vantrel, section and every track&apos;s settings, added right below it.</source>
+        <translation>Dupliquer cet enregistrement : une copie avec son Vantrel, sa section et les réglages de chaque piste, ajoutée juste en dessous.</translation>
+    </message>
+    <message>
+        <source>Open the DoA window for this recording — live while recording, or offline replay for a loaded recording that was saved with its DoA video.</source>
+        <translation>Ouvrir la fenêtre DoA de cet enregistrement — en direct pendant l&apos;enregistrement, ou en relecture hors ligne pour un enregistrement chargé sauvegardé avec sa vidéo DoA.</translation>
+    </message>
+    <message>
+        <source>Ambisonics</source>
+        <translation>Ambisonie</translation>
+    </message>
+    <message>
+        <source>Listen to this Pellavine recording from inside a 3D view of the room, on headphones: the sound turns as you look around.</source>
+        <translation>Écouter cet enregistrement Pellavine depuis une vue 3D de la pièce, au casque : le son tourne quand vous regardez autour de vous.</translation>
+    </message>
+    <message>
+        <source>Transcription</source>
+        <translation>Transcription</translation>
+    </message>
+    <message>
+        <source>Transcribe every track of this recording, and score each one&apos;s word error rate against a reference text.</source>
+        <translation>Transcrire chaque piste de cet enregistrement et noter le taux d&apos;erreur sur les mots de chacune par rapport à un texte de référence.</translation>
+    </message>
+    <message>
+        <source>Start capturing raw audio from the selected input device at its native rate. Records every device channel; Save trims to the chosen hardware&apos;s channel count.</source>
+        <translation>Commencer la capture de l&apos;audio brut du périphérique d&apos;entrée choisi à sa fréquence native. Enregistre chaque canal du périphérique ; l&apos;enregistrement du fichier garde le nombre de canaux du matériel choisi.</translation>
+    </message>
+    <message>
+        <source>■ Stop</source>
+        <translation>■ Arrêter</translation>
+    </message>
+    <message>
+        <source>● Record</source>
+        <translation>● Enregistrer</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio and Video…</source>
+        <translation>Exporter l&apos;audio brut et la vidéo…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk, together with the DoA camera video and its sync file. The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>Enregistrer sur disque l&apos;enregistrement multicanal brut, avec la vidéo de la caméra DoA et son fichier de synchronisation. Les sorties traitées des pistes ne sont pas enregistrées ici -- utilisez pour cela l&apos;export propre à chaque piste.</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio…</source>
+        <translation>Exporter l&apos;audio brut…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk. The file holds the chosen hardware&apos;s channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>Enregistrer sur disque l&apos;enregistrement multicanal brut. Le fichier contient le nombre de canaux du matériel choisi (6 pour Corvane, 2 pour QM410, 12 pour External). Les sorties traitées des pistes ne sont pas enregistrées ici -- utilisez pour cela l&apos;export propre à chaque piste.</translation>
+    </message>
+    <message>
+        <source>Each recording keeps at least one track</source>
+        <translation>Chaque enregistrement garde au moins une piste</translation>
+    </message>
+    <message>
+        <source>Remove this track</source>
+        <translation>Supprimer cette piste</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>

@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hi">
 <context>
+    <name>FileWidget</name>
+    <message>
+        <source>Section:</source>
+        <translation>खंड:</translation>
+    </message>
+    <message>
+        <source>Restrict every track of this recording to the selected section. Detected from a matching Audacity *_labels.txt next to the .wav.</source>
+        <translation>इस रिकॉर्डिंग के हर ट्रैक को चुने गए खंड तक सीमित करें। .wav के पास मिलती-जुलती Audacity *_labels.txt से पता लगाया गया।</translation>
+    </message>
+    <message>
+        <source>Vantrel:</source>
+        <translation>Vantrel:</translation>
+    </message>
+    <message>
+        <source>+ Add Track</source>
+        <translation>+ ट्रैक जोड़ें</translation>
+    </message>
+    <message>
+        <source>Close this recording</source>
+        <translation>यह रिकॉर्डिंग बंद करें</translation>
+    </message>
+    <message>
+        <source>Swap Recording…</source>
+        <translation>रिकॉर्डिंग बदलें…</translation>
+    </message>
+    <message>
+        <source>Swap this recording for another file, keeping the Vantrel and every track&apos;s settings. The file must suit them: same channel count, and a sample rate every track can still run at.</source>
+        <translation>Vantrel और हर ट्रैक की सेटिंग रखते हुए इस रिकॉर्डिंग को दूसरी फ़ाइल से बदलें। फ़ाइल उनके अनुकूल होनी चाहिए: चैनलों की वही संख्या, और ऐसी सैंपल दर जिस पर हर ट्रैक अब भी चल सके।</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>प्रतिलिपि</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording</source>
+        <translation>इस रिकॉर्डिंग की प्रतिलिपि बनाएँ</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording: a copy with its Vantrel, section and every track&apos;s settings, added right below it.</source>
+        <translation>इस रिकॉर्डिंग की प्रतिलिपि बनाएँ: इसके Vantrel, खंड और हर ट्रैक की सेटिंग के साथ एक प्रति, ठीक इसके नीचे जोड़ी जाती है।</translation>
+    </message>
+    <message>
+        <source>Open the DoA window for this recording — live while recording, or offline replay for a loaded recording that was saved with its DoA video.</source>
+        <translation>इस रिकॉर्डिंग की DoA विंडो खोलें — रिकॉर्डिंग के दौरान लाइव, या अपने DoA वीडियो के साथ सहेजी गई लोड की गई रिकॉर्डिंग के लिए ऑफ़लाइन रीप्ले।</translation>
+    </message>
+    <message>
+        <source>Ambisonics</source>
+        <translation>एम्बिसोनिक्स</translation>
+    </message>
+    <message>
+        <source>Listen to this Pellavine recording from inside a 3D view of the room, on headphones: the sound turns as you look around.</source>
+        <translation>हेडफ़ोन पर, कमरे के 3D दृश्य के अंदर से यह Pellavine रिकॉर्डिंग सुनें: चारों ओर देखने पर ध्वनि घूमती है।</translation>
+    </message>
+    <message>
+        <source>Transcription</source>
+        <translation>प्रतिलेखन</translation>
+    </message>
+    <message>
+        <source>Transcribe every track of this recording, and score each one&apos;s word error rate against a reference text.</source>
+        <translation>इस रिकॉर्डिंग के हर ट्रैक का प्रतिलेखन करें, और संदर्भ पाठ के मुकाबले हर एक की शब्द त्रुटि दर आँकें।</translation>
+    </message>
+    <message>
+        <source>Start capturing raw audio from the selected input device at its native rate. Records every device channel; Save trims to the chosen hardware&apos;s channel count.</source>
+        <translation>चुने गए इनपुट डिवाइस से उसकी मूल दर पर कच्चा ऑडियो कैप्चर करना शुरू करें। डिवाइस का हर चैनल रिकॉर्ड होता है; सहेजते समय चुने गए हार्डवेयर की चैनल संख्या तक छाँटा जाता है।</translation>
+    </message>
+    <message>
+        <source>■ Stop</source>
+        <translation>■ रोकें</translation>
+    </message>
+    <message>
+        <source>● Record</source>
+        <translation>● रिकॉर्ड</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio and Video…</source>
+        <translation>कच्चा ऑडियो और वीडियो निर्यात करें…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk, together with the DoA camera video and its sync file. The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>कच्ची मल्टीचैनल रिकॉर्डिंग को DoA कैमरा वीडियो और उसकी सिंक फ़ाइल के साथ डिस्क पर सहेजें। ट्रैकों के प्रोसेस किए गए आउटपुट यहाँ नहीं सहेजे जाते -- उनके लिए हर ट्रैक का अपना ट्रैक निर्यात इस्तेमाल करें।</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio…</source>
+        <translation>कच्चा ऑडियो निर्यात करें…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk. The file holds the chosen hardware&apos;s channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>कच्ची मल्टीचैनल रिकॉर्डिंग को डिस्क पर सहेजें। फ़ाइल में चुने गए हार्डवेयर जितने चैनल होते हैं (Corvane के लिए 6, QM410 के लिए 2, External के लिए 12)। ट्रैकों के प्रोसेस किए गए आउटपुट यहाँ नहीं सहेजे जाते -- उनके लिए हर ट्रैक का अपना ट्रैक निर्यात इस्तेमाल करें।</translation>
+    </message>
+    <message>
+        <source>Each recording keeps at least one track</source>
+        <translation>हर रिकॉर्डिंग में कम से कम एक ट्रैक रहता है</translation>
+    </message>
+    <message>
+        <source>Remove this track</source>
+        <translation>यह ट्रैक हटाएँ</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>

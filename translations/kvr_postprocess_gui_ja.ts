@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>FileWidget</name>
+    <message>
+        <source>Section:</source>
+        <translation>セクション:</translation>
+    </message>
+    <message>
+        <source>Restrict every track of this recording to the selected section. Detected from a matching Audacity *_labels.txt next to the .wav.</source>
+        <translation>この録音のすべてのトラックを選択したセクションに限定します。.wav の隣にある対応する Audacity *_labels.txt から検出されます。</translation>
+    </message>
+    <message>
+        <source>Vantrel:</source>
+        <translation>Vantrel:</translation>
+    </message>
+    <message>
+        <source>+ Add Track</source>
+        <translation>+ トラックを追加</translation>
+    </message>
+    <message>
+        <source>Close this recording</source>
+        <translation>この録音を閉じる</translation>
+    </message>
+    <message>
+        <source>Swap Recording…</source>
+        <translation>録音を差し替え…</translation>
+    </message>
+    <message>
+        <source>Swap this recording for another file, keeping the Vantrel and every track&apos;s settings. The file must suit them: same channel count, and a sample rate every track can still run at.</source>
+        <translation>この録音を別のファイルに差し替えます。Vantrel と各トラックの設定はそのままです。ファイルはそれらに合う必要があります：同じチャンネル数で、すべてのトラックが動作できるサンプルレートであること。</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording</source>
+        <translation>この録音を複製</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording: a copy with its Vantrel, section and every track&apos;s settings, added right below it.</source>
+        <translation>この録音を複製します：Vantrel、セクション、各トラックの設定を含むコピーをすぐ下に追加します。</translation>
+    </message>
+    <message>
+        <source>Open the DoA window for this recording — live while recording, or offline replay for a loaded recording that was saved with its DoA video.</source>
+        <translation>この録音の DoA ウィンドウを開きます — 録音中はライブ、DoA ビデオと一緒に保存された読み込み済み録音はオフライン再生です。</translation>
+    </message>
+    <message>
+        <source>Ambisonics</source>
+        <translation>アンビソニックス</translation>
+    </message>
+    <message>
+        <source>Listen to this Pellavine recording from inside a 3D view of the room, on headphones: the sound turns as you look around.</source>
+        <translation>ヘッドホンで、部屋の 3D ビューの中からこの Pellavine 録音を聴きます：見回すと音も回ります。</translation>
+    </message>
+    <message>
+        <source>Transcription</source>
+        <translation>文字起こし</translation>
+    </message>
+    <message>
+        <source>Transcribe every track of this recording, and score each one&apos;s word error rate against a reference text.</source>
+        <translation>この録音のすべてのトラックを文字起こしし、参照テキストに対する各トラックの単語誤り率を採点します。</translation>
+    </message>
+    <message>
+        <source>Start capturing raw audio from the selected input device at its native rate. Records every device channel; Save trims to the chosen hardware&apos;s channel count.</source>
+        <translation>選択した入力デバイスからネイティブレートで生の音声の取り込みを開始します。デバイスの全チャンネルを録音し、保存時に選択したハードウェアのチャンネル数に切り詰めます。</translation>
+    </message>
+    <message>
+        <source>■ Stop</source>
+        <translation>■ 停止</translation>
+    </message>
+    <message>
+        <source>● Record</source>
+        <translation>● 録音</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio and Video…</source>
+        <translation>生の音声とビデオを書き出す…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk, together with the DoA camera video and its sync file. The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>生のマルチチャンネル録音を、DoA カメラのビデオとその同期ファイルと一緒にディスクに保存します。トラックの処理済み出力はここでは保存されません -- それには各トラックの「トラックを書き出す」を使ってください。</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio…</source>
+        <translation>生の音声を書き出す…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk. The file holds the chosen hardware&apos;s channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>生のマルチチャンネル録音をディスクに保存します。ファイルは選択したハードウェアのチャンネル数を持ちます（Corvane は 6、QM410 は 2、External は 12）。トラックの処理済み出力はここでは保存されません -- それには各トラックの「トラックを書き出す」を使ってください。</translation>
+    </message>
+    <message>
+        <source>Each recording keeps at least one track</source>
+        <translation>各録音には少なくとも 1 つのトラックが残ります</translation>
+    </message>
+    <message>
+        <source>Remove this track</source>
+        <translation>このトラックを削除</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>

@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
 <context>
+    <name>FileWidget</name>
+    <message>
+        <source>Section:</source>
+        <translation>구간:</translation>
+    </message>
+    <message>
+        <source>Restrict every track of this recording to the selected section. Detected from a matching Audacity *_labels.txt next to the .wav.</source>
+        <translation>이 녹음의 모든 트랙을 선택한 구간으로 제한합니다. .wav 옆의 해당 Audacity *_labels.txt에서 감지됩니다.</translation>
+    </message>
+    <message>
+        <source>Vantrel:</source>
+        <translation>Vantrel:</translation>
+    </message>
+    <message>
+        <source>+ Add Track</source>
+        <translation>+ 트랙 추가</translation>
+    </message>
+    <message>
+        <source>Close this recording</source>
+        <translation>이 녹음 닫기</translation>
+    </message>
+    <message>
+        <source>Swap Recording…</source>
+        <translation>녹음 교체…</translation>
+    </message>
+    <message>
+        <source>Swap this recording for another file, keeping the Vantrel and every track&apos;s settings. The file must suit them: same channel count, and a sample rate every track can still run at.</source>
+        <translation>Vantrel과 모든 트랙의 설정을 유지한 채 이 녹음을 다른 파일로 교체합니다. 파일이 이에 맞아야 합니다: 같은 채널 수, 그리고 모든 트랙이 계속 실행될 수 있는 샘플 레이트.</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>복제</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording</source>
+        <translation>이 녹음 복제</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording: a copy with its Vantrel, section and every track&apos;s settings, added right below it.</source>
+        <translation>이 녹음 복제: Vantrel, 구간, 모든 트랙의 설정을 가진 사본을 바로 아래에 추가합니다.</translation>
+    </message>
+    <message>
+        <source>Open the DoA window for this recording — live while recording, or offline replay for a loaded recording that was saved with its DoA video.</source>
+        <translation>이 녹음의 DoA 창을 엽니다 — 녹음 중에는 실시간, DoA 비디오와 함께 저장된 불러온 녹음은 오프라인 재생입니다.</translation>
+    </message>
+    <message>
+        <source>Ambisonics</source>
+        <translation>앰비소닉스</translation>
+    </message>
+    <message>
+        <source>Listen to this Pellavine recording from inside a 3D view of the room, on headphones: the sound turns as you look around.</source>
+        <translation>헤드폰으로 방의 3D 보기 안에서 이 Pellavine 녹음을 들어 보세요: 둘러보면 소리가 따라 돕니다.</translation>
+    </message>
+    <message>
+        <source>Transcription</source>
+        <translation>전사</translation>
+    </message>
+    <message>
+        <source>Transcribe every track of this recording, and score each one&apos;s word error rate against a reference text.</source>
+        <translation>이 녹음의 모든 트랙을 전사하고, 참조 텍스트에 대한 각 트랙의 단어 오류율을 채점합니다.</translation>
+    </message>
+    <message>
+        <source>Start capturing raw audio from the selected input device at its native rate. Records every device channel; Save trims to the chosen hardware&apos;s channel count.</source>
+        <translation>선택한 입력 장치에서 기본 레이트로 원시 오디오 캡처를 시작합니다. 장치의 모든 채널을 녹음하며, 저장할 때 선택한 하드웨어의 채널 수로 잘라냅니다.</translation>
+    </message>
+    <message>
+        <source>■ Stop</source>
+        <translation>■ 중지</translation>
+    </message>
+    <message>
+        <source>● Record</source>
+        <translation>● 녹음</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio and Video…</source>
+        <translation>원시 오디오 및 비디오 내보내기…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk, together with the DoA camera video and its sync file. The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>원시 다채널 녹음을 DoA 카메라 비디오 및 동기화 파일과 함께 디스크에 저장합니다. 트랙의 처리된 출력은 여기서 저장되지 않습니다 -- 각 트랙의 트랙 내보내기를 사용하세요.</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio…</source>
+        <translation>원시 오디오 내보내기…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk. The file holds the chosen hardware&apos;s channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>원시 다채널 녹음을 디스크에 저장합니다. 파일은 선택한 하드웨어의 채널 수를 가집니다(Corvane 6, QM410 2, External 12). 트랙의 처리된 출력은 여기서 저장되지 않습니다 -- 각 트랙의 트랙 내보내기를 사용하세요.</translation>
+    </message>
+    <message>
+        <source>Each recording keeps at least one track</source>
+        <translation>각 녹음은 트랙을 하나 이상 유지합니다</translation>
+    </message>
+    <message>
+        <source>Remove this track</source>
+        <translation>이 트랙 제거</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>

@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>FileWidget</name>
+    <message>
+        <source>Section:</source>
+        <translation>区段：</translation>
+    </message>
+    <message>
+        <source>Restrict every track of this recording to the selected section. Detected from a matching Audacity *_labels.txt next to the .wav.</source>
+        <translation>将此录音的每条音轨限制在所选区段。区段取自 .wav 旁边匹配的 Audacity *_labels.txt。</translation>
+    </message>
+    <message>
+        <source>Vantrel:</source>
+        <translation>Vantrel：</translation>
+    </message>
+    <message>
+        <source>+ Add Track</source>
+        <translation>+ 添加音轨</translation>
+    </message>
+    <message>
+        <source>Close this recording</source>
+        <translation>关闭此录音</translation>
+    </message>
+    <message>
+        <source>Swap Recording…</source>
+        <translation>替换录音…</translation>
+    </message>
+    <message>
+        <source>Swap this recording for another file, keeping the Vantrel and every track&apos;s settings. The file must suit them: same channel count, and a sample rate every track can still run at.</source>
+        <translation>用另一个文件替换此录音，保留 Vantrel 和每条音轨的设置。该文件必须与之相符：声道数相同，且采样率仍适用于每条音轨。</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording</source>
+        <translation>复制此录音</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording: a copy with its Vantrel, section and every track&apos;s settings, added right below it.</source>
+        <translation>复制此录音：一个带有其 Vantrel、区段和每条音轨设置的副本，添加在其正下方。</translation>
+    </message>
+    <message>
+        <source>Open the DoA window for this recording — live while recording, or offline replay for a loaded recording that was saved with its DoA video.</source>
+        <translation>打开此录音的 DoA 窗口——录音时为实时，已加载且与其 DoA 视频一起保存的录音则为离线回放。</translation>
+    </message>
+    <message>
+        <source>Ambisonics</source>
+        <translation>全景声</translation>
+    </message>
+    <message>
+        <source>Listen to this Pellavine recording from inside a 3D view of the room, on headphones: the sound turns as you look around.</source>
+        <translation>戴上耳机，在房间的 3D 视图中收听此 Pellavine 录音：环顾四周时声音随之转动。</translation>
+    </message>
+    <message>
+        <source>Transcription</source>
+        <translation>转写</translation>
+    </message>
+    <message>
+        <source>Transcribe every track of this recording, and score each one&apos;s word error rate against a reference text.</source>
+        <translation>转写此录音的每条音轨，并根据参考文本为每条音轨计算词错误率。</translation>
+    </message>
+    <message>
+        <source>Start capturing raw audio from the selected input device at its native rate. Records every device channel; Save trims to the chosen hardware&apos;s channel count.</source>
+        <translation>以原生采样率开始从所选输入设备采集原始音频。录制设备的每个声道；保存时裁剪为所选硬件的声道数。</translation>
+    </message>
+    <message>
+        <source>■ Stop</source>
+        <translation>■ 停止</translation>
+    </message>
+    <message>
+        <source>● Record</source>
+        <translation>● 录音</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio and Video…</source>
+        <translation>导出原始音频和视频…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk, together with the DoA camera video and its sync file. The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>将原始多声道录音连同 DoA 摄像头视频及其同步文件保存到磁盘。音轨的处理输出不在此保存 -- 请使用各音轨自己的“导出音轨”。</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio…</source>
+        <translation>导出原始音频…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk. The file holds the chosen hardware&apos;s channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>将原始多声道录音保存到磁盘。文件包含所选硬件的声道数（Corvane 为 6，QM410 为 2，External 为 12）。音轨的处理输出不在此保存 -- 请使用各音轨自己的“导出音轨”。</translation>
+    </message>
+    <message>
+        <source>Each recording keeps at least one track</source>
+        <translation>每个录音至少保留一条音轨</translation>
+    </message>
+    <message>
+        <source>Remove this track</source>
+        <translation>移除此音轨</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>

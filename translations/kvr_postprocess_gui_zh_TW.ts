@@ -2,6 +2,105 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>FileWidget</name>
+    <message>
+        <source>Section:</source>
+        <translation>區段：</translation>
+    </message>
+    <message>
+        <source>Restrict every track of this recording to the selected section. Detected from a matching Audacity *_labels.txt next to the .wav.</source>
+        <translation>將此錄音的每條音軌限制在所選區段。區段取自 .wav 旁邊相符的 Audacity *_labels.txt。</translation>
+    </message>
+    <message>
+        <source>Vantrel:</source>
+        <translation>Vantrel：</translation>
+    </message>
+    <message>
+        <source>+ Add Track</source>
+        <translation>+ 新增音軌</translation>
+    </message>
+    <message>
+        <source>Close this recording</source>
+        <translation>關閉此錄音</translation>
+    </message>
+    <message>
+        <source>Swap Recording…</source>
+        <translation>替換錄音…</translation>
+    </message>
+    <message>
+        <source>Swap this recording for another file, keeping the Vantrel and every track&apos;s settings. The file must suit them: same channel count, and a sample rate every track can still run at.</source>
+        <translation>用另一個檔案替換此錄音，保留 Vantrel 和每條音軌的設定。該檔案必須與之相符：聲道數相同，且取樣率仍適用於每條音軌。</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording</source>
+        <translation>複製此錄音</translation>
+    </message>
+    <message>
+        <source>Duplicate this recording: a copy with its Vantrel, section and every track&apos;s settings, added right below it.</source>
+        <translation>複製此錄音：一個帶有其 Vantrel、區段和每條音軌設定的副本，新增在其正下方。</translation>
+    </message>
+    <message>
+        <source>Open the DoA window for this recording — live while recording, or offline replay for a loaded recording that was saved with its DoA video.</source>
+        <translation>開啟此錄音的 DoA 視窗——錄音時為即時，已載入且與其 DoA 影片一起儲存的錄音則為離線重播。</translation>
+    </message>
+    <message>
+        <source>Ambisonics</source>
+        <translation>全景聲</translation>
+    </message>
+    <message>
+        <source>Listen to this Pellavine recording from inside a 3D view of the room, on headphones: the sound turns as you look around.</source>
+        <translation>戴上耳機，在房間的 3D 視圖中收聽此 Pellavine 錄音：環顧四周時聲音隨之轉動。</translation>
+    </message>
+    <message>
+        <source>Transcription</source>
+        <translation>轉寫</translation>
+    </message>
+    <message>
+        <source>Transcribe every track of this recording, and score each one&apos;s word error rate against a reference text.</source>
+        <translation>轉寫此錄音的每條音軌，並根據參考文字為每條音軌計算詞錯誤率。</translation>
+    </message>
+    <message>
+        <source>Start capturing raw audio from the selected input device at its native rate. Records every device channel; Save trims to the chosen hardware&apos;s channel count.</source>
+        <translation>以原生取樣率開始從所選輸入裝置擷取原始音訊。錄製裝置的每個聲道；儲存時裁剪為所選硬體的聲道數。</translation>
+    </message>
+    <message>
+        <source>■ Stop</source>
+        <translation>■ 停止</translation>
+    </message>
+    <message>
+        <source>● Record</source>
+        <translation>● 錄音</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio and Video…</source>
+        <translation>匯出原始音訊和影片…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk, together with the DoA camera video and its sync file. The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>將原始多聲道錄音連同 DoA 攝影機影片及其同步檔案儲存到磁碟。音軌的處理輸出不在此儲存 -- 請使用各音軌自己的「匯出音軌」。</translation>
+    </message>
+    <message>
+        <source>Export Raw Audio…</source>
+        <translation>匯出原始音訊…</translation>
+    </message>
+    <message>
+        <source>Save the raw multichannel recording to disk. The file holds the chosen hardware&apos;s channel count (6 for Corvane, 2 for QM410, 12 for External). The tracks&apos; processed outputs are not saved here -- use each track&apos;s own Export Track for those.</source>
+        <translation>將原始多聲道錄音儲存到磁碟。檔案包含所選硬體的聲道數（Corvane 為 6，QM410 為 2，External 為 12）。音軌的處理輸出不在此儲存 -- 請使用各音軌自己的「匯出音軌」。</translation>
+    </message>
+    <message>
+        <source>Each recording keeps at least one track</source>
+        <translation>每個錄音至少保留一條音軌</translation>
+    </message>
+    <message>
+        <source>Remove this track</source>
+        <translation>移除此音軌</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>

@@ -35,29 +35,6 @@ fs::path from_environment(const char* name, fs::path fallback) {
     return value != nullptr && *value != '\0' ? fs::path(value) : std::move(fallback);
 }
 
-// A temporary folder "<prefix>XXXXXX" under the system's temporary folder, removed with everything in it when
-// the run ends, however it ends.
-class TemporaryFolder {
-public:
-    explicit TemporaryFolder(const std::string& prefix) {
-        std::string pattern = (fs::temp_directory_path() / (prefix + "XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "cannot create a temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 struct SndFile {
     SNDFILE* file = nullptr;
     ~SndFile() {

@@ -16,4 +16,18 @@ std::optional<std::string> read_file(const std::filesystem::path& path);
 // Throws std::system_error when the file cannot be written (the temporary file is removed).
 void write_atomically(const std::filesystem::path& target, const std::string& bytes);
 
+// A fresh temporary folder "<prefix>XXXXXX" under the system's temporary folder, removed with everything in it
+// when the object goes, however the scope is left. Throws std::system_error when it cannot be made.
+class TemporaryFolder {
+public:
+    explicit TemporaryFolder(const std::string& prefix);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
 }  // namespace kvr::calibrator

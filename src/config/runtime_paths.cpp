@@ -99,6 +99,14 @@ std::vector<std::filesystem::path> data_dirs() {
     return platform::data_dirs_for(bundle, platform::build_tree_source_root());
 }
 
+std::filesystem::path repository_root() {
+    if (const char* source_root = platform::build_tree_source_root()) return platform::path_from_utf8(source_root);
+    const platform::PlatformProfile& profile = platform::current_profile();
+    const auto executable = profile.executable_path ? profile.executable_path() : std::nullopt;
+    if (!executable || executable->empty()) return {};
+    return platform::resolved_parent(*executable);
+}
+
 std::filesystem::path user_data_dir() { return platform::user_data_dir_for(platform::current_profile()); }
 
 std::filesystem::path settings_file() { return platform::settings_file_for(platform::current_profile()); }

@@ -21,6 +21,11 @@ std::optional<std::filesystem::path> bundle_dir();
 // hold no source-tree path: they look in their bundle folder only. Empty when neither exists.
 std::vector<std::filesystem::path> data_dirs();
 
+// The folder that holds the program's own files in the layout of the source tree: the source-tree root in a
+// program built to run from the build tree (fixed when it is built); in any other program the resolved folder
+// of the running executable. Empty only when the executable cannot be found either.
+std::filesystem::path repository_root();
+
 // The per-user, machine-local data folder. Never created here.
 std::filesystem::path user_data_dir();
 

@@ -66,6 +66,12 @@ public:
     // Forwarders to the parts.
     void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
 
+    // The Help menu's Changelog and Third-Party Licenses and the Debug menu's Update Orv Firmware: each runs a
+    // new modal dialog with the window as parent (help_actions.cpp; the menu bar connects them).
+    void _on_changelog_clicked();
+    void _on_licenses_clicked();
+    void _on_update_orv_firmware_clicked();
+
     // The slot of `result_timer`: hands every queued worker message to its part, in order.
     void _drain_results();
     // The slot of `_mem_log_timer`: one "[mem] ..." line.

@@ -592,6 +592,10 @@ std::optional<Json> Registry::doa_camera_config(std::optional<std::string_view> 
     return std::nullopt;
 }
 
+std::optional<std::string> Registry::representative_hw_id_for_group(std::optional<std::string_view> hardware) const {
+    return detail::representative_hw_id_for_group(*this, hardware);
+}
+
 Registry& registry() {
     static Registry instance(default_sources());
     return instance;

@@ -232,6 +232,9 @@ public:
     Json doa_profile(std::optional<std::string_view> hardware) const;
     Json doa_profile_for_group(std::optional<std::string_view> group) const;
     std::optional<Json> doa_camera_config(std::optional<std::string_view> hardware) const;
+    // The ABI group name (`category`) of the interface bound to the kit's entry, or to its family's first
+    // variant: what a runtime plugin kit without `abi_group_name` exports; none without such an interface.
+    std::optional<std::string> representative_hw_id_for_group(std::optional<std::string_view> hardware) const;
 
     // The current snapshot (its layout is in kit_registry_internal.h).
     std::shared_ptr<const detail::Tables> tables() const;

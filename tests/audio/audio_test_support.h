@@ -9,41 +9,11 @@
 #include <vector>
 
 #include "audio/fake_audio_backend.h"
-#include "common/diagnostics.h"
+#include "support/diagnostic_lines.h"
 
 namespace kvr::audio::test {
 
-// Collects the diagnostic lines written while it lives (any thread).
-class DiagnosticLines {
-public:
-    DiagnosticLines() {
-        previous_ = set_diagnostic_sink([this](std::string_view line) {
-            std::lock_guard lock(mutex_);
-            lines_.emplace_back(line);
-        });
-    }
-    ~DiagnosticLines() { set_diagnostic_sink(previous_); }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    // Lines that begin with `prefix`.
-    std::vector<std::string> starting(const std::string& prefix) const {
-        std::vector<std::string> out;
-        for (const std::string& l : lines())
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
-        return out;
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-    DiagnosticSink previous_;
-};
+using kvr::test::DiagnosticLines;
 
 // A 12-channel raw capture device (index 0) and a stereo output device (index 1).
 inline FakeDevice raw_capture_device(int index = 0, int channels = 12) {

@@ -9,7 +9,9 @@
 // both threads, but never from two at once (under the sweeps' progress lock); its cancel callable is called
 // from both threads, possibly at once, so it must be safe to call concurrently (an atomic flag).
 #include "common/errors.h"
+#include "doa/doa_score.h"
 #include "doa/doa_timeline.h"
+#include "doa/takes/doa_take.h"
 #include "doa/engine_spec.h"
 #include "dsp/audio_block.h"
 
@@ -26,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kvr::doa_postprocess {
 
@@ -135,5 +138,66 @@ private:
 
 // Entries of `timeline` with at least one track of energy above 0.
 int locked_count(const Timeline& timeline);
+
+// ---- Soundtrack of the annotated videos ----
+//
+// One beam of the kit that made the recording, run offline over the whole recording as the videos' mono
+// soundtrack. Best effort: a beam that is not available gives none and one "[doa-post] " diagnostic line.
+// Runs on the calling thread (the pass's worker); the stream it opens is its own.
+
+inline constexpr std::string_view SOUNDTRACK_BEAM = "Summed Cardioids";
+// End of the ABI group accepted when no group is known (the earlier DoA-camera kit's group naming).
+inline constexpr std::string_view SOUNDTRACK_GROUP_SUFFIX = "(Halvek)";
+inline constexpr double SOUNDTRACK_QUIET_PEAK = 0.2;   // a peak at or above this is left alone
+inline constexpr double SOUNDTRACK_TARGET_PEAK = 0.7;  // a quieter soundtrack is raised to this peak
+
+// The beam to render and the ABI group to find it in (none: any group ending in SOUNDTRACK_GROUP_SUFFIX).
+struct SoundtrackBeam {
+    std::string beam_name{SOUNDTRACK_BEAM};
+    std::optional<std::string> group_name{};
+    friend bool operator==(const SoundtrackBeam&, const SoundtrackBeam&) = default;
+};
+
+// The beam for the kit a take names (kit id, family name or ABI group name; empty or none: no kit), looked up
+// in the process-wide kit registry. Never throws: any failure gives the default beam with no group.
+SoundtrackBeam soundtrack_beam_for_kit(std::optional<std::string_view> kit) noexcept;
+
+// The soundtrack of `audio` (frames x channels, two-dimensional) at `sample_rate`: one sample per frame of
+// the recording, raised to SOUNDTRACK_TARGET_PEAK when quiet; none when the beam is missing, does not run at
+// the rate, wants a column the recording lacks, or fails. Writes exactly one "[doa-post] " line per call.
+// Throws InvalidValueError only for a one-dimensional `audio` (the caller's error).
+std::optional<std::vector<float>> soundtrack_for(const dsp::AudioView& audio, int sample_rate,
+                                                 const SoundtrackBeam& beam = {});
+
+// The makeup gain for a soundtrack peaking at `peak`: 1.0 at or below 1e-6 and at or above
+// SOUNDTRACK_QUIET_PEAK, else SOUNDTRACK_TARGET_PEAK / peak.
+double _soundtrack_makeup(double peak);
+
+// ---- Annotated DoA video ----
+
+inline constexpr std::array<int, 3> _COLOR_TRACKED{0, 255, 0};  // blue, green, red: green
+inline constexpr double DOT_HOLD_S = 2.0;  // seconds of take time the last lit tracks stay drawn
+
+// The named arguments of render_doa_video.
+struct RenderOptions {
+    std::optional<cv::Matx33d> mtx{};     // camera matrix measured at calib_size; none: no calibration
+    std::optional<cv::Vec4d> dist{};      // fisheye coefficients; none: no calibration
+    std::pair<int, int> calib_size{640, 480};
+    std::optional<cv::Matx33d> trim_rot{};
+    int n_speakers = 1;                   // lit tracks drawn per frame; at least one whatever this says
+    const std::vector<float>* soundtrack = nullptr;  // mono at the take's rate, sample 0 = the recording's; may be null
+    const std::vector<doa_score::Label>* labels = nullptr;  // ground truth drawn as crosses; may be null
+    std::function<void(std::int64_t done, std::int64_t total)> progress{};  // may be empty
+    std::function<bool()> cancel{};                                         // may be empty; asked per slot
+};
+
+// Copies the take's video into `out_path` (MJPG AVI, with the soundtrack as 16-bit PCM when one is given) on
+// a constant-rate grid at the take's mean frame rate, drawing the lit tracks (dots, or edge arrows off the
+// picture) and the labels' crosses; returns the number of frames written. Throws MissingPairError ("Couldn't
+// read <name>: <reader error>") when the take video cannot be opened (nothing written), and
+// std::runtime_error naming `out_path` when the writer could not finish the file. A cancel ends the render with
+// a finished file; any other error passes on once writer and reader are closed. Calling thread only.
+int render_doa_video(const doa_take::DoaTake& take, const Timeline& timeline, const std::filesystem::path& out_path,
+                     const RenderOptions& options);
 
 }  // namespace kvr::doa_postprocess

@@ -1,0 +1,87 @@
+#pragma once
+// The output-EQ editor and the button that opens it. EqDialog edits an Eq (master gain, active stages, ten
+// stage rows) with its magnitude response plotted as it changes; _EqParamButton sits in a BIQUADS parameter's
+// row of the track settings dialog, shows the EQ's summary and opens a fresh editor at the rate its owner
+// reports at the click. GUI thread only; both are owned by their Qt parents.
+#include <QDialog>
+#include <QPushButton>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "plugins/eq_design.h"
+#include "plugins/param_config.h"
+
+class QComboBox;
+class QCPGraph;
+class QDoubleSpinBox;
+class QGridLayout;
+class QLabel;
+class QSpinBox;
+
+namespace kvr::views {
+
+class PlotBase;
+
+class EqDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int _PLOT_POINTS = 600;
+
+    // `eq` none: a default Eq (the ten default stages, none active, 0 dB). `sample_rate` 0: 48000 Hz.
+    explicit EqDialog(const std::optional<eq_design::Eq>& eq, int sample_rate, QWidget* parent = nullptr);
+
+    // The edited Eq; none when it is flat (the kit's own default then applies).
+    std::optional<eq_design::Eq> result_eq() const;
+
+    void _load(const eq_design::Eq& eq);
+    eq_design::Eq _read() const;
+    void _edited();
+    void _set_flat();
+    void _copy_coefficients();
+
+    struct StageRow {
+        QLabel* number = nullptr;
+        QComboBox* type = nullptr;
+        QDoubleSpinBox* freq = nullptr;
+        QDoubleSpinBox* gain = nullptr;
+        QDoubleSpinBox* q = nullptr;
+    };
+
+    int _sr = 48000;
+    eq_design::Eq _eq;
+    bool _loading = false;
+    QDoubleSpinBox* master_spin = nullptr;
+    QSpinBox* count_spin = nullptr;
+    std::vector<StageRow> _rows;
+    PlotBase* plot = nullptr;
+    std::vector<double> _freqs;
+    std::vector<QCPGraph*> _stage_curves;
+    QCPGraph* _total_curve = nullptr;
+
+private:
+    void build_stage_rows(QGridLayout* grid);
+    void build_plot();
+};
+
+class _EqParamButton : public QPushButton {
+    Q_OBJECT
+public:
+    using RateOf = std::function<int()>;
+
+    // `eq`: the parameter's value; anything but an Eq (none, raw bytes) is taken as none.
+    _EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent = nullptr);
+
+    std::optional<eq_design::Eq> value() const { return _eq; }
+    void set_value(const plugin_params::ParamValue& eq);
+
+    void _refresh();
+    // Runs a new editor modally at the rate of the moment; an accepted run replaces the value.
+    void _edit();
+
+    std::optional<eq_design::Eq> _eq;
+    RateOf _rate_of;
+};
+
+}  // namespace kvr::views
