@@ -134,7 +134,8 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 MainWindow::~MainWindow() = default;
 
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    device_selection_->_on_native_event(std::string_view(eventType.constData(), eventType.size()), message);
+    if (device_selection_)  // native events may arrive while the window is still being built
+        device_selection_->_on_native_event(std::string_view(eventType.constData(), eventType.size()), message);
     return QMainWindow::nativeEvent(eventType, message, result);
 }
 
