@@ -201,7 +201,8 @@ TEST_F(HotPlug, ATakeDefersTheRescanUntilItEnds) {
     EXPECT_TRUE(spy_->calls.empty());
 
     // The take ends: the rescan follows at the next re-armed look, at most a second away.
-    EXPECT_LE(w->_device_change_timer->remainingTime(), 1000);
+    EXPECT_TRUE(w->_device_change_timer->isActive());
+    EXPECT_EQ(w->_device_change_timer->interval(), 1000);
     w->live_recording()._recording_path.reset();
     ASSERT_TRUE(pump_until_rescans(1));
     EXPECT_EQ(spy_->calls.size(), 3u);
