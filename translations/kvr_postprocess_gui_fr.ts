@@ -461,6 +461,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Stop recording before updating the Orv&apos;s firmware.</source>
         <translation>Arrêtez l&apos;enregistrement avant de mettre à jour le firmware de l&apos;Orv.</translation>
     </message>
+    <message>
+        <source>Device rescan failed: {error}</source>
+        <translation>Échec de la nouvelle détection des périphériques : {error}</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>
@@ -616,7 +620,7 @@ on top: stronger background noise
 suppression, while introducing some
 distortion and artifacts.</source>
         <translation>Le faisceau fixe complété d&apos;une réduction
-non linéaire : réduction plus forte du
+non linéaire&#xa0;: réduction plus forte du
 bruit de fond, au prix d&apos;un peu de
 distorsion et d&apos;artefacts.</translation>
     </message>
@@ -651,7 +655,7 @@ directivité à l&apos;environnement.</translation>
 denoiser guides the beam but is never applied
 to the audio, preserving voice fidelity.</source>
         <translation>Un faisceau fixe réglé pour la
-transcription : un débruiteur IA guide le
+transcription&#xa0;: un débruiteur IA guide le
 faisceau mais n&apos;est jamais appliqué à
 l&apos;audio, ce qui préserve la fidélité vocale.</translation>
     </message>
@@ -708,7 +712,7 @@ autres contenus immersifs.</translation>
         <source>A nonlinear shotgun beam: stronger off-axis noise
 suppression than Linear Shotgun, with an optional AI
 denoiser (the AI setting).</source>
-        <translation>Un faisceau canon non linéaire : réduction du bruit
+        <translation>Un faisceau canon non linéaire&#xa0;: réduction du bruit
 hors axe plus forte que Linear Shotgun, avec un
 débruiteur IA facultatif (le réglage AI).</translation>
     </message>
@@ -726,7 +730,7 @@ de bruit la plus forte.</translation>
 the talker&apos;s azimuth, 0° along +Y, positive
 toward -X, -180° to 180° as -1 to 1.</source>
         <translation>Signal de commande, pas de l&apos;audio, dans les
-axes du kit : l&apos;azimut du locuteur, 0° selon
+axes du kit&#xa0;: l&apos;azimut du locuteur, 0° selon
 +Y, positif vers -X, de -180° à 180° codés de
 -1 à 1.</translation>
     </message>
@@ -776,7 +780,7 @@ tracks the talker with three microphones and
 a lighter steering estimate than the other
 autosteering modes, trading some accuracy.</source>
         <translation>Faisceau auto-orienté réglé pour une faible
-charge CPU : suit le locuteur avec trois
+charge CPU&#xa0;: suit le locuteur avec trois
 microphones et une estimation d&apos;orientation
 plus légère que les autres modes
 auto-orientés, au prix d&apos;un peu de
@@ -787,7 +791,7 @@ précision.</translation>
 room reverberation, steers to the talker from
 any direction, and suppresses what remains.</source>
         <translation>Un faisceau en champ lointain pour la
-transcription : supprime la réverbération de
+transcription&#xa0;: supprime la réverbération de
 la pièce, s&apos;oriente vers le locuteur dans
 toutes les directions et atténue le reste.</translation>
     </message>
@@ -937,7 +941,7 @@ capter le son ambiant environnant.</translation>
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur la paire de la branche gauche :
+sur la paire de la branche gauche&#xa0;:
 rejette la voix du porteur pour capter le
 son ambiant environnant.</translation>
     </message>
@@ -947,7 +951,7 @@ left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire de
-la branche gauche : un annuleur adaptatif
+la branche gauche&#xa0;: un annuleur adaptatif
 avec 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -973,7 +977,7 @@ en valeur la directivité propre du matériel.</translation>
 bridge pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur la paire du pont de nez : rejette la
+sur la paire du pont de nez&#xa0;: rejette la
 voix du porteur pour capter le son ambiant
 environnant.</translation>
     </message>
@@ -983,7 +987,7 @@ nose bridge pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire du
-pont de nez : un annuleur adaptatif avec
+pont de nez&#xa0;: un annuleur adaptatif avec
 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -1028,7 +1032,7 @@ stationnaire.</translation>
 temple pair: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur la paire de la branche droite : rejette
+sur la paire de la branche droite&#xa0;: rejette
 la voix du porteur pour capter le son
 ambiant environnant.</translation>
     </message>
@@ -1038,7 +1042,7 @@ right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire de la
-branche droite : un annuleur adaptatif avec
+branche droite&#xa0;: un annuleur adaptatif avec
 11 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -1048,7 +1052,7 @@ right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la paire de la
-branche droite : un annuleur adaptatif avec
+branche droite&#xa0;: un annuleur adaptatif avec
 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -1086,7 +1090,7 @@ and background noise suppressed around the
 wearer&apos;s voice.</source>
         <translation>Le faisceau adaptatif à trois micros de la
 branche gauche avec le masque de voix
-propre : autres locuteurs, vent et bruit de
+propre&#xa0;: autres locuteurs, vent et bruit de
 fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
@@ -1095,7 +1099,7 @@ temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
 sur les trois micros de la branche
-gauche : rejette la voix du porteur pour
+gauche&#xa0;: rejette la voix du porteur pour
 capter le son ambiant.</translation>
     </message>
     <message>
@@ -1104,7 +1108,7 @@ left temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-gauche : un annuleur adaptatif avec 11 ms
+gauche&#xa0;: un annuleur adaptatif avec 11 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -1114,7 +1118,7 @@ left temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-gauche : un annuleur adaptatif avec 32 ms
+gauche&#xa0;: un annuleur adaptatif avec 32 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -1143,7 +1147,7 @@ and background noise suppressed around the
 wearer&apos;s voice.</source>
         <translation>Le faisceau adaptatif à trois micros de la
 branche droite avec le masque de voix
-propre : autres locuteurs, vent et bruit de
+propre&#xa0;: autres locuteurs, vent et bruit de
 fond atténués autour de la voix du porteur.</translation>
     </message>
     <message>
@@ -1151,7 +1155,7 @@ fond atténués autour de la voix du porteur.</translation>
 temple&apos;s three mics: rejects the wearer&apos;s
 voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
-sur les trois micros de la branche droite :
+sur les trois micros de la branche droite&#xa0;:
 rejette la voix du porteur pour capter le
 son ambiant.</translation>
     </message>
@@ -1161,7 +1165,7 @@ right temple: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-droite : un annuleur adaptatif avec 11 ms
+droite&#xa0;: un annuleur adaptatif avec 11 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -1171,7 +1175,7 @@ right temple: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur sur la branche
-droite : un annuleur adaptatif avec 32 ms
+droite&#xa0;: un annuleur adaptatif avec 32 ms
 d&apos;anticipation retire la voix du porteur et
 préserve les autres locuteurs.</translation>
     </message>
@@ -1180,7 +1184,7 @@ préserve les autres locuteurs.</translation>
 W/Z pairs: rejects the wearer&apos;s voice to
 capture the surrounding ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe sur
-les paires W/Z des deux branches : rejette la
+les paires W/Z des deux branches&#xa0;: rejette la
 voix du porteur pour capter le son ambiant
 environnant.</translation>
     </message>
@@ -1190,7 +1194,7 @@ bridge and left temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
 sur les paires du pont de nez et de la
-branche gauche : rejette la voix du porteur
+branche gauche&#xa0;: rejette la voix du porteur
 pour capter le son ambiant.</translation>
     </message>
     <message>
@@ -1218,7 +1222,7 @@ bridge and right temple pairs: rejects the
 wearer&apos;s voice to capture the ambient sound.</source>
         <translation>Un formateur de faisceau anti-parole fixe
 sur les paires du pont de nez et de la
-branche droite : rejette la voix du porteur
+branche droite&#xa0;: rejette la voix du porteur
 pour capter le son ambiant.</translation>
     </message>
     <message>
@@ -1227,7 +1231,7 @@ left temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur, depuis la paire
-de la branche gauche : un annuleur adaptatif
+de la branche gauche&#xa0;: un annuleur adaptatif
 avec 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -1237,7 +1241,7 @@ right temple pair: an adaptive canceller with
 11 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur, depuis la paire
-de la branche droite : un annuleur adaptatif
+de la branche droite&#xa0;: un annuleur adaptatif
 avec 11 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -1247,7 +1251,7 @@ right temple pair: an adaptive canceller with
 32 ms lookahead removes the wearer&apos;s voice,
 keeping other talkers intact.</source>
         <translation>Capte tout sauf le porteur, depuis la paire
-de la branche droite : un annuleur adaptatif
+de la branche droite&#xa0;: un annuleur adaptatif
 avec 32 ms d&apos;anticipation retire la voix du
 porteur et préserve les autres locuteurs.</translation>
     </message>
@@ -1260,7 +1264,7 @@ rejects off-axis talkers with directional mics.</source>
 jusqu&apos;à 8 micros, calibré une fois à partir
 d&apos;une prise 3QUEST. Apprend la pièce, le
 locuteur et la réverbération en
-fonctionnement ; rejette les locuteurs hors axe
+fonctionnement&#xa0;; rejette les locuteurs hors axe
 avec des micros directifs.</translation>
     </message>
     <message>
@@ -1268,7 +1272,7 @@ avec des micros directifs.</translation>
 left output goes to 1 while the wearer
 talks, the right one while someone else
 does. Both stay at 0 in silence.</source>
-        <translation>Indique qui parle au lieu de l&apos;audio : la
+        <translation>Indique qui parle au lieu de l&apos;audio&#xa0;: la
 sortie gauche passe à 1 quand le porteur
 parle, la droite quand c&apos;est quelqu&apos;un
 d&apos;autre. Les deux restent à 0 en silence.</translation>

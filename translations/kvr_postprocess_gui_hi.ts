@@ -461,6 +461,10 @@ or click Load Recording</source>
         <source>Stop recording before updating the Orv&apos;s firmware.</source>
         <translation>Orv का फ़र्मवेयर अपडेट करने से पहले रिकॉर्डिंग रोकें।</translation>
     </message>
+    <message>
+        <source>Device rescan failed: {error}</source>
+        <translation>डिवाइस पुनः स्कैन विफल: {error}</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -461,6 +461,10 @@ or click Load Recording</source>
         <source>Stop recording before updating the Orv&apos;s firmware.</source>
         <translation>Orv のファームウェアを更新する前に録音を停止してください。</translation>
     </message>
+    <message>
+        <source>Device rescan failed: {error}</source>
+        <translation>デバイスの再スキャンに失敗しました: {error}</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -461,6 +461,10 @@ or click Load Recording</source>
         <source>Stop recording before updating the Orv&apos;s firmware.</source>
         <translation>Orv 펌웨어를 업데이트하기 전에 녹음을 중지하세요.</translation>
     </message>
+    <message>
+        <source>Device rescan failed: {error}</source>
+        <translation>장치 재검색 실패: {error}</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -461,6 +461,10 @@ or click Load Recording</source>
         <source>Stop recording before updating the Orv&apos;s firmware.</source>
         <translation>请先停止录音，再更新 Orv 的固件。</translation>
     </message>
+    <message>
+        <source>Device rescan failed: {error}</source>
+        <translation>重新扫描设备失败：{error}</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

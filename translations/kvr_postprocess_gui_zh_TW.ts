@@ -461,6 +461,10 @@ or click Load Recording</source>
         <source>Stop recording before updating the Orv&apos;s firmware.</source>
         <translation>請先停止錄音，再更新 Orv 的韌體。</translation>
     </message>
+    <message>
+        <source>Device rescan failed: {error}</source>
+        <translation>重新掃描裝置失敗：{error}</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -221,10 +221,19 @@ FakeAudioBackend::FakeAudioBackend(std::vector<FakeDevice> devices, std::vector<
                                    const MonotonicClock& clock)
     : devices_(std::move(devices)), host_apis_(std::move(host_apis)), clock_(clock) {}
 
-void FakeAudioBackend::initialize() { ++initialize_calls_; }
+void FakeAudioBackend::initialize() {
+    ++initialize_calls_;
+    if (initialize_error_) throw AudioBackendError(*initialize_error_);
+}
 void FakeAudioBackend::terminate() { ++terminate_calls_; }
 
+std::vector<HostApiInfo> FakeAudioBackend::host_apis() const {
+    if (query_error_) throw AudioBackendError(*query_error_);
+    return host_apis_;
+}
+
 std::vector<DeviceInfo> FakeAudioBackend::devices() const {
+    if (query_error_) throw AudioBackendError(*query_error_);
     std::vector<DeviceInfo> out;
     for (const auto& d : devices_) out.push_back(d.info);
     return out;

@@ -106,7 +106,7 @@ public:
 
     void initialize() override;
     void terminate() override;
-    std::vector<HostApiInfo> host_apis() const override { return host_apis_; }
+    std::vector<HostApiInfo> host_apis() const override;
     std::vector<DeviceInfo> devices() const override;
     std::optional<int> default_input_device() const override;
     std::optional<int> default_output_device() const override;
@@ -125,6 +125,12 @@ public:
     int streams_opened() const { return streams_opened_; }
     int streams_open() const { return open_count_->load(); }
     int terminate_calls() const { return terminate_calls_; }
+    // Hot-plug: the devices the next queries report (the host APIs stay). Not while a stream is being opened.
+    void set_devices(std::vector<FakeDevice> devices) { devices_ = std::move(devices); }
+    // Failures: initialize() throws AudioBackendError with this message, and host_apis()/devices() with that one
+    // (none: they succeed).
+    void set_initialize_error(std::optional<std::string> message) { initialize_error_ = std::move(message); }
+    void set_query_error(std::optional<std::string> message) { query_error_ = std::move(message); }
 
 private:
     const FakeDevice& device_for(const StreamParameters& params) const;
@@ -138,6 +144,8 @@ private:
     std::shared_ptr<std::atomic<int>> open_count_ = std::make_shared<std::atomic<int>>(0);
     int initialize_calls_ = 0;
     int terminate_calls_ = 0;
+    std::optional<std::string> initialize_error_;
+    std::optional<std::string> query_error_;
 };
 
 }  // namespace kvr::audio

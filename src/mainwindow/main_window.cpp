@@ -121,6 +121,10 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     result_timer->start();
     _device_change_timer = make_timer(this, 500, true);
     connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
+    device_selection_->attach_window({this, _device_change_timer,
+                                      [this] { return live_recording_->_recording_path.has_value(); },
+                                      [this] { player->close(); },
+                                      [this] { live_recording_->_update_add_recorder_btn_state(); }});
     device_selection_->_install_device_change_watcher();
     _mem_log_timer = make_timer(this, 60000, false);
     connect(_mem_log_timer, &QTimer::timeout, this, &MainWindow::_log_memory_snapshot);
@@ -140,6 +144,12 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 }
 
 MainWindow::~MainWindow() = default;
+
+bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (device_selection_)  // native events may arrive while the window is still being built
+        device_selection_->_on_native_event(std::string_view(eventType.constData(), eventType.size()), message);
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
 
 void MainWindow::_build_ui() {
     PluginLoading* samples = plugin_loading_.get();

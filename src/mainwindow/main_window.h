@@ -219,6 +219,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // A language change re-texts the menu bar and the window.
     void changeEvent(QEvent* event) override;
+    // Hands Windows' device-change messages to hot-plug; never consumes an event.
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void _build_ui();
