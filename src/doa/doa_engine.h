@@ -6,7 +6,7 @@
 //
 // Threads: hops come from one thread at a time; any other thread may call set_vad, set_tracked_source_rate,
 // set_hold_latency, close, ok and spec at the same time. Every call into the instance after construction holds
-// the tracker's one (non-recursive) mutex; the spec is an immutable snapshot swapped in one step. Separate
+// the tracker's one (non-recursive) mutex; the EngineSpec is an immutable snapshot swapped in one step. Separate
 // trackers share nothing but the compiled module.
 #include <algorithm>
 #include <array>
@@ -81,7 +81,7 @@ struct HopView {
 class FerrantDoaEngine {
 public:
     // Opens a fresh instance of the shipped module and creates the tracker of `spec` (absent: DEFAULT_SPEC).
-    // Throws DoaEngineError (module missing or not valid, unknown array or grid, an export the spec needs but
+    // Throws DoaEngineError (module missing or not valid, unknown array or grid, an export the EngineSpec needs but
     // the module lacks, a refused geometry, a model that does not load, a failed create, an allocation the
     // module refuses). Whatever was made in the instance is given back before the failure leaves.
     explicit FerrantDoaEngine(bool vad = true, std::optional<EngineSpec> spec = std::nullopt);

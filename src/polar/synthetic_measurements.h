@@ -52,7 +52,7 @@ struct MeasurementSpec {
 // Angles 0, step, ..., below 360.
 std::vector<double> turntable_angles(double step_deg);
 
-// The measurement the spec describes; attrs state the angle convention, the sensitivity and the noise level.
+// The measurement a MeasurementSpec describes; attrs state the angle convention, the sensitivity and the noise level.
 Measurement make_measurement(const MeasurementSpec& spec);
 
 // The shipped set: the Pellavine, each Corvane boom, the Orv and the Ostrel board (the Ostrel one without a
