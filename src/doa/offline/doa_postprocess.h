@@ -106,8 +106,8 @@ public:
     // failure of the 2D or only sweep is thrown, in the two-search mode only after the 1D sweep has ended.
     SweepResults run();
 
-    // The spec on `grid` ("halfsphere" or "ring"): the pass's spec itself when already on it, else a copy with
-    // that grid and the grid's own point count.
+    // The EngineSpec on `grid` ("halfsphere" or "ring"): the pass's EngineSpec itself when already on it, else a
+    // copy with that grid and the grid's own point count.
     doa_engine::EngineSpec _grid_spec(std::string_view grid) const;
     // The "analyze" reporter of slot 0 or 1 (empty without a progress callable).
     std::function<void(std::int64_t done, std::int64_t total)> _stage(int slot);
