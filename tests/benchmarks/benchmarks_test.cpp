@@ -12,6 +12,7 @@
 #include "benchmarks/csv_reader.h"
 #include "common/diagnostics.h"
 #include "plugins/plugin_wasm.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 namespace kvr::benchmarks {
@@ -19,13 +20,7 @@ namespace {
 
 using Rec = std::vector<std::string>;
 
-// Collects the diagnostic lines of its lifetime.
-struct Lines {
-    std::vector<std::string> got;
-    DiagnosticSink previous;
-    Lines() : previous(set_diagnostic_sink([this](std::string_view l) { got.emplace_back(l); })) {}
-    ~Lines() { set_diagnostic_sink(previous); }
-};
+using Lines = test::DiagnosticLines;
 
 const std::string HEADER =
     "RetVal,VantrelKit,Mode,Platform,Params,SampleRateHz,MCPS,HeapUsedBytes,StackUsedBytes,TextSectionBytes,"
@@ -86,7 +81,7 @@ TEST(BenchmarksReport, LoadsRowsAndSaysSo) {
     {
         Lines lines;
         initialise(where, false);
-        EXPECT_EQ(lines.got, (std::vector<std::string>{"[benchmarks] no benchmark_results.csv found",
+        EXPECT_EQ(lines.lines(), (std::vector<std::string>{"[benchmarks] no benchmark_results.csv found",
                                                        "[benchmarks] loaded 0 platform row(s)"}));
         EXPECT_TRUE(rows().empty());
         EXPECT_FALSE(results_path(where).has_value());
@@ -102,7 +97,7 @@ TEST(BenchmarksReport, LoadsRowsAndSaysSo) {
     Lines lines;
     initialise(where, false);
     const auto path = dir.path() / "repo/kvblock/library_header/vantrel_kits/benchmark_results.csv";
-    EXPECT_EQ(lines.got, (std::vector<std::string>{"[benchmarks] loading results CSV: " + path.string(),
+    EXPECT_EQ(lines.lines(), (std::vector<std::string>{"[benchmarks] loading results CSV: " + path.string(),
                                                    "[benchmarks] loaded 4 row(s); platforms=['P1', '']",
                                                    "[benchmarks] loaded 0 platform row(s)"}));
     const auto& bucket = rows().at({"Kit", "Mode", "P1"});
@@ -144,14 +139,14 @@ TEST(BenchmarksReport, VerboseLinesAndUnreadableReports) {
     {
         Lines lines;
         initialise(where, true);
-        ASSERT_EQ(lines.got.size(), 4u);
-        EXPECT_EQ(lines.got[1].rfind("[benchmarks]   Kit / Mode / {'AI': 'Small'} / P1 -> {'retval': 1, 'mcps': 12.5", 0), 0u);
+        ASSERT_EQ(lines.lines().size(), 4u);
+        EXPECT_EQ(lines.lines()[1].rfind("[benchmarks]   Kit / Mode / {'AI': 'Small'} / P1 -> {'retval': 1, 'mcps': 12.5", 0), 0u);
     }
     dir.write("benchmark_results.csv", HEADER + "1,Caf\xE9,Mode,P1\n");
     Lines lines;
     initialise(where, false);
-    ASSERT_EQ(lines.got.size(), 3u);
-    EXPECT_EQ(lines.got[1].rfind("[benchmarks] couldn't read " + (dir.path() / "benchmark_results.csv").string() + ": not UTF-8", 0), 0u);
+    ASSERT_EQ(lines.lines().size(), 3u);
+    EXPECT_EQ(lines.lines()[1].rfind("[benchmarks] couldn't read " + (dir.path() / "benchmark_results.csv").string() + ": not UTF-8", 0), 0u);
     EXPECT_TRUE(rows().empty());
     EXPECT_TRUE(result_platforms().empty());
 }
@@ -222,8 +217,8 @@ TEST(BenchmarkPlatforms, OrderLabelsDetailsAndClocks) {
               ",,Arm,1,\n");
     Lines lines;
     initialise(where, false);
-    EXPECT_EQ(lines.got.back(), "[benchmarks] loaded 3 platform row(s)");
-    EXPECT_EQ(lines.got[lines.got.size() - 2],
+    EXPECT_EQ(lines.lines().back(), "[benchmarks] loaded 3 platform row(s)");
+    EXPECT_EQ(lines.lines()[lines.lines().size() - 2],
               "[benchmarks] loading platforms CSV: " + (dir.path() / "repo/kvblock/zoo_benchmark/benchmark_platforms.csv").string());
     EXPECT_EQ(chipsets(), (std::vector<std::string>{"A", "C", "D", ""}));
     EXPECT_EQ(chipset_label("A"), "Arm Cortex M7 (X)");  // the later line of A wins, at A's first place
@@ -242,7 +237,7 @@ TEST(BenchmarkPlatforms, OrderLabelsDetailsAndClocks) {
     // The copy beside the executable wins; a byte-order mark before Platform leaves the list empty.
     dir.write("bundle/benchmark_platforms.csv", "\xEF\xBB\xBFPlatform,Core\nA,Arm Cortex A53\n");
     initialise(where, false);
-    EXPECT_EQ(lines.got.back(), "[benchmarks] loaded 0 platform row(s)");
+    EXPECT_EQ(lines.lines().back(), "[benchmarks] loaded 0 platform row(s)");
     EXPECT_EQ(chipsets(), (std::vector<std::string>{"C", "D", "A", ""}));
 }
 

@@ -3,7 +3,7 @@
 
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/vantrel_metrics.h"
-#include "common/diagnostics.h"
+#include "support/diagnostic_lines.h"
 #include "support/temp_dir.h"
 
 namespace kvr::vantrel_metrics {
@@ -15,22 +15,17 @@ const std::string HEADER =
 
 // A report and platform list on a temporary tree, loaded for the test's lifetime; diagnostic lines collected.
 struct Fixture {
+    test::DiagnosticLines diag;
     test::TempDir dir;
-    std::vector<std::string> lines;
-    DiagnosticSink previous;
     explicit Fixture(const std::string& rows, bool verbose = false) {
-        previous = set_diagnostic_sink([this](std::string_view l) { lines.emplace_back(l); });
         dir.write("repo/kvblock/library_header/vantrel_kits/benchmark_results.csv", HEADER + rows);
         dir.write("repo/kvblock/zoo_benchmark/benchmark_platforms.csv",
                   "Platform,Core,MCU,ClockMHz\nA,Arm Cortex M7,X (Y),600\nB,Xtensa LX7,,\nC,RISC-V Z,,400\n");
         benchmarks::initialise(benchmarks::Locations{std::nullopt, dir.path() / "repo"}, false);
         initialise(verbose);
-        lines.clear();
+        diag.clear();
     }
-    ~Fixture() {
-        set_diagnostic_sink(previous);
-        initialise(false);
-    }
+    ~Fixture() { initialise(false); }
 };
 
 TEST(VantrelMetrics, CellsAndLatency) {
@@ -76,8 +71,8 @@ TEST(VantrelMetrics, CompareRowsAndTexts) {
     EXPECT_EQ(rows[0].platform_class, "Cortex-M");
     EXPECT_DOUBLE_EQ(*rows[0].cpu_load_pct, 25.0);
     EXPECT_FALSE(rows[1].cpu_load_pct.has_value());  // no clock and no MCPS
-    EXPECT_EQ(f.lines.size(), 3u);                   // one "[metrics] lookup" line per platform
-    EXPECT_EQ(f.lines[0].rfind("[metrics] lookup 'K' / 'M' / {} @ A/48000Hz -> ", 0), 0u);
+    EXPECT_EQ(f.diag.lines().size(), 3u);                   // one "[metrics] lookup" line per platform
+    EXPECT_EQ(f.diag.lines()[0].rfind("[metrics] lookup 'K' / 'M' / {} @ A/48000Hz -> ", 0), 0u);
     EXPECT_TRUE(compare(std::string("K"), std::string(""), {}).empty());
     const auto other = compare(std::string("K"), std::string("Z"), {}, 48000);
     ASSERT_EQ(other.size(), 3u);
