@@ -347,7 +347,7 @@ void MainWindow::_log_memory_snapshot() {
             for (const auto& [key, buffer] : tracks_->_partial_buf)
                 if (buffer) counts.partial_bytes += buffer->size() * sizeof(float);
             counts.cache_entries = static_cast<std::int64_t>(tracks_->_proc_cache.size());
-            counts.cache_bytes = tracks_->_proc_cache_bytes;
+            counts.cache_bytes = tracks_->_proc_cache.bytes();
             return counts;
         },
         context_.resident_set_bytes);

@@ -18,32 +18,9 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
-#include "plugins/param_config.h"
+#include "mainwindow/render_cache_key.h"
 
 namespace kvr::gui {
-
-// A track's parameter signature: (parameter name, value) pairs sorted by name.
-using CfgSignature = std::vector<std::pair<std::string, plugin_params::ParamValue>>;
-
-// The identity of one render; equal keys render equal audio. Built by `_proc_cache_key` (plugin_pane_config.h)
-// so that lookups, stores and the matching of chunks to tracks agree.
-struct _ProcCacheKey {
-    std::string path;          // the recording's registry key
-    std::string hw_id;         // the kit id; "" for no kit (External)
-    std::string source_label;  // the selected mode key, or a channel label
-    int section_idx = -1;      // the selected label section; -1 without sections
-    std::optional<CfgSignature> cfg_sig;  // none: no configurable interface or no (non-empty) configuration
-    int sample_rate = 0;       // the track's pipeline rate, Hz
-
-    friend bool operator==(const _ProcCacheKey&, const _ProcCacheKey&) = default;
-};
-
-// Hash of one parameter value, consistent with its equality (calibration records compare by identity).
-std::size_t hash_param_value(const plugin_params::ParamValue& value) noexcept;
-
-struct ProcCacheKeyHash {
-    std::size_t operator()(const _ProcCacheKey& key) const noexcept;
-};
 
 // The shared, immutable buffer of a render: float32 frames x channels (1-D for a mono output).
 using RenderBuffer = std::shared_ptr<const dsp::AudioBlock>;

@@ -11,24 +11,20 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/plugin_pane_config.h"
+#include "mainwindow/render_cache.h"
 #include "mainwindow/result_queue.h"
 
 class QWidget;
 
 namespace kvr::gui {
-
-// A finished render in the cache.
-struct CachedRender {
-    std::shared_ptr<const std::vector<float>> buf;  // mono float32 samples at the key's rate
-    float peak = 0.0f;                              // largest absolute sample
-};
 
 class Tracks {
 public:
@@ -59,23 +55,22 @@ public:
     std::map<std::string, QPointer<QWidget>> _proc_result;
     // Track id -> the track's source options (a JSON object).
     std::map<std::string, std::string> _proc_options;
-    // Render cache, least recently used first.
-    std::vector<std::pair<RenderCacheKey, CachedRender>> _proc_cache;
-    std::int64_t _proc_cache_bytes = 0;
+    // Render cache: every finished render, bounded in bytes, least recently used first.
+    RenderCache _proc_cache;
     // Keys being rendered.
-    std::set<RenderCacheKey> _in_flight;
-    // (track id, kit, mode) -> plugin parameter configuration (a JSON object).
-    std::map<std::tuple<std::string, std::string, std::string>, std::string> _plugin_pane_cfg;
+    std::unordered_set<RenderCacheKey, ProcCacheKeyHash> _in_flight;
+    // (track id, kit, mode) -> the track's plugin parameters; shared with the wrapped factories of its rows.
+    std::shared_ptr<PluginPaneConfigs> _plugin_pane_cfg = std::make_shared<PluginPaneConfigs>();
     // The polar-pattern index, read once at construction, or none.
     std::optional<nlohmann::ordered_json> _polar_index;
     // Buffers being filled by running renders and the samples written into each.
-    std::map<RenderCacheKey, std::shared_ptr<std::vector<float>>> _partial_buf;
-    std::map<RenderCacheKey, std::int64_t> _partial_valid_end;
+    std::unordered_map<RenderCacheKey, std::shared_ptr<std::vector<float>>, ProcCacheKeyHash> _partial_buf;
+    std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
     // The track the player plays; set while playback waits for a render before resuming.
     std::optional<std::string> _active_proc;
     std::optional<std::string> _resume_after_render;
     // Render job -> monotonic seconds of its last partial redraw.
-    std::map<RenderCacheKey, double> _last_proc_redraw;
+    std::unordered_map<RenderCacheKey, double, ProcCacheKeyHash> _last_proc_redraw;
     // Track id -> the track's remembered time range, seconds.
     std::map<std::string, std::pair<double, double>> _proc_xlimits_for;
 
