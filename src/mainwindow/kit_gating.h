@@ -59,6 +59,9 @@ public:
     KitGating(const kit_registry::Registry& registry, bool is_dev_channel)
         : registry_(registry), is_dev_channel_(is_dev_channel) {}
 
+    const kit_registry::Registry& registry() const { return registry_; }
+    bool is_dev_channel() const { return is_dev_channel_; }
+
     // The release-channel gate of one label.
     bool _kit_visible_in_ui(const std::string& family) const;
     // The picker's labels in display order ("External" first), the same for every card.

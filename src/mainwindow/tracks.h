@@ -20,10 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/kit_gating.h"
 #include "mainwindow/main_window_context.h"
 #include "mainwindow/plugin_pane_config.h"
 #include "mainwindow/render_cache.h"
 #include "mainwindow/result_queue.h"
+#include "mainwindow/track_sources.h"
 
 class QWidget;
 
@@ -86,10 +88,29 @@ public:
     virtual std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
     virtual void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
 
+    // ---- Kit gating and track lookups (tracks_gating.cpp)
+    // The gating rules over the context's registry (else the process-wide one) and the window's channel.
+    KitGating _gating() const;
+    // The selected capture device as the gating reads it (the no-device state without a window).
+    DeviceFacts _device_facts() const;
+    // The card's DoA, Ambisonics and Transcription buttons, its live DoA window and its export text.
+    virtual void _refresh_doa_button(FileWidget* card);
+    // The track's pane and card, or (null, null); echo-reference panes are not searched.
+    std::pair<views::ProcessorPane*, FileWidget*> _find_proc(int proc_id) const;
+    // The first track of the first card that has one.
+    std::optional<int> _get_leader_proc_id() const;
+    std::optional<std::string> _pane_hw_id(views::ProcessorPane* pp, FileWidget* fw) const;
+    int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::ProcessorPane* pp = nullptr) const;
+    bool _pane_has_mode(int proc_id) const;
+    bool _fw_has_mode(FileWidget* fw) const;
+    processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const;
+    // Forgets every parameter entry of the track.
+    void _drop_plugin_pane_cfg(int proc_id) { _plugin_pane_cfg->drop_track(proc_id); }
+
     // Track id -> the track's pane.
     std::map<std::string, QPointer<QWidget>> _proc_result;
-    // Track id -> the track's source options (a JSON object).
-    std::map<std::string, std::string> _proc_options;
+    // Track id -> the track's Mode rows with their factories, as the last Source-list rebuild left them.
+    std::map<int, ProcOptionList> _proc_options;
     // Render cache: every finished render, bounded in bytes, least recently used first.
     RenderCache _proc_cache;
     // Keys being rendered.

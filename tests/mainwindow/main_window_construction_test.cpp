@@ -24,6 +24,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/memory_log.h"
 #include "polar/polar_index.h"
+#include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
@@ -96,6 +97,7 @@ TEST_F(MainWindowConstruction, TheChannelSetsTheRegistryGateAndDecidesTheShipped
 
 TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowStillOpens) {
     setenv("KVR_UPDATE_CHANNEL", "development", 1);
+    kit_registry::registry();  // loaded before the window, as the program's module set-up does
     DiagnosticLines diag;
     MainWindow window(context([] { throw std::runtime_error("no calibration"); }));
     EXPECT_EQ(diag.lines(), std::vector<std::string>{"[plugin] Generalized Beamformer skipped: no calibration"});
