@@ -1,4 +1,6 @@
-#include "views/ziz_calibration_dialog.h"
+// By its bare name, so that lupdate (which resolves includes beside the source only) sees the class and gives
+// the tr() texts the class's own context, the one tr() looks up at run time.
+#include "ziz_calibration_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -213,6 +215,9 @@ void ZizCalibrationDialog::_update() {
     if (!_found_text.isEmpty()) lines << _found_text;
     if (!hint.isEmpty()) lines << hint;
     _found->setText(lines.join(QLatin1Char('\n')));
+    // A wrapped line more in the label does not raise a window's minimum height: grow to show it.
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height()) resize(width(), needed);
 }
 
 QString ZizCalibrationDialog::default_dest(const QString& name) const {

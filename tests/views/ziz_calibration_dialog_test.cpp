@@ -29,6 +29,8 @@
 #include "take_generator.h"
 #include "views/ziz_calibration_dialog.h"
 
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace kvr::views {
 namespace {
 
@@ -138,6 +140,8 @@ protected:
 };
 
 TEST_F(ZizCalibrationDialogTest, ANewDialogIsEmptyWithGenerateDisabled) {
+    ZizCalibrationDialog fresh(nullptr, out_dir());
+    EXPECT_EQ(fresh.size(), QSize(560, fresh.sizeHint().height()));
     auto d = make(QStringLiteral("/takes"));
     EXPECT_EQ(d->windowTitle(), "Generate Generalized Beamformer Calibration");
     EXPECT_EQ(d->width(), 560);
@@ -235,6 +239,10 @@ TEST_F(ZizCalibrationDialogTest, OnlyASupportedTickedCountEnablesGenerate) {
     auto d = make();
     pick_folder(*d, write_take("T8", 8));
     untick(*d, 3);
+    // The window grows to show the hint's line once the layout has run.
+    QLabel* label = d->findChild<QLabel*>("found");
+    EXPECT_TRUE(test::pump_until([&] { return label->height() >= label->heightForWidth(label->width()); }));
+    d->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/ziz_calibration_dialog_hint.png"));
     click_indicator(d->findChild<QCheckBox*>("box_3"));
     EXPECT_EQ(found(*d), "T8_dut.wav: 8 channels");
     EXPECT_TRUE(generate(*d)->isEnabled());
@@ -438,22 +446,39 @@ TEST_F(ZizCalibrationDialogTest, PlaceholdersAreFilledAfterTranslationAndOnlyOnc
     QCoreApplication::removeTranslator(&translator);
 }
 
-TEST_F(ZizCalibrationDialogTest, TheShippedCataloguesTranslateTheDialog) {
-    QTranslator fr;
-    ASSERT_TRUE(fr.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
-    QCoreApplication::installTranslator(&fr);
-    auto d = make();
-    pick_folder(*d, write_take("Room", 4));
-    const QString title = d->windowTitle();
-    const QString summary = found(*d);
-    const QString button = generate(*d)->text();
-    QCoreApplication::removeTranslator(&fr);
-    EXPECT_NE(title, "Generate Generalized Beamformer Calibration");
-    EXPECT_FALSE(title.isEmpty());
-    EXPECT_NE(button, "Generate");
-    EXPECT_TRUE(summary.contains("Room_dut.wav") && summary.contains("4")) << summary.toStdString();
-    EXPECT_NE(summary, "Room_dut.wav: 4 channels");
-    EXPECT_FALSE(summary.contains('{')) << summary.toStdString();
+TEST_F(ZizCalibrationDialogTest, EveryShippedCatalogueTranslatesTheDialogAndKeepsThePlaceholders) {
+    const char* context = ZizCalibrationDialog::staticMetaObject.className();
+    const struct {
+        const char* source;
+        std::vector<QString> placeholders;
+    } texts[] = {{"Generate Generalized Beamformer Calibration", {}},
+                 {"Not a 3QUEST take: no {missing}.", {"{missing}"}},
+                 {"{dut}: {n} channels", {"{dut}", "{n}"}},
+                 {"Tick {counts} capsules.", {"{counts}"}}};
+    for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
+        SCOPED_TRACE(lang);
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(lang)));
+        for (const auto& t : texts) {
+            const QString translated = catalogue.translate(context, t.source);
+            EXPECT_FALSE(translated.isEmpty()) << t.source;
+            for (const QString& p : t.placeholders) EXPECT_TRUE(translated.contains(p)) << t.source;
+        }
+        // The running dialog shows them, filled.
+        QCoreApplication::installTranslator(&catalogue);
+        auto d = make();
+        pick_folder(*d, write_take("Room", 1));
+        const QString title = d->windowTitle();
+        const QString summary = found(*d);
+        QCoreApplication::removeTranslator(&catalogue);
+        EXPECT_EQ(title, catalogue.translate(context, "Generate Generalized Beamformer Calibration"));
+        EXPECT_EQ(summary, QString(catalogue.translate(context, "{dut}: {n} channels"))
+                               .replace("{dut}", "Room_dut.wav")
+                               .replace("{n}", "1") +
+                               "\n" +
+                               QString(catalogue.translate(context, "Tick {counts} capsules."))
+                                   .replace("{counts}", "2, 3, 4, 6, 8"));
+    }
 }
 
 TEST_F(ZizCalibrationDialogTest, TheAcceptedValuesGenerateACalibrationOnAWorkerThread) {
