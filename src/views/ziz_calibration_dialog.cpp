@@ -77,12 +77,7 @@ ZizCalibrationDialog::ZizCalibrationDialog(QWidget* parent, const std::filesyste
     _folder = new QLineEdit(this);
     _folder->setObjectName(QStringLiteral("folder"));
     _folder->setReadOnly(true);
-    auto* browse = new QPushButton(tr("Browse\u2026"), this);
-    browse->setObjectName(QStringLiteral("browse"));
-    connect(browse, &QPushButton::clicked, this, &ZizCalibrationDialog::_pick_folder);
-    auto* row = new QHBoxLayout;
-    row->addWidget(_folder, 1);
-    row->addWidget(browse, 0);
+    QHBoxLayout* row = browse_row(_folder, QStringLiteral("browse"), &ZizCalibrationDialog::_pick_folder);
 
     _found = new QLabel(this);
     _found->setObjectName(QStringLiteral("found"));
@@ -96,12 +91,7 @@ ZizCalibrationDialog::ZizCalibrationDialog(QWidget* parent, const std::filesyste
     _dest->setObjectName(QStringLiteral("dest"));
     _dest->setReadOnly(true);
     _dest_picked = false;
-    auto* save_as = new QPushButton(tr("Browse\u2026"), this);
-    save_as->setObjectName(QStringLiteral("save_as"));
-    connect(save_as, &QPushButton::clicked, this, &ZizCalibrationDialog::_pick_dest);
-    auto* dest_row = new QHBoxLayout;
-    dest_row->addWidget(_dest, 1);
-    dest_row->addWidget(save_as, 0);
+    QHBoxLayout* dest_row = browse_row(_dest, QStringLiteral("save_as"), &ZizCalibrationDialog::_pick_dest);
 
     auto* form = new QFormLayout;
     form->addRow(tr("Name:"), _name);
@@ -130,6 +120,17 @@ ZizCalibrationDialog::ZizCalibrationDialog(QWidget* parent, const std::filesyste
     connect(_name, &QLineEdit::textChanged, this, &ZizCalibrationDialog::_update);
     resize(560, sizeHint().height());
     _update();
+}
+
+QHBoxLayout* ZizCalibrationDialog::browse_row(QLineEdit* field, const QString& button_name,
+                                              void (ZizCalibrationDialog::*pick)()) {
+    auto* browse = new QPushButton(tr("Browse\u2026"), this);
+    browse->setObjectName(button_name);
+    connect(browse, &QPushButton::clicked, this, pick);
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(browse, 0);
+    return row;
 }
 
 void ZizCalibrationDialog::_pick_folder() {

@@ -66,6 +66,8 @@ public:
     QDialogButtonBox* _buttons = nullptr;
 
 private:
+    // A row of `field` (stretching) and a "Browse…" button named `button_name` that runs `pick`.
+    QHBoxLayout* browse_row(QLineEdit* field, const QString& button_name, void (ZizCalibrationDialog::*pick)());
     // The default output file for `name` in _out_dir, as native path text.
     QString default_dest(const QString& name) const;
     // Fills _found_text and the boxes from the take's files; throws what the header reads throw.

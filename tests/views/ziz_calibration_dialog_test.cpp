@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <thread>
 
 #include "calibrator/ziz_calibrate.h"
@@ -121,7 +123,9 @@ protected:
         return out;
     }
     // A click on the box's tick mark (a wide box does not react beyond its mark and label).
-    static void click_indicator(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
+    static void click_indicator(QCheckBox* box) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
     static void untick(ZizCalibrationDialog& d, int label) {
         QCheckBox* box = d.findChild<QCheckBox*>(QStringLiteral("box_%1").arg(label));
         ASSERT_NE(box, nullptr) << label;
@@ -396,24 +400,34 @@ TEST_F(ZizCalibrationDialogTest, TheFolderChooserOpensInStartThenInTheChosenFold
     EXPECT_TRUE(found(*e).startsWith("Not a 3QUEST take"));
 }
 
+// Runs the dialog modally while `user` acts on it from the event loop; a dialog still open after a generous
+// deadline ends with -1.
+int run_modal(ZizCalibrationDialog& d, const std::function<void()>& user) {
+    QTimer::singleShot(0, &d, user);
+    QTimer::singleShot(20000, &d, [&d] { d.done(-1); });
+    return d.exec();
+}
+
 TEST_F(ZizCalibrationDialogTest, GenerateAcceptsCancelAndEscapeReject) {
     auto d = make();
     pick_folder(*d, write_take("Room", 2));
     ASSERT_TRUE(generate(*d)->isEnabled());
-    QTest::mouseClick(generate(*d), Qt::LeftButton);
-    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_EQ(run_modal(*d, [&] { QTest::mouseClick(generate(*d), Qt::LeftButton); }), QDialog::Accepted);
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->values().channels, (std::vector<long long>{0, 1}));
+    EXPECT_EQ(d->values().name, "Room");
 
+    // A disabled Generate does not accept; Cancel and Escape reject.
     auto c = make();
-    QTest::mouseClick(c->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-    EXPECT_EQ(c->result(), QDialog::Rejected);
-    EXPECT_FALSE(c->isVisible());
-
+    QPushButton* cancel = c->findChild<QDialogButtonBox*>("buttons")->button(QDialogButtonBox::Cancel);
+    EXPECT_EQ(run_modal(*c,
+                        [&] {
+                            QTest::mouseClick(generate(*c), Qt::LeftButton);
+                            QTest::mouseClick(cancel, Qt::LeftButton);
+                        }),
+              QDialog::Rejected);
     auto e = make();
-    e->setResult(QDialog::Accepted);
-    QTest::keyClick(e.get(), Qt::Key_Escape);
-    EXPECT_EQ(e->result(), QDialog::Rejected);
+    EXPECT_EQ(run_modal(*e, [&] { QTest::keyClick(e.get(), Qt::Key_Escape); }), QDialog::Rejected);
     EXPECT_FALSE(e->isVisible());
 }
 
