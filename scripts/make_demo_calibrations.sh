@@ -10,7 +10,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-root="$here/.."
+root="$(cd "$here/.." && pwd)"
 build="${1:-$root/build}"
 out="${2:-$root/ziz_calibrations}"
 cmake --build "$build" --target make_demo_calibrations -j4

@@ -19,11 +19,12 @@ int main(int argc, char** argv) {
     struct Demo {
         const char* name;
         const char* file;
+        const char* take;  // the take folder's name, recorded as the calibration's source
         std::vector<kvr::kit_scene::Capsule> capsules;
     };
     const std::vector<Demo> demos = {
-        {"Demonstration Pair", "demonstration_pair.ziz", test::wg_pairs(1)},
-        {"Demonstration Quad", "demonstration_quad.ziz", test::omni_with_raw_figure8s(3)},
+        {"Demonstration Pair", "demonstration_pair.ziz", "synthetic_pair_take", test::wg_pairs(1)},
+        {"Demonstration Quad", "demonstration_quad.ziz", "synthetic_quad_take", test::omni_with_raw_figure8s(3)},
     };
     try {
         const std::filesystem::path out_dir = argv[1];
@@ -34,10 +35,15 @@ int main(int argc, char** argv) {
             spec.seconds = 20.0;
             spec.capsules = demo.capsules;
             const test::GeneratedTake take = test::generate_take(spec);
+            const std::filesystem::path folder = take.folder / demo.take;
+            std::filesystem::create_directory(folder);
+            for (const auto& file : {take.dut, take.reference, take.labels}) {
+                std::filesystem::rename(file, folder / file.filename());
+            }
             std::vector<long long> channels;
             for (std::size_t m = 0; m < demo.capsules.size(); ++m) channels.push_back(static_cast<long long>(m));
             const std::filesystem::path written =
-                generate_calibration(take.folder, channels, demo.name, out_dir, "Kelvarinth", "",
+                generate_calibration(folder, channels, demo.name, out_dir, "Kelvarinth", "",
                                      "demonstration calibration from a synthetic take", out_dir / demo.file);
             std::printf("%s\n", written.string().c_str());
         }

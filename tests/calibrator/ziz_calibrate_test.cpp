@@ -176,6 +176,16 @@ TEST_F(ZizCalibrate, RefusesASilentPrefix) {
     EXPECT_FALSE(fs::exists(tmp_ / "out"));
 }
 
+TEST_F(ZizCalibrate, TakeFilesAsTheReaderFindsThem) {
+    const test::GeneratedTake& two = take(2);
+    const take::TakeFiles files = take_files(two.folder);
+    EXPECT_EQ(files.dut, two.dut);
+    EXPECT_EQ(files.reference, two.reference);
+    EXPECT_EQ(files.labels, two.labels);
+    const take::TakeFiles none = take_files(tmp_ / "no such folder");
+    EXPECT_FALSE(none.dut || none.reference || none.labels) << "a missing folder is no error";
+}
+
 // The file steps on records made by hand (nfft 64, hop 32).
 CalFile hand_record() {
     CalFile cal = test::hand_calibration(2, 64, 32, 16000);
