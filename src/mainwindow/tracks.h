@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -106,6 +107,25 @@ public:
     processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const;
     // Forgets every parameter entry of the track.
     void _drop_plugin_pane_cfg(int proc_id) { _plugin_pane_cfg->drop_track(proc_id); }
+    // A factory that hands the track's current parameters (kit, mode) to every source it builds.
+    processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& fac, int proc_id,
+                                                   const std::string& kit_id, const std::string& mode) const {
+        return gui::_wrap_plugin_factory(fac, _plugin_pane_cfg, proc_id, kit_id, mode);
+    }
+
+    // ---- Render cache and display scale
+    _ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+                                  const std::string& source_label, int section_idx, double sample_rate) const;
+    std::optional<_ProcCacheEntry> _proc_cache_get(const _ProcCacheKey& key) { return _proc_cache.get(key); }
+    void _proc_cache_put(const _ProcCacheKey& key, RenderBuffer buf, double peak) {
+        _proc_cache.put(key, std::move(buf), peak);
+    }
+    void _proc_cache_drop(const _ProcCacheKey& key) { _proc_cache.drop(key); }
+    void _proc_cache_drop_by(const std::function<bool(const _ProcCacheKey&)>& predicate) {
+        _proc_cache.drop_by(predicate);
+    }
+    // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
+    double _pane_display_scale(int gain_db, double peak_factor) const;
 
     // Track id -> the track's pane.
     std::map<std::string, QPointer<QWidget>> _proc_result;

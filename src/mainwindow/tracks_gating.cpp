@@ -5,6 +5,7 @@
 
 #include "config/vantrel_config.h"
 #include "mainwindow/card_sync.h"
+#include "mainwindow/display_scale.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
@@ -155,6 +156,16 @@ processors::SourceFactory Tracks::_lookup_factory(int proc_id, const std::string
     const auto [pane, card] = _find_proc(proc_id);
     return gui::_lookup_factory(it == _proc_options.end() ? nullptr : &it->second,
                                 pane ? optional_text(pane->selected_variant()) : std::nullopt, source_label);
+}
+
+_ProcCacheKey Tracks::_proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+                                     const std::string& source_label, int section_idx, double sample_rate) const {
+    return gui::_proc_cache_key(_gating().registry(), *_plugin_pane_cfg, proc_id, path, hw_id, source_label,
+                                section_idx, sample_rate);
+}
+
+double Tracks::_pane_display_scale(int gain_db, double peak_factor) const {
+    return gui::_pane_display_scale(gain_db, peak_factor, window_ ? window_->_auto_normalize : true);
 }
 
 }  // namespace kvr::gui

@@ -142,6 +142,12 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
     EXPECT_EQ(tracks._pane_output_sr(std::string("Pellavine"), 48000, &pane), 32000);
     EXPECT_NE(modes_of(pane).front(), "(None)");
     EXPECT_TRUE(tracks._fw_has_mode(card));
+
+    // The display factor follows the window's Automatic Normalization.
+    window_->_auto_normalize = true;
+    EXPECT_EQ(tracks._pane_display_scale(0, 0.5), 2.0);
+    window_->_auto_normalize = false;
+    EXPECT_EQ(tracks._pane_display_scale(0, 0.5), 1.0);
 }
 
 TEST_F(KitGatingWindow, AKitRunningOnlyAboveTheFileRateOffersNone) {
