@@ -68,6 +68,13 @@ protected:
         }));
         return window_->loaded_files()._file_widget_for(path);
     }
+    // A card-kits window with one new WAV of `channels` at `rate` opened in it.
+    FileWidget* open_test_file(const std::string& name, int channels, int rate) {
+        open_window(card_kits_);
+        const std::string path = dir_.file(name);
+        test::write_wav(path, channels, rate, rate / 10);
+        return open(path);
+    }
     // label -> whether the picker lets it be chosen.
     static std::map<std::string, bool> picker_flags(FileWidget& card) {
         auto* model = qobject_cast<QStandardItemModel*>(card.hardware_combo->model());
@@ -96,10 +103,7 @@ kit_registry::Registry* KitGatingWindow::card_kits_ = nullptr;
 kit_registry::Registry* KitGatingWindow::shipped_ = nullptr;
 
 TEST_F(KitGatingWindow, AMonoFileForcesAndDisablesExternal) {
-    open_window(card_kits_);
-    const std::string mono = dir_.file("mono.wav");
-    test::write_wav(mono, 1, 48000, 4800);
-    FileWidget* card = open(mono);
+    FileWidget* card = open_test_file("mono.wav", 1, 48000);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(enabled_of(*card), std::set<std::string>{"External"});
     EXPECT_EQ(card->selected_hardware(), "External");
@@ -107,10 +111,7 @@ TEST_F(KitGatingWindow, AMonoFileForcesAndDisablesExternal) {
 }
 
 TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChannels) {
-    open_window(card_kits_);
-    const std::string four = dir_.file("four.wav");
-    test::write_wav(four, 4, 48000, 4800);
-    FileWidget* card = open(four);
+    FileWidget* card = open_test_file("four.wav", 4, 48000);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(picker_flags(*card), (std::map<std::string, bool>{{"External", true},
                                                                  {"Pellavine", true},
@@ -137,7 +138,7 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
     EXPECT_EQ(pane.sr_combo->count(), 3);
     EXPECT_EQ(tracks._pane_hw_id(&pane, card), "Pellavine");
     pane.sr_combo->setCurrentIndex(pane.sr_combo->findData(32000));
-    tracks._sync_hw_for_file(four);
+    tracks._sync_hw_for_file(card->file_path.toStdString());
     EXPECT_EQ(pane.selected_sample_rate(), 32000);
     EXPECT_EQ(tracks._pane_output_sr(std::string("Pellavine"), 48000, &pane), 32000);
     EXPECT_NE(modes_of(pane).front(), "(None)");
@@ -151,10 +152,7 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
 }
 
 TEST_F(KitGatingWindow, AKitRunningOnlyAboveTheFileRateOffersNone) {
-    open_window(card_kits_);
-    const std::string low = dir_.file("low.wav");
-    test::write_wav(low, 4, 16000, 1600);
-    FileWidget* card = open(low);
+    FileWidget* card = open_test_file("low.wav", 4, 16000);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(picker_flags(*card).at("Drasken"));
     // Pinned regardless of the flags (as a swap or a restored track may leave it), the track offers nothing.
