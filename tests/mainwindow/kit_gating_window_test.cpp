@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "card_kits.h"
+#include "mainwindow/card_sync.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
@@ -166,6 +167,21 @@ TEST_F(KitGatingWindow, AKitRunningOnlyAboveTheFileRateOffersNone) {
     EXPECT_TRUE(pane.config_btn->isVisibleTo(card));
     EXPECT_FALSE(pane.config_btn->isEnabled());
     EXPECT_FALSE(window_->tracks()._fw_has_mode(card));
+}
+
+TEST_F(KitGatingWindow, ARecordingSlotsPickerStaysDisabledThroughEverySync) {
+    FileCardKits kits;
+    kits.registry = card_kits_;
+    FileWidget slot("<live>/1", "Live", {"External", "Pellavine"}, std::nullopt, true, std::nullopt, kits);
+    const KitGating gating(*card_kits_, false);
+    const FileFacts before_take{12, 48000, 0};
+    for (int sync = 0; sync < 2; ++sync) {
+        apply_hw_sync_plan(slot, gating._plan_hw_sync(&before_take, true, DeviceFacts{}, true));
+        EXPECT_FALSE(slot.hardware_combo->isEnabled());
+        EXPECT_FALSE(picker_flags(slot).at("External"));  // the Torvu at start
+    }
+    apply_hw_sync_plan(slot, gating._plan_hw_sync(&before_take, true, DeviceFacts{}, false));
+    EXPECT_TRUE(slot.hardware_combo->isEnabled());
 }
 
 TEST_F(KitGatingWindow, DemoRecordingsGreyExactlyTheKitsThatCannotTakeThem) {
