@@ -21,6 +21,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #endif
+#ifdef __APPLE__
+#include <CoreAudio/CoreAudio.h>
+#endif
 
 namespace kvr::gui {
 
@@ -84,6 +87,21 @@ std::string_view trimmed(std::string_view text) {
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
 }
+
+#ifdef __APPLE__
+// The system object's device list ('dev#', scope 'glob', element 0).
+constexpr AudioObjectPropertyAddress DEVICES_ADDRESS{1684370979u, 1735159650u, 0u};
+
+// Runs on a Core Audio thread: only queues a restart of the debounce timer onto the timer's (GUI) thread.
+OSStatus coreaudio_devices_changed(AudioObjectID, UInt32, const AudioObjectPropertyAddress*, void* client) {
+    try {
+        auto* timer = static_cast<QTimer*>(client);
+        QMetaObject::invokeMethod(timer, [timer] { timer->start(); }, Qt::QueuedConnection);
+    } catch (...) {
+    }
+    return 0;
+}
+#endif
 
 }  // namespace
 
@@ -174,7 +192,10 @@ DeviceSelection::DeviceSelection(MainWindowContext& context, DeviceEnvironment e
 
 // The watcher is parented to the window for its thread; the part, destroyed before the window's children,
 // takes it down first so that no signal reaches a destroyed part.
-DeviceSelection::~DeviceSelection() { delete _snd_watcher; }
+DeviceSelection::~DeviceSelection() {
+    _remove_coreaudio_listener();
+    delete _snd_watcher;
+}
 
 void DeviceSelection::attach_window(DeviceWindowLinks links) { links_ = std::move(links); }
 
@@ -205,7 +226,28 @@ void DeviceSelection::show_status(const QString& text) const {
     if (context_.show_status) context_.show_status(text);
 }
 
-void DeviceSelection::_remove_coreaudio_listener() {}
+void DeviceSelection::_install_coreaudio_listener() {
+#ifdef __APPLE__
+    try {
+        if (!links_.device_change_timer || _ca_timer) return;
+        if (AudioObjectAddPropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, links_.device_change_timer) != 0)
+            return;
+        _ca_timer = links_.device_change_timer;
+    } catch (...) {
+    }
+#endif
+}
+
+void DeviceSelection::_remove_coreaudio_listener() {
+#ifdef __APPLE__
+    if (!_ca_timer) return;
+    try {
+        AudioObjectRemovePropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, _ca_timer);
+    } catch (...) {
+    }
+#endif
+    _ca_timer = nullptr;
+}
 
 std::vector<CaptureDeviceRecord> DeviceSelection::_enumerate_capture_devices() const {
     std::vector<CaptureDeviceRecord> out;
@@ -253,8 +295,8 @@ void DeviceSelection::_on_native_event(std::string_view event_type, const void* 
 }
 
 void DeviceSelection::_install_device_change_watcher() {
-    // Windows: the broadcast device-change message reaches the window's native-event hook. macOS: the Core
-    // Audio device-list listener is not built yet, so there is no automatic refresh there.
+    // Windows: the broadcast device-change message reaches the window's native-event hook.
+    if (environment_.os == platform::OsKind::MacOS) _install_coreaudio_listener();
     if (environment_.os != platform::OsKind::Linux) return;
     try {
         std::error_code ec;

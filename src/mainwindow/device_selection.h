@@ -191,6 +191,8 @@ public:
     void _maybe_offer_set_vantrel_raw(const std::string& product_name);
     void _post_reboot_rescan();
 
+    // Registers the macOS device-list listener (a macOS build only); it restarts the debounce timer.
+    void _install_coreaudio_listener();
     // Unregisters the macOS device-list listener (the window's close); nothing elsewhere; never throws.
     virtual void _remove_coreaudio_listener();
 
@@ -236,6 +238,8 @@ public:
     // Hot-plug: the Linux /dev/snd watcher and the deadline for busy sound cards (monotonic seconds).
     QFileSystemWatcher* _snd_watcher = nullptr;
     std::optional<double> _alsa_busy_deadline;
+    // The timer the macOS device-list listener restarts while it is registered; null otherwise.
+    QTimer* _ca_timer = nullptr;
 
 protected:
     void restart_device_timer(std::optional<int> interval_ms);
