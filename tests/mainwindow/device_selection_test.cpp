@@ -17,6 +17,8 @@
 
 #include "audio/fake_audio_backend.h"
 #include "audio/portaudio_backend.h"
+#include "config/vantrel_config_internal.h"
+#include "registry/kit_registry.h"
 #include "mainwindow/device_selection_internal.h"
 #include "mainwindow/main_window.h"
 #include "support/diagnostic_lines.h"
@@ -117,6 +119,10 @@ protected:
 
 std::vector<audio::HostApiInfo> windows_apis() {
     return {{0, "MME", -1, -1}, {1, "Windows WASAPI", 3, 7}, {2, "Windows WDM-KS", 2, -1}};
+}
+
+std::vector<audio::HostApiInfo> linux_apis(int default_input = -1, int default_output = -1) {
+    return {{0, "ALSA", default_input, default_output}, {1, "JACK Audio Connection Kit", -1, -1}};
 }
 
 std::vector<audio::FakeDevice> windows_devices() {
@@ -226,6 +232,61 @@ TEST_F(DeviceSelectionTest, TwinSearchNeedsARatioOfAtLeastFourTenthsAndEnoughCha
     }
 }
 
+TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDoaWindows) {
+    test::DiagnosticLines log;
+    std::vector<audio::FakeDevice> devices{device(0, "Kelvarinth Raw", 2, 12, 0, {48000}),
+                                           device(1, "Kelvarinth Raw", 1, 12, 0, {48000})};
+    devices[0].fail_start = true;  // a wedged pin: opens, then refuses to start
+    auto w = window(OsKind::Windows, devices, windows_apis());
+    DeviceSelection& part = w->device_selection();
+    log.clear();
+    EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
+    EXPECT_EQ(part._wdmks_probe_ok, (std::map<std::string, bool>{{"Kelvarinth Raw", false}}));
+    EXPECT_EQ(backend_->streams_open(), 0) << "the trial stream is closed";
+    EXPECT_EQ(log.starting("[input] Kelvarinth Raw WDM-KS pin"),
+              std::vector<std::string>{"[input] Kelvarinth Raw WDM-KS pin idx=0 won't open (-9996); using "
+                                       "WASAPI-shared twin idx=1 ('Kelvarinth Raw')"});
+    // Remembered for the plug cycle: no second trial open; and never while a take records.
+    const int opened = backend_->streams_opened();
+    EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
+    EXPECT_EQ(backend_->streams_opened(), opened);
+    part._wdmks_probe_ok.clear();
+    w->live_recording()._recording_path = "<live>/take";
+    EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{0, "Kelvarinth Raw"}));
+    EXPECT_TRUE(part._wdmks_probe_ok.empty());
+    w->live_recording()._recording_path.reset();
+}
+
+TEST_F(DeviceSelectionTest, LiveSlotsFollowTheDeviceExceptTheRecordingOne) {
+    auto w = window(OsKind::Linux, {device(0, "USB Mic (hw:1,0)", 0, 2)}, linux_apis());
+    DeviceSelection& part = w->device_selection();
+    std::vector<std::string> calls;
+    DeviceWidgets widgets;
+    widgets.card_keys = [] {
+        return std::optional<std::vector<std::string>>({"a.wav", "<live>/take", "<live>/take#2", "b.wav"});
+    };
+    widgets.recording_path = [] { return std::optional<std::string>("<live>/take#2"); };
+    widgets.follow_device_if_empty = [&](const std::string& key, int channels, int rate) {
+        calls.push_back("follow " + key + " " + std::to_string(channels) + " " + std::to_string(rate));
+    };
+    widgets.sync_hw_for_file = [&](const std::string& key) { calls.push_back("sync " + key); };
+    part.attach_widgets(widgets);
+    part._input_device_channels = 2;
+    part._input_device_rate = 32000;
+    part._refresh_recorder_slots_for_device();
+    EXPECT_EQ(calls, (std::vector<std::string>{"follow <live>/take 2 32000", "sync <live>/take"}));
+
+    // Routing: a take decides by how it was captured; without one the selected device decides.
+    part._input_device_idx.reset();
+    EXPECT_FALSE(part._slot_live_audiodev(std::nullopt)) << "no device: the Torvu routing";
+    part._input_device_idx = 0;
+    part._input_device_is_torvu = false;
+    EXPECT_TRUE(part._slot_live_audiodev(std::nullopt));
+    EXPECT_FALSE(part._slot_live_audiodev(true)) << "a Torvu take stays a Torvu take";
+    part._input_device_is_torvu = true;
+    EXPECT_TRUE(part._slot_live_audiodev(false));
+}
+
 TEST(SequenceRatio, RatcliffObershelpMatchingBlocks) {
     struct Case {
         std::string a, b;
@@ -239,9 +300,6 @@ TEST(SequenceRatio, RatcliffObershelpMatchingBlocks) {
 
 // ---- Linux profile: ALSA hardware nodes are the raw rows.
 
-std::vector<audio::HostApiInfo> linux_apis(int default_input = -1, int default_output = -1) {
-    return {{0, "ALSA", default_input, default_output}, {1, "JACK Audio Connection Kit", -1, -1}};
-}
 
 TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     std::vector<audio::FakeDevice> devices{
@@ -419,6 +477,37 @@ TEST_F(DeviceSelectionTest, OutputFallBackPassNamesTheHostApi) {
     EXPECT_EQ(rows(w->device_combo), (QStringList{"Headset [MME] · 48 kHz", "Monitor [Windows WDM-KS] · 48 kHz"}));
     EXPECT_EQ(w->device_combo->currentIndex(), 1) << "a saved text containing the name";
     EXPECT_EQ(settings().value("output_device").toString(), "Monitor");
+}
+
+TEST_F(DeviceSelectionTest, AecSpeakerShowsOnlyWhileACardsKitCancelsEcho) {
+    kit_registry::RegistrySources sources = kit_registry::default_sources();
+    sources.load_hardware_config = [] {
+        return vantrel_config::detail::load_hardware_config_from(
+            {std::filesystem::path(KVR_TEST_SOURCE_DIR) / "vantrel_config.json"});
+    };
+    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(std::filesystem::path(KVR_TEST_KIT_MODULE));
+    sources.ziz_bundled_dirs = [] { return std::vector<std::filesystem::path>{}; };
+    sources.user_ziz_dir = [] { return std::filesystem::path(); };
+    kit_registry::Registry registry(std::move(sources));
+    MainWindowContext context = base_context();
+    context.registry = &registry;
+    DeviceSelection part(context);
+    QLabel label;
+    QComboBox combo;
+    std::vector<std::string> kits;
+    DeviceWidgets widgets;
+    widgets.aec_label = &label;
+    widgets.aec_combo = &combo;
+    widgets.selected_kits = [&] { return kits; };
+    part.attach_widgets(widgets);
+    for (const auto& [selected, shown] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{}, false}, {{"External", ""}, false}, {{"Tembrel QM410"}, false},
+             {{"Tembrel QM410", "Tembrel QM410 AEC"}, true}, {{"No Such Kit"}, false}}) {
+        kits = selected;
+        part._refresh_aec_output_visible();
+        EXPECT_EQ(!label.isHidden(), shown) << (selected.empty() ? "no card" : selected.back());
+        EXPECT_EQ(!combo.isHidden(), shown);
+    }
 }
 
 // ---- the raw-mode offer
