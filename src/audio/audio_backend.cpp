@@ -9,10 +9,9 @@ TrialOpenResult trial_open_input(AudioBackend& backend, const StreamParameters& 
     std::string step = "open";
     TrialOpenResult result;
     try {
-        stream = backend.open_input_stream(params, sample_rate, 0,
-                                           [](const void*, unsigned long, const CallbackTime&) {
-                                               return CallbackResult::Continue;
-                                           });
+        stream = backend.open_input_stream(params, sample_rate, 0, [](const void*, unsigned long, const CallbackTime&) {
+            return CallbackResult::Continue;
+        });
         step = "start";
         stream->start();
         step = "stop";

@@ -21,8 +21,8 @@ public:
         try {
             for (const serial::SerialPortInfo& port : serial::list_ports())
                 if (port.vid == torvu::TORVU_VID && port.pid == torvu::TORVU_PID)
-                    found.push_back({port.serial_number.value_or(""),
-                                     {port.device, usb_identity::stable_uid(port.serial_number)}});
+                    found.push_back(
+                        {port.serial_number.value_or(""), {port.device, usb_identity::stable_uid(port.serial_number)}});
         } catch (...) {
             return {};
         }
@@ -54,7 +54,11 @@ public:
 
 }  // namespace
 
-std::unique_ptr<BoardSupport> system_board_support() { return std::make_unique<SystemBoardSupport>(); }
-std::unique_ptr<DevicePrompter> message_box_prompter() { return std::make_unique<MessageBoxPrompter>(); }
+std::unique_ptr<BoardSupport> system_board_support() {
+    return std::make_unique<SystemBoardSupport>();
+}
+std::unique_ptr<DevicePrompter> message_box_prompter() {
+    return std::make_unique<MessageBoxPrompter>();
+}
 
 }  // namespace kvr::gui

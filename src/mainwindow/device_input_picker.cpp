@@ -42,11 +42,79 @@ std::optional<std::size_t> host_api_named(const std::vector<audio::HostApiInfo>&
 
 std::string host_api_name_of(const std::vector<audio::HostApiInfo>& apis, int host_api) {
     return host_api >= 0 && host_api < static_cast<int>(apis.size()) ? apis[static_cast<std::size_t>(host_api)].name
-                                                                      : std::string();
+                                                                     : std::string();
 }
 
 bool contains_text(const std::string& haystack, std::string_view needle) {
     return haystack.find(needle) != std::string::npos;
+}
+
+// The device listed by a row, as the choice rules see it.
+struct ListedDevice {
+    const audio::DeviceInfo& info;
+    bool torvu;
+    bool orv;
+    bool is_new;    // its key was not listed at the previous rebuild
+    QString label;  // the base label: name, channels, short board id
+};
+
+// The previous choice: the device name without the row's suffixes, and its rate (0 without a name).
+struct PreviousChoice {
+    std::string name;
+    int rate = 0;
+};
+
+// Appends the rows of one device (one per rate, or one greyed row) and notes the choice positions they hold.
+void add_device_rows(std::vector<InputRow>& rows, RowChoice& choice, const ListedDevice& d,
+                     const std::vector<int>& rates, const PreviousChoice& previous, int default_input) {
+    const QVariant index = d.info.index, channels = d.info.max_input_channels;
+    if (rates.empty()) {
+        rows.push_back({d.label + QCoreApplication::translate("MainWindow", "  — unsupported sample rate"),
+                        {index, channels, d.torvu, 0},
+                        QString(),
+                        false});
+        return;
+    }
+    for (std::size_t r = 0; r < rates.size(); ++r) {
+        const int position = static_cast<int>(rows.size());
+        rows.push_back({d.label + QStringLiteral(" · %1 kHz").arg(rates[r] / 1000),
+                        {index, channels, d.torvu, rates[r]},
+                        rates.size() > 1 ? d.label : QString(),
+                        true});
+        if (r == 0 && d.torvu) {
+            if (choice.any_torvu < 0) choice.any_torvu = position;
+            if (d.is_new) choice.new_torvu = position;
+        }
+        if (r == 0 && d.orv) {
+            if (choice.any_orv < 0) choice.any_orv = position;
+            if (d.is_new) choice.new_orv = position;
+        }
+        if (!previous.name.empty() && previous.name == d.info.name) {
+            if (rates[r] == previous.rate) choice.exact = position;
+            if (choice.by_name < 0) choice.by_name = position;
+        } else if (r == 0 && default_input >= 0 && d.info.index == default_input) {
+            choice.default_input = position;
+        }
+    }
+}
+
+// Adds the rows to the (cleared) picker, greys the disabled ones and makes the chosen row current: the first
+// of the choice order that exists, else the first enabled row, else what the picker left.
+void fill_picker(views::CascadingComboBox& combo, const std::vector<InputRow>& rows, const RowChoice& choice) {
+    for (const InputRow& row : rows) {
+        combo.addItem(row.text, row.data);
+        if (!row.variant_key.isEmpty()) combo.setItemData(combo.count() - 1, row.variant_key, views::VariantKeyRole);
+    }
+    if (auto* model = qobject_cast<QStandardItemModel*>(combo.model()))
+        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
+            if (QStandardItem* item = model->item(i)) item->setEnabled(rows[static_cast<std::size_t>(i)].enabled);
+    int chosen = -1;
+    for (int candidate : {choice.new_torvu, choice.new_orv, choice.exact, choice.by_name, choice.any_torvu,
+                          choice.any_orv, choice.default_input})
+        if (chosen < 0 && candidate >= 0) chosen = candidate;
+    for (int i = 0; chosen < 0 && i < static_cast<int>(rows.size()); ++i)
+        if (rows[static_cast<std::size_t>(i)].enabled) chosen = i;
+    if (chosen >= 0) combo.setCurrentIndex(chosen);
 }
 
 }  // namespace
@@ -94,17 +162,10 @@ void DeviceSelection::_populate_input_devices() {
     if (!combo) return;
     combo->blockSignals(true);
     combo->clear();
-    std::vector<audio::HostApiInfo> apis;
-    std::vector<audio::DeviceInfo> devices;
-    try {
-        apis = backend().host_apis();
-        devices = backend().devices();
-    } catch (const std::exception& e) {
-        show_status(QCoreApplication::translate("MainWindow", "Could not list audio input devices: {error}")
-                        .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
-        combo->blockSignals(false);
-        return;
-    }
+    const auto [apis, devices, error] = query_devices();
+    if (!error.empty())
+        return report_query_failure(
+            combo, QT_TRANSLATE_NOOP("MainWindow", "Could not list audio input devices: {error}"), error);
     const platform::OsKind os = environment_.os;
     const std::optional<std::size_t> raw_api = host_api_named(apis, platform::raw_capture_hostapi_for(os));
     const int default_input = raw_api ? apis[*raw_api].default_input_device : -1;
@@ -121,9 +182,9 @@ void DeviceSelection::_populate_input_devices() {
             ++wdmks_total;
         if (platform::is_raw_capture_device_for(os, d.name, host_api_name_of(apis, d.host_api))) raw_filtering = true;
     }
-    const std::size_t cut = _input_device_name.find("  (");
-    const std::string current_name = _input_device_name.substr(0, cut);
-    const int current_rate = current_name.empty() ? 0 : _input_device_rate;
+    PreviousChoice previous;
+    previous.name = _input_device_name.substr(0, _input_device_name.find("  ("));
+    previous.rate = previous.name.empty() ? 0 : _input_device_rate;
     std::set<std::string> keys;
     std::vector<InputRow> rows;
     RowChoice choice;
@@ -153,47 +214,10 @@ void DeviceSelection::_populate_input_devices() {
         const bool is_new = !_seen_input_devices.contains(key);
         QString base = qtext(d.name) + QStringLiteral("  (%1 ch)").arg(d.max_input_channels);
         if (short_id) base += QStringLiteral(" · #") + qtext(*short_id);
-        const std::vector<int> rates = _input_supported_rates(d.index);
-        if (rates.empty()) {
-            rows.push_back({base + QCoreApplication::translate("MainWindow", "  — unsupported sample rate"),
-                            {d.index, d.max_input_channels, torvu, 0}, QString(), false});
-            continue;
-        }
-        for (std::size_t r = 0; r < rates.size(); ++r) {
-            const int position = static_cast<int>(rows.size());
-            rows.push_back({base + QStringLiteral(" · %1 kHz").arg(rates[r] / 1000),
-                            {d.index, d.max_input_channels, torvu, rates[r]},
-                            rates.size() > 1 ? base : QString(), true});
-            if (r == 0 && torvu) {
-                if (choice.any_torvu < 0) choice.any_torvu = position;
-                if (is_new) choice.new_torvu = position;
-            }
-            if (r == 0 && orv) {
-                if (choice.any_orv < 0) choice.any_orv = position;
-                if (is_new) choice.new_orv = position;
-            }
-            if (!current_name.empty() && current_name == d.name) {
-                if (rates[r] == current_rate) choice.exact = position;
-                if (choice.by_name < 0) choice.by_name = position;
-            } else if (r == 0 && d.index == default_input && default_input >= 0) {
-                choice.default_input = position;
-            }
-        }
+        add_device_rows(rows, choice, {d, torvu, orv, is_new, base}, _input_supported_rates(d.index), previous,
+                        default_input);
     }
-    for (const InputRow& row : rows) {
-        combo->addItem(row.text, row.data);
-        if (!row.variant_key.isEmpty()) combo->setItemData(combo->count() - 1, row.variant_key, views::VariantKeyRole);
-    }
-    if (auto* model = qobject_cast<QStandardItemModel*>(combo->model()))
-        for (int i = 0; i < static_cast<int>(rows.size()); ++i)
-            if (QStandardItem* item = model->item(i)) item->setEnabled(rows[static_cast<std::size_t>(i)].enabled);
-    int chosen = -1;
-    for (int candidate : {choice.new_torvu, choice.new_orv, choice.exact, choice.by_name, choice.any_torvu,
-                          choice.any_orv, choice.default_input})
-        if (chosen < 0 && candidate >= 0) chosen = candidate;
-    for (int i = 0; chosen < 0 && i < static_cast<int>(rows.size()); ++i)
-        if (rows[static_cast<std::size_t>(i)].enabled) chosen = i;
-    if (chosen >= 0) combo->setCurrentIndex(chosen);
+    fill_picker(*combo, rows, choice);
     _seen_input_devices = std::move(keys);
     combo->rebuild_menu();
     combo->blockSignals(false);
@@ -268,7 +292,8 @@ void DeviceSelection::_refresh_recorder_slots_for_device() {
     const std::optional<std::string> recording = widgets_.recording_path ? widgets_.recording_path() : std::nullopt;
     for (const std::string& key : *keys) {
         if (!key.starts_with("<live>/") || key == recording) continue;
-        if (widgets_.follow_device_if_empty) widgets_.follow_device_if_empty(key, _input_device_channels, _input_device_rate);
+        if (widgets_.follow_device_if_empty)
+            widgets_.follow_device_if_empty(key, _input_device_channels, _input_device_rate);
         if (widgets_.sync_hw_for_file) widgets_.sync_hw_for_file(key);
     }
 }
@@ -282,8 +307,8 @@ DeviceChoice DeviceSelection::_wkm_or_wasapi(int wkm_idx, const std::string& nam
     const DeviceChoice twin = _find_wasapi_shared_twin(name, want_channels);
     if (!twin.index) return {wkm_idx, name};
     diagnostic("[input] Kelvarinth Raw WDM-KS pin idx=" + std::to_string(wkm_idx) +
-               " won't open (-9996); using WASAPI-shared twin idx=" + std::to_string(*twin.index) + " ('" +
-               twin.name + "')");
+               " won't open (-9996); using WASAPI-shared twin idx=" + std::to_string(*twin.index) + " ('" + twin.name +
+               "')");
     return twin;
 }
 
@@ -305,15 +330,10 @@ bool DeviceSelection::_wdmks_input_opens(int device_idx, int rate, int channels)
 }
 
 DeviceChoice DeviceSelection::_find_wasapi_shared_twin(const std::string& wdmks_name, int want_channels) const {
-    std::vector<audio::HostApiInfo> apis;
-    std::vector<audio::DeviceInfo> devices;
-    try {
-        apis = backend().host_apis();
-        devices = backend().devices();
-    } catch (...) {
-        return {};
-    }
-    const std::optional<std::size_t> shared = host_api_named(apis, platform::preferred_output_hostapi_for(environment_.os));
+    const auto [apis, devices, error] = query_devices();
+    if (!error.empty()) return {};
+    const std::optional<std::size_t> shared =
+        host_api_named(apis, platform::preferred_output_hostapi_for(environment_.os));
     if (!shared) return {};
     const std::string target = device_key_text(wdmks_name);
     DeviceChoice best;

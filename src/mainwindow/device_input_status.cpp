@@ -74,19 +74,21 @@ void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_na
     if (_set_raw_offer_handled.contains(key) || _raw_declined_devices.contains(key)) return;
     const std::optional<std::string> port = console_for(product_name);
     if (!port) {
-        show_status(QCoreApplication::translate("MainWindow",
-                                                "{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.")
+        show_status(QCoreApplication::translate(
+                        "MainWindow", "{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.")
                         .replace(QStringLiteral("{product_name}"), qtext(product_name)));
         return;
     }
     FlagGuard active(_set_raw_offer_active);
     const QString text = QStringLiteral("Detected <b>") + qtext(product_name).toHtmlEscaped() +
-                         QStringLiteral("</b>, which is not in raw mode.<br><br>The recorder needs the device in raw "
-                                        "mode (12 ch, 48 kHz). Switch it now by sending <code>") +
+                         QStringLiteral(
+                             "</b>, which is not in raw mode.<br><br>The recorder needs the device in raw "
+                             "mode (12 ch, 48 kHz). Switch it now by sending <code>") +
                          QString::fromLatin1(SET_RAW_CMD) + QStringLiteral("</code> on ") +
                          qtext(*port).toHtmlEscaped() +
-                         QStringLiteral("?<br><br>The device will reboot and re-enumerate as \"Kelvarinth Raw\". If you "
-                                        "decline, the device is left out of the Input dropdown.");
+                         QStringLiteral(
+                             "?<br><br>The device will reboot and re-enumerate as \"Kelvarinth Raw\". If you "
+                             "decline, the device is left out of the Input dropdown.");
     const bool yes = prompter().ask_yes_no(widgets_.window, QString::fromLatin1(WINDOW_TITLE), text);
     _set_raw_offer_handled.insert(key);
     if (!yes) {

@@ -33,9 +33,10 @@ DeviceChoice DeviceSelection::_find_kelvarinth_raw_wkm() {
         }
     for (const CaptureDeviceRecord& row : rows)
         if (!row.is_raw && row.max_in_channels >= W && has_raw_hint(row.name)) {
-            diagnostic("[recorder] no RAW endpoint for '" + row.name + "'; using non-raw idx=" +
-                       std::to_string(row.index) + " [" + row.hostapi_name + "] max_in=" +
-                       std::to_string(row.max_in_channels) + ". Capture may be resampled or processed by the OS mixer.");
+            diagnostic("[recorder] no RAW endpoint for '" + row.name +
+                       "'; using non-raw idx=" + std::to_string(row.index) + " [" + row.hostapi_name +
+                       "] max_in=" + std::to_string(row.max_in_channels) +
+                       ". Capture may be resampled or processed by the OS mixer.");
             return {row.index, row.name};
         }
     std::vector<std::pair<int, std::string>> signature;
@@ -58,19 +59,15 @@ DeviceChoice DeviceSelection::_find_doa_capture_device(const std::optional<std::
                                                        int want_channels) const {
     const std::string fragment = device_key_text(hint.value_or(""));
     if (fragment.empty()) return {};
-    std::vector<audio::HostApiInfo> apis;
-    std::vector<audio::DeviceInfo> devices;
-    try {
-        apis = backend().host_apis();
-        devices = backend().devices();
-    } catch (const std::exception& e) {
-        diagnostic(std::string("[doa-cam] audio device query failed: ") + e.what());
+    const auto [apis, devices, error] = query_devices();
+    if (!error.empty()) {
+        diagnostic("[doa-cam] audio device query failed: " + error);
         return {};
     }
     std::vector<std::string> order;
-    for (const std::string& api : {device_key_text(_doa_audio_host_api),
-                                   lower_text(platform::raw_capture_hostapi_for(environment_.os)),
-                                   lower_text(platform::preferred_output_hostapi_for(environment_.os))})
+    for (const std::string& api :
+         {device_key_text(_doa_audio_host_api), lower_text(platform::raw_capture_hostapi_for(environment_.os)),
+          lower_text(platform::preferred_output_hostapi_for(environment_.os))})
         if (!api.empty() && std::find(order.begin(), order.end(), api) == order.end()) order.push_back(api);
     struct Candidate {
         int index;
@@ -92,8 +89,8 @@ DeviceChoice DeviceSelection::_find_doa_capture_device(const std::optional<std::
         for (const Candidate& c : candidates)
             if (device_key_text(c.api) == api) return found(c, std::to_string(want_channels) + "ch wanted");
     if (!candidates.empty()) return found(candidates.front(), "no preferred host API matched");
-    diagnostic("[doa-cam] no capture device matching '" + hint.value_or("") + "' with >= " +
-               std::to_string(want_channels) + " channels");
+    diagnostic("[doa-cam] no capture device matching '" + hint.value_or("") +
+               "' with >= " + std::to_string(want_channels) + " channels");
     return {};
 }
 
@@ -102,8 +99,9 @@ DeviceChoice DeviceSelection::_find_kelvarinth_non_raw_wdm() const {
     std::vector<std::string> names;
     for (const CaptureDeviceRecord& row : rows) names.push_back(lower_text(row.name));
     auto shortened_copy = [&](const std::string& low) {
-        return std::any_of(names.begin(), names.end(),
-                           [&](const std::string& other) { return other.size() > low.size() && other.starts_with(low); });
+        return std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+            return other.size() > low.size() && other.starts_with(low);
+        });
     };
     for (bool raw_pass : {true, false})
         for (const CaptureDeviceRecord& row : rows) {

@@ -42,17 +42,10 @@ void DeviceSelection::_populate_devices() {
     if (!combo) return;
     combo->blockSignals(true);
     combo->clear();
-    std::vector<audio::HostApiInfo> apis;
-    std::vector<audio::DeviceInfo> devices;
-    try {
-        apis = backend().host_apis();
-        devices = backend().devices();
-    } catch (const std::exception& e) {
-        show_status(QCoreApplication::translate("MainWindow", "Could not list audio devices: {error}")
-                        .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
-        combo->blockSignals(false);
-        return;
-    }
+    const auto [apis, devices, error] = query_devices();
+    if (!error.empty())
+        return report_query_failure(combo, QT_TRANSLATE_NOOP("MainWindow", "Could not list audio devices: {error}"),
+                                    error);
     const std::string preferred(platform::preferred_output_hostapi_for(environment_.os));
     std::optional<int> preferred_api;
     for (const audio::HostApiInfo& api : apis)
@@ -80,7 +73,8 @@ void DeviceSelection::_populate_devices() {
             std::string api;
             for (const audio::HostApiInfo& a : apis)
                 if (a.index == d.host_api) api = a.name;
-            const int row = add_row(d, qtext(d.name) + QStringLiteral(" [") + qtext(api) + QStringLiteral("] · 48 kHz"));
+            const int row =
+                add_row(d, qtext(d.name) + QStringLiteral(" [") + qtext(api) + QStringLiteral("] · 48 kHz"));
             if (!saved.empty() && saved.find(d.name) != std::string::npos) saved_row = row;
         }
     if (saved_row >= 0) selected_row = saved_row;
@@ -111,12 +105,12 @@ void DeviceSelection::_refresh_device_warning(std::optional<int> device_idx) {
     bool plays_48k = !device_idx;
     if (device_idx) {
         try {
-            plays_48k = backend()
-                            .is_format_supported(std::nullopt,
-                                                 audio::StreamParameters{*device_idx, 2, audio::SampleFormat::Float32,
-                                                                         0.0, nullptr},
-                                                 48000)
-                            .first;
+            plays_48k =
+                backend()
+                    .is_format_supported(
+                        std::nullopt,
+                        audio::StreamParameters{*device_idx, 2, audio::SampleFormat::Float32, 0.0, nullptr}, 48000)
+                    .first;
         } catch (...) {  // a failing check counts as not configured for 48 kHz
         }
     }

@@ -1,5 +1,6 @@
 #include "mainwindow/device_selection.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
 #include <QObject>
@@ -144,7 +145,8 @@ double _sequence_ratio(std::string_view a_text, std::string_view b_text) {
         if (best_k == 0) continue;
         matched += static_cast<std::size_t>(best_k);
         if (alo < best_i && blo < best_j) pending.push_back({alo, best_i, blo, best_j});
-        if (best_i + best_k < ahi && best_j + best_k < bhi) pending.push_back({best_i + best_k, ahi, best_j + best_k, bhi});
+        if (best_i + best_k < ahi && best_j + best_k < bhi)
+            pending.push_back({best_i + best_k, ahi, best_j + best_k, bhi});
     }
     return 2.0 * static_cast<double>(matched) / static_cast<double>(total);
 }
@@ -230,12 +232,30 @@ void DeviceSelection::_install_coreaudio_listener() {
 #ifdef __APPLE__
     try {
         if (!links_.device_change_timer || _ca_timer) return;
-        if (AudioObjectAddPropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, links_.device_change_timer) != 0)
-            return;
+        QTimer* timer = links_.device_change_timer;
+        if (AudioObjectAddPropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, timer) != 0) return;
         _ca_timer = links_.device_change_timer;
     } catch (...) {
     }
 #endif
+}
+
+DeviceSelection::DeviceLists DeviceSelection::query_devices() const {
+    DeviceLists lists;
+    try {
+        lists.apis = backend().host_apis();
+        lists.devices = backend().devices();
+    } catch (const std::exception& e) {
+        return {{}, {}, e.what()[0] ? e.what() : "unknown error"};
+    } catch (...) {
+        return {{}, {}, "unknown error"};
+    }
+    return lists;
+}
+
+void DeviceSelection::report_query_failure(QComboBox* combo, const char* message, const std::string& error) const {
+    show_status(QCoreApplication::translate("MainWindow", message).replace(QStringLiteral("{error}"), qtext(error)));
+    combo->blockSignals(false);
 }
 
 void DeviceSelection::_remove_coreaudio_listener() {

@@ -242,6 +242,16 @@ public:
     QTimer* _ca_timer = nullptr;
 
 protected:
+    // The backend's host APIs and devices, or the text of the failure that stopped the query.
+    struct DeviceLists {
+        std::vector<audio::HostApiInfo> apis;
+        std::vector<audio::DeviceInfo> devices;
+        std::string error;  // empty when both lists were read
+    };
+    DeviceLists query_devices() const;
+    // A picker rebuild that could not query the backend: `message` (with "{error}") in the status bar and the
+    // picker's signals unblocked.
+    void report_query_failure(QComboBox* combo, const char* message, const std::string& error) const;
     void restart_device_timer(std::optional<int> interval_ms);
     double now_s() const;
     audio::AudioBackend& backend() const;

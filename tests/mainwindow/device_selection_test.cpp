@@ -15,16 +15,16 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/audio_player.h"
 #include "audio/fake_audio_backend.h"
 #include "audio/portaudio_backend.h"
 #include "config/vantrel_config_internal.h"
-#include "registry/kit_registry.h"
 #include "mainwindow/device_selection_internal.h"
 #include "mainwindow/main_window.h"
+#include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "audio/audio_player.h"
 #include "views/cascading_combo.h"
 #include "views/views_module.h"
 #include "window_test_support.h"
@@ -146,9 +146,10 @@ TEST_F(DeviceSelectionTest, WindowsPickerListsRawRowsAndChoosesTheLaterNewBoard)
                                                std::vector<std::string>{"0123abcd-4567abcd", "89abcdef-01231f2e"});
     auto w = window(OsKind::Windows, windows_devices(), windows_apis());
     QComboBox* combo = w->input_device_combo;
-    EXPECT_EQ(rows(combo), (QStringList{"Kelvarinth Raw  (12 ch) · #abcd · 48 kHz", "Kelvarinth Raw  (12 ch) · #1f2e · 48 kHz",
-                                        "Webcam Mic  (2 ch) · 48 kHz", "Webcam Mic  (2 ch) · 32 kHz",
-                                        "Webcam Mic  (2 ch) · 16 kHz", "Legacy Mic  (2 ch)  — unsupported sample rate"}));
+    EXPECT_EQ(rows(combo),
+              (QStringList{"Kelvarinth Raw  (12 ch) · #abcd · 48 kHz", "Kelvarinth Raw  (12 ch) · #1f2e · 48 kHz",
+                           "Webcam Mic  (2 ch) · 48 kHz", "Webcam Mic  (2 ch) · 32 kHz", "Webcam Mic  (2 ch) · 16 kHz",
+                           "Legacy Mic  (2 ch)  — unsupported sample rate"}));
     // Shared mode, the blocklist and duplex devices are left out; the unsupported device is greyed.
     EXPECT_FALSE(enabled(combo, 5));
     EXPECT_EQ(combo->itemData(5).toList(), (QVariantList{6, 2, false, 0}));
@@ -174,8 +175,9 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
     combo->setCurrentIndex(webcam);
     const std::vector<std::string> probes = log.starting("[input] WDM-KS probe-open failed");
     ASSERT_EQ(probes.size(), 1u);
-    EXPECT_EQ(probes[0], "[input] WDM-KS probe-open failed for idx=2 (2ch @ 48000): AudioBackendError: "
-                         "Invalid device [PaErrorCode -9996]");
+    EXPECT_EQ(probes[0],
+              "[input] WDM-KS probe-open failed for idx=2 (2ch @ 48000): AudioBackendError: "
+              "Invalid device [PaErrorCode -9996]");
     EXPECT_EQ(part._wdmks_probe_ok, (std::map<std::string, bool>{{"Webcam Mic", false}}));
     EXPECT_EQ(part.selected_capture_device(),
               (SelectedCaptureDevice{3, "Webcam Mic  (2 ch) · 48 kHz", 2, false, 48000, true}));
@@ -214,13 +216,13 @@ TEST_F(DeviceSelectionTest, TwinSearchNeedsARatioOfAtLeastFourTenthsAndEnoughCha
         std::optional<int> twin;
     };
     const std::vector<Case> cases = {
-        {{"abxyz"}, 2, 1},                  // 2*2/10 = 0.4: inclusive
-        {{"abxyzw"}, 2, std::nullopt},      // 4/11 < 0.4
-        {{"zzzzz"}, 2, std::nullopt},       // 0.0 is never a twin
-        {{" ABCDE "}, 2, 1},                // trimmed and lower-cased: 1.0
-        {{"abcde"}, 3, std::nullopt},       // too few channels, however similar
-        {{"abcdx", "abcdy"}, 2, 1},         // equal scores: the lower index
-        {{"abxyz", "abcdy"}, 2, 2},         // a strictly better score replaces
+        {{"abxyz"}, 2, 1},              // 2*2/10 = 0.4: inclusive
+        {{"abxyzw"}, 2, std::nullopt},  // 4/11 < 0.4
+        {{"zzzzz"}, 2, std::nullopt},   // 0.0 is never a twin
+        {{" ABCDE "}, 2, 1},            // trimmed and lower-cased: 1.0
+        {{"abcde"}, 3, std::nullopt},   // too few channels, however similar
+        {{"abcdx", "abcdy"}, 2, 1},     // equal scores: the lower index
+        {{"abxyz", "abcdy"}, 2, 2},     // a strictly better score replaces
     };
     for (const Case& c : cases) {
         std::vector<audio::FakeDevice> devices{device(0, "abcde", 2, 2)};
@@ -300,7 +302,6 @@ TEST(SequenceRatio, RatcliffObershelpMatchingBlocks) {
 
 // ---- Linux profile: ALSA hardware nodes are the raw rows.
 
-
 TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     std::vector<audio::FakeDevice> devices{
         device(0, "HDA Intel PCH: ALC257 Analog (hw:0,0)", 0, 2, 2),
@@ -379,10 +380,12 @@ TEST_F(DeviceSelectionTest, RawEndpointSearchPassesAndItsLogOnceRule) {
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(find_in({device(2, "USB Audio (hw:1,0)", 0, 12), device(3, "Kelvarinth Raw (hw:2,0)", 0, 11)}),
               (DeviceChoice{2, "USB Audio (hw:1,0)"}));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"[recorder] name hint 'kelvarinth raw' missed; falling back to "
-                                                     "raw capture endpoint idx=2 name='USB Audio (hw:1,0)' max_in=12"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"[recorder] name hint 'kelvarinth raw' missed; falling back to "
+                                        "raw capture endpoint idx=2 name='USB Audio (hw:1,0)' max_in=12"}));
     log.clear();
-    EXPECT_EQ(find_in({device(4, "pulse", 0, 32), device(5, "Kelvarinth Raw", 1, 12)}), (DeviceChoice{5, "Kelvarinth Raw"}));
+    EXPECT_EQ(find_in({device(4, "pulse", 0, 32), device(5, "Kelvarinth Raw", 1, 12)}),
+              (DeviceChoice{5, "Kelvarinth Raw"}));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "[recorder] no RAW endpoint for 'Kelvarinth Raw'; using non-raw idx=5 [JACK Audio "
                                "Connection Kit] max_in=12. Capture may be resampled or processed by the OS mixer."}));
@@ -440,12 +443,14 @@ TEST_F(DeviceSelectionTest, OutputDeviceIsRestoredAndRewrittenAndAecPrefersANewR
                                            device(2, "Mic", 0, 2), device(3, "USB Speakers", 0, 0, 2, {44100})};
     auto w = window(OsKind::Linux, outputs, linux_apis(-1, 0));
     DeviceSelection& part = w->device_selection();
-    EXPECT_EQ(rows(w->device_combo), (QStringList{"Built-in Output · 48 kHz", "USB Speakers · 48 kHz", "USB Speakers · 48 kHz"}));
+    EXPECT_EQ(rows(w->device_combo),
+              (QStringList{"Built-in Output · 48 kHz", "USB Speakers · 48 kHz", "USB Speakers · 48 kHz"}));
     EXPECT_EQ(w->device_combo->currentIndex(), 2) << "the later device of the saved name";
     EXPECT_EQ(w->player->device(), 3);
     EXPECT_FALSE(w->device_warn->isHidden()) << "refuses 48 kHz";
-    EXPECT_TRUE(w->device_warn->toolTip().startsWith("This output device isn't configured for 48 kHz.\nTo fix this issue:\n"
-                                                     "  1. Open your sound settings"));
+    EXPECT_TRUE(
+        w->device_warn->toolTip().startsWith("This output device isn't configured for 48 kHz.\nTo fix this issue:\n"
+                                             "  1. Open your sound settings"));
     EXPECT_FALSE(w->device_warn->toolTip().endsWith("\n"));
     w->device_combo->setCurrentIndex(0);
     EXPECT_TRUE(w->device_warn->isHidden());
@@ -500,9 +505,12 @@ TEST_F(DeviceSelectionTest, AecSpeakerShowsOnlyWhileACardsKitCancelsEcho) {
     widgets.aec_combo = &combo;
     widgets.selected_kits = [&] { return kits; };
     part.attach_widgets(widgets);
-    for (const auto& [selected, shown] : std::vector<std::pair<std::vector<std::string>, bool>>{
-             {{}, false}, {{"External", ""}, false}, {{"Tembrel QM410"}, false},
-             {{"Tembrel QM410", "Tembrel QM410 AEC"}, true}, {{"No Such Kit"}, false}}) {
+    for (const auto& [selected, shown] :
+         std::vector<std::pair<std::vector<std::string>, bool>>{{{}, false},
+                                                                {{"External", ""}, false},
+                                                                {{"Tembrel QM410"}, false},
+                                                                {{"Tembrel QM410", "Tembrel QM410 AEC"}, true},
+                                                                {{"No Such Kit"}, false}}) {
         kits = selected;
         part._refresh_aec_output_visible();
         EXPECT_EQ(!label.isHidden(), shown) << (selected.empty() ? "no card" : selected.back());
@@ -550,7 +558,8 @@ TEST_F(RawOffer, NoHidesTheDeviceUntilARefreshFindsItUnplugged) {
     auto w = offer_window();
     DeviceSelection& part = w->device_selection();
     EXPECT_EQ(prompter_.asks, 1);
-    ASSERT_TRUE(test::pump_until([&] { return w->input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith) < 0; }));
+    ASSERT_TRUE(test::pump_until(
+        [&] { return w->input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith) < 0; }));
     part._update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1) << "asked once per plug cycle";
     backend_->set_devices({mic_});
@@ -573,7 +582,8 @@ TEST_F(RawOffer, AFailedSendWarnsAndAsksAgainLaterAndNoSecondBoxOpens) {
     prompter_.warnings.clear();
     w->device_selection()._update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1);
-    EXPECT_EQ(prompter_.warnings, std::vector<QString>{"Failed to send 'set vantrel raw': Cannot open /dev/ttyACM0: busy"});
+    EXPECT_EQ(prompter_.warnings,
+              std::vector<QString>{"Failed to send 'set vantrel raw': Cannot open /dev/ttyACM0: busy"});
     EXPECT_FALSE(w->device_selection()._set_raw_offer_active);
     w->device_selection()._update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 2);
