@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <exception>
+
 #include "mainwindow/device_selection.h"
 #include "mainwindow/device_selection_internal.h"
 
@@ -93,7 +95,13 @@ void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_na
     _set_raw_offer_handled.insert(key);
     if (!yes) {
         _raw_declined_devices.insert(key);
-        QTimer::singleShot(0, widgets_.window, [this] { _populate_input_devices(); });
+        QTimer::singleShot(0, widgets_.window, [this] {
+            try {  // a timer slot: nothing escapes it
+                _populate_input_devices();
+            } catch (...) {
+                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+            }
+        });
         return;
     }
     show_status(QCoreApplication::translate("MainWindow", "Switching {product_name} to raw mode on {com_port}…")
