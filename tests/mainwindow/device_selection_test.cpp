@@ -183,6 +183,8 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
               (SelectedCaptureDevice{3, "Webcam Mic  (2 ch) · 48 kHz", 2, false, 48000, true}));
     EXPECT_EQ(part._input_fallback_wasapi_name, " WEBCAM MIC ");
     EXPECT_FALSE(w->_input_fallback_label->isHidden());
+    w->resize(1500, 120);
+    w->_toolbar_host->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/device_toolbar.png"));
     EXPECT_TRUE(w->_input_fallback_label->toolTip().contains("via \" WEBCAM MIC \". Audio now passes"));
 
     // Back to a board and to the webcam again: the remembered verdict, no second probe.
@@ -296,7 +298,10 @@ TEST(SequenceRatio, RatcliffObershelpMatchingBlocks) {
     };
     for (const Case& c : {Case{"", "", 1.0}, Case{"abc", "", 0.0}, Case{"abcd", "bcde", 0.75}, Case{"ab", "ba", 0.5},
                           Case{"abxcd", "cdxab", 0.4}, Case{"kelvarinth raw", "kelvarinth raw", 1.0},
-                          Case{"qabxcd", "abycdf", 2.0 * 4 / 12}, Case{"é mic", "e mic", 2.0 * 4 / 10}})
+                          Case{"qabxcd", "abycdf", 2.0 * 4 / 12}, Case{"é mic", "e mic", 2.0 * 4 / 10},
+                          Case{"microphone array (kelvarinth raw)", "kelvarinth raw", 2.0 * 14 / 47},
+                          Case{"abcabcab", "cabcabca", 2.0 * 7 / 16}, Case{"aaaab", "abaaa", 0.6},
+                          Case{"kelvarinth corvane", "corvane kelvarinth", 2.0 * 10 / 36}})
         EXPECT_DOUBLE_EQ(_sequence_ratio(c.a, c.b), c.ratio) << c.a << " / " << c.b;
 }
 
