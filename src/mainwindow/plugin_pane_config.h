@@ -4,13 +4,13 @@
 // and the render-cache key, whose parameter signature comes from here.
 // Ownership: the store is shared (std::shared_ptr) by the window's tracks part and every wrapped factory, so a
 // factory called after the window is gone still answers. Thread rules: the GUI thread alone writes; any
-// thread reads. The whole table is one immutable snapshot published through an atomic shared pointer: a
-// write copies the table and publishes the copy, a read loads the current snapshot. Entries are replaced
-// whole, never edited in place, so a reader sees an entry's old or new values, never a mix, and no side
-// waits for the other.
-#include <atomic>
+// thread reads. The whole table is one immutable snapshot behind a shared pointer: a write builds a new table
+// outside any lock and publishes it by swapping the pointer, a read copies the pointer; `mutex_` is held only
+// for that swap or copy, so neither side waits for the other's work. Entries are replaced whole, never edited
+// in place: a reader sees an entry's old or new values, never a mix.
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -37,8 +37,11 @@ public:
 
     // Any thread: the entry's values as they are now, or none.
     std::shared_ptr<const plugin_params::ParamConfig> lookup(const PaneCfgKey& key) const;
-    // Any thread: the whole table as it is now (never changes once loaded).
-    std::shared_ptr<const PaneCfgTable> snapshot() const { return table_.load(); }
+    // Any thread: the whole table as it is now (never changes once taken).
+    std::shared_ptr<const PaneCfgTable> snapshot() const {
+        std::lock_guard lock(mutex_);
+        return table_;
+    }
     bool contains(const PaneCfgKey& key) const { return snapshot()->contains(key); }
 
     // GUI thread: stores `values` under `key` unless an entry exists; true when it stored them.
@@ -49,9 +52,14 @@ public:
     void drop_track(int proc_id);
 
 private:
-    void publish(PaneCfgTable table) { table_.store(std::make_shared<const PaneCfgTable>(std::move(table))); }
+    void publish(PaneCfgTable table) {
+        auto next = std::make_shared<const PaneCfgTable>(std::move(table));
+        std::lock_guard lock(mutex_);
+        table_.swap(next);  // the old table is released outside the lock (with `next`)
+    }
 
-    std::atomic<std::shared_ptr<const PaneCfgTable>> table_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const PaneCfgTable> table_;  // guarded by mutex_
 };
 
 // A factory that builds `fac`'s source and, when the source takes a configuration, hands it the entry
