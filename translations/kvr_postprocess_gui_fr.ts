@@ -416,6 +416,18 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS n&apos;a pas pu ouvrir ce périphérique ; il est donc capturé en mode partagé WASAPI via &quot;{wasapi_name}&quot;. L&apos;audio passe maintenant par le moteur audio de Windows au lieu de le contourner — vous devez configurer le périphérique manuellement (fréquence d&apos;échantillonnage, nombre de canaux, et désactiver les améliorations telles que Voice Clarity) pour un fonctionnement correct.</translation>
     </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>Un seul enregistrement en direct à la fois — fermez l&apos;actuel (son ×) pour en ajouter un autre.</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>Aucun périphérique d&apos;entrée disponible. Branchez un périphérique d&apos;entrée — il apparaît automatiquement dans la liste Entrée.</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>Ajouter un enregistrement en direct. Choisissez son Vantrel, puis cliquez sur Enregistrer.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -416,6 +416,18 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS यह डिवाइस नहीं खोल सका, इसलिए इसे &quot;{wasapi_name}&quot; के ज़रिए WASAPI shared मोड में कैप्चर किया जा रहा है। ऑडियो अब Windows ऑडियो इंजन को बायपास करने के बजाय उससे होकर जाता है — सही काम के लिए डिवाइस को स्वयं कॉन्फ़िगर करें (सैंपल दर, चैनल संख्या, और Voice Clarity जैसे एन्हांसमेंट बंद करें)।</translation>
     </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>एक समय में एक ही लाइव रिकॉर्डिंग — दूसरी जोड़ने के लिए मौजूदा को बंद करें (उसका ×)।</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>कोई इनपुट डिवाइस उपलब्ध नहीं। एक इनपुट डिवाइस जोड़ें — वह इनपुट ड्रॉपडाउन में अपने आप दिखाई देगा।</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>लाइव रिकॉर्डिंग जोड़ें। उसका Vantrel चुनें, फिर Record पर क्लिक करें।</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -416,6 +416,18 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS でこのデバイスを開けなかったため、&quot;{wasapi_name}&quot; を介して WASAPI 共有モードで取り込んでいます。音声は Windows オーディオエンジンを迂回せずに通過します — 正しく動作させるには、デバイスを手動で設定してください（サンプルレート、チャンネル数、Voice Clarity などの拡張機能の無効化）。</translation>
     </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>ライブ録音は一度に 1 つだけです — 追加するには現在の録音を閉じてください（その ×）。</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>使用できる入力デバイスがありません。入力デバイスを接続してください — 入力ドロップダウンに自動的に表示されます。</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>ライブ録音を追加します。Vantrel を選び、「録音」をクリックしてください。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

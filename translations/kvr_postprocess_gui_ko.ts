@@ -416,6 +416,18 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS가 이 장치를 열 수 없어 &quot;{wasapi_name}&quot;을(를) 통해 WASAPI 공유 모드로 캡처하고 있습니다. 이제 오디오가 Windows 오디오 엔진을 우회하지 않고 거쳐 갑니다 — 올바르게 동작하려면 장치를 직접 설정해야 합니다(샘플 레이트, 채널 수, Voice Clarity 같은 향상 기능 끄기).</translation>
     </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>실시간 녹음은 한 번에 하나만 가능합니다 — 다른 녹음을 추가하려면 현재 녹음을 닫으세요(해당 ×).</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>사용할 수 있는 입력 장치가 없습니다. 입력 장치를 연결하세요 — 입력 드롭다운에 자동으로 나타납니다.</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>실시간 녹음을 추가합니다. Vantrel을 선택한 다음 녹음을 클릭하세요.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -416,6 +416,18 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS 无法打开此设备，因此正通过 WASAPI 共享模式经由 &quot;{wasapi_name}&quot; 采集。音频现在会经过 Windows 音频引擎而不是绕过它 — 您必须手动配置该设备（采样率、通道数，并禁用 Voice Clarity 等增强功能）才能正常工作。</translation>
     </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>一次只能有一个实时录音 — 关闭当前录音（点其 ×）后再添加。</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>没有可用的输入设备。请连接输入设备 — 它会自动出现在“输入”下拉列表中。</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>添加实时录音。选择其 Vantrel，然后点击“录音”。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -416,6 +416,18 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS 無法開啟此裝置，因此正透過 WASAPI 共用模式經由 &quot;{wasapi_name}&quot; 擷取。音訊現在會經過 Windows 音訊引擎而非略過它 — 您必須手動設定該裝置（取樣率、聲道數，並停用 Voice Clarity 等增強功能）才能正常運作。</translation>
     </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>一次只能有一個即時錄音 — 關閉目前的錄音（點其 ×）後再新增。</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>沒有可用的輸入裝置。請連接輸入裝置 — 它會自動出現在「輸入」下拉選單中。</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>新增即時錄音。選擇其 Vantrel，然後點擊「錄音」。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
