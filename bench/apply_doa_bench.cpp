@@ -110,10 +110,11 @@ void write_pellavine_recording(const fs::path& dir) {
 int run_pass(const std::string& which, const fs::path& dir) {
     const Clock::time_point t0 = Clock::now();
     std::mutex mutex;
-    std::map<std::string, double> marks;  // first time each marker was seen
+    std::map<std::string, double> first, last;  // when each marker was first and last seen
     const auto mark = [&](const std::string& what) {
         std::lock_guard lock(mutex);
-        marks.emplace(what, seconds_since(t0));
+        first.emplace(what, seconds_since(t0));
+        last[what] = seconds_since(t0);
     };
     kvr::set_diagnostic_sink([&](std::string_view line) {
         if (line.starts_with("[doa-score]")) mark("score");
@@ -139,9 +140,14 @@ int run_pass(const std::string& which, const fs::path& dir) {
                     s.score ? "made" : "none");
     }
     const double total = seconds_since(t0);
-    const auto at = [&](const char* key) { return marks.count(key) ? marks[key] : -1.0; };
-    std::printf("    analyze starts %.2f s, render starts %.2f s, score line %.2f s, soundtrack line %.2f s\n",
-                at("analyze"), at("render"), at("score"), at("soundtrack"));
+    if (which == "pellavine") {
+        std::printf("    read %.2f s, estimator %.2f s, values and score %.2f s\n", first["analyze"],
+                    last["analyze"] - first["analyze"], total - last["analyze"]);
+    } else {
+        std::printf("    read and sweeps %.2f s, values and score %.2f s, soundtrack %.2f s, videos %.2f s\n",
+                    last["analyze"], last["score"] - last["analyze"], last["soundtrack"] - last["score"],
+                    total - last["soundtrack"]);
+    }
     std::printf("    whole pass %.2f s = %.1fx real time\n", total, audio_s / total);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "doa/doa_engine_test_support.h"
 #include "doa/takes/doa_take.h"
 #include "scene.h"
 
@@ -22,25 +23,8 @@ constexpr double FS = 48000.0;
 // Label lines for the syllable runs of `active` (runs less than 0.2 s apart joined), shifted by `offset_s`.
 void label_lines(std::ostringstream& out, const std::vector<std::uint8_t>& active, double offset_s, double az_deg) {
     const double a = az_deg * M_PI / 180.0;
-    const std::size_t bridge = static_cast<std::size_t>(0.2 * FS);
-    std::vector<std::pair<std::size_t, std::size_t>> runs;
-    for (std::size_t i = 0; i < active.size();) {
-        if (!active[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < active.size() && active[j]) ++j;
-        if (!runs.empty() && i - runs.back().second < bridge) {
-            runs.back().second = j;
-        } else {
-            runs.emplace_back(i, j);
-        }
-        i = j;
-    }
-    for (const auto& [from, to] : runs) {
-        out << offset_s + from / FS << "\t" << offset_s + to / FS << "\t(" << std::sin(a) << ", 0, " << std::cos(a)
-            << ")\n";
+    for (const auto& [from, to] : doa_test::spans_of(active, offset_s, 0.2)) {
+        out << from << "\t" << to << "\t(" << std::sin(a) << ", 0, " << std::cos(a) << ")\n";
     }
 }
 
