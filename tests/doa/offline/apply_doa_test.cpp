@@ -477,5 +477,32 @@ TEST(ApplyDoa, TheTrimIsFoldedIntoTheValuesOnce) {
     EXPECT_EQ(fields[5], "0.80000");
 }
 
+TEST(ApplyDoa, AFailing1DSweepIsLoggedAndLeftOutAFailing2DSweepFailsThePass) {
+    test::TempDir dir;
+    write_take_folder(dir, {.labels = false});
+    const auto failing_on = [](const std::string& grid) -> TrackTimelineFn {
+        return [grid](const dsp::AudioView& audio, const de::SweepOptions& options) {
+            if (options.spec->search_grid() == grid) throw std::runtime_error("no " + grid + " today");
+            return scripted_sweep()(audio, options);
+        };
+    };
+    Spy spy;
+    test::DiagnosticLines diagnostics;
+    const ApplyDoaSummary s = _apply_doa(dir / "take.wav", camera_options(), spy.seams(failing_on("ring")));
+    EXPECT_EQ(s.az_error, "runtime_error: no ring today");
+    EXPECT_THAT(diagnostics.starting("[doa-post] 1D search skipped: "),
+                ElementsAre("[doa-post] 1D search skipped: runtime_error: no ring today"));
+    EXPECT_FALSE(s.az_values_out || s.az_video_out);
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{"take.avi", "take.doatake.json", "take.wav", "take_doa.avi",
+                                                       "take_doa.txt"}));
+    EXPECT_EQ(s.updates, 1312);
+
+    test::TempDir other;
+    write_take_folder(other, {.labels = false});
+    EXPECT_EQ(test::error_of([&] { _apply_doa(other / "take.wav", camera_options(), spy.seams(failing_on("halfsphere"))); }),
+              "no halfsphere today");
+    EXPECT_EQ(other.listing(), (std::vector<std::string>{"take.avi", "take.doatake.json", "take.wav"}));
+}
+
 }  // namespace
 }  // namespace kvr::doa_postprocess
