@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 
 #include "doa/doa_engine_test_support.h"
@@ -70,6 +71,13 @@ const OstrelTake& ostrel_take() {
         return t;
     }();
     return take;
+}
+
+std::vector<std::string> lines_of(const fs::path& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 void write_float_wav(const fs::path& path, const std::vector<float>& samples, int channels, int sr) {

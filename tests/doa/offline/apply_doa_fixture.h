@@ -40,6 +40,9 @@ std::filesystem::path write_take_folder(const test::TempDir& dir, const TakeFold
 // `el_down` (positive down) with quiet independent noise, `seconds` long, frames x 4.
 std::vector<float> pellavine_recording(double az, double el_down, double seconds);
 
+// The lines of a text file, without their line ends.
+std::vector<std::string> lines_of(const std::filesystem::path& path);
+
 // Writes a float WAV of `channels` channels at `sr`.
 void write_float_wav(const std::filesystem::path& path, const std::vector<float>& samples, int channels, int sr = 48000);
 

@@ -34,6 +34,7 @@ namespace de = doa_engine;
 using apply_doa_test::write_take_folder;
 using testing::ElementsAre;
 using Json = nlohmann::ordered_json;
+using apply_doa_test::lines_of;
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
 ApplyDoaOptions camera_options() {
@@ -42,13 +43,6 @@ ApplyDoaOptions camera_options() {
     o.dist = cv::Vec4d(0, 0, 0, 0);
     o.calib_size = {apply_doa_test::FRAME_W, apply_doa_test::FRAME_H};
     return o;
-}
-
-std::vector<std::string> lines_of(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The "# key<pad> : value" lines of a values file's settings block, in order.

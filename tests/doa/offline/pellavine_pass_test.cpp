@@ -32,13 +32,7 @@ using doa_estimator::PellavineReading;
 using testing::ElementsAre;
 using text_forms::format_fixed;
 using Json = nlohmann::ordered_json;
-
-std::vector<std::string> lines_of(const fs::path& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using apply_doa_test::lines_of;
 
 std::vector<std::vector<std::string>> rows_of(const fs::path& values) {
     std::vector<std::vector<std::string>> rows;
