@@ -18,6 +18,7 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "recording_files.h"
+#include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/processor_pane.h"
@@ -213,6 +214,21 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     // Renders of the take's other sections are abandoned; the new section's and the other card's go on.
     EXPECT_EQ(tracks()._in_flight, (std::set<RenderCacheKey>{RenderCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
                                                              RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));
+}
+
+TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutSections) {
+    const std::string take = dir_.file("clip.wav");
+    test::write_wav(take, 1, 8000, 8000);
+    std::ofstream(dir_.file("clip_labels.txt"), std::ios::binary) << "0\t1\tA\xff\n";
+    test::DiagnosticLines lines;
+    drop({take});
+    settle();
+    EXPECT_FALSE(files()._files.at(take)->sections);
+    EXPECT_FALSE(files()._file_widget_for(take)->_section_combo->isVisibleTo(files()._file_widget_for(take)));
+    EXPECT_EQ(lines.starting("[sections]"),
+              (std::vector<std::string>{"[sections] parse failed for " + take +
+                                        ": LabelDecodeError: 'utf-8' codec can't decode byte 0xff in position 5"}));
+    EXPECT_EQ(messages_.back(), "Loaded clip.wav.");
 }
 
 TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
