@@ -465,6 +465,38 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Device rescan failed: {error}</source>
         <translation>Échec de la nouvelle détection des périphériques : {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>Impossible de lister les périphériques d&apos;entrée audio : {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>Impossible de lister les périphériques audio : {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — fréquence d&apos;échantillonnage non prise en charge</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>Aucun périphérique d&apos;entrée</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name} détecté ; aucun port CDC Kelvarinth trouvé pour le passage en mode brut.</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>Passage de {product_name} en mode brut sur {com_port}…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>« {cmd} » envoyé — en attente de la nouvelle énumération de {product_name}…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS n&apos;a pas pu ouvrir ce périphérique ; il est donc capturé en mode partagé WASAPI via &quot;{wasapi_name}&quot;. L&apos;audio passe maintenant par le moteur audio de Windows au lieu de le contourner — vous devez configurer le périphérique manuellement (fréquence d&apos;échantillonnage, nombre de canaux, et désactiver les améliorations telles que Voice Clarity) pour un fonctionnement correct.</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>
@@ -1368,6 +1400,81 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt est introuvable. Veuillez réinstaller l&apos;application ou contacter {email}.</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Générer un étalonnage Generalized Beamformer</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>p. ex. Mon appareil</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Parcourir…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>Prise 3QUEST :</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>Capsules :</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>Enregistrer sous :</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Générer</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>Choisissez une prise 3QUEST standard de l’appareil (son dossier contient les fichiers _dut, _reference et _labels) et cochez les capsules à utiliser. L’antenne, la capsule omnidirectionnelle, la direction du locuteur et la courbe tonale sont mesurées à partir de la prise. Cela prend une minute ou deux.</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>Dossier de la prise 3QUEST</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>appareil (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>référence (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>étiquettes (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>Ce n’est pas une prise 3QUEST : il manque {missing}.</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut} : {n} canaux</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>Enregistrer l’étalonnage sous</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Étalonnages Generalized Beamformer (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>Cochez {counts} capsules.</translation>
     </message>
 </context>
 </TS>

@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>डिवाइस पुनः स्कैन विफल: {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>ऑडियो इनपुट डिवाइस सूचीबद्ध नहीं किए जा सके: {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>ऑडियो डिवाइस सूचीबद्ध नहीं किए जा सके: {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — असमर्थित सैंपल दर</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>कोई इनपुट डिवाइस नहीं</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name} मिला; raw मोड में बदलने के लिए कोई Kelvarinth CDC पोर्ट नहीं मिला।</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>{com_port} पर {product_name} को raw मोड में बदला जा रहा है…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>&apos;{cmd}&apos; भेजा गया — {product_name} के फिर से सूचीबद्ध होने की प्रतीक्षा…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS यह डिवाइस नहीं खोल सका, इसलिए इसे &quot;{wasapi_name}&quot; के ज़रिए WASAPI shared मोड में कैप्चर किया जा रहा है। ऑडियो अब Windows ऑडियो इंजन को बायपास करने के बजाय उससे होकर जाता है — सही काम के लिए डिवाइस को स्वयं कॉन्फ़िगर करें (सैंपल दर, चैनल संख्या, और Voice Clarity जैसे एन्हांसमेंट बंद करें)।</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>
@@ -1339,6 +1371,81 @@ or click Load Recording</source>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें या {email} से संपर्क करें।</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer कैलिब्रेशन बनाएँ</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>जैसे: मेरा डिवाइस</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>ब्राउज़ करें…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>नाम:</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST टेक:</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>कैप्सूल:</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>इस रूप में सहेजें:</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>बनाएँ</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>डिवाइस का एक मानक 3QUEST टेक चुनें (उसके फ़ोल्डर में _dut, _reference और _labels फ़ाइलें होती हैं) और उपयोग के लिए कैप्सूल पर टिक करें। ऐरे, ओम्नी, वक्ता की दिशा और टोनल कर्व टेक से मापे जाते हैं। इसमें एक-दो मिनट लगते हैं।</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST टेक फ़ोल्डर</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>डिवाइस (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>रेफ़रेंस (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>लेबल (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>यह 3QUEST टेक नहीं है: {missing} मौजूद नहीं।</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}: {n} चैनल</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>कैलिब्रेशन इस रूप में सहेजें</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer कैलिब्रेशन (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>{counts} कैप्सूल पर टिक करें।</translation>
     </message>
 </context>
 </TS>

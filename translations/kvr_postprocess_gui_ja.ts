@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>デバイスの再スキャンに失敗しました: {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>オーディオ入力デバイスを一覧できません: {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>オーディオデバイスを一覧できません: {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — 非対応のサンプルレート</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>入力デバイスなし</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name} を検出しましたが、RAW モードへの切り替えに使う Kelvarinth CDC ポートが見つかりません。</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>{com_port} で {product_name} を RAW モードに切り替えています…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>&apos;{cmd}&apos; を送信しました — {product_name} の再列挙を待っています…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS でこのデバイスを開けなかったため、&quot;{wasapi_name}&quot; を介して WASAPI 共有モードで取り込んでいます。音声は Windows オーディオエンジンを迂回せずに通過します — 正しく動作させるには、デバイスを手動で設定してください（サンプルレート、チャンネル数、Voice Clarity などの拡張機能の無効化）。</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>
@@ -1299,6 +1331,81 @@ or click Load Recording</source>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt が見つかりません。アプリケーションを再インストールするか、{email} までお問い合わせください。</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer キャリブレーションを生成</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>例：マイデバイス</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>参照…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名前：</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST テイク：</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>カプセル：</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>保存先：</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>デバイスの標準 3QUEST テイクを選び（そのフォルダーには _dut、_reference、_labels の各ファイルがあります）、使用するカプセルにチェックを入れてください。アレイ、無指向性カプセル、話者の方向、音色カーブはテイクから測定されます。1～2 分かかります。</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST テイクのフォルダー</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>デバイス (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>リファレンス (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>ラベル (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>3QUEST テイクではありません：{missing} がありません。</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}：{n} チャンネル</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>キャリブレーションの保存先</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer キャリブレーション (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>カプセルを {counts} 個チェックしてください。</translation>
     </message>
 </context>
 </TS>

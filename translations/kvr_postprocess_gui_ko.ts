@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>장치 재검색 실패: {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>오디오 입력 장치 목록을 가져올 수 없습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>오디오 장치 목록을 가져올 수 없습니다: {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — 지원되지 않는 샘플 레이트</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>입력 장치 없음</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name}이(가) 감지되었지만 raw 모드 전환에 사용할 Kelvarinth CDC 포트를 찾을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>{com_port}에서 {product_name}을(를) raw 모드로 전환하는 중…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>&apos;{cmd}&apos;을(를) 보냈습니다 — {product_name}의 재열거를 기다리는 중…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS가 이 장치를 열 수 없어 &quot;{wasapi_name}&quot;을(를) 통해 WASAPI 공유 모드로 캡처하고 있습니다. 이제 오디오가 Windows 오디오 엔진을 우회하지 않고 거쳐 갑니다 — 올바르게 동작하려면 장치를 직접 설정해야 합니다(샘플 레이트, 채널 수, Voice Clarity 같은 향상 기능 끄기).</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>
@@ -1306,6 +1338,81 @@ or click Load Recording</source>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt를 찾을 수 없습니다. 애플리케이션을 다시 설치하거나 {email}로 문의하세요.</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer 보정 생성</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>예: 내 장치</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>찾아보기…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>이름:</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST 녹음:</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>캡슐:</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>저장 위치:</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>생성</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>장치의 표준 3QUEST 녹음을 고르고(폴더에 _dut, _reference, _labels 파일이 있습니다) 사용할 캡슐에 체크하세요. 어레이, 무지향성 캡슐, 화자의 방향, 음색 곡선은 녹음에서 측정됩니다. 1~2분 정도 걸립니다.</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST 녹음 폴더</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>장치 (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>레퍼런스 (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>레이블 (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>3QUEST 녹음이 아닙니다: {missing} 없음.</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}: {n}개 채널</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>보정 저장 위치</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 보정 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>캡슐을 {counts}개 선택하세요.</translation>
     </message>
 </context>
 </TS>

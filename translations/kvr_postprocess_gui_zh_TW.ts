@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>重新掃描裝置失敗：{error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>無法列出音訊輸入裝置：{error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>無法列出音訊裝置：{error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — 不支援的取樣率</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>無輸入裝置</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>偵測到 {product_name}；找不到用於切換至原始模式的 Kelvarinth CDC 連接埠。</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>正在透過 {com_port} 將 {product_name} 切換至原始模式…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>已傳送「{cmd}」— 正在等待 {product_name} 重新列舉…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS 無法開啟此裝置，因此正透過 WASAPI 共用模式經由 &quot;{wasapi_name}&quot; 擷取。音訊現在會經過 Windows 音訊引擎而非略過它 — 您必須手動設定該裝置（取樣率、聲道數，並停用 Voice Clarity 等增強功能）才能正常運作。</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>
@@ -1242,6 +1274,81 @@ or click Load Recording</source>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>找不到 THIRD_PARTY_LICENSES.txt。請重新安裝應用程式或聯絡 {email}。</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>產生 Generalized Beamformer 校準</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>例如：我的裝置</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>瀏覽…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名稱：</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST 錄音：</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>麥克風單元：</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>另存為：</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>產生</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>選擇裝置的一段標準 3QUEST 錄音（其資料夾包含 _dut、_reference 和 _labels 檔案），並勾選要使用的麥克風單元。陣列、全向單元、說話者方向和音色曲線均從該錄音中量測。這需要一兩分鐘。</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST 錄音資料夾</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>裝置錄音 (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>參考 (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>標籤 (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>不是 3QUEST 錄音：缺少 {missing}。</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}：{n} 個聲道</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>將校準另存為</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 校準 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>請勾選 {counts} 個麥克風單元。</translation>
     </message>
 </context>
 </TS>
