@@ -25,6 +25,8 @@ struct LiveRecordingLinks {
     std::function<bool()> input_device_selected;
 };
 
+class FileWidget;
+
 class LiveRecording {
 public:
     explicit LiveRecording(MainWindowContext& context);
@@ -48,6 +50,18 @@ public:
     virtual void _toggle_play_pause();
     // Shows the live-monitor controls that apply to the cards.
     virtual void _apply_monitor_visibility();
+
+    // What the file registry calls (nothing yet: they come with the live slot and its echo reference).
+    // Shows, hides or redraws a card's Echo Reference track (`card` null: only the AEC output's visibility).
+    virtual void _refresh_echo_ref_pane(FileWidget* card);
+    virtual void _on_echo_ref_load_clicked(const std::string& file_path);
+    virtual void _populate_aec_sample_menu(const std::string& file_path);
+    virtual void _on_echo_ref_clear_clicked(const std::string& file_path);
+    virtual void _on_echo_ref_pane_clicked(const std::string& file_path, double seconds);
+    virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds);
+    virtual void _stop_echo_ref_playback(const std::string& file_path);
+    virtual void _update_monitor_btn_enabled_states();
+    virtual void _resume_mic_monitor_after_recording();
 
     std::optional<std::string> _recording_path;  // registry key of the live slot that records
     std::optional<double> _lock_time;            // seconds of the play-from-here lock line

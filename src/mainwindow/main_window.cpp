@@ -111,6 +111,8 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     plugin_loading_ = make_part(parts.plugin_loading, context_);
     benchmark_data_ = make_part(parts.benchmark_data, context_);
     _build_ui();
+    loaded_files_->attach_window(*this);
+    tracks_->attach_window(*this);
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
     device_selection_->_populate_input_devices();
@@ -312,7 +314,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         _input_broker->close();
     } catch (...) {
     }
-    loaded_files_->cancel_all();
+    loaded_files_->cancel_and_join_loaders();
     QMainWindow::closeEvent(event);
 }
 
