@@ -428,6 +428,30 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
         <translation>Ajouter un enregistrement en direct. Choisissez son Vantrel, puis cliquez sur Enregistrer.</translation>
     </message>
+    <message>
+        <source>Load recording(s)</source>
+        <translation>Charger un ou plusieurs enregistrements</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>Fichiers audio (*.wav *.flac);;Fichiers WAV (*.wav);;Fichiers FLAC (*.flac);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>Chargement de {basename}… {pct:.0f} %</translation>
+    </message>
+    <message>
+        <source>Loaded {basename}.</source>
+        <translation>{basename} chargé.</translation>
+    </message>
+    <message>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>Erreur d&apos;enregistrement ({name}) : {msg}</translation>
+    </message>
+    <message>
+        <source>Load error ({name}): {msg}</source>
+        <translation>Erreur de chargement ({name}) : {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -428,6 +428,30 @@ or click Load Recording</source>
         <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
         <translation>लाइव रिकॉर्डिंग जोड़ें। उसका Vantrel चुनें, फिर Record पर क्लिक करें।</translation>
     </message>
+    <message>
+        <source>Load recording(s)</source>
+        <translation>रिकॉर्डिंग लोड करें</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>ऑडियो फ़ाइलें (*.wav *.flac);;WAV फ़ाइलें (*.wav);;FLAC फ़ाइलें (*.flac);;सभी फ़ाइलें (*)</translation>
+    </message>
+    <message>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>{basename} लोड हो रहा है… {pct:.0f}%</translation>
+    </message>
+    <message>
+        <source>Loaded {basename}.</source>
+        <translation>{basename} लोड हो गया।</translation>
+    </message>
+    <message>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>रिकॉर्डिंग त्रुटि ({name}): {msg}</translation>
+    </message>
+    <message>
+        <source>Load error ({name}): {msg}</source>
+        <translation>लोड त्रुटि ({name}): {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

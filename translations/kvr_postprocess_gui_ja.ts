@@ -428,6 +428,30 @@ or click Load Recording</source>
         <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
         <translation>ライブ録音を追加します。Vantrel を選び、「録音」をクリックしてください。</translation>
     </message>
+    <message>
+        <source>Load recording(s)</source>
+        <translation>録音を読み込む</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>オーディオファイル (*.wav *.flac);;WAV ファイル (*.wav);;FLAC ファイル (*.flac);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>{basename} を読み込み中… {pct:.0f}%</translation>
+    </message>
+    <message>
+        <source>Loaded {basename}.</source>
+        <translation>{basename} を読み込みました。</translation>
+    </message>
+    <message>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>録音エラー ({name}): {msg}</translation>
+    </message>
+    <message>
+        <source>Load error ({name}): {msg}</source>
+        <translation>読み込みエラー ({name}): {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

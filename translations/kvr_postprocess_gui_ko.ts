@@ -428,6 +428,30 @@ or click Load Recording</source>
         <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
         <translation>실시간 녹음을 추가합니다. Vantrel을 선택한 다음 녹음을 클릭하세요.</translation>
     </message>
+    <message>
+        <source>Load recording(s)</source>
+        <translation>녹음 불러오기</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>오디오 파일 (*.wav *.flac);;WAV 파일 (*.wav);;FLAC 파일 (*.flac);;모든 파일 (*)</translation>
+    </message>
+    <message>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>{basename} 불러오는 중… {pct:.0f}%</translation>
+    </message>
+    <message>
+        <source>Loaded {basename}.</source>
+        <translation>{basename}을(를) 불러왔습니다.</translation>
+    </message>
+    <message>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>녹음 오류 ({name}): {msg}</translation>
+    </message>
+    <message>
+        <source>Load error ({name}): {msg}</source>
+        <translation>불러오기 오류 ({name}): {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

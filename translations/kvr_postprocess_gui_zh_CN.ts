@@ -428,6 +428,30 @@ or click Load Recording</source>
         <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
         <translation>添加实时录音。选择其 Vantrel，然后点击“录音”。</translation>
     </message>
+    <message>
+        <source>Load recording(s)</source>
+        <translation>加载录音</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>音频文件 (*.wav *.flac);;WAV 文件 (*.wav);;FLAC 文件 (*.flac);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>正在加载 {basename}… {pct:.0f}%</translation>
+    </message>
+    <message>
+        <source>Loaded {basename}.</source>
+        <translation>已加载 {basename}。</translation>
+    </message>
+    <message>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>录音错误（{name}）：{msg}</translation>
+    </message>
+    <message>
+        <source>Load error ({name}): {msg}</source>
+        <translation>加载错误（{name}）：{msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

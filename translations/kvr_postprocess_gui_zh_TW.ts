@@ -428,6 +428,30 @@ or click Load Recording</source>
         <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
         <translation>新增即時錄音。選擇其 Vantrel，然後點擊「錄音」。</translation>
     </message>
+    <message>
+        <source>Load recording(s)</source>
+        <translation>載入錄音</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>音訊檔案 (*.wav *.flac);;WAV 檔案 (*.wav);;FLAC 檔案 (*.flac);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>正在載入 {basename}… {pct:.0f}%</translation>
+    </message>
+    <message>
+        <source>Loaded {basename}.</source>
+        <translation>已載入 {basename}。</translation>
+    </message>
+    <message>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>錄音錯誤（{name}）：{msg}</translation>
+    </message>
+    <message>
+        <source>Load error ({name}): {msg}</source>
+        <translation>載入錯誤（{name}）：{msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

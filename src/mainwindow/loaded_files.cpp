@@ -23,7 +23,6 @@ namespace kvr::gui {
 
 namespace {
 
-QString tr_main(const char* text) { return QCoreApplication::translate("MainWindow", text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
@@ -59,8 +58,9 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
 }
 
 void LoadedFiles::_on_load_clicked() {
-    const QString caption = tr_main("Load recording(s)");
-    const QString filter = tr_main("Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
+    const QString caption = QCoreApplication::translate("MainWindow", "Load recording(s)");
+    const QString filter = QCoreApplication::translate(
+        "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
     const QStringList chosen = get_open_file_names
                                    ? get_open_file_names(window_, caption, QString(), filter)
                                    : QFileDialog::getOpenFileNames(window_, caption, QString(), filter);
@@ -85,7 +85,7 @@ bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const
         lf = LoadedFile::make(path, _basename_for_key(path, key), header.sample_rate, header.channels,
                               std::move(buffer), key);
     } catch (const std::exception& e) {
-        _show_status(tr_main("Failed to open {filename}: {error}")
+        _show_status(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}")
                          .replace(QStringLiteral("{filename}"), qstr(std::filesystem::path(path).filename().string()))
                          .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
         return false;
