@@ -1,19 +1,29 @@
 #pragma once
 // The main window's part for live recording: the live slot's take, the play-from-here lock line, live
 // monitoring and the playhead tick. GUI thread only.
-// Not built yet: its operations are declared with their final signatures and do nothing until the live
-// recording issue lands. Tests derive from it to spy on it.
+// Not built yet: apart from the Live Recording button's state, its operations are declared with their final
+// signatures and do nothing until the live recording issue lands. Tests derive from it to spy on it.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "mainwindow/main_window_context.h"
 
+class QPushButton;
+
 namespace kvr::audio {
 class LiveMicMonitor;
 }
 
 namespace kvr::gui {
+
+// What the part needs of the window: the toolbar's Live Recording button (null before the toolbar exists) and
+// whether a capture device is selected.
+struct LiveRecordingLinks {
+    std::function<QPushButton*()> add_recorder_btn;
+    std::function<bool()> input_device_selected;
+};
 
 class FileWidget;
 
@@ -24,10 +34,16 @@ public:
     LiveRecording(const LiveRecording&) = delete;
     LiveRecording& operator=(const LiveRecording&) = delete;
 
+    // Called by the window once its device part exists, before the first button refresh.
+    void attach_window(LiveRecordingLinks links) { links_ = std::move(links); }
+
     // The slot of the 33 ms playhead timer.
     virtual void _tick_playhead();
-    // Enables the Live Recording button and sets its status tip.
+    // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
+    // sets its status tip to the matching explanation.
     virtual void _update_add_recorder_btn_state();
+    // Whether a live slot exists (none can before the live recording issue lands).
+    virtual bool _has_active_recorder() const;
     // The Live Recording button's slot.
     virtual void _on_add_recorder_clicked();
     // Space: plays or pauses.
@@ -54,6 +70,7 @@ public:
 
 protected:
     MainWindowContext& context_;
+    LiveRecordingLinks links_;
 };
 
 }  // namespace kvr::gui

@@ -23,7 +23,6 @@ namespace kvr::gui {
 
 namespace {
 
-QString tr_main(const char* text) { return QCoreApplication::translate("MainWindow", text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
@@ -59,8 +58,9 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
 }
 
 void LoadedFiles::_on_load_clicked() {
-    const QString caption = tr_main("Load recording(s)");
-    const QString filter = tr_main("Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
+    const QString caption = QCoreApplication::translate("MainWindow", "Load recording(s)");
+    const QString filter = QCoreApplication::translate(
+        "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
     const QStringList chosen = get_open_file_names
                                    ? get_open_file_names(window_, caption, QString(), filter)
                                    : QFileDialog::getOpenFileNames(window_, caption, QString(), filter);
@@ -85,7 +85,7 @@ bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const
         lf = LoadedFile::make(path, _basename_for_key(path, key), header.sample_rate, header.channels,
                               std::move(buffer), key);
     } catch (const std::exception& e) {
-        _show_status(tr_main("Failed to open {filename}: {error}")
+        _show_status(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}")
                          .replace(QStringLiteral("{filename}"), qstr(std::filesystem::path(path).filename().string()))
                          .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
         return false;
@@ -139,44 +139,46 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
 
 void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
     if (!window_) return;
-    MainWindow* w = window_;
-    Tracks* tracks = &w->tracks();
-    CompanionWindows* companions = &w->companion_windows();
-    LiveRecording* live = &w->live_recording();
+    Tracks* tracks = &window_->tracks();
+    CompanionWindows* companions = &window_->companion_windows();
+    LiveRecording* live = &window_->live_recording();
+    // The card's signals come from the user: a failing handler goes to the crash report, never into Qt.
+    const auto on = [this, card](auto* sender, auto signal, auto slot) {
+        QObject::connect(sender, signal, card, [context = &context_, slot](auto&&... args) {
+            try {
+                slot(args...);
+            } catch (...) {
+                if (context->report_unhandled) context->report_unhandled(std::current_exception());
+            }
+        });
+    };
     const auto key_of = [card] { return utf8(card->file_path); };
-    QObject::connect(card, &FileWidget::hardware_changed, card,
-                     [tracks](const QString& key, const QString&) { tracks->_on_file_hw_changed(utf8(key)); });
-    QObject::connect(card, &FileWidget::remove_requested, card,
-                     [this](const QString& key) { _on_file_remove_requested(utf8(key)); });
-    QObject::connect(card, &FileWidget::add_processor_clicked, card,
-                     [tracks](const QString& key) { tracks->_on_add_processor_clicked(utf8(key)); });
-    QObject::connect(card, &FileWidget::section_changed, card,
-                     [this](const QString& key, int idx) { _on_file_section_changed(utf8(key), idx); });
+    on(card, &FileWidget::hardware_changed,
+       [tracks](const QString& key, const QString&) { tracks->_on_file_hw_changed(utf8(key)); });
+    on(card, &FileWidget::remove_requested, [this](const QString& key) { _on_file_remove_requested(utf8(key)); });
+    on(card, &FileWidget::add_processor_clicked,
+       [tracks](const QString& key) { tracks->_on_add_processor_clicked(utf8(key)); });
+    on(card, &FileWidget::section_changed,
+       [this](const QString& key, int idx) { _on_file_section_changed(utf8(key), idx); });
     if (is_recorder)
-        QObject::connect(card, &FileWidget::doa_clicked, card,
-                         [companions](const QString& key) { companions->_on_doa_clicked(utf8(key)); });
-    QObject::connect(card, &FileWidget::ambisonics_clicked, card,
-                     [companions](const QString& key) { companions->_on_ambisonics_clicked(utf8(key)); });
-    QObject::connect(card, &FileWidget::transcription_clicked, card,
-                     [companions](const QString& key) { companions->_on_transcription_clicked(utf8(key)); });
+        on(card, &FileWidget::doa_clicked, [companions](const QString& key) { companions->_on_doa_clicked(utf8(key)); });
+    on(card, &FileWidget::ambisonics_clicked,
+       [companions](const QString& key) { companions->_on_ambisonics_clicked(utf8(key)); });
+    on(card, &FileWidget::transcription_clicked,
+       [companions](const QString& key) { companions->_on_transcription_clicked(utf8(key)); });
     if (!is_recorder) {
-        QObject::connect(card, &FileWidget::duplicate_requested, card,
-                         [this](const QString& key) { _on_duplicate_recording(utf8(key)); });
-        QObject::connect(card, &FileWidget::swap_requested, card,
-                         [this](const QString& key) { _on_swap_recording(utf8(key)); });
+        on(card, &FileWidget::duplicate_requested, [this](const QString& key) { _on_duplicate_recording(utf8(key)); });
+        on(card, &FileWidget::swap_requested, [this](const QString& key) { _on_swap_recording(utf8(key)); });
     }
     views::EchoReferencePane* echo = card->echo_ref_pane;
-    QObject::connect(echo, &views::EchoReferencePane::load_requested, card,
-                     [live, key_of] { live->_on_echo_ref_load_clicked(key_of()); });
-    QObject::connect(echo->sample_menu, &QMenu::aboutToShow, card,
-                     [live, key_of] { live->_populate_aec_sample_menu(key_of()); });
-    QObject::connect(echo, &views::EchoReferencePane::clear_requested, card,
-                     [live, key_of] { live->_on_echo_ref_clear_clicked(key_of()); });
-    QObject::connect(echo, &views::PlotPane::clicked_at_time, card,
-                     [live, key_of](int, double t) { live->_on_echo_ref_pane_clicked(key_of(), t); });
-    QObject::connect(echo, &views::PlotPane::double_clicked_at_time, card,
-                     [live](int proc_id, double t) { live->_on_proc_double_clicked(std::to_string(proc_id), t); });
-    QObject::connect(echo, &views::PlotPane::right_clicked, card, [live] { live->_toggle_play_pause(); });
+    on(echo, &views::EchoReferencePane::load_requested, [live, key_of] { live->_on_echo_ref_load_clicked(key_of()); });
+    on(echo->sample_menu, &QMenu::aboutToShow, [live, key_of] { live->_populate_aec_sample_menu(key_of()); });
+    on(echo, &views::EchoReferencePane::clear_requested, [live, key_of] { live->_on_echo_ref_clear_clicked(key_of()); });
+    on(echo, &views::PlotPane::clicked_at_time,
+       [live, key_of](int, double t) { live->_on_echo_ref_pane_clicked(key_of(), t); });
+    on(echo, &views::PlotPane::double_clicked_at_time,
+       [live](int proc_id, double t) { live->_on_proc_double_clicked(std::to_string(proc_id), t); });
+    on(echo, &views::PlotPane::right_clicked, [live] { live->_toggle_play_pause(); });
 }
 
 void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {

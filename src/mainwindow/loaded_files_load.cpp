@@ -21,7 +21,6 @@ namespace kvr::gui {
 
 namespace {
 
-QString tr_main(const char* text) { return QCoreApplication::translate("MainWindow", text); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string proc_key(const views::ProcessorPane* pane) { return std::to_string(pane->proc_id); }
 
@@ -62,10 +61,11 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
         _last_proc_redraw[proc_id] = now;
     }
     if (live) return;
-    const double pct = 100.0 * static_cast<double>(lf.valid_frames()) / static_cast<double>(std::max<std::int64_t>(lf.frames(), 1));
+    const double pct =
+        100.0 * static_cast<double>(lf.valid_frames()) / static_cast<double>(std::max<std::int64_t>(lf.frames(), 1));
     char pct_text[32];
     std::snprintf(pct_text, sizeof pct_text, "%.0f", pct);
-    _show_status(tr_main("Loading {basename}… {pct:.0f}%")
+    _show_status(QCoreApplication::translate("MainWindow", "Loading {basename}… {pct:.0f}%")
                      .replace(QStringLiteral("{basename}"), qstr(lf.basename))
                      .replace(QStringLiteral("{pct:.0f}"), QString::fromLatin1(pct_text)));
 }
@@ -148,7 +148,8 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
         }
     }
     window_->live_recording()._refresh_echo_ref_pane(card);
-    _show_status(tr_main("Loaded {basename}.").replace(QStringLiteral("{basename}"), qstr(lf.basename)));
+    _show_status(QCoreApplication::translate("MainWindow", "Loaded {basename}.")
+                     .replace(QStringLiteral("{basename}"), qstr(lf.basename)));
 }
 
 void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name,
@@ -167,7 +168,7 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     live._update_monitor_btn_enabled_states();
     live._resume_mic_monitor_after_recording();
     diagnostic("[recorder] " + name + ": recording error: " + msg);
-    _show_status(tr_main("Recording error ({name}): {msg}")
+    _show_status(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}")
                      .replace(QStringLiteral("{name}"), qstr(name))
                      .replace(QStringLiteral("{msg}"), qstr(msg)));
 }
@@ -183,7 +184,7 @@ void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg
         return;
     }
     _on_file_remove_requested(path);
-    _show_status(tr_main("Load error ({name}): {msg}")
+    _show_status(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}")
                      .replace(QStringLiteral("{name}"), qstr(name))
                      .replace(QStringLiteral("{msg}"), qstr(msg)));
 }

@@ -130,6 +130,9 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
                                       [this] { player->close(); },
                                       [this] { live_recording_->_update_add_recorder_btn_state(); }});
     device_selection_->_install_device_change_watcher();
+    live_recording_->attach_window(
+        {[this] { return add_recorder_btn; },
+         [this] { return device_selection_->selected_capture_device().index.has_value(); }});
     _mem_log_timer = make_timer(this, 60000, false);
     connect(_mem_log_timer, &QTimer::timeout, this, &MainWindow::_log_memory_snapshot);
     _mem_log_timer->start();

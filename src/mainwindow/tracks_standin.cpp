@@ -89,6 +89,9 @@ void Tracks::_refresh_proc(const std::string& proc_id) {
     if (!track.channel || !track.record->audio) return;
     const auto [start, end] = track.record->section_slice();
     const std::int64_t valid = std::clamp<std::int64_t>(track.record->valid_frames() - start, 0, end - start);
+    // Nothing loaded yet: the plot would summarise the whole unwritten buffer (it draws everything for an
+    // end of 0), touching every page the loader is about to write.
+    if (valid == 0 && track.record->loading) return;
     _set_proc_audio(proc_id, track.pane,
                     views::PlotAudio::column(track.record->section_audio(), static_cast<std::size_t>(*track.channel),
                                              track.record->audio),

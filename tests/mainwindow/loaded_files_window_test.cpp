@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "recording_files.h"
+#include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/processor_pane.h"
@@ -33,7 +35,23 @@ public:
         ++refreshes[proc_id];
         Tracks::_refresh_proc(proc_id);
     }
+    void _on_file_hw_changed(const std::string& key) override { throw std::runtime_error("kit change failed for " + key); }
     std::map<std::string, int> refreshes;
+};
+
+// Notes each plugin batch with the number of cards open at that moment.
+class SpyPlugins final : public PluginLoading {
+public:
+    SpyPlugins(MainWindowContext& c, std::vector<std::string>& log, MainWindow*& window)
+        : PluginLoading(c), log_(log), window_(window) {}
+    void _load_plugin_paths(const QStringList& paths) override {
+        log_.push_back("plugins " + paths.join(",").toStdString() + " cards=" +
+                       std::to_string(window_->loaded_files()._file_widgets.size()));
+    }
+
+private:
+    std::vector<std::string>& log_;
+    MainWindow*& window_;
 };
 
 class LoadedFilesWindow : public WindowTestBase {
@@ -42,7 +60,17 @@ protected:
         WindowTestBase::SetUp();
         MainWindowParts parts;
         parts.tracks = [](MainWindowContext& c) { return std::make_unique<CountingTracks>(c); };
-        window_ = std::make_unique<MainWindow>(base_context(), std::move(parts));
+        parts.plugin_loading = [this](MainWindowContext& c) { return std::make_unique<SpyPlugins>(c, plugin_log_, raw_window_); };
+        MainWindowContext c = base_context();
+        c.report_unhandled = [this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& error) {
+                unhandled_.push_back(error.what());
+            }
+        };
+        window_ = std::make_unique<MainWindow>(c, std::move(parts));
+        raw_window_ = window_.get();
         QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
             if (!text.isEmpty()) messages_.push_back(text.toStdString());
         });
@@ -79,7 +107,10 @@ protected:
     std::string proc_id(FileWidget* card, int i = 0) { return std::to_string(card->processor_panes().at(i)->proc_id); }
 
     std::unique_ptr<MainWindow> window_;
+    MainWindow* raw_window_ = nullptr;
     std::vector<std::string> messages_;
+    std::vector<std::string> plugin_log_;
+    std::vector<std::string> unhandled_;
 };
 
 TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
@@ -187,6 +218,21 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
                   RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));
 }
 
+TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutSections) {
+    const std::string take = dir_.file("clip.wav");
+    test::write_wav(take, 1, 8000, 8000);
+    std::ofstream(dir_.file("clip_labels.txt"), std::ios::binary) << "0\t1\tA\xff\n";
+    test::DiagnosticLines lines;
+    drop({take});
+    settle();
+    EXPECT_FALSE(files()._files.at(take)->sections);
+    EXPECT_FALSE(files()._file_widget_for(take)->_section_combo->isVisibleTo(files()._file_widget_for(take)));
+    EXPECT_EQ(lines.starting("[sections]"),
+              (std::vector<std::string>{"[sections] parse failed for " + take +
+                                        ": LabelDecodeError: 'utf-8' codec can't decode byte 0xff in position 5"}));
+    EXPECT_EQ(messages_.back(), "Loaded clip.wav.");
+}
+
 TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
     const std::string path = dir_.file("x.flac");
     test::write_corrupt_flac(path);
@@ -213,6 +259,26 @@ TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(files()._files.empty());
     EXPECT_TRUE(files()._file_widgets.empty());
+}
+
+TEST_F(LoadedFilesWindow, ClosingTheWindowCancelsAndJoinsItsLoaders) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 2, 48000, 48000 * 120);
+    drop({x});
+    const LoadedFilePtr lf = files()._files.at(x);
+    window_->show();
+    EXPECT_TRUE(window_->close());
+    EXPECT_TRUE(lf->cancel.load());
+    EXPECT_FALSE(files().loaders_running());
+}
+
+TEST_F(LoadedFilesWindow, AFailingCardHandlerIsReportedNotThrownIntoQt) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 1, 8000, 80);
+    drop({x});
+    settle();
+    emit files()._file_widget_for(x)->hardware_changed(QString::fromStdString(x), QStringLiteral("External"));
+    EXPECT_EQ(unhandled_, (std::vector<std::string>{"kit change failed for " + x}));
 }
 
 TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
@@ -242,6 +308,19 @@ TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
     EXPECT_EQ(files()._files.count(key), 1u);
     EXPECT_EQ(card->_record_state, "idle");
     EXPECT_EQ(messages_.back(), "Recording error (Live Recording): device lost");
+}
+
+TEST_F(LoadedFilesWindow, PluginsOfABatchLoadBeforeItsRecordingsOpen) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 1, 8000, 80);
+    const std::string plugin = dir_.file("kit.kvp");
+    std::ofstream(plugin) << "plugin";
+    drop({x, plugin});
+    EXPECT_EQ(plugin_log_, (std::vector<std::string>{"plugins " + plugin + " cards=0"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{x}));
+    drop({plugin});  // nothing to open: no card is added
+    EXPECT_EQ(files()._file_widgets.size(), 1u);
+    settle();
 }
 
 TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
