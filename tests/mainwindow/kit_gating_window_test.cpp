@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/wav_metadata.h"
 #include "card_kits.h"
 #include "mainwindow/card_sync.h"
 #include "mainwindow/file_widget.h"
@@ -150,6 +151,16 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
     EXPECT_EQ(tracks._pane_display_scale(0, 0.5), 2.0);
     window_->_auto_normalize = false;
     EXPECT_EQ(tracks._pane_display_scale(0, 0.5), 1.0);
+}
+
+TEST_F(KitGatingWindow, ChannelNamesOfTheFileReplaceTheLabels) {
+    open_window(card_kits_);
+    const std::string named = dir_.file("named.wav");
+    test::write_wav(named, 4, 48000, 4800);
+    wav_metadata::write_channel_names(named, {"W", "X", "", "Z"});
+    FileWidget* card = open(named);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(modes_of(*card->processor_panes()[0]), (std::vector<std::string>{"W", "X", "Channel 2", "Z"}));
 }
 
 TEST_F(KitGatingWindow, AKitRunningOnlyAboveTheFileRateOffersNone) {
