@@ -37,7 +37,8 @@ KitGating Tracks::_gating() const {
 DeviceFacts Tracks::_device_facts() const {
     if (!window_) return {};
     const DeviceSelection& d = window_->device_selection();
-    return DeviceFacts{d._input_device_rate, d._input_device_channels, d._live_audiodev()};
+    const SelectedCaptureDevice device = d.selected_capture_device();
+    return DeviceFacts{device.rate, device.channels, d._live_audiodev()};
 }
 
 std::vector<std::string> Tracks::_hw_labels_for() { return _gating()._hw_labels_for(); }
