@@ -110,7 +110,8 @@ std::vector<bool> KitGating::_recorder_hw_enabled(const std::vector<std::string>
             flags.push_back(generic);
             continue;
         }
-        const bool routed = generic ? registry_.family_supports_audiodev(label) : registry_.family_supports_torvu(label);
+        const bool routed =
+            generic ? registry_.family_supports_audiodev(label) : registry_.family_supports_torvu(label);
         flags.push_back(routed && _family_supports_input_sr(label, rate) && _family_fits_input_channels(label, width));
     }
     return flags;

@@ -116,7 +116,8 @@ SourceListResult _build_source_list(const kr::Registry& registry, const KitGatin
     auto rows = processors::build_options_for_family(
         registry, labels, external ? std::nullopt : std::optional<std::string>(in.family), slot);
     if (external && !pre_record && !in.silent_channels.empty()) drop_silent_rows(rows, labels, in.silent_channels);
-    if (rows.empty()) rows.push_back(processors::FamilyRow{NONE_ROW_LABEL, std::nullopt, std::nullopt, {}, {}, {}, 0, 0});
+    if (rows.empty())
+        rows.push_back(processors::FamilyRow{NONE_ROW_LABEL, std::nullopt, std::nullopt, {}, {}, {}, 0, 0});
 
     for (const auto& row : rows) {
         std::string key = _algo_key_of(row.display_label, row.variant);

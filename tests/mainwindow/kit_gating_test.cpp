@@ -92,7 +92,8 @@ TEST_F(KitGatingTest, DevMarkerIsExactlyWhatStableHides) {
     const std::string plugin_kit = registry_->hardware_variants_of(category_).front().second;
     {
         ChannelGuard on_stable(true);
-        for (const auto& label : registry_->hardware_families()) EXPECT_FALSE(kit_is_dev_only(*registry_, label)) << label;
+        for (const auto& label : registry_->hardware_families())
+            EXPECT_FALSE(kit_is_dev_only(*registry_, label)) << label;
     }
     ChannelGuard on_dev(false);
     EXPECT_FALSE(kit_is_dev_only(*registry_, std::nullopt));

@@ -93,7 +93,8 @@ protected:
     }
     static std::vector<std::string> modes_of(views::ProcessorPane& pane) {
         std::vector<std::string> out;
-        for (int i = 0; i < pane.option_combo->count(); ++i) out.push_back(pane.option_combo->itemText(i).toStdString());
+        for (int i = 0; i < pane.option_combo->count(); ++i)
+            out.push_back(pane.option_combo->itemText(i).toStdString());
         return out;
     }
 

@@ -204,7 +204,8 @@ TEST(WrappedFactory, ReadsTheCurrentEntryOnAnotherThread) {
             if (got && got->at("a") != got->at("b")) ++mixed;
         }
     });
-    for (int i = 0; i < 2000; ++i) configs->replace({3, "Kit", "Beam"}, ParamConfig{{"a", double(i)}, {"b", double(i)}});
+    for (int i = 0; i < 2000; ++i)
+        configs->replace({3, "Kit", "Beam"}, ParamConfig{{"a", double(i)}, {"b", double(i)}});
     configs->replace({3, "Kit", "Beam"}, ParamConfig{{"a", -1.0}, {"b", -1.0}});
     stop = true;
     render.join();
