@@ -3,7 +3,9 @@
 // render jobs that read it and duplicated cards; the buffer by everything that reads its rows.
 // Thread rules: `cancel` is atomic (any thread sets it, the loader reads it). The buffer's rows are written by
 // one thread (the loader or the capture thread) before the count that covers them is posted; readers only
-// read rows below a count they were given.
+// read rows below a count they were given. The take's counters below are atomics: the capture thread stores
+// `loaded_samples` with release after the rows it covers, the GUI thread writes the others, and render jobs
+// read each with one acquire load; no writer ever waits for a reader.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +35,21 @@ private:
     float* data_;
 };
 
+// A take's echo-calibration state: "", "pending", "done" or "failed".
+enum class EchoCalState : std::uint8_t { none, pending, done, failed };
+
 struct LoadedFile {
     std::string key;                      // the registry key ("x.wav", "x.wav#2", ...)
     std::atomic<bool> cancel{false};      // set to stop the loader or capture
     std::shared_ptr<AudioBuffer> audio;  // absent until the header was read
+
+    // Frames of `audio` already read or captured (published after those rows).
+    std::atomic<std::int64_t> loaded_samples{0};
+    // True while a take captures into the record.
+    std::atomic<bool> live{false};
+    std::atomic<EchoCalState> echo_cal_state{EchoCalState::none};
+    // Incremented each time the take's buffer is replaced by a trimmed copy.
+    std::atomic<std::int64_t> echo_cal_epoch{0};
 };
 
 using LoadedFilePtr = std::shared_ptr<LoadedFile>;
