@@ -1,8 +1,7 @@
 #pragma once
 // The main window's part for benchmark data: the platforms that have results, their friendly labels and the
-// results file. GUI thread only.
-// Not built yet: its queries are declared with their final signatures and answer empty (no platform, no
-// results file) until the benchmark data issue lands. Tests derive from it to give platforms.
+// results file, as the benchmarks module read them at start-up (benchmarks::initialise, called by the module
+// set-up). GUI thread only. Tests derive from it to give platforms.
 #include <filesystem>
 #include <optional>
 #include <string>

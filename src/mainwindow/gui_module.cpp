@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "audio/portaudio_backend.h"
+#include "benchmarks/benchmarks.h"
+#include "benchmarks/vantrel_metrics.h"
 #include "registry/kit_registry.h"
 #include "views/views_module.h"
 
@@ -31,10 +33,13 @@ void set_up_module() {
     // 2. PortAudio, so the window can enumerate devices at once; terminated when the process exits.
     audio::portaudio_backend().initialize();
     std::atexit([] { audio::portaudio_backend().terminate(); });
-    // 3. The program's own modules with load-time effects, in order: the views (plot options), then the kit
-    //    registry (configuration read, shipped kit module loaded and bound).
+    // 3. The program's own modules with load-time effects, in order: the views (plot options), the kit
+    //    registry (configuration read, shipped kit module loaded and bound), then the benchmark report and
+    //    platform list (read once; a missing or unreadable file leaves them empty) and the metrics' verbose flag.
     views::set_up_module();
     kit_registry::registry();
+    benchmarks::initialise();
+    vantrel_metrics::initialise();
 }
 
 }  // namespace kvr::gui

@@ -366,37 +366,40 @@ void ProcessorPane::show_waiting_for_recording() { show_placeholder(tr_pane("(wa
 // ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
 
 void ProcessorPane::_apply_metric_labels() {
-    auto cell_text = [](const char* caption, const QString& value) {
-        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") + value.toHtmlEscaped();
+    auto cell_text = [](const char* caption, const std::string& value) {
+        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
+               QString::fromStdString(value).toHtmlEscaped();
     };
-    const QVariant latency = _latency_cell ? _latency_cell->value(QStringLiteral("latency_ms")) : QVariant();
+    const std::optional<double> latency = _latency_cell ? _latency_cell->latency_ms : std::nullopt;
     _latency_label->setText(cell_text("Latency", vantrel_metrics::fmt_latency_ms(latency)));
     _latency_label->setToolTip(_latency_cell ? latency_tooltip(*_latency_cell)
                                              : tr_pane("No data available for this (algorithm, sample rate) combination."));
-    const vantrel_metrics::CellTexts texts = vantrel_metrics::fmt_cell(_platform_cell);
+    const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(_platform_cell);
     _cpu_label->setText(cell_text("CPU", texts.mcps));
     _ram_label->setText(cell_text("RAM", texts.ram));
     QString cpu_tip;
     QString ram_tip;
-    const QVariant retval = _platform_cell ? _platform_cell->value(QStringLiteral("retval")) : QVariant();
+    const std::optional<std::int64_t> retval = _platform_cell ? _platform_cell->retval : std::nullopt;
     if (!_platform_cell) {
         cpu_tip = ram_tip = tr_pane("No data available for this (algorithm, platform, sample rate) combination.");
-    } else if (retval.isValid() && !retval.isNull() && retval.toInt() != 1) {
-        const int code = retval.toInt();
-        cpu_tip = ram_tip = (code == -3 || code == -4 || code == -5)
+    } else if (retval && *retval != 1) {
+        cpu_tip = ram_tip = (*retval == -3 || *retval == -4 || *retval == -5)
                                 ? tr_pane("This configuration does not fit in the memory of the selected platform.")
                                 : tr_pane("This configuration did not pass the benchmark on the selected platform.");
     } else {
         cpu_tip = tr_pane("Million Cycles Per Second consumed by this algorithm at the selected sample rate on the "
                           "selected platform. Lower is better.");
         ram_tip = QStringLiteral("<b>") + tr_pane("Total memory footprint") + QStringLiteral("</b><br>");
-        const std::pair<const char*, const char*> segments[] = {
-            {"Heap", "heap_kb"}, {"Stack", "stack_kb"}, {"Text (code)", "text_kb"}, {"Data", "data_kb"}, {"BSS", "bss_kb"}};
+        const MetricsCell& cell = *_platform_cell;
+        const std::pair<const char*, std::optional<std::int64_t>> segments[] = {{"Heap", cell.heap_kb},
+                                                                                {"Stack", cell.stack_kb},
+                                                                                {"Text (code)", cell.text_kb},
+                                                                                {"Data", cell.data_kb},
+                                                                                {"BSS", cell.bss_kb}};
         bool first = true;
-        for (auto [label, key] : segments) {
-            const QVariant size = _platform_cell->value(QString::fromLatin1(key));
-            const QString value = !size.isValid() || size.isNull() ? vantrel_metrics::UNAVAILABLE
-                                                                    : vantrel_metrics::fmt_number(size) + QStringLiteral(" KiB");
+        for (const auto& [label, size] : segments) {
+            const QString value = size ? QString::number(*size) + QStringLiteral(" KiB")
+                                       : QString::fromUtf8(vantrel_metrics::UNAVAILABLE);
             ram_tip += (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QStringLiteral(": ") + value;
             first = false;
         }
@@ -412,7 +415,7 @@ void ProcessorPane::set_metrics_shown(bool benchmarks) {
     if (!benchmarks && _benchmarks_window) _benchmarks_window->close();
 }
 
-void ProcessorPane::set_benchmarks(const QList<BenchRow>& rows, const QVariantMap& header,
+void ProcessorPane::set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
                                    const std::optional<QString>& platform) {
     _bench_rows = rows;
     _bench_header = header;

@@ -15,6 +15,7 @@
 
 #include "views/cascading_combo.h"
 #include "views/plot_pane.h"
+#include "views/track_metrics.h"
 #include "views/track_metrics_standin.h"
 #include "views/views_module.h"
 
@@ -88,7 +89,7 @@ public:
 
     // Metric cells, the Benchmarks window and the polar-pattern window.
     void set_metrics_shown(bool benchmarks);
-    void set_benchmarks(const QList<BenchRow>& rows, const QVariantMap& header,
+    void set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
                         const std::optional<QString>& platform = std::nullopt);
     void open_benchmarks_window();
     void set_polar(const std::optional<PolarRequest>& request, bool shown);
@@ -126,7 +127,7 @@ private:
     QLabel* _gain_label = nullptr;
     std::optional<MetricsCell> _latency_cell;
     std::optional<MetricsCell> _platform_cell;
-    QList<BenchRow> _bench_rows;
+    std::vector<ComparisonRow> _bench_rows;
     QVariantMap _bench_header;
     QPointer<BenchmarksWindow> _benchmarks_window;
     std::optional<PolarRequest> _polar_request;

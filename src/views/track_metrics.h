@@ -1,24 +1,28 @@
 #pragma once
-// The rules that feed a track pane's metric cells from its benchmark rows: the Latency tooltip, the row of the
-// chosen platform and whether any platform benchmarked the configuration. Texts are translated in the
-// "ProcessorPane" context. GUI thread (translation).
+// The rules that feed a track pane's metric cells from its benchmark rows (the comparison rows of
+// vantrel_metrics::compare): the Latency tooltip, the row of the chosen platform and whether any platform
+// benchmarked the configuration. Texts are translated in the "ProcessorPane" context. GUI thread (translation).
 #include <QString>
-#include <QVariant>
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 
-#include "views/track_metrics_standin.h"
+#include "benchmarks/vantrel_metrics.h"
 
 namespace kvr::views {
+
+using vantrel_metrics::ComparisonRow;
+using vantrel_metrics::MetricsCell;
 
 // Rich text: the bold "Total latency" heading, then Input buffering, Processing, Algorithmic and Total.
 QString latency_tooltip(const MetricsCell& cell);
 // One tooltip value: "N/A" when either is missing, else the latency and "({n} samples)".
-QString _lat(const QVariant& ms, const QVariant& samples);
+QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples);
 // The cell of the first row of `platform` (none when no row matches or it has no cell).
-std::optional<MetricsCell> platform_cell_(const QList<BenchRow>& rows, const std::optional<QString>& platform);
-// Whether at least one row has a non-empty cell.
-bool benchmarked_(const QList<BenchRow>& rows);
+std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows, const std::optional<QString>& platform);
+// Whether at least one row has a cell.
+bool benchmarked_(const std::vector<ComparisonRow>& rows);
 // A tooltip that shows `text` as written, also when it looks like markup (text from plugins and files).
 QString plain_tooltip_(const QString& text);
 

@@ -25,6 +25,7 @@
 
 #include "audio/audio_broker.h"
 #include "audio/fake_audio_backend.h"
+#include "benchmarks/benchmarks.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/drop_targets.h"
 #include "mainwindow/main_window.h"
@@ -204,6 +205,29 @@ TEST_F(MainWindowLayout, ThePlatformPickerRestoresTheStoredPlatformSilently) {
     EXPECT_EQ(window.chipset_combo->currentIndex(), 0);
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(settings().value("chipset").toString(), "gone");
+}
+
+// With the shipped report and platform list read, the real benchmark part fills the picker: platform ids as item
+// data in the list's order, their labels as texts.
+TEST_F(MainWindowLayout, ThePlatformPickerShowsTheShippedPlatformsByLabel) {
+    test::DiagnosticLines lines;
+    benchmarks::initialise(benchmarks::Locations{std::nullopt, KVR_TEST_SOURCE_DIR}, false);
+    {
+        MainWindow window(context(), spy_parts());
+        ASSERT_NE(window.chipset_combo, nullptr);
+        const std::vector<std::pair<QString, QString>> expected{
+            {"STM32H743", "Arm Cortex M7 (STM32H743ZIT6)"},    {"i.MX 8M Plus", "Arm Cortex A53 (MIMX8ML8DVNLZAB)"},
+            {"HiFi4 DSP", "Xtensa HiFi 4 (MIMXRT685SFVKB)"},   {"ESP32-S3", "Xtensa LX7 (ESP32-S3-WROOM-1)"},
+            {"K210", "RISC-V RV64GC (Kendryte K210)"},         {"Simulator", "Arm Cortex M55 HE"}};
+        ASSERT_EQ(window.chipset_combo->count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < window.chipset_combo->count(); ++i) {
+            EXPECT_EQ(window.chipset_combo->itemData(i).toString(), expected[i].first);
+            EXPECT_EQ(window.chipset_combo->itemText(i), expected[i].second);
+        }
+        EXPECT_EQ(window.chipset_combo->currentIndex(), 0);
+        EXPECT_FALSE(window.chipset_combo->isHidden());
+    }
+    benchmarks::initialise(benchmarks::Locations{std::nullopt, dir_.path() / "no_report"}, false);
 }
 
 TEST_F(MainWindowLayout, ACheckedSpectrogramButtonIsGreenWithWhiteText) {

@@ -58,6 +58,13 @@ private:
     CallLog& log_;
 };
 
+// A benchmark-data part without a report anywhere.
+class NoBenchmarkData final : public BenchmarkData {
+public:
+    using BenchmarkData::BenchmarkData;
+    std::optional<std::filesystem::path> results_path() override { return std::nullopt; }
+};
+
 class MenuBar : public WindowTestBase {
 protected:
     MainWindowContext context() {
@@ -72,8 +79,10 @@ protected:
         };
         return c;
     }
-    std::unique_ptr<MainWindow> window(std::vector<std::string> labels = {}) {
+    std::unique_ptr<MainWindow> window(std::vector<std::string> labels = {}, bool benchmark_report = true) {
         MainWindowParts parts;
+        if (!benchmark_report)
+            parts.benchmark_data = [](MainWindowContext& c) { return std::make_unique<NoBenchmarkData>(c); };
         parts.tracks = [this, labels](MainWindowContext& c) { return std::make_unique<CardTracks>(c, log_, labels); };
         parts.companion_windows = [this](MainWindowContext& c) {
             return std::make_unique<ClosingCompanions>(c, log_);
@@ -366,9 +375,24 @@ TEST_F(MenuBar, ViewSettingsOpensAFlushedFileAndItsKeyWorksOnStableWhileTheWindo
 
 TEST_F(MenuBar, NoBenchmarkReport) {
     setenv("KVR_UPDATE_CHANNEL", "development", 1);
-    auto w = window();
+    auto w = window({}, false);
     w->_open_benchmark_action->trigger();
     EXPECT_EQ(message(*w), "No benchmark results found.");
+    EXPECT_TRUE(log_.empty());
+}
+
+// A program run from the build tree finds the report kept in the source tree.
+TEST_F(MenuBar, OpenBenchmarkResultsOpensTheReportItFinds) {
+    setenv("KVR_UPDATE_CHANNEL", "development", 1);
+    auto w = window();
+    w->_open_benchmark_action->trigger();
+    const std::filesystem::path report =
+        std::filesystem::path(KVR_TEST_SOURCE_DIR) / "kvblock/library_header/vantrel_kits/benchmark_results.csv";
+    EXPECT_EQ(log_, CallLog{"open " + report.string()});
+    desktop_answer_ = false;
+    w->_open_benchmark_action->trigger();
+    EXPECT_EQ(message(*w), QString::fromStdString("Could not open " + report.string() +
+                                                  ": no application is registered for this file"));
 }
 
 TEST_F(MenuBar, EachChangelogOpeningMakesAFreshDialogInTheLanguageOfThatMoment) {
