@@ -100,6 +100,20 @@ TEST_F(RenderJobTest, ChunksCarryTheInputUnchangedAndJobIdsAreUnique) {
     EXPECT_EQ(script->columns_seen.load(), 3);
 }
 
+TEST_F(RenderJobTest, AModeWithTwoOutputsPostsFramesByTwoColumnsWithItsTail) {
+    auto script = std::make_shared<Script>();
+    script->two_outputs = true;
+    script->tail = {7.0f, -7.0f};
+    processors::SourceFactory factory = script_factory(script);
+    factory.output_channels = 2;
+    const std::vector<ResultMessage> messages = run(spec_for(recording(3, 2), factory));
+    ASSERT_EQ(messages.size(), 1u);
+    const AudioBlock& data = std::get<ChunkMsg>(messages[0]).chunk_data;
+    EXPECT_FALSE(data.one_d);
+    EXPECT_EQ(data.channels, 2u);
+    EXPECT_EQ(data.data, (std::vector<float>{2, -2, 4, -4, 6, -6, 7, -7}));
+}
+
 TEST_F(RenderJobTest, SixteenKilohertzTrackOverAHundredFrameSectionGetsThirtyFourFrames) {
     const processors::SourceFactory f = processors::resampled_factory(processors::channel_factory(0), 48000, 16000);
     const LoadedFilePtr lf = recording(100, 2);

@@ -33,7 +33,8 @@ bool wait_until(Condition condition) {
 // recorded inputs only once the job has finished.
 struct Script {
     int extra_per_chunk = 0;        // zeros appended to each chunk's output
-    std::vector<float> tail;        // what flush returns
+    bool two_outputs = false;       // frames x 2 output: the column and its negation
+    std::vector<float> tail;        // what flush returns (interleaved when two_outputs)
     std::vector<float> specials;    // overwrite the first output values of the first chunk
     bool throw_in_factory = false;
     bool throw_in_set_config = false;
@@ -77,11 +78,14 @@ public:
             s_->last_column.push_back(in.data[f * ch + ch - 1]);
         }
         if (n == 0) std::copy_n(s_->specials.begin(), std::min(s_->specials.size(), out.data.size()), out.data.begin());
-        return out;
+        if (!s_->two_outputs) return out;
+        dsp::AudioBlock two = dsp::AudioBlock::empty_2d(2);
+        for (float v : out.data) two.data.insert(two.data.end(), {v, -v});
+        return two;
     }
     dsp::AudioBlock flush() override {
         ++s_->flushes;
-        return {s_->tail, 1, true};
+        return s_->two_outputs ? dsp::AudioBlock{s_->tail, 2, false} : dsp::AudioBlock{s_->tail, 1, true};
     }
     void close() override {
         ++s_->closes;
