@@ -1370,4 +1370,79 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>THIRD_PARTY_LICENSES.txt est introuvable. Veuillez réinstaller l&apos;application ou contacter {email}.</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Générer un étalonnage Generalized Beamformer</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>p. ex. Mon appareil</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>Parcourir…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>Nom :</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>Prise 3QUEST :</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>Capsules :</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>Enregistrer sous :</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>Générer</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>Choisissez une prise 3QUEST standard de l’appareil (son dossier contient les fichiers _dut, _reference et _labels) et cochez les capsules à utiliser. L’antenne, la capsule omnidirectionnelle, la direction du locuteur et la courbe tonale sont mesurées à partir de la prise. Cela prend une minute ou deux.</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>Dossier de la prise 3QUEST</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>appareil (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>référence (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>étiquettes (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>Ce n’est pas une prise 3QUEST : il manque {missing}.</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut} : {n} canaux</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>Enregistrer l’étalonnage sous</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Étalonnages Generalized Beamformer (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>Cochez {counts} capsules.</translation>
+    </message>
+</context>
 </TS>

@@ -1341,4 +1341,79 @@ or click Load Recording</source>
         <translation>THIRD_PARTY_LICENSES.txt नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें या {email} से संपर्क करें।</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer कैलिब्रेशन बनाएँ</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>जैसे: मेरा डिवाइस</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>ब्राउज़ करें…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>नाम:</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST टेक:</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>कैप्सूल:</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>इस रूप में सहेजें:</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>बनाएँ</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>डिवाइस का एक मानक 3QUEST टेक चुनें (उसके फ़ोल्डर में _dut, _reference और _labels फ़ाइलें होती हैं) और उपयोग के लिए कैप्सूल पर टिक करें। ऐरे, ओम्नी, वक्ता की दिशा और टोनल कर्व टेक से मापे जाते हैं। इसमें एक-दो मिनट लगते हैं।</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST टेक फ़ोल्डर</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>डिवाइस (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>रेफ़रेंस (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>लेबल (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>यह 3QUEST टेक नहीं है: {missing} मौजूद नहीं।</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}: {n} चैनल</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>कैलिब्रेशन इस रूप में सहेजें</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer कैलिब्रेशन (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>{counts} कैप्सूल पर टिक करें।</translation>
+    </message>
+</context>
 </TS>

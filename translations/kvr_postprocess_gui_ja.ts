@@ -1301,4 +1301,79 @@ or click Load Recording</source>
         <translation>THIRD_PARTY_LICENSES.txt が見つかりません。アプリケーションを再インストールするか、{email} までお問い合わせください。</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer キャリブレーションを生成</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>例：マイデバイス</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>参照…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名前：</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST テイク：</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>カプセル：</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>保存先：</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>デバイスの標準 3QUEST テイクを選び（そのフォルダーには _dut、_reference、_labels の各ファイルがあります）、使用するカプセルにチェックを入れてください。アレイ、無指向性カプセル、話者の方向、音色カーブはテイクから測定されます。1～2 分かかります。</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST テイクのフォルダー</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>デバイス (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>リファレンス (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>ラベル (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>3QUEST テイクではありません：{missing} がありません。</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}：{n} チャンネル</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>キャリブレーションの保存先</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer キャリブレーション (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>カプセルを {counts} 個チェックしてください。</translation>
+    </message>
+</context>
 </TS>

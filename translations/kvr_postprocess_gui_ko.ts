@@ -1308,4 +1308,79 @@ or click Load Recording</source>
         <translation>THIRD_PARTY_LICENSES.txt를 찾을 수 없습니다. 애플리케이션을 다시 설치하거나 {email}로 문의하세요.</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer 보정 생성</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>예: 내 장치</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>찾아보기…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>이름:</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST 녹음:</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>캡슐:</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>저장 위치:</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>생성</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>장치의 표준 3QUEST 녹음을 고르고(폴더에 _dut, _reference, _labels 파일이 있습니다) 사용할 캡슐에 체크하세요. 어레이, 무지향성 캡슐, 화자의 방향, 음색 곡선은 녹음에서 측정됩니다. 1~2분 정도 걸립니다.</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST 녹음 폴더</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>장치 (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>레퍼런스 (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>레이블 (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>3QUEST 녹음이 아닙니다: {missing} 없음.</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}: {n}개 채널</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>보정 저장 위치</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 보정 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>캡슐을 {counts}개 선택하세요.</translation>
+    </message>
+</context>
 </TS>

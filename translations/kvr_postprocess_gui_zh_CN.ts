@@ -1244,4 +1244,79 @@ or click Load Recording</source>
         <translation>找不到 THIRD_PARTY_LICENSES.txt。请重新安装应用程序或联系 {email}。</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>生成 Generalized Beamformer 校准</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>例如：我的设备</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>浏览…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST 录音：</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>麦克风单元：</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>另存为：</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>生成</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>选择设备的一段标准 3QUEST 录音（其文件夹包含 _dut、_reference 和 _labels 文件），并勾选要使用的麦克风单元。阵列、全向单元、说话者方向和音色曲线均从该录音中测得。这需要一两分钟。</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST 录音文件夹</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>设备录音 (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>参考 (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>标签 (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>不是 3QUEST 录音：缺少 {missing}。</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}：{n} 个声道</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>将校准另存为</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 校准 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>请勾选 {counts} 个麦克风单元。</translation>
+    </message>
+</context>
 </TS>

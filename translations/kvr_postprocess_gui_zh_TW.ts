@@ -1244,4 +1244,79 @@ or click Load Recording</source>
         <translation>找不到 THIRD_PARTY_LICENSES.txt。請重新安裝應用程式或聯絡 {email}。</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::ZizCalibrationDialog</name>
+    <message>
+        <source>Generate Generalized Beamformer Calibration</source>
+        <translation>產生 Generalized Beamformer 校準</translation>
+    </message>
+    <message>
+        <source>e.g. My Device</source>
+        <translation>例如：我的裝置</translation>
+    </message>
+    <message>
+        <source>Browse…</source>
+        <translation>瀏覽…</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名稱：</translation>
+    </message>
+    <message>
+        <source>3QUEST take:</source>
+        <translation>3QUEST 錄音：</translation>
+    </message>
+    <message>
+        <source>Capsules:</source>
+        <translation>麥克風單元：</translation>
+    </message>
+    <message>
+        <source>Save as:</source>
+        <translation>另存為：</translation>
+    </message>
+    <message>
+        <source>Generate</source>
+        <translation>產生</translation>
+    </message>
+    <message>
+        <source>Pick a standard 3QUEST take of the device (its folder holds the _dut, _reference and _labels files) and tick the capsules to use. The array, the omni, the talker&apos;s direction and the tonal curve are measured from the take. It takes a minute or two.</source>
+        <translation>選擇裝置的一段標準 3QUEST 錄音（其資料夾包含 _dut、_reference 和 _labels 檔案），並勾選要使用的麥克風單元。陣列、全向單元、說話者方向和音色曲線均從該錄音中量測。這需要一兩分鐘。</translation>
+    </message>
+    <message>
+        <source>3QUEST take folder</source>
+        <translation>3QUEST 錄音資料夾</translation>
+    </message>
+    <message>
+        <source>device (_dut.wav)</source>
+        <translation>裝置錄音 (_dut.wav)</translation>
+    </message>
+    <message>
+        <source>reference (_reference.wav)</source>
+        <translation>參考 (_reference.wav)</translation>
+    </message>
+    <message>
+        <source>labels (_labels.txt)</source>
+        <translation>標籤 (_labels.txt)</translation>
+    </message>
+    <message>
+        <source>Not a 3QUEST take: no {missing}.</source>
+        <translation>不是 3QUEST 錄音：缺少 {missing}。</translation>
+    </message>
+    <message>
+        <source>{dut}: {n} channels</source>
+        <translation>{dut}：{n} 個聲道</translation>
+    </message>
+    <message>
+        <source>Save calibration as</source>
+        <translation>將校準另存為</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 校準 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Tick {counts} capsules.</source>
+        <translation>請勾選 {counts} 個麥克風單元。</translation>
+    </message>
+</context>
 </TS>

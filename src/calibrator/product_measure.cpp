@@ -1,4 +1,4 @@
-// The measurements of a product calibration: the front signature and the noise field's shape.
+// The measurements of a product calibration: the front signature, the talker levels and the noise field's shape.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "calibrator/core.h"
 #include "calibrator/fixed.h"
 #include "calibrator/product.h"
+#include "calibrator/product_internal.h"
 #include "calibrator/stats.h"
 #include "calibrator/stream.h"
 #include "calibrator/stream_internal.h"
@@ -36,13 +37,6 @@ Spectrum<double> column_spectra(const NdArray<double>& x, std::pair<Index, Index
     return X;
 }
 
-// The value rounded to 3 decimals judged on the double's exact value, an exact tie to the even digit.
-double round3_half_even(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", value);  // exact binary value, ties to even
-    return std::strtod(text, nullptr);
-}
-
 // The 60th percentile of e by linear interpolation between ranks.
 double percentile60(std::vector<double> e) {
     std::sort(e.begin(), e.end());
@@ -52,7 +46,42 @@ double percentile60(std::vector<double> e) {
     return e[i] + (r - std::floor(r)) * (e[i + 1] - e[i]);
 }
 
-// The mean of the values strictly above their median; throws when there is none.
+}  // namespace
+
+namespace product_detail {
+
+double round3_half_even(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", value);  // the exact binary value, ties to even
+    return std::strtod(text, nullptr);
+}
+
+Index talker_feed_length(Index rows, Index b, Index nfft) { return std::min<Index>(rows, std::max<Index>(0, b + 2 * nfft)); }
+
+std::vector<Index> talker_feed_blocks(Index fed) {
+    std::vector<Index> sizes;
+    for (Index start = 0; start < fed; start += 4800) sizes.push_back(std::min<Index>(4800, fed - start));
+    return sizes;
+}
+
+std::vector<double> hop_block_powers(const std::vector<double>& y, Index a, Index b, Index hop) {
+    const Index begin = std::clamp<Index>(a, 0, static_cast<Index>(y.size()));
+    const Index end = std::clamp<Index>(b, begin, static_cast<Index>(y.size()));
+    if (end - begin <= hop) throw InvalidValueError("the clean prefix is too short to measure the talker level");
+    std::vector<double> p;
+    for (Index s = 0; s < end - begin - hop; s += hop) {
+        double sum = 0.0;
+        for (Index i = begin + s; i < begin + s + hop; ++i) sum += y[static_cast<std::size_t>(i)] * y[static_cast<std::size_t>(i)];
+        p.push_back(sum / static_cast<double>(hop));
+    }
+    return p;
+}
+
+std::pair<Index, Index> trace_record_range(Index a, Index b, Index hop, Index records) {
+    const Index first = std::max<Index>(0, a / hop);
+    return {first, std::max(first, std::min(b / hop, records))};
+}
+
 double mean_above_median(const std::vector<double>& values) {
     const double m = median(std::span<const double>(values));
     double sum = 0.0;
@@ -69,7 +98,7 @@ double mean_above_median(const std::vector<double>& values) {
     return sum / static_cast<double>(count);
 }
 
-}  // namespace
+}  // namespace product_detail
 
 std::pair<Index, Index> span_rows(std::pair<double, double> span, long long sr, Index n) {
     const double rate = static_cast<double>(sr);
@@ -113,7 +142,7 @@ std::optional<nlohmann::ordered_json> front_signature(const NdArray<double>& x, 
         if (!(std::abs(med) >= MIN_LOBE)) continue;
         record["grads"].push_back(grads[j]);
         record["sign"].push_back(med > 0 ? 1.0 : -1.0);
-        record["lobe"].push_back(round3_half_even(med));
+        record["lobe"].push_back(product_detail::round3_half_even(med));
     }
     if (record["grads"].empty()) return std::nullopt;
     return record;
@@ -121,41 +150,31 @@ std::optional<nlohmann::ordered_json> front_signature(const NdArray<double>& x, 
 
 std::pair<double, double> talker_levels_(const CalFile& cal, const NdArray<double>& xs, long long sr,
                                          std::pair<double, double> span) {
+    using namespace product_detail;
     require_columns(xs, "the recording");
     stream::UBFStream engine(cal, product_config(), sr, true, false);
     engine.trace.emplace();
     const double rate = static_cast<double>(sr);
     const auto a = static_cast<Index>(std::trunc(span.first * rate));
     const auto b = static_cast<Index>(std::trunc(span.second * rate));
-    const Index fed = std::min<Index>(xs.dim(0), std::max<Index>(0, b + 2 * cal.nfft));
     const Index M = xs.dim(1);
     std::vector<double> y;
-    y.reserve(static_cast<std::size_t>(fed));
-    for (Index start = 0; start < fed; start += 4800) {
-        const Index n = std::min<Index>(4800, fed - start);
+    Index start = 0;
+    for (const Index n : talker_feed_blocks(talker_feed_length(xs.dim(0), b, cal.nfft))) {
         NdArray<double> block(Shape{n, M}, std::vector<double>(xs.data() + start * M, xs.data() + (start + n) * M));
         const std::vector<double> out = engine.process(block);
         y.insert(y.end(), out.begin(), out.end());
+        start += n;
     }
     const std::vector<double> tail = engine.flush();
     y.insert(y.end(), tail.begin(), tail.end());
 
-    const Index seg_begin = std::clamp<Index>(a, 0, static_cast<Index>(y.size()));
-    const Index seg_end = std::clamp<Index>(b, seg_begin, static_cast<Index>(y.size()));
-    const Index hop = cal.hop;
-    if (seg_end - seg_begin <= hop) {
-        throw InvalidValueError("the clean prefix is too short to measure the talker level");
-    }
-    std::vector<double> p;
-    for (Index s = 0; s < seg_end - seg_begin - hop; s += hop) {
-        double sum = 0.0;
-        for (Index i = 0; i < hop; ++i) sum += y[static_cast<std::size_t>(seg_begin + s + i)] * y[static_cast<std::size_t>(seg_begin + s + i)];
-        p.push_back(sum / static_cast<double>(hop));
-    }
+    const std::vector<double> p = hop_block_powers(y, a, b, cal.hop);
     const stream::Mask& band = engine.state().speech_band;
-    std::vector<double> q;
     const auto& records = *engine.trace;
-    for (Index k = std::max<Index>(0, a / hop); k < b / hop && k < static_cast<Index>(records.size()); ++k) {
+    const auto [first, last] = trace_record_range(a, b, cal.hop, static_cast<Index>(records.size()));
+    std::vector<double> q;
+    for (Index k = first; k < last; ++k) {
         const std::vector<double>& Py = records[static_cast<std::size_t>(k)].Py;
         double sum = 0.0;
         std::size_t count = 0;

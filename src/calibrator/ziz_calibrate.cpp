@@ -1,10 +1,15 @@
+// Generating a .ziz calibration from a take folder: the request checks, the measurement and the file steps.
 #include "calibrator/ziz_calibrate.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <span>
+#include <system_error>
 
 #include "calibrator/file_io_internal.h"
 #include "calibrator/product.h"
+#include "calibrator/ziz_calibrate_internal.h"
 #include "calibrator/ziz.h"
 #include "plugins/ziz_calib.h"
 
@@ -70,6 +75,39 @@ void check_finite_record(const CalFile& cal) {
     }
 }
 
+namespace ziz_calibrate_detail {
+
+std::string source_name(const fs::path& folder) {
+    const fs::path normal = folder.lexically_normal();
+    return normal.has_filename() ? normal.filename().string() : normal.parent_path().filename().string();
+}
+
+fs::path write_calibration(const CalFile& cal, const fs::path& folder, const std::string& name, const fs::path& out_dir,
+                           const std::string& author, const std::string& note, const std::optional<fs::path>& out_file) {
+    check_finite_record(cal);
+    ziz_calib::Calibration record;
+    {
+        const TemporaryFolder scratch("kvr_ziz_calibrate_");
+        nlohmann::ordered_json meta = {{"author", author.empty() ? "custom" : author}, {"source", source_name(folder)}};
+        if (!note.empty()) meta["note"] = note;
+        const fs::path container = ziz::save(cal, scratch.path() / "cal.ziz", name, meta);
+        const std::optional<std::string> bytes = read_file(container);
+        if (!bytes) {
+            throw fs::filesystem_error("cannot read the calibration container", container,
+                                       std::make_error_code(std::errc::io_error));
+        }
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+        record = ziz_calib::from_ziz1(std::span<const std::uint8_t>(data, bytes->size()), name);
+    }
+    const fs::path destination =
+        out_file && !out_file->empty() ? *out_file : out_dir / (safe_file_name(name) + ".ziz");
+    if (destination.has_parent_path()) fs::create_directories(destination.parent_path());
+    ziz_calib::write(record, destination);
+    return destination;
+}
+
+}  // namespace ziz_calibrate_detail
+
 fs::path generate_calibration(const fs::path& folder, const std::vector<long long>& channels, const std::string& name,
                               const fs::path& out_dir, const std::string& author, const std::string& kit,
                               const std::string& note, const std::optional<fs::path>& out_file) {
@@ -84,27 +122,7 @@ fs::path generate_calibration(const fs::path& folder, const std::vector<long lon
         throw InvalidValueError("the device recording has " + std::to_string(columns) + " channels");
     }
     const CalFile cal = calibrate_product(take.dut, take.sr, channels, take.spans, take.ref, name, kit);
-    check_finite_record(cal);
-
-    ziz_calib::Calibration record;
-    {
-        const TemporaryFolder scratch("kvr_ziz_calibrate_");
-        nlohmann::ordered_json meta = {{"author", author.empty() ? "custom" : author},
-                                       {"source", folder.lexically_normal().filename().empty()
-                                                      ? folder.lexically_normal().parent_path().filename().string()
-                                                      : folder.lexically_normal().filename().string()}};
-        if (!note.empty()) meta["note"] = note;
-        const fs::path container = ziz::save(cal, scratch.path() / "cal.ziz", name, meta);
-        const std::optional<std::string> bytes = read_file(container);
-        if (!bytes) throw fs::filesystem_error("cannot read the calibration container", container, std::error_code());
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
-        record = ziz_calib::from_ziz1(std::span<const std::uint8_t>(data, bytes->size()), name);
-    }
-    const fs::path destination =
-        out_file && !out_file->empty() ? *out_file : out_dir / (safe_file_name(name) + ".ziz");
-    if (destination.has_parent_path()) fs::create_directories(destination.parent_path());
-    ziz_calib::write(record, destination);
-    return destination;
+    return ziz_calibrate_detail::write_calibration(cal, folder, name, out_dir, author, note, out_file);
 }
 
 }  // namespace kvr::calibrator

@@ -63,6 +63,24 @@ TEST(CalibrateProduct, RecordOfAFourCapsuleTake) {
     }
 }
 
+// Three omni capsules calibrated on two of them: no capsule is directional, so no front signature.
+TEST(CalibrateProduct, OmniCapsulesLeaveNoFrontKey) {
+    test::TakeSpec spec;
+    spec.seconds = 17.0;
+    spec.capsules = {kit_scene::Capsule{}, kit_scene::Capsule{}, kit_scene::Capsule{}};
+    spec.self_noise_rms = 1e-4;
+    const test::GeneratedTake generated = test::generate_take(spec);
+    const Take take = load_take(generated.folder);
+    const CalFile cal = calibrate_product(take.dut, take.sr, {2, 0}, take.spans, take.ref, "Omnis");
+    EXPECT_EQ(cal.channels, (std::vector<long long>{2, 0}));
+    EXPECT_FALSE(cal.meta.contains("front"));
+    EXPECT_EQ(cal.meta["take_channels"], 3);
+    EXPECT_EQ(cal.meta["kit"], "");
+    EXPECT_TRUE(std::isfinite(cal.meta["talker_level_db"].get<double>()));
+    ASSERT_TRUE(cal.phi_prior.has_value());
+    EXPECT_EQ(cal.phi_prior->shape(), (Shape{cal.nfft / 2 + 1, 2, 2}));
+}
+
 TEST(CalibrateProduct, RefusalsInWords) {
     const Take& take = lab_take();
     try {

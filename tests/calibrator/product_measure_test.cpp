@@ -2,9 +2,11 @@
 // capsule mounted reversed) and the noise field's shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "calibrator/product.h"
+#include "calibrator/product_internal.h"
 #include "calibrator/stream.h"
 #include "calibrator/stream_internal.h"
 #include "calibrator_scenes.h"
@@ -114,6 +116,63 @@ TEST(TalkerLevels, FollowTheTalkerAndRefuseSilence) {
     EXPECT_EQ(message_of(NdArray<double>(Shape{48000, 2}), {0.0, 2.0}), no_activity) << "digital silence";
     EXPECT_EQ(message_of(scene.x, {0.5, 0.5 + 512.0 / 16000.0}), no_activity) << "2*hop samples: one block";
     EXPECT_NE(message_of(scene.x, {0.5, 0.5 + 256.0 / 16000.0}), "no error") << "one hop: no block";
+}
+
+TEST(FrontSignature, LobesRoundHalfEvenOnTheExactValue) {
+    // {value, rounded}: exact binary ties go to the even digit; 0.2345 and 1.0005 lie just below their ties.
+    const std::vector<std::pair<double, double>> cases = {{0.0625, 0.062}, {0.1875, 0.188}, {-0.3125, -0.312},
+                                                          {0.2345, 0.234}, {1.0005, 1.0},    {0.0005, 0.001},
+                                                          {-0.0995, -0.1}, {0.4445, 0.445}};
+    for (const auto& [value, rounded] : cases) EXPECT_EQ(product_detail::round3_half_even(value), rounded) << value;
+}
+
+// The worked example: a clean prefix of 0-7.5 s at 48 kHz, nfft 1024, hop 512.
+TEST(TalkerLevels, WorkedExampleCounts) {
+    using namespace product_detail;
+    const auto [a, b] = span_rows({0.0, 7.5}, 48000, 400000);
+    ASSERT_EQ(a, 0);
+    ASSERT_EQ(b, 360000);
+    const Index fed = talker_feed_length(400000, b, 1024);
+    EXPECT_EQ(fed, 362048);
+    EXPECT_EQ(talker_feed_length(100000, b, 1024), 100000) << "a shorter take is fed whole";
+    const std::vector<Index> blocks = talker_feed_blocks(fed);
+    ASSERT_EQ(blocks.size(), 76u);
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), Index{4800}), 75);
+    EXPECT_EQ(blocks.back(), 2048);
+
+    // 703 blocks starting at 0 ... 359424: mark the last one and the samples after it.
+    std::vector<double> y(static_cast<std::size_t>(fed), 1.0);
+    std::fill(y.begin() + 359424, y.begin() + 359936, 2.0);
+    std::fill(y.begin() + 359936, y.end(), 100.0);
+    const std::vector<double> p = hop_block_powers(y, a, b, 512);
+    ASSERT_EQ(p.size(), 703u);
+    EXPECT_EQ(p.back(), 4.0);
+    EXPECT_EQ(p[701], 1.0);
+    EXPECT_EQ(trace_record_range(a, b, 512, 712), (std::pair<Index, Index>{0, 703})) << "records 0-702";
+    EXPECT_EQ(trace_record_range(1000, b, 512, 712).first, 1) << "a span starting inside a hop";
+    EXPECT_EQ(trace_record_range(a, b, 512, 500), (std::pair<Index, Index>{0, 500})) << "only records that exist";
+}
+
+TEST(TalkerLevels, BlocksAndActivityAtTheEdges) {
+    using namespace product_detail;
+    const std::vector<double> y(4096, 0.5);
+    EXPECT_EQ(hop_block_powers(y, 100, 100 + 1024, 512).size(), 1u) << "2*hop samples: one block";
+    EXPECT_EQ(hop_block_powers(y, 100, 100 + 1025, 512).size(), 2u) << "2*hop + 1 samples: two blocks";
+    EXPECT_EQ(hop_block_powers(y, 0, 9000, 512).size(), 7u) << "the segment ends with the output";
+    EXPECT_THROW(hop_block_powers(y, 0, 512, 512), InvalidValueError) << "one hop: no block";
+    EXPECT_THROW(hop_block_powers(y, 3800, 9000, 512), InvalidValueError) << "starting within a hop of the end";
+
+    EXPECT_EQ(mean_above_median({1.0, 2.0, 3.0, 4.0}), 3.5);
+    EXPECT_EQ(mean_above_median({1.0, 3.0}), 3.0) << "the louder of two blocks";
+    const std::string no_activity = "the clean prefix holds no speech activity; the talker level cannot be measured";
+    for (const std::vector<double>& values : std::vector<std::vector<double>>{{0.25}, {2.0, 2.0, 2.0}, {0.0, 0.0}}) {
+        try {
+            mean_above_median(values);
+            ADD_FAILURE() << "no error for " << values.size() << " values";
+        } catch (const InvalidValueError& e) {
+            EXPECT_EQ(e.what(), no_activity);
+        }
+    }
 }
 
 TEST(TalkerLevels, SpeechBandOfTheEngineAt48k) {

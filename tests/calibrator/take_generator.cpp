@@ -127,6 +127,11 @@ GeneratedTake generate_take(const TakeSpec& spec) {
     for (std::size_t c = 0; c < take.capture.size(); ++c) {
         const double gain = c < spec.gains.size() ? spec.gains[c] : 1.0;
         for (float& v : take.capture[c]) v = static_cast<float>(v * gain);
+        if (spec.self_noise_rms > 0.0) {
+            const std::vector<float> hiss =
+                kit_scene::white_noise(fs_hz, spec.seconds, spec.seed + 17 + static_cast<std::uint32_t>(c), spec.self_noise_rms);
+            for (std::size_t i = 0; i < n && i < hiss.size(); ++i) take.capture[c][i] += hiss[i];
+        }
     }
     for (const std::vector<float>& channel : take.capture) {
         std::vector<float> delayed(n, 0.0f);

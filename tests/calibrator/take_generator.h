@@ -31,6 +31,7 @@ struct TakeSpec {
     std::vector<double> gains;                  // per capsule; empty: all 1
     double diffuse_rms = 0.004;
     double rear_rms = 0.004;
+    double self_noise_rms = 0.0;                // independent white noise on each capsule, for the whole take
     bool room_tail = false;
     std::vector<Burst> wind;                    // wind bursts on every capsule
     LabelLayout layout = LabelLayout::Standard;
