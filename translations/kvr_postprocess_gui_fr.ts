@@ -465,6 +465,38 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Device rescan failed: {error}</source>
         <translation>Échec de la nouvelle détection des périphériques : {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>Impossible de lister les périphériques d&apos;entrée audio : {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>Impossible de lister les périphériques audio : {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — fréquence d&apos;échantillonnage non prise en charge</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>Aucun périphérique d&apos;entrée</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name} détecté ; aucun port CDC Kelvarinth trouvé pour le passage en mode brut.</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>Passage de {product_name} en mode brut sur {com_port}…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>« {cmd} » envoyé — en attente de la nouvelle énumération de {product_name}…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS n&apos;a pas pu ouvrir ce périphérique ; il est donc capturé en mode partagé WASAPI via &quot;{wasapi_name}&quot;. L&apos;audio passe maintenant par le moteur audio de Windows au lieu de le contourner — vous devez configurer le périphérique manuellement (fréquence d&apos;échantillonnage, nombre de canaux, et désactiver les améliorations telles que Voice Clarity) pour un fonctionnement correct.</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>डिवाइस पुनः स्कैन विफल: {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>ऑडियो इनपुट डिवाइस सूचीबद्ध नहीं किए जा सके: {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>ऑडियो डिवाइस सूचीबद्ध नहीं किए जा सके: {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — असमर्थित सैंपल दर</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>कोई इनपुट डिवाइस नहीं</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name} मिला; raw मोड में बदलने के लिए कोई Kelvarinth CDC पोर्ट नहीं मिला।</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>{com_port} पर {product_name} को raw मोड में बदला जा रहा है…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>&apos;{cmd}&apos; भेजा गया — {product_name} के फिर से सूचीबद्ध होने की प्रतीक्षा…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS यह डिवाइस नहीं खोल सका, इसलिए इसे &quot;{wasapi_name}&quot; के ज़रिए WASAPI shared मोड में कैप्चर किया जा रहा है। ऑडियो अब Windows ऑडियो इंजन को बायपास करने के बजाय उससे होकर जाता है — सही काम के लिए डिवाइस को स्वयं कॉन्फ़िगर करें (सैंपल दर, चैनल संख्या, और Voice Clarity जैसे एन्हांसमेंट बंद करें)।</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>デバイスの再スキャンに失敗しました: {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>オーディオ入力デバイスを一覧できません: {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>オーディオデバイスを一覧できません: {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — 非対応のサンプルレート</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>入力デバイスなし</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name} を検出しましたが、RAW モードへの切り替えに使う Kelvarinth CDC ポートが見つかりません。</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>{com_port} で {product_name} を RAW モードに切り替えています…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>&apos;{cmd}&apos; を送信しました — {product_name} の再列挙を待っています…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS でこのデバイスを開けなかったため、&quot;{wasapi_name}&quot; を介して WASAPI 共有モードで取り込んでいます。音声は Windows オーディオエンジンを迂回せずに通過します — 正しく動作させるには、デバイスを手動で設定してください（サンプルレート、チャンネル数、Voice Clarity などの拡張機能の無効化）。</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>장치 재검색 실패: {error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>오디오 입력 장치 목록을 가져올 수 없습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>오디오 장치 목록을 가져올 수 없습니다: {error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — 지원되지 않는 샘플 레이트</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>입력 장치 없음</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>{product_name}이(가) 감지되었지만 raw 모드 전환에 사용할 Kelvarinth CDC 포트를 찾을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>{com_port}에서 {product_name}을(를) raw 모드로 전환하는 중…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>&apos;{cmd}&apos;을(를) 보냈습니다 — {product_name}의 재열거를 기다리는 중…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS가 이 장치를 열 수 없어 &quot;{wasapi_name}&quot;을(를) 통해 WASAPI 공유 모드로 캡처하고 있습니다. 이제 오디오가 Windows 오디오 엔진을 우회하지 않고 거쳐 갑니다 — 올바르게 동작하려면 장치를 직접 설정해야 합니다(샘플 레이트, 채널 수, Voice Clarity 같은 향상 기능 끄기).</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>重新扫描设备失败：{error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>无法列出音频输入设备：{error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>无法列出音频设备：{error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — 不支持的采样率</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>无输入设备</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>检测到 {product_name}；未找到用于切换到原始模式的 Kelvarinth CDC 端口。</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>正在通过 {com_port} 将 {product_name} 切换到原始模式…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>已发送“{cmd}”— 正在等待 {product_name} 重新枚举…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS 无法打开此设备，因此正通过 WASAPI 共享模式经由 &quot;{wasapi_name}&quot; 采集。音频现在会经过 Windows 音频引擎而不是绕过它 — 您必须手动配置该设备（采样率、通道数，并禁用 Voice Clarity 等增强功能）才能正常工作。</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

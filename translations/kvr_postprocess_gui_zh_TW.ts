@@ -465,6 +465,38 @@ or click Load Recording</source>
         <source>Device rescan failed: {error}</source>
         <translation>重新掃描裝置失敗：{error}</translation>
     </message>
+    <message>
+        <source>Could not list audio input devices: {error}</source>
+        <translation>無法列出音訊輸入裝置：{error}</translation>
+    </message>
+    <message>
+        <source>Could not list audio devices: {error}</source>
+        <translation>無法列出音訊裝置：{error}</translation>
+    </message>
+    <message>
+        <source>  — unsupported sample rate</source>
+        <translation>  — 不支援的取樣率</translation>
+    </message>
+    <message>
+        <source>No input device</source>
+        <translation>無輸入裝置</translation>
+    </message>
+    <message>
+        <source>{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.</source>
+        <translation>偵測到 {product_name}；找不到用於切換至原始模式的 Kelvarinth CDC 連接埠。</translation>
+    </message>
+    <message>
+        <source>Switching {product_name} to raw mode on {com_port}…</source>
+        <translation>正在透過 {com_port} 將 {product_name} 切換至原始模式…</translation>
+    </message>
+    <message>
+        <source>Sent &apos;{cmd}&apos; — waiting for {product_name} to re-enumerate…</source>
+        <translation>已傳送「{cmd}」— 正在等待 {product_name} 重新列舉…</translation>
+    </message>
+    <message>
+        <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
+        <translation>WDM-KS 無法開啟此裝置，因此正透過 WASAPI 共用模式經由 &quot;{wasapi_name}&quot; 擷取。音訊現在會經過 Windows 音訊引擎而非略過它 — 您必須手動設定該裝置（取樣率、聲道數，並停用 Voice Clarity 等增強功能）才能正常運作。</translation>
+    </message>
 </context>
 <context>
     <name>OrvUpdateDialog</name>

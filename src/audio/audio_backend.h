@@ -18,17 +18,28 @@
 
 namespace kvr::audio {
 
-// A refused device operation; the message is the backend's own text.
+// A refused device operation; the message is the backend's own text and `code` PortAudio's error code (0 when
+// the backend gave none).
 class AudioBackendError : public UserError {
 public:
-    explicit AudioBackendError(const std::string& message) : UserError(message) {}
+    explicit AudioBackendError(const std::string& message, int code = 0) : UserError(message), code_(code) {}
+    int code() const { return code_; }
+
+private:
+    int code_;
 };
+
+// PortAudio's error codes the device code tells apart.
+inline constexpr int PA_INVALID_DEVICE = -9996;            // paInvalidDevice: a phantom kernel-streaming pin
+inline constexpr int PA_UNANTICIPATED_HOST_ERROR = -9999;  // paUnanticipatedHostError
 
 enum class SampleFormat { Float32, Int32, Int16 };
 
 struct HostApiInfo {
     int index = -1;
     std::string name;
+    int default_input_device = -1;   // device index; -1 when the host API has none
+    int default_output_device = -1;
 };
 
 struct DeviceInfo {
@@ -118,5 +129,18 @@ public:
 
 // Bytes of one sample in `format`.
 std::size_t sample_bytes(SampleFormat format);
+
+// The outcome of a trial open of an input stream: `code` 0 when it opened, started and stopped; otherwise the
+// backend's error code (PA_INVALID_DEVICE for a phantom pin), the failed step and the backend's text.
+struct TrialOpenResult {
+    int code = 0;
+    std::string step;     // "open", "start" or "stop"; empty on success
+    std::string message;  // the backend's text of the failure
+    bool ok() const { return step.empty(); }
+};
+
+// Opens an input stream on `params` at `sample_rate` with a callback that does nothing, starts it, stops it at
+// once and closes it (a failure to close is ignored). Never throws. Control threads only.
+TrialOpenResult trial_open_input(AudioBackend& backend, const StreamParameters& params, double sample_rate);
 
 }  // namespace kvr::audio

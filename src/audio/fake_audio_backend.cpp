@@ -51,6 +51,12 @@ std::vector<float> from_format(const std::vector<unsigned char>& bytes, SampleFo
     return out;
 }
 
+AudioBackendError open_refusal(const FakeDevice& d) {
+    if (d.open_error_code == PA_INVALID_DEVICE)
+        return AudioBackendError("Invalid device [PaErrorCode -9996]", PA_INVALID_DEVICE);
+    return AudioBackendError("Unanticipated host error (open refused by the fake device)", d.open_error_code);
+}
+
 }  // namespace
 
 // ---- FakeStream ----
@@ -254,19 +260,22 @@ std::optional<int> FakeAudioBackend::default_output_device() const {
 const FakeDevice& FakeAudioBackend::device_for(const StreamParameters& params) const {
     for (const auto& d : devices_)
         if (d.info.index == params.device) return d;
-    throw AudioBackendError("Invalid device [PaErrorCode -9996]");
+    throw AudioBackendError("Invalid device [PaErrorCode -9996]", PA_INVALID_DEVICE);
 }
 
 std::optional<std::string> FakeAudioBackend::refusal(const StreamParameters& params, double sample_rate) const {
     const FakeDevice& d = device_for(params);
     if (d.refused_formats.contains(params.sample_format)) return "Sample format not supported [PaErrorCode -9994]";
     if (d.refused_rates.contains(sample_rate)) return "Invalid sample rate [PaErrorCode -9997]";
+    if (d.accepted_pairs && !d.accepted_pairs->contains({sample_rate, params.sample_format}))
+        return "Invalid sample rate [PaErrorCode -9997]";
     return std::nullopt;
 }
 
 std::pair<bool, std::string> FakeAudioBackend::is_format_supported(const std::optional<StreamParameters>& input,
                                                                    const std::optional<StreamParameters>& output,
                                                                    double sample_rate) const {
+    ++format_checks_;
     try {
         for (const auto& p : {input, output})
             if (p)
@@ -281,9 +290,9 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamPar
                                                                  unsigned long frames_per_buffer, InputCallback callback) {
     const FakeDevice& d = device_for(params);
     if (d.info.max_input_channels < params.channel_count)
-        throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
-    if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why);
-    if (d.fail_open) throw AudioBackendError("Unanticipated host error (open refused by the fake device)");
+        throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]", -9998);
+    if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why, -9997);
+    if (d.fail_open) throw open_refusal(d);
     std::unique_ptr<FakeStream> s(
         new FakeStream(d, params, sample_rate, frames_per_buffer, std::move(callback), nullptr, clock_, open_count_));
     ++streams_opened_;
@@ -296,9 +305,9 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_output_stream(const StreamPa
                                                                   unsigned long frames_per_buffer, OutputCallback callback) {
     const FakeDevice& d = device_for(params);
     if (d.info.max_output_channels < params.channel_count)
-        throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]");
-    if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why);
-    if (d.fail_open) throw AudioBackendError("Unanticipated host error (open refused by the fake device)");
+        throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]", -9998);
+    if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why, -9997);
+    if (d.fail_open) throw open_refusal(d);
     std::unique_ptr<FakeStream> s(
         new FakeStream(d, params, sample_rate, frames_per_buffer, nullptr, std::move(callback), clock_, open_count_));
     ++streams_opened_;

@@ -23,7 +23,10 @@ struct FakeDevice {
     DeviceInfo info;
     std::set<SampleFormat> refused_formats;
     std::set<double> refused_rates;
+    // When set, the only (rate, format) pairs a format check or an open accepts.
+    std::optional<std::set<std::pair<double, SampleFormat>>> accepted_pairs;
     bool fail_open = false;
+    int open_error_code = PA_UNANTICIPATED_HOST_ERROR;  // the code of a refused open (PA_INVALID_DEVICE: phantom pin)
     bool fail_start = false;
     bool fail_stop = false;
     bool fail_close = false;
@@ -125,6 +128,8 @@ public:
     int streams_opened() const { return streams_opened_; }
     int streams_open() const { return open_count_->load(); }
     int terminate_calls() const { return terminate_calls_; }
+    // Format checks asked of the backend since construction.
+    int format_checks() const { return format_checks_; }
     // Hot-plug: the devices the next queries report (the host APIs stay). Not while a stream is being opened.
     void set_devices(std::vector<FakeDevice> devices) { devices_ = std::move(devices); }
     // Failures: initialize() throws AudioBackendError with this message, and host_apis()/devices() with that one
@@ -146,6 +151,7 @@ private:
     int terminate_calls_ = 0;
     std::optional<std::string> initialize_error_;
     std::optional<std::string> query_error_;
+    mutable int format_checks_ = 0;
 };
 
 }  // namespace kvr::audio

@@ -21,7 +21,7 @@ namespace {
 
 void check(PaError err) {
     if (err < 0)
-        throw AudioBackendError(std::string(Pa_GetErrorText(err)) + " [PaErrorCode " + std::to_string(err) + "]");
+        throw AudioBackendError(std::string(Pa_GetErrorText(err)) + " [PaErrorCode " + std::to_string(err) + "]", err);
 }
 
 PaSampleFormat pa_format(SampleFormat format) {
@@ -119,7 +119,8 @@ std::vector<HostApiInfo> PortAudioBackend::host_apis() const {
     std::vector<HostApiInfo> out;
     const int n = Pa_GetHostApiCount();
     for (int i = 0; i < n; ++i)
-        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(i)) out.push_back({i, info->name ? info->name : ""});
+        if (const PaHostApiInfo* info = Pa_GetHostApiInfo(i))
+            out.push_back({i, info->name ? info->name : "", info->defaultInputDevice, info->defaultOutputDevice});
     return out;
 }
 

@@ -1,10 +1,12 @@
 #include "mainwindow/device_selection.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <charconv>
 #include <exception>
 #include <fstream>
@@ -14,10 +16,14 @@
 #include "audio/monotonic_clock.h"
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
+#include "mainwindow/device_selection_internal.h"
 #include "mainwindow/main_window.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#endif
+#ifdef __APPLE__
+#include <CoreAudio/CoreAudio.h>
 #endif
 
 namespace kvr::gui {
@@ -83,7 +89,74 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(SPACE) - first + 1);
 }
 
+#ifdef __APPLE__
+// The system object's device list ('dev#', scope 'glob', element 0).
+constexpr AudioObjectPropertyAddress DEVICES_ADDRESS{1684370979u, 1735159650u, 0u};
+
+// Runs on a Core Audio thread: only queues a restart of the debounce timer onto the timer's (GUI) thread.
+OSStatus coreaudio_devices_changed(AudioObjectID, UInt32, const AudioObjectPropertyAddress*, void* client) {
+    try {
+        auto* timer = static_cast<QTimer*>(client);
+        QMetaObject::invokeMethod(timer, [timer] { timer->start(); }, Qt::QueuedConnection);
+    } catch (...) {
+    }
+    return 0;
+}
+#endif
+
 }  // namespace
+
+std::string lower_text(std::string_view text) { return qtext(text).toLower().toStdString(); }
+
+std::string_view trimmed_text(std::string_view text) { return trimmed(text); }
+
+std::string device_key_text(std::string_view text) { return qtext(text).trimmed().toLower().toStdString(); }
+
+QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+double _sequence_ratio(std::string_view a_text, std::string_view b_text) {
+    const QList<uint> a = qtext(a_text).toUcs4();
+    const QList<uint> b = qtext(b_text).toUcs4();
+    const std::size_t total = static_cast<std::size_t>(a.size() + b.size());
+    if (total == 0) return 1.0;
+    // Ranges still to search, [alo, ahi) x [blo, bhi); M grows by each longest block found.
+    std::vector<std::array<qsizetype, 4>> pending{{0, a.size(), 0, b.size()}};
+    std::size_t matched = 0;
+    std::vector<qsizetype> row, previous;
+    while (!pending.empty()) {
+        const auto [alo, ahi, blo, bhi] = pending.back();
+        pending.pop_back();
+        qsizetype best_i = alo, best_j = blo, best_k = 0;
+        previous.assign(static_cast<std::size_t>(bhi - blo + 1), 0);
+        for (qsizetype i = alo; i < ahi; ++i) {
+            row.assign(previous.size(), 0);
+            for (qsizetype j = blo; j < bhi; ++j) {
+                if (a[i] != b[j]) continue;
+                const auto at = static_cast<std::size_t>(j - blo + 1);
+                row[at] = previous[at - 1] + 1;
+                if (row[at] > best_k) {  // strictly longer: the earliest block in a, then in b, wins a tie
+                    best_k = row[at];
+                    best_i = i - best_k + 1;
+                    best_j = j - best_k + 1;
+                }
+            }
+            previous.swap(row);
+        }
+        if (best_k == 0) continue;
+        matched += static_cast<std::size_t>(best_k);
+        if (alo < best_i && blo < best_j) pending.push_back({alo, best_i, blo, best_j});
+        if (best_i + best_k < ahi && best_j + best_k < bhi)
+            pending.push_back({best_i + best_k, ahi, best_j + best_k, bhi});
+    }
+    return 2.0 * static_cast<double>(matched) / static_cast<double>(total);
+}
+
+bool _is_orv_device_name(std::string_view name) {
+    const std::string low = lower_text(name);
+    for (std::string_view hint : ORV_DEVICE_HINTS)
+        if (low.find(hint) != std::string::npos) return true;
+    return false;
+}
 
 bool _is_device_change_event(std::string_view event_type, unsigned message, std::uintptr_t wparam) {
     return event_type == "windows_generic_MSG" && message == _WM_DEVICECHANGE &&
@@ -121,26 +194,86 @@ DeviceSelection::DeviceSelection(MainWindowContext& context, DeviceEnvironment e
 
 // The watcher is parented to the window for its thread; the part, destroyed before the window's children,
 // takes it down first so that no signal reaches a destroyed part.
-DeviceSelection::~DeviceSelection() { delete _snd_watcher; }
+DeviceSelection::~DeviceSelection() {
+    _remove_coreaudio_listener();
+    delete _snd_watcher;
+}
 
 void DeviceSelection::attach_window(DeviceWindowLinks links) { links_ = std::move(links); }
 
-void DeviceSelection::_populate_devices() {}
-void DeviceSelection::_populate_input_devices() {}
-void DeviceSelection::_refresh_aec_output_visible() {}
-void DeviceSelection::_update_input_status_widget() {}
-void DeviceSelection::_update_input_fallback_indicator() {}
-void DeviceSelection::_on_input_device_changed(int) {}
-void DeviceSelection::_on_device_changed(int) {}
-void DeviceSelection::_on_aec_device_changed(int) {}
-void DeviceSelection::_remove_coreaudio_listener() {}
+void DeviceSelection::attach_widgets(DeviceWidgets widgets) { widgets_ = std::move(widgets); }
+
+SelectedCaptureDevice DeviceSelection::selected_capture_device() const {
+    return {_input_device_idx,      _input_device_name, _input_device_channels, _input_device_is_torvu,
+            _input_device_rate,     _input_device_fallback};
+}
+
+audio::AudioBackend& DeviceSelection::backend() const {
+    return context_.audio ? *context_.audio : audio::portaudio_backend();
+}
+
+BoardSupport& DeviceSelection::boards() {
+    if (environment_.boards) return *environment_.boards;
+    if (!own_boards_) own_boards_ = system_board_support();
+    return *own_boards_;
+}
+
+DevicePrompter& DeviceSelection::prompter() {
+    if (environment_.prompter) return *environment_.prompter;
+    if (!own_prompter_) own_prompter_ = message_box_prompter();
+    return *own_prompter_;
+}
+
+void DeviceSelection::show_status(const QString& text) const {
+    if (context_.show_status) context_.show_status(text);
+}
+
+void DeviceSelection::_install_coreaudio_listener() {
+#ifdef __APPLE__
+    try {
+        if (!links_.device_change_timer || _ca_timer) return;
+        QTimer* timer = links_.device_change_timer;
+        if (AudioObjectAddPropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, timer) != 0) return;
+        _ca_timer = links_.device_change_timer;
+    } catch (...) {
+    }
+#endif
+}
+
+DeviceSelection::DeviceLists DeviceSelection::query_devices() const {
+    DeviceLists lists;
+    try {
+        lists.apis = backend().host_apis();
+        lists.devices = backend().devices();
+    } catch (const std::exception& e) {
+        return {{}, {}, e.what()[0] ? e.what() : "unknown error"};
+    } catch (...) {
+        return {{}, {}, "unknown error"};
+    }
+    return lists;
+}
+
+void DeviceSelection::report_query_failure(QComboBox* combo, const char* message, const std::string& error) const {
+    show_status(QCoreApplication::translate("MainWindow", message).replace(QStringLiteral("{error}"), qtext(error)));
+    combo->blockSignals(false);
+}
+
+void DeviceSelection::_remove_coreaudio_listener() {
+#ifdef __APPLE__
+    if (!_ca_timer) return;
+    try {
+        AudioObjectRemovePropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, _ca_timer);
+    } catch (...) {
+    }
+#endif
+    _ca_timer = nullptr;
+}
 
 std::vector<CaptureDeviceRecord> DeviceSelection::_enumerate_capture_devices() const {
     std::vector<CaptureDeviceRecord> out;
     try {
-        const audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
-        const std::vector<audio::HostApiInfo> host_apis = backend.host_apis();
-        for (const audio::DeviceInfo& device : backend.devices()) {
+        const std::vector<audio::HostApiInfo> host_apis = backend().host_apis();
+        for (const audio::DeviceInfo& device : backend().devices()) {
             if (device.max_input_channels <= 0) continue;
             const bool known_api = device.host_api >= 0 && device.host_api < static_cast<int>(host_apis.size());
             std::string api = known_api ? host_apis[static_cast<std::size_t>(device.host_api)].name : std::string();
@@ -182,8 +315,8 @@ void DeviceSelection::_on_native_event(std::string_view event_type, const void* 
 }
 
 void DeviceSelection::_install_device_change_watcher() {
-    // Windows: the broadcast device-change message reaches the window's native-event hook. macOS: the Core
-    // Audio device-list listener is not built yet, so there is no automatic refresh there.
+    // Windows: the broadcast device-change message reaches the window's native-event hook.
+    if (environment_.os == platform::OsKind::MacOS) _install_coreaudio_listener();
     if (environment_.os != platform::OsKind::Linux) return;
     try {
         std::error_code ec;
@@ -220,8 +353,7 @@ bool DeviceSelection::_wait_for_busy_alsa_cards() {
     }
     std::set<int> known;
     try {
-        audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
-        known = _pa_alsa_cards(backend.devices());
+        known = _pa_alsa_cards(backend().devices());
     } catch (...) {
         known.clear();
     }
@@ -240,13 +372,11 @@ void DeviceSelection::_rescan_audio_devices() {
     } catch (...) {
     }
     try {
-        audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
-        backend.terminate();
-        backend.initialize();
+        backend().terminate();
+        backend().initialize();
     } catch (const std::exception& e) {
-        if (context_.show_status)
-            context_.show_status(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}")
-                                     .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        show_status(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}")
+                        .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
         return;
     }
     _wdmks_probe_ok.clear();

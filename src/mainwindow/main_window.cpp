@@ -29,6 +29,7 @@
 #include "config/vantrel_config.h"
 #include "config/version.h"
 #include "mainwindow/drop_targets.h"
+#include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window_internal.h"
@@ -110,6 +111,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     plugin_loading_ = make_part(parts.plugin_loading, context_);
     benchmark_data_ = make_part(parts.benchmark_data, context_);
     _build_ui();
+    device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
     device_selection_->_populate_input_devices();
 
@@ -144,6 +146,48 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 }
 
 MainWindow::~MainWindow() = default;
+
+DeviceWidgets MainWindow::_device_widgets() {
+    DeviceWidgets w;
+    w.window = this;
+    w.input_combo = input_device_combo;
+    w.input_status = input_status_label;
+    w.input_fallback = _input_fallback_label;
+    w.output_combo = device_combo;
+    w.output_warn = device_warn;
+    w.aec_label = _aec_output_label;
+    w.aec_combo = aec_device_combo;
+    w.capture_open = [this] { return _input_broker->is_open(); };
+    w.recording_path = [this] { return live_recording_->_recording_path; };
+    w.set_output_device = [this](std::optional<int> device) {
+        player->set_device(device);
+        live_monitor->set_device(device);
+    };
+    w.player_device = [this] { return player->device(); };
+    auto cards = [this] {
+        std::vector<FileWidget*> out;
+        for (QWidget* widget : loaded_files_->_file_widgets)
+            if (auto* card = qobject_cast<FileWidget*>(widget)) out.push_back(card);
+        return out;
+    };
+    w.card_keys = [cards] {
+        std::vector<std::string> keys;
+        for (FileWidget* card : cards()) keys.push_back(card->file_path.toStdString());
+        return std::optional<std::vector<std::string>>(std::move(keys));
+    };
+    w.selected_kits = [cards] {
+        std::vector<std::string> kits;
+        for (FileWidget* card : cards()) kits.push_back(card->selected_hardware().toStdString());
+        return kits;
+    };
+    w.follow_device_if_empty = [this](const std::string& key, int channels, int /*rate*/) {
+        const auto found = loaded_files_->_files.find(key);
+        if (found == loaded_files_->_files.end() || !found->second) return;
+        LoadedFile& record = *found->second;
+        if (!record.audio || record.audio->frames() == 0) record.audio = std::make_shared<AudioBuffer>(0, channels);
+    };
+    return w;
+}
 
 bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     if (device_selection_)  // native events may arrive while the window is still being built

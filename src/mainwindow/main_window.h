@@ -240,6 +240,8 @@ private:
     void _remove_obsolete_keys(std::initializer_list<std::string_view> keys);
     void _register_bundled_ziz();
     void _dispatch(ResultMessage message);
+    // The toolbar's device widgets and the services the device part uses.
+    DeviceWidgets _device_widgets();
 
     MainWindowContext context_;
     std::unique_ptr<LoadedFiles> loaded_files_;

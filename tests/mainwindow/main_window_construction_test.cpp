@@ -179,11 +179,12 @@ TEST_F(MainWindowConstruction, TheFirstShowSchedulesItsTwoCallsOnce) {
     MainWindow window(context(), std::move(parts));
     auto& devices = dynamic_cast<CountingDevices&>(window.device_selection());
     auto& companions = dynamic_cast<CountingCompanions&>(window.companion_windows());
-    EXPECT_EQ(devices.status_refreshes, 2);  // the texts applied by the layout, then the constructor's own refresh
+    // The texts applied by the layout, the Input picker's first selection, then the constructor's own refresh.
+    EXPECT_EQ(devices.status_refreshes, 3);
     EXPECT_EQ(companions.syncs, 0);
     window.show();
     ASSERT_TRUE(test::pump_until([&] { return companions.syncs == 1; }));
-    EXPECT_EQ(devices.status_refreshes, 3);
+    EXPECT_EQ(devices.status_refreshes, 4);
     window.hide();
     window.show();
     QTimer idle;
@@ -191,7 +192,7 @@ TEST_F(MainWindowConstruction, TheFirstShowSchedulesItsTwoCallsOnce) {
     bool ticked = false;
     QObject::connect(&idle, &QTimer::timeout, [&] { ticked = true; });
     ASSERT_TRUE(test::pump_until([&] { return ticked; }));
-    EXPECT_EQ(devices.status_refreshes, 3);
+    EXPECT_EQ(devices.status_refreshes, 4);
     EXPECT_EQ(companions.syncs, 1);
 }
 

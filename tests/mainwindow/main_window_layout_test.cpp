@@ -350,11 +350,14 @@ TEST_F(MainWindowLayout, ALanguageSwitchReTextsTheWindowFromTheCatalogueAndBack)
     EXPECT_EQ(window._empty_hint->_empty_label->text(),
               fr.tr("Drag a .wav or .flac file here\nor click Load Recording"));
     EXPECT_TRUE(window.windowTitle().endsWith(" v2026.11.6")) << window.windowTitle().toStdString();
-    EXPECT_EQ(window.aec_device_combo->count(), 0);  // an empty AEC picker is left alone
+    EXPECT_EQ(window.aec_device_combo->itemText(0), fr.tr("Same as Output"));  // the picker's first row
     QStatusTipEvent empty("");
     QCoreApplication::sendEvent(&window, &empty);
     EXPECT_EQ(window.right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
 
+    window.aec_device_combo->clear();
+    window._retranslate_ui();
+    EXPECT_EQ(window.aec_device_combo->count(), 0);  // an empty AEC picker is left alone
     window.aec_device_combo->addItems({"Same as Output", "Speakers (USB)"});
     switch_language(window, "fr");
     EXPECT_EQ(window.aec_device_combo->itemText(0), fr.tr("Same as Output"));

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "plugins/ziz_calib.h"
+#include "support/temp_dir.h"
 #include "ziz_test_support.h"
 
 namespace {
@@ -31,9 +32,8 @@ std::string sh_quote(const std::string& s) {
 }
 
 TEST(ZizCompile, GeneratedFilesCompileAndHoldTheRecord) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "ziz_compile";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const kvr::test::TempDir temp;
+    const std::filesystem::path& dir = temp.path();
 
     std::vector<Calibration> records;
     std::uint32_t seed = 100;
@@ -62,7 +62,6 @@ TEST(ZizCompile, GeneratedFilesCompileAndHoldTheRecord) {
         ASSERT_EQ(diagnostics, "") << cal.name;
         EXPECT_EQ(run(sh_quote(exe.string())), ziz_test::expected_description(cal, true)) << cal.name;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

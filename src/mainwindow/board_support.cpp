@@ -1,0 +1,64 @@
+#include "mainwindow/board_support.h"
+
+#include <QMessageBox>
+
+#include <algorithm>
+#include <tuple>
+
+#include "devices/serial_port.h"
+#include "devices/torvu.h"
+
+namespace kvr::gui {
+
+namespace {
+
+class SystemBoardSupport final : public BoardSupport {
+public:
+    usb_identity::BoardSnapshot snapshot() override { return usb_identity::snapshot(); }
+
+    std::vector<TorvuConsole> torvu_consoles() override {
+        std::vector<std::pair<std::string, TorvuConsole>> found;  // (serial number, console)
+        try {
+            for (const serial::SerialPortInfo& port : serial::list_ports())
+                if (port.vid == torvu::TORVU_VID && port.pid == torvu::TORVU_PID)
+                    found.push_back(
+                        {port.serial_number.value_or(""), {port.device, usb_identity::stable_uid(port.serial_number)}});
+        } catch (...) {
+            return {};
+        }
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.first, a.second.port) < std::tie(b.first, b.second.port);
+        });
+        std::vector<TorvuConsole> out;
+        for (auto& entry : found) out.push_back(std::move(entry.second));
+        return out;
+    }
+
+    devices::DeviceResult send_set_vantrel_raw(const std::string& port) override {
+        return torvu::send_set_vantrel_raw(port);
+    }
+};
+
+class MessageBoxPrompter final : public DevicePrompter {
+public:
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& rich_text) override {
+        QMessageBox box(QMessageBox::Question, title, rich_text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setTextFormat(Qt::RichText);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+    void warn(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox::warning(parent, title, text);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<BoardSupport> system_board_support() {
+    return std::make_unique<SystemBoardSupport>();
+}
+std::unique_ptr<DevicePrompter> message_box_prompter() {
+    return std::make_unique<MessageBoxPrompter>();
+}
+
+}  // namespace kvr::gui
