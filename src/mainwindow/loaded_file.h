@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace kvr::gui {
 
@@ -35,8 +36,24 @@ private:
     float* data_;
 };
 
-// A take's echo-calibration state: "", "pending", "done" or "failed".
-enum class EchoCalState : std::uint8_t { none, pending, done, failed };
+// A take's echo-calibration state, one of "", "pending", "done" and "failed", held as one atomic value: the GUI
+// thread writes it, render jobs read it on their threads.
+class EchoCalState {
+public:
+    EchoCalState() = default;
+    EchoCalState(const EchoCalState&) = delete;
+    EchoCalState& operator=(const EchoCalState&) = delete;
+    // Throws std::invalid_argument for any other text.
+    EchoCalState& operator=(std::string_view text);
+    std::string_view text() const;
+    operator std::string() const { return std::string(text()); }
+    bool pending() const { return value_.load(std::memory_order_acquire) == PENDING; }
+    friend bool operator==(const EchoCalState& state, std::string_view text) { return state.text() == text; }
+
+private:
+    enum : std::uint8_t { NONE, PENDING, DONE, FAILED };
+    std::atomic<std::uint8_t> value_{NONE};
+};
 
 struct LoadedFile {
     std::string key;                      // the registry key ("x.wav", "x.wav#2", ...)
@@ -47,7 +64,7 @@ struct LoadedFile {
     std::atomic<std::int64_t> loaded_samples{0};
     // True while a take captures into the record.
     std::atomic<bool> live{false};
-    std::atomic<EchoCalState> echo_cal_state{EchoCalState::none};
+    EchoCalState echo_cal_state;
     // Incremented each time the take's buffer is replaced by a trimmed copy.
     std::atomic<std::int64_t> echo_cal_epoch{0};
 };

@@ -224,9 +224,7 @@ Worker::Bounds Worker::bounds(std::int64_t start) const {
 }
 
 bool Worker::waiting_for_calibration() const {
-    return spec_.append_echo_ref &&
-           spec_.record->echo_cal_state.load(std::memory_order_acquire) == EchoCalState::pending &&
-           clock_.now_s() < cal_wait_limit_;
+    return spec_.append_echo_ref && spec_.record->echo_cal_state.pending() && clock_.now_s() < cal_wait_limit_;
 }
 
 dsp::AudioBlock Worker::process(processors::SourceStream& source, std::int64_t start, std::int64_t end) {

@@ -130,12 +130,12 @@ struct CalibrationCase {
 
 TEST_F(RenderJobLive, EchoReferenceJobsWaitForTheCalibrationThenCarryTheReferenceColumn) {
     const std::vector<CalibrationCase> cases = {
-        {"calibration done", [](LoadedFile& lf, CountingClock&) { lf.echo_cal_state = EchoCalState::done; }, true},
+        {"calibration done", [](LoadedFile& lf, CountingClock&) { lf.echo_cal_state = "done"; }, true},
         {"30 s passed", [](LoadedFile&, CountingClock& clock) { clock.now = 130.0; }, true},
         {"buffer replaced by a trimmed copy",
          [](LoadedFile& lf, CountingClock&) {
              ++lf.echo_cal_epoch;
-             lf.echo_cal_state = EchoCalState::done;
+             lf.echo_cal_state = "done";
          },
          false},
     };
@@ -146,7 +146,7 @@ TEST_F(RenderJobLive, EchoReferenceJobsWaitForTheCalibrationThenCarryTheReferenc
         const LoadedFilePtr lf = take(4800, 2);  // a take that has stopped, pending calibration
         capture(*lf, 0, 4800);
         lf->live = false;
-        lf->echo_cal_state = EchoCalState::pending;
+        lf->echo_cal_state = "pending";
         CountingClock clock;
         RenderJobSpec spec = live_spec(lf, script);
         spec.append_echo_ref = true;

@@ -221,5 +221,17 @@ TEST(RenderJobHelpers, EchoReferenceColumnIsZeroPaddedAndChunkLengthsAreWholeFra
     EXPECT_EQ(detail::chunk_samples_for(LIVE_CHUNK_SECONDS, 10), 1);
 }
 
+TEST(RenderJobHelpers, TheTakesCalibrationStateHoldsOneOfItsFourTexts) {
+    LoadedFile lf;
+    EXPECT_TRUE(lf.echo_cal_state == "");
+    for (const char* text : {"pending", "done", "failed", ""}) {
+        lf.echo_cal_state = text;
+        EXPECT_EQ(std::string(lf.echo_cal_state), text);
+        EXPECT_EQ(lf.echo_cal_state.pending(), std::string(text) == "pending");
+    }
+    EXPECT_THROW(lf.echo_cal_state = "waiting", std::invalid_argument);
+    EXPECT_TRUE(lf.echo_cal_state == "");
+}
+
 }  // namespace
 }  // namespace kvr::gui
