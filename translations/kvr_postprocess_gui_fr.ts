@@ -2,68 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
-    <name>ChangelogDialog</name>
-    <message>
-        <source>Changelog</source>
-        <translation>Journal des modifications</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Fermer</translation>
-    </message>
-</context>
-<context>
-    <name>EqDialog</name>
-    <message>
-        <source>EQ</source>
-        <translation>Égaliseur</translation>
-    </message>
-    <message>
-        <source>Master gain:</source>
-        <translation>Gain général :</translation>
-    </message>
-    <message>
-        <source>How many stages run, from the first; the others are kept but bypassed.</source>
-        <translation>Nombre d&apos;étages actifs, à partir du premier ; les autres sont conservés mais contournés.</translation>
-    </message>
-    <message>
-        <source>Active stages:</source>
-        <translation>Étages actifs :</translation>
-    </message>
-    <message>
-        <source>Flat</source>
-        <translation>Plat</translation>
-    </message>
-    <message>
-        <source>No stage and no master gain: the EQ is bypassed.</source>
-        <translation>Aucun étage et aucun gain général : l&apos;égaliseur est contourné.</translation>
-    </message>
-    <message>
-        <source>Copy Coefficients</source>
-        <translation>Copier les coefficients</translation>
-    </message>
-    <message>
-        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
-        <translation>Copier les biquads sous forme de tableau C, à {rate} Hz, pour le firmware.</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>Frequency (Hz)</source>
-        <translation>Fréquence (Hz)</translation>
-    </message>
-    <message>
-        <source>Gain (dB)</source>
-        <translation>Gain (dB)</translation>
-    </message>
-    <message>
-        <source>Q</source>
-        <translation>Q</translation>
-    </message>
-</context>
-<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -160,25 +98,6 @@
     <message>
         <source>Remove this track</source>
         <translation>Supprimer cette piste</translation>
-    </message>
-</context>
-<context>
-    <name>LicensesDialog</name>
-    <message>
-        <source>Application</source>
-        <translation>Application</translation>
-    </message>
-    <message>
-        <source>Audio Processing Library</source>
-        <translation>Bibliothèque de traitement audio</translation>
-    </message>
-    <message>
-        <source>Third-Party Licenses</source>
-        <translation>Licences tierces</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -497,75 +416,41 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS n&apos;a pas pu ouvrir ce périphérique ; il est donc capturé en mode partagé WASAPI via &quot;{wasapi_name}&quot;. L&apos;audio passe maintenant par le moteur audio de Windows au lieu de le contourner — vous devez configurer le périphérique manuellement (fréquence d&apos;échantillonnage, nombre de canaux, et désactiver les améliorations telles que Voice Clarity) pour un fonctionnement correct.</translation>
     </message>
-</context>
-<context>
-    <name>OrvUpdateDialog</name>
     <message>
-        <source>Orv Firmware Update</source>
-        <translation>Mise à jour du firmware de l&apos;Orv</translation>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>Un seul enregistrement en direct à la fois — fermez l&apos;actuel (son ×) pour en ajouter un autre.</translation>
     </message>
     <message>
-        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;Pour mettre à jour le firmware de l&apos;Orv ({fw_name}) :&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Maintenez enfoncé le bouton « + » (volume +) de l&apos;Orv pendant que vous le branchez sur un port USB de votre ordinateur. Une fois branché, vous pouvez relâcher le bouton.&lt;/li&gt;&lt;li&gt;Cliquez sur « Connecter l&apos;Orv » — le port « USB JTAG/serial debug unit » est détecté automatiquement.&lt;/li&gt;&lt;li&gt;Cliquez sur « Mettre à jour l&apos;Orv » pour flasher la version la plus récente du firmware.&lt;/li&gt;&lt;li&gt;Attendez que le message « Flashage réussi » s&apos;affiche, puis débranchez votre Orv.&lt;/li&gt;&lt;/ol&gt;</translation>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>Aucun périphérique d&apos;entrée disponible. Branchez un périphérique d&apos;entrée — il apparaît automatiquement dans la liste Entrée.</translation>
     </message>
     <message>
-        <source>Connect to Orv</source>
-        <translation>Connecter l&apos;Orv</translation>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>Ajouter un enregistrement en direct. Choisissez son Vantrel, puis cliquez sur Enregistrer.</translation>
     </message>
     <message>
-        <source>Update Orv</source>
-        <translation>Mettre à jour l&apos;Orv</translation>
+        <source>Load recording(s)</source>
+        <translation>Charger un ou plusieurs enregistrements</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>Fermer</translation>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>Fichiers audio (*.wav *.flac);;Fichiers WAV (*.wav);;Fichiers FLAC (*.flac);;Tous les fichiers (*)</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>Aucune image de firmware Orv intégrée n&apos;a été trouvée. Veuillez réinstaller l&apos;application.</translation>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>Chargement de {basename}… {pct:.0f} %</translation>
     </message>
     <message>
-        <source>Looking for the Orv bootloader…</source>
-        <translation>Recherche du chargeur d&apos;amorçage de l&apos;Orv…</translation>
+        <source>Loaded {basename}.</source>
+        <translation>{basename} chargé.</translation>
     </message>
     <message>
-        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
-        <translation>Aucun port « USB JTAG/serial debug unit » trouvé. Vérifiez que vous avez maintenu le bouton « + » (volume +) enfoncé en branchant l&apos;Orv, puis réessayez.</translation>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>Erreur d&apos;enregistrement ({name}) : {msg}</translation>
     </message>
     <message>
-        <source>Flashing {fw_name}… do not unplug the device.</source>
-        <translation>Flashage de {fw_name}… ne débranchez pas l&apos;appareil.</translation>
-    </message>
-    <message>
-        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
-        <translation>Flashage réussi — vous pouvez maintenant débrancher votre Orv, puis le rebrancher normalement.</translation>
-    </message>
-</context>
-<context>
-    <name>PluginConfigDialog</name>
-    <message>
-        <source>Configure {name}</source>
-        <translation>Configurer {name}</translation>
-    </message>
-    <message>
-        <source>Track Settings</source>
-        <translation>Réglages de la piste</translation>
-    </message>
-    <message>
-        <source>This plugin exposes no configurable parameters.</source>
-        <translation>Ce plugin n&apos;expose aucun paramètre configurable.</translation>
-    </message>
-    <message>
-        <source>Restore Defaults</source>
-        <translation>Rétablir les valeurs par défaut</translation>
-    </message>
-    <message>
-        <source>(unsupported)</source>
-        <translation>(non pris en charge)</translation>
-    </message>
-    <message>
-        <source>Paste (x, y, z) from the DoA window</source>
-        <translation>Coller (x, y, z) depuis la fenêtre DoA</translation>
+        <source>Load error ({name}): {msg}</source>
+        <translation>Erreur de chargement ({name}) : {msg}</translation>
     </message>
 </context>
 <context>
@@ -1309,36 +1194,129 @@ sortie gauche passe à 1 quand le porteur
 parle, la droite quand c&apos;est quelqu&apos;un
 d&apos;autre. Les deux restent à 0 en silence.</translation>
     </message>
-</context>
-<context>
-    <name>RecordingDialog</name>
     <message>
-        <source>Start Live Recording</source>
-        <translation>Démarrer l&apos;enregistrement en direct</translation>
+        <source>(no algorithm selected)</source>
+        <translation>(aucun algorithme sélectionné)</translation>
     </message>
     <message>
-        <source>Input device:</source>
-        <translation>Périphérique d&apos;entrée :</translation>
+        <source>Mode:</source>
+        <translation>Mode :</translation>
     </message>
     <message>
-        <source>Hardware:</source>
-        <translation>Matériel :</translation>
+        <source>Settings…</source>
+        <translation>Réglages…</translation>
     </message>
     <message>
-        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
-        <translation>Préalloue la mémoire tampon d&apos;enregistrement. L&apos;arrêt reste toujours possible avant — la mémoire tampon limite la durée maximale.</translation>
+        <source>CPU Benchmarks…</source>
+        <translation>Bancs d&apos;essai CPU…</translation>
     </message>
     <message>
-        <source>Max duration:</source>
-        <translation>Durée maximale :</translation>
+        <source>Compare this track&apos;s CPU and memory use on every benchmarked platform.</source>
+        <translation>Comparer l&apos;utilisation CPU et mémoire de cette piste sur chaque plateforme mesurée.</translation>
     </message>
     <message>
-        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
-        <translation>Audio capturé à 48 kHz. Le kit matériel détermine le nombre de canaux — vérifiez que votre périphérique d&apos;entrée propose au moins autant de canaux d&apos;entrée.</translation>
+        <source>Acoustic Measurements…</source>
+        <translation>Mesures acoustiques…</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>Démarrer</translation>
+        <source>Gain dB</source>
+        <translation>Gain dB</translation>
+    </message>
+    <message>
+        <source>Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- the exported .wav stays at the unity-normalised level. Default 0 dB = no change.</source>
+        <translation>Augmenter ou réduire la piste traitée par pas entiers de dB. S&apos;applique uniquement à la forme d&apos;onde affichée et à la lecture -- le .wav exporté reste au niveau normalisé à l&apos;unité. Par défaut 0 dB = aucun changement.</translation>
+    </message>
+    <message>
+        <source>Export Track…</source>
+        <translation>Exporter la piste…</translation>
+    </message>
+    <message>
+        <source>Save this track&apos;s output as a .wav next to the source file.</source>
+        <translation>Enregistrer la sortie de cette piste en .wav à côté du fichier source.</translation>
+    </message>
+    <message>
+        <source>Track settings — sample rate and plugin parameters.</source>
+        <translation>Réglages de la piste — fréquence d&apos;échantillonnage et paramètres du plugin.</translation>
+    </message>
+    <message>
+        <source>Open the track-settings dialog: the pipeline sample rate, plus the plugin&apos;s parameters when this track runs a plugin. Saving re-creates the plugin instance with the new settings.</source>
+        <translation>Ouvrir la boîte de réglages de la piste : la fréquence d&apos;échantillonnage de la chaîne, plus les paramètres du plugin lorsque cette piste exécute un plugin. L&apos;enregistrement recrée l&apos;instance du plugin avec les nouveaux réglages.</translation>
+    </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
+        <translation>Écoute en direct : envoie en temps réel l&apos;audio micro traité de cette piste vers le périphérique de sortie — comme « Écouter ce périphérique » de Windows. Une seule piste à la fois ; désactivé pendant un enregistrement.</translation>
+    </message>
+    <message>
+        <source>(processing…)</source>
+        <translation>(traitement…)</translation>
+    </message>
+    <message>
+        <source>(waiting for recording…)</source>
+        <translation>(en attente de l&apos;enregistrement…)</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>Latence</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, sample rate) combination.</source>
+        <translation>Aucune donnée pour cette combinaison (algorithme, fréquence d&apos;échantillonnage).</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, platform, sample rate) combination.</source>
+        <translation>Aucune donnée pour cette combinaison (algorithme, plateforme, fréquence d&apos;échantillonnage).</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of the selected platform.</source>
+        <translation>Cette configuration ne tient pas dans la mémoire de la plateforme sélectionnée.</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on the selected platform.</source>
+        <translation>Cette configuration n&apos;a pas réussi le banc d&apos;essai sur la plateforme sélectionnée.</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second consumed by this algorithm at the selected sample rate on the selected platform. Lower is better.</source>
+        <translation>Millions de cycles par seconde consommés par cet algorithme à la fréquence d&apos;échantillonnage choisie sur la plateforme sélectionnée. Plus bas, c&apos;est mieux.</translation>
+    </message>
+    <message>
+        <source>Total memory footprint</source>
+        <translation>Empreinte mémoire totale</translation>
+    </message>
+    <message>
+        <source>Heap</source>
+        <translation>Tas</translation>
+    </message>
+    <message>
+        <source>Stack</source>
+        <translation>Pile</translation>
+    </message>
+    <message>
+        <source>Text (code)</source>
+        <translation>Text (code)</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>BSS</source>
+        <translation>BSS</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode: {reason}</source>
+        <translation>Pas de diagramme polaire pour ce mode : {reason}</translation>
+    </message>
+    <message>
+        <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
+        <translation>Tracer la directivité de cette piste à partir des réponses impulsionnelles mesurées du kit, sous un balayage ou de la parole.</translation>
     </message>
 </context>
 <context>
@@ -1362,6 +1340,14 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>CHANGELOG.txt est introuvable. Veuillez réinstaller l&apos;application ou contacter {email}.</translation>
+    </message>
+    <message>
+        <source>Changelog</source>
+        <translation>Journal des modifications</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
     </message>
 </context>
 <context>
@@ -1394,12 +1380,177 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Band-pass</source>
         <translation>Passe-bande</translation>
     </message>
+    <message>
+        <source>EQ</source>
+        <translation>Égaliseur</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>Gain général :</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>Nombre d&apos;étages actifs, à partir du premier ; les autres sont conservés mais contournés.</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>Étages actifs :</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>Plat</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>Aucun étage et aucun gain général : l&apos;égaliseur est contourné.</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>Copier les coefficients</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>Copier les biquads sous forme de tableau C, à {rate} Hz, pour le firmware.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>Fréquence (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>Gain (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt est introuvable. Veuillez réinstaller l&apos;application ou contacter {email}.</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>Bibliothèque de traitement audio</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>Licences tierces</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Mise à jour du firmware de l&apos;Orv</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Pour mettre à jour le firmware de l&apos;Orv ({fw_name}) :&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Maintenez enfoncé le bouton « + » (volume +) de l&apos;Orv pendant que vous le branchez sur un port USB de votre ordinateur. Une fois branché, vous pouvez relâcher le bouton.&lt;/li&gt;&lt;li&gt;Cliquez sur « Connecter l&apos;Orv » — le port « USB JTAG/serial debug unit » est détecté automatiquement.&lt;/li&gt;&lt;li&gt;Cliquez sur « Mettre à jour l&apos;Orv » pour flasher la version la plus récente du firmware.&lt;/li&gt;&lt;li&gt;Attendez que le message « Flashage réussi » s&apos;affiche, puis débranchez votre Orv.&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Connecter l&apos;Orv</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Mettre à jour l&apos;Orv</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>Aucune image de firmware Orv intégrée n&apos;a été trouvée. Veuillez réinstaller l&apos;application.</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Recherche du chargeur d&apos;amorçage de l&apos;Orv…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>Aucun port « USB JTAG/serial debug unit » trouvé. Vérifiez que vous avez maintenu le bouton « + » (volume +) enfoncé en branchant l&apos;Orv, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>Flashage de {fw_name}… ne débranchez pas l&apos;appareil.</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>Flashage réussi — vous pouvez maintenant débrancher votre Orv, puis le rebrancher normalement.</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>Configurer {name}</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>Réglages de la piste</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>Ce plugin n&apos;expose aucun paramètre configurable.</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Rétablir les valeurs par défaut</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>(non pris en charge)</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>Coller (x, y, z) depuis la fenêtre DoA</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>Démarrer l&apos;enregistrement en direct</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>Périphérique d&apos;entrée :</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>Matériel :</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>Préalloue la mémoire tampon d&apos;enregistrement. L&apos;arrêt reste toujours possible avant — la mémoire tampon limite la durée maximale.</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>Durée maximale :</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>Audio capturé à 48 kHz. Le kit matériel détermine le nombre de canaux — vérifiez que votre périphérique d&apos;entrée propose au moins autant de canaux d&apos;entrée.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Démarrer</translation>
     </message>
 </context>
 <context>

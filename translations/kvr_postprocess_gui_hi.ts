@@ -2,68 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hi">
 <context>
-    <name>ChangelogDialog</name>
-    <message>
-        <source>Changelog</source>
-        <translation>परिवर्तन लॉग</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>बंद करें</translation>
-    </message>
-</context>
-<context>
-    <name>EqDialog</name>
-    <message>
-        <source>EQ</source>
-        <translation>इक्वलाइज़र</translation>
-    </message>
-    <message>
-        <source>Master gain:</source>
-        <translation>मास्टर गेन:</translation>
-    </message>
-    <message>
-        <source>How many stages run, from the first; the others are kept but bypassed.</source>
-        <translation>पहले से शुरू करके कितने स्टेज चलते हैं; बाकी रखे जाते हैं पर बायपास रहते हैं।</translation>
-    </message>
-    <message>
-        <source>Active stages:</source>
-        <translation>सक्रिय स्टेज:</translation>
-    </message>
-    <message>
-        <source>Flat</source>
-        <translation>फ़्लैट</translation>
-    </message>
-    <message>
-        <source>No stage and no master gain: the EQ is bypassed.</source>
-        <translation>कोई स्टेज नहीं और कोई मास्टर गेन नहीं: इक्वलाइज़र बायपास है।</translation>
-    </message>
-    <message>
-        <source>Copy Coefficients</source>
-        <translation>गुणांक कॉपी करें</translation>
-    </message>
-    <message>
-        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
-        <translation>फ़र्मवेयर के लिए बाइक्वाड को {rate} Hz पर C ऐरे के रूप में कॉपी करें।</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>प्रकार</translation>
-    </message>
-    <message>
-        <source>Frequency (Hz)</source>
-        <translation>आवृत्ति (Hz)</translation>
-    </message>
-    <message>
-        <source>Gain (dB)</source>
-        <translation>गेन (dB)</translation>
-    </message>
-    <message>
-        <source>Q</source>
-        <translation>Q</translation>
-    </message>
-</context>
-<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -160,25 +98,6 @@
     <message>
         <source>Remove this track</source>
         <translation>यह ट्रैक हटाएँ</translation>
-    </message>
-</context>
-<context>
-    <name>LicensesDialog</name>
-    <message>
-        <source>Application</source>
-        <translation>ऐप्लिकेशन</translation>
-    </message>
-    <message>
-        <source>Audio Processing Library</source>
-        <translation>ऑडियो प्रोसेसिंग लाइब्रेरी</translation>
-    </message>
-    <message>
-        <source>Third-Party Licenses</source>
-        <translation>तृतीय-पक्ष लाइसेंस</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>बंद करें</translation>
     </message>
 </context>
 <context>
@@ -497,75 +416,41 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS यह डिवाइस नहीं खोल सका, इसलिए इसे &quot;{wasapi_name}&quot; के ज़रिए WASAPI shared मोड में कैप्चर किया जा रहा है। ऑडियो अब Windows ऑडियो इंजन को बायपास करने के बजाय उससे होकर जाता है — सही काम के लिए डिवाइस को स्वयं कॉन्फ़िगर करें (सैंपल दर, चैनल संख्या, और Voice Clarity जैसे एन्हांसमेंट बंद करें)।</translation>
     </message>
-</context>
-<context>
-    <name>OrvUpdateDialog</name>
     <message>
-        <source>Orv Firmware Update</source>
-        <translation>Orv फ़र्मवेयर अपडेट</translation>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>एक समय में एक ही लाइव रिकॉर्डिंग — दूसरी जोड़ने के लिए मौजूदा को बंद करें (उसका ×)।</translation>
     </message>
     <message>
-        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;Orv का फ़र्मवेयर ({fw_name}) अपडेट करने के लिए:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv का “+” (वॉल्यूम बढ़ाएँ) बटन दबाए रखें और साथ ही उसे अपने कंप्यूटर के USB पोर्ट में लगाएँ। लगाने के बाद आप बटन छोड़ सकते हैं।&lt;/li&gt;&lt;li&gt;“Orv से कनेक्ट करें” पर क्लिक करें — “USB JTAG/serial debug unit” पोर्ट अपने-आप मिल जाता है।&lt;/li&gt;&lt;li&gt;नवीनतम फ़र्मवेयर संस्करण फ़्लैश करने के लिए “Orv अपडेट करें” पर क्लिक करें।&lt;/li&gt;&lt;li&gt;“फ़्लैशिंग सफल” संदेश दिखने तक प्रतीक्षा करें, फिर अपना Orv निकाल दें।&lt;/li&gt;&lt;/ol&gt;</translation>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>कोई इनपुट डिवाइस उपलब्ध नहीं। एक इनपुट डिवाइस जोड़ें — वह इनपुट ड्रॉपडाउन में अपने आप दिखाई देगा।</translation>
     </message>
     <message>
-        <source>Connect to Orv</source>
-        <translation>Orv से कनेक्ट करें</translation>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>लाइव रिकॉर्डिंग जोड़ें। उसका Vantrel चुनें, फिर Record पर क्लिक करें।</translation>
     </message>
     <message>
-        <source>Update Orv</source>
-        <translation>Orv अपडेट करें</translation>
+        <source>Load recording(s)</source>
+        <translation>रिकॉर्डिंग लोड करें</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>बंद करें</translation>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>ऑडियो फ़ाइलें (*.wav *.flac);;WAV फ़ाइलें (*.wav);;FLAC फ़ाइलें (*.flac);;सभी फ़ाइलें (*)</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>साथ में दी गई Orv फ़र्मवेयर इमेज नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें।</translation>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>{basename} लोड हो रहा है… {pct:.0f}%</translation>
     </message>
     <message>
-        <source>Looking for the Orv bootloader…</source>
-        <translation>Orv बूटलोडर खोजा जा रहा है…</translation>
+        <source>Loaded {basename}.</source>
+        <translation>{basename} लोड हो गया।</translation>
     </message>
     <message>
-        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
-        <translation>कोई “USB JTAG/serial debug unit” पोर्ट नहीं मिला। पक्का करें कि Orv लगाते समय आपने “+” (वॉल्यूम बढ़ाएँ) बटन दबाए रखा था, फिर दोबारा कोशिश करें।</translation>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>रिकॉर्डिंग त्रुटि ({name}): {msg}</translation>
     </message>
     <message>
-        <source>Flashing {fw_name}… do not unplug the device.</source>
-        <translation>{fw_name} फ़्लैश किया जा रहा है… डिवाइस न निकालें।</translation>
-    </message>
-    <message>
-        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
-        <translation>फ़्लैशिंग सफल — अब आप अपना Orv निकाल सकते हैं, फिर उसे सामान्य तरीके से दोबारा लगाएँ।</translation>
-    </message>
-</context>
-<context>
-    <name>PluginConfigDialog</name>
-    <message>
-        <source>Configure {name}</source>
-        <translation>{name} कॉन्फ़िगर करें</translation>
-    </message>
-    <message>
-        <source>Track Settings</source>
-        <translation>ट्रैक सेटिंग्स</translation>
-    </message>
-    <message>
-        <source>This plugin exposes no configurable parameters.</source>
-        <translation>यह प्लगइन कोई कॉन्फ़िगर करने योग्य पैरामीटर नहीं देता।</translation>
-    </message>
-    <message>
-        <source>Restore Defaults</source>
-        <translation>डिफ़ॉल्ट पुनर्स्थापित करें</translation>
-    </message>
-    <message>
-        <source>(unsupported)</source>
-        <translation>(समर्थित नहीं)</translation>
-    </message>
-    <message>
-        <source>Paste (x, y, z) from the DoA window</source>
-        <translation>DoA विंडो से (x, y, z) पेस्ट करें</translation>
+        <source>Load error ({name}): {msg}</source>
+        <translation>लोड त्रुटि ({name}): {msg}</translation>
     </message>
 </context>
 <context>
@@ -1280,36 +1165,129 @@ does. Both stay at 0 in silence.</source>
 जाता है, किसी और के बोलने पर दायाँ। चुप्पी
 में दोनों 0 पर रहते हैं।</translation>
     </message>
-</context>
-<context>
-    <name>RecordingDialog</name>
     <message>
-        <source>Start Live Recording</source>
-        <translation>लाइव रिकॉर्डिंग शुरू करें</translation>
+        <source>(no algorithm selected)</source>
+        <translation>(कोई एल्गोरिद्म चयनित नहीं)</translation>
     </message>
     <message>
-        <source>Input device:</source>
-        <translation>इनपुट डिवाइस:</translation>
+        <source>Mode:</source>
+        <translation>मोड:</translation>
     </message>
     <message>
-        <source>Hardware:</source>
-        <translation>हार्डवेयर:</translation>
+        <source>Settings…</source>
+        <translation>सेटिंग्स…</translation>
     </message>
     <message>
-        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
-        <translation>रिकॉर्डिंग बफ़र पहले से आवंटित करता है। इससे पहले रोकना हमेशा संभव है — बफ़र अधिकतम अवधि की सीमा तय करता है।</translation>
+        <source>CPU Benchmarks…</source>
+        <translation>CPU बेंचमार्क…</translation>
     </message>
     <message>
-        <source>Max duration:</source>
-        <translation>अधिकतम अवधि:</translation>
+        <source>Compare this track&apos;s CPU and memory use on every benchmarked platform.</source>
+        <translation>हर बेंचमार्क किए गए प्लेटफ़ॉर्म पर इस ट्रैक का CPU और मेमोरी उपयोग तुलना करें।</translation>
     </message>
     <message>
-        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
-        <translation>ऑडियो 48 kHz पर कैप्चर होता है। चैनलों की संख्या हार्डवेयर किट तय करती है — पक्का करें कि आपका इनपुट डिवाइस कम से कम उतने इनपुट चैनल देता है।</translation>
+        <source>Acoustic Measurements…</source>
+        <translation>ध्वनिक मापन…</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>शुरू करें</translation>
+        <source>Gain dB</source>
+        <translation>गेन dB</translation>
+    </message>
+    <message>
+        <source>Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- the exported .wav stays at the unity-normalised level. Default 0 dB = no change.</source>
+        <translation>प्रोसेस किए गए ट्रैक को पूर्णांक dB में बढ़ाएँ या घटाएँ। केवल दिखाए गए वेवफ़ॉर्म और प्लेबैक पर लागू -- निर्यात की गई .wav इकाई-सामान्यीकृत स्तर पर रहती है। डिफ़ॉल्ट 0 dB = कोई बदलाव नहीं।</translation>
+    </message>
+    <message>
+        <source>Export Track…</source>
+        <translation>ट्रैक निर्यात करें…</translation>
+    </message>
+    <message>
+        <source>Save this track&apos;s output as a .wav next to the source file.</source>
+        <translation>इस ट्रैक का आउटपुट स्रोत फ़ाइल के पास .wav के रूप में सहेजें।</translation>
+    </message>
+    <message>
+        <source>Track settings — sample rate and plugin parameters.</source>
+        <translation>ट्रैक सेटिंग्स — सैंपल रेट और प्लगइन पैरामीटर।</translation>
+    </message>
+    <message>
+        <source>Open the track-settings dialog: the pipeline sample rate, plus the plugin&apos;s parameters when this track runs a plugin. Saving re-creates the plugin instance with the new settings.</source>
+        <translation>ट्रैक-सेटिंग्स संवाद खोलें: पाइपलाइन सैंपल रेट, और जब यह ट्रैक कोई प्लगइन चलाता है तो प्लगइन के पैरामीटर। सहेजने पर नई सेटिंग्स के साथ प्लगइन इंस्टेंस फिर से बनता है।</translation>
+    </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
+        <translation>लाइव मॉनिटर: इस ट्रैक का प्रोसेस किया गया माइक ऑडियो वास्तविक समय में आउटपुट डिवाइस पर भेजें — Windows के “इस डिवाइस को सुनें” जैसा। एक समय में केवल एक ट्रैक; रिकॉर्डिंग चलते समय अक्षम।</translation>
+    </message>
+    <message>
+        <source>(processing…)</source>
+        <translation>(प्रोसेस हो रहा है…)</translation>
+    </message>
+    <message>
+        <source>(waiting for recording…)</source>
+        <translation>(रिकॉर्डिंग की प्रतीक्षा…)</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>विलंब</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, sample rate) combination.</source>
+        <translation>इस (एल्गोरिद्म, सैंपल रेट) संयोजन के लिए कोई डेटा उपलब्ध नहीं।</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, platform, sample rate) combination.</source>
+        <translation>इस (एल्गोरिद्म, प्लेटफ़ॉर्म, सैंपल रेट) संयोजन के लिए कोई डेटा उपलब्ध नहीं।</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of the selected platform.</source>
+        <translation>यह कॉन्फ़िगरेशन चयनित प्लेटफ़ॉर्म की मेमोरी में नहीं समाता।</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on the selected platform.</source>
+        <translation>यह कॉन्फ़िगरेशन चयनित प्लेटफ़ॉर्म पर बेंचमार्क में सफल नहीं हुआ।</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second consumed by this algorithm at the selected sample rate on the selected platform. Lower is better.</source>
+        <translation>चयनित प्लेटफ़ॉर्म पर चयनित सैंपल रेट पर यह एल्गोरिद्म प्रति सेकंड कितने मिलियन चक्र लेता है। कम बेहतर है।</translation>
+    </message>
+    <message>
+        <source>Total memory footprint</source>
+        <translation>कुल मेमोरी उपयोग</translation>
+    </message>
+    <message>
+        <source>Heap</source>
+        <translation>हीप</translation>
+    </message>
+    <message>
+        <source>Stack</source>
+        <translation>स्टैक</translation>
+    </message>
+    <message>
+        <source>Text (code)</source>
+        <translation>Text (कोड)</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>BSS</source>
+        <translation>BSS</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode: {reason}</source>
+        <translation>इस मोड के लिए कोई पोलर पैटर्न नहीं: {reason}</translation>
+    </message>
+    <message>
+        <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
+        <translation>किट की मापी गई इम्पल्स प्रतिक्रियाओं से, स्वीप या वाणी के तहत, इस ट्रैक की दिशात्मकता प्लॉट करें।</translation>
     </message>
 </context>
 <context>
@@ -1333,6 +1311,14 @@ or click Load Recording</source>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>CHANGELOG.txt नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें या {email} से संपर्क करें।</translation>
+    </message>
+    <message>
+        <source>Changelog</source>
+        <translation>परिवर्तन लॉग</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
     </message>
 </context>
 <context>
@@ -1365,12 +1351,177 @@ or click Load Recording</source>
         <source>Band-pass</source>
         <translation>बैंड-पास</translation>
     </message>
+    <message>
+        <source>EQ</source>
+        <translation>इक्वलाइज़र</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>मास्टर गेन:</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>पहले से शुरू करके कितने स्टेज चलते हैं; बाकी रखे जाते हैं पर बायपास रहते हैं।</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>सक्रिय स्टेज:</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>फ़्लैट</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>कोई स्टेज नहीं और कोई मास्टर गेन नहीं: इक्वलाइज़र बायपास है।</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>गुणांक कॉपी करें</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>फ़र्मवेयर के लिए बाइक्वाड को {rate} Hz पर C ऐरे के रूप में कॉपी करें।</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>प्रकार</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>आवृत्ति (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>गेन (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें या {email} से संपर्क करें।</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>ऐप्लिकेशन</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>ऑडियो प्रोसेसिंग लाइब्रेरी</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>तृतीय-पक्ष लाइसेंस</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv फ़र्मवेयर अपडेट</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Orv का फ़र्मवेयर ({fw_name}) अपडेट करने के लिए:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv का “+” (वॉल्यूम बढ़ाएँ) बटन दबाए रखें और साथ ही उसे अपने कंप्यूटर के USB पोर्ट में लगाएँ। लगाने के बाद आप बटन छोड़ सकते हैं।&lt;/li&gt;&lt;li&gt;“Orv से कनेक्ट करें” पर क्लिक करें — “USB JTAG/serial debug unit” पोर्ट अपने-आप मिल जाता है।&lt;/li&gt;&lt;li&gt;नवीनतम फ़र्मवेयर संस्करण फ़्लैश करने के लिए “Orv अपडेट करें” पर क्लिक करें।&lt;/li&gt;&lt;li&gt;“फ़्लैशिंग सफल” संदेश दिखने तक प्रतीक्षा करें, फिर अपना Orv निकाल दें।&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Orv से कनेक्ट करें</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Orv अपडेट करें</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>साथ में दी गई Orv फ़र्मवेयर इमेज नहीं मिली। कृपया ऐप्लिकेशन फिर से इंस्टॉल करें।</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Orv बूटलोडर खोजा जा रहा है…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>कोई “USB JTAG/serial debug unit” पोर्ट नहीं मिला। पक्का करें कि Orv लगाते समय आपने “+” (वॉल्यूम बढ़ाएँ) बटन दबाए रखा था, फिर दोबारा कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>{fw_name} फ़्लैश किया जा रहा है… डिवाइस न निकालें।</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>फ़्लैशिंग सफल — अब आप अपना Orv निकाल सकते हैं, फिर उसे सामान्य तरीके से दोबारा लगाएँ।</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>{name} कॉन्फ़िगर करें</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>ट्रैक सेटिंग्स</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>यह प्लगइन कोई कॉन्फ़िगर करने योग्य पैरामीटर नहीं देता।</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>डिफ़ॉल्ट पुनर्स्थापित करें</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>(समर्थित नहीं)</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>DoA विंडो से (x, y, z) पेस्ट करें</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>लाइव रिकॉर्डिंग शुरू करें</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>इनपुट डिवाइस:</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>हार्डवेयर:</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>रिकॉर्डिंग बफ़र पहले से आवंटित करता है। इससे पहले रोकना हमेशा संभव है — बफ़र अधिकतम अवधि की सीमा तय करता है।</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>अधिकतम अवधि:</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>ऑडियो 48 kHz पर कैप्चर होता है। चैनलों की संख्या हार्डवेयर किट तय करती है — पक्का करें कि आपका इनपुट डिवाइस कम से कम उतने इनपुट चैनल देता है।</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>शुरू करें</translation>
     </message>
 </context>
 <context>

@@ -2,68 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
-    <name>ChangelogDialog</name>
-    <message>
-        <source>Changelog</source>
-        <translation>変更履歴</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>閉じる</translation>
-    </message>
-</context>
-<context>
-    <name>EqDialog</name>
-    <message>
-        <source>EQ</source>
-        <translation>イコライザー</translation>
-    </message>
-    <message>
-        <source>Master gain:</source>
-        <translation>マスターゲイン：</translation>
-    </message>
-    <message>
-        <source>How many stages run, from the first; the others are kept but bypassed.</source>
-        <translation>先頭から動作させるステージ数。残りのステージは保持されますがバイパスされます。</translation>
-    </message>
-    <message>
-        <source>Active stages:</source>
-        <translation>有効なステージ：</translation>
-    </message>
-    <message>
-        <source>Flat</source>
-        <translation>フラット</translation>
-    </message>
-    <message>
-        <source>No stage and no master gain: the EQ is bypassed.</source>
-        <translation>ステージもマスターゲインもありません：イコライザーはバイパスされています。</translation>
-    </message>
-    <message>
-        <source>Copy Coefficients</source>
-        <translation>係数をコピー</translation>
-    </message>
-    <message>
-        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
-        <translation>ファームウェア用に、双二次フィルターを {rate} Hz の C 配列としてコピーします。</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>タイプ</translation>
-    </message>
-    <message>
-        <source>Frequency (Hz)</source>
-        <translation>周波数 (Hz)</translation>
-    </message>
-    <message>
-        <source>Gain (dB)</source>
-        <translation>ゲイン (dB)</translation>
-    </message>
-    <message>
-        <source>Q</source>
-        <translation>Q</translation>
-    </message>
-</context>
-<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -160,25 +98,6 @@
     <message>
         <source>Remove this track</source>
         <translation>このトラックを削除</translation>
-    </message>
-</context>
-<context>
-    <name>LicensesDialog</name>
-    <message>
-        <source>Application</source>
-        <translation>アプリケーション</translation>
-    </message>
-    <message>
-        <source>Audio Processing Library</source>
-        <translation>オーディオ処理ライブラリ</translation>
-    </message>
-    <message>
-        <source>Third-Party Licenses</source>
-        <translation>サードパーティライセンス</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -497,75 +416,41 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS でこのデバイスを開けなかったため、&quot;{wasapi_name}&quot; を介して WASAPI 共有モードで取り込んでいます。音声は Windows オーディオエンジンを迂回せずに通過します — 正しく動作させるには、デバイスを手動で設定してください（サンプルレート、チャンネル数、Voice Clarity などの拡張機能の無効化）。</translation>
     </message>
-</context>
-<context>
-    <name>OrvUpdateDialog</name>
     <message>
-        <source>Orv Firmware Update</source>
-        <translation>Orv ファームウェアの更新</translation>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>ライブ録音は一度に 1 つだけです — 追加するには現在の録音を閉じてください（その ×）。</translation>
     </message>
     <message>
-        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;Orv のファームウェア（{fw_name}）を更新するには：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv の「+」（音量アップ）ボタンを押したまま、コンピューターの USB ポートに接続します。接続したらボタンを離してかまいません。&lt;/li&gt;&lt;li&gt;「Orv に接続」をクリックします — 「USB JTAG/serial debug unit」ポートが自動的に検出されます。&lt;/li&gt;&lt;li&gt;「Orv を更新」をクリックして、最新バージョンのファームウェアを書き込みます。&lt;/li&gt;&lt;li&gt;「書き込みに成功しました」というメッセージが表示されるまで待ってから、Orv を取り外します。&lt;/li&gt;&lt;/ol&gt;</translation>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>使用できる入力デバイスがありません。入力デバイスを接続してください — 入力ドロップダウンに自動的に表示されます。</translation>
     </message>
     <message>
-        <source>Connect to Orv</source>
-        <translation>Orv に接続</translation>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>ライブ録音を追加します。Vantrel を選び、「録音」をクリックしてください。</translation>
     </message>
     <message>
-        <source>Update Orv</source>
-        <translation>Orv を更新</translation>
+        <source>Load recording(s)</source>
+        <translation>録音を読み込む</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>閉じる</translation>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>オーディオファイル (*.wav *.flac);;WAV ファイル (*.wav);;FLAC ファイル (*.flac);;すべてのファイル (*)</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>同梱の Orv ファームウェアイメージが見つかりません。アプリケーションを再インストールしてください。</translation>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>{basename} を読み込み中… {pct:.0f}%</translation>
     </message>
     <message>
-        <source>Looking for the Orv bootloader…</source>
-        <translation>Orv のブートローダーを検索しています…</translation>
+        <source>Loaded {basename}.</source>
+        <translation>{basename} を読み込みました。</translation>
     </message>
     <message>
-        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
-        <translation>「USB JTAG/serial debug unit」ポートが見つかりません。Orv を接続するときに「+」（音量アップ）ボタンを押したままにしていたか確認して、もう一度お試しください。</translation>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>録音エラー ({name}): {msg}</translation>
     </message>
     <message>
-        <source>Flashing {fw_name}… do not unplug the device.</source>
-        <translation>{fw_name} を書き込んでいます… デバイスを取り外さないでください。</translation>
-    </message>
-    <message>
-        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
-        <translation>書き込みに成功しました — Orv を取り外し、通常どおり接続し直してください。</translation>
-    </message>
-</context>
-<context>
-    <name>PluginConfigDialog</name>
-    <message>
-        <source>Configure {name}</source>
-        <translation>{name} の設定</translation>
-    </message>
-    <message>
-        <source>Track Settings</source>
-        <translation>トラック設定</translation>
-    </message>
-    <message>
-        <source>This plugin exposes no configurable parameters.</source>
-        <translation>このプラグインには設定可能なパラメーターがありません。</translation>
-    </message>
-    <message>
-        <source>Restore Defaults</source>
-        <translation>既定値に戻す</translation>
-    </message>
-    <message>
-        <source>(unsupported)</source>
-        <translation>（非対応）</translation>
-    </message>
-    <message>
-        <source>Paste (x, y, z) from the DoA window</source>
-        <translation>DoA ウィンドウから (x, y, z) を貼り付け</translation>
+        <source>Load error ({name}): {msg}</source>
+        <translation>読み込みエラー ({name}): {msg}</translation>
     </message>
 </context>
 <context>
@@ -1240,36 +1125,129 @@ does. Both stay at 0 in silence.</source>
 右出力が 1 になります。無音時はどちらも
 0 のままです。</translation>
     </message>
-</context>
-<context>
-    <name>RecordingDialog</name>
     <message>
-        <source>Start Live Recording</source>
-        <translation>ライブ録音を開始</translation>
+        <source>(no algorithm selected)</source>
+        <translation>（アルゴリズム未選択）</translation>
     </message>
     <message>
-        <source>Input device:</source>
-        <translation>入力デバイス：</translation>
+        <source>Mode:</source>
+        <translation>モード:</translation>
     </message>
     <message>
-        <source>Hardware:</source>
-        <translation>ハードウェア：</translation>
+        <source>Settings…</source>
+        <translation>設定…</translation>
     </message>
     <message>
-        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
-        <translation>録音バッファーを事前に確保します。それより前ならいつでも停止できます — バッファーが最大録音時間の上限になります。</translation>
+        <source>CPU Benchmarks…</source>
+        <translation>CPU ベンチマーク…</translation>
     </message>
     <message>
-        <source>Max duration:</source>
-        <translation>最大録音時間：</translation>
+        <source>Compare this track&apos;s CPU and memory use on every benchmarked platform.</source>
+        <translation>このトラックの CPU とメモリ使用量を、ベンチマーク済みの全プラットフォームで比較します。</translation>
     </message>
     <message>
-        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
-        <translation>音声は 48 kHz で収録されます。チャンネル数はハードウェアキットで決まります — 入力デバイスが少なくともその数の入力チャンネルを備えていることを確認してください。</translation>
+        <source>Acoustic Measurements…</source>
+        <translation>音響測定…</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>開始</translation>
+        <source>Gain dB</source>
+        <translation>ゲイン dB</translation>
+    </message>
+    <message>
+        <source>Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- the exported .wav stays at the unity-normalised level. Default 0 dB = no change.</source>
+        <translation>処理済みトラックを整数 dB 単位でブーストまたはカットします。表示される波形と再生にのみ適用されます -- 書き出される .wav はユニティ正規化レベルのままです。既定値 0 dB = 変更なし。</translation>
+    </message>
+    <message>
+        <source>Export Track…</source>
+        <translation>トラックを書き出し…</translation>
+    </message>
+    <message>
+        <source>Save this track&apos;s output as a .wav next to the source file.</source>
+        <translation>このトラックの出力を元ファイルの隣に .wav として保存します。</translation>
+    </message>
+    <message>
+        <source>Track settings — sample rate and plugin parameters.</source>
+        <translation>トラック設定 — サンプルレートとプラグインのパラメーター。</translation>
+    </message>
+    <message>
+        <source>Open the track-settings dialog: the pipeline sample rate, plus the plugin&apos;s parameters when this track runs a plugin. Saving re-creates the plugin instance with the new settings.</source>
+        <translation>トラック設定ダイアログを開きます: パイプラインのサンプルレートと、このトラックがプラグインを実行している場合はプラグインのパラメーター。保存すると新しい設定でプラグインのインスタンスを作り直します。</translation>
+    </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
+        <translation>ライブモニター: このトラックの処理済みマイク音声をリアルタイムで出力デバイスへ送ります — Windows の「このデバイスを聴く」と同様です。一度に 1 トラックのみ。録音中は無効です。</translation>
+    </message>
+    <message>
+        <source>(processing…)</source>
+        <translation>（処理中…）</translation>
+    </message>
+    <message>
+        <source>(waiting for recording…)</source>
+        <translation>（録音待ち…）</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>レイテンシ</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, sample rate) combination.</source>
+        <translation>この（アルゴリズム、サンプルレート）の組み合わせのデータはありません。</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, platform, sample rate) combination.</source>
+        <translation>この（アルゴリズム、プラットフォーム、サンプルレート）の組み合わせのデータはありません。</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of the selected platform.</source>
+        <translation>この構成は選択したプラットフォームのメモリに収まりません。</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on the selected platform.</source>
+        <translation>この構成は選択したプラットフォームでのベンチマークに合格しませんでした。</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second consumed by this algorithm at the selected sample rate on the selected platform. Lower is better.</source>
+        <translation>選択したプラットフォーム上、選択したサンプルレートでこのアルゴリズムが消費する毎秒百万サイクル数。低いほど良好です。</translation>
+    </message>
+    <message>
+        <source>Total memory footprint</source>
+        <translation>総メモリフットプリント</translation>
+    </message>
+    <message>
+        <source>Heap</source>
+        <translation>ヒープ</translation>
+    </message>
+    <message>
+        <source>Stack</source>
+        <translation>スタック</translation>
+    </message>
+    <message>
+        <source>Text (code)</source>
+        <translation>Text（コード）</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>BSS</source>
+        <translation>BSS</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode: {reason}</source>
+        <translation>このモードの指向性パターンはありません: {reason}</translation>
+    </message>
+    <message>
+        <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
+        <translation>キットの測定済みインパルス応答から、スイープまたは音声でこのトラックの指向性をプロットします。</translation>
     </message>
 </context>
 <context>
@@ -1293,6 +1271,14 @@ or click Load Recording</source>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>CHANGELOG.txt が見つかりません。アプリケーションを再インストールするか、{email} までお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Changelog</source>
+        <translation>変更履歴</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
@@ -1325,12 +1311,177 @@ or click Load Recording</source>
         <source>Band-pass</source>
         <translation>バンドパス</translation>
     </message>
+    <message>
+        <source>EQ</source>
+        <translation>イコライザー</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>マスターゲイン：</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>先頭から動作させるステージ数。残りのステージは保持されますがバイパスされます。</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>有効なステージ：</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>フラット</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>ステージもマスターゲインもありません：イコライザーはバイパスされています。</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>係数をコピー</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>ファームウェア用に、双二次フィルターを {rate} Hz の C 配列としてコピーします。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>タイプ</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>周波数 (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>ゲイン (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt が見つかりません。アプリケーションを再インストールするか、{email} までお問い合わせください。</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>アプリケーション</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>オーディオ処理ライブラリ</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>サードパーティライセンス</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv ファームウェアの更新</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Orv のファームウェア（{fw_name}）を更新するには：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv の「+」（音量アップ）ボタンを押したまま、コンピューターの USB ポートに接続します。接続したらボタンを離してかまいません。&lt;/li&gt;&lt;li&gt;「Orv に接続」をクリックします — 「USB JTAG/serial debug unit」ポートが自動的に検出されます。&lt;/li&gt;&lt;li&gt;「Orv を更新」をクリックして、最新バージョンのファームウェアを書き込みます。&lt;/li&gt;&lt;li&gt;「書き込みに成功しました」というメッセージが表示されるまで待ってから、Orv を取り外します。&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Orv に接続</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Orv を更新</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>同梱の Orv ファームウェアイメージが見つかりません。アプリケーションを再インストールしてください。</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Orv のブートローダーを検索しています…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>「USB JTAG/serial debug unit」ポートが見つかりません。Orv を接続するときに「+」（音量アップ）ボタンを押したままにしていたか確認して、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>{fw_name} を書き込んでいます… デバイスを取り外さないでください。</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>書き込みに成功しました — Orv を取り外し、通常どおり接続し直してください。</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>{name} の設定</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>トラック設定</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>このプラグインには設定可能なパラメーターがありません。</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>（非対応）</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>DoA ウィンドウから (x, y, z) を貼り付け</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>ライブ録音を開始</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>入力デバイス：</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>ハードウェア：</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>録音バッファーを事前に確保します。それより前ならいつでも停止できます — バッファーが最大録音時間の上限になります。</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>最大録音時間：</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>音声は 48 kHz で収録されます。チャンネル数はハードウェアキットで決まります — 入力デバイスが少なくともその数の入力チャンネルを備えていることを確認してください。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
     </message>
 </context>
 <context>

@@ -2,68 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
 <context>
-    <name>ChangelogDialog</name>
-    <message>
-        <source>Changelog</source>
-        <translation>변경 내역</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>닫기</translation>
-    </message>
-</context>
-<context>
-    <name>EqDialog</name>
-    <message>
-        <source>EQ</source>
-        <translation>이퀄라이저</translation>
-    </message>
-    <message>
-        <source>Master gain:</source>
-        <translation>마스터 게인:</translation>
-    </message>
-    <message>
-        <source>How many stages run, from the first; the others are kept but bypassed.</source>
-        <translation>첫 번째부터 동작하는 스테이지 수입니다. 나머지는 유지되지만 바이패스됩니다.</translation>
-    </message>
-    <message>
-        <source>Active stages:</source>
-        <translation>활성 스테이지:</translation>
-    </message>
-    <message>
-        <source>Flat</source>
-        <translation>플랫</translation>
-    </message>
-    <message>
-        <source>No stage and no master gain: the EQ is bypassed.</source>
-        <translation>스테이지와 마스터 게인이 없습니다: 이퀄라이저가 바이패스됩니다.</translation>
-    </message>
-    <message>
-        <source>Copy Coefficients</source>
-        <translation>계수 복사</translation>
-    </message>
-    <message>
-        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
-        <translation>펌웨어용으로 바이쿼드를 {rate} Hz 기준 C 배열로 복사합니다.</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>유형</translation>
-    </message>
-    <message>
-        <source>Frequency (Hz)</source>
-        <translation>주파수 (Hz)</translation>
-    </message>
-    <message>
-        <source>Gain (dB)</source>
-        <translation>게인 (dB)</translation>
-    </message>
-    <message>
-        <source>Q</source>
-        <translation>Q</translation>
-    </message>
-</context>
-<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -160,25 +98,6 @@
     <message>
         <source>Remove this track</source>
         <translation>이 트랙 제거</translation>
-    </message>
-</context>
-<context>
-    <name>LicensesDialog</name>
-    <message>
-        <source>Application</source>
-        <translation>애플리케이션</translation>
-    </message>
-    <message>
-        <source>Audio Processing Library</source>
-        <translation>오디오 처리 라이브러리</translation>
-    </message>
-    <message>
-        <source>Third-Party Licenses</source>
-        <translation>타사 라이선스</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>닫기</translation>
     </message>
 </context>
 <context>
@@ -497,75 +416,41 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS가 이 장치를 열 수 없어 &quot;{wasapi_name}&quot;을(를) 통해 WASAPI 공유 모드로 캡처하고 있습니다. 이제 오디오가 Windows 오디오 엔진을 우회하지 않고 거쳐 갑니다 — 올바르게 동작하려면 장치를 직접 설정해야 합니다(샘플 레이트, 채널 수, Voice Clarity 같은 향상 기능 끄기).</translation>
     </message>
-</context>
-<context>
-    <name>OrvUpdateDialog</name>
     <message>
-        <source>Orv Firmware Update</source>
-        <translation>Orv 펌웨어 업데이트</translation>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>실시간 녹음은 한 번에 하나만 가능합니다 — 다른 녹음을 추가하려면 현재 녹음을 닫으세요(해당 ×).</translation>
     </message>
     <message>
-        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;Orv 펌웨어({fw_name})를 업데이트하려면:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv의 “+”(볼륨 높이기) 버튼을 누른 채로 컴퓨터의 USB 포트에 연결하세요. 연결한 후에는 버튼에서 손을 떼도 됩니다.&lt;/li&gt;&lt;li&gt;“Orv 연결”을 클릭하세요 — “USB JTAG/serial debug unit” 포트를 자동으로 찾습니다.&lt;/li&gt;&lt;li&gt;“Orv 업데이트”를 클릭하여 최신 펌웨어 버전을 플래시하세요.&lt;/li&gt;&lt;li&gt;“플래시 성공” 메시지가 나타날 때까지 기다린 다음 Orv를 분리하세요.&lt;/li&gt;&lt;/ol&gt;</translation>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>사용할 수 있는 입력 장치가 없습니다. 입력 장치를 연결하세요 — 입력 드롭다운에 자동으로 나타납니다.</translation>
     </message>
     <message>
-        <source>Connect to Orv</source>
-        <translation>Orv 연결</translation>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>실시간 녹음을 추가합니다. Vantrel을 선택한 다음 녹음을 클릭하세요.</translation>
     </message>
     <message>
-        <source>Update Orv</source>
-        <translation>Orv 업데이트</translation>
+        <source>Load recording(s)</source>
+        <translation>녹음 불러오기</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>닫기</translation>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>오디오 파일 (*.wav *.flac);;WAV 파일 (*.wav);;FLAC 파일 (*.flac);;모든 파일 (*)</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>번들된 Orv 펌웨어 이미지를 찾을 수 없습니다. 애플리케이션을 다시 설치하세요.</translation>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>{basename} 불러오는 중… {pct:.0f}%</translation>
     </message>
     <message>
-        <source>Looking for the Orv bootloader…</source>
-        <translation>Orv 부트로더를 찾는 중…</translation>
+        <source>Loaded {basename}.</source>
+        <translation>{basename}을(를) 불러왔습니다.</translation>
     </message>
     <message>
-        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
-        <translation>“USB JTAG/serial debug unit” 포트를 찾을 수 없습니다. Orv를 연결할 때 “+”(볼륨 높이기) 버튼을 누르고 있었는지 확인한 후 다시 시도하세요.</translation>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>녹음 오류 ({name}): {msg}</translation>
     </message>
     <message>
-        <source>Flashing {fw_name}… do not unplug the device.</source>
-        <translation>{fw_name} 플래시 중… 장치를 분리하지 마세요.</translation>
-    </message>
-    <message>
-        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
-        <translation>플래시 성공 — 이제 Orv를 분리한 다음 평소처럼 다시 연결하세요.</translation>
-    </message>
-</context>
-<context>
-    <name>PluginConfigDialog</name>
-    <message>
-        <source>Configure {name}</source>
-        <translation>{name} 구성</translation>
-    </message>
-    <message>
-        <source>Track Settings</source>
-        <translation>트랙 설정</translation>
-    </message>
-    <message>
-        <source>This plugin exposes no configurable parameters.</source>
-        <translation>이 플러그인에는 구성 가능한 매개변수가 없습니다.</translation>
-    </message>
-    <message>
-        <source>Restore Defaults</source>
-        <translation>기본값 복원</translation>
-    </message>
-    <message>
-        <source>(unsupported)</source>
-        <translation>(지원되지 않음)</translation>
-    </message>
-    <message>
-        <source>Paste (x, y, z) from the DoA window</source>
-        <translation>DoA 창에서 (x, y, z) 붙여넣기</translation>
+        <source>Load error ({name}): {msg}</source>
+        <translation>불러오기 오류 ({name}): {msg}</translation>
     </message>
 </context>
 <context>
@@ -1247,36 +1132,129 @@ does. Both stay at 0 in silence.</source>
 사람이 말하면 오른쪽 출력이 1이 됩니다.
 무음일 때는 둘 다 0으로 유지됩니다.</translation>
     </message>
-</context>
-<context>
-    <name>RecordingDialog</name>
     <message>
-        <source>Start Live Recording</source>
-        <translation>실시간 녹음 시작</translation>
+        <source>(no algorithm selected)</source>
+        <translation>(선택된 알고리즘 없음)</translation>
     </message>
     <message>
-        <source>Input device:</source>
-        <translation>입력 장치:</translation>
+        <source>Mode:</source>
+        <translation>모드:</translation>
     </message>
     <message>
-        <source>Hardware:</source>
-        <translation>하드웨어:</translation>
+        <source>Settings…</source>
+        <translation>설정…</translation>
     </message>
     <message>
-        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
-        <translation>녹음 버퍼를 미리 할당합니다. 그 전에는 언제든 중지할 수 있습니다 — 버퍼가 최대 녹음 시간을 제한합니다.</translation>
+        <source>CPU Benchmarks…</source>
+        <translation>CPU 벤치마크…</translation>
     </message>
     <message>
-        <source>Max duration:</source>
-        <translation>최대 녹음 시간:</translation>
+        <source>Compare this track&apos;s CPU and memory use on every benchmarked platform.</source>
+        <translation>벤치마크된 모든 플랫폼에서 이 트랙의 CPU 및 메모리 사용량을 비교합니다.</translation>
     </message>
     <message>
-        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
-        <translation>오디오는 48 kHz로 녹음됩니다. 채널 수는 하드웨어 키트에 따라 결정됩니다 — 입력 장치가 최소한 그만큼의 입력 채널을 제공하는지 확인하세요.</translation>
+        <source>Acoustic Measurements…</source>
+        <translation>음향 측정…</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>시작</translation>
+        <source>Gain dB</source>
+        <translation>게인 dB</translation>
+    </message>
+    <message>
+        <source>Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- the exported .wav stays at the unity-normalised level. Default 0 dB = no change.</source>
+        <translation>처리된 트랙을 정수 dB 단위로 높이거나 낮춥니다. 표시되는 파형과 재생에만 적용됩니다 -- 내보낸 .wav는 단위 정규화 레벨을 유지합니다. 기본값 0 dB = 변경 없음.</translation>
+    </message>
+    <message>
+        <source>Export Track…</source>
+        <translation>트랙 내보내기…</translation>
+    </message>
+    <message>
+        <source>Save this track&apos;s output as a .wav next to the source file.</source>
+        <translation>이 트랙의 출력을 원본 파일 옆에 .wav로 저장합니다.</translation>
+    </message>
+    <message>
+        <source>Track settings — sample rate and plugin parameters.</source>
+        <translation>트랙 설정 — 샘플 레이트와 플러그인 매개변수.</translation>
+    </message>
+    <message>
+        <source>Open the track-settings dialog: the pipeline sample rate, plus the plugin&apos;s parameters when this track runs a plugin. Saving re-creates the plugin instance with the new settings.</source>
+        <translation>트랙 설정 대화 상자를 엽니다: 파이프라인 샘플 레이트와, 이 트랙이 플러그인을 실행할 때는 플러그인 매개변수. 저장하면 새 설정으로 플러그인 인스턴스를 다시 만듭니다.</translation>
+    </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
+        <translation>실시간 모니터: 이 트랙의 처리된 마이크 오디오를 출력 장치로 실시간 전송합니다 — Windows의 “이 장치로 듣기”와 비슷합니다. 한 번에 한 트랙만 가능하며 녹음 중에는 비활성화됩니다.</translation>
+    </message>
+    <message>
+        <source>(processing…)</source>
+        <translation>(처리 중…)</translation>
+    </message>
+    <message>
+        <source>(waiting for recording…)</source>
+        <translation>(녹음 대기 중…)</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>지연 시간</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, sample rate) combination.</source>
+        <translation>이 (알고리즘, 샘플 레이트) 조합에 대한 데이터가 없습니다.</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>RAM</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, platform, sample rate) combination.</source>
+        <translation>이 (알고리즘, 플랫폼, 샘플 레이트) 조합에 대한 데이터가 없습니다.</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of the selected platform.</source>
+        <translation>이 구성은 선택한 플랫폼의 메모리에 들어가지 않습니다.</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on the selected platform.</source>
+        <translation>이 구성은 선택한 플랫폼에서 벤치마크를 통과하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second consumed by this algorithm at the selected sample rate on the selected platform. Lower is better.</source>
+        <translation>선택한 플랫폼에서 선택한 샘플 레이트로 이 알고리즘이 소비하는 초당 백만 사이클 수. 낮을수록 좋습니다.</translation>
+    </message>
+    <message>
+        <source>Total memory footprint</source>
+        <translation>총 메모리 사용량</translation>
+    </message>
+    <message>
+        <source>Heap</source>
+        <translation>힙</translation>
+    </message>
+    <message>
+        <source>Stack</source>
+        <translation>스택</translation>
+    </message>
+    <message>
+        <source>Text (code)</source>
+        <translation>Text (코드)</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>BSS</source>
+        <translation>BSS</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode: {reason}</source>
+        <translation>이 모드에는 극좌표 패턴이 없습니다: {reason}</translation>
+    </message>
+    <message>
+        <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
+        <translation>키트의 측정된 임펄스 응답으로 스윕 또는 음성에서 이 트랙의 지향성을 그립니다.</translation>
     </message>
 </context>
 <context>
@@ -1300,6 +1278,14 @@ or click Load Recording</source>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>CHANGELOG.txt를 찾을 수 없습니다. 애플리케이션을 다시 설치하거나 {email}로 문의하세요.</translation>
+    </message>
+    <message>
+        <source>Changelog</source>
+        <translation>변경 내역</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
     </message>
 </context>
 <context>
@@ -1332,12 +1318,177 @@ or click Load Recording</source>
         <source>Band-pass</source>
         <translation>밴드패스</translation>
     </message>
+    <message>
+        <source>EQ</source>
+        <translation>이퀄라이저</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>마스터 게인:</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>첫 번째부터 동작하는 스테이지 수입니다. 나머지는 유지되지만 바이패스됩니다.</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>활성 스테이지:</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>플랫</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>스테이지와 마스터 게인이 없습니다: 이퀄라이저가 바이패스됩니다.</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>계수 복사</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>펌웨어용으로 바이쿼드를 {rate} Hz 기준 C 배열로 복사합니다.</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>유형</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>주파수 (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>게인 (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>THIRD_PARTY_LICENSES.txt를 찾을 수 없습니다. 애플리케이션을 다시 설치하거나 {email}로 문의하세요.</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>애플리케이션</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>오디오 처리 라이브러리</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>타사 라이선스</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv 펌웨어 업데이트</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;Orv 펌웨어({fw_name})를 업데이트하려면:&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Orv의 “+”(볼륨 높이기) 버튼을 누른 채로 컴퓨터의 USB 포트에 연결하세요. 연결한 후에는 버튼에서 손을 떼도 됩니다.&lt;/li&gt;&lt;li&gt;“Orv 연결”을 클릭하세요 — “USB JTAG/serial debug unit” 포트를 자동으로 찾습니다.&lt;/li&gt;&lt;li&gt;“Orv 업데이트”를 클릭하여 최신 펌웨어 버전을 플래시하세요.&lt;/li&gt;&lt;li&gt;“플래시 성공” 메시지가 나타날 때까지 기다린 다음 Orv를 분리하세요.&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>Orv 연결</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>Orv 업데이트</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>번들된 Orv 펌웨어 이미지를 찾을 수 없습니다. 애플리케이션을 다시 설치하세요.</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>Orv 부트로더를 찾는 중…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>“USB JTAG/serial debug unit” 포트를 찾을 수 없습니다. Orv를 연결할 때 “+”(볼륨 높이기) 버튼을 누르고 있었는지 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>{fw_name} 플래시 중… 장치를 분리하지 마세요.</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>플래시 성공 — 이제 Orv를 분리한 다음 평소처럼 다시 연결하세요.</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>{name} 구성</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>트랙 설정</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>이 플러그인에는 구성 가능한 매개변수가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>기본값 복원</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>(지원되지 않음)</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>DoA 창에서 (x, y, z) 붙여넣기</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>실시간 녹음 시작</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>입력 장치:</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>하드웨어:</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>녹음 버퍼를 미리 할당합니다. 그 전에는 언제든 중지할 수 있습니다 — 버퍼가 최대 녹음 시간을 제한합니다.</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>최대 녹음 시간:</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>오디오는 48 kHz로 녹음됩니다. 채널 수는 하드웨어 키트에 따라 결정됩니다 — 입력 장치가 최소한 그만큼의 입력 채널을 제공하는지 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>시작</translation>
     </message>
 </context>
 <context>

@@ -2,68 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>ChangelogDialog</name>
-    <message>
-        <source>Changelog</source>
-        <translation>更新日志</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
-    </message>
-</context>
-<context>
-    <name>EqDialog</name>
-    <message>
-        <source>EQ</source>
-        <translation>均衡器</translation>
-    </message>
-    <message>
-        <source>Master gain:</source>
-        <translation>总增益：</translation>
-    </message>
-    <message>
-        <source>How many stages run, from the first; the others are kept but bypassed.</source>
-        <translation>从第一级起运行的级数；其余级保留但被旁通。</translation>
-    </message>
-    <message>
-        <source>Active stages:</source>
-        <translation>启用的级数：</translation>
-    </message>
-    <message>
-        <source>Flat</source>
-        <translation>平直</translation>
-    </message>
-    <message>
-        <source>No stage and no master gain: the EQ is bypassed.</source>
-        <translation>没有任何级，也没有总增益：均衡器已旁通。</translation>
-    </message>
-    <message>
-        <source>Copy Coefficients</source>
-        <translation>复制系数</translation>
-    </message>
-    <message>
-        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
-        <translation>将双二阶滤波器以 C 数组形式复制（{rate} Hz），用于固件。</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>类型</translation>
-    </message>
-    <message>
-        <source>Frequency (Hz)</source>
-        <translation>频率 (Hz)</translation>
-    </message>
-    <message>
-        <source>Gain (dB)</source>
-        <translation>增益 (dB)</translation>
-    </message>
-    <message>
-        <source>Q</source>
-        <translation>Q</translation>
-    </message>
-</context>
-<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -160,25 +98,6 @@
     <message>
         <source>Remove this track</source>
         <translation>移除此音轨</translation>
-    </message>
-</context>
-<context>
-    <name>LicensesDialog</name>
-    <message>
-        <source>Application</source>
-        <translation>应用程序</translation>
-    </message>
-    <message>
-        <source>Audio Processing Library</source>
-        <translation>音频处理库</translation>
-    </message>
-    <message>
-        <source>Third-Party Licenses</source>
-        <translation>第三方许可证</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -497,75 +416,41 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS 无法打开此设备，因此正通过 WASAPI 共享模式经由 &quot;{wasapi_name}&quot; 采集。音频现在会经过 Windows 音频引擎而不是绕过它 — 您必须手动配置该设备（采样率、通道数，并禁用 Voice Clarity 等增强功能）才能正常工作。</translation>
     </message>
-</context>
-<context>
-    <name>OrvUpdateDialog</name>
     <message>
-        <source>Orv Firmware Update</source>
-        <translation>Orv 固件更新</translation>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>一次只能有一个实时录音 — 关闭当前录音（点其 ×）后再添加。</translation>
     </message>
     <message>
-        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;更新 Orv 的固件（{fw_name}）：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;按住 Orv 上的“+”（音量加）按钮，同时将其插入电脑的 USB 端口。插入后即可松开按钮。&lt;/li&gt;&lt;li&gt;点击“连接 Orv”— 将自动找到“USB JTAG/serial debug unit”端口。&lt;/li&gt;&lt;li&gt;点击“更新 Orv”以刷写最新版本的固件。&lt;/li&gt;&lt;li&gt;等待出现“刷写成功”消息，然后拔下 Orv。&lt;/li&gt;&lt;/ol&gt;</translation>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>没有可用的输入设备。请连接输入设备 — 它会自动出现在“输入”下拉列表中。</translation>
     </message>
     <message>
-        <source>Connect to Orv</source>
-        <translation>连接 Orv</translation>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>添加实时录音。选择其 Vantrel，然后点击“录音”。</translation>
     </message>
     <message>
-        <source>Update Orv</source>
-        <translation>更新 Orv</translation>
+        <source>Load recording(s)</source>
+        <translation>加载录音</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>关闭</translation>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>音频文件 (*.wav *.flac);;WAV 文件 (*.wav);;FLAC 文件 (*.flac);;所有文件 (*)</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>未找到随附的 Orv 固件映像。请重新安装应用程序。</translation>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>正在加载 {basename}… {pct:.0f}%</translation>
     </message>
     <message>
-        <source>Looking for the Orv bootloader…</source>
-        <translation>正在查找 Orv 引导加载程序…</translation>
+        <source>Loaded {basename}.</source>
+        <translation>已加载 {basename}。</translation>
     </message>
     <message>
-        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
-        <translation>未找到“USB JTAG/serial debug unit”端口。请确认插入 Orv 时按住了“+”（音量加）按钮，然后重试。</translation>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>录音错误（{name}）：{msg}</translation>
     </message>
     <message>
-        <source>Flashing {fw_name}… do not unplug the device.</source>
-        <translation>正在刷写 {fw_name}… 请勿拔下设备。</translation>
-    </message>
-    <message>
-        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
-        <translation>刷写成功 — 现在可以拔下 Orv，然后按常规方式重新插入。</translation>
-    </message>
-</context>
-<context>
-    <name>PluginConfigDialog</name>
-    <message>
-        <source>Configure {name}</source>
-        <translation>配置 {name}</translation>
-    </message>
-    <message>
-        <source>Track Settings</source>
-        <translation>音轨设置</translation>
-    </message>
-    <message>
-        <source>This plugin exposes no configurable parameters.</source>
-        <translation>此插件没有可配置的参数。</translation>
-    </message>
-    <message>
-        <source>Restore Defaults</source>
-        <translation>恢复默认值</translation>
-    </message>
-    <message>
-        <source>(unsupported)</source>
-        <translation>（不支持）</translation>
-    </message>
-    <message>
-        <source>Paste (x, y, z) from the DoA window</source>
-        <translation>从 DoA 窗口粘贴 (x, y, z)</translation>
+        <source>Load error ({name}): {msg}</source>
+        <translation>加载错误（{name}）：{msg}</translation>
     </message>
 </context>
 <context>
@@ -1183,36 +1068,129 @@ does. Both stay at 0 in silence.</source>
 佩戴者说话时左输出变为 1，
 其他人说话时右输出变为 1。静音时两者都保持为 0。</translation>
     </message>
-</context>
-<context>
-    <name>RecordingDialog</name>
     <message>
-        <source>Start Live Recording</source>
-        <translation>开始实时录音</translation>
+        <source>(no algorithm selected)</source>
+        <translation>（未选择算法）</translation>
     </message>
     <message>
-        <source>Input device:</source>
-        <translation>输入设备：</translation>
+        <source>Mode:</source>
+        <translation>模式：</translation>
     </message>
     <message>
-        <source>Hardware:</source>
-        <translation>硬件：</translation>
+        <source>Settings…</source>
+        <translation>设置…</translation>
     </message>
     <message>
-        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
-        <translation>预先分配录音缓冲区。在此之前随时可以停止 — 缓冲区决定最长时长。</translation>
+        <source>CPU Benchmarks…</source>
+        <translation>CPU 基准测试…</translation>
     </message>
     <message>
-        <source>Max duration:</source>
-        <translation>最长时长：</translation>
+        <source>Compare this track&apos;s CPU and memory use on every benchmarked platform.</source>
+        <translation>比较此音轨在每个已测试平台上的 CPU 和内存占用。</translation>
     </message>
     <message>
-        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
-        <translation>音频以 48 kHz 采集。硬件套件决定声道数 — 请确保您的输入设备至少提供同样多的输入声道。</translation>
+        <source>Acoustic Measurements…</source>
+        <translation>声学测量…</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>开始</translation>
+        <source>Gain dB</source>
+        <translation>增益 dB</translation>
+    </message>
+    <message>
+        <source>Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- the exported .wav stays at the unity-normalised level. Default 0 dB = no change.</source>
+        <translation>以整数 dB 提升或衰减处理后的音轨。仅作用于显示的波形和播放 -- 导出的 .wav 保持单位归一化电平。默认 0 dB = 不变。</translation>
+    </message>
+    <message>
+        <source>Export Track…</source>
+        <translation>导出音轨…</translation>
+    </message>
+    <message>
+        <source>Save this track&apos;s output as a .wav next to the source file.</source>
+        <translation>将此音轨的输出保存为源文件旁的 .wav。</translation>
+    </message>
+    <message>
+        <source>Track settings — sample rate and plugin parameters.</source>
+        <translation>音轨设置 — 采样率和插件参数。</translation>
+    </message>
+    <message>
+        <source>Open the track-settings dialog: the pipeline sample rate, plus the plugin&apos;s parameters when this track runs a plugin. Saving re-creates the plugin instance with the new settings.</source>
+        <translation>打开音轨设置对话框：处理链采样率，以及此音轨运行插件时的插件参数。保存后将以新设置重新创建插件实例。</translation>
+    </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
+        <translation>实时监听：将此音轨处理后的麦克风音频实时送到输出设备 — 类似 Windows 的“侦听此设备”。一次仅一个音轨；录音进行中时不可用。</translation>
+    </message>
+    <message>
+        <source>(processing…)</source>
+        <translation>（处理中…）</translation>
+    </message>
+    <message>
+        <source>(waiting for recording…)</source>
+        <translation>（等待录音…）</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>延迟</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, sample rate) combination.</source>
+        <translation>此（算法、采样率）组合没有可用数据。</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>内存</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, platform, sample rate) combination.</source>
+        <translation>此（算法、平台、采样率）组合没有可用数据。</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of the selected platform.</source>
+        <translation>此配置无法装入所选平台的内存。</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on the selected platform.</source>
+        <translation>此配置未通过所选平台上的基准测试。</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second consumed by this algorithm at the selected sample rate on the selected platform. Lower is better.</source>
+        <translation>此算法在所选平台、所选采样率下消耗的每秒百万周期数。越低越好。</translation>
+    </message>
+    <message>
+        <source>Total memory footprint</source>
+        <translation>总内存占用</translation>
+    </message>
+    <message>
+        <source>Heap</source>
+        <translation>堆</translation>
+    </message>
+    <message>
+        <source>Stack</source>
+        <translation>栈</translation>
+    </message>
+    <message>
+        <source>Text (code)</source>
+        <translation>Text（代码）</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>BSS</source>
+        <translation>BSS</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode: {reason}</source>
+        <translation>此模式没有极坐标图：{reason}</translation>
+    </message>
+    <message>
+        <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
+        <translation>根据套件实测的脉冲响应，在扫频或语音下绘制此音轨的指向性。</translation>
     </message>
 </context>
 <context>
@@ -1236,6 +1214,14 @@ or click Load Recording</source>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>找不到 CHANGELOG.txt。请重新安装应用程序或联系 {email}。</translation>
+    </message>
+    <message>
+        <source>Changelog</source>
+        <translation>更新日志</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -1268,12 +1254,177 @@ or click Load Recording</source>
         <source>Band-pass</source>
         <translation>带通</translation>
     </message>
+    <message>
+        <source>EQ</source>
+        <translation>均衡器</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>总增益：</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>从第一级起运行的级数；其余级保留但被旁通。</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>启用的级数：</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>平直</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>没有任何级，也没有总增益：均衡器已旁通。</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>复制系数</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>将双二阶滤波器以 C 数组形式复制（{rate} Hz），用于固件。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>频率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>增益 (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>找不到 THIRD_PARTY_LICENSES.txt。请重新安装应用程序或联系 {email}。</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>应用程序</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>音频处理库</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>第三方许可证</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv 固件更新</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;更新 Orv 的固件（{fw_name}）：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;按住 Orv 上的“+”（音量加）按钮，同时将其插入电脑的 USB 端口。插入后即可松开按钮。&lt;/li&gt;&lt;li&gt;点击“连接 Orv”— 将自动找到“USB JTAG/serial debug unit”端口。&lt;/li&gt;&lt;li&gt;点击“更新 Orv”以刷写最新版本的固件。&lt;/li&gt;&lt;li&gt;等待出现“刷写成功”消息，然后拔下 Orv。&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>连接 Orv</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>更新 Orv</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>未找到随附的 Orv 固件映像。请重新安装应用程序。</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>正在查找 Orv 引导加载程序…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>未找到“USB JTAG/serial debug unit”端口。请确认插入 Orv 时按住了“+”（音量加）按钮，然后重试。</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>正在刷写 {fw_name}… 请勿拔下设备。</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>刷写成功 — 现在可以拔下 Orv，然后按常规方式重新插入。</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>配置 {name}</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>音轨设置</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>此插件没有可配置的参数。</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>恢复默认值</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>（不支持）</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>从 DoA 窗口粘贴 (x, y, z)</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>开始实时录音</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>输入设备：</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>硬件：</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>预先分配录音缓冲区。在此之前随时可以停止 — 缓冲区决定最长时长。</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>最长时长：</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>音频以 48 kHz 采集。硬件套件决定声道数 — 请确保您的输入设备至少提供同样多的输入声道。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>开始</translation>
     </message>
 </context>
 <context>

@@ -2,68 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
-    <name>ChangelogDialog</name>
-    <message>
-        <source>Changelog</source>
-        <translation>更新日誌</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>關閉</translation>
-    </message>
-</context>
-<context>
-    <name>EqDialog</name>
-    <message>
-        <source>EQ</source>
-        <translation>等化器</translation>
-    </message>
-    <message>
-        <source>Master gain:</source>
-        <translation>總增益：</translation>
-    </message>
-    <message>
-        <source>How many stages run, from the first; the others are kept but bypassed.</source>
-        <translation>從第一級起執行的級數；其餘級保留但被旁通。</translation>
-    </message>
-    <message>
-        <source>Active stages:</source>
-        <translation>啟用的級數：</translation>
-    </message>
-    <message>
-        <source>Flat</source>
-        <translation>平坦</translation>
-    </message>
-    <message>
-        <source>No stage and no master gain: the EQ is bypassed.</source>
-        <translation>沒有任何級，也沒有總增益：等化器已旁通。</translation>
-    </message>
-    <message>
-        <source>Copy Coefficients</source>
-        <translation>複製係數</translation>
-    </message>
-    <message>
-        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
-        <translation>將雙二階濾波器以 C 陣列形式複製（{rate} Hz），供韌體使用。</translation>
-    </message>
-    <message>
-        <source>Type</source>
-        <translation>類型</translation>
-    </message>
-    <message>
-        <source>Frequency (Hz)</source>
-        <translation>頻率 (Hz)</translation>
-    </message>
-    <message>
-        <source>Gain (dB)</source>
-        <translation>增益 (dB)</translation>
-    </message>
-    <message>
-        <source>Q</source>
-        <translation>Q</translation>
-    </message>
-</context>
-<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -160,25 +98,6 @@
     <message>
         <source>Remove this track</source>
         <translation>移除此音軌</translation>
-    </message>
-</context>
-<context>
-    <name>LicensesDialog</name>
-    <message>
-        <source>Application</source>
-        <translation>應用程式</translation>
-    </message>
-    <message>
-        <source>Audio Processing Library</source>
-        <translation>音訊處理函式庫</translation>
-    </message>
-    <message>
-        <source>Third-Party Licenses</source>
-        <translation>第三方授權</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>關閉</translation>
     </message>
 </context>
 <context>
@@ -497,75 +416,41 @@ or click Load Recording</source>
         <source>WDM-KS could not open this device, so it is being captured through WASAPI shared mode via &quot;{wasapi_name}&quot;. Audio now passes through the Windows audio engine instead of bypassing it — you must configure the device manually (sample rate, channel count, and disable enhancements such as Voice Clarity) for correct operation.</source>
         <translation>WDM-KS 無法開啟此裝置，因此正透過 WASAPI 共用模式經由 &quot;{wasapi_name}&quot; 擷取。音訊現在會經過 Windows 音訊引擎而非略過它 — 您必須手動設定該裝置（取樣率、聲道數，並停用 Voice Clarity 等增強功能）才能正常運作。</translation>
     </message>
-</context>
-<context>
-    <name>OrvUpdateDialog</name>
     <message>
-        <source>Orv Firmware Update</source>
-        <translation>Orv 韌體更新</translation>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>一次只能有一個即時錄音 — 關閉目前的錄音（點其 ×）後再新增。</translation>
     </message>
     <message>
-        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
-        <translation>&lt;p&gt;更新 Orv 的韌體（{fw_name}）：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;按住 Orv 上的「+」（音量加）按鈕，同時將其插入電腦的 USB 連接埠。插入後即可放開按鈕。&lt;/li&gt;&lt;li&gt;按一下「連接 Orv」— 將自動找到「USB JTAG/serial debug unit」連接埠。&lt;/li&gt;&lt;li&gt;按一下「更新 Orv」以燒錄最新版本的韌體。&lt;/li&gt;&lt;li&gt;等待出現「燒錄成功」訊息，然後拔下 Orv。&lt;/li&gt;&lt;/ol&gt;</translation>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>沒有可用的輸入裝置。請連接輸入裝置 — 它會自動出現在「輸入」下拉選單中。</translation>
     </message>
     <message>
-        <source>Connect to Orv</source>
-        <translation>連接 Orv</translation>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>新增即時錄音。選擇其 Vantrel，然後點擊「錄音」。</translation>
     </message>
     <message>
-        <source>Update Orv</source>
-        <translation>更新 Orv</translation>
+        <source>Load recording(s)</source>
+        <translation>載入錄音</translation>
     </message>
     <message>
-        <source>Close</source>
-        <translation>關閉</translation>
+        <source>Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)</source>
+        <translation>音訊檔案 (*.wav *.flac);;WAV 檔案 (*.wav);;FLAC 檔案 (*.flac);;所有檔案 (*)</translation>
     </message>
     <message>
-        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
-        <translation>找不到隨附的 Orv 韌體映像檔。請重新安裝應用程式。</translation>
+        <source>Loading {basename}… {pct:.0f}%</source>
+        <translation>正在載入 {basename}… {pct:.0f}%</translation>
     </message>
     <message>
-        <source>Looking for the Orv bootloader…</source>
-        <translation>正在尋找 Orv 開機載入程式…</translation>
+        <source>Loaded {basename}.</source>
+        <translation>已載入 {basename}。</translation>
     </message>
     <message>
-        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
-        <translation>找不到「USB JTAG/serial debug unit」連接埠。請確認插入 Orv 時按住了「+」（音量加）按鈕，然後再試一次。</translation>
+        <source>Recording error ({name}): {msg}</source>
+        <translation>錄音錯誤（{name}）：{msg}</translation>
     </message>
     <message>
-        <source>Flashing {fw_name}… do not unplug the device.</source>
-        <translation>正在燒錄 {fw_name}… 請勿拔下裝置。</translation>
-    </message>
-    <message>
-        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
-        <translation>燒錄成功 — 現在可以拔下 Orv，然後以一般方式重新插入。</translation>
-    </message>
-</context>
-<context>
-    <name>PluginConfigDialog</name>
-    <message>
-        <source>Configure {name}</source>
-        <translation>設定 {name}</translation>
-    </message>
-    <message>
-        <source>Track Settings</source>
-        <translation>音軌設定</translation>
-    </message>
-    <message>
-        <source>This plugin exposes no configurable parameters.</source>
-        <translation>此外掛程式沒有可設定的參數。</translation>
-    </message>
-    <message>
-        <source>Restore Defaults</source>
-        <translation>還原預設值</translation>
-    </message>
-    <message>
-        <source>(unsupported)</source>
-        <translation>（不支援）</translation>
-    </message>
-    <message>
-        <source>Paste (x, y, z) from the DoA window</source>
-        <translation>從 DoA 視窗貼上 (x, y, z)</translation>
+        <source>Load error ({name}): {msg}</source>
+        <translation>載入錯誤（{name}）：{msg}</translation>
     </message>
 </context>
 <context>
@@ -1183,36 +1068,129 @@ does. Both stay at 0 in silence.</source>
 配戴者說話時左輸出變為 1，
 其他人說話時右輸出變為 1。靜音時兩者都保持為 0。</translation>
     </message>
-</context>
-<context>
-    <name>RecordingDialog</name>
     <message>
-        <source>Start Live Recording</source>
-        <translation>開始即時錄音</translation>
+        <source>(no algorithm selected)</source>
+        <translation>（未選擇演算法）</translation>
     </message>
     <message>
-        <source>Input device:</source>
-        <translation>輸入裝置：</translation>
+        <source>Mode:</source>
+        <translation>模式：</translation>
     </message>
     <message>
-        <source>Hardware:</source>
-        <translation>硬體：</translation>
+        <source>Settings…</source>
+        <translation>設定…</translation>
     </message>
     <message>
-        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
-        <translation>預先配置錄音緩衝區。在此之前隨時可以停止 — 緩衝區決定最長時間。</translation>
+        <source>CPU Benchmarks…</source>
+        <translation>CPU 基準測試…</translation>
     </message>
     <message>
-        <source>Max duration:</source>
-        <translation>最長時間：</translation>
+        <source>Compare this track&apos;s CPU and memory use on every benchmarked platform.</source>
+        <translation>比較此音軌在每個已測試平台上的 CPU 與記憶體用量。</translation>
     </message>
     <message>
-        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
-        <translation>音訊以 48 kHz 擷取。硬體套件決定聲道數 — 請確認您的輸入裝置至少提供同樣多的輸入聲道。</translation>
+        <source>Acoustic Measurements…</source>
+        <translation>聲學量測…</translation>
     </message>
     <message>
-        <source>Start</source>
-        <translation>開始</translation>
+        <source>Gain dB</source>
+        <translation>增益 dB</translation>
+    </message>
+    <message>
+        <source>Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- the exported .wav stays at the unity-normalised level. Default 0 dB = no change.</source>
+        <translation>以整數 dB 提升或衰減處理後的音軌。僅作用於顯示的波形與播放 -- 匯出的 .wav 維持單位正規化電平。預設 0 dB = 不變。</translation>
+    </message>
+    <message>
+        <source>Export Track…</source>
+        <translation>匯出音軌…</translation>
+    </message>
+    <message>
+        <source>Save this track&apos;s output as a .wav next to the source file.</source>
+        <translation>將此音軌的輸出儲存為來源檔案旁的 .wav。</translation>
+    </message>
+    <message>
+        <source>Track settings — sample rate and plugin parameters.</source>
+        <translation>音軌設定 — 取樣率與外掛參數。</translation>
+    </message>
+    <message>
+        <source>Open the track-settings dialog: the pipeline sample rate, plus the plugin&apos;s parameters when this track runs a plugin. Saving re-creates the plugin instance with the new settings.</source>
+        <translation>開啟音軌設定對話框：處理鏈取樣率，以及此音軌執行外掛時的外掛參數。儲存後會以新設定重新建立外掛實例。</translation>
+    </message>
+    <message>
+        <source>Live monitor: route this track&apos;s processed mic audio to the output device in real time — similar to Windows&apos; “Listen to this device”. Only one track at a time; disabled while a recording is in flight.</source>
+        <translation>即時監聽：將此音軌處理後的麥克風音訊即時送到輸出裝置 — 類似 Windows 的「聆聽此裝置」。一次僅一個音軌；錄音進行中時停用。</translation>
+    </message>
+    <message>
+        <source>(processing…)</source>
+        <translation>（處理中…）</translation>
+    </message>
+    <message>
+        <source>(waiting for recording…)</source>
+        <translation>（等待錄音…）</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>延遲</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, sample rate) combination.</source>
+        <translation>此（演算法、取樣率）組合沒有可用資料。</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>RAM</source>
+        <translation>記憶體</translation>
+    </message>
+    <message>
+        <source>No data available for this (algorithm, platform, sample rate) combination.</source>
+        <translation>此（演算法、平台、取樣率）組合沒有可用資料。</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of the selected platform.</source>
+        <translation>此設定無法放入所選平台的記憶體。</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on the selected platform.</source>
+        <translation>此設定未通過所選平台上的基準測試。</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second consumed by this algorithm at the selected sample rate on the selected platform. Lower is better.</source>
+        <translation>此演算法在所選平台、所選取樣率下消耗的每秒百萬週期數。越低越好。</translation>
+    </message>
+    <message>
+        <source>Total memory footprint</source>
+        <translation>總記憶體用量</translation>
+    </message>
+    <message>
+        <source>Heap</source>
+        <translation>堆積</translation>
+    </message>
+    <message>
+        <source>Stack</source>
+        <translation>堆疊</translation>
+    </message>
+    <message>
+        <source>Text (code)</source>
+        <translation>Text（程式碼）</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>BSS</source>
+        <translation>BSS</translation>
+    </message>
+    <message>
+        <source>No polar pattern for this mode: {reason}</source>
+        <translation>此模式沒有極座標圖：{reason}</translation>
+    </message>
+    <message>
+        <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
+        <translation>根據套件實測的脈衝響應，在掃頻或語音下繪製此音軌的指向性。</translation>
     </message>
 </context>
 <context>
@@ -1236,6 +1214,14 @@ or click Load Recording</source>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>找不到 CHANGELOG.txt。請重新安裝應用程式或聯絡 {email}。</translation>
+    </message>
+    <message>
+        <source>Changelog</source>
+        <translation>更新日誌</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
     </message>
 </context>
 <context>
@@ -1268,12 +1254,177 @@ or click Load Recording</source>
         <source>Band-pass</source>
         <translation>帶通</translation>
     </message>
+    <message>
+        <source>EQ</source>
+        <translation>等化器</translation>
+    </message>
+    <message>
+        <source>Master gain:</source>
+        <translation>總增益：</translation>
+    </message>
+    <message>
+        <source>How many stages run, from the first; the others are kept but bypassed.</source>
+        <translation>從第一級起執行的級數；其餘級保留但被旁通。</translation>
+    </message>
+    <message>
+        <source>Active stages:</source>
+        <translation>啟用的級數：</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>平坦</translation>
+    </message>
+    <message>
+        <source>No stage and no master gain: the EQ is bypassed.</source>
+        <translation>沒有任何級，也沒有總增益：等化器已旁通。</translation>
+    </message>
+    <message>
+        <source>Copy Coefficients</source>
+        <translation>複製係數</translation>
+    </message>
+    <message>
+        <source>Copy the biquads as a C array, at {rate} Hz, for firmware.</source>
+        <translation>將雙二階濾波器以 C 陣列形式複製（{rate} Hz），供韌體使用。</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>類型</translation>
+    </message>
+    <message>
+        <source>Frequency (Hz)</source>
+        <translation>頻率 (Hz)</translation>
+    </message>
+    <message>
+        <source>Gain (dB)</source>
+        <translation>增益 (dB)</translation>
+    </message>
+    <message>
+        <source>Q</source>
+        <translation>Q</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
         <translation>找不到 THIRD_PARTY_LICENSES.txt。請重新安裝應用程式或聯絡 {email}。</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>應用程式</translation>
+    </message>
+    <message>
+        <source>Audio Processing Library</source>
+        <translation>音訊處理函式庫</translation>
+    </message>
+    <message>
+        <source>Third-Party Licenses</source>
+        <translation>第三方授權</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::OrvUpdateDialog</name>
+    <message>
+        <source>Orv Firmware Update</source>
+        <translation>Orv 韌體更新</translation>
+    </message>
+    <message>
+        <source>&lt;p&gt;To update the Orv&apos;s firmware ({fw_name}):&lt;/p&gt;&lt;ol&gt;&lt;li&gt;Hold down the “+” (volume up) button on Orv while you plug it into your computer&apos;s USB port. After it is plugged in, you can release the button.&lt;/li&gt;&lt;li&gt;Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found automatically.&lt;/li&gt;&lt;li&gt;Click on “Update Orv” to flash the newest firmware version.&lt;/li&gt;&lt;li&gt;Wait for the message “Flashing successful” to appear, then unplug your Orv.&lt;/li&gt;&lt;/ol&gt;</source>
+        <translation>&lt;p&gt;更新 Orv 的韌體（{fw_name}）：&lt;/p&gt;&lt;ol&gt;&lt;li&gt;按住 Orv 上的「+」（音量加）按鈕，同時將其插入電腦的 USB 連接埠。插入後即可放開按鈕。&lt;/li&gt;&lt;li&gt;按一下「連接 Orv」— 將自動找到「USB JTAG/serial debug unit」連接埠。&lt;/li&gt;&lt;li&gt;按一下「更新 Orv」以燒錄最新版本的韌體。&lt;/li&gt;&lt;li&gt;等待出現「燒錄成功」訊息，然後拔下 Orv。&lt;/li&gt;&lt;/ol&gt;</translation>
+    </message>
+    <message>
+        <source>Connect to Orv</source>
+        <translation>連接 Orv</translation>
+    </message>
+    <message>
+        <source>Update Orv</source>
+        <translation>更新 Orv</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>No bundled Orv firmware image was found. Please reinstall the application.</source>
+        <translation>找不到隨附的 Orv 韌體映像檔。請重新安裝應用程式。</translation>
+    </message>
+    <message>
+        <source>Looking for the Orv bootloader…</source>
+        <translation>正在尋找 Orv 開機載入程式…</translation>
+    </message>
+    <message>
+        <source>No “USB JTAG/serial debug unit” port found. Make sure you held the “+” (volume up) button while plugging the Orv in, then try again.</source>
+        <translation>找不到「USB JTAG/serial debug unit」連接埠。請確認插入 Orv 時按住了「+」（音量加）按鈕，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>Flashing {fw_name}… do not unplug the device.</source>
+        <translation>正在燒錄 {fw_name}… 請勿拔下裝置。</translation>
+    </message>
+    <message>
+        <source>Flashing successful — you can unplug your Orv now, then plug it back in normally.</source>
+        <translation>燒錄成功 — 現在可以拔下 Orv，然後以一般方式重新插入。</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::PluginConfigDialog</name>
+    <message>
+        <source>Configure {name}</source>
+        <translation>設定 {name}</translation>
+    </message>
+    <message>
+        <source>Track Settings</source>
+        <translation>音軌設定</translation>
+    </message>
+    <message>
+        <source>This plugin exposes no configurable parameters.</source>
+        <translation>此外掛程式沒有可設定的參數。</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>還原預設值</translation>
+    </message>
+    <message>
+        <source>(unsupported)</source>
+        <translation>（不支援）</translation>
+    </message>
+    <message>
+        <source>Paste (x, y, z) from the DoA window</source>
+        <translation>從 DoA 視窗貼上 (x, y, z)</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::RecordingDialog</name>
+    <message>
+        <source>Start Live Recording</source>
+        <translation>開始即時錄音</translation>
+    </message>
+    <message>
+        <source>Input device:</source>
+        <translation>輸入裝置：</translation>
+    </message>
+    <message>
+        <source>Hardware:</source>
+        <translation>硬體：</translation>
+    </message>
+    <message>
+        <source>Pre-allocates the recording buffer. Stop is always available before this — the buffer caps the maximum duration.</source>
+        <translation>預先配置錄音緩衝區。在此之前隨時可以停止 — 緩衝區決定最長時間。</translation>
+    </message>
+    <message>
+        <source>Max duration:</source>
+        <translation>最長時間：</translation>
+    </message>
+    <message>
+        <source>Audio captured at 48 kHz. The hardware kit determines the channel count — make sure your input device exposes at least that many input channels.</source>
+        <translation>音訊以 48 kHz 擷取。硬體套件決定聲道數 — 請確認您的輸入裝置至少提供同樣多的輸入聲道。</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
     </message>
 </context>
 <context>

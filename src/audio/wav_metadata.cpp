@@ -17,6 +17,7 @@
 #include <map>
 #include <fstream>
 #include <limits>
+#include <stdexcept>
 
 namespace kvr::wav_metadata {
 namespace {
@@ -238,14 +239,32 @@ std::optional<std::vector<std::string>> _names_from_ixml(std::string_view payloa
 }
 
 std::optional<std::vector<std::string>> read_channel_names(const std::filesystem::path& path) noexcept {
+    // The same walk as _iter_chunks, by seeking: only chunk headers and the iXML payload are read, so that
+    // opening a long recording does not read its samples.
     try {
-        const std::string data = read_whole_file(path);
-        _iter_chunks walk(data);
-        while (const std::optional<ChunkRef> chunk = walk.next()) {
-            if (chunk->id_view() != "iXML") continue;
-            const std::size_t start = std::min(chunk->payload_start, data.size());
-            const std::size_t length = std::min<std::size_t>(chunk->size, data.size() - start);
-            return _names_from_ixml(std::string_view(data).substr(start, length));
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        if (!in) return std::nullopt;
+        const std::streamoff end = in.tellg();
+        if (end < 12) return std::nullopt;
+        const auto size = static_cast<std::uint64_t>(end);
+        const auto read_at = [&in](std::uint64_t at, std::size_t count) {
+            std::string bytes(count, '\0');
+            in.seekg(static_cast<std::streamoff>(at));
+            in.read(bytes.data(), static_cast<std::streamsize>(count));
+            if (in.gcount() != static_cast<std::streamsize>(count)) throw std::runtime_error("short read");
+            return bytes;
+        };
+        const std::string riff = read_at(0, 12);
+        if (riff.compare(0, 4, "RIFF") != 0 || riff.compare(8, 4, "WAVE") != 0) return std::nullopt;
+        for (std::uint64_t position = 12; position <= size && size - position >= 8;) {
+            const std::string header = read_at(position, 8);
+            const std::uint32_t chunk_size = read_u32le(header, 4);
+            if (header.compare(0, 4, "iXML") == 0) {
+                const std::uint64_t start = std::min<std::uint64_t>(position + 8, size);
+                const std::uint64_t length = std::min<std::uint64_t>(chunk_size, size - start);
+                return _names_from_ixml(read_at(start, static_cast<std::size_t>(length)));
+            }
+            position += 8 + static_cast<std::uint64_t>(chunk_size) + (chunk_size & 1U);
         }
         return std::nullopt;
     } catch (...) {

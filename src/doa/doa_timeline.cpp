@@ -12,24 +12,27 @@ namespace kvr::doa_engine {
 
 namespace {
 
-// The first `total` hops of the first `n_cols` channels of `audio`, channel-major: row c holds channel c's
-// samples 0 .. total * HOP_SIZE - 1.
-std::vector<float> channel_major(const dsp::AudioView& audio, std::size_t n_cols, std::size_t total) {
-    const std::size_t n = total * HOP_SIZE;
-    std::vector<float> block(n_cols * n);
+// Hops copied channel-major at a time while sweeping: the sweep never holds a copy of the whole recording, so two
+// sweeps over one shared recording cost little more memory than the recording itself.
+constexpr std::size_t CHUNK_HOPS = 4096;
+
+// Hops [first, first + n_hops) of the first `n_cols` channels of `audio`, channel-major into `block`: row c holds
+// channel c's samples of those hops (row stride n_hops * HOP_SIZE).
+void channel_major(const dsp::AudioView& audio, std::size_t n_cols, std::size_t first, std::size_t n_hops,
+                   std::vector<float>& block) {
+    const std::size_t n = n_hops * HOP_SIZE, f0 = first * HOP_SIZE;
+    block.resize(n_cols * n);
     for (std::size_t f = 0; f < n; ++f) {
-        const float* frame = audio.data + f * audio.channels;
+        const float* frame = audio.data + (f0 + f) * audio.channels;
         for (std::size_t c = 0; c < n_cols; ++c) block[c * n + f] = frame[c];
     }
-    return block;
 }
 
-[[noreturn]] void refuse_non_finite(const std::vector<float>& block, std::size_t n_cols, std::size_t n,
-                                    std::size_t hop) {
-    std::size_t first = n, channel = 0;
+[[noreturn]] void refuse_non_finite(const dsp::AudioView& audio, std::size_t n_cols, std::size_t hop) {
+    std::size_t first = (hop + 1) * HOP_SIZE, channel = 0;
     for (std::size_t c = 0; c < n_cols; ++c)
         for (std::size_t f = hop * HOP_SIZE; f < (hop + 1) * HOP_SIZE && f < first; ++f)
-            if (!std::isfinite(block[c * n + f])) {
+            if (!std::isfinite(audio.at(f, c))) {
                 first = f;
                 channel = c;
             }
@@ -40,27 +43,26 @@ std::vector<float> channel_major(const dsp::AudioView& audio, std::size_t n_cols
                             ").");
 }
 
-// The RMS of every hop over all kept channels, in one pass; a hop holding a NaN or infinite sample fails the
-// sweep, naming the time of the first such sample.
-std::vector<float> hop_rms(const std::vector<float>& block, std::size_t n_cols, std::size_t total) {
-    const std::size_t n = total * HOP_SIZE;
-    std::vector<double> sums(total, 0.0);
-    for (std::size_t c = 0; c < n_cols; ++c) {
-        const float* row = block.data() + c * n;
-        for (std::size_t h = 0; h < total; ++h) {
-            double s = 0.0;
-            for (int i = 0; i < HOP_SIZE; ++i) {
-                const double v = row[h * HOP_SIZE + i];
-                s += v * v;
-            }
-            sums[h] += s;
-        }
-    }
+// The RMS of every hop over all kept channels (each channel's squares summed on its own, then the channels in
+// order), read from the frames in place; a hop holding a NaN or infinite sample fails the sweep, naming the time
+// of the first such sample.
+std::vector<float> hop_rms(const dsp::AudioView& audio, std::size_t n_cols, std::size_t total) {
     std::vector<float> rms(total);
+    std::vector<double> per_channel(n_cols);
     for (std::size_t h = 0; h < total; ++h) {
+        std::fill(per_channel.begin(), per_channel.end(), 0.0);
+        for (int i = 0; i < HOP_SIZE; ++i) {
+            const float* frame = audio.data + (h * HOP_SIZE + static_cast<std::size_t>(i)) * audio.channels;
+            for (std::size_t c = 0; c < n_cols; ++c) {
+                const double v = frame[c];
+                per_channel[c] += v * v;
+            }
+        }
+        double sum = 0.0;
+        for (const double s : per_channel) sum += s;
         // Squares of finite float32 samples never overflow a double: a non-finite sum means a NaN or infinity.
-        if (!std::isfinite(sums[h])) refuse_non_finite(block, n_cols, n, h);
-        rms[h] = static_cast<float>(std::sqrt(sums[h] / static_cast<double>(n_cols * HOP_SIZE)));
+        if (!std::isfinite(sum)) refuse_non_finite(audio, n_cols, h);
+        rms[h] = static_cast<float>(std::sqrt(sum / static_cast<double>(n_cols * HOP_SIZE)));
     }
     return rms;
 }
@@ -78,19 +80,24 @@ Timeline track_timeline(const dsp::AudioView& audio, const SweepOptions& options
     if (total == 0) return {};
     const std::size_t n_cols =
         std::max(static_cast<std::size_t>(need), std::min(width, static_cast<std::size_t>(N_INPUT_CHANNELS)));
-    const std::vector<float> block = channel_major(audio, n_cols, total);
-    const std::vector<float> rms = hop_rms(block, n_cols, total);
+    const std::vector<float> rms = hop_rms(audio, n_cols, total);
 
     Timeline timeline;
     {
         FerrantDoaEngine tracker(options.vad, spec);  // closed when the sweep leaves this scope by any path
-        const std::size_t n = total * HOP_SIZE;
+        std::vector<float> block;
+        std::size_t chunk_first = 0, chunk_hops = 0;
         for (std::size_t h = 0; h < total; ++h) {
             if (options.cancel && options.cancel()) break;
-            const std::size_t start = h * HOP_SIZE;
             if (rms[h] >= SILENCE_THRESHOLD) {
-                const HopView hop{block.data() + start, n_cols, HOP_SIZE, n, 2};
-                timeline.push_back({static_cast<std::int64_t>(start), tracker.process_hop(hop, options.gain)});
+                if (h >= chunk_first + chunk_hops) {
+                    chunk_first = h;
+                    chunk_hops = std::min(CHUNK_HOPS, total - h);
+                    channel_major(audio, n_cols, chunk_first, chunk_hops, block);
+                }
+                const std::size_t n = chunk_hops * HOP_SIZE;
+                const HopView hop{block.data() + (h - chunk_first) * HOP_SIZE, n_cols, HOP_SIZE, n, 2};
+                timeline.push_back({static_cast<std::int64_t>(h * HOP_SIZE), tracker.process_hop(hop, options.gain)});
             }
             if (options.progress && h % detail::REPORT_EVERY == 0)
                 options.progress(static_cast<std::int64_t>(h), static_cast<std::int64_t>(total));

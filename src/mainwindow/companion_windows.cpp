@@ -8,5 +8,11 @@ void CompanionWindows::_prune_doa_take_scratch() {}
 void CompanionWindows::_sync_all_live_doa_windows() {}
 void CompanionWindows::close_all() {}
 void CompanionWindows::_on_apply_doa_clicked() {}
+void CompanionWindows::_on_doa_clicked(const std::string&) {}
+void CompanionWindows::_on_ambisonics_clicked(const std::string&) {}
+void CompanionWindows::_on_transcription_clicked(const std::string&) {}
+void CompanionWindows::_finalize_doa_video_capture(const std::string&) {}
+void CompanionWindows::_discard_doa_video_capture(const std::string&) {}
+void CompanionWindows::_resync_transcription_window(const std::string&) {}
 
 }  // namespace kvr::gui

@@ -27,6 +27,17 @@ public:
     // Tools > Apply DoA to Recording.
     virtual void _on_apply_doa_clicked();
 
+    // What the file registry calls (nothing yet: they come with the companion windows).
+    // A card's DoA, Ambisonics and Transcription buttons.
+    virtual void _on_doa_clicked(const std::string& file_path);
+    virtual void _on_ambisonics_clicked(const std::string& file_path);
+    virtual void _on_transcription_clicked(const std::string& file_path);
+    // A finished take's video is kept; a failed take's is deleted with its sidecar.
+    virtual void _finalize_doa_video_capture(const std::string& file_path);
+    virtual void _discard_doa_video_capture(const std::string& file_path);
+    // The card's Transcription window, when open and alive, shows the rows of the recording's active section.
+    virtual void _resync_transcription_window(const std::string& file_path);
+
     // Card path -> running DoA take writer; card path -> finished writers awaiting export (their folders).
     std::map<std::string, std::string> _doa_take_writers;
     std::map<std::string, std::vector<std::string>> _doa_take_pending;

@@ -2,20 +2,34 @@
 // A loaded recording and its audio buffer. The record is shared by the file registry, its loader thread, the
 // render jobs that read it and duplicated cards; the buffer by everything that reads its rows.
 // Thread rules: `cancel` is atomic (any thread sets it, the loader reads it). The buffer's rows are written by
-// one thread (the loader or the capture thread) before the count that covers them is posted; readers only
-// read rows below a count they were given. The take's counters below are atomics: the capture thread stores
-// `loaded_samples` with release after the rows it covers, the GUI thread writes the others, and render jobs
-// read each with one acquire load; no writer ever waits for a reader.
+// one thread (the loader or the capture thread) before the count that covers them is published; readers take
+// `valid_frames()` (acquire) and read only rows below it. The loader reads only `path`, `key`, `sample_rate`,
+// `cancel` and the buffer it was started with, all fixed before it starts. Every other field belongs to the GUI
+// thread, apart from what the live take's capture callback owns while `live` (its rows, `loaded_samples`,
+// `capture_t0`, `echo_cal_skip` and a pending trim). Render jobs read `loaded_samples`, `live`,
+// `echo_cal_state` and `echo_cal_epoch` on their threads, so those are atomics; no writer waits for a job.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "dsp/audio_block.h"
+#include "mainwindow/audacity_sections.h"
+
+namespace kvr::doa_take {
+struct DoaTake;
+}
 
 namespace kvr::gui {
 
-// float32 frames x channels, interleaved, zero-filled at allocation. Not copyable.
+// float32 frames x channels, interleaved, zero-filled at allocation (fresh zero pages: no pass of its own).
+// Not copyable. Throws std::bad_alloc when frames x channels x 4 bytes overflows or cannot be allocated.
 class AudioBuffer {
 public:
     AudioBuffer(std::int64_t frames, int channels);
@@ -29,6 +43,10 @@ public:
     const float* data() const { return data_; }
     // Element count times element size.
     std::size_t byte_size() const { return static_cast<std::size_t>(frames_) * channels_ * sizeof(float); }
+    // Every row as a two-dimensional view; the buffer must outlive it.
+    dsp::AudioView view() const;
+    // A new buffer holding a copy of rows [begin, end) (clamped to the buffer).
+    std::shared_ptr<AudioBuffer> copy_rows(std::int64_t begin, std::int64_t end) const;
 
 private:
     std::int64_t frames_;
@@ -55,18 +73,69 @@ private:
     std::atomic<std::uint8_t> value_{NONE};
 };
 
-struct LoadedFile {
-    std::string key;                      // the registry key ("x.wav", "x.wav#2", ...)
-    std::atomic<bool> cancel{false};      // set to stop the loader or capture
-    std::shared_ptr<AudioBuffer> audio;  // absent until the header was read
+using AudioBufferPtr = std::shared_ptr<AudioBuffer>;
+using MonoSamples = std::shared_ptr<const std::vector<float>>;
 
-    // Frames of `audio` already read or captured (published after those rows).
-    std::atomic<std::int64_t> loaded_samples{0};
-    // True while a take captures into the record.
-    std::atomic<bool> live{false};
-    EchoCalState echo_cal_state;
-    // Incremented each time the take's buffer is replaced by a trimmed copy.
-    std::atomic<std::int64_t> echo_cal_epoch{0};
+struct LoadedFile {
+    // The record of a file or slot; `key` empty becomes `path`.
+    static std::shared_ptr<LoadedFile> make(std::string path, std::string basename, int sample_rate, int n_channels,
+                                            AudioBufferPtr audio, std::string key = {});
+
+    std::string path;                     // the file on disk; "<live>/..." for the live slot
+    std::string basename;                 // the card's header name
+    int sample_rate = 0;                  // Hz
+    int n_channels = 0;                   // buffer columns
+    AudioBufferPtr audio;                 // absent only on a record not yet given its buffer
+    std::string key;                      // the registry key ("x.wav", "x.wav#2", ...)
+    std::atomic<std::int64_t> loaded_samples{0};  // valid leading rows; see valid_frames / publish_loaded
+    bool loading = false;
+    std::atomic<bool> cancel{false};      // set to stop the loader or capture
+    std::atomic<bool> live{false};        // the capture writes into this record now
+    bool capture_is_torvu = true;
+    std::optional<std::vector<AudacitySection>> sections;
+    int section_idx = 0;
+    std::optional<std::vector<std::string>> channel_names;
+    std::optional<double> capture_t0;     // seconds on the input broker's clock
+    std::shared_ptr<const doa_take::DoaTake> doa_take;
+    std::optional<std::string> echo_ref_path;
+    MonoSamples echo_ref_source;
+    int echo_ref_source_sr = 0;
+    MonoSamples take_echo_ref;
+    std::optional<std::string> take_echo_ref_path;
+    MonoSamples echo_cal_played;
+    EchoCalState echo_cal_state;          // "", "pending", "done" or "failed"
+    std::optional<std::int64_t> echo_cal_latency;
+    double echo_cal_confidence = 0.0;
+    std::optional<std::int64_t> echo_cal_trim;  // frames to drop from the take's start; none: no trim pending
+    std::string echo_cal_next;
+    std::int64_t echo_cal_skip = 0;
+    std::atomic<std::int64_t> echo_cal_epoch{0};  // +1 each time the take is replaced by a trimmed copy
+
+    // The count of valid rows, read after the rows it covers (acquire).
+    std::int64_t valid_frames() const { return loaded_samples.load(std::memory_order_acquire); }
+    // Publishes a count once the rows below it are written (release).
+    void publish_loaded(std::int64_t frames) { loaded_samples.store(frames, std::memory_order_release); }
+    // Rows of the buffer; 0 without one.
+    std::int64_t frames() const { return audio ? audio->frames() : 0; }
+
+    // Drops a pending calibration trim from the take's start (see the calibration of live takes).
+    void apply_echo_cal_trim();
+    // The take's echo reference over [start, end), zero-padded; max(0, end - start) samples.
+    std::vector<float> take_echo_ref_slice(std::int64_t start, std::int64_t end) const;
+    // The file's name of the 0-based channel, else "Channel <ch>".
+    std::string channel_label(int ch) const;
+    std::optional<int> channel_index_for_label(const std::string& label) const;
+    // "take.wav (12 channels, 48k)".
+    std::string display_label() const;
+    // The section at `section_idx` clamped into the list; none without sections.
+    std::optional<AudacitySection> active_section() const;
+    // [start, end) of the active section, else of the whole buffer; always within the buffer, end >= start
+    // (labels are stored as read, so times before 0, past the end or reversed are clamped here).
+    std::pair<std::int64_t, std::int64_t> section_slice() const;
+    // The rows of section_slice, sharing the buffer (empty view without one).
+    dsp::AudioView section_audio() const;
+    // Channels that are exactly 0.0 throughout the active section; empty without a section or rows.
+    std::set<int> silent_channels_in_section() const;
 };
 
 using LoadedFilePtr = std::shared_ptr<LoadedFile>;

@@ -111,6 +111,8 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     plugin_loading_ = make_part(parts.plugin_loading, context_);
     benchmark_data_ = make_part(parts.benchmark_data, context_);
     _build_ui();
+    loaded_files_->attach_window(*this);
+    tracks_->attach_window(*this);
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
     device_selection_->_populate_input_devices();
@@ -128,6 +130,9 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
                                       [this] { player->close(); },
                                       [this] { live_recording_->_update_add_recorder_btn_state(); }});
     device_selection_->_install_device_change_watcher();
+    live_recording_->attach_window(
+        {[this] { return add_recorder_btn; },
+         [this] { return device_selection_->selected_capture_device().index.has_value(); }});
     _mem_log_timer = make_timer(this, 60000, false);
     connect(_mem_log_timer, &QTimer::timeout, this, &MainWindow::_log_memory_snapshot);
     _mem_log_timer->start();
@@ -309,7 +314,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         _input_broker->close();
     } catch (...) {
     }
-    loaded_files_->cancel_all();
+    loaded_files_->cancel_and_join_loaders();
     QMainWindow::closeEvent(event);
 }
 

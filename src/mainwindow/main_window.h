@@ -214,8 +214,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Status tips go to `right_status` (the drop hint when empty), never to the status bar's message area.
     bool event(QEvent* event) override;
-    // Closes the companion windows, then the player, the live monitor and the input broker, and cancels every
-    // loader; never refuses.
+    // Closes the companion windows, then the player, the live monitor and the input broker, and cancels and
+    // joins every loader; never refuses.
     void closeEvent(QCloseEvent* event) override;
     // A language change re-texts the menu bar and the window.
     void changeEvent(QEvent* event) override;

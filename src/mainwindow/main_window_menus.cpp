@@ -18,6 +18,7 @@
 
 #include "config/runtime_paths.h"
 #include "mainwindow/asset_paths.h"
+#include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"

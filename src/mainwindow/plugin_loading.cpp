@@ -5,6 +5,8 @@ namespace kvr::gui {
 PluginLoading::~PluginLoading() = default;
 
 void PluginLoading::_autoload_plugins() {}
+void PluginLoading::_load_plugin_paths(const QStringList&) {}
+void PluginLoading::_load_ziz_paths(const QStringList&) {}
 void PluginLoading::_on_sample_dl_total(int) {}
 void PluginLoading::_on_sample_dl_progress(int) {}
 void PluginLoading::_on_sample_dl_finished(const QVariant&) {}

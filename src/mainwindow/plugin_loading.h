@@ -3,6 +3,7 @@
 // Not built yet: `_autoload_plugins` is declared with its final signature and does nothing until the plugin
 // issue lands. Tests derive from it to spy on it.
 #include <QIcon>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <filesystem>
@@ -25,6 +26,10 @@ public:
 
     // Loads every plugin of the per-user plugins folder and registers it as a kit; failures are logged per file.
     virtual void _autoload_plugins();
+    // Plugins and calibrations of a drop or the open dialog, loaded synchronously before the batch's recordings
+    // (nothing yet: they come with plugin loading).
+    virtual void _load_plugin_paths(const QStringList& paths);
+    virtual void _load_ziz_paths(const QStringList& paths);
 
     // Sample downloads: the window's three download signals land here (GUI thread).
     virtual void _on_sample_dl_total(int total_kib);

@@ -13,8 +13,6 @@ void Tracks::_on_input_error(const RenderCacheKey&, const std::string&) {}
 void Tracks::_on_processing_error(const RenderCacheKey&, const std::string&) {}
 void Tracks::_on_spectrogram_toggled(bool) {}
 void Tracks::_on_chipset_changed(int) {}
-void Tracks::_refresh_proc(const std::string&) {}
 std::vector<std::string> Tracks::_hw_labels_for() { return {}; }
-std::vector<std::string> Tracks::processor_pane_ids(QWidget*) { return {}; }
 
 }  // namespace kvr::gui

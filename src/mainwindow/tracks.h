@@ -2,8 +2,11 @@
 // The main window's part for tracks and rendering: the track panes, their source options, the render cache and
 // the buffers of running renders. GUI thread only; render workers reach it through the result queue.
 // Not built yet: the three render handlers are declared with their final signatures and do nothing until
-// the rendering issue lands. Tests derive from this class to spy on it.
+// the rendering issue lands. Until the kit gating, default-track and rendering issues land, a card's tracks
+// show raw channels only: every kit is enabled, a new track shows Channel 0 and `_refresh_proc` draws the
+// selected channel over the active section. Tests derive from this class to spy on it.
 #include <QPointer>
+#include <QString>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +25,15 @@
 
 class QWidget;
 
+namespace kvr::views {
+class ProcessorPane;
+struct PlotAudio;
+}  // namespace kvr::views
+
 namespace kvr::gui {
+
+class FileWidget;
+class MainWindow;
 
 // A finished render in the cache.
 struct CachedRender {
@@ -55,6 +66,30 @@ public:
     // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
     virtual std::vector<std::string> processor_pane_ids(QWidget* card);
 
+    // Called once by the window after `_build_ui`: the registry and the cards are read through it.
+    void attach_window(MainWindow& window) { window_ = &window; }
+    // Appends a track to the card (`color` none: the card's rotation), builds its Source list and renders it.
+    virtual views::ProcessorPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color = std::nullopt);
+    // A card's "+ Add Track".
+    virtual void _on_add_processor_clicked(const std::string& file_path);
+    // The track's Mode list for its card's kit and recording (raw channels: the channel labels without the
+    // channels silent throughout the active section).
+    virtual void _rebuild_source_list_for_proc(const std::string& proc_id);
+    // The track shows a channel of its recording as it is.
+    virtual bool _is_raw_source(const std::string& proc_id);
+    // That channel's column of the whole recording, or none.
+    virtual std::optional<views::PlotAudio> _raw_buffer_for(const std::string& proc_id);
+    // Shows `buffer` in the pane, frames before `valid_end` only.
+    virtual void _set_proc_audio(const std::string& proc_id, views::ProcessorPane* pane, const views::PlotAudio& buffer,
+                                 int sample_rate, std::optional<std::int64_t> valid_end);
+    // Kit gating of a card for its recording, then its tracks' Source lists.
+    virtual void _sync_hw_for_file(const std::string& file_path);
+    // A card's kit change.
+    virtual void _on_file_hw_changed(const std::string& file_path);
+    // The family's default live-slot tracks (records with "source", optionally "variant" and "sample_rate").
+    virtual std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
+    virtual void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
+
     // Track id -> the track's pane.
     std::map<std::string, QPointer<QWidget>> _proc_result;
     // Track id -> the track's source options (a JSON object).
@@ -76,11 +111,12 @@ public:
     std::optional<std::string> _resume_after_render;
     // Render job -> monotonic seconds of its last partial redraw.
     std::map<RenderCacheKey, double> _last_proc_redraw;
-    // Track id -> the track's remembered time range, seconds.
-    std::map<std::string, std::pair<double, double>> _proc_xlimits_for;
+    // Track id -> the registry key whose extent the track's time axis was last fitted to.
+    std::map<std::string, std::string> _proc_xlimits_for;
 
 protected:
     MainWindowContext& context_;
+    MainWindow* window_ = nullptr;
 };
 
 }  // namespace kvr::gui

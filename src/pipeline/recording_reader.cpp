@@ -99,6 +99,14 @@ void check_recording_rate(std::int64_t sr) {
     }
 }
 
+RecordingInfo read_info(const std::string& path) {
+    SF_INFO info{};
+    SndFile file;
+    file.f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file.f) throw RecordingReadError(sf_strerror(nullptr));
+    return {static_cast<std::int64_t>(info.frames), info.channels, info.samplerate};
+}
+
 Recording read_recording(const std::string& path) {
     SF_INFO info{};
     SndFile file;

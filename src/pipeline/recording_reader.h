@@ -35,6 +35,15 @@ struct Recording {
 // Every frame of the file at `path`. Throws RecordingReadError.
 Recording read_recording(const std::string& path);
 
+// What the header of the file at `path` declares (frames, channels, rate); no sample is read. Throws
+// RecordingReadError with libsndfile's own text when the library cannot open the file.
+struct RecordingInfo {
+    std::int64_t frames = 0;
+    int channels = 0;
+    int sr = 0;
+};
+RecordingInfo read_info(const std::string& path);
+
 // Throws RecordingReadError "sample rate <sr> Hz is outside the rates of a recording (1000 to 768000 Hz)"
 // unless MIN_RECORDING_RATE <= sr <= MAX_RECORDING_RATE.
 void check_recording_rate(std::int64_t sr);

@@ -16,7 +16,12 @@ namespace kvr::views {
 
 namespace {
 
-QString tr_pane(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
+// The pane's texts live in the "ProcessorPane" context of the catalogues.
+struct PaneText {
+    Q_DECLARE_TR_FUNCTIONS(ProcessorPane)
+};
+
+QString tr_pane(const char* text) { return PaneText::tr(text); }
 QString tr_pane(const QString& text) { return QCoreApplication::translate("ProcessorPane", text.toUtf8().constData()); }
 
 const QString kGroupSep = QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size()));
@@ -86,7 +91,7 @@ ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sampl
     outer->setSpacing(2);
     build_controls_row(sample_rates_hz);
     build_plot_area(outer, _color, 150, QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"), false);
-    placeholder->setText(tr_pane("(no algorithm selected)"));
+    placeholder->setText(PaneText::tr("(no algorithm selected)"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
@@ -173,24 +178,24 @@ QLabel* ProcessorPane::_make_metric_label() {
 }
 
 void ProcessorPane::_retranslate_ui() {
-    _algo_label->setText(tr_pane("Mode:"));
-    config_btn->setText(tr_pane("Settings\u2026"));
-    benchmarks_btn->setText(tr_pane("CPU Benchmarks\u2026"));
-    benchmarks_btn->setToolTip(tr_pane("Compare this track's CPU and memory use on every benchmarked platform."));
-    polar_btn->setText(tr_pane("Acoustic Measurements\u2026"));
+    _algo_label->setText(PaneText::tr("Mode:"));
+    config_btn->setText(PaneText::tr("Settings\u2026"));
+    benchmarks_btn->setText(PaneText::tr("CPU Benchmarks\u2026"));
+    benchmarks_btn->setToolTip(PaneText::tr("Compare this track's CPU and memory use on every benchmarked platform."));
+    polar_btn->setText(PaneText::tr("Acoustic Measurements\u2026"));
     _apply_polar_tooltip();
-    _gain_label->setText(tr_pane("Gain dB"));
-    gain_spin->setStatusTip(tr_pane(
+    _gain_label->setText(PaneText::tr("Gain dB"));
+    gain_spin->setStatusTip(PaneText::tr(
         "Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- "
         "the exported .wav stays at the unity-normalised level. Default 0 dB = no change."));
-    export_btn->setText(tr_pane("Export Track\u2026"));
-    export_btn->setToolTip(tr_pane("Save this track's output as a .wav next to the source file."));
-    config_btn->setToolTip(tr_pane("Track settings \u2014 sample rate and plugin parameters."));
-    config_btn->setStatusTip(tr_pane(
+    export_btn->setText(PaneText::tr("Export Track\u2026"));
+    export_btn->setToolTip(PaneText::tr("Save this track's output as a .wav next to the source file."));
+    config_btn->setToolTip(PaneText::tr("Track settings \u2014 sample rate and plugin parameters."));
+    config_btn->setStatusTip(PaneText::tr(
         "Open the track-settings dialog: the pipeline sample rate, plus the plugin's parameters when this track "
         "runs a plugin. Saving re-creates the plugin instance with the new settings."));
     monitor_btn->setToolTip(QString());
-    monitor_btn->setStatusTip(tr_pane(
+    monitor_btn->setStatusTip(PaneText::tr(
         "Live monitor: route this track's processed mic audio to the output device in real time \u2014 similar "
         "to Windows' \u201cListen to this device\u201d. Only one track at a time; disabled while a recording is "
         "in flight."));
@@ -350,8 +355,8 @@ void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_r
                               std::optional<std::int64_t> valid_end) {
     if (!mono) {
         const QString source = selected_source();
-        show_placeholder(source == QStringLiteral("(None)") || source.isEmpty() ? tr_pane("(no algorithm selected)")
-                                                                                : tr_pane("(processing\u2026)"));
+        const bool none = source == QStringLiteral("(None)") || source.isEmpty();
+        show_placeholder(none ? PaneText::tr("(no algorithm selected)") : PaneText::tr("(processing\u2026)"));
         export_btn->setEnabled(false);
         return;
     }
@@ -359,9 +364,9 @@ void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_r
     show_plot(*mono, sample_rate, valid_end);
 }
 
-void ProcessorPane::show_processing() { show_placeholder(tr_pane("(processing\u2026)")); }
+void ProcessorPane::show_processing() { show_placeholder(PaneText::tr("(processing\u2026)")); }
 
-void ProcessorPane::show_waiting_for_recording() { show_placeholder(tr_pane("(waiting for recording\u2026)")); }
+void ProcessorPane::show_waiting_for_recording() { show_placeholder(PaneText::tr("(waiting for recording\u2026)")); }
 
 // ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
 
@@ -371,31 +376,35 @@ void ProcessorPane::_apply_metric_labels() {
                QString::fromStdString(value).toHtmlEscaped();
     };
     const std::optional<double> latency = _latency_cell ? _latency_cell->latency_ms : std::nullopt;
-    _latency_label->setText(cell_text("Latency", vantrel_metrics::fmt_latency_ms(latency)));
-    _latency_label->setToolTip(_latency_cell ? latency_tooltip(*_latency_cell)
-                                             : tr_pane("No data available for this (algorithm, sample rate) combination."));
+    _latency_label->setText(
+        cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency"), vantrel_metrics::fmt_latency_ms(latency)));
+    _latency_label->setToolTip(
+        _latency_cell ? latency_tooltip(*_latency_cell)
+                      : PaneText::tr("No data available for this (algorithm, sample rate) combination."));
     const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(_platform_cell);
-    _cpu_label->setText(cell_text("CPU", texts.mcps));
-    _ram_label->setText(cell_text("RAM", texts.ram));
+    _cpu_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU"), texts.mcps));
+    _ram_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM"), texts.ram));
     QString cpu_tip;
     QString ram_tip;
     const std::optional<std::int64_t> retval = _platform_cell ? _platform_cell->retval : std::nullopt;
     if (!_platform_cell) {
-        cpu_tip = ram_tip = tr_pane("No data available for this (algorithm, platform, sample rate) combination.");
+        cpu_tip = ram_tip = PaneText::tr("No data available for this (algorithm, platform, sample rate) combination.");
     } else if (retval && *retval != 1) {
-        cpu_tip = ram_tip = (*retval == -3 || *retval == -4 || *retval == -5)
-                                ? tr_pane("This configuration does not fit in the memory of the selected platform.")
-                                : tr_pane("This configuration did not pass the benchmark on the selected platform.");
+        const bool out_of_memory = *retval == -3 || *retval == -4 || *retval == -5;
+        cpu_tip = ram_tip =
+            out_of_memory ? PaneText::tr("This configuration does not fit in the memory of the selected platform.")
+                          : PaneText::tr("This configuration did not pass the benchmark on the selected platform.");
     } else {
-        cpu_tip = tr_pane("Million Cycles Per Second consumed by this algorithm at the selected sample rate on the "
-                          "selected platform. Lower is better.");
-        ram_tip = QStringLiteral("<b>") + tr_pane("Total memory footprint") + QStringLiteral("</b><br>");
+        cpu_tip = PaneText::tr("Million Cycles Per Second consumed by this algorithm at the selected sample rate "
+                               "on the selected platform. Lower is better.");
+        ram_tip = QStringLiteral("<b>") + PaneText::tr("Total memory footprint") + QStringLiteral("</b><br>");
         const MetricsCell& cell = *_platform_cell;
-        const std::pair<const char*, std::optional<std::int64_t>> segments[] = {{"Heap", cell.heap_kb},
-                                                                                {"Stack", cell.stack_kb},
-                                                                                {"Text (code)", cell.text_kb},
-                                                                                {"Data", cell.data_kb},
-                                                                                {"BSS", cell.bss_kb}};
+        const std::pair<const char*, std::optional<std::int64_t>> segments[] = {
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Heap"), cell.heap_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Stack"), cell.stack_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Text (code)"), cell.text_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Data"), cell.data_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "BSS"), cell.bss_kb}};
         bool first = true;
         for (const auto& [label, size] : segments) {
             const QString value = size ? QString::number(*size) + QStringLiteral(" KiB")
@@ -452,11 +461,11 @@ void ProcessorPane::set_polar(const std::optional<PolarRequest>& request, bool s
 
 void ProcessorPane::_apply_polar_tooltip() {
     if (_polar_request && !_polar_request->entry.runs) {
-        QString text = tr_pane("No polar pattern for this mode: {reason}");
+        QString text = PaneText::tr("No polar pattern for this mode: {reason}");
         text.replace(QStringLiteral("{reason}"), _polar_request->entry.skipped_reason.value_or(QString()));
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
-        polar_btn->setToolTip(tr_pane(
+        polar_btn->setToolTip(PaneText::tr(
             "Plot this track's directivity from the kit's measured impulse responses, under a sweep or speech."));
     }
 }

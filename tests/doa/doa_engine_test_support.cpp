@@ -139,12 +139,8 @@ de::EngineSpec with_fields(const de::EngineSpec& spec, const std::function<void(
     return de::EngineSpec(std::move(f));
 }
 
-namespace {
-
-// Runs of set flags as (start, end) seconds at 48 kHz, gaps shorter than 50 ms bridged, shifted by `offset_s`.
-std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>& active, double offset_s) {
+std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>& active, double offset_s, double bridge_s) {
     std::vector<std::pair<double, double>> spans;
-    const std::size_t bridge = 2400;
     for (std::size_t i = 0; i < active.size();) {
         if (!active[i]) {
             ++i;
@@ -153,7 +149,7 @@ std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>&
         std::size_t j = i;
         while (j < active.size() && active[j]) ++j;
         const double start = offset_s + i / 48000.0, end = offset_s + j / 48000.0;
-        if (!spans.empty() && start - spans.back().second < bridge / 48000.0)
+        if (!spans.empty() && start - spans.back().second < bridge_s)
             spans.back().second = end;
         else
             spans.emplace_back(start, end);
@@ -161,8 +157,6 @@ std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>&
     }
     return spans;
 }
-
-}  // namespace
 
 const Recording& two_talker_recording() {
     static const Recording recording = [] {

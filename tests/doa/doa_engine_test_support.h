@@ -74,6 +74,9 @@ struct Recording {
     dsp::AudioView view() const { return dsp::AudioView::interleaved(samples, channels); }
 };
 const Recording& two_talker_recording();
+// Runs of set flags as (start, end) seconds at 48 kHz, gaps shorter than `bridge_s` bridged, shifted by `offset_s`.
+std::vector<std::pair<double, double>> spans_of(const std::vector<std::uint8_t>& active, double offset_s,
+                                                double bridge_s = 0.05);
 inline constexpr double TALKER_1_AZ = 30.0;
 inline constexpr double TALKER_2_AZ = -45.0;
 

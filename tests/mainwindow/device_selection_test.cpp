@@ -261,6 +261,18 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
     w->live_recording()._recording_path.reset();
 }
 
+TEST_F(DeviceSelectionTest, LiveRecordingButtonFollowsTheSelectedDevice) {
+    auto w = window(OsKind::Linux, {device(0, "USB Mic (hw:1,0)", 0, 2)}, linux_apis());
+    EXPECT_TRUE(w->add_recorder_btn->isEnabled());
+    EXPECT_EQ(w->add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
+
+    // The device is unplugged: the rescan leaves no usable row and the button follows.
+    backend_->set_devices({});
+    w->device_selection()._handle_device_change();
+    EXPECT_FALSE(w->add_recorder_btn->isEnabled());
+    EXPECT_TRUE(w->add_recorder_btn->statusTip().startsWith("No input device available."));
+}
+
 TEST_F(DeviceSelectionTest, LiveSlotsFollowTheDeviceExceptTheRecordingOne) {
     auto w = window(OsKind::Linux, {device(0, "USB Mic (hw:1,0)", 0, 2)}, linux_apis());
     DeviceSelection& part = w->device_selection();
@@ -359,6 +371,7 @@ TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
     EXPECT_EQ(w->input_device_combo->currentIndex(), 0);
     EXPECT_EQ(w->device_selection().selected_capture_device(), SelectedCaptureDevice{});
     EXPECT_EQ(w->input_status_label->text(), "No input device");
+    EXPECT_FALSE(w->add_recorder_btn->isEnabled());
 
     // A failing query leaves the picker empty and the stored selection as it was.
     w->device_selection()._input_device_idx = 5;
@@ -630,6 +643,10 @@ TEST_F(DeviceSelectionTest, RealPortAudioWithoutCaptureDeviceShowsTheNoDeviceSta
         EXPECT_EQ(w.input_status_label->text(), "No input device");
         EXPECT_TRUE(w.input_status_label->styleSheet().contains("color:#c0392b"));
         EXPECT_EQ(w.device_selection().selected_capture_device(), SelectedCaptureDevice{});
+        EXPECT_FALSE(w.add_recorder_btn->isEnabled());
+        EXPECT_EQ(w.add_recorder_btn->statusTip(),
+                  "No input device available. Connect an input device \u2014 it appears in the Input dropdown "
+                  "automatically.");
     }
     pa.terminate();
 }

@@ -23,6 +23,7 @@
 
 #include "audio/fake_audio_backend.h"
 #include "config/vantrel_config.h"
+#include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "window_test_support.h"
 #include "shell/i18n.h"
@@ -285,7 +286,7 @@ TEST_F(MenuBar, TheApplicationManualIsLookedUpAtEachUseAndFailuresAreReported) {
 TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange) {
     auto w = window();
     auto& tracks = dynamic_cast<CardTracks&>(w->tracks());
-    QWidget first, second;
+    FileWidget first(QStringLiteral("a"), QStringLiteral("a"), {}), second(QStringLiteral("b"), QStringLiteral("b"), {});
     tracks.panes = {{&first, {"p1", "p2"}}, {&second, {"p3"}}};
     w->loaded_files()._file_widgets = {&second, &first};
     tracks._proc_cache.push_back({RenderCacheKey{}, CachedRender{}});

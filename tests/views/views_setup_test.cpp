@@ -91,7 +91,11 @@ TEST(ModeTexts, LupdateOverTheViewsExtractsAll86InContextProcessorPane) {
         if (xml.name() == QStringLiteral("source") && context == QStringLiteral("ProcessorPane"))
             extracted.insert(xml.readElementText());
     }
-    EXPECT_EQ(extracted, marked_texts());
+    // The pane's own texts share the context; every mode text must be among them.
+    std::set<QString> missing;
+    for (const QString& text : marked_texts())
+        if (!extracted.count(text)) missing.insert(text);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " mode texts not extracted";
 }
 
 }  // namespace

@@ -57,24 +57,31 @@ PluginPtr find_beam(const SoundtrackBeam& beam, const SoundtrackSources& sources
     return nullptr;
 }
 
-// Runs the beam over `cols` of the whole recording: one chunk, then flush; the stream is closed in every case.
+// Frames fed to the beam per chunk (10 s at 48 kHz): the soundtrack never holds a copy of the whole recording.
+constexpr std::size_t SOUNDTRACK_CHUNK_FRAMES = 480000;
+
+// Runs the beam over `cols` of the whole recording in chunks, then flushes; the stream is closed in every case.
 std::vector<float> render_beam(const plugin::Plugin& beam, const dsp::AudioView& audio, int sample_rate,
                                const std::vector<int>& cols) {
     std::unique_ptr<plugin::PluginStream> stream = beam.open_stream(0, std::nullopt, sample_rate);
     std::vector<float> out;
     try {
-        std::vector<std::vector<float>> columns(cols.size(), std::vector<float>(audio.frames));
-        for (std::size_t k = 0; k < cols.size(); ++k) {
-            const auto c = static_cast<std::size_t>(cols[k]);
-            for (std::size_t f = 0; f < audio.frames; ++f) columns[k][f] = audio.at(f, c);
+        out.reserve(audio.frames);
+        const auto keep = [&out](const plugin::SampleFrames& part) {
+            for (std::size_t f = 0; f < part.frames(); ++f) out.push_back(part.at(f, 0));
+        };
+        std::vector<std::vector<float>> columns(cols.size());
+        for (std::size_t start = 0; start < audio.frames; start += SOUNDTRACK_CHUNK_FRAMES) {
+            const std::size_t n = std::min(SOUNDTRACK_CHUNK_FRAMES, audio.frames - start);
+            for (std::size_t k = 0; k < cols.size(); ++k) {
+                const auto c = static_cast<std::size_t>(cols[k]);
+                columns[k].resize(n);
+                for (std::size_t f = 0; f < n; ++f) columns[k][f] = audio.at(start + f, c);
+            }
+            const std::vector<std::span<const float>> spans(columns.begin(), columns.end());
+            keep(stream->chunk(spans));
         }
-        std::vector<std::span<const float>> spans(columns.begin(), columns.end());
-        const plugin::SampleFrames head = stream->chunk(spans);
-        columns.clear();
-        const plugin::SampleFrames tail = stream->flush();
-        out.reserve(head.frames() + tail.frames());
-        for (const auto* part : {&head, &tail})
-            for (std::size_t f = 0; f < part->frames(); ++f) out.push_back(part->at(f, 0));
+        keep(stream->flush());
     } catch (...) {
         try {
             stream->close();

@@ -1,0 +1,161 @@
+// Opening a recording: a 10-minute, 48 kHz recording (12-channel 24-bit PCM WAV, then 24-bit FLAC with 8
+// channels, the most the FLAC format holds), written here, is opened through the main window's `_handle_drop` offscreen with one raw-channel track per channel,
+// until its "load_done" has been handled. Prints that time against a plain sf_readf_float of the whole file
+// into one preallocated buffer (warm cache; target: at least 0.8x its speed; best of three runs each), and the
+// GUI thread's longest stall while the file loaded (the longest gap between two turns of a zero-interval timer).
+// Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./file_open_bench [scratch folder]
+// The two files take about 2 GB in the scratch folder (default: the system's temporary folder) and are
+// removed at the end.
+#include <QApplication>
+#include <QSettings>
+#include <QTimer>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/fake_audio_backend.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "registry/kit_registry.h"
+#include "views/processor_pane.h"
+#include "views/views_module.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int RATE = 48000;
+constexpr sf_count_t FRAMES = sf_count_t{RATE} * 600;
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// Low-level noise plus a tone per channel, written 10 s at a time.
+bool write_recording(const std::string& path, int format, int channels) {
+    SF_INFO info{};
+    info.samplerate = RATE;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    std::vector<float> block(static_cast<std::size_t>(RATE) * 10 * channels);
+    std::uint32_t state = 1;
+    for (sf_count_t done = 0; done < FRAMES; done += RATE * 10) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            const double t = static_cast<double>(done + static_cast<sf_count_t>(i / channels)) / RATE;
+            block[i] = static_cast<float>(0.2 * std::sin(6.283185307 * (200.0 + 50.0 * static_cast<double>(i % channels)) * t) +
+                                          static_cast<std::int32_t>(state) * (0.05 / 2147483648.0));
+        }
+        sf_writef_float(file, block.data(), RATE * 10);
+    }
+    sf_close(file);
+    return true;
+}
+
+// Seconds of one sf_readf_float of the whole file into one buffer allocated beforehand: zeroed pages not yet
+// touched (as the window allocates its buffers), or written once before the read (`touched`).
+double plain_read_seconds(const std::string& path, int channels, bool touched) {
+    kvr::gui::AudioBuffer buffer(FRAMES, channels);
+    if (touched) std::fill(buffer.data(), buffer.data() + FRAMES * channels, 0.0f);
+    SF_INFO info{};
+    const Clock::time_point start = Clock::now();
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return -1.0;
+    const sf_count_t got = sf_readf_float(file, buffer.data(), FRAMES);
+    sf_close(file);
+    const double seconds = seconds_since(start);
+    if (got != FRAMES) std::fprintf(stderr, "short plain read: %lld frames\n", static_cast<long long>(got));
+    return seconds;
+}
+
+struct WindowRun {
+    double seconds = 0.0;
+    double longest_stall_ms = 0.0;
+};
+
+WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, int channels) {
+    kvr::gui::LoadedFiles& files = window.loaded_files();
+    WindowRun run;
+    Clock::time_point last_turn = Clock::now();
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const Clock::time_point now = Clock::now();
+        run.longest_stall_ms = std::max(run.longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
+        last_turn = now;
+    });
+
+    const Clock::time_point start = Clock::now();
+    files._handle_drop({QString::fromStdString(path)});
+    const auto found = files._files.find(path);
+    if (found == files._files.end()) return run;
+    const kvr::gui::LoadedFilePtr record = found->second;
+    kvr::gui::FileWidget* card = files._file_widget_for(path);
+    for (int ch = 1; ch < channels; ++ch) window.tracks()._add_processor_pane(card);
+    const QList<kvr::views::ProcessorPane*> panes = card->processor_panes();
+    for (int ch = 0; ch < panes.size(); ++ch) panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
+    last_turn = Clock::now();
+    probe.start();
+    while (record->loading) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    run.seconds = seconds_since(start);
+    probe.stop();
+    files._on_file_remove_requested(path);
+    files.cancel_and_join_loaders();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kvr::views::set_up_module();
+    QApplication app(argc, argv);
+    const std::filesystem::path scratch =
+        (argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path()) / "kvr_file_open_bench";
+    std::filesystem::create_directories(scratch);
+    QSettings settings(QString::fromStdString((scratch / "settings.ini").string()), QSettings::IniFormat);
+    kvr::audio::FakeAudioBackend backend;
+    kvr::gui::MainWindowContext context;
+    context.settings = &settings;
+    context.audio = &backend;
+    kvr::gui::MainWindow window(context);
+    kvr::kit_registry::registry();  // loaded once before timing (the first card would load it)
+
+    struct Format {
+        const char* name;
+        const char* file;
+        int format;
+        int channels;
+    };
+    for (const Format& f : {Format{"WAV 24-bit", "take.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 12},
+                            Format{"FLAC 24-bit", "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 8}}) {
+        const std::string path = (scratch / f.file).string();
+        if (!write_recording(path, f.format, f.channels)) return 1;
+        plain_read_seconds(path, f.channels, false);  // warms the cache
+        double fresh = 1e9, touched = 1e9, opened = 1e9, stall = 0.0;
+        for (int run = 0; run < 3; ++run) {
+            fresh = std::min(fresh, plain_read_seconds(path, f.channels, false));
+            touched = std::min(touched, plain_read_seconds(path, f.channels, true));
+            const WindowRun window_run = open_in_window(window, path, f.channels);
+            opened = std::min(opened, window_run.seconds);
+            stall = std::max(stall, window_run.longest_stall_ms);
+        }
+        std::printf("%s, 600 s x %d ch at 48 kHz (%.0f MB): window open to load_done %.3f s; plain read %.3f s into "
+                    "fresh zero pages (speed %.2fx), %.3f s into touched memory (%.2fx); longest GUI stall %.1f ms\n",
+                    f.name, f.channels, static_cast<double>(std::filesystem::file_size(path)) / 1e6, opened, fresh,
+                    fresh / opened, touched, touched / opened, stall);
+        std::filesystem::remove(path);
+    }
+    std::filesystem::remove_all(scratch);
+    return 0;
+}
