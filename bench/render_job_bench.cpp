@@ -106,18 +106,11 @@ int main() {
     const double console_s = seconds_since(c0);
     std::printf("%-34s %8.2f s, %7.1f x real time\n", "console loop (offline driver)", console_s, SECONDS / console_s);
 
-    gui::RenderJobSpec spec;
-    spec.proc_id = 1;
-    spec.cache_key = {"bench.wav", "Ostrel", "Manual Beam", std::nullopt, std::nullopt, out_sr};
-    spec.record = std::make_shared<gui::LoadedFile>();
-    spec.record->audio = audio;
-    spec.record->loaded_samples = frames;
+    const gui::LoadedFilePtr record = gui::LoadedFile::make("bench.wav", "bench.wav", RATE_HZ, CHANNELS, audio);
+    record->publish_loaded(frames);
+    gui::RenderJobSpec spec = gui::render_job_spec_for(
+        record, 1, {"bench.wav", "Ostrel", "Manual Beam", std::nullopt, std::nullopt, out_sr}, row->factory, out_sr);
     spec.filing = std::make_shared<gui::RegistryIdentity>();
-    spec.factory = row->factory;
-    spec.audio = audio;
-    spec.section_end = frames;
-    spec.sample_rate = RATE_HZ;
-    spec.n_out_cap = processors::output_frames_for(frames, out_sr, RATE_HZ);
     spec.results = std::make_shared<gui::ResultQueue>();
     const std::shared_ptr<gui::ResultQueue> queue = spec.results;
     const std::int64_t cap = spec.n_out_cap;

@@ -6,12 +6,14 @@
 #include <cmath>
 #include <condition_variable>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "audio/live_monitor.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "mainwindow/render_job_internal.h"
+#include "pipeline/offline_driver.h"
 
 namespace kvr::gui {
 
@@ -280,7 +282,27 @@ void Worker::post_failure(const std::string& msg) noexcept {
 
 }  // namespace
 
-// ---- RenderJob ----------------------------------------------------------------------------------------------
+// ---- a new job's values -----------------------------------------------------------------------------------
+
+RenderJobSpec render_job_spec_for(const LoadedFilePtr& lf, int proc_id, RenderCacheKey cache_key,
+                                  processors::SourceFactory factory, int out_sr) {
+    RenderJobSpec spec;
+    spec.proc_id = proc_id;
+    spec.cache_key = std::move(cache_key);
+    spec.record = lf;
+    spec.factory = std::move(factory);
+    spec.audio = lf->audio;
+    std::tie(spec.section_start, spec.section_end) = lf->section_slice();
+    spec.sample_rate = lf->sample_rate;
+    spec.n_out_cap = processors::output_frames_for(spec.section_end - spec.section_start, out_sr, lf->sample_rate);
+    spec.live_at_start = lf->live.load();
+    spec.append_echo_ref = lf->key.starts_with("<live>/");  // the buffer is always frames x channels
+    if (spec.append_echo_ref) spec.echo_ref = lf->take_echo_ref;
+    spec.cal_epoch = lf->echo_cal_epoch.load();
+    return spec;
+}
+
+// ---- RenderJob --------------------------------------------------------------------------------------------
 
 RenderJob::RenderJob(RenderJobSpec spec)
     : id_(++last_job_id), cache_key_(spec.cache_key), finished_(std::make_shared<std::atomic<bool>>(false)) {

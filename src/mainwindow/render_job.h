@@ -104,6 +104,13 @@ struct RenderJobSpec {
     const audio::MonotonicClock* clock = nullptr;  // the calibration wait's clock; none: the steady clock
 };
 
+// The values a new job fixes from its record (GUI thread, when the job starts): the record and its samples, the
+// active section, the rate, the live flag, and for a live slot's take ("<live>/" key) the echo reference, the
+// calibration wait and the epoch; the output buffer's length at `out_sr`. The caller adds the filing, the
+// queue and the monitor feed.
+RenderJobSpec render_job_spec_for(const LoadedFilePtr& lf, int proc_id, RenderCacheKey cache_key,
+                                  processors::SourceFactory factory, int out_sr);
+
 class RenderJob {
 public:
     // Starts the thread at once (any thread; the window's is the GUI thread).

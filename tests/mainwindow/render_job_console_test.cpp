@@ -34,9 +34,8 @@ TEST(RenderJobConsole, ShippedKitModeRendersAsTheConsoleProgram) {
     // 10.5 s of noise with a tone: two chunks, the second carrying the kit's flushed tail.
     const std::int64_t frames = RATE * 10 + RATE / 2;
     render_test::JobHarness harness;
-    auto lf = std::make_shared<LoadedFile>();
-    lf->key = "camera.wav";
-    lf->audio = std::make_shared<AudioBuffer>(frames, CHANNELS);
+    auto lf = LoadedFile::make("/d/camera.wav", "camera.wav", RATE, CHANNELS,
+                               std::make_shared<AudioBuffer>(frames, CHANNELS));
     std::mt19937 gen(5);
     std::normal_distribution<float> noise(0.0f, 0.05f);
     for (std::int64_t f = 0; f < frames; ++f)
@@ -45,7 +44,7 @@ TEST(RenderJobConsole, ShippedKitModeRendersAsTheConsoleProgram) {
                 0.3f * static_cast<float>(std::sin(0.05 * static_cast<double>(f) + c)) + noise(gen);
     lf->loaded_samples = frames;
 
-    RenderJobSpec spec = harness.spec_for(lf, row->factory, RATE);
+    RenderJobSpec spec = harness.spec_for(lf, row->factory);
     const std::int64_t cap = spec.n_out_cap;
     RenderJob job(std::move(spec));
     ASSERT_TRUE(render_test::wait_until([&] { return job.finished(); }));

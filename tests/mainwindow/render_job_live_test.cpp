@@ -28,9 +28,7 @@ float sample(std::int64_t frame, int channel) { return static_cast<float>(1e-4 *
 
 // A live slot's take of `capacity` frames, recording, nothing captured yet.
 LoadedFilePtr take(std::int64_t capacity, int channels) {
-    auto lf = std::make_shared<LoadedFile>();
-    lf->key = "<live>/slot";
-    lf->audio = std::make_shared<AudioBuffer>(capacity, channels);
+    auto lf = LoadedFile::make("<live>/slot", "take", 48000, channels, std::make_shared<AudioBuffer>(capacity, channels));
     lf->live = true;
     return lf;
 }
@@ -61,9 +59,11 @@ struct Collector {
 };
 
 struct RenderJobLive : ::testing::Test, render_test::JobHarness {
+    // The job the window fixes on a take: following it while it records, with its echo reference column.
     RenderJobSpec live_spec(const LoadedFilePtr& lf, std::shared_ptr<Script> script) {
         RenderJobSpec s = spec_for(lf, script_factory(std::move(script)));
-        s.live_at_start = true;
+        EXPECT_EQ(s.live_at_start, lf->live.load());
+        EXPECT_TRUE(s.append_echo_ref);
         return s;
     }
 };
@@ -143,15 +143,15 @@ TEST_F(RenderJobLive, EchoReferenceJobsWaitForTheCalibrationThenCarryTheReferenc
         SCOPED_TRACE(c.name);
         results = std::make_shared<ResultQueue>();
         auto script = std::make_shared<Script>();
-        const LoadedFilePtr lf = take(4800, 2);  // a take that has stopped, pending calibration
-        capture(*lf, 0, 4800);
-        lf->live = false;
+        // A job fixed while the take records; the take then stops with its calibration pending.
+        const LoadedFilePtr lf = take(4800, 2);
+        lf->take_echo_ref = std::make_shared<const std::vector<float>>(3000, 0.25f);
         lf->echo_cal_state = "pending";
         CountingClock clock;
         RenderJobSpec spec = live_spec(lf, script);
-        spec.append_echo_ref = true;
-        spec.echo_ref = std::make_shared<const std::vector<float>>(3000, 0.25f);
         spec.clock = &clock;
+        capture(*lf, 0, 4800);
+        lf->live = false;
         RenderJob job(std::move(spec));
         ASSERT_TRUE(wait_until([&] { return clock.reads.load() >= 5; }));
         EXPECT_EQ(script->chunks.load(), 0);  // several polls, nothing processed
@@ -222,7 +222,7 @@ TEST_F(RenderJobLive, JobsByKeyDropLateIdsCancelAndJoin) {
     RenderJobs jobs;
     const LoadedFilePtr x = take(48000, 1);  // nothing captured: its jobs poll until cancelled
     const LoadedFilePtr y = take(48000, 1);
-    y->key = "<live>/other";
+    y->key = "<live>/other";  // before any job is fixed from it
     const RenderJobSpec x_spec = live_spec(x, std::make_shared<Script>());
     const RenderCacheKey kx = x_spec.cache_key;
     const std::uint64_t first = jobs.start(x_spec);

@@ -221,6 +221,39 @@ TEST(RenderJobHelpers, EchoReferenceColumnIsZeroPaddedAndChunkLengthsAreWholeFra
     EXPECT_EQ(detail::chunk_samples_for(LIVE_CHUNK_SECONDS, 10), 1);
 }
 
+TEST(RenderJobHelpers, AJobFixesItsValuesFromTheRecordAtItsStart) {
+    // A labelled 48 kHz recording rendered at 16 kHz: the active section, its output length.
+    const LoadedFilePtr file = recording(1000, 2);
+    file->sections = std::vector<AudacitySection>{{"a", 0, 500}, {"b", 600, 700}};
+    file->section_idx = 1;
+    const RenderCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 16000};
+    RenderJobSpec spec = render_job_spec_for(file, 3, key, processors::channel_factory(0), 16000);
+    EXPECT_EQ(spec.proc_id, 3);
+    EXPECT_EQ(spec.cache_key, key);
+    EXPECT_EQ(spec.record, file);
+    EXPECT_EQ(spec.audio, file->audio);
+    EXPECT_EQ(spec.section_start, 600);
+    EXPECT_EQ(spec.section_end, 700);
+    EXPECT_EQ(spec.sample_rate, 48000);
+    EXPECT_EQ(spec.n_out_cap, 34);
+    EXPECT_FALSE(spec.live_at_start);
+    EXPECT_FALSE(spec.append_echo_ref);
+
+    // A live slot's take that records: followed, with its echo reference and calibration epoch.
+    const LoadedFilePtr take =
+        LoadedFile::make("<live>/slot", "take", 48000, 2, std::make_shared<AudioBuffer>(96000, 2));
+    take->live = true;
+    take->take_echo_ref = std::make_shared<const std::vector<float>>(10, 0.5f);
+    take->echo_cal_epoch = 3;
+    spec = render_job_spec_for(take, 4, key, processors::channel_factory(0), 48000);
+    EXPECT_EQ(spec.section_end, 96000);
+    EXPECT_EQ(spec.n_out_cap, 96000);
+    EXPECT_TRUE(spec.live_at_start);
+    EXPECT_TRUE(spec.append_echo_ref);
+    EXPECT_EQ(spec.echo_ref, take->take_echo_ref);
+    EXPECT_EQ(spec.cal_epoch, 3);
+}
+
 TEST(RenderJobHelpers, TheTakesCalibrationStateHoldsOneOfItsFourTexts) {
     LoadedFile lf;
     EXPECT_TRUE(lf.echo_cal_state == "");

@@ -136,11 +136,10 @@ inline std::vector<float> assemble(const std::vector<ResultMessage>& messages, s
     return buf;
 }
 
-// A recording of `frames` x `channels` whose column c holds (frame + 1) * (c + 1), fully loaded.
+// A 48 kHz recording of `frames` x `channels` whose column c holds (frame + 1) * (c + 1), fully loaded.
 inline LoadedFilePtr recording(std::int64_t frames, int channels) {
-    auto lf = std::make_shared<LoadedFile>();
-    lf->key = "x.wav";
-    lf->audio = std::make_shared<AudioBuffer>(frames, channels);
+    auto lf = LoadedFile::make("/d/x.wav", "x.wav", 48000, channels, std::make_shared<AudioBuffer>(frames, channels),
+                               "x.wav");
     float* d = lf->audio->data();
     for (std::int64_t f = 0; f < frames; ++f)
         for (int c = 0; c < channels; ++c) d[f * channels + c] = static_cast<float>((f + 1) * (c + 1));
@@ -150,18 +149,12 @@ inline LoadedFilePtr recording(std::int64_t frames, int channels) {
 
 // The queue and filing a test's jobs share, and the spec of a job over a whole record.
 struct JobHarness {
-    RenderJobSpec spec_for(const LoadedFilePtr& lf, processors::SourceFactory factory, int sr = 48000) {
-        RenderJobSpec s;
-        s.proc_id = 7;
-        s.cache_key = {lf->key, "kit", "Beam", std::nullopt, std::nullopt, sr};
-        s.record = lf;
+    // The job the window starts for track 7 on `lf` at the factory's output rate.
+    RenderJobSpec spec_for(const LoadedFilePtr& lf, processors::SourceFactory factory) {
+        const int out_sr = factory.output_sample_rate.value_or(lf->sample_rate);
+        RenderJobSpec s = render_job_spec_for(lf, 7, {lf->key, "kit", "Beam", std::nullopt, std::nullopt, out_sr},
+                                              std::move(factory), out_sr);
         s.filing = filing;
-        s.factory = std::move(factory);
-        s.audio = lf->audio;
-        s.section_end = lf->audio->frames();
-        s.sample_rate = sr;
-        const int out_sr = s.factory.output_sample_rate.value_or(sr);
-        s.n_out_cap = processors::output_frames_for(s.section_end, out_sr, sr);
         s.results = results;
         return s;
     }
