@@ -230,6 +230,8 @@ void LoadedFiles::_on_file_remove_requested(const std::string& file_path) {
 
 void LoadedFiles::_on_duplicate_recording(const std::string&) {}
 void LoadedFiles::_on_swap_recording(const std::string&) {}
+void LoadedFiles::_push_undo(UndoEntry entry) { push_undo_entry(_undo_stack, std::move(entry)); }
+
 void LoadedFiles::_undo() {}
 
 void LoadedFiles::cancel_all() {

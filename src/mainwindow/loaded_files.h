@@ -19,6 +19,7 @@
 #include "mainwindow/file_loader.h"
 #include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/undo_history.h"
 
 class QWidget;
 
@@ -75,6 +76,8 @@ public:
     // A card's ×: for now cancels the entry's loader, removes the entry and its card and restretches (the undo
     // history and the teardown of the entry's other state come with closing and undo).
     virtual void _on_file_remove_requested(const std::string& file_path);
+    // Appends an entry to the undo history (ten at most, the oldest goes).
+    void _push_undo(UndoEntry entry);
     // The Undo key: restores the last removed file or track.
     virtual void _undo();
     // A card's Duplicate and Swap Recording (nothing yet: they come with duplicating and swapping).
@@ -93,7 +96,6 @@ public:
     // File cards in display order (owned by the card area's layout).
     std::vector<FileWidget*> _file_widgets;
     // Removals that the Undo key can restore, latest last (the entry's content belongs to the file registry).
-    struct UndoEntry {};
     std::vector<UndoEntry> _undo_stack;
     // Track id -> monotonic seconds of its last redraw while its recording loads.
     std::map<std::string, double> _last_proc_redraw;

@@ -198,11 +198,10 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
 
     // Renders of this recording's other sections stop at their next chunk; the cache keeps what finished.
     Tracks& tracks = window_->tracks();
-    const std::vector<RenderCacheKey> in_flight(tracks._in_flight.begin(), tracks._in_flight.end());
-    for (const RenderCacheKey& key : in_flight) {
-        if (key.path != file_path) continue;
-        if (key.section_idx == lf.section_idx) continue;
-        tracks._in_flight.erase(key);
+    const int section = lf.section_idx;
+    for (const RenderCacheKey& key : tracks._in_flight.cancel_if([&file_path, section](const RenderCacheKey& k) {
+             return k.path == file_path && k.section_idx != section;
+         })) {
         tracks._partial_buf.erase(key);
         tracks._partial_valid_end.erase(key);
     }

@@ -113,6 +113,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _build_ui();
     loaded_files_->attach_window(*this);
     tracks_->attach_window(*this);
+    tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
     device_selection_->_populate_input_devices();
@@ -309,6 +310,7 @@ bool MainWindow::event(QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
+    tracks_->cancel_and_join_jobs();
     player->close();
     live_monitor->close();
     try {
@@ -360,18 +362,23 @@ void MainWindow::_dispatch(ResultMessage message) {
     std::visit(
         [this](auto&& m) {
             using M = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<M, ChunkMsg>)
-                tracks_->_on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data), m.is_last);
-            else if constexpr (std::is_same_v<M, InputErrorMsg>)
-                tracks_->_on_input_error(m.cache_key, m.msg);
-            else if constexpr (std::is_same_v<M, ProcessingErrorMsg>)
-                tracks_->_on_processing_error(m.cache_key, m.msg);
-            else if constexpr (std::is_same_v<M, LoadProgressMsg>)
+            // A render message of any job but its key's current one is late (an abandoned job): dropped.
+            if constexpr (std::is_same_v<M, ChunkMsg>) {
+                if (tracks_->_accepts_job_message(m.cache_key, m.job_id))
+                    tracks_->_on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data),
+                                            m.is_last);
+            } else if constexpr (std::is_same_v<M, InputErrorMsg>) {
+                if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) tracks_->_on_input_error(m.cache_key, m.msg);
+            } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {
+                if (tracks_->_accepts_job_message(m.cache_key, m.job_id))
+                    tracks_->_on_processing_error(m.cache_key, m.msg);
+            } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {
                 loaded_files_->_on_load_progress(m.key, m.samples_so_far);
-            else if constexpr (std::is_same_v<M, LoadDoneMsg>)
+            } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
                 loaded_files_->_on_load_done(m.key, m.total_samples);
-            else
+            } else {
                 loaded_files_->_on_load_error(m.key, m.msg);
+            }
         },
         std::move(message));
 }
@@ -379,6 +386,7 @@ void MainWindow::_dispatch(ResultMessage message) {
 void MainWindow::_drain_results() {
     // A failing handler ends the pass: its message is lost, the rest waits for the next tick.
     try {
+        tracks_->_sweep_render_jobs();
         while (std::optional<ResultMessage> message = context_.results->take()) _dispatch(std::move(*message));
     } catch (...) {
         context_.report_unhandled(std::current_exception());
@@ -395,7 +403,7 @@ void MainWindow::_log_memory_snapshot() {
                 counts.audio_bytes += record->audio->byte_size();
             }
             for (const auto& [key, buffer] : tracks_->_partial_buf)
-                if (buffer) counts.partial_bytes += buffer->size() * sizeof(float);
+                if (buffer) counts.partial_bytes += buffer->data.size() * sizeof(float);
             counts.cache_entries = static_cast<std::int64_t>(tracks_->_proc_cache.size());
             counts.cache_bytes = tracks_->_proc_cache.bytes();
             return counts;

@@ -25,6 +25,7 @@
 
 #include "audio/monotonic_clock.h"
 #include "dsp/audio_block.h"
+#include "mainwindow/gui_constants.h"
 #include "mainwindow/loaded_file.h"
 #include "mainwindow/result_queue.h"
 #include "pipeline/source_stream.h"
@@ -35,9 +36,7 @@ class LiveMonitor;
 
 namespace kvr::gui {
 
-// Seconds of input per chunk: a recording, and a take that is still recording.
-inline constexpr double CHUNK_SECONDS = 10.0;
-inline constexpr double LIVE_CHUNK_SECONDS = 0.05;
+// Chunk lengths: CHUNK_SECONDS and LIVE_CHUNK_SECONDS (gui_constants.h).
 // Longest wait for a pending echo calibration, from the job's start; sleep between two polls.
 inline constexpr double CAL_WAIT_SECONDS = 30.0;
 inline constexpr double POLL_SECONDS = 0.01;

@@ -1,10 +1,9 @@
 #pragma once
 // The main window's part for tracks and rendering: the track panes, their source options, the render cache and
 // the buffers of running renders. GUI thread only; render workers reach it through the result queue.
-// Not built yet: the three render handlers are declared with their final signatures and do nothing until
-// the rendering issue lands. Until the kit gating, default-track and rendering issues land, a card's tracks
-// show raw channels only: every kit is enabled, a new track shows Channel 0 and `_refresh_proc` draws the
-// selected channel over the active section. Tests derive from this class to spy on it.
+// Renders run as render jobs (render_jobs.h), one thread each, owned here; their messages come back through the
+// result queue and are accepted only while their job is the current one for its key. The window cancels and
+// joins every job on close. Tests derive from this class to spy on it.
 #include <QPointer>
 #include <QString>
 
@@ -25,6 +24,7 @@
 #include "mainwindow/main_window_context.h"
 #include "mainwindow/plugin_pane_config.h"
 #include "mainwindow/render_cache.h"
+#include "mainwindow/render_jobs.h"
 #include "mainwindow/result_queue.h"
 #include "mainwindow/track_sources.h"
 
@@ -48,17 +48,22 @@ public:
     Tracks(const Tracks&) = delete;
     Tracks& operator=(const Tracks&) = delete;
 
-    // Result-queue handlers ("chunk", "input_error", "error").
+    // Result-queue handlers ("chunk", "input_error", "error"); the window's drain passes only messages of the
+    // key's current job.
     virtual void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
                                 dsp::AudioBlock chunk_data, bool is_last);
     virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
     virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
+    // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
+    virtual bool _accepts_job_message(const RenderCacheKey& cache_key, std::uint64_t job_id) const {
+        return _in_flight.is_current(cache_key, job_id);
+    }
 
-    // The Spectrogram toggle: every track to spectrogram view (true) or waveform view.
+    // The Spectrogram toggle: every display pane to spectrogram view (true) or waveform view.
     virtual void _on_spectrogram_toggled(bool checked);
     // The benchmark-platform picker's slot (the row chosen).
     virtual void _on_chipset_changed(int row);
-    // Re-shows one track pane from the render cache, a render in flight or a new render.
+    // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
     virtual void _refresh_proc(const std::string& proc_id);
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
     virtual std::vector<std::string> _hw_labels_for();
@@ -67,27 +72,62 @@ public:
 
     // Called once by the window after `_build_ui`: the registry and the cards are read through it.
     void attach_window(MainWindow& window) { window_ = &window; }
-    // Appends a track to the card (`color` none: the card's rotation), builds its Source list and renders it.
+
+    // ---- Track lifecycle (tracks_lifecycle.cpp)
+    // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
+    // renders it.
     virtual views::ProcessorPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color = std::nullopt);
     // A card's "+ Add Track".
     virtual void _on_add_processor_clicked(const std::string& file_path);
-    // The track's Mode list for its card's kit and recording (raw channels: the channel labels without the
-    // channels silent throughout the active section).
+    virtual void _on_proc_source_changed(int proc_id, const QString& source_label);
+    // A track's remove button: the teardown with an undo entry.
+    virtual void _on_proc_remove(int proc_id);
+    // The teardown of a track; `push_undo` pushes a "pane" entry (never for the live slot's tracks).
+    virtual void _remove_proc_pane(int proc_id, bool push_undo);
+    // Every display pane follows the leader's time axis; the leader follows none.
+    virtual void _update_x_links();
+    // A card's kit change: Mode lists rebuilt, tracks reshaped to the kit, re-rendered.
+    virtual void _on_file_hw_changed(const std::string& file_path);
+    // The family's default tracks (records with "source", optionally "variant" and "sample_rate").
+    virtual std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
+    // The live slot's preset of tracks for the family.
+    virtual void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
+    // One track on the first mode of its Mode list.
+    virtual void _apply_single_first_mode(FileWidget* card);
+    // Selects the saved pipeline rate ("sample_rate": a number or a text holding a whole number) when the
+    // track's rate picker offers it exactly; silently.
+    static void _apply_saved_sample_rate(views::ProcessorPane* pane, const nlohmann::ordered_json& proc_cfg);
+    void _apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<int> sample_rate);
+
+    // ---- Render results (tracks_render.cpp)
+    // The track's Mode list for its card's kit and recording.
     virtual void _rebuild_source_list_for_proc(const std::string& proc_id);
     // The track shows a channel of its recording as it is.
     virtual bool _is_raw_source(const std::string& proc_id);
-    // That channel's column of the whole recording, or none.
+    // That channel's column of the active section (a view of the record's buffer), or none.
     virtual std::optional<views::PlotAudio> _raw_buffer_for(const std::string& proc_id);
-    // Shows `buffer` in the pane, frames before `valid_end` only.
+    // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
+    // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
+    virtual RenderBuffer _set_proc_audio(const std::string& proc_id, views::ProcessorPane* pane,
+                                         const RenderBuffer& base, int sample_rate,
+                                         std::optional<std::int64_t> valid_end = std::nullopt,
+                                         double peak_factor = 1.0);
+    // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
     virtual void _set_proc_audio(const std::string& proc_id, views::ProcessorPane* pane, const views::PlotAudio& buffer,
                                  int sample_rate, std::optional<std::int64_t> valid_end);
+    // Every track that would render `cache_key` now, cards in order.
+    std::vector<std::pair<int, views::ProcessorPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
+    // The job's name: its mode key.
+    static std::string _human_key(const RenderCacheKey& cache_key) { return cache_key.source_label; }
+    // Pauses the player while the track it plays renders; the render's landing resumes it.
+    void _pause_for_render(int proc_id);
+    // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
+    // job threads. The drain timer calls it before each pass.
+    void _sweep_render_jobs();
+    // The window's close: cancels every job and waits for every job thread.
+    void cancel_and_join_jobs();
     // Kit gating of a card for its recording, then its tracks' Source lists.
     virtual void _sync_hw_for_file(const std::string& file_path);
-    // A card's kit change.
-    virtual void _on_file_hw_changed(const std::string& file_path);
-    // The family's default live-slot tracks (records with "source", optionally "variant" and "sample_rate").
-    virtual std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
-    virtual void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
 
     // ---- Kit gating and track lookups (tracks_gating.cpp)
     // The gating rules over the context's registry (else the process-wide one) and the window's channel.
@@ -127,32 +167,43 @@ public:
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
     double _pane_display_scale(int gain_db, double peak_factor) const;
 
-    // Track id -> the track's pane.
-    std::map<std::string, QPointer<QWidget>> _proc_result;
+    // Track id -> the buffer the track shows and plays (null: none).
+    std::map<std::string, RenderBuffer> _proc_result;
     // Track id -> the track's Mode rows with their factories, as the last Source-list rebuild left them.
     std::map<int, ProcOptionList> _proc_options;
     // Render cache: every finished render, bounded in bytes, least recently used first.
     RenderCache _proc_cache;
-    // Keys being rendered.
-    std::unordered_set<RenderCacheKey, ProcCacheKeyHash> _in_flight;
+    // Render jobs by key: the keys being rendered, their threads and current job ids.
+    RenderJobs _in_flight;
     // (track id, kit, mode) -> the track's plugin parameters; shared with the wrapped factories of its rows.
     std::shared_ptr<PluginPaneConfigs> _plugin_pane_cfg = std::make_shared<PluginPaneConfigs>();
     // The polar-pattern index, read once at construction, or none.
     std::optional<nlohmann::ordered_json> _polar_index;
-    // Buffers being filled by running renders and the samples written into each.
-    std::unordered_map<RenderCacheKey, std::shared_ptr<std::vector<float>>, ProcCacheKeyHash> _partial_buf;
+    // Buffers being filled by running renders (full length) and the frames written into each.
+    std::unordered_map<RenderCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
     std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
-    // The track the player plays; set while playback waits for a render before resuming.
+    // The track the player plays; the track whose render resumes the paused playback.
     std::optional<std::string> _active_proc;
     std::optional<std::string> _resume_after_render;
-    // Render job -> monotonic seconds of its last partial redraw.
-    std::unordered_map<RenderCacheKey, double, ProcCacheKeyHash> _last_proc_redraw;
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
     std::map<std::string, std::string> _proc_xlimits_for;
+    // What render jobs see of the live monitor; the window detaches it before the monitor goes.
+    std::shared_ptr<MonitorFeed> _monitor_feed;
 
 protected:
+    // A record's filing under its registry key, as render jobs test it.
+    struct Filing {
+        std::weak_ptr<LoadedFile> record;
+        std::shared_ptr<RegistryIdentity> identity;
+    };
+    std::shared_ptr<const RegistryIdentity> _filing_for(const std::string& path, const LoadedFilePtr& lf);
+    void _start_render_job(int proc_id, views::ProcessorPane* pane, const std::string& path, const LoadedFilePtr& lf,
+                           const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
+    void _show_status(const QString& text) const;
+
     MainWindowContext& context_;
     MainWindow* window_ = nullptr;
+    std::map<std::string, Filing> _filings;
 };
 
 }  // namespace kvr::gui

@@ -81,6 +81,16 @@ protected:
     }
     LoadedFiles& files() { return window_->loaded_files(); }
     CountingTracks& tracks() { return static_cast<CountingTracks&>(window_->tracks()); }
+    // A job that stays "running" for its key until it is finished or cancelled (its stream is never made).
+    void start_idle_job(const RenderCacheKey& key) {
+        RenderJobSpec spec;
+        spec.cache_key = key;
+        spec.results = std::make_shared<ResultQueue>();
+        spec.record = std::make_shared<LoadedFile>();
+        spec.filing = std::make_shared<RegistryIdentity>();
+        spec.factory.make = [] { return std::unique_ptr<processors::SourceStream>(); };
+        tracks()._in_flight.start(std::move(spec));
+    }
     void drop(const std::vector<std::string>& paths) {
         QStringList list;
         for (const std::string& p : paths) list.append(QString::fromStdString(p));
@@ -201,9 +211,10 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
 
     const int other_before = tracks().refreshes[proc_id(other_card)];
     const int before = tracks().refreshes[proc_id(card)];
-    tracks()._in_flight = {RenderCacheKey{take, "", "Channel 0", 0, std::nullopt, 8000},
-                           RenderCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
-                           RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}};
+    for (const RenderCacheKey& key : {RenderCacheKey{take, "", "Channel 0", 0, std::nullopt, 8000},
+                                      RenderCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
+                                      RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}})
+        start_idle_job(key);
     files()._on_file_section_changed(take, lf.section_idx);  // the selected one: nothing happens
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before);
     const int target = lf.section_idx == 0 ? 2 : 0;
@@ -212,7 +223,8 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before + 1);
     EXPECT_EQ(tracks().refreshes[proc_id(other_card)], other_before);
     // Renders of the take's other sections are abandoned; the new section's and the other card's go on.
-    EXPECT_EQ(tracks()._in_flight,
+    const std::vector<RenderCacheKey> keys = tracks()._in_flight.keys();
+    EXPECT_EQ((std::unordered_set<RenderCacheKey, ProcCacheKeyHash>(keys.begin(), keys.end())),
               (std::unordered_set<RenderCacheKey, ProcCacheKeyHash>{
                   RenderCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
                   RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));

@@ -225,6 +225,8 @@ struct LoggingTracks final : Tracks {
         log.events.push_back("chunk " + key.path + " " + std::to_string(start) + " " + std::to_string(idx) + "/" +
                              std::to_string(n_chunks) + " " + std::to_string(data.frames()) + (is_last ? " last" : ""));
     }
+    // Every render message counts as its job's (no job runs here).
+    bool _accepts_job_message(const RenderCacheKey&, std::uint64_t) const override { return true; }
     void _on_input_error(const RenderCacheKey& key, const std::string& msg) override {
         log.events.push_back("input_error " + key.path + " " + msg);
     }
@@ -365,7 +367,7 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     window.loaded_files()._files["a.wav"] = file;
     window.loaded_files()._files["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
     window.tracks()._partial_buf[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
-        std::make_shared<std::vector<float>>(262144);
+        std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(262144)});
     window._log_memory_snapshot();
     window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };
     window._log_memory_snapshot();

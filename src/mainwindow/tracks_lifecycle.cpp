@@ -1,0 +1,260 @@
+// The tracks part's track lifecycle: adding and wiring a track, the teardown with its undo entry, the window-wide
+// time-axis links and Spectrogram toggle, and a card's kit change with the kit's default tracks.
+#include <QComboBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QString>
+#include <QVariant>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <typeinfo>
+
+#include "audio/audio_player.h"
+#include "audio/live_mic_monitor.h"
+#include "common/diagnostics.h"
+#include "common/text_forms.h"
+#include "config/vantrel_config.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/tracks.h"
+#include "registry/kit_registry.h"
+#include "views/processor_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+std::string proc_key(int proc_id) { return std::to_string(proc_id); }
+
+// "sample_rate" of a saved track as a whole number of Hz: numbers are cut to their whole part, texts must hold
+// a whole number; anything else is none.
+std::optional<int> saved_rate(const nlohmann::ordered_json& proc_cfg) {
+    if (!proc_cfg.is_object() || !proc_cfg.contains("sample_rate")) return std::nullopt;
+    const auto& value = proc_cfg["sample_rate"];
+    if (value.is_number_integer()) return value.get<int>();
+    if (value.is_number_float()) {
+        const double rate = value.get<double>();
+        return std::isfinite(rate) ? std::optional<int>(static_cast<int>(std::trunc(rate))) : std::nullopt;
+    }
+    if (!value.is_string()) return std::nullopt;
+    std::string text = value.get<std::string>();
+    const auto first = text.find_first_not_of(" \t");
+    const auto last = text.find_last_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    text = text.substr(first, last - first + 1);
+    int rate = 0;
+    const auto [end, ec] = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), text.data() + text.size(), rate);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return rate;
+}
+
+}  // namespace
+
+views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
+    views::ProcessorPane* pane = card->add_proc_pane(color);
+    const int proc_id = pane->proc_id;
+    const std::string key = proc_key(proc_id);
+    if (window_) window_->loaded_files()._restretch_files();
+    _proc_result[key] = nullptr;
+    _proc_options[proc_id] = {};
+    QObject::connect(pane, &views::ProcessorPane::source_changed, pane,
+                     [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
+    if (window_) {
+        LiveRecording& live = window_->live_recording();
+        QObject::connect(pane, &views::PlotPane::double_clicked_at_time, pane,
+                         [&live](int id, double seconds) { live._on_proc_double_clicked(proc_key(id), seconds); });
+        pane->set_lock_line(live._lock_time);
+        pane->set_view_mode(window_->spec_btn && window_->spec_btn->isChecked() ? QStringLiteral("spectrogram")
+                                                                                : QStringLiteral("waveform"));
+        QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live._toggle_play_pause(); });
+    }
+    QObject::connect(pane, &views::ProcessorPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
+    if (pane->monitor_btn) pane->monitor_btn->setVisible(false);
+    _rebuild_source_list_for_proc(key);
+    _update_x_links();
+    _refresh_proc(key);
+    if (window_) {
+        window_->live_recording()._update_monitor_btn_enabled_states();
+        card->set_transcription_button_visible(window_->companion_windows()._transcription_button_applies(card));
+    }
+    return pane;
+}
+
+void Tracks::_on_add_processor_clicked(const std::string& file_path) {
+    if (!window_) return;
+    if (FileWidget* card = window_->loaded_files()._file_widget_for(file_path)) _add_processor_pane(card);
+}
+
+void Tracks::_on_proc_source_changed(int proc_id, const QString&) {
+    const auto [pane, card] = _find_proc(proc_id);
+    if (!pane) return;
+    _refresh_proc(proc_key(proc_id));
+    if (window_) window_->live_recording()._update_monitor_btn_enabled_states();
+}
+
+void Tracks::_on_proc_remove(int proc_id) { _remove_proc_pane(proc_id, true); }
+
+void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
+    const auto [pane, card] = _find_proc(proc_id);
+    if (!pane || !card || !window_) return;
+    const std::string file_path = utf8(card->file_path);
+    LoadedFiles& files = window_->loaded_files();
+    if (push_undo && !file_path.starts_with(LIVE_KEY_PREFIX)) {
+        try {
+            UndoEntry entry;
+            entry.type = "pane";
+            entry.file_path = file_path;
+            const QVariant variant = pane->selected_variant();
+            entry.track = TrackRecord{utf8(pane->selected_source()),
+                                      variant.isValid() && !variant.isNull()
+                                          ? std::optional<std::string>(utf8(variant.toString()))
+                                          : std::nullopt,
+                                      pane->selected_sample_rate(), pane->selected_gain_db()};
+            entry.color = utf8(pane->color());
+            const std::string source = *entry.track.source;
+            files._push_undo(std::move(entry));
+            diagnostic("[undo] pushed pane-remove snapshot file=" + text_forms::quoted(file_path) +
+                       " src=" + text_forms::quoted(source) + " depth=" + std::to_string(files._undo_stack.size()));
+        } catch (const std::exception& e) {
+            diagnostic(std::string("[undo] pane-remove snapshot failed: ") + typeid(e).name() + ": " + e.what());
+        }
+    }
+    const std::string key = proc_key(proc_id);
+    _proc_result.erase(key);
+    _proc_options.erase(proc_id);
+    files._last_proc_redraw.erase(key);
+    _proc_xlimits_for.erase(key);
+    _drop_plugin_pane_cfg(proc_id);
+    if (_active_proc == key) {
+        _active_proc.reset();
+        _resume_after_render.reset();
+        if (window_->player) window_->player->pause();
+    }
+    LiveRecording& live = window_->live_recording();
+    if (live._monitor_proc_id == key) {
+        live._mic_monitor.reset();
+        live._monitor_proc_id.reset();
+        if (_monitor_feed) _monitor_feed->set_monitored(std::nullopt);
+    }
+    card->remove_proc_pane(proc_id);
+    if (card->processor_panes().isEmpty()) _add_processor_pane(card);
+    files._restretch_files();
+    _update_x_links();
+}
+
+void Tracks::_update_x_links() {
+    if (!window_) return;
+    std::vector<views::PlotPane*> panes;
+    for (FileWidget* card : window_->loaded_files()._file_widgets)
+        if (card)
+            for (views::PlotPane* pane : card->display_panes()) panes.push_back(pane);
+    views::PlotPane* leader = nullptr;
+    for (views::PlotPane* pane : panes)
+        if (qobject_cast<views::ProcessorPane*>(pane)) {
+            leader = pane;
+            break;
+        }
+    if (!leader && !panes.empty()) leader = panes.front();
+    for (views::PlotPane* pane : panes) pane->link_x_to(pane == leader ? nullptr : leader->plot);
+}
+
+void Tracks::_on_spectrogram_toggled(bool on) {
+    if (!window_) return;
+    const QString mode = on ? QStringLiteral("spectrogram") : QStringLiteral("waveform");
+    for (FileWidget* card : window_->loaded_files()._file_widgets)
+        if (card)
+            for (views::PlotPane* pane : card->display_panes()) pane->set_view_mode(mode);
+}
+
+// ---- Kit change and default tracks
+
+void Tracks::_on_file_hw_changed(const std::string& file_path) {
+    if (!window_) return;
+    FileWidget* card = window_->loaded_files()._file_widget_for(file_path);
+    if (!card) return;
+    const bool is_live_slot = file_path.starts_with(LIVE_KEY_PREFIX);
+    const std::string family = utf8(card->selected_hardware());
+    if (is_live_slot && !family.empty() && context_.settings)
+        context_.settings->setValue(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(), LAST_RECORDER_KIT_KEY_.size()),
+                                    qstr(family));
+    for (views::ProcessorPane* pane : card->processor_panes()) _rebuild_source_list_for_proc(proc_key(pane->proc_id));
+    if (is_live_slot)
+        _apply_recorder_config_for_family(card, family);
+    else if (!family.empty() && !_gating().registry().default_recording_panes_for_family(family).empty())
+        _apply_single_first_mode(card);
+    for (views::ProcessorPane* pane : card->processor_panes()) _refresh_proc(proc_key(pane->proc_id));
+    _refresh_doa_button(card);
+    LiveRecording& live = window_->live_recording();
+    live._refresh_echo_ref_pane(card);
+    live._apply_monitor_visibility();
+}
+
+std::vector<nlohmann::ordered_json> Tracks::_default_panes_for_family(const std::string& family) {
+    std::vector<nlohmann::ordered_json> panes = _gating().registry().default_recording_panes_for_family(family);
+    if (!panes.empty()) return panes;
+    for (const std::string& source : vantrel_config::default_recording_sources())
+        panes.push_back(nlohmann::ordered_json{{"source", source}});
+    return panes;
+}
+
+void Tracks::_apply_recorder_config_for_family(FileWidget* card, const std::string& family) {
+    const std::vector<nlohmann::ordered_json> panes = _default_panes_for_family(family);
+    if (panes.empty()) return;
+    while (card->processor_panes().size() < static_cast<qsizetype>(panes.size())) _add_processor_pane(card);
+    while (card->processor_panes().size() > static_cast<qsizetype>(panes.size()))
+        _remove_proc_pane(card->processor_panes().back()->proc_id, false);
+    const QList<views::ProcessorPane*> tracks = card->processor_panes();
+    for (std::size_t i = 0; i < panes.size() && i < static_cast<std::size_t>(tracks.size()); ++i) {
+        const nlohmann::ordered_json& entry = panes[i];
+        views::ProcessorPane* pane = tracks[static_cast<qsizetype>(i)];
+        const std::string source =
+            entry.contains("source") && entry["source"].is_string() ? entry["source"].get<std::string>() : "";
+        QVariant variant;
+        if (entry.contains("variant") && entry["variant"].is_string())
+            variant = qstr(entry["variant"].get<std::string>());
+        {
+            const QSignalBlocker blocker(pane->option_combo);
+            pane->set_selected_source(qstr(source), variant);
+        }
+        if (entry.contains("sample_rate") && !entry["sample_rate"].is_null()) _apply_saved_sample_rate(pane, entry);
+        _refresh_proc(proc_key(pane->proc_id));
+    }
+}
+
+void Tracks::_apply_single_first_mode(FileWidget* card) {
+    if (card->processor_panes().isEmpty()) _add_processor_pane(card);
+    while (card->processor_panes().size() > 1) _remove_proc_pane(card->processor_panes().back()->proc_id, false);
+    views::ProcessorPane* pane = card->processor_panes().front();
+    if (pane->option_combo && pane->option_combo->count() > 0) {
+        {
+            const QSignalBlocker blocker(pane->option_combo);
+            pane->option_combo->setCurrentIndex(0);
+        }
+        _rebuild_source_list_for_proc(proc_key(pane->proc_id));
+    }
+    _refresh_proc(proc_key(pane->proc_id));
+}
+
+void Tracks::_apply_saved_sample_rate(views::ProcessorPane* pane, const nlohmann::ordered_json& proc_cfg) {
+    const std::optional<int> rate = saved_rate(proc_cfg);
+    if (!pane || !rate || !pane->sr_combo) return;
+    for (int row = 0; row < pane->sr_combo->count(); ++row) {
+        const QVariant data = pane->sr_combo->itemData(row);
+        if ((data.isValid() ? data.toInt() : 0) != *rate) continue;
+        const QSignalBlocker blocker(pane->sr_combo);
+        pane->sr_combo->setCurrentIndex(row);
+        return;
+    }
+}
+
+void Tracks::_apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<int> sample_rate) {
+    if (sample_rate) _apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
+}
+
+}  // namespace kvr::gui
