@@ -28,6 +28,7 @@ public:
 
     // Stored and applied again whenever audio arrives.
     void set_view_mode(const QString& mode);
+    const QString& view_mode() const { return _view_mode; }
     void set_playhead(double time_seconds);
     void set_lock_line(std::optional<double> time_seconds);
     void set_live_follow(bool enable);

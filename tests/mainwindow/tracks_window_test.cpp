@@ -1,0 +1,322 @@
+// Tracks in an offscreen main window over the shipped kits: a demo recording renders on two modes in chunks,
+// with progress texts, into cache entries equal to the console program's output; late messages of an
+// abandoned job are dropped; closing the window mid-render joins every job; the track lifecycle (colours, the
+// "pane" undo entry, time-axis links, the Spectrogram toggle) and a card's kit change.
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include "audio/audio_player.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/main_window.h"
+#include "registry/kit_registry.h"
+#include "support/pump_events.h"
+#include "support/wav_files.h"
+#include "views/processor_pane.h"
+#include "views/views_module.h"
+#include "views/waveform_plot.h"
+#include "window_test_support.h"
+
+namespace kvr::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* HALVEK = "Camera Vantrel (Halvek)";  // the console program's name of the kit
+const QString HALVEK_KIT = QStringLiteral("Ostrel");      // its label in a card's kit picker
+
+struct Audio {
+    std::vector<float> data;  // interleaved
+    int channels = 0;
+    int rate = 0;
+};
+
+Audio read_audio(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    Audio out{std::vector<float>(static_cast<std::size_t>(info.frames * info.channels)), info.channels,
+              info.samplerate};
+    sf_readf_float(f, out.data.data(), info.frames);
+    sf_close(f);
+    return out;
+}
+
+std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
+    kit_registry::RegistrySources sources = kit_registry::default_sources();
+    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(fs::path(KVR_TEST_KIT_MODULE));
+    sources.builtin_doa_dir = [](const std::string& group) {
+        return fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
+    };
+    sources.ziz_bundled_dirs = [] { return std::vector<fs::path>{}; };
+    sources.user_ziz_dir = [] { return fs::path(); };
+    return std::make_unique<kit_registry::Registry>(std::move(sources));
+}
+
+// Records, per chunk handled, the frames its key's partial buffer shows as valid.
+struct ChunkSpy final : Tracks {
+    using Tracks::Tracks;
+    void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
+                        bool is_last) override {
+        Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
+        if (!is_last) partial_valid_ends.push_back(_partial_valid_end.at(key));
+    }
+    std::vector<std::int64_t> partial_valid_ends;
+};
+
+class TracksWindow : public WindowTestBase {
+protected:
+    static void SetUpTestSuite() { shipped_ = make_shipped_registry().release(); }
+    static void TearDownTestSuite() { delete shipped_; }
+    void SetUp() override {
+        WindowTestBase::SetUp();
+        MainWindowContext c = base_context();
+        c.registry = shipped_;
+        MainWindowParts parts;
+        parts.tracks = [](MainWindowContext& context) { return std::make_unique<ChunkSpy>(context); };
+        window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
+        QObject::connect(window_->status, &QStatusBar::messageChanged,
+                         [this](const QString& text) { statuses_.push_back(text.toStdString()); });
+    }
+    void TearDown() override {
+        window_.reset();
+        WindowTestBase::TearDown();
+    }
+    ChunkSpy& tracks() { return static_cast<ChunkSpy&>(window_->tracks()); }
+    LoadedFiles& files() { return window_->loaded_files(); }
+    FileWidget* open(const std::string& path) {
+        window_->_on_drop({QString::fromStdString(path)});
+        EXPECT_TRUE(test::pump_until([&] {
+            for (const auto& [key, lf] : files()._files)
+                if (lf->loading) return false;
+            return true;
+        }));
+        return files()._file_widget_for(path);
+    }
+    bool settle_renders() {
+        return test::pump_until([&] { return tracks()._in_flight.keys().empty(); }, std::chrono::seconds(60));
+    }
+    // The Halvek demo repeated to `seconds` (whole copies and a part), as a float WAV.
+    std::string tiled_demo(double seconds) {
+        const Audio demo = read_audio((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+        const std::size_t want = static_cast<std::size_t>(seconds * demo.rate) * static_cast<std::size_t>(demo.channels);
+        std::vector<float> data;
+        while (data.size() < want)
+            data.insert(data.end(), demo.data.begin(),
+                        demo.data.begin() + static_cast<std::ptrdiff_t>(std::min(demo.data.size(), want - data.size())));
+        const std::string path = dir_.file("halvek_long.wav");
+        test::write_audio(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, demo.channels, demo.rate, data);
+        return path;
+    }
+    std::vector<float> console_output(const std::string& input, const std::string& mode) {
+        const std::string out = dir_.file("console_" + std::to_string(console_runs_++) + ".wav");
+        const std::string cmd = "'" + std::string(KVR_CLI_EXE) + "' --input '" + input + "' --output '" + out +
+                                "' --vantrel '" + HALVEK + "' --mode '" + mode + "' >/dev/null 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        return read_audio(out).data;
+    }
+    std::optional<_ProcCacheEntry> cached_for(views::ProcessorPane* pane) {
+        for (const auto& [key, entry] : tracks()._proc_cache.entries())
+            if (key.source_label == pane->selected_source().toStdString()) return entry;
+        return std::nullopt;
+    }
+    static std::vector<views::ProcessorPane*> panes_of(FileWidget* card) {
+        const auto list = card->processor_panes();
+        return {list.begin(), list.end()};
+    }
+    static bool count_of(const std::vector<std::string>& texts, const std::string& text) {
+        return std::count(texts.begin(), texts.end(), text) > 0;
+    }
+
+    static kit_registry::Registry* shipped_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<std::string> statuses_;
+    int console_runs_ = 0;
+};
+kit_registry::Registry* TracksWindow::shipped_ = nullptr;
+
+TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
+    const std::string path = tiled_demo(21.0);  // chunks of 10 s, 10 s and 1 s: "chunk 1/2", "chunk 2/2"
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_EQ(card->processor_panes().size(), 1);
+    views::ProcessorPane* first = card->processor_panes().front();
+    views::ProcessorPane* beam = tracks()._add_processor_pane(card);
+    ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
+    ASSERT_TRUE(settle_renders());
+
+    for (views::ProcessorPane* pane : {first, beam}) {
+        const std::string job = pane->selected_source().toStdString();
+        SCOPED_TRACE(job);
+        EXPECT_TRUE(count_of(statuses_, "Processing " + job + ": chunk 1/2"));
+        EXPECT_TRUE(count_of(statuses_, "Processing " + job + ": chunk 2/2"));
+        EXPECT_TRUE(count_of(statuses_, job + " ready"));
+        const std::optional<_ProcCacheEntry> entry = cached_for(pane);
+        ASSERT_TRUE(entry);
+        const std::vector<float> console = console_output(path, pane->option_combo->currentText().toStdString());
+        ASSERT_FALSE(console.empty());
+        EXPECT_EQ(entry->buf->data, console);
+        // The track shows the finished render (gain 0 dB, normalized by its peak).
+        ASSERT_TRUE(tracks()._proc_result.at(std::to_string(pane->proc_id)));
+        EXPECT_EQ(tracks()._proc_result.at(std::to_string(pane->proc_id))->frames(), entry->buf->frames());
+    }
+    // Partial redraws: each non-last chunk left the partial buffer valid up to its end.
+    std::vector<std::int64_t> valid_ends = tracks().partial_valid_ends;
+    std::sort(valid_ends.begin(), valid_ends.end());
+    EXPECT_EQ(valid_ends, (std::vector<std::int64_t>{480000, 480000, 960000, 960000}));
+    EXPECT_TRUE(test::pump_until([&] { return tracks()._in_flight.threads() == 0; }));  // reaped by the drain
+
+    // Back to a cached mode: shown at once, no job.
+    first->set_selected_source(beam->selected_source());
+    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+}
+
+TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJob) {
+    FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    views::ProcessorPane* pane = card->processor_panes().front();
+    ASSERT_TRUE(settle_renders());
+    window_->_drain_results();
+    const std::size_t cached = tracks()._proc_cache.size();
+    const auto key = tracks()._proc_cache.entries().back().first;
+
+    // A job no longer current for its key: its chunk, error and input error change nothing.
+    ResultQueue& q = *window_->context().results;
+    q.put(ChunkMsg{key, 0, 0, 1, dsp::AudioBlock{std::vector<float>(10, 0.25f)}, true, 987654});
+    q.put(ProcessingErrorMsg{key, "late", 987654});
+    q.put(InputErrorMsg{key, "late", 987654});
+    statuses_.clear();
+    window_->_drain_results();
+    EXPECT_TRUE(statuses_.empty());
+    EXPECT_EQ(tracks()._proc_cache.size(), cached);
+    EXPECT_TRUE(tracks()._proc_result.at(std::to_string(pane->proc_id)));
+
+    // The current job's failure: the key leaves the jobs, the track is blanked, the status names the job.
+    tracks()._proc_cache.clear();
+    tracks()._refresh_proc(std::to_string(pane->proc_id));
+    ASSERT_TRUE(tracks()._in_flight.running(key));
+    tracks()._on_processing_error(key, "plugin failed");
+    EXPECT_FALSE(tracks()._in_flight.running(key));
+    EXPECT_FALSE(tracks()._partial_buf.contains(key));
+    EXPECT_FALSE(tracks()._proc_result.at(std::to_string(pane->proc_id)));
+    EXPECT_EQ(statuses_.back(), "Error processing " + key.source_label + ": plugin failed");
+
+    tracks()._refresh_proc(std::to_string(pane->proc_id));
+    ASSERT_TRUE(tracks()._in_flight.running(key));
+    tracks()._on_input_error(key, "needs 8 channels");
+    EXPECT_FALSE(tracks()._in_flight.running(key));
+    EXPECT_EQ(statuses_.back(), key.source_label + ": needs 8 channels");
+}
+
+TEST_F(TracksWindow, ClosingTheWindowMidRenderJoinsEveryJob) {
+    const std::string path = tiled_demo(120.0);
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    tracks()._add_processor_pane(card)->set_selected_source(QStringLiteral("Manual Beam"));
+    ASSERT_GE(tracks()._in_flight.threads(), 1u);
+    window_->close();
+    EXPECT_EQ(tracks()._in_flight.threads(), 0u);
+    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+}
+
+TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBufferAtTheSamePosition) {
+    FileWidget* card = open(tiled_demo(3.0));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_TRUE(settle_renders());
+    window_->_drain_results();
+    views::ProcessorPane* pane = card->processor_panes().front();
+    const std::string id = std::to_string(pane->proc_id);
+    audio::AudioPlayer& player = *window_->player;
+    player.load_mono(tracks()._proc_result.at(id), 48000);
+    player.play();
+    tracks()._active_proc = id;
+    ASSERT_TRUE(player.is_playing());
+
+    pane->set_selected_source(QStringLiteral("Manual Beam"));
+    EXPECT_FALSE(player.is_playing());
+    EXPECT_EQ(tracks()._resume_after_render, id);
+    const double paused_at = player.position_seconds();
+    ASSERT_TRUE(settle_renders());
+    window_->_drain_results();
+    EXPECT_TRUE(player.is_playing());
+    EXPECT_FALSE(tracks()._resume_after_render);
+    EXPECT_NEAR(player.position_seconds(), paused_at, 0.5);
+}
+
+TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheNewLeader) {
+    FileWidget* a = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+    FileWidget* b = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/orv_tabletop.flac").string());
+    ASSERT_TRUE(a && b);
+    for (int i = 0; i < 3; ++i) tracks()._add_processor_pane(a);
+    const std::vector<views::ProcessorPane*> tracks_a = panes_of(a);
+    ASSERT_EQ(tracks_a.size(), 4u);
+    for (std::size_t i = 0; i < tracks_a.size(); ++i)
+        EXPECT_EQ(tracks_a[i]->color().toStdString(), views::PANE_COLORS[i % 3]) << i;
+
+    views::ProcessorPane* b1 = b->processor_panes().front();
+    EXPECT_EQ(tracks_a[0]->plot->x_link(), nullptr);
+    for (views::ProcessorPane* p : {tracks_a[1], tracks_a[3], b1}) EXPECT_EQ(p->plot->x_link(), tracks_a[0]->plot);
+
+    window_->spec_btn->setChecked(true);
+    views::ProcessorPane* added = tracks()._add_processor_pane(b);
+    EXPECT_EQ(added->view_mode(), "spectrogram");
+    EXPECT_EQ(b1->view_mode(), "spectrogram");
+
+    const std::size_t depth = files()._undo_stack.size();
+    const int removed = tracks_a[0]->proc_id;
+    emit tracks_a[0]->remove_requested(removed);
+    ASSERT_EQ(files()._undo_stack.size(), depth + 1);
+    const UndoEntry& entry = files()._undo_stack.back();
+    EXPECT_EQ(entry.type, "pane");
+    EXPECT_EQ(entry.file_path, a->file_path.toStdString());
+    EXPECT_EQ(entry.color, std::string(views::PANE_COLORS[0]));
+    EXPECT_FALSE(tracks()._proc_result.contains(std::to_string(removed)));
+    EXPECT_EQ(tracks_a[1]->plot->x_link(), nullptr);
+    EXPECT_EQ(b1->plot->x_link(), tracks_a[1]->plot);
+
+    // A programmatic removal of a card's last track pushes nothing and leaves a fresh track.
+    tracks()._remove_proc_pane(b1->proc_id, false);
+    tracks()._remove_proc_pane(added->proc_id, false);
+    EXPECT_EQ(files()._undo_stack.size(), depth + 1);
+    EXPECT_EQ(b->processor_panes().size(), 1);
+}
+
+TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstMode) {
+    FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+    ASSERT_NE(card, nullptr);
+    tracks()._add_processor_pane(card);
+    tracks()._add_processor_pane(card);
+    ASSERT_EQ(card->processor_panes().size(), 3);
+    const std::size_t depth = files()._undo_stack.size();
+    int mode_signals = 0;
+    for (views::ProcessorPane* p : panes_of(card)) {
+        QObject::connect(p, &views::ProcessorPane::source_changed, [&] { ++mode_signals; });
+        QObject::connect(p, &views::ProcessorPane::sr_changed, [&] { ++mode_signals; });
+    }
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_EQ(card->processor_panes().size(), 1);
+    views::ProcessorPane* pane = card->processor_panes().front();
+    EXPECT_EQ(pane->option_combo->currentIndex(), 0);
+    EXPECT_EQ(pane->option_combo->currentText(), "Omni");
+    EXPECT_EQ(files()._undo_stack.size(), depth);
+    EXPECT_EQ(mode_signals, 0);
+    EXPECT_FALSE(settings().contains(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data())));
+    ASSERT_TRUE(settle_renders());
+}
+
+}  // namespace
+}  // namespace kvr::gui
