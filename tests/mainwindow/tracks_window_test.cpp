@@ -295,6 +295,25 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     EXPECT_EQ(b->processor_panes().size(), 1);
 }
 
+TEST_F(TracksWindow, ATracksTimeAxisIsFittedToItsCardOnceWhenItHasNoEntryForIt) {
+    const std::string path = dir_.file("two_seconds.wav");
+    test::write_wav(path, 2, 8000, 16000);
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = card->processor_panes().front();
+    const std::string id = std::to_string(pane->proc_id);
+    tracks()._proc_xlimits_for.erase(id);
+    pane->plot->set_x_range(0.0, 0.5);
+    tracks()._refresh_proc(id);
+    EXPECT_EQ(tracks()._proc_xlimits_for.at(id), path);
+    EXPECT_DOUBLE_EQ(pane->plot->x_range().lower, 0.0);
+    EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, 2.0);
+    // Fitted once: a later refresh keeps the user's range.
+    pane->plot->set_x_range(0.0, 0.5);
+    tracks()._refresh_proc(id);
+    EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, 0.5);
+}
+
 TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstMode) {
     FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
     ASSERT_NE(card, nullptr);
@@ -316,6 +335,36 @@ TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstM
     EXPECT_EQ(mode_signals, 0);
     EXPECT_FALSE(settings().contains(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data())));
     ASSERT_TRUE(settle_renders());
+}
+
+TEST_F(TracksWindow, TheLiveSlotTakesTheKitsDefaultTracksAndRemembersTheKit) {
+    const std::string key = "<live>/rec";
+    auto lf = LoadedFile::make(key, "rec", 48000, 2, std::make_shared<AudioBuffer>(0, 2), key);
+    files()._files[key] = lf;
+    FileWidget* slot = files()._create_file_widget(key, lf, false, true);
+    ASSERT_NE(slot, nullptr);
+    for (int i = 0; i < 3; ++i) tracks()._add_processor_pane(slot);
+    const std::size_t depth = files()._undo_stack.size();
+    int signals_seen = 0;
+    for (views::ProcessorPane* p : panes_of(slot)) {
+        QObject::connect(p, &views::ProcessorPane::source_changed, [&] { ++signals_seen; });
+        QObject::connect(p, &views::ProcessorPane::sr_changed, [&] { ++signals_seen; });
+    }
+    ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Tembrel QM400")));
+    const std::vector<views::ProcessorPane*> panes = panes_of(slot);
+    ASSERT_EQ(panes.size(), 2u);
+    EXPECT_EQ(panes[0]->selected_source(), "Omni");
+    EXPECT_EQ(panes[1]->selected_source(), "Linear Cardioid");
+    // The entry's variant "QM400" is the kit's own: a one-variant Mode list carries no variant, so the row
+    // with the entry's key is chosen.
+    EXPECT_EQ(panes[1]->selected_sample_rate(), 32000);
+    EXPECT_EQ(files()._undo_stack.size(), depth);  // removals of the reshape push nothing
+    EXPECT_EQ(signals_seen, 0);
+    EXPECT_EQ(settings().value(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data())).toString().toStdString(),
+              slot->selected_hardware().toStdString());
+    EXPECT_EQ(slot->selected_hardware(), QStringLiteral("Tembrel QM400"));
+    // Nothing captured yet: no job.
+    EXPECT_TRUE(tracks()._in_flight.keys().empty());
 }
 
 }  // namespace
