@@ -452,6 +452,26 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Load error ({name}): {msg}</source>
         <translation>Erreur de chargement ({name}) : {msg}</translation>
     </message>
+    <message>
+        <source>Processing: {source}… (10s chunks)</source>
+        <translation>Traitement : {source}… (blocs de 10 s)</translation>
+    </message>
+    <message>
+        <source>{job} ready</source>
+        <translation>{job} prêt</translation>
+    </message>
+    <message>
+        <source>Processing {job}: chunk {idx}/{n_chunks}</source>
+        <translation>Traitement de {job} : bloc {idx}/{n_chunks}</translation>
+    </message>
+    <message>
+        <source>Error processing {job}: {msg}</source>
+        <translation>Erreur lors du traitement de {job} : {msg}</translation>
+    </message>
+    <message>
+        <source>{job}: {msg}</source>
+        <translation>{job} : {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

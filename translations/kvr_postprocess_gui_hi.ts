@@ -452,6 +452,26 @@ or click Load Recording</source>
         <source>Load error ({name}): {msg}</source>
         <translation>लोड त्रुटि ({name}): {msg}</translation>
     </message>
+    <message>
+        <source>Processing: {source}… (10s chunks)</source>
+        <translation>प्रोसेसिंग: {source}… (10 सेकंड के खंड)</translation>
+    </message>
+    <message>
+        <source>{job} ready</source>
+        <translation>{job} तैयार</translation>
+    </message>
+    <message>
+        <source>Processing {job}: chunk {idx}/{n_chunks}</source>
+        <translation>{job} प्रोसेसिंग: खंड {idx}/{n_chunks}</translation>
+    </message>
+    <message>
+        <source>Error processing {job}: {msg}</source>
+        <translation>{job} प्रोसेस करने में त्रुटि: {msg}</translation>
+    </message>
+    <message>
+        <source>{job}: {msg}</source>
+        <translation>{job}: {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

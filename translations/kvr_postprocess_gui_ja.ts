@@ -452,6 +452,26 @@ or click Load Recording</source>
         <source>Load error ({name}): {msg}</source>
         <translation>読み込みエラー ({name}): {msg}</translation>
     </message>
+    <message>
+        <source>Processing: {source}… (10s chunks)</source>
+        <translation>処理中: {source}… (10 秒単位)</translation>
+    </message>
+    <message>
+        <source>{job} ready</source>
+        <translation>{job} 完了</translation>
+    </message>
+    <message>
+        <source>Processing {job}: chunk {idx}/{n_chunks}</source>
+        <translation>{job} を処理中: ブロック {idx}/{n_chunks}</translation>
+    </message>
+    <message>
+        <source>Error processing {job}: {msg}</source>
+        <translation>{job} の処理エラー: {msg}</translation>
+    </message>
+    <message>
+        <source>{job}: {msg}</source>
+        <translation>{job}: {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

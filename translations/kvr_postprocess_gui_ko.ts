@@ -452,6 +452,26 @@ or click Load Recording</source>
         <source>Load error ({name}): {msg}</source>
         <translation>불러오기 오류 ({name}): {msg}</translation>
     </message>
+    <message>
+        <source>Processing: {source}… (10s chunks)</source>
+        <translation>처리 중: {source}… (10초 단위)</translation>
+    </message>
+    <message>
+        <source>{job} ready</source>
+        <translation>{job} 완료</translation>
+    </message>
+    <message>
+        <source>Processing {job}: chunk {idx}/{n_chunks}</source>
+        <translation>{job} 처리 중: 블록 {idx}/{n_chunks}</translation>
+    </message>
+    <message>
+        <source>Error processing {job}: {msg}</source>
+        <translation>{job} 처리 오류: {msg}</translation>
+    </message>
+    <message>
+        <source>{job}: {msg}</source>
+        <translation>{job}: {msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

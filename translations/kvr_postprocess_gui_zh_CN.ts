@@ -452,6 +452,26 @@ or click Load Recording</source>
         <source>Load error ({name}): {msg}</source>
         <translation>加载错误（{name}）：{msg}</translation>
     </message>
+    <message>
+        <source>Processing: {source}… (10s chunks)</source>
+        <translation>正在处理：{source}…（每块 10 秒）</translation>
+    </message>
+    <message>
+        <source>{job} ready</source>
+        <translation>{job} 已就绪</translation>
+    </message>
+    <message>
+        <source>Processing {job}: chunk {idx}/{n_chunks}</source>
+        <translation>正在处理 {job}：第 {idx}/{n_chunks} 块</translation>
+    </message>
+    <message>
+        <source>Error processing {job}: {msg}</source>
+        <translation>处理 {job} 时出错：{msg}</translation>
+    </message>
+    <message>
+        <source>{job}: {msg}</source>
+        <translation>{job}：{msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

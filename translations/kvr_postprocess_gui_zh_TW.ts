@@ -452,6 +452,26 @@ or click Load Recording</source>
         <source>Load error ({name}): {msg}</source>
         <translation>載入錯誤（{name}）：{msg}</translation>
     </message>
+    <message>
+        <source>Processing: {source}… (10s chunks)</source>
+        <translation>正在處理：{source}…（每塊 10 秒）</translation>
+    </message>
+    <message>
+        <source>{job} ready</source>
+        <translation>{job} 已就緒</translation>
+    </message>
+    <message>
+        <source>Processing {job}: chunk {idx}/{n_chunks}</source>
+        <translation>正在處理 {job}：第 {idx}/{n_chunks} 塊</translation>
+    </message>
+    <message>
+        <source>Error processing {job}: {msg}</source>
+        <translation>處理 {job} 時出錯：{msg}</translation>
+    </message>
+    <message>
+        <source>{job}: {msg}</source>
+        <translation>{job}：{msg}</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
