@@ -217,5 +217,31 @@ TEST_F(MetricsFixture, ThePolarButtonShowsOnlyOffAFrozenStableBuild) {
     }
 }
 
+// Stale figures hide the cells and ask for no rows; a frozen stable build hides the Polar Pattern button even
+// where a request exists, the development channel shows it.
+TEST_F(MetricsFixture, StaleFiguresAndThePolarGateReachThePane) {
+    views::ProcessorPane& pane = *panes[0];
+    std::vector<std::optional<std::string>> polar_modes;
+    services.polar_request = [&](views::ProcessorPane&, const auto& hw, const auto& mode) {
+        EXPECT_EQ(hw, std::optional<std::string>("kit"));
+        polar_modes.push_back(mode);
+        return std::optional<views::PolarRequest>(views::PolarRequest{views::PolarEntry{true, std::nullopt}});
+    };
+    services.metrics_stale = true;
+    frozen = true;
+    TrackMetricsRefresh(services)._refresh_metrics(pane);
+    EXPECT_TRUE(compared.empty());
+    EXPECT_TRUE(pane.benchmarks_btn->isHidden());
+    EXPECT_TRUE(pane.polar_btn->isHidden());
+    EXPECT_EQ(polar_modes, (std::vector<std::optional<std::string>>{"Mode 0"}));
+
+    services.metrics_stale = false;
+    dev = true;
+    TrackMetricsRefresh(services)._refresh_metrics(pane);
+    EXPECT_EQ(compared, std::vector<std::string>{"Mode 0"});
+    EXPECT_FALSE(pane.benchmarks_btn->isHidden());
+    EXPECT_FALSE(pane.polar_btn->isHidden());
+}
+
 }  // namespace
 }  // namespace kvr::gui
