@@ -1,5 +1,8 @@
 // A track's parameter labels and settings summary over a table of kit interfaces, and the metrics refresh that
 // hands rows, header, summary and polar request to real track panes.
+// The fake interface first: Qt defines `emit` as a macro, which the fake uses as a name.
+#include "support/fake_plugin.h"
+
 #include "mainwindow/track_settings_line.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "mainwindow/track_metrics_refresh.h"
+#include "support/memory_registry.h"
 #include "support/temp_dir.h"
 #include "views/processor_pane.h"
 
@@ -130,6 +134,30 @@ TEST(TrackSettingsLine, EqBandsAndBiquadsBlobs) {
     kit.params[2].visible = false;  // every band invisible: no EQ item
     const ParamConfig on{{"EQ low (dB)", -3.0}};
     EXPECT_EQ(_settings_summary(kits, "kit", "m", 0, &on), "Output EQ: Off");
+}
+
+// The registry's answers: a built-in kit's mode interface, its ABI group, no DoA camera; nothing for unknown kits.
+TEST(TrackSettingsLine, RegistryLookupReadsTheKitsEntryAndModeInterface) {
+    plugin::PluginInfo info = pipeline_test::fake_info("1.0", 2);
+    info.params = {ai_enum()};
+    const auto beam = std::make_shared<pipeline_test::FakePlugin>(info, 128);
+    registry_test::MemoryRegistry registry;
+    registry_test::KitSpec kit;
+    kit.label = "kit";
+    kit.abi_group_name = "Group";
+    kit.bundled_ifaces = {{{"Beam", beam}}};
+    registry.add_kit(kit, "kit");
+    const RegistryKitLookup lookup(registry);
+    const auto params = lookup.iface_params("kit", "Beam");
+    ASSERT_TRUE(params);
+    EXPECT_EQ(*params, std::vector<ParamDesc>{ai_enum()});
+    EXPECT_EQ(lookup.abi_group_name("kit"), std::optional<std::string>("Group"));
+    EXPECT_FALSE(lookup.kit_has_doa_camera("kit"));
+    EXPECT_EQ(lookup.iface_params("other", "Beam"), std::nullopt);
+    EXPECT_EQ(lookup.abi_group_name(std::nullopt), std::nullopt);
+    EXPECT_FALSE(lookup.kit_has_doa_camera(std::nullopt));
+    const ParamConfig cfg{{"AI", 3.0}};
+    EXPECT_EQ(_settings_summary(lookup, "kit", "Beam", 16000, &cfg), "Sample Rate: 16000 \u00b7 AI: High");
 }
 
 // The metrics refresh over two cards of two panes each.
