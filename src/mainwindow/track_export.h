@@ -14,8 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
-#include "dsp/audio_block.h"
+#include "mainwindow/render_cache.h"
 #include "mainwindow/result_queue.h"
 
 class QSettings;
@@ -24,7 +25,7 @@ class QWidget;
 namespace kvr::gui {
 
 // A shared, immutable buffer of output: float32 frames x channels (one-dimensional for a mono output).
-using TrackBuffer = std::shared_ptr<const dsp::AudioBlock>;
+using TrackBuffer = RenderBuffer;
 
 // What a track hands out. `buf` is shared (the render cache's buffer or the track's display buffer): a caller
 // that changes samples copies first.
@@ -69,6 +70,23 @@ public:
     virtual TrackBuffer unscaled_buffer(int proc_id) = 0;
     // Renders the track again (`_refresh_proc`).
     virtual void refresh_proc(int proc_id) = 0;
+};
+
+// The render-cache half of a TrackAudioSource, over the tracks part's render cache and in-flight set (both
+// borrowed; they outlive this object). The tracks part derives from it for the per-track half.
+class RenderCacheAudioSource : public TrackAudioSource {
+public:
+    using InFlight = std::unordered_set<RenderCacheKey, ProcCacheKeyHash>;
+    RenderCacheAudioSource(RenderCache& cache, const InFlight& in_flight) : cache_(cache), in_flight_(in_flight) {}
+    bool in_flight(const RenderCacheKey& key) override { return in_flight_.contains(key); }
+    TrackBuffer cache_get(const RenderCacheKey& key) override {
+        const std::optional<_ProcCacheEntry> entry = cache_.get(key);
+        return entry ? entry->buf : nullptr;
+    }
+
+private:
+    RenderCache& cache_;
+    const InFlight& in_flight_;
 };
 
 // The toolkit's save-file dialog: (parent, title, start path, filter) -> the chosen path, empty on cancel.

@@ -8,7 +8,6 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,26 +25,22 @@ TrackBuffer block(std::vector<float> data, std::size_t channels = 1) {
     return std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::move(data), channels, channels == 1});
 }
 
-RenderCacheKey key_of(const std::string& file) { return RenderCacheKey{file, "kit", "Linear Fixed", {}, {}, 16000}; }
+RenderCacheKey key_of(const std::string& file) { return RenderCacheKey{file, "kit", "Linear Fixed", -1, {}, 16000}; }
 
-// A track source whose answers the test sets; it records the renders asked for.
-struct FakeTracks : TrackAudioSource {
+// A track source over a real render cache and in-flight set, whose per-track answers the test sets; it records
+// the renders asked for.
+struct FakeTracks : RenderCacheAudioSource {
+    RenderCache cache;
+    InFlight flying;
     std::map<int, TrackAudioInfo> infos;
-    std::set<RenderCacheKey> flying;
-    std::map<RenderCacheKey, TrackBuffer> cache;
     std::map<int, TrackBuffer> display, unscaled;
     std::map<int, double> scale;
     std::vector<int> refreshed;
-    std::vector<RenderCacheKey> looked_up;
 
+    FakeTracks() : RenderCacheAudioSource(cache, flying) {}
     std::optional<TrackAudioInfo> track_info(int id) override {
         const auto it = infos.find(id);
         return it == infos.end() ? std::nullopt : std::optional(it->second);
-    }
-    bool in_flight(const RenderCacheKey& k) override { return flying.contains(k); }
-    TrackBuffer cache_get(const RenderCacheKey& k) override {
-        looked_up.push_back(k);
-        return cache.contains(k) ? cache[k] : nullptr;
     }
     TrackBuffer display_buffer(int id) override { return display.contains(id) ? display[id] : nullptr; }
     double display_scale(int id) override { return scale.contains(id) ? scale[id] : 1.0; }
@@ -104,14 +99,17 @@ TEST_F(ExportFixture, PaneAudioFollowsTheInFlightSetTheCacheAndTheDisplayBuffer)
     const TrackAudioInfo& info = tracks.infos[1];
     TrackAudioInfo no_record{"/gone/card.wav", std::nullopt, std::nullopt, 48000, "Linear Fixed"};
 
-    tracks.cache[key()] = raw;
+    tracks.cache.put(key(), raw, 1.0);
     tracks.flying.insert(key());
     PaneAudio a = _pane_audio_for(tracks, 1, info);
     EXPECT_EQ(a.buf, nullptr);
     EXPECT_EQ(a.sample_rate, std::nullopt);
     EXPECT_TRUE(a.pending);
     EXPECT_EQ(a.key, key());
-    EXPECT_EQ(tracks.looked_up.size(), 1u) << "the cache is looked up also while pending";
+    // The lookup runs also while pending: the entry became the most recently used.
+    tracks.cache.put(key_of("other"), block({0.0f}), 1.0);
+    _pane_audio_for(tracks, 1, info);
+    EXPECT_EQ(tracks.cache.entries().back().first, key());
 
     tracks.flying.clear();
     tracks.display[1] = shown;
@@ -142,7 +140,7 @@ TEST_F(ExportFixture, PaneAudioFollowsTheInFlightSetTheCacheAndTheDisplayBuffer)
 // The cache's raw output is written, whatever gain the track displays; the file is the shared writer's.
 TEST_F(ExportFixture, ExportsTheRawCachedOutputAndRemembersTheFolder) {
     const std::vector<float> raw{0.1f, -0.2f, 0.3f, -0.4f};
-    tracks.cache[key()] = block(raw, 2);
+    tracks.cache.put(key(), block(raw, 2), 1.0);
     tracks.display[1] = block({0.2f, -0.4f, 0.6f, -0.8f}, 2);
     tracks.scale[1] = 2.0;
     answer = QString::fromStdString(dir.file("out/a.wav"));
@@ -164,7 +162,7 @@ TEST_F(ExportFixture, ExportsTheRawCachedOutputAndRemembersTheFolder) {
 }
 
 TEST_F(ExportFixture, NothingToExportWhileRenderingOrWithNothingRendered) {
-    tracks.cache[key()] = block({0.1f});
+    tracks.cache.put(key(), block({0.1f}), 1.0);
     tracks.flying.insert(key());
     exporter._on_proc_export(1);
     tracks.flying.clear();
@@ -202,7 +200,7 @@ TEST_F(ExportFixture, AnEvictedRenderWithDisplayGainWritesNothingAndRendersAgain
 }
 
 TEST_F(ExportFixture, AFailedWriteKeepsTheOldFileAndTheRememberedFolder) {
-    tracks.cache[key()] = block({0.1f, 0.2f});
+    tracks.cache.put(key(), block({0.1f, 0.2f}), 1.0);
     fs::create_directories(dir / "earlier");
     settings.setValue("last_export_dir", QString::fromStdString(dir.file("earlier")));
     dir.write("blocker", "a file, not a folder");
@@ -223,7 +221,7 @@ TEST_F(ExportFixture, AFailedWriteKeepsTheOldFileAndTheRememberedFolder) {
 }
 
 TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
-    tracks.cache[key()] = block({0.1f});
+    tracks.cache.put(key(), block({0.1f}), 1.0);
     exporter._on_proc_export(1);
     EXPECT_EQ(dialog_starts.size(), 1u);
     EXPECT_TRUE(statuses.empty());
@@ -235,7 +233,7 @@ TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
 TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) {
     tracks.infos[2] = TrackAudioInfo{"<live>/slot1", ExportRecord{"<live>/slot1", "Take 3.wav"},
                                      key_of("<live>/slot1"), 16000, "AI: Medium / 16k"};
-    tracks.cache[key_of("<live>/slot1")] = block({0.1f});
+    tracks.cache.put(key_of("<live>/slot1"), block({0.1f}), 1.0);
     tracks.infos[3] = TrackAudioInfo{dir.file("rec/card.flac"), std::nullopt, std::nullopt, 16000, "---"};
     tracks.display[3] = block({0.3f});
     exporter._on_proc_export(2);
