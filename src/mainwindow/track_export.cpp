@@ -146,9 +146,10 @@ void TrackExport::_on_proc_export(int proc_id) {
     const std::string source_dir = dirname_of(source_path);
     QSettings* settings = services_.settings;
     const std::string default_name = default_export_name(*info);
-    const std::string suggested =
-        settings ? _suggested_export_path(*settings, default_name, is_existing_dir(source_dir) ? source_dir : "")
-                 : default_name;
+    const std::string fallback_dir = is_existing_dir(source_dir) ? source_dir : "";
+    const std::string suggested = settings ? _suggested_export_path(*settings, default_name, fallback_dir)
+                                  : fallback_dir.empty() ? default_name
+                                                         : (fs::path(fallback_dir) / default_name).string();
     const SaveFileDialog dialog = services_.save_file_dialog ? services_.save_file_dialog : SaveFileDialog(
         [](QWidget* parent, const QString& title, const QString& start, const QString& filter) {
             return QFileDialog::getSaveFileName(parent, title, start, filter);
