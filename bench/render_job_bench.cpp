@@ -109,7 +109,7 @@ int main() {
     const gui::LoadedFilePtr record = gui::LoadedFile::make("bench.wav", "bench.wav", RATE_HZ, CHANNELS, audio);
     record->publish_loaded(frames);
     gui::RenderJobSpec spec = gui::render_job_spec_for(
-        record, 1, {"bench.wav", "Ostrel", "Manual Beam", std::nullopt, std::nullopt, out_sr}, row->factory, out_sr);
+        record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);
     spec.filing = std::make_shared<gui::RegistryIdentity>();
     spec.results = std::make_shared<gui::ResultQueue>();
     const std::shared_ptr<gui::ResultQueue> queue = spec.results;

@@ -191,6 +191,7 @@ DeviceWidgets MainWindow::_device_widgets() {
         LoadedFile& record = *found->second;
         if (!record.audio || record.audio->frames() == 0) record.audio = std::make_shared<AudioBuffer>(0, channels);
     };
+    w.sync_hw_for_file = [this](const std::string& key) { tracks_->_sync_hw_for_file(key); };
     return w;
 }
 
@@ -396,7 +397,7 @@ void MainWindow::_log_memory_snapshot() {
             for (const auto& [key, buffer] : tracks_->_partial_buf)
                 if (buffer) counts.partial_bytes += buffer->size() * sizeof(float);
             counts.cache_entries = static_cast<std::int64_t>(tracks_->_proc_cache.size());
-            counts.cache_bytes = tracks_->_proc_cache_bytes;
+            counts.cache_bytes = tracks_->_proc_cache.bytes();
             return counts;
         },
         context_.resident_set_bytes);

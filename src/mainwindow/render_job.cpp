@@ -12,17 +12,13 @@
 #include "audio/live_monitor.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "mainwindow/render_cache.h"
 #include "mainwindow/render_job_internal.h"
 #include "pipeline/offline_driver.h"
 
 namespace kvr::gui {
 
 namespace detail {
-
-void sanitize_output(dsp::AudioBlock& block) {
-    for (float& v : block.data)
-        if (!std::isfinite(v)) v = std::isnan(v) ? 0.0f : (v > 0.0f ? 1.0f : -1.0f);
-}
 
 std::int64_t chunk_samples_for(double seconds, int sample_rate) {
     return std::max<std::int64_t>(1, static_cast<std::int64_t>(seconds * static_cast<double>(sample_rate)));
@@ -193,9 +189,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         // read before the count: once it is clear the count is final.
         const bool done = spec_.live_at_start ? (!take_live() && b.end >= captured()) : b.end >= n_total_;
         if (done) {
-            dsp::AudioBlock tail = source->flush();
-            detail::sanitize_output(tail);
-            out = processors::concat_frames(std::move(out), tail);
+            out = processors::concat_frames(std::move(out), _sanitize(source->flush()));
         }
         const std::int64_t n_take =
             std::max<std::int64_t>(0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()),
@@ -208,9 +202,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         ++idx;
     }
     // The input ended without a chunk flagged last (a take stopped on a chunk boundary, an empty section).
-    dsp::AudioBlock tail = source->flush();
-    detail::sanitize_output(tail);
-    finish(source, out_start, idx, std::move(tail));
+    finish(source, out_start, idx, _sanitize(source->flush()));
 }
 
 Worker::Bounds Worker::bounds(std::int64_t start) const {
@@ -238,8 +230,7 @@ dsp::AudioBlock Worker::process(processors::SourceStream& source, std::int64_t s
     } else {
         out = source.chunk(rows, spec_.sample_rate);
     }
-    detail::sanitize_output(out);
-    return out;
+    return _sanitize(std::move(out));
 }
 
 void Worker::feed_monitor(const dsp::AudioBlock& out) {

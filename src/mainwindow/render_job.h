@@ -84,7 +84,7 @@ struct RenderJobSpec {
     int proc_id = 0;              // the track whose refresh started the job
     RenderCacheKey cache_key;
     LoadedFilePtr record;         // read for its take counters only
-    std::shared_ptr<const RegistryIdentity> filing;  // the record's filing under cache_key.file_key
+    std::shared_ptr<const RegistryIdentity> filing;  // the record's filing under cache_key.path
     processors::SourceFactory factory;  // the track's mode (called once, on the job's thread)
     // The samples read (shared with the record, kept alive however the record changes) and the active
     // section within them, frames [section_start, section_end).

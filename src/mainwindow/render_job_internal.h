@@ -7,9 +7,6 @@
 
 namespace kvr::gui::detail {
 
-// In place: NaN -> 0.0, +inf -> 1.0, -inf -> -1.0 (the display's rule for non-finite kit output).
-void sanitize_output(dsp::AudioBlock& block);
-
 // Input frames per chunk: the larger of 1 and the integer part of seconds x rate.
 std::int64_t chunk_samples_for(double seconds, int sample_rate);
 

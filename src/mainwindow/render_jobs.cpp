@@ -28,7 +28,7 @@ bool RenderJobs::is_current(const RenderCacheKey& key, std::uint64_t job_id) con
     return job_id != 0 && current_id(key) == job_id;
 }
 
-void RenderJobs::retire(std::map<RenderCacheKey, std::unique_ptr<RenderJob>>::iterator it) {
+void RenderJobs::retire(Running::iterator it) {
     retired_.push_back(std::move(it->second));
     running_.erase(it);
 }

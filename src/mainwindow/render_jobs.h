@@ -5,7 +5,7 @@
 // GUI thread only. Never waits for a worker except in cancel_and_join_all (the window's close).
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -34,7 +34,7 @@ public:
     void cancel(const RenderCacheKey& key);
     // Cancels every running job whose key matches (all jobs of a recording, ...); returns their keys.
     std::vector<RenderCacheKey> cancel_if(const std::function<bool(const RenderCacheKey&)>& matches);
-    // The rendering keys, in key order.
+    // The rendering keys, in no particular order.
     std::vector<RenderCacheKey> keys() const;
     // Joins the threads of ended or cancelled jobs that have returned. Never waits.
     void reap();
@@ -44,9 +44,10 @@ public:
     void cancel_and_join_all();
 
 private:
-    void retire(std::map<RenderCacheKey, std::unique_ptr<RenderJob>>::iterator it);
+    using Running = std::unordered_map<RenderCacheKey, std::unique_ptr<RenderJob>, ProcCacheKeyHash>;
+    void retire(Running::iterator it);
 
-    std::map<RenderCacheKey, std::unique_ptr<RenderJob>> running_;
+    Running running_;
     std::vector<std::unique_ptr<RenderJob>> retired_;
 };
 

@@ -1,6 +1,6 @@
-// The least of the tracks part that lets recordings open, load and show until the kit gating, default-track
-// and rendering issues replace it: every kit enabled, one raw Channel 0 track per new card, a track shows its
-// channel over the active section, a kit change does nothing.
+// The least of the tracks part that lets recordings open, load and show until the default-track and rendering
+// issues replace it: one raw Channel 0 track per new card, a track shows its channel over the active section,
+// a kit change does nothing.
 #include <QString>
 
 #include "mainwindow/file_widget.h"
@@ -68,16 +68,6 @@ void Tracks::_on_add_processor_clicked(const std::string& file_path) {
     if (FileWidget* card = window_->loaded_files()._file_widget_for(file_path)) _add_processor_pane(card);
 }
 
-void Tracks::_rebuild_source_list_for_proc(const std::string& proc_id) {
-    const TrackContext track = track_context(*this, window_, proc_id);
-    if (!track.pane || !track.record) return;
-    const std::set<int> silent = track.record->silent_channels_in_section();
-    QStringList labels;
-    for (int ch = 0; ch < track.record->n_channels; ++ch)
-        if (!silent.count(ch)) labels.append(QString::fromStdString(track.record->channel_label(ch)));
-    track.pane->set_options(labels);
-}
-
 bool Tracks::_is_raw_source(const std::string& proc_id) {
     return track_context(*this, window_, proc_id).channel.has_value();
 }
@@ -106,12 +96,6 @@ void Tracks::_refresh_proc(const std::string& proc_id) {
                     views::PlotAudio::column(track.record->section_audio(), static_cast<std::size_t>(*track.channel),
                                              track.record->audio),
                     track.record->sample_rate, valid);
-}
-
-void Tracks::_sync_hw_for_file(const std::string& file_path) {
-    if (!window_) return;
-    if (FileWidget* card = window_->loaded_files()._file_widget_for(file_path))
-        for (const std::string& proc_id : processor_pane_ids(card)) _rebuild_source_list_for_proc(proc_id);
 }
 
 void Tracks::_on_file_hw_changed(const std::string&) {}

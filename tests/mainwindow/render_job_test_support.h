@@ -152,7 +152,7 @@ struct JobHarness {
     // The job the window starts for track 7 on `lf` at the factory's output rate.
     RenderJobSpec spec_for(const LoadedFilePtr& lf, processors::SourceFactory factory) {
         const int out_sr = factory.output_sample_rate.value_or(lf->sample_rate);
-        RenderJobSpec s = render_job_spec_for(lf, 7, {lf->key, "kit", "Beam", std::nullopt, std::nullopt, out_sr},
+        RenderJobSpec s = render_job_spec_for(lf, 7, {lf->key, "kit", "Beam", -1, std::nullopt, out_sr},
                                               std::move(factory), out_sr);
         s.filing = filing;
         s.results = results;
