@@ -100,32 +100,40 @@ int main() {
     std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek) / Manual Beam\n", SECONDS,
                 CHANNELS, RATE_HZ);
 
-    const auto c0 = Clock::now();
+    // Two rounds, each the console loop then the job; the best time of each counts (a shared machine's load
+    // varies from run to run).
     const dsp::AudioView view{audio->data(), static_cast<std::size_t>(frames), CHANNELS, false};
-    const auto console = processors::drive_factory(view, RATE_HZ, row->factory);
-    const double console_s = seconds_since(c0);
-    std::printf("%-34s %8.2f s, %7.1f x real time\n", "console loop (offline driver)", console_s, SECONDS / console_s);
-
     const gui::LoadedFilePtr record = gui::LoadedFile::make("bench.wav", "bench.wav", RATE_HZ, CHANNELS, audio);
     record->publish_loaded(frames);
-    gui::RenderJobSpec spec = gui::render_job_spec_for(
-        record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);
-    spec.filing = std::make_shared<gui::RegistryIdentity>();
-    spec.results = std::make_shared<gui::ResultQueue>();
-    const std::shared_ptr<gui::ResultQueue> queue = spec.results;
-    const std::int64_t cap = spec.n_out_cap;
+    double console_best = 1e300;
+    double job_best = 1e300;
+    for (int round = 1; round <= 2; ++round) {
+        const auto c0 = Clock::now();
+        const auto console = processors::drive_factory(view, RATE_HZ, row->factory);
+        const double console_s = seconds_since(c0);
+        console_best = std::min(console_best, console_s);
+        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %zu frames\n", round,
+                    "console loop (offline driver)", console_s, SECONDS / console_s, console.first.frames());
 
-    const auto j0 = Clock::now();
-    gui::RenderJob job(std::move(spec));
-    const GuiSide side = drain_until_last(*queue, cap, width, j0);
-    job.join();
-    if (side.failed) {
-        std::printf("render job failed\n");
-        return 1;
+        gui::RenderJobSpec spec = gui::render_job_spec_for(
+            record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);
+        spec.filing = std::make_shared<gui::RegistryIdentity>();
+        spec.results = std::make_shared<gui::ResultQueue>();
+        const std::shared_ptr<gui::ResultQueue> queue = spec.results;
+        const std::int64_t cap = spec.n_out_cap;
+        const auto j0 = Clock::now();
+        gui::RenderJob job(std::move(spec));
+        const GuiSide side = drain_until_last(*queue, cap, width, j0);
+        job.join();
+        if (side.failed) {
+            std::printf("render job failed\n");
+            return 1;
+        }
+        job_best = std::min(job_best, side.seconds);
+        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %d chunks, longest drain pass %.2f ms\n", round,
+                    "render job", side.seconds, SECONDS / side.seconds, side.chunks, side.longest_pass_ms);
     }
-    std::printf("%-34s %8.2f s, %7.1f x real time (%.2f x the console loop)\n", "render job", side.seconds,
-                SECONDS / side.seconds, console_s / side.seconds);
-    std::printf("chunks %d, longest drain pass %.2f ms, output %zu frames\n", side.chunks, side.longest_pass_ms,
-                console.first.frames());
+    std::printf("best: console loop %.2f s, render job %.2f s: the job at %.2f x the console loop's throughput\n",
+                console_best, job_best, console_best / job_best);
     return 0;
 }

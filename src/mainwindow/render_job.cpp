@@ -189,9 +189,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         // read before the count: once it is clear the count is final.
         const bool done = spec_.live_at_start ? (!take_live() && b.end >= captured()) : b.end >= n_total_;
         if (done) {
-            dsp::AudioBlock tail = source->flush();
-            sanitize_samples(tail.data);
-            out = processors::concat_frames(std::move(out), tail);
+            out = processors::concat_frames(std::move(out), _sanitize(source->flush()));
         }
         const std::int64_t n_take =
             std::max<std::int64_t>(0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()),
@@ -204,9 +202,7 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
         ++idx;
     }
     // The input ended without a chunk flagged last (a take stopped on a chunk boundary, an empty section).
-    dsp::AudioBlock tail = source->flush();
-    sanitize_samples(tail.data);
-    finish(source, out_start, idx, std::move(tail));
+    finish(source, out_start, idx, _sanitize(source->flush()));
 }
 
 Worker::Bounds Worker::bounds(std::int64_t start) const {
@@ -234,8 +230,7 @@ dsp::AudioBlock Worker::process(processors::SourceStream& source, std::int64_t s
     } else {
         out = source.chunk(rows, spec_.sample_rate);
     }
-    sanitize_samples(out.data);
-    return out;
+    return _sanitize(std::move(out));
 }
 
 void Worker::feed_monitor(const dsp::AudioBlock& out) {

@@ -34,7 +34,7 @@ public:
     void cancel(const RenderCacheKey& key);
     // Cancels every running job whose key matches (all jobs of a recording, ...); returns their keys.
     std::vector<RenderCacheKey> cancel_if(const std::function<bool(const RenderCacheKey&)>& matches);
-    // The rendering keys, in key order.
+    // The rendering keys, in no particular order.
     std::vector<RenderCacheKey> keys() const;
     // Joins the threads of ended or cancelled jobs that have returned. Never waits.
     void reap();

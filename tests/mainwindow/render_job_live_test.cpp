@@ -235,7 +235,9 @@ TEST_F(RenderJobLive, JobsByKeyDropLateIdsCancelAndJoin) {
     EXPECT_TRUE(jobs.is_current(kx, second));
     const RenderJobSpec y_spec = live_spec(y, std::make_shared<Script>());
     jobs.start(y_spec);
-    EXPECT_EQ(jobs.keys(), (std::vector<RenderCacheKey>{y_spec.cache_key, kx}));
+    std::vector<RenderCacheKey> keys = jobs.keys();
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_TRUE(keys[0] == kx ? keys[1] == y_spec.cache_key : (keys[0] == y_spec.cache_key && keys[1] == kx));
     EXPECT_EQ(jobs.threads(), 3u);
 
     // Cancelling a recording's jobs: they stop at their next check and are joined once they have returned.
