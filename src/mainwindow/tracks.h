@@ -200,6 +200,8 @@ protected:
     void _start_render_job(int proc_id, views::ProcessorPane* pane, const std::string& path, const LoadedFilePtr& lf,
                            const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
     void _show_status(const QString& text) const;
+    // A failed job: the key leaves the jobs and partial maps, its tracks are blanked, no resume is pending.
+    void _clear_failed_job(const RenderCacheKey& cache_key);
 
     MainWindowContext& context_;
     MainWindow* window_ = nullptr;

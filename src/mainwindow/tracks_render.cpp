@@ -363,7 +363,7 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
                          .replace(QStringLiteral("{n_chunks}"), QString::number(n_chunks)));
 }
 
-void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
+void Tracks::_clear_failed_job(const RenderCacheKey& cache_key) {
     _in_flight.finish(cache_key);
     _resume_after_render.reset();
     _partial_buf.erase(cache_key);
@@ -372,6 +372,10 @@ void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::st
         _proc_result[std::to_string(proc_id)] = nullptr;
         pane->set_audio(std::nullopt, 48000);
     }
+}
+
+void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
+    _clear_failed_job(cache_key);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
     _show_status(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}")
@@ -381,14 +385,7 @@ void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::st
 
 // The live-recording issue owns this handler; until it lands, the same clean-up as a failure.
 void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
-    _in_flight.finish(cache_key);
-    _resume_after_render.reset();
-    _partial_buf.erase(cache_key);
-    _partial_valid_end.erase(cache_key);
-    for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
-        _proc_result[std::to_string(proc_id)] = nullptr;
-        pane->set_audio(std::nullopt, 48000);
-    }
+    _clear_failed_job(cache_key);
     _show_status(QCoreApplication::translate("MainWindow", "{job}: {msg}")
                      .replace(QStringLiteral("{job}"), qstr(_human_key(cache_key)))
                      .replace(QStringLiteral("{msg}"), qstr(msg)));

@@ -23,6 +23,7 @@
 #include "support/wav_files.h"
 #include "views/cascading_combo.h"
 #include "views/processor_pane.h"
+#include "shipped_registry.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {
@@ -30,23 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped configuration with the test build of the kit module.
-std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
-    kit_registry::RegistrySources sources = kit_registry::default_sources();
-    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(fs::path(KVR_TEST_KIT_MODULE));
-    sources.builtin_doa_dir = [](const std::string& group) {
-        return fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-    };
-    sources.ziz_bundled_dirs = [] { return std::vector<fs::path>{}; };
-    sources.user_ziz_dir = [] { return fs::path(); };
-    return std::make_unique<kit_registry::Registry>(std::move(sources));
-}
-
 class KitGatingWindow : public WindowTestBase {
 protected:
     static void SetUpTestSuite() {
         card_kits_ = gui_test::make_card_kits_registry().release();
-        shipped_ = make_shipped_registry().release();
+        shipped_ = test_kits::make_shipped_registry().release();
     }
     static void TearDownTestSuite() {
         delete card_kits_;

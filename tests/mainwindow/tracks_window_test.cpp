@@ -25,6 +25,7 @@
 #include "views/processor_pane.h"
 #include "views/views_module.h"
 #include "views/waveform_plot.h"
+#include "shipped_registry.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {
@@ -52,17 +53,6 @@ Audio read_audio(const std::string& path) {
     return out;
 }
 
-std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
-    kit_registry::RegistrySources sources = kit_registry::default_sources();
-    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(fs::path(KVR_TEST_KIT_MODULE));
-    sources.builtin_doa_dir = [](const std::string& group) {
-        return fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-    };
-    sources.ziz_bundled_dirs = [] { return std::vector<fs::path>{}; };
-    sources.user_ziz_dir = [] { return fs::path(); };
-    return std::make_unique<kit_registry::Registry>(std::move(sources));
-}
-
 // Records, per chunk handled, the frames its key's partial buffer shows as valid.
 struct ChunkSpy final : Tracks {
     using Tracks::Tracks;
@@ -76,7 +66,7 @@ struct ChunkSpy final : Tracks {
 
 class TracksWindow : public WindowTestBase {
 protected:
-    static void SetUpTestSuite() { shipped_ = make_shipped_registry().release(); }
+    static void SetUpTestSuite() { shipped_ = test_kits::make_shipped_registry().release(); }
     static void TearDownTestSuite() { delete shipped_; }
     void SetUp() override {
         WindowTestBase::SetUp();
