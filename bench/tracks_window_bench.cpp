@@ -1,0 +1,172 @@
+// A track's render through the main window offscreen: a 10-minute, 8-channel, 48 kHz recording on
+// "Camera Vantrel (Halvek)" / "Manual Beam", from the mode pick to the "{job} ready" text. Prints the seconds, the
+// multiple of real time, the progress texts and partial redraws seen, the GUI thread's longest stall (the longest
+// gap between two turns of a zero-interval timer) and the console loop's time on the same recording (targets:
+// at least 0.9x the console loop's throughput, no stall over 16 ms).
+// Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./tracks_window_bench
+#include <QApplication>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "audio/fake_audio_backend.h"
+#include "mainwindow/display_scale.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "pipeline/offline_driver.h"
+#include "registry/kit_registry.h"
+#include "views/processor_pane.h"
+
+namespace {
+
+using namespace kvr;
+using Clock = std::chrono::steady_clock;
+
+constexpr int RATE_HZ = 48000;
+constexpr int CHANNELS = 8;
+constexpr int SECONDS = 600;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Harmonics under a slow envelope, plus independent noise per channel.
+std::shared_ptr<gui::AudioBuffer> make_recording() {
+    const std::int64_t frames = static_cast<std::int64_t>(RATE_HZ) * SECONDS;
+    auto buf = std::make_shared<gui::AudioBuffer>(frames, CHANNELS);
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.0f, 0.01f);
+    float* d = buf->data();
+    for (std::int64_t f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / RATE_HZ;
+        const double env = 0.5 + 0.5 * std::sin(2.0 * M_PI * 3.0 * t);
+        const double s = env * (0.2 * std::sin(2.0 * M_PI * 180.0 * t) + 0.1 * std::sin(2.0 * M_PI * 360.0 * t));
+        for (int c = 0; c < CHANNELS; ++c) d[f * CHANNELS + c] = static_cast<float>(s) + noise(rng);
+    }
+    return buf;
+}
+
+// Counts the handled chunks that redrew a track (its redraw time moved).
+struct CountingTracks final : gui::Tracks {
+    using Tracks::Tracks;
+    void _on_chunk_done(const gui::RenderCacheKey& key, std::int64_t start, int idx, int n_chunks,
+                        dsp::AudioBlock data, bool is_last) override {
+        const auto& redraws = window_->loaded_files()._last_proc_redraw;
+        const auto before = redraws;
+        const auto t0 = Clock::now();
+        Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
+        const double ms = 1000.0 * seconds_since(t0);
+        (is_last ? last_chunk_ms : longest_chunk_ms) = std::max(is_last ? last_chunk_ms : longest_chunk_ms, ms);
+        if (!is_last && redraws != before) ++partial_redraws;
+    }
+    int partial_redraws = 0;
+    double longest_chunk_ms = 0.0;  // handling one chunk that is not the last
+    double last_chunk_ms = 0.0;     // handling the last chunk (cache entry, peak, scaled push)
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "kvr_tracks_window_bench";
+    std::filesystem::create_directories(scratch);
+    QSettings settings(QString::fromStdString((scratch / "settings.ini").string()), QSettings::IniFormat);
+    audio::FakeAudioBackend backend;
+
+    kit_registry::RegistrySources sources = kit_registry::default_sources();
+    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(std::filesystem::path(KVR_BENCH_KIT_MODULE));
+    kit_registry::Registry registry(std::move(sources));
+    gui::MainWindowContext context;
+    context.settings = &settings;
+    context.audio = &backend;
+    context.registry = &registry;
+    gui::MainWindowParts parts;
+    CountingTracks* tracks = nullptr;
+    parts.tracks = [&tracks](gui::MainWindowContext& c) {
+        auto part = std::make_unique<CountingTracks>(c);
+        tracks = part.get();
+        return part;
+    };
+    gui::MainWindow window(context, std::move(parts));
+
+    const std::string key = (scratch / "bench.wav").string();
+    const gui::LoadedFilePtr record =
+        gui::LoadedFile::make(key, "bench.wav", RATE_HZ, CHANNELS, make_recording(), key);
+    record->publish_loaded(record->frames());
+    window.loaded_files()._files[key] = record;
+    gui::FileWidget* card = window.loaded_files()._create_file_widget(key, record);
+    card->set_selected_hardware(QStringLiteral("Ostrel"));  // the kit's first mode starts: stop it, no timing
+    for (const gui::RenderCacheKey& k : tracks->_in_flight.keys()) tracks->_in_flight.cancel(k);
+    tracks->_partial_buf.clear();
+    tracks->_partial_valid_end.clear();
+    views::ProcessorPane* pane = card->processor_panes().front();
+
+    int progress_texts = 0;
+    bool ready = false;
+    QObject::connect(window.status, &QStatusBar::messageChanged, [&](const QString& text) {
+        if (text.startsWith(QStringLiteral("Processing Manual Beam: chunk"))) ++progress_texts;
+        if (text == QStringLiteral("Manual Beam ready")) ready = true;
+    });
+    double longest_stall_ms = 0.0;
+    auto last_turn = Clock::now();
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longest_stall_ms = std::max(longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
+        last_turn = now;
+    });
+
+    const auto t0 = Clock::now();
+    probe.start();
+    last_turn = Clock::now();
+    if (!pane->set_selected_source(QStringLiteral("Manual Beam"))) {
+        std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the Mode list\n");
+        return 1;
+    }
+    while (!ready) app.processEvents(QEventLoop::AllEvents, 5);
+    const double window_s = seconds_since(t0);
+    probe.stop();
+
+    const std::string mode_key = pane->selected_source().toStdString();
+    const processors::SourceFactory factory = tracks->_lookup_factory(pane->proc_id, mode_key);
+    const dsp::AudioView view{record->audio->data(), static_cast<std::size_t>(record->frames()), CHANNELS, false};
+    const auto c0 = Clock::now();
+    processors::drive_factory(view, RATE_HZ, factory);
+    const double console_s = seconds_since(c0);
+
+    std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek) / Manual Beam\n", SECONDS,
+                CHANNELS, RATE_HZ);
+    std::printf("window: %.2f s (%.1f x real time), %d progress texts, %d partial redraws, longest GUI stall %.1f ms\n",
+                window_s, SECONDS / window_s, progress_texts, tracks->partial_redraws, longest_stall_ms);
+    std::printf("handling: longest chunk %.1f ms, last chunk %.1f ms\n", tracks->longest_chunk_ms,
+                tracks->last_chunk_ms);
+    std::printf("console loop: %.2f s (%.1f x real time); the window at %.2f x its throughput\n", console_s,
+                SECONDS / console_s, console_s / window_s);
+    // Where the last chunk's time goes, on the finished render.
+    for (const auto& [k, entry] : tracks->_proc_cache.entries()) {
+        if (k.source_label != mode_key) continue;
+        auto t = Clock::now();
+        const double peak = gui::_peak_normalize_full(entry.buf);
+        const double peak_ms = 1000.0 * seconds_since(t);
+        t = Clock::now();
+        const gui::RenderBuffer scaled = gui::_scale_buf(entry.buf, 1.0 / peak);
+        const double scale_ms = 1000.0 * seconds_since(t);
+        t = Clock::now();
+        pane->set_audio(views::PlotAudio::of(scaled->view(), scaled), RATE_HZ);
+        const double plot_ms = 1000.0 * seconds_since(t);
+        std::printf("last chunk parts: peak %.1f ms, scaled copy %.1f ms, plot %.1f ms\n", peak_ms, scale_ms, plot_ms);
+    }
+    window.close();
+    std::filesystem::remove_all(scratch);
+    return 0;
+}
