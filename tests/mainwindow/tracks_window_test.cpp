@@ -222,6 +222,22 @@ TEST_F(TracksWindow, ClosingTheWindowMidRenderJoinsEveryJob) {
     EXPECT_TRUE(tracks()._in_flight.keys().empty());
 }
 
+TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages) {
+    const std::string path = tiled_demo(120.0);
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    ASSERT_FALSE(tracks()._in_flight.keys().empty());
+    const std::size_t cached = tracks()._proc_cache.size();  // the raw channel shown before the kit
+    files()._on_file_remove_requested(path);
+    window_->_drain_results();
+    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+    EXPECT_TRUE(tracks()._partial_buf.empty());
+    ASSERT_TRUE(test::pump_until([&] { return tracks()._in_flight.threads() == 0; }));
+    window_->_drain_results();
+    EXPECT_EQ(tracks()._proc_cache.size(), cached);
+}
+
 TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBufferAtTheSamePosition) {
     FileWidget* card = open(tiled_demo(3.0));
     ASSERT_NE(card, nullptr);
