@@ -26,33 +26,12 @@
 #include "pipeline/offline_driver.h"
 #include "registry/kit_registry.h"
 #include "views/processor_pane.h"
+#include "render_bench_recording.h"
 
 namespace {
 
 using namespace kvr;
-using Clock = std::chrono::steady_clock;
-
-constexpr int RATE_HZ = 48000;
-constexpr int CHANNELS = 8;
-constexpr int SECONDS = 600;
-
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// Harmonics under a slow envelope, plus independent noise per channel.
-std::shared_ptr<gui::AudioBuffer> make_recording() {
-    const std::int64_t frames = static_cast<std::int64_t>(RATE_HZ) * SECONDS;
-    auto buf = std::make_shared<gui::AudioBuffer>(frames, CHANNELS);
-    std::mt19937 rng(7);
-    std::normal_distribution<float> noise(0.0f, 0.01f);
-    float* d = buf->data();
-    for (std::int64_t f = 0; f < frames; ++f) {
-        const double t = static_cast<double>(f) / RATE_HZ;
-        const double env = 0.5 + 0.5 * std::sin(2.0 * M_PI * 3.0 * t);
-        const double s = env * (0.2 * std::sin(2.0 * M_PI * 180.0 * t) + 0.1 * std::sin(2.0 * M_PI * 360.0 * t));
-        for (int c = 0; c < CHANNELS; ++c) d[f * CHANNELS + c] = static_cast<float>(s) + noise(rng);
-    }
-    return buf;
-}
+using namespace bench_render;
 
 // Counts the handled chunks that redrew a track (its redraw time moved).
 struct CountingTracks final : gui::Tracks {
