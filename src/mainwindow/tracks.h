@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,21 @@ public:
     // The family's default live-slot tracks (records with "source", optionally "variant" and "sample_rate").
     virtual std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
     virtual void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
+
+    // What closing, duplicating and swapping recordings call (stand-ins until the gating and rendering
+    // issues fill them: every kit fits, a track runs no kit, metrics and x-links do nothing).
+    virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate);
+    virtual std::optional<std::string> _pane_hw_id(views::ProcessorPane* pp, FileWidget* fw);
+    virtual std::vector<int> _available_pipeline_rates(const std::string& hw_id, int input_rate);
+    virtual void _refresh_metrics(views::ProcessorPane* pane);
+    virtual void _update_x_links();
+    // Selects the saved pipeline rate when the track's Sample Rate picker offers it (silently).
+    void _apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<int> sample_rate);
+    // Forgets every parameter configuration of the track.
+    void _drop_plugin_pane_cfg(int proc_id);
+    // Drops every cached render whose key satisfies `predicate`; stores a render as the most recently used.
+    void _proc_cache_drop_by(const std::function<bool(const RenderCacheKey&)>& predicate);
+    void _proc_cache_put(const RenderCacheKey& key, std::shared_ptr<const std::vector<float>> buf, float peak);
 
     // Track id -> the track's pane.
     std::map<std::string, QPointer<QWidget>> _proc_result;

@@ -65,6 +65,8 @@ public:
     int selected_sample_rate() const;
     int selected_gain_db() const;
     void set_gain_db(int gain_db);
+    // The colour the track is drawn in.
+    const QString& color() const { return _color; }
     void set_gain_enabled(bool enabled);
     void set_config_visible(bool visible);
     void set_settings_summary(const QString& text);
