@@ -211,6 +211,11 @@ FileWidget* LoadedFiles::_file_widget_for(const std::string& file_path) const {
     return nullptr;
 }
 
+bool LoadedFiles::_from_current_load(const std::string& key, std::uint64_t load_id) const {
+    const auto it = _files.find(key);
+    return load_id == 0 || it == _files.end() || !it->second || it->second->load_id == load_id;
+}
+
 void LoadedFiles::cancel_all() {
     for (auto& [key, record] : _files)
         if (record) record->cancel.store(true);

@@ -365,6 +365,8 @@ void MainWindow::_dispatch(ResultMessage message) {
                 tracks_->_on_input_error(m.cache_key, m.msg);
             else if constexpr (std::is_same_v<M, ProcessingErrorMsg>)
                 tracks_->_on_processing_error(m.cache_key, m.msg);
+            else if (!loaded_files_->_from_current_load(m.key, m.load_id))
+                return;  // posted for a closed entry whose key a new entry holds now
             else if constexpr (std::is_same_v<M, LoadProgressMsg>)
                 loaded_files_->_on_load_progress(m.key, m.samples_so_far);
             else if constexpr (std::is_same_v<M, LoadDoneMsg>)

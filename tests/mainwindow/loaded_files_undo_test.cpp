@@ -219,6 +219,23 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     EXPECT_EQ(files()._files.at(take)->valid_frames(), 800);
 }
 
+TEST_F(RegistryChanges, LateMessagesOfAClosedLoadNeverReachTheEntryRestoredUnderItsKey) {
+    const std::string take = wav("take.wav", 1, 8000, 800);
+    open({take});
+    const std::uint64_t closed_load = files()._files.at(take)->load_id;
+    files()._on_file_remove_requested(take);
+    window_->_undo();
+    ResultQueue& results = *window_->context().results;
+    results.put(LoadErrorMsg{take, "stale failure", closed_load});
+    results.put(LoadDoneMsg{take, 1, closed_load});
+    settle();
+    ASSERT_TRUE(card(take));
+    EXPECT_EQ(files()._files.at(take)->valid_frames(), 800);
+    EXPECT_EQ(std::count_if(messages_.begin(), messages_.end(),
+                            [](const std::string& m) { return m.starts_with("Load error"); }),
+              0);
+}
+
 TEST_F(RegistryChanges, ElevenClosesKeepTenAndTheEleventhUndoHasNothing) {
     std::vector<std::string> paths;
     for (int i = 0; i < 11; ++i) paths.push_back(wav("f" + std::to_string(i) + ".wav", 1));
