@@ -16,5 +16,9 @@ void CompanionWindows::_discard_doa_video_capture(const std::string&) {}
 void CompanionWindows::_resync_transcription_window(const std::string&) {}
 void CompanionWindows::_close_doa_window(const std::string&) {}
 void CompanionWindows::_close_transcription_window(const std::string&) {}
+bool CompanionWindows::_doa_button_applies(FileWidget*) { return false; }
+bool CompanionWindows::_ambisonics_button_applies(FileWidget*) { return false; }
+bool CompanionWindows::_transcription_button_applies(FileWidget*) { return false; }
+void CompanionWindows::_sync_live_doa_window(FileWidget*) {}
 
 }  // namespace kvr::gui

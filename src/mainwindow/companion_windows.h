@@ -11,6 +11,8 @@
 
 namespace kvr::gui {
 
+class FileWidget;
+
 class CompanionWindows {
 public:
     explicit CompanionWindows(MainWindowContext& context) : context_(context) {}
@@ -35,6 +37,12 @@ public:
     // A finished take's video is kept; a failed take's is deleted with its sidecar.
     virtual void _finalize_doa_video_capture(const std::string& file_path);
     virtual void _discard_doa_video_capture(const std::string& file_path);
+    // What the kit gating asks of a card after its picker settled (no until the companion windows land).
+    virtual bool _doa_button_applies(FileWidget* card);
+    virtual bool _ambisonics_button_applies(FileWidget* card);
+    virtual bool _transcription_button_applies(FileWidget* card);
+    // Closes the card's live DoA window when it no longer fits the selected kit; never opens one.
+    virtual void _sync_live_doa_window(FileWidget* card);
     // The card's Transcription window, when open and alive, shows the rows of the recording's active section.
     virtual void _resync_transcription_window(const std::string& file_path);
     // Closes the card's live DoA window for good; closes its Transcription window. Nothing when it has none.

@@ -113,6 +113,9 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
         for (const std::string& label : tracks->_hw_labels_for()) labels.append(qstr(label));
     FileCardKits kits;
     kits.registry = context_.registry;
+    kits.is_dev_only = [registry = context_.registry](const std::string& label) {
+        return registry ? kit_is_dev_only(*registry, label) : kit_is_dev_only(label);
+    };
     auto* card = new FileWidget(qstr(path), qstr(lf->basename), labels, std::vector<int>{48000}, is_recorder,
                                 qstr(lf->path), std::move(kits));
     _wire_card(card, is_recorder);

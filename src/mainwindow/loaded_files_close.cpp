@@ -80,7 +80,7 @@ void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, c
 void LoadedFiles::_drop_render_state(const std::string& key) {
     if (!window_) return;
     Tracks& tracks = window_->tracks();
-    const auto of_file = [&key](const RenderCacheKey& render_key) { return render_key.file_key == key; };
+    const auto of_file = [&key](const RenderCacheKey& render_key) { return render_key.path == key; };
     tracks._proc_cache_drop_by(of_file);
     std::erase_if(tracks._in_flight, of_file);
     std::erase_if(tracks._partial_buf, [&](const auto& entry) { return of_file(entry.first); });
@@ -96,7 +96,7 @@ void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
         // The pane registry stays while the track does (a swap keeps its tracks).
         if (closing) {
             tracks._proc_result.erase(pid);
-            tracks._proc_options.erase(pid);
+            tracks._proc_options.erase(pane->proc_id);
             tracks._drop_plugin_pane_cfg(pane->proc_id);
         }
         _last_proc_redraw.erase(pid);
@@ -226,9 +226,8 @@ TrackState LoadedFiles::_track_state(views::ProcessorPane* pp) const {
     state.gain_db = pp->selected_gain_db();
     state.color = utf8(pp->color());
     if (window_) {
-        const std::string pid = proc_key(pp);
-        for (const auto& [key, cfg] : window_->tracks()._plugin_pane_cfg)
-            if (std::get<0>(key) == pid) state.cfg[{std::get<1>(key), std::get<2>(key)}] = cfg;
+        for (const auto& [key, cfg] : *window_->tracks()._plugin_pane_cfg->snapshot())
+            if (std::get<0>(key) == pp->proc_id && cfg) state.cfg[{std::get<1>(key), std::get<2>(key)}] = cfg;
     }
     return state;
 }
@@ -238,7 +237,8 @@ views::ProcessorPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const T
     Tracks& tracks = window_->tracks();
     views::ProcessorPane* pane = tracks._add_processor_pane(fw, qstr(state.color));
     const std::string pid = proc_key(pane);
-    for (const auto& [kit_mode, cfg] : state.cfg) tracks._plugin_pane_cfg[{pid, kit_mode.first, kit_mode.second}] = cfg;
+    for (const auto& [kit_mode, cfg] : state.cfg)
+        tracks._plugin_pane_cfg->replace({pane->proc_id, kit_mode.first, kit_mode.second}, *cfg);
     _select_mode_silently(pane, state.source, state.variant);
     tracks._rebuild_source_list_for_proc(pid);
     tracks._apply_saved_sample_rate(pane, state.sample_rate);

@@ -14,6 +14,7 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_files.h"
 #include "mainwindow/main_window.h"
+#include "pipeline/pipeline_rates.h"
 #include "registry/kit_registry.h"
 #include "views/cascading_combo.h"
 #include "views/processor_pane.h"
@@ -70,11 +71,12 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         _fit_tracks_to_section(card, key, *copy);
     }
     // A snapshot: storing entries reorders the cache and may evict.
-    const auto entries = tracks._proc_cache;
+    const std::vector<std::pair<RenderCacheKey, _ProcCacheEntry>> entries(tracks._proc_cache.entries().begin(),
+                                                                          tracks._proc_cache.entries().end());
     for (const auto& [render_key, entry] : entries) {
-        if (render_key.file_key != file_path) continue;
+        if (render_key.path != file_path) continue;
         RenderCacheKey copied = render_key;
-        copied.file_key = key;
+        copied.path = key;
         tracks._proc_cache_put(copied, entry.buf, entry.peak);
     }
     for (views::ProcessorPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
@@ -98,11 +100,10 @@ SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFil
         return !part || part->_loaded_file_fits_kit(kit, channels, rate);
     };
     services.pipeline_rates = [part](const std::string& hw_id, int rate) {
-        return part ? part->_available_pipeline_rates(hw_id, rate) : std::vector<int>{rate};
+        return part ? processors::available_pipeline_rates(part->_gating().registry(), hw_id, rate) : std::vector<int>{rate};
     };
-    const kit_registry::Registry* registry = context_.registry;
-    services.display_label = [registry](const std::string& kit) {
-        return registry ? registry->hardware_display_label(kit) : kit;
+    services.display_label = [part](const std::string& kit) {
+        return part ? part->_gating().registry().hardware_display_label(kit) : kit;
     };
     return swap_recording_problem(utf8(fw->selected_hardware()), tracks, lf, path, n_channels, sample_rate,
                                   channel_names, services);

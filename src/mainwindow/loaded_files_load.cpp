@@ -198,10 +198,10 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
 
     // Renders of this recording's other sections stop at their next chunk; the cache keeps what finished.
     Tracks& tracks = window_->tracks();
-    const std::set<RenderCacheKey> in_flight = tracks._in_flight;
+    const std::vector<RenderCacheKey> in_flight(tracks._in_flight.begin(), tracks._in_flight.end());
     for (const RenderCacheKey& key : in_flight) {
-        if (key.file_key != file_path) continue;
-        if (key.section_index && *key.section_index == lf.section_idx) continue;
+        if (key.path != file_path) continue;
+        if (key.section_idx == lf.section_idx) continue;
         tracks._in_flight.erase(key);
         tracks._partial_buf.erase(key);
         tracks._partial_valid_end.erase(key);

@@ -185,12 +185,16 @@ DeviceWidgets MainWindow::_device_widgets() {
         for (FileWidget* card : cards()) kits.push_back(card->selected_hardware().toStdString());
         return kits;
     };
-    w.follow_device_if_empty = [this](const std::string& key, int channels, int /*rate*/) {
+    w.follow_device_if_empty = [this](const std::string& key, int channels, int rate) {
         const auto found = loaded_files_->_files.find(key);
         if (found == loaded_files_->_files.end() || !found->second) return;
         LoadedFile& record = *found->second;
-        if (!record.audio || record.audio->frames() == 0) record.audio = std::make_shared<AudioBuffer>(0, channels);
+        if (record.live.load() || (record.audio && record.audio->frames() > 0)) return;  // capturing, or a take
+        record.n_channels = channels;
+        record.audio = std::make_shared<AudioBuffer>(0, channels);
+        record.sample_rate = rate;
     };
+    w.sync_hw_for_file = [this](const std::string& key) { tracks_->_sync_hw_for_file(key); };
     return w;
 }
 
@@ -398,7 +402,7 @@ void MainWindow::_log_memory_snapshot() {
             for (const auto& [key, buffer] : tracks_->_partial_buf)
                 if (buffer) counts.partial_bytes += buffer->size() * sizeof(float);
             counts.cache_entries = static_cast<std::int64_t>(tracks_->_proc_cache.size());
-            counts.cache_bytes = tracks_->_proc_cache_bytes;
+            counts.cache_bytes = tracks_->_proc_cache.bytes();
             return counts;
         },
         context_.resident_set_bytes);

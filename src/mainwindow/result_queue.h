@@ -11,18 +11,12 @@
 #include <variant>
 #include <vector>
 
+#include "mainwindow/render_cache_key.h"
+
 namespace kvr::gui {
 
-// The render-cache key of a render job.
-struct RenderCacheKey {
-    std::string file_key;  // the loaded file's registry key
-    std::string kit_id;    // "" for none
-    std::string source_label;
-    std::optional<int> section_index;
-    std::optional<std::string> param_signature;
-    int rate_hz = 0;  // output sample rate
-    auto operator<=>(const RenderCacheKey&) const = default;
-};
+// The render-cache key of a render job (render_cache_key.h).
+using RenderCacheKey = _ProcCacheKey;
 
 // `load_id`: the record of the loader that posted it (LoadedFile::load_id), so that a late message of a closed
 // entry never reaches a new entry under the same key; 0 for the live recorder's messages.

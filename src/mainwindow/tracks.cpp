@@ -13,6 +13,5 @@ void Tracks::_on_input_error(const RenderCacheKey&, const std::string&) {}
 void Tracks::_on_processing_error(const RenderCacheKey&, const std::string&) {}
 void Tracks::_on_spectrogram_toggled(bool) {}
 void Tracks::_on_chipset_changed(int) {}
-std::vector<std::string> Tracks::_hw_labels_for() { return {}; }
 
 }  // namespace kvr::gui

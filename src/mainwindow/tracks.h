@@ -15,14 +15,18 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "mainwindow/kit_gating.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/plugin_pane_config.h"
+#include "mainwindow/render_cache.h"
 #include "mainwindow/result_queue.h"
+#include "mainwindow/track_sources.h"
 
 class QWidget;
 
@@ -35,12 +39,6 @@ namespace kvr::gui {
 
 class FileWidget;
 class MainWindow;
-
-// A finished render in the cache.
-struct CachedRender {
-    std::shared_ptr<const std::vector<float>> buf;  // mono float32 samples at the key's rate
-    float peak = 0.0f;                              // largest absolute sample
-};
 
 class Tracks {
 public:
@@ -91,42 +89,73 @@ public:
     virtual std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
     virtual void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
 
-    // What closing, duplicating and swapping recordings call (stand-ins until the gating and rendering
-    // issues fill them: every kit fits, a track runs no kit, metrics and x-links do nothing).
+    // ---- Kit gating and track lookups (tracks_gating.cpp)
+    // The gating rules over the context's registry (else the process-wide one) and the window's channel.
+    KitGating _gating() const;
+    // The selected capture device as the gating reads it (the no-device state without a window).
+    DeviceFacts _device_facts() const;
+    // The card's DoA, Ambisonics and Transcription buttons, its live DoA window and its export text.
+    virtual void _refresh_doa_button(FileWidget* card);
+    // The track's pane and card, or (null, null); echo-reference panes are not searched.
+    std::pair<views::ProcessorPane*, FileWidget*> _find_proc(int proc_id) const;
+    // The first track of the first card that has one.
+    std::optional<int> _get_leader_proc_id() const;
+    std::optional<std::string> _pane_hw_id(views::ProcessorPane* pp, FileWidget* fw) const;
+    int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::ProcessorPane* pp = nullptr) const;
+    bool _pane_has_mode(int proc_id) const;
+    bool _fw_has_mode(FileWidget* fw) const;
+    processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const;
+    // Forgets every parameter entry of the track.
+    void _drop_plugin_pane_cfg(int proc_id) { _plugin_pane_cfg->drop_track(proc_id); }
+    // A factory that hands the track's current parameters (kit, mode) to every source it builds.
+    processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& fac, int proc_id,
+                                                   const std::string& kit_id, const std::string& mode) const {
+        return gui::_wrap_plugin_factory(fac, _plugin_pane_cfg, proc_id, kit_id, mode);
+    }
+
+    // ---- Render cache and display scale
+    _ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+                                  const std::string& source_label, int section_idx, double sample_rate) const;
+    std::optional<_ProcCacheEntry> _proc_cache_get(const _ProcCacheKey& key) { return _proc_cache.get(key); }
+    void _proc_cache_put(const _ProcCacheKey& key, RenderBuffer buf, double peak) {
+        _proc_cache.put(key, std::move(buf), peak);
+    }
+    void _proc_cache_drop(const _ProcCacheKey& key) { _proc_cache.drop(key); }
+    void _proc_cache_drop_by(const std::function<bool(const _ProcCacheKey&)>& predicate) {
+        _proc_cache.drop_by(predicate);
+    }
+    // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
+    double _pane_display_scale(int gain_db, double peak_factor) const;
+
+    // ---- What closing, duplicating and swapping recordings call
+    // `_gating()._loaded_file_fits_kit`, a seam for tests.
     virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate);
-    virtual std::optional<std::string> _pane_hw_id(views::ProcessorPane* pp, FileWidget* fw);
-    virtual std::vector<int> _available_pipeline_rates(const std::string& hw_id, int input_rate);
+    // Stand-ins until the rendering issue fills them: nothing.
     virtual void _refresh_metrics(views::ProcessorPane* pane);
     virtual void _update_x_links();
     // Selects the saved pipeline rate when the track's Sample Rate picker offers it (silently).
     void _apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<int> sample_rate);
-    // Forgets every parameter configuration of the track.
-    void _drop_plugin_pane_cfg(int proc_id);
-    // Drops every cached render whose key satisfies `predicate`; stores a render as the most recently used.
-    void _proc_cache_drop_by(const std::function<bool(const RenderCacheKey&)>& predicate);
-    void _proc_cache_put(const RenderCacheKey& key, std::shared_ptr<const std::vector<float>> buf, float peak);
 
     // Track id -> the track's pane.
     std::map<std::string, QPointer<QWidget>> _proc_result;
-    // Track id -> the track's source options (a JSON object).
-    std::map<std::string, std::string> _proc_options;
-    // Render cache, least recently used first.
-    std::vector<std::pair<RenderCacheKey, CachedRender>> _proc_cache;
-    std::int64_t _proc_cache_bytes = 0;
+    // Track id -> the track's Mode rows with their factories, as the last Source-list rebuild left them.
+    std::map<int, ProcOptionList> _proc_options;
+    // Render cache: every finished render, bounded in bytes, least recently used first.
+    RenderCache _proc_cache;
     // Keys being rendered.
-    std::set<RenderCacheKey> _in_flight;
-    // (track id, kit, mode) -> plugin parameter configuration (a JSON object).
-    std::map<std::tuple<std::string, std::string, std::string>, std::string> _plugin_pane_cfg;
+    std::unordered_set<RenderCacheKey, ProcCacheKeyHash> _in_flight;
+    // (track id, kit, mode) -> the track's plugin parameters; shared with the wrapped factories of its rows.
+    std::shared_ptr<PluginPaneConfigs> _plugin_pane_cfg = std::make_shared<PluginPaneConfigs>();
     // The polar-pattern index, read once at construction, or none.
     std::optional<nlohmann::ordered_json> _polar_index;
     // Buffers being filled by running renders and the samples written into each.
-    std::map<RenderCacheKey, std::shared_ptr<std::vector<float>>> _partial_buf;
-    std::map<RenderCacheKey, std::int64_t> _partial_valid_end;
+    std::unordered_map<RenderCacheKey, std::shared_ptr<std::vector<float>>, ProcCacheKeyHash> _partial_buf;
+    std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
     // The track the player plays; set while playback waits for a render before resuming.
     std::optional<std::string> _active_proc;
     std::optional<std::string> _resume_after_render;
     // Render job -> monotonic seconds of its last partial redraw.
-    std::map<RenderCacheKey, double> _last_proc_redraw;
+    std::unordered_map<RenderCacheKey, double, ProcCacheKeyHash> _last_proc_redraw;
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
     std::map<std::string, std::string> _proc_xlimits_for;
 

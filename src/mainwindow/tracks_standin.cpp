@@ -1,6 +1,6 @@
-// The least of the tracks part that lets recordings open, load and show until the kit gating, default-track
-// and rendering issues replace it: every kit enabled, one raw Channel 0 track per new card, a track shows its
-// channel over the active section, a kit change does nothing.
+// The least of the tracks part that lets recordings open, load and show until the default-track and rendering
+// issues replace it: one raw Channel 0 track per new card, a track shows its channel over the active section,
+// a kit change does nothing.
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QString>
@@ -70,16 +70,6 @@ void Tracks::_on_add_processor_clicked(const std::string& file_path) {
     if (FileWidget* card = window_->loaded_files()._file_widget_for(file_path)) _add_processor_pane(card);
 }
 
-void Tracks::_rebuild_source_list_for_proc(const std::string& proc_id) {
-    const TrackContext track = track_context(*this, window_, proc_id);
-    if (!track.pane || !track.record) return;
-    const std::set<int> silent = track.record->silent_channels_in_section();
-    QStringList labels;
-    for (int ch = 0; ch < track.record->n_channels; ++ch)
-        if (!silent.count(ch)) labels.append(QString::fromStdString(track.record->channel_label(ch)));
-    track.pane->set_options(labels);
-}
-
 bool Tracks::_is_raw_source(const std::string& proc_id) {
     return track_context(*this, window_, proc_id).channel.has_value();
 }
@@ -110,27 +100,15 @@ void Tracks::_refresh_proc(const std::string& proc_id) {
                     track.record->sample_rate, valid);
 }
 
-void Tracks::_sync_hw_for_file(const std::string& file_path) {
-    if (!window_) return;
-    if (FileWidget* card = window_->loaded_files()._file_widget_for(file_path))
-        for (const std::string& proc_id : processor_pane_ids(card)) _rebuild_source_list_for_proc(proc_id);
-}
-
 void Tracks::_on_file_hw_changed(const std::string&) {}
 
 std::vector<nlohmann::ordered_json> Tracks::_default_panes_for_family(const std::string&) { return {}; }
 
 void Tracks::_apply_recorder_config_for_family(FileWidget*, const std::string&) {}
 
-}  // namespace kvr::gui
-
-namespace kvr::gui {
-
-bool Tracks::_loaded_file_fits_kit(const std::string&, int, int) { return true; }
-
-std::optional<std::string> Tracks::_pane_hw_id(views::ProcessorPane*, FileWidget*) { return std::nullopt; }
-
-std::vector<int> Tracks::_available_pipeline_rates(const std::string&, int input_rate) { return {input_rate}; }
+bool Tracks::_loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) {
+    return _gating()._loaded_file_fits_kit(label, n_channels, sample_rate);
+}
 
 void Tracks::_refresh_metrics(views::ProcessorPane*) {}
 
@@ -142,25 +120,6 @@ void Tracks::_apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<
     if (row < 0) return;
     const QSignalBlocker blocker(pane->sr_combo);
     pane->sr_combo->setCurrentIndex(row);
-}
-
-void Tracks::_drop_plugin_pane_cfg(int proc_id) {
-    const std::string id = std::to_string(proc_id);
-    std::erase_if(_plugin_pane_cfg, [&id](const auto& entry) { return std::get<0>(entry.first) == id; });
-}
-
-void Tracks::_proc_cache_drop_by(const std::function<bool(const RenderCacheKey&)>& predicate) {
-    std::erase_if(_proc_cache, [&](const auto& entry) {
-        if (!predicate(entry.first)) return false;
-        if (entry.second.buf) _proc_cache_bytes -= static_cast<std::int64_t>(entry.second.buf->size() * sizeof(float));
-        return true;
-    });
-}
-
-void Tracks::_proc_cache_put(const RenderCacheKey& key, std::shared_ptr<const std::vector<float>> buf, float peak) {
-    _proc_cache_drop_by([&key](const RenderCacheKey& k) { return k == key; });
-    if (buf) _proc_cache_bytes += static_cast<std::int64_t>(buf->size() * sizeof(float));
-    _proc_cache.emplace_back(key, CachedRender{std::move(buf), peak});
 }
 
 }  // namespace kvr::gui

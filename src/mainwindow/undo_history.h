@@ -4,10 +4,13 @@
 // track ("pane") is added again to the card that now holds its registry key. GUI thread only.
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "plugins/param_config.h"
 
 namespace kvr::gui {
 
@@ -42,8 +45,9 @@ struct TrackState {
     int sample_rate = 0;
     int gain_db = 0;
     std::string color;
-    // (kit id, mode) -> the track's parameter configuration for it (a JSON object as text).
-    std::map<std::pair<std::string, std::string>, std::string> cfg;
+    // (kit id, mode) -> the track's parameter configuration for it (shared: configurations are replaced whole,
+    // never edited in place).
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<const plugin_params::ParamConfig>> cfg;
 };
 
 // Readers of an entry, tolerant of absent fields.

@@ -1,6 +1,4 @@
-// By its bare name, so that lupdate (which resolves includes beside the source only) sees the class and gives
-// the tr() texts the class's own context, the one tr() looks up at run time.
-#include "ziz_calibration_dialog.h"
+#include "views/ziz_calibration_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

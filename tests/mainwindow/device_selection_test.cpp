@@ -77,6 +77,13 @@ struct FakePrompter final : DevicePrompter {
     void warn(QWidget*, const QString&, const QString& text) override { warnings.push_back(text); }
 };
 
+// The device part with its window hand-over readable.
+class InspectableDeviceSelection : public DeviceSelection {
+public:
+    using DeviceSelection::DeviceSelection;
+    const DeviceWidgets& widgets() const { return widgets_; }
+};
+
 class DeviceSelectionTest : public WindowTestBase {
 protected:
     // A window on `os` over the fake backend with these host APIs and devices.
@@ -93,7 +100,7 @@ protected:
             env.proc_asound_dir = dir_ / "no-proc";
             env.boards = &boards_;
             env.prompter = &prompter_;
-            auto made = std::make_unique<DeviceSelection>(context, env);
+            auto made = std::make_unique<InspectableDeviceSelection>(context, env);
             part_ = made.get();
             return made;
         };
@@ -110,7 +117,7 @@ protected:
     static int row_of(QComboBox* combo, const QString& text) { return combo->findText(text); }
 
     std::unique_ptr<audio::FakeAudioBackend> backend_;
-    DeviceSelection* part_ = nullptr;  // the part of the window made last
+    InspectableDeviceSelection* part_ = nullptr;  // the part of the window made last
     FakeBoards boards_;
     FakePrompter prompter_;
 };
@@ -271,6 +278,29 @@ TEST_F(DeviceSelectionTest, LiveRecordingButtonFollowsTheSelectedDevice) {
     w->device_selection()._handle_device_change();
     EXPECT_FALSE(w->add_recorder_btn->isEnabled());
     EXPECT_TRUE(w->add_recorder_btn->statusTip().startsWith("No input device available."));
+}
+
+TEST_F(DeviceSelectionTest, AnEmptyLiveSlotTakesTheDevicesLayoutAndATakeKeepsItsOwn) {
+    auto w = window(OsKind::Linux, {device(0, "USB Mic (hw:1,0)", 0, 2)}, linux_apis());
+    auto& files = w->loaded_files()._files;
+    files["<live>/empty"] = LoadedFile::make("<live>/empty", "Live", 48000, 12, std::make_shared<AudioBuffer>(0, 12));
+    files["<live>/take"] = LoadedFile::make("<live>/take", "Live", 48000, 12, std::make_shared<AudioBuffer>(10, 12));
+    files["<live>/capturing"] =
+        LoadedFile::make("<live>/capturing", "Live", 48000, 12, std::make_shared<AudioBuffer>(0, 12));
+    files["<live>/capturing"]->live = true;
+    const DeviceWidgets& widgets = part_->widgets();
+    for (const char* key : {"<live>/empty", "<live>/take", "<live>/capturing"})
+        widgets.follow_device_if_empty(key, 2, 16000);
+
+    const LoadedFile& empty = *files["<live>/empty"];
+    EXPECT_EQ(std::make_tuple(empty.n_channels, empty.audio->channels(), empty.sample_rate),
+              std::make_tuple(2, 2, 16000));
+    for (const char* key : {"<live>/take", "<live>/capturing"}) {
+        const LoadedFile& kept = *files[key];
+        EXPECT_EQ(std::make_tuple(kept.n_channels, kept.audio->channels(), kept.sample_rate),
+                  std::make_tuple(12, 12, 48000))
+            << key;
+    }
 }
 
 TEST_F(DeviceSelectionTest, LiveSlotsFollowTheDeviceExceptTheRecordingOne) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_player.h"
+#include "card_kits.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "recording_files.h"
@@ -31,12 +32,10 @@
 namespace kvr::gui {
 namespace {
 
-// Two kits: "External" and "Orbit", which needs four channels and runs its tracks at 48, 32 and 16 kHz from a
-// 48 kHz input and at 32 and 16 kHz otherwise. Counts kit changes, mode changes and renders asked for.
+// Counts kit changes, mode changes and renders asked for.
 class SpyTracks final : public Tracks {
 public:
     using Tracks::Tracks;
-    std::vector<std::string> _hw_labels_for() override { return {"External", "Orbit"}; }
     void _on_file_hw_changed(const std::string&) override { ++kit_changes; }
     void _refresh_proc(const std::string& proc_id) override {
         ++refreshes[proc_id];
@@ -46,14 +45,6 @@ public:
         views::ProcessorPane* pane = Tracks::_add_processor_pane(card, color);
         QObject::connect(pane, &views::ProcessorPane::source_changed, pane, [this] { ++mode_changes; });
         return pane;
-    }
-    bool _loaded_file_fits_kit(const std::string& kit, int channels, int) override { return kit != "Orbit" || channels >= 4; }
-    std::optional<std::string> _pane_hw_id(views::ProcessorPane*, FileWidget* fw) override {
-        if (fw->selected_hardware() == "Orbit") return std::string("Orbit");
-        return std::nullopt;
-    }
-    std::vector<int> _available_pipeline_rates(const std::string&, int rate) override {
-        return rate >= 48000 ? std::vector<int>{48000, 32000, 16000} : std::vector<int>{32000, 16000};
     }
     int kit_changes = 0;
     int mode_changes = 0;
@@ -75,15 +66,21 @@ public:
     int monitor_stops = 0;
 };
 
+// The window runs on the card-kits registry: Pellavine is a four-channel kit that runs tracks at 48, 32 and
+// 16 kHz from a 48 kHz recording.
 class RegistryChanges : public WindowTestBase {
 protected:
+    static void SetUpTestSuite() { kits_ = gui_test::make_card_kits_registry().release(); }
+    static void TearDownTestSuite() { delete kits_; }
     void SetUp() override {
         WindowTestBase::SetUp();
         MainWindowParts parts;
         parts.tracks = [](MainWindowContext& c) { return std::make_unique<SpyTracks>(c); };
         parts.companion_windows = [](MainWindowContext& c) { return std::make_unique<SpyCompanions>(c); };
         parts.live_recording = [](MainWindowContext& c) { return std::make_unique<SpyLive>(c); };
-        window_ = std::make_unique<MainWindow>(base_context(), std::move(parts));
+        MainWindowContext context = base_context();
+        context.registry = kits_;
+        window_ = std::make_unique<MainWindow>(context, std::move(parts));
         QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
             if (!text.isEmpty()) messages_.push_back(text.toStdString());
         });
@@ -155,12 +152,13 @@ protected:
         FAIL() << "no Undo shortcut";
     }
     static RenderCacheKey render_key(const std::string& file, const std::string& source) {
-        return RenderCacheKey{file, "", source, std::nullopt, std::nullopt, 8000};
+        return RenderCacheKey{file, "", source, -1, std::nullopt, 8000};
     }
     bool cached(const std::string& file) {
-        return std::any_of(tracks()._proc_cache.begin(), tracks()._proc_cache.end(),
-                           [&](const auto& entry) { return entry.first.file_key == file; });
+        const auto& entries = tracks()._proc_cache.entries();
+        return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first.path == file; });
     }
+    static plugin_params::ParamConfig gain_config(double gain) { return {{"gain", plugin_params::ParamValue(gain)}}; }
     // Starts the player on a short mono source (the fake backend pulls nothing until asked).
     void start_player() {
         window_->player->load_mono(std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(800, 0.1f)}), 8000);
@@ -168,9 +166,23 @@ protected:
         ASSERT_TRUE(window_->player->is_playing());
     }
     void put_render(const std::string& file, const std::string& source) {
-        tracks()._proc_cache_put(render_key(file, source), std::make_shared<const std::vector<float>>(8000, 0.5f), 0.5f);
+        tracks()._proc_cache_put(render_key(file, source),
+                                 std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(8000, 0.5f)}), 0.5);
     }
 
+    // Puts the card on a kit (its tracks' Mode lists follow, no kit change handled) or a track on a rate.
+    void use_kit(FileWidget* c, const char* kit) {
+        select_kit(c, kit);
+        tracks()._sync_hw_for_file(c->file_path.toStdString());
+    }
+    void use_rate(views::ProcessorPane* pane, int rate) {
+        const QSignalBlocker blocker(pane->sr_combo);
+        ASSERT_GE(pane->sr_combo->findData(rate), 0);
+        pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(rate));
+    }
+    static std::string mode(views::ProcessorPane* pane, int row) { return pane->option_combo->itemText(row).toStdString(); }
+
+    static kit_registry::Registry* kits_;
     std::unique_ptr<MainWindow> window_;
     std::vector<std::string> messages_;
     std::vector<std::string> dialogs_;
@@ -178,13 +190,19 @@ protected:
     std::string next_swap_file_;
 };
 
+kit_registry::Registry* RegistryChanges::kits_ = nullptr;
+
 TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKitAndTracks) {
-    const std::string take = wav("take.wav"), other = wav("other.wav", 1);
+    const std::string take = wav("take.wav", 4, 48000, 4800), other = wav("other.wav", 1);
     open({take, other});
     FileWidget* c = card(take);
-    select_kit(c, "Orbit");
+    use_kit(c, "Pellavine");
     tracks()._add_processor_pane(c, std::nullopt);
-    select_mode(c->processor_panes()[1], "Channel 1");
+    views::ProcessorPane* second = c->processor_panes()[1];
+    ASSERT_GE(second->option_combo->count(), 2);
+    select_mode(second, mode(second, 1).c_str());
+    tracks()._rebuild_source_list_for_proc(pid(second));
+    use_rate(second, 32000);
     c->processor_panes()[0]->set_gain_db(-3);
     c->processor_panes()[1]->set_gain_db(6);
     const std::vector<std::string> before = track_summary(c);
@@ -207,16 +225,16 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     EXPECT_EQ(card_keys(), (std::vector<std::string>{other, take}));
     EXPECT_EQ(window_->_files_stack_host->currentIndex(), 1);
     FileWidget* back = card(take);
-    EXPECT_EQ(back->selected_hardware(), "Orbit");
+    EXPECT_EQ(back->selected_hardware(), "Pellavine");
     // Same modes, rates and gains in order; colours from the rotation's start, as before.
     EXPECT_EQ(track_summary(back), before);
     EXPECT_TRUE(files()._undo_stack.empty());
     const auto lines = log.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "[undo] pushed file-remove snapshot path='" + take + "' hw='Orbit' depth=1"), lines.end());
+                        "[undo] pushed file-remove snapshot path='" + take + "' hw='Pellavine' depth=1"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[undo] _undo fired; stack depth=1"), lines.end());
     settle();
-    EXPECT_EQ(files()._files.at(take)->valid_frames(), 800);
+    EXPECT_EQ(files()._files.at(take)->valid_frames(), 4800);
 }
 
 TEST_F(RegistryChanges, LateMessagesOfAClosedLoadNeverReachTheEntryRestoredUnderItsKey) {
@@ -272,7 +290,7 @@ TEST_F(RegistryChanges, AGoneFileTakesNoEntryAndCannotBeUndone) {
 }
 
 TEST_F(RegistryChanges, ATrackComesBackOntoTheCardHoldingItsKeyOrNotAtAll) {
-    const std::string take = wav("take.wav");
+    const std::string take = wav("take.wav", 2, 48000, 4800);
     open({take});
     UndoEntry pane;
     pane.type = "pane";
@@ -318,7 +336,7 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     FileWidget* c = card(take);
     tracks()._add_processor_pane(c, std::nullopt);
     const std::string played = pid(c->processor_panes()[0]), monitored = pid(c->processor_panes()[1]);
-    tracks()._plugin_pane_cfg[std::make_tuple(played, std::string("Orbit"), std::string("Beam"))] = "{}";
+    tracks()._plugin_pane_cfg->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"}, gain_config(1));
     put_render(take, "Channel 0");
     put_render(other, "Channel 0");
     tracks()._in_flight = {render_key(take, "Channel 1"), render_key(other, "Channel 1")};
@@ -337,24 +355,27 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     EXPECT_FALSE(live()._monitor_proc_id);
     EXPECT_FALSE(cached(take));
     EXPECT_TRUE(cached(other));
-    EXPECT_EQ(tracks()._in_flight, (std::set<RenderCacheKey>{render_key(other, "Channel 1")}));
+    ASSERT_EQ(tracks()._in_flight.size(), 1u);
+    EXPECT_TRUE(tracks()._in_flight.contains(render_key(other, "Channel 1")));
     EXPECT_TRUE(tracks()._partial_buf.empty());
     EXPECT_TRUE(tracks()._partial_valid_end.empty());
-    EXPECT_TRUE(tracks()._plugin_pane_cfg.empty());
+    EXPECT_TRUE(tracks()._plugin_pane_cfg->snapshot()->empty());
     EXPECT_FALSE(tracks()._proc_result.count(played));
     EXPECT_EQ(companions().closed, (std::vector<std::string>{"doa " + take, "transcription " + take}));
 }
 
 TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndOutlivesIt) {
-    const std::string take = wav("take.wav"), other = wav("other.wav");
+    const std::string take = wav("take.wav", 4, 48000, 4800), other = wav("other.wav");
     open({take, other});
     FileWidget* source = card(take);
-    select_kit(source, "Orbit");
+    use_kit(source, "Pellavine");
     tracks()._add_processor_pane(source, std::nullopt);
-    select_mode(source->processor_panes()[1], "Channel 1");
-    source->processor_panes()[1]->set_gain_db(5);
-    tracks()._plugin_pane_cfg[std::make_tuple(pid(source->processor_panes()[1]), std::string("Orbit"),
-                                              std::string("Beam"))] = "{\"gain\":2}";
+    views::ProcessorPane* second = source->processor_panes()[1];
+    select_mode(second, mode(second, 1).c_str());
+    tracks()._rebuild_source_list_for_proc(pid(second));
+    use_rate(second, 16000);
+    second->set_gain_db(5);
+    tracks()._plugin_pane_cfg->replace({second->proc_id, "Pellavine", "Beam"}, gain_config(2));
     put_render(take, "Channel 0");
     put_render(take, "Channel 1");
     const int kit_changes = tracks().kit_changes, mode_changes = tracks().mode_changes;
@@ -365,19 +386,20 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(card_keys(), (std::vector<std::string>{take, copy, other}));
     EXPECT_EQ(files()._files.at(copy)->basename, "take.wav (2)");
     FileWidget* dup = card(copy);
-    EXPECT_EQ(dup->selected_hardware(), "Orbit");
+    EXPECT_EQ(dup->selected_hardware(), "Pellavine");
     EXPECT_EQ(track_summary(dup), track_summary(source));
     EXPECT_EQ(dup->_color_idx, source->_color_idx);
     EXPECT_TRUE(dup->duplicate_btn->isEnabled());
-    const auto copied_cfg = std::make_tuple(pid(dup->processor_panes()[1]), std::string("Orbit"), std::string("Beam"));
-    EXPECT_EQ(tracks()._plugin_pane_cfg[copied_cfg], "{\"gain\":2}");
+    const auto copied_cfg = tracks()._plugin_pane_cfg->lookup({dup->processor_panes()[1]->proc_id, "Pellavine", "Beam"});
+    ASSERT_TRUE(copied_cfg);
+    EXPECT_EQ(*copied_cfg, gain_config(2));
     EXPECT_EQ(tracks().kit_changes, kit_changes);
     EXPECT_EQ(tracks().mode_changes, mode_changes);
     EXPECT_EQ(files()._files.at(copy)->audio, files()._files.at(take)->audio);
     // Both renders are there under the copy's key, sharing their buffers; nothing is being rendered.
     int copied = 0;
-    for (const auto& [key, entry] : tracks()._proc_cache)
-        if (key.file_key == copy) ++copied;
+    for (const auto& [key, entry] : tracks()._proc_cache.entries())
+        if (key.path == copy) ++copied;
     EXPECT_EQ(copied, 2);
     EXPECT_TRUE(tracks()._in_flight.empty());
 
@@ -395,7 +417,7 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_TRUE(cached(copy));
     tracks().refreshes.clear();
     tracks()._refresh_proc(pid(dup->processor_panes()[0]));
-    EXPECT_EQ(files()._files.at(copy)->valid_frames(), 800);
+    EXPECT_EQ(files()._files.at(copy)->valid_frames(), 4800);
 }
 
 TEST_F(RegistryChanges, DuplicateOfALabelledRecordingKeepsItsSectionAndTimeLimits) {
@@ -426,7 +448,8 @@ TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
     const std::string two = wav("two.wav", 2, 48000, 4800), slow = wav("slow.wav", 4, 44100, 4410);
     const std::string four = wav("four.wav", 4, 8000, 800);
     open({quad, six});
-    select_kit(card(quad), "Orbit");
+    use_kit(card(quad), "Pellavine");
+    ASSERT_EQ(card(quad)->processor_panes()[0]->selected_sample_rate(), 48000);
     select_kit(card(six), "External");
     select_mode(card(six)->processor_panes()[0], "Channel 5");
     put_render(quad, "Beam");
@@ -434,7 +457,7 @@ TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
     const std::string end = "\n\nThe current recording is unchanged.";
     struct Case { std::string key, file, box; };
     for (const Case& c : std::vector<Case>{
-             {quad, two, "Orbit can't run on two.wav (2 channels, 48 kHz)." + end},
+             {quad, two, kits_->hardware_display_label("Pellavine") + " can't run on two.wav (2 channels, 48 kHz)." + end},
              {quad, slow, "Track 1 runs at 48 kHz, which slow.wav (44.1 kHz) can't provide." + end},
              {six, four, "Track 1 plays channel 5, which four.wav doesn't have (4 channels)." + end}}) {
         SCOPED_TRACE(c.file);

@@ -212,8 +212,10 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before + 1);
     EXPECT_EQ(tracks().refreshes[proc_id(other_card)], other_before);
     // Renders of the take's other sections are abandoned; the new section's and the other card's go on.
-    EXPECT_EQ(tracks()._in_flight, (std::set<RenderCacheKey>{RenderCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
-                                                             RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));
+    EXPECT_EQ(tracks()._in_flight,
+              (std::unordered_set<RenderCacheKey, ProcCacheKeyHash>{
+                  RenderCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
+                  RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));
 }
 
 TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutSections) {

@@ -24,6 +24,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/memory_log.h"
 #include "polar/polar_index.h"
+#include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
@@ -96,6 +97,7 @@ TEST_F(MainWindowConstruction, TheChannelSetsTheRegistryGateAndDecidesTheShipped
 
 TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowStillOpens) {
     setenv("KVR_UPDATE_CHANNEL", "development", 1);
+    kit_registry::registry();  // loaded before the window, as the program's module set-up does
     DiagnosticLines diag;
     MainWindow window(context([] { throw std::runtime_error("no calibration"); }));
     EXPECT_EQ(diag.lines(), std::vector<std::string>{"[plugin] Generalized Beamformer skipped: no calibration"});
@@ -156,7 +158,7 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_EQ(d._input_device_rate, 48000);
     EXPECT_FALSE(d._input_device_idx.has_value());
     EXPECT_TRUE(window.loaded_files()._files.empty());
-    EXPECT_EQ(window.tracks()._proc_cache_bytes, 0);
+    EXPECT_EQ(window.tracks()._proc_cache.bytes(), 0);
     EXPECT_EQ(window.tracks()._polar_index, polar_pattern::load_index());  // the shipped index, read once
 }
 
@@ -220,14 +222,14 @@ struct LoggingTracks final : Tracks {
     LoggingTracks(MainWindowContext& c, Log& log) : Tracks(c), log(log) {}
     void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, std::vector<float> data,
                         bool is_last) override {
-        log.events.push_back("chunk " + key.file_key + " " + std::to_string(start) + " " + std::to_string(idx) + "/" +
+        log.events.push_back("chunk " + key.path + " " + std::to_string(start) + " " + std::to_string(idx) + "/" +
                              std::to_string(n_chunks) + " " + std::to_string(data.size()) + (is_last ? " last" : ""));
     }
     void _on_input_error(const RenderCacheKey& key, const std::string& msg) override {
-        log.events.push_back("input_error " + key.file_key + " " + msg);
+        log.events.push_back("input_error " + key.path + " " + msg);
     }
     void _on_processing_error(const RenderCacheKey& key, const std::string& msg) override {
-        log.events.push_back("processing_error " + key.file_key + " " + msg);
+        log.events.push_back("processing_error " + key.path + " " + msg);
     }
     Log& log;
 };
@@ -253,7 +255,7 @@ TEST_F(ResultDrain, EveryKindReachesItsHandlerInOrderInOnePass) {
     window->_drain_results();
     EXPECT_TRUE(log.events.empty());
     ResultQueue& q = *window->context().results;
-    const RenderCacheKey key{"x.wav", "kit", "Beam", std::nullopt, std::nullopt, 16000};
+    const RenderCacheKey key{"x.wav", "kit", "Beam", -1, std::nullopt, 16000};
     q.put(LoadProgressMsg{"x.wav", 480000});
     q.put(ChunkMsg{key, 0, 0, 2, std::vector<float>(5, 0.5f), false});
     q.put(LoadDoneMsg{"x.wav", 1200000});
@@ -362,7 +364,7 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     file->audio = std::make_shared<AudioBuffer>(1048576, 2);
     window.loaded_files()._files["a.wav"] = file;
     window.loaded_files()._files["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
-    window.tracks()._partial_buf[RenderCacheKey{"a.wav", "", "Raw", std::nullopt, std::nullopt, 48000}] =
+    window.tracks()._partial_buf[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
         std::make_shared<std::vector<float>>(262144);
     window._log_memory_snapshot();
     window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };

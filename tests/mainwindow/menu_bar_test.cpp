@@ -289,8 +289,9 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     FileWidget first(QStringLiteral("a"), QStringLiteral("a"), {}), second(QStringLiteral("b"), QStringLiteral("b"), {});
     tracks.panes = {{&first, {"p1", "p2"}}, {&second, {"p3"}}};
     w->loaded_files()._file_widgets = {&second, &first};
-    tracks._proc_cache.push_back({RenderCacheKey{}, CachedRender{}});
-    tracks._proc_cache_bytes = 64;
+    auto buf = std::make_shared<dsp::AudioBlock>();
+    buf->data.resize(16);
+    tracks._proc_cache.put(RenderCacheKey{}, buf, 1.0);
     ASSERT_TRUE(w->_auto_normalize_action->isChecked());
 
     w->_on_auto_normalize_toggled(true);
@@ -305,7 +306,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     EXPECT_EQ(settings().value("auto_normalize").toBool(), true);
     EXPECT_EQ(log_, (CallLog{"refresh p3", "refresh p1", "refresh p2", "refresh p3", "refresh p1", "refresh p2"}));
     EXPECT_EQ(tracks._proc_cache.size(), 1u);
-    EXPECT_EQ(tracks._proc_cache_bytes, 64);
+    EXPECT_EQ(tracks._proc_cache.bytes(), 64);
 }
 
 TEST_F(MenuBar, AStoredFalseChecksNothingAndCallsNoHandler) {

@@ -1,0 +1,282 @@
+// The render cache (keys, recency, the byte bound), the sanitizing of kit output and the display scale.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <unordered_set>
+
+#include "mainwindow/display_scale.h"
+#include "mainwindow/plugin_pane_config.h"
+#include "mainwindow/render_cache.h"
+#include "registry/fake_iface.h"
+#include "support/memory_registry.h"
+
+namespace kvr::gui {
+namespace {
+
+using plugin_params::ParamConfig;
+using plugin_params::ParamValue;
+
+RenderBuffer mono(std::vector<float> samples) {
+    auto b = std::make_shared<dsp::AudioBlock>();
+    b->data = std::move(samples);
+    return b;
+}
+// A buffer of `bytes` bytes of zeros.
+RenderBuffer of_bytes(std::int64_t bytes) { return mono(std::vector<float>(static_cast<std::size_t>(bytes / 4))); }
+
+_ProcCacheKey key(const std::string& label) { return _ProcCacheKey{"a.wav", "", label, -1, std::nullopt, 48000}; }
+
+std::vector<std::string> labels_in_order(const RenderCache& cache) {
+    std::vector<std::string> out;
+    for (const auto& [k, e] : cache.entries()) out.push_back(k.source_label);
+    return out;
+}
+
+std::int64_t sum_of_entries(const RenderCache& cache) {
+    std::int64_t total = 0;
+    for (const auto& [k, e] : cache.entries()) total += RenderCache::byte_size(e.buf);
+    return total;
+}
+
+// ---- Keys ----
+
+struct KeyFixture : ::testing::Test {
+    KeyFixture() {
+        // A plugin kit (configurable) and a kit without interfaces.
+        registry.register_plugin_kit({kit_registry_test::make_iface("Acme", "Beam", "1.0")});
+        plugin_kit = registry.plugin_kit_labels().front();
+        registry_test::KitSpec plain;
+        plain.label = "Plain";
+        plain.required_channels = 2;
+        plain.required_sample_rate = 48000;
+        plain.algorithm = "qm400";
+        registry.add_kit(plain, "Plain");
+    }
+    std::string kit_of(const std::string& family) { return registry->hardware_variants_of(family).front().second; }
+    registry_test::MemoryRegistry registry;
+    PluginPaneConfigs configs;
+    std::string plugin_kit;
+};
+
+TEST_F(KeyFixture, EqualKeysAndTheirHashes) {
+    const std::string kit = kit_of(plugin_kit);
+    ASSERT_TRUE(registry->config_iface_for_kit(kit));
+    const auto build = [&](int proc_id, std::optional<std::string> hw, double rate) {
+        return _proc_cache_key(*registry, configs, proc_id, "a.wav", hw, "Beam", -1, rate);
+    };
+    struct Case {
+        const char* name;
+        _ProcCacheKey a, b;
+        bool equal;
+    };
+    configs.replace({1, kit, "Beam"}, ParamConfig{{"gain", 1.0}, {"mode", std::int64_t{2}}});
+    configs.replace({2, kit, "Beam"}, ParamConfig{{"mode", std::int64_t{2}}, {"gain", 1.0}});
+    configs.replace({3, kit, "Beam"}, ParamConfig{{"gain", 1.5}, {"mode", std::int64_t{2}}});
+    configs.replace({4, kit, "Beam"}, ParamConfig{});
+    configs.replace({6, "Plain", "Beam"}, ParamConfig{{"gain", 3.0}});
+    const Case cases[] = {
+        {"hw none equals empty", build(9, std::nullopt, 48000), build(9, std::string(), 48000), true},
+        {"rate 48000.0 equals 48000", build(9, kit, 48000.0), build(9, kit, 48000), true},
+        {"parameter order does not matter", build(1, kit, 48000), build(2, kit, 48000), true},
+        {"one parameter value differs", build(1, kit, 48000), build(3, kit, 48000), false},
+        {"an empty configuration equals none", build(4, kit, 48000), build(5, kit, 48000), true},
+        {"a kit without interface ignores its entry", build(6, std::string("Plain"), 48000),
+         build(7, std::string("Plain"), 48000), true},
+        {"the rate tells renders apart", build(9, kit, 48000), build(9, kit, 16000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        if (c.equal) {
+            EXPECT_EQ(ProcCacheKeyHash{}(c.a), ProcCacheKeyHash{}(c.b));
+        }
+    }
+    EXPECT_EQ(build(9, std::nullopt, 48000).hw_id, "");
+    EXPECT_EQ(build(4, kit, 48000).cfg_sig, std::nullopt);
+    const auto signed_key = build(2, kit, 48000);
+    ASSERT_TRUE(signed_key.cfg_sig);
+    EXPECT_EQ(signed_key.cfg_sig->front().first, "gain");  // sorted by name
+}
+
+TEST(ProcCacheKey, EveryParameterKindTakesPartInEqualityAndHashing) {
+    eq_design::Eq eq;
+    eq_design::Eq eq2 = eq;
+    eq2.stages.push_back(eq_design::Stage{});
+    const ParamValue values[] = {std::monostate{}, 0.5, std::int64_t{3}, eq, eq2, plugin_params::Bytes{1, 2, 3},
+                                 std::shared_ptr<const ziz_calib::Calibration>()};
+    std::unordered_set<_ProcCacheKey, ProcCacheKeyHash> set;
+    for (const auto& v : values) {
+        _ProcCacheKey k = key("Beam");
+        k.cfg_sig = CfgSignature{{"p", v}};
+        set.insert(k);
+        _ProcCacheKey same = k;
+        EXPECT_TRUE(set.contains(same));
+    }
+    EXPECT_EQ(set.size(), std::size(values));
+    // -0.0 and 0.0 are equal and hash alike.
+    EXPECT_EQ(hash_param_value(ParamValue(-0.0)), hash_param_value(ParamValue(0.0)));
+}
+
+// ---- Cache operations ----
+
+TEST(RenderCache, LookupOrderAndEvictionWithTheRealLimit) {
+    // One 129 MiB buffer shared by four entries: bytes count per entry, so four exceed 512 MiB.
+    RenderCache cache;
+    const auto big = of_bytes(std::int64_t{129} << 20);
+    cache.put(key("A"), big, 1.0);
+    cache.put(key("B"), big, 1.0);
+    cache.put(key("C"), big, 1.0);
+    ASSERT_EQ(cache.size(), 3u);
+    ASSERT_TRUE(cache.get(key("A")));
+    cache.put(key("D"), big, 1.0);
+    EXPECT_EQ(labels_in_order(cache), (std::vector<std::string>{"C", "A", "D"}));
+    EXPECT_FALSE(cache.get(key("B")));
+    EXPECT_EQ(cache.bytes(), 3 * (std::int64_t{129} << 20));
+}
+
+TEST(RenderCache, AStoreAboveTheLimitEvictsEveryOtherEntryAndStays) {
+    RenderCache cache;
+    cache.put(key("A"), of_bytes(1024), 1.0);
+    cache.put(key("B"), of_bytes(2048), 1.0);
+    const auto huge = of_bytes(std::int64_t{600} << 20);
+    cache.put(key("Big"), huge, 2.0);
+    EXPECT_EQ(labels_in_order(cache), (std::vector<std::string>{"Big"}));
+    EXPECT_EQ(cache.bytes(), std::int64_t{600} << 20);
+    EXPECT_GT(cache.bytes(), RenderCache::_PROC_CACHE_BYTE_LIMIT);
+    const auto entry = cache.get(key("Big"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->buf, huge);  // the render's own array, no copy
+    EXPECT_EQ(entry->peak, 2.0);
+}
+
+TEST(RenderCache, ExactlyAtTheLimitEvictsNothing) {
+    RenderCache cache(4096);
+    cache.put(key("A"), of_bytes(2048), 1.0);
+    cache.put(key("B"), of_bytes(2048), 1.0);
+    EXPECT_EQ(cache.size(), 2u);
+    cache.put(key("C"), of_bytes(4), 1.0);
+    EXPECT_EQ(labels_in_order(cache), (std::vector<std::string>{"B", "C"}));
+}
+
+TEST(RenderCache, ReplacingKeepsTheByteTotalExactAndMovesTheKeyToTheNewestEnd) {
+    RenderCache cache(1 << 20);
+    cache.put(key("A"), of_bytes(400), 1.0);
+    cache.put(key("B"), of_bytes(800), 1.0);
+    cache.put(key("A"), of_bytes(100), 0.5);
+    EXPECT_EQ(labels_in_order(cache), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(cache.bytes(), 900);
+    EXPECT_EQ(cache.bytes(), sum_of_entries(cache));
+    EXPECT_EQ(cache.get(key("A"))->peak, 0.5);
+}
+
+TEST(RenderCache, DropsAndClear) {
+    RenderCache cache;
+    _ProcCacheKey other = key("A");
+    other.path = "b.wav";
+    cache.put(key("A"), of_bytes(40), 1.0);
+    cache.put(key("B"), of_bytes(80), 1.0);
+    cache.put(other, of_bytes(12), 1.0);
+    cache.drop(key("Missing"));
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.bytes(), 132);
+    cache.drop_by([](const _ProcCacheKey& k) { return k.path == "a.wav"; });
+    EXPECT_EQ(labels_in_order(cache), (std::vector<std::string>{"A"}));
+    EXPECT_EQ(cache.bytes(), 12);
+    cache.drop_by([](const _ProcCacheKey&) { return true; });
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0);
+    cache.put(key("A"), of_bytes(40), 1.0);
+    cache.clear();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.bytes(), 0);
+}
+
+TEST(RenderCache, SectionsAreCachedSideBySide) {
+    RenderCache cache;
+    _ProcCacheKey s0 = key("A"), s1 = key("A");
+    s0.section_idx = 0;
+    s1.section_idx = 1;
+    cache.put(s0, of_bytes(40), 1.0);
+    cache.put(s1, of_bytes(40), 1.0);
+    EXPECT_TRUE(cache.get(s0));
+    EXPECT_TRUE(cache.get(s1));
+}
+
+// ---- Sanitizing ----
+
+TEST(Sanitize, NonFiniteSamplesBecomeZeroOrUnity) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> in{0.25, std::nan(""), inf, -inf, 1e300};
+    const dsp::AudioBlock out = _sanitize(std::span<const double>(in));
+    EXPECT_EQ(out.data, (std::vector<float>{0.25f, 0.0f, 1.0f, -1.0f, 1.0f}));
+    EXPECT_TRUE(out.one_d);
+    const dsp::AudioBlock empty = _sanitize(std::span<const double>());
+    EXPECT_TRUE(empty.data.empty());
+
+    dsp::AudioBlock f{{0.5f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 2.0f},
+                      2, false};
+    const dsp::AudioBlock g = _sanitize(std::move(f));
+    EXPECT_EQ(g.data, (std::vector<float>{0.5f, 0.0f, -1.0f, 2.0f}));
+    EXPECT_EQ(g.channels, 2u);
+    EXPECT_FALSE(g.one_d);
+}
+
+TEST(Sanitize, AFiniteBlockIsReturnedWithoutACopy) {
+    dsp::AudioBlock f{{0.5f, -3.0f}, 1, true};
+    const float* before = f.data.data();
+    const dsp::AudioBlock g = _sanitize(std::move(f));
+    EXPECT_EQ(g.data.data(), before);
+}
+
+// ---- Display scale ----
+
+TEST(DisplayScale, Factors) {
+    struct Case {
+        int gain_db;
+        double peak;
+        bool normalize;
+        double factor;
+    };
+    const Case cases[] = {
+        {0, 1.0, false, 1.0},  {6, 1.0, false, 1.9952623149688795}, {-6, 1.0, false, 0.5011872336272722},
+        {0, 0.5, true, 2.0},   {20, 0.5, true, 20.0},                {0, 0.5, false, 1.0},
+        {0, 1e-9, true, 1.0},  {6, 1.0, true, 1.9952623149688795},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.gain_db << " dB, peak " << c.peak << ", normalize " << c.normalize);
+        EXPECT_EQ(_pane_display_scale(c.gain_db, c.peak, c.normalize), c.factor);
+    }
+}
+
+TEST(DisplayScale, Peaks) {
+    EXPECT_EQ(_peak_normalize_full(nullptr), 1.0);
+    EXPECT_EQ(_peak_normalize_full(mono({})), 1.0);
+    EXPECT_EQ(_peak_normalize_full(mono({0.0f, 1e-10f})), 1.0);                // silent
+    EXPECT_EQ(_peak_normalize_full(mono({0.1f, 1.0000005f})), 1.0);            // within the unity tolerance
+    EXPECT_EQ(_peak_normalize_full(mono({0.1f, -1.01f})), static_cast<double>(1.01f));
+    EXPECT_EQ(_peak_normalize_full(mono({0.25f, -0.5f})), 0.5);
+}
+
+TEST(DisplayScale, ScaledCopies) {
+    const RenderBuffer raw = mono({0.25f, -0.5f, 0.0f});
+    EXPECT_EQ(_scale_buf(raw, _pane_display_scale(0, 1.0, false)), raw);  // the cached array itself
+    EXPECT_EQ(_scale_buf(nullptr, 2.0), nullptr);
+
+    // Normalized: peak 0.5 at 0 dB shows at full scale; the cached buffer stays raw.
+    const RenderBuffer shown = _scale_buf(raw, _pane_display_scale(0, _peak_normalize_full(raw), true));
+    ASSERT_NE(shown, raw);
+    EXPECT_EQ(shown->data, (std::vector<float>{0.5f, -1.0f, 0.0f}));
+    EXPECT_EQ(raw->data, (std::vector<float>{0.25f, -0.5f, 0.0f}));
+
+    // +999 dB overflows float32: every product stays finite (zeros stay zero).
+    const RenderBuffer loud = _scale_buf(raw, _pane_display_scale(999, 1.0, false));
+    for (float s : loud->data) EXPECT_TRUE(std::isfinite(s));
+    EXPECT_EQ(loud->data, (std::vector<float>{1.0f, -1.0f, 0.0f}));
+    const RenderBuffer quiet = _scale_buf(raw, _pane_display_scale(-999, 1.0, false));
+    EXPECT_EQ(quiet->data, (std::vector<float>{0.0f, -0.0f, 0.0f}));
+}
+
+}  // namespace
+}  // namespace kvr::gui
