@@ -85,6 +85,7 @@ void LoadedFiles::_drop_render_state(const std::string& key) {
     std::erase_if(tracks._in_flight, of_file);
     std::erase_if(tracks._partial_buf, [&](const auto& entry) { return of_file(entry.first); });
     std::erase_if(tracks._partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
+    std::erase_if(tracks._last_proc_redraw, [&](const auto& entry) { return of_file(entry.first); });
 }
 
 void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {

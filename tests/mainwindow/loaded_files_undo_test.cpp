@@ -342,6 +342,7 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     tracks()._in_flight = {render_key(take, "Channel 1"), render_key(other, "Channel 1")};
     tracks()._partial_buf[render_key(take, "Channel 1")] = std::make_shared<std::vector<float>>(4);
     tracks()._partial_valid_end[render_key(take, "Channel 1")] = 2;
+    tracks()._last_proc_redraw[render_key(take, "Channel 1")] = 1.0;
     tracks()._active_proc = played;
     tracks()._resume_after_render = played;
     live()._monitor_proc_id = monitored;
@@ -359,6 +360,7 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     EXPECT_TRUE(tracks()._in_flight.contains(render_key(other, "Channel 1")));
     EXPECT_TRUE(tracks()._partial_buf.empty());
     EXPECT_TRUE(tracks()._partial_valid_end.empty());
+    EXPECT_TRUE(tracks()._last_proc_redraw.empty());
     EXPECT_TRUE(tracks()._plugin_pane_cfg->snapshot()->empty());
     EXPECT_FALSE(tracks()._proc_result.count(played));
     EXPECT_EQ(companions().closed, (std::vector<std::string>{"doa " + take, "transcription " + take}));
