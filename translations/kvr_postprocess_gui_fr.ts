@@ -453,6 +453,18 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Erreur de chargement ({name}) : {msg}</translation>
     </message>
     <message>
+        <source>Nothing to export — render hasn&apos;t completed.</source>
+        <translation>Rien à exporter — le rendu n’est pas terminé.</translation>
+    </message>
+    <message>
+        <source>Export failed: {error}</source>
+        <translation>Échec de l’exportation : {error}</translation>
+    </message>
+    <message>
+        <source>Exported {filename}</source>
+        <translation>{filename} exporté</translation>
+    </message>
+    <message>
         <source>Closed {basename}.</source>
         <translation>{basename} fermé.</translation>
     </message>

@@ -453,6 +453,18 @@ or click Load Recording</source>
         <translation>लोड त्रुटि ({name}): {msg}</translation>
     </message>
     <message>
+        <source>Nothing to export — render hasn&apos;t completed.</source>
+        <translation>निर्यात के लिए कुछ नहीं — रेंडर पूरा नहीं हुआ है।</translation>
+    </message>
+    <message>
+        <source>Export failed: {error}</source>
+        <translation>निर्यात विफल: {error}</translation>
+    </message>
+    <message>
+        <source>Exported {filename}</source>
+        <translation>{filename} निर्यात किया गया</translation>
+    </message>
+    <message>
         <source>Closed {basename}.</source>
         <translation>{basename} बंद किया गया।</translation>
     </message>

@@ -453,6 +453,18 @@ or click Load Recording</source>
         <translation>読み込みエラー ({name}): {msg}</translation>
     </message>
     <message>
+        <source>Nothing to export — render hasn&apos;t completed.</source>
+        <translation>エクスポートするものがありません — レンダリングが完了していません。</translation>
+    </message>
+    <message>
+        <source>Export failed: {error}</source>
+        <translation>エクスポートに失敗しました: {error}</translation>
+    </message>
+    <message>
+        <source>Exported {filename}</source>
+        <translation>{filename} をエクスポートしました</translation>
+    </message>
+    <message>
         <source>Closed {basename}.</source>
         <translation>{basename} を閉じました。</translation>
     </message>

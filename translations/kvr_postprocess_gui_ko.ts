@@ -453,6 +453,18 @@ or click Load Recording</source>
         <translation>불러오기 오류 ({name}): {msg}</translation>
     </message>
     <message>
+        <source>Nothing to export — render hasn&apos;t completed.</source>
+        <translation>내보낼 항목이 없습니다 — 렌더링이 완료되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Export failed: {error}</source>
+        <translation>내보내기 실패: {error}</translation>
+    </message>
+    <message>
+        <source>Exported {filename}</source>
+        <translation>{filename}을(를) 내보냈습니다</translation>
+    </message>
+    <message>
         <source>Closed {basename}.</source>
         <translation>{basename}을(를) 닫았습니다.</translation>
     </message>

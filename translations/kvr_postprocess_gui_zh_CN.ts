@@ -453,6 +453,18 @@ or click Load Recording</source>
         <translation>加载错误（{name}）：{msg}</translation>
     </message>
     <message>
+        <source>Nothing to export — render hasn&apos;t completed.</source>
+        <translation>没有可导出的内容 — 渲染尚未完成。</translation>
+    </message>
+    <message>
+        <source>Export failed: {error}</source>
+        <translation>导出失败：{error}</translation>
+    </message>
+    <message>
+        <source>Exported {filename}</source>
+        <translation>已导出 {filename}</translation>
+    </message>
+    <message>
         <source>Closed {basename}.</source>
         <translation>已关闭 {basename}。</translation>
     </message>

@@ -453,6 +453,18 @@ or click Load Recording</source>
         <translation>載入錯誤（{name}）：{msg}</translation>
     </message>
     <message>
+        <source>Nothing to export — render hasn&apos;t completed.</source>
+        <translation>沒有可匯出的內容 — 算繪尚未完成。</translation>
+    </message>
+    <message>
+        <source>Export failed: {error}</source>
+        <translation>匯出失敗：{error}</translation>
+    </message>
+    <message>
+        <source>Exported {filename}</source>
+        <translation>已匯出 {filename}</translation>
+    </message>
+    <message>
         <source>Closed {basename}.</source>
         <translation>已關閉 {basename}。</translation>
     </message>

@@ -87,13 +87,13 @@ LoadedFilePtr duplicate_record(const LoadedFile& source, const std::string& key,
     copy->take_echo_ref = source.take_echo_ref;
     copy->take_echo_ref_path = source.take_echo_ref_path;
     copy->echo_cal_played = source.echo_cal_played;
-    copy->echo_cal_state = source.echo_cal_state;
+    copy->echo_cal_state = source.echo_cal_state.text();
     copy->echo_cal_latency = source.echo_cal_latency;
     copy->echo_cal_confidence = source.echo_cal_confidence;
     copy->echo_cal_trim = source.echo_cal_trim;
     copy->echo_cal_next = source.echo_cal_next;
     copy->echo_cal_skip = source.echo_cal_skip;
-    copy->echo_cal_epoch = source.echo_cal_epoch;
+    copy->echo_cal_epoch.store(source.echo_cal_epoch.load());
     return copy;
 }
 

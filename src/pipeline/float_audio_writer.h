@@ -1,0 +1,43 @@
+#pragma once
+// Writing 32-bit float audio files, shared by the console program's output and the GUI program's track export
+// so that both give byte-identical files for the same samples: the container follows the file name's
+// extension (WAV for ".wav"), no PEAK chunk is written (it carries the time of writing), and the samples go to
+// a temporary file beside the target that is renamed over it only when complete. A failed write leaves an
+// existing file untouched and removes the temporary file; while the temporary file exists, an interrupt or
+// termination of the process removes it too. Messages are left to each caller: the error carries the reason
+// alone. Plain functions; any thread may call them (one write at a time per process is covered by the
+// interrupt clean-up, later ones in parallel still clean up on failure).
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/errors.h"
+
+namespace kvr::float_audio_writer {
+
+// A write that failed; what() is the reason alone, without the target's path (for example "Permission denied"
+// or "the container cannot hold 32-bit float samples").
+class FloatAudioWriteError : public UserError {
+public:
+    explicit FloatAudioWriteError(const std::string& reason,
+                                  std::optional<std::filesystem::path> link_end = std::nullopt)
+        : UserError(reason), link_end_(std::move(link_end)) {}
+    // When the target is a symbolic link whose chain ends at something other than a regular file (a folder, a
+    // device, a pipe): where the chain ends; the reason then reads "the link leads to <path>, not a regular
+    // file". None for every other failure.
+    const std::optional<std::filesystem::path>& link_end() const { return link_end_; }
+
+private:
+    std::optional<std::filesystem::path> link_end_;
+};
+
+// Writes `samples` (frames x `channels`, row-major) at `sample_rate` Hz to `path` as 32-bit float samples,
+// replacing an existing file. Missing folders on the way are created. A symbolic link at `path` is written
+// through (the file its chain ends at is replaced, the link stays). Throws FloatAudioWriteError: no container
+// is known for the extension or it cannot hold float samples, the destination exists and is not a regular file,
+// or the library or the file system fails.
+void write_float_audio(const std::filesystem::path& path, std::span<const float> samples, int channels,
+                       int sample_rate);
+
+}  // namespace kvr::float_audio_writer
