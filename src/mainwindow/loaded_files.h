@@ -129,11 +129,11 @@ public:
 
     // Seams: the open dialog (empty: QFileDialog::getOpenFileNames) and the monotonic clock in seconds.
     OpenFilesDialog get_open_file_names;
+    std::function<double()> monotonic_seconds;
     // The swap dialog: (parent, caption, start folder, filter) -> the chosen file, empty when cancelled (empty:
     // QFileDialog::getOpenFileName); the refusal box: (parent, title, text) (empty: QMessageBox::warning).
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_open_file_name;
     std::function<void(QWidget*, const QString&, const QString&)> warning_box;
-    std::function<double()> monotonic_seconds;
 
 protected:
     // Opens one recording; false (after the status message) when its header or buffer fails.
