@@ -465,6 +465,70 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>{filename} exporté</translation>
     </message>
     <message>
+        <source>Closed {basename}.</source>
+        <translation>{basename} fermé.</translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation>Rien à annuler.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo -- the file is no longer on disk.</source>
+        <translation>Annulation impossible -- le fichier n&apos;est plus sur le disque.</translation>
+    </message>
+    <message>
+        <source>Restored {basename}.</source>
+        <translation>{basename} restauré.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo track -- its recording is no longer open.</source>
+        <translation>Annulation de la piste impossible -- son enregistrement n&apos;est plus ouvert.</translation>
+    </message>
+    <message>
+        <source>Restored track.</source>
+        <translation>Piste restaurée.</translation>
+    </message>
+    <message>
+        <source>Wait for {basename} to finish loading.</source>
+        <translation>Attendez la fin du chargement de {basename}.</translation>
+    </message>
+    <message>
+        <source>Duplicated {basename}.</source>
+        <translation>{basename} dupliqué.</translation>
+    </message>
+    <message>
+        <source>Swap {basename} for another recording</source>
+        <translation>Remplacer {basename} par un autre enregistrement</translation>
+    </message>
+    <message>
+        <source>Can&apos;t swap in this recording</source>
+        <translation>Impossible d&apos;utiliser cet enregistrement</translation>
+    </message>
+    <message>
+        <source>The current recording is unchanged.</source>
+        <translation>L&apos;enregistrement actuel n&apos;est pas modifié.</translation>
+    </message>
+    <message>
+        <source>Swapping in {basename}…</source>
+        <translation>Remplacement par {basename}…</translation>
+    </message>
+    <message>
+        <source>{kit} can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>{kit} ne peut pas fonctionner sur {name} ({channels} canaux, {rate} kHz).</translation>
+    </message>
+    <message>
+        <source>Track {n} plays channel {ch}, which {name} doesn&apos;t have ({channels} channels).</source>
+        <translation>La piste {n} lit le canal {ch}, que {name} n&apos;a pas ({channels} canaux).</translation>
+    </message>
+    <message>
+        <source>Track {n} ({mode}) can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>La piste {n} ({mode}) ne peut pas fonctionner sur {name} ({channels} canaux, {rate} kHz).</translation>
+    </message>
+    <message>
+        <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
+        <translation>La piste {n} fonctionne à {track_rate} kHz, ce que {name} ({rate} kHz) ne peut pas fournir.</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>Traitement : {source}… (blocs de 10 s)</translation>
     </message>

@@ -465,6 +465,70 @@ or click Load Recording</source>
         <translation>{filename} निर्यात किया गया</translation>
     </message>
     <message>
+        <source>Closed {basename}.</source>
+        <translation>{basename} बंद किया गया।</translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation>पूर्ववत करने के लिए कुछ नहीं है।</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo -- the file is no longer on disk.</source>
+        <translation>पूर्ववत नहीं हो सकता -- फ़ाइल अब डिस्क पर नहीं है।</translation>
+    </message>
+    <message>
+        <source>Restored {basename}.</source>
+        <translation>{basename} पुनर्स्थापित किया गया।</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo track -- its recording is no longer open.</source>
+        <translation>ट्रैक पूर्ववत नहीं हो सकता -- उसकी रिकॉर्डिंग अब खुली नहीं है।</translation>
+    </message>
+    <message>
+        <source>Restored track.</source>
+        <translation>ट्रैक पुनर्स्थापित किया गया।</translation>
+    </message>
+    <message>
+        <source>Wait for {basename} to finish loading.</source>
+        <translation>{basename} के लोड होने तक प्रतीक्षा करें।</translation>
+    </message>
+    <message>
+        <source>Duplicated {basename}.</source>
+        <translation>{basename} की प्रतिलिपि बनाई गई।</translation>
+    </message>
+    <message>
+        <source>Swap {basename} for another recording</source>
+        <translation>{basename} को किसी अन्य रिकॉर्डिंग से बदलें</translation>
+    </message>
+    <message>
+        <source>Can&apos;t swap in this recording</source>
+        <translation>यह रिकॉर्डिंग नहीं बदली जा सकती</translation>
+    </message>
+    <message>
+        <source>The current recording is unchanged.</source>
+        <translation>वर्तमान रिकॉर्डिंग अपरिवर्तित है।</translation>
+    </message>
+    <message>
+        <source>Swapping in {basename}…</source>
+        <translation>{basename} लाया जा रहा है…</translation>
+    </message>
+    <message>
+        <source>{kit} can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>{kit} {name} ({channels} चैनल, {rate} kHz) पर नहीं चल सकता।</translation>
+    </message>
+    <message>
+        <source>Track {n} plays channel {ch}, which {name} doesn&apos;t have ({channels} channels).</source>
+        <translation>ट्रैक {n} चैनल {ch} चलाता है, जो {name} में नहीं है ({channels} चैनल)।</translation>
+    </message>
+    <message>
+        <source>Track {n} ({mode}) can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>ट्रैक {n} ({mode}) {name} ({channels} चैनल, {rate} kHz) पर नहीं चल सकता।</translation>
+    </message>
+    <message>
+        <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
+        <translation>ट्रैक {n} {track_rate} kHz पर चलता है, जो {name} ({rate} kHz) नहीं दे सकता।</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>प्रोसेसिंग: {source}… (10 सेकंड के खंड)</translation>
     </message>

@@ -465,6 +465,70 @@ or click Load Recording</source>
         <translation>{filename} をエクスポートしました</translation>
     </message>
     <message>
+        <source>Closed {basename}.</source>
+        <translation>{basename} を閉じました。</translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation>元に戻す操作はありません。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo -- the file is no longer on disk.</source>
+        <translation>元に戻せません -- ファイルがディスク上にありません。</translation>
+    </message>
+    <message>
+        <source>Restored {basename}.</source>
+        <translation>{basename} を復元しました。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo track -- its recording is no longer open.</source>
+        <translation>トラックを元に戻せません -- その録音はもう開かれていません。</translation>
+    </message>
+    <message>
+        <source>Restored track.</source>
+        <translation>トラックを復元しました。</translation>
+    </message>
+    <message>
+        <source>Wait for {basename} to finish loading.</source>
+        <translation>{basename} の読み込みが終わるまでお待ちください。</translation>
+    </message>
+    <message>
+        <source>Duplicated {basename}.</source>
+        <translation>{basename} を複製しました。</translation>
+    </message>
+    <message>
+        <source>Swap {basename} for another recording</source>
+        <translation>{basename} を別の録音に差し替え</translation>
+    </message>
+    <message>
+        <source>Can&apos;t swap in this recording</source>
+        <translation>この録音には差し替えられません</translation>
+    </message>
+    <message>
+        <source>The current recording is unchanged.</source>
+        <translation>現在の録音は変更されていません。</translation>
+    </message>
+    <message>
+        <source>Swapping in {basename}…</source>
+        <translation>{basename} に差し替え中…</translation>
+    </message>
+    <message>
+        <source>{kit} can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>{kit} は {name}（{channels} チャンネル、{rate} kHz）では動作しません。</translation>
+    </message>
+    <message>
+        <source>Track {n} plays channel {ch}, which {name} doesn&apos;t have ({channels} channels).</source>
+        <translation>トラック {n} はチャンネル {ch} を再生しますが、{name} にはありません（{channels} チャンネル）。</translation>
+    </message>
+    <message>
+        <source>Track {n} ({mode}) can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>トラック {n}（{mode}）は {name}（{channels} チャンネル、{rate} kHz）では動作しません。</translation>
+    </message>
+    <message>
+        <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
+        <translation>トラック {n} は {track_rate} kHz で動作しますが、{name}（{rate} kHz）からは得られません。</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>処理中: {source}… (10 秒単位)</translation>
     </message>

@@ -465,6 +465,70 @@ or click Load Recording</source>
         <translation>{filename}을(를) 내보냈습니다</translation>
     </message>
     <message>
+        <source>Closed {basename}.</source>
+        <translation>{basename}을(를) 닫았습니다.</translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation>실행 취소할 항목이 없습니다.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo -- the file is no longer on disk.</source>
+        <translation>실행 취소할 수 없습니다 -- 파일이 더 이상 디스크에 없습니다.</translation>
+    </message>
+    <message>
+        <source>Restored {basename}.</source>
+        <translation>{basename}을(를) 복원했습니다.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo track -- its recording is no longer open.</source>
+        <translation>트랙을 실행 취소할 수 없습니다 -- 해당 녹음이 더 이상 열려 있지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Restored track.</source>
+        <translation>트랙을 복원했습니다.</translation>
+    </message>
+    <message>
+        <source>Wait for {basename} to finish loading.</source>
+        <translation>{basename} 로드가 끝날 때까지 기다리세요.</translation>
+    </message>
+    <message>
+        <source>Duplicated {basename}.</source>
+        <translation>{basename}을(를) 복제했습니다.</translation>
+    </message>
+    <message>
+        <source>Swap {basename} for another recording</source>
+        <translation>{basename}을(를) 다른 녹음으로 교체</translation>
+    </message>
+    <message>
+        <source>Can&apos;t swap in this recording</source>
+        <translation>이 녹음으로 교체할 수 없습니다</translation>
+    </message>
+    <message>
+        <source>The current recording is unchanged.</source>
+        <translation>현재 녹음은 변경되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Swapping in {basename}…</source>
+        <translation>{basename}(으)로 교체하는 중…</translation>
+    </message>
+    <message>
+        <source>{kit} can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>{kit}은(는) {name}({channels}채널, {rate} kHz)에서 실행할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Track {n} plays channel {ch}, which {name} doesn&apos;t have ({channels} channels).</source>
+        <translation>트랙 {n}은(는) 채널 {ch}을(를) 재생하지만 {name}에는 없습니다({channels}채널).</translation>
+    </message>
+    <message>
+        <source>Track {n} ({mode}) can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>트랙 {n}({mode})은(는) {name}({channels}채널, {rate} kHz)에서 실행할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
+        <translation>트랙 {n}은(는) {track_rate} kHz로 실행되지만 {name}({rate} kHz)에서는 제공할 수 없습니다.</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>처리 중: {source}… (10초 단위)</translation>
     </message>

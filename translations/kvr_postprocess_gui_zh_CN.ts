@@ -465,6 +465,70 @@ or click Load Recording</source>
         <translation>已导出 {filename}</translation>
     </message>
     <message>
+        <source>Closed {basename}.</source>
+        <translation>已关闭 {basename}。</translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation>没有可撤销的操作。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo -- the file is no longer on disk.</source>
+        <translation>无法撤销 -- 文件已不在磁盘上。</translation>
+    </message>
+    <message>
+        <source>Restored {basename}.</source>
+        <translation>已恢复 {basename}。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo track -- its recording is no longer open.</source>
+        <translation>无法撤销音轨 -- 其录音已不再打开。</translation>
+    </message>
+    <message>
+        <source>Restored track.</source>
+        <translation>已恢复音轨。</translation>
+    </message>
+    <message>
+        <source>Wait for {basename} to finish loading.</source>
+        <translation>请等待 {basename} 加载完成。</translation>
+    </message>
+    <message>
+        <source>Duplicated {basename}.</source>
+        <translation>已复制 {basename}。</translation>
+    </message>
+    <message>
+        <source>Swap {basename} for another recording</source>
+        <translation>将 {basename} 替换为另一个录音</translation>
+    </message>
+    <message>
+        <source>Can&apos;t swap in this recording</source>
+        <translation>无法换入此录音</translation>
+    </message>
+    <message>
+        <source>The current recording is unchanged.</source>
+        <translation>当前录音未更改。</translation>
+    </message>
+    <message>
+        <source>Swapping in {basename}…</source>
+        <translation>正在换入 {basename}…</translation>
+    </message>
+    <message>
+        <source>{kit} can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>{kit} 无法在 {name}（{channels} 个声道，{rate} kHz）上运行。</translation>
+    </message>
+    <message>
+        <source>Track {n} plays channel {ch}, which {name} doesn&apos;t have ({channels} channels).</source>
+        <translation>音轨 {n} 播放声道 {ch}，但 {name} 没有该声道（{channels} 个声道）。</translation>
+    </message>
+    <message>
+        <source>Track {n} ({mode}) can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>音轨 {n}（{mode}）无法在 {name}（{channels} 个声道，{rate} kHz）上运行。</translation>
+    </message>
+    <message>
+        <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
+        <translation>音轨 {n} 以 {track_rate} kHz 运行，而 {name}（{rate} kHz）无法提供。</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>正在处理：{source}…（每块 10 秒）</translation>
     </message>

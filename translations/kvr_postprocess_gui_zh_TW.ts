@@ -465,6 +465,70 @@ or click Load Recording</source>
         <translation>已匯出 {filename}</translation>
     </message>
     <message>
+        <source>Closed {basename}.</source>
+        <translation>已關閉 {basename}。</translation>
+    </message>
+    <message>
+        <source>Nothing to undo.</source>
+        <translation>沒有可復原的操作。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo -- the file is no longer on disk.</source>
+        <translation>無法復原 -- 檔案已不在磁碟上。</translation>
+    </message>
+    <message>
+        <source>Restored {basename}.</source>
+        <translation>已還原 {basename}。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t undo track -- its recording is no longer open.</source>
+        <translation>無法復原音軌 -- 其錄音已不再開啟。</translation>
+    </message>
+    <message>
+        <source>Restored track.</source>
+        <translation>已還原音軌。</translation>
+    </message>
+    <message>
+        <source>Wait for {basename} to finish loading.</source>
+        <translation>請等待 {basename} 載入完成。</translation>
+    </message>
+    <message>
+        <source>Duplicated {basename}.</source>
+        <translation>已複製 {basename}。</translation>
+    </message>
+    <message>
+        <source>Swap {basename} for another recording</source>
+        <translation>將 {basename} 替換為另一個錄音</translation>
+    </message>
+    <message>
+        <source>Can&apos;t swap in this recording</source>
+        <translation>無法換入此錄音</translation>
+    </message>
+    <message>
+        <source>The current recording is unchanged.</source>
+        <translation>目前的錄音未變更。</translation>
+    </message>
+    <message>
+        <source>Swapping in {basename}…</source>
+        <translation>正在換入 {basename}…</translation>
+    </message>
+    <message>
+        <source>{kit} can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>{kit} 無法在 {name}（{channels} 個聲道，{rate} kHz）上執行。</translation>
+    </message>
+    <message>
+        <source>Track {n} plays channel {ch}, which {name} doesn&apos;t have ({channels} channels).</source>
+        <translation>音軌 {n} 播放聲道 {ch}，但 {name} 沒有該聲道（{channels} 個聲道）。</translation>
+    </message>
+    <message>
+        <source>Track {n} ({mode}) can&apos;t run on {name} ({channels} channels, {rate} kHz).</source>
+        <translation>音軌 {n}（{mode}）無法在 {name}（{channels} 個聲道，{rate} kHz）上執行。</translation>
+    </message>
+    <message>
+        <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
+        <translation>音軌 {n} 以 {track_rate} kHz 執行，而 {name}（{rate} kHz）無法提供。</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>正在處理：{source}…（每塊 10 秒）</translation>
     </message>

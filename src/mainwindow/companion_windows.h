@@ -45,6 +45,9 @@ public:
     virtual void _sync_live_doa_window(FileWidget* card);
     // The card's Transcription window, when open and alive, shows the rows of the recording's active section.
     virtual void _resync_transcription_window(const std::string& file_path);
+    // Closes the card's live DoA window for good; closes its Transcription window. Nothing when it has none.
+    virtual void _close_doa_window(const std::string& file_path);
+    virtual void _close_transcription_window(const std::string& file_path);
 
     // Card path -> running DoA take writer; card path -> finished writers awaiting export (their folders).
     std::map<std::string, std::string> _doa_take_writers;

@@ -15,9 +15,9 @@ struct SndfileCloser {
 };
 using SndfileHandle = std::unique_ptr<SNDFILE, SndfileCloser>;
 
-void post_error(ResultQueue& results, const std::string& key, const std::string& message) noexcept {
+void post_error(ResultQueue& results, const LoadedFile& lf, const std::string& message) noexcept {
     try {
-        results.put(LoadErrorMsg{key, message});
+        results.put(LoadErrorMsg{lf.key, message, lf.load_id});
     } catch (...) {  // nothing left to report with
     }
 }
@@ -46,14 +46,14 @@ void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& r
             if (got < wanted && sf_error(file.get()) != SF_ERR_NO_ERROR) throw std::runtime_error(sf_strerror(file.get()));
             if (got <= 0) break;
             pos += got;
-            results.put(LoadProgressMsg{lf.key, pos});
+            results.put(LoadProgressMsg{lf.key, pos, lf.load_id});
         }
         file.reset();
-        results.put(LoadDoneMsg{lf.key, pos});
+        results.put(LoadDoneMsg{lf.key, pos, lf.load_id});
     } catch (const std::exception& e) {
-        post_error(results, lf.key, e.what());
+        post_error(results, lf, e.what());
     } catch (...) {
-        post_error(results, lf.key, "unknown error");
+        post_error(results, lf, "unknown error");
     }
 }
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/loaded_file.h"
 
@@ -34,5 +36,21 @@ RecordingHeader read_recording_header(const std::string& path);
 // A zeroed buffer for the whole recording. Throws OpenRecordingError when frames x channels x 4 bytes does
 // not fit the address space or the memory cannot be had.
 AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels);
+
+// What opening a recording reads before the record exists: its header, its zeroed buffer and its channel
+// names, so that a caller can refuse before it takes a key. Throws OpenRecordingError like the two above.
+struct OpenedRecording {
+    std::string path;
+    RecordingHeader header;
+    AudioBufferPtr buffer;
+    std::optional<std::vector<std::string>> channel_names;
+};
+OpenedRecording open_recording_file(const std::string& path);
+// The record of an opened recording under `key`, `loading` set (its header name from the key).
+LoadedFilePtr loading_record_for(const OpenedRecording& opened, const std::string& key);
+
+// The copy of a finished record under a new key and header name: a new cancel flag, `loading` set, its own
+// list of the same sections; the buffer, channel names, DoA take and echo buffers are shared.
+LoadedFilePtr duplicate_record(const LoadedFile& source, const std::string& key, const std::string& basename);
 
 }  // namespace kvr::gui

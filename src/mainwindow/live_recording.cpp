@@ -44,5 +44,6 @@ void LiveRecording::_on_proc_double_clicked(const std::string&, double) {}
 void LiveRecording::_stop_echo_ref_playback(const std::string&) {}
 void LiveRecording::_update_monitor_btn_enabled_states() {}
 void LiveRecording::_resume_mic_monitor_after_recording() {}
+void LiveRecording::_stop_mic_monitor() {}
 
 }  // namespace kvr::gui

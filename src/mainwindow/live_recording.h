@@ -62,6 +62,8 @@ public:
     virtual void _stop_echo_ref_playback(const std::string& file_path);
     virtual void _update_monitor_btn_enabled_states();
     virtual void _resume_mic_monitor_after_recording();
+    // Stops and forgets the standalone live monitor and deactivates the shared one.
+    virtual void _stop_mic_monitor();
 
     std::optional<std::string> _recording_path;  // registry key of the live slot that records
     std::optional<double> _lock_time;            // seconds of the play-from-here lock line

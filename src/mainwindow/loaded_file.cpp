@@ -1,6 +1,7 @@
 #include "mainwindow/loaded_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -61,6 +62,8 @@ std::shared_ptr<LoadedFile> LoadedFile::make(std::string path, std::string basen
     record->n_channels = n_channels;
     record->audio = std::move(audio);
     record->key = key.empty() ? record->path : std::move(key);
+    static std::atomic<std::uint64_t> next_load_id{1};
+    record->load_id = next_load_id.fetch_add(1, std::memory_order_relaxed);
     return record;
 }
 

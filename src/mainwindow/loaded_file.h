@@ -87,6 +87,7 @@ struct LoadedFile {
     int n_channels = 0;                   // buffer columns
     AudioBufferPtr audio;                 // absent only on a record not yet given its buffer
     std::string key;                      // the registry key ("x.wav", "x.wav#2", ...)
+    std::uint64_t load_id = 0;            // unique per record made; names its loader's messages
     std::atomic<std::int64_t> loaded_samples{0};  // valid leading rows; see valid_frames / publish_loaded
     bool loading = false;
     std::atomic<bool> cancel{false};      // set to stop the loader or capture

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 
-#include "audio/wav_metadata.h"
 #include "mainwindow/drop_targets.h"
 #include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
@@ -76,26 +75,29 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
 }
 
 bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const std::optional<QString>& hw_hint) {
-    const std::string path = utf8(qpath);
-    LoadedFilePtr lf;
+    const std::optional<OpenedRecording> opened = _open_or_report(utf8(qpath));
+    if (!opened) return false;
+    const LoadedFilePtr lf = loading_record_for(*opened, _new_file_key(opened->path));
+    _files[lf->key] = lf;
+    _create_file_widget(lf->key, lf, initial_load, false, hw_hint);
+    _start_loader(lf);
+    return true;
+}
+
+std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& path) {
     try {
-        const RecordingHeader header = read_recording_header(path);
-        AudioBufferPtr buffer = allocate_recording_buffer(header.frames, header.channels);
-        const std::string key = _new_file_key(path);
-        lf = LoadedFile::make(path, _basename_for_key(path, key), header.sample_rate, header.channels,
-                              std::move(buffer), key);
+        return open_recording_file(path);
     } catch (const std::exception& e) {
         _show_status(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}")
                          .replace(QStringLiteral("{filename}"), qstr(std::filesystem::path(path).filename().string()))
                          .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
-        return false;
+        return std::nullopt;
     }
-    lf->loading = true;
-    lf->channel_names = wav_metadata::read_channel_names(path);
-    _files[lf->key] = lf;
-    _create_file_widget(lf->key, lf, initial_load, false, hw_hint);
+}
+
+void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
+    _reap_loaders();
     _loaders.push_back(std::make_unique<FileLoader>(lf, context_.results));
-    return true;
 }
 
 std::string LoadedFiles::_new_file_key(const std::string& path) const {
@@ -212,27 +214,10 @@ FileWidget* LoadedFiles::_file_widget_for(const std::string& file_path) const {
     return nullptr;
 }
 
-void LoadedFiles::_on_file_remove_requested(const std::string& file_path) {
-    const auto it = _files.find(file_path);
-    if (it != _files.end()) {
-        if (it->second) it->second->cancel.store(true);
-        _files.erase(it);
-    }
-    if (FileWidget* card = _file_widget_for(file_path)) {
-        for (views::ProcessorPane* pane : card->processor_panes()) _last_proc_redraw.erase(std::to_string(pane->proc_id));
-        std::erase(_file_widgets, card);
-        if (window_ && window_->_files_layout) window_->_files_layout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    _restretch_files();
+bool LoadedFiles::_from_current_load(const std::string& key, std::uint64_t load_id) const {
+    const auto it = _files.find(key);
+    return load_id == 0 || it == _files.end() || !it->second || it->second->load_id == load_id;
 }
-
-void LoadedFiles::_on_duplicate_recording(const std::string&) {}
-void LoadedFiles::_on_swap_recording(const std::string&) {}
-void LoadedFiles::_push_undo(UndoEntry entry) { push_undo_entry(_undo_stack, std::move(entry)); }
-
-void LoadedFiles::_undo() {}
 
 void LoadedFiles::cancel_all() {
     for (auto& [key, record] : _files)

@@ -14,14 +14,21 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/file_loader.h"
+#include "mainwindow/file_registry.h"
 #include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/swap_check.h"
 #include "mainwindow/undo_history.h"
 
 class QWidget;
+
+namespace kvr::views {
+class ProcessorPane;
+}
 
 namespace kvr::gui {
 
@@ -73,16 +80,36 @@ public:
     virtual void _on_load_done(const std::string& path, std::int64_t total_samples);
     virtual void _on_load_error(const std::string& path, const std::string& msg);
 
-    // A card's ×: for now cancels the entry's loader, removes the entry and its card and restretches (the undo
-    // history and the teardown of the entry's other state come with closing and undo).
+    // A card's ×, the load-error handler and the Live Recording action: takes an undo entry when the recording
+    // can be read again from disk, then tears the entry down (record, live take, companion windows, render
+    // state, per-track state, card, window-level controls) and shows "Closed {basename}.".
     virtual void _on_file_remove_requested(const std::string& file_path);
     // Appends an entry to the undo history (ten at most, the oldest goes).
     void _push_undo(UndoEntry entry);
-    // The Undo key: restores the last removed file or track.
+    // The Undo key: takes the newest entry off the history and brings it back.
     virtual void _undo();
-    // A card's Duplicate and Swap Recording (nothing yet: they come with duplicating and swapping).
+    void _undo_file(const UndoEntry& entry);
+    void _undo_pane(const UndoEntry& entry);
+    // Opens the recording of a "file" entry again as a new entry with its card, kit and tracks; false (after
+    // "Failed to open ...") when its header or buffer fails, with nothing registered.
+    bool _restore_file_entry(const UndoEntry& entry, bool initial_load);
+    // A track's mode, rate, gain, colour and parameter configurations; a track built on `fw` from such a state
+    // (not rendered: the caller renders it once its recording is ready).
+    TrackState _track_state(views::ProcessorPane* pp) const;
+    views::ProcessorPane* _add_track_from_state(FileWidget* fw, const TrackState& state);
+
+    // A card's Duplicate: a second card right below it sharing the recording's buffer, kit, section, tracks
+    // and finished renders.
     virtual void _on_duplicate_recording(const std::string& file_path);
+    // A card's Swap Recording: another file under the card, refused (with nothing changed) when it cannot keep
+    // the card's kit and every track.
     virtual void _on_swap_recording(const std::string& file_path);
+    SwapProblem _swap_recording_problem(FileWidget* fw, const LoadedFile& lf, const std::string& path, int n_channels,
+                                        int sample_rate, const std::optional<std::vector<std::string>>& channel_names);
+
+    // Whether a loader's message (its record's `load_id`, 0 for the live recorder) belongs to the entry now
+    // under `key`; true when no entry is there (the handlers drop those themselves).
+    bool _from_current_load(const std::string& key, std::uint64_t load_id) const;
 
     // Sets every record's cancel flag.
     void cancel_all();
@@ -95,7 +122,7 @@ public:
     std::map<std::string, LoadedFilePtr> _files;
     // File cards in display order (owned by the card area's layout).
     std::vector<FileWidget*> _file_widgets;
-    // Removals that the Undo key can restore, latest last (the entry's content belongs to the file registry).
+    // Closed recordings and removed tracks that Undo can bring back, oldest first (memory only).
     std::vector<UndoEntry> _undo_stack;
     // Track id -> monotonic seconds of its last redraw while its recording loads.
     std::map<std::string, double> _last_proc_redraw;
@@ -103,6 +130,10 @@ public:
     // Seams: the open dialog (empty: QFileDialog::getOpenFileNames) and the monotonic clock in seconds.
     OpenFilesDialog get_open_file_names;
     std::function<double()> monotonic_seconds;
+    // The swap dialog: (parent, caption, start folder, filter) -> the chosen file, empty when cancelled (empty:
+    // QFileDialog::getOpenFileName); the refusal box: (parent, title, text) (empty: QMessageBox::warning).
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_open_file_name;
+    std::function<void(QWidget*, const QString&, const QString&)> warning_box;
 
 protected:
     // Opens one recording; false (after the status message) when its header or buffer fails.
@@ -115,6 +146,20 @@ protected:
     // Joins the loaders whose thread has finished.
     void _reap_loaders();
     void _show_status(const QString& text) const;
+    // Reads a recording's header, buffer and channel names; none after "Failed to open ..." in the status bar.
+    std::optional<OpenedRecording> _open_or_report(const std::string& path);
+    // Starts the loader thread of a registered record.
+    void _start_loader(const LoadedFilePtr& lf);
+    // Closing's undo entry (step 2) and the render and per-track teardown shared with the swap.
+    void _snapshot_for_undo(const std::string& key, FileWidget* card, const std::string& source_path);
+    void _drop_render_state(const std::string& key);
+    void _forget_track_state(FileWidget* card, bool closing);
+    // Selects a saved mode (and variant) on a track with its Mode picker's signals blocked.
+    static void _select_mode_silently(views::ProcessorPane* pane, const std::string& source,
+                                      const std::optional<std::string>& variant);
+    std::optional<std::pair<FileWidget*, LoadedFilePtr>> _finished_recording(const std::string& file_path);
+    void _swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const OpenedRecording& opened,
+                  const std::map<int, std::string>& relabel);
 
     MainWindowContext& context_;
     MainWindow* window_ = nullptr;

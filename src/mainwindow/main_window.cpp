@@ -375,6 +375,8 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id))
                     tracks_->_on_processing_error(m.cache_key, m.msg);
+            } else if (!loaded_files_->_from_current_load(m.key, m.load_id)) {
+                return;  // posted for a closed entry whose key a new entry holds now
             } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {
                 loaded_files_->_on_load_progress(m.key, m.samples_so_far);
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {

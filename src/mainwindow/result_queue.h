@@ -19,17 +19,22 @@ namespace kvr::gui {
 // The render-cache key of a render job (render_cache_key.h).
 using RenderCacheKey = _ProcCacheKey;
 
+// `load_id`: the record of the loader that posted it (LoadedFile::load_id), so that a late message of a closed
+// entry never reaches a new entry under the same key; 0 for the live recorder's messages.
 struct LoadProgressMsg {  // "load_progress"
     std::string key;
     std::int64_t samples_so_far = 0;
+    std::uint64_t load_id = 0;
 };
 struct LoadDoneMsg {  // "load_done"
     std::string key;
     std::int64_t total_samples = 0;
+    std::uint64_t load_id = 0;
 };
 struct LoadErrorMsg {  // "load_error"
     std::string key;
     std::string msg;
+    std::uint64_t load_id = 0;
 };
 // Render-job messages carry the id of the job that posted them (unique in the process), so a handler can
 // drop messages of a job that is no longer the running one for its key.

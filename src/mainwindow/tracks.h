@@ -74,6 +74,18 @@ public:
     void attach_window(MainWindow& window) { window_ = &window; }
 
     // ---- Track lifecycle (tracks_lifecycle.cpp)
+    // While one lives, a new track is wired and listed but not rendered: for callers that set the track's mode
+    // and rate up afterwards and render it themselves.
+    class DeferredRenders {
+    public:
+        explicit DeferredRenders(Tracks& tracks) : tracks_(tracks) { ++tracks_._renders_deferred; }
+        ~DeferredRenders() { --tracks_._renders_deferred; }
+        DeferredRenders(const DeferredRenders&) = delete;
+        DeferredRenders& operator=(const DeferredRenders&) = delete;
+
+    private:
+        Tracks& tracks_;
+    };
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
     virtual views::ProcessorPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color = std::nullopt);
@@ -98,6 +110,9 @@ public:
     // track's rate picker offers it exactly; silently.
     static void _apply_saved_sample_rate(views::ProcessorPane* pane, const nlohmann::ordered_json& proc_cfg);
     void _apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<int> sample_rate);
+    void _apply_saved_sample_rate(views::ProcessorPane* pane, int sample_rate) {
+        _apply_saved_sample_rate(pane, std::optional<int>(sample_rate));
+    }
 
     // ---- Render results (tracks_render.cpp)
     // The track's Mode list for its card's kit and recording.
@@ -167,6 +182,12 @@ public:
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
     double _pane_display_scale(int gain_db, double peak_factor) const;
 
+    // ---- What closing, duplicating and swapping recordings call
+    // `_gating()._loaded_file_fits_kit`, a seam for tests.
+    virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate);
+    // Stand-in until the metrics refresh is attached: nothing.
+    virtual void _refresh_metrics(views::ProcessorPane* pane);
+
     // Track id -> the buffer the track shows and plays (null: none).
     std::map<std::string, RenderBuffer> _proc_result;
     // Track id -> the track's Mode rows with their factories, as the last Source-list rebuild left them.
@@ -206,6 +227,7 @@ protected:
     MainWindowContext& context_;
     MainWindow* window_ = nullptr;
     std::map<std::string, Filing> _filings;
+    int _renders_deferred = 0;
 };
 
 }  // namespace kvr::gui

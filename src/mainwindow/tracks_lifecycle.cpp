@@ -78,7 +78,7 @@ views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::o
     if (pane->monitor_btn) pane->monitor_btn->setVisible(false);
     _rebuild_source_list_for_proc(key);
     _update_x_links();
-    _refresh_proc(key);
+    if (_renders_deferred == 0) _refresh_proc(key);
     if (window_) {
         window_->live_recording()._update_monitor_btn_enabled_states();
         card->set_transcription_button_visible(window_->companion_windows()._transcription_button_applies(card));

@@ -22,6 +22,7 @@
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/processor_pane.h"
+#include "idle_render_job.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {
@@ -81,16 +82,6 @@ protected:
     }
     LoadedFiles& files() { return window_->loaded_files(); }
     CountingTracks& tracks() { return static_cast<CountingTracks&>(window_->tracks()); }
-    // A job that stays "running" for its key until it is finished or cancelled (its stream is never made).
-    void start_idle_job(const RenderCacheKey& key) {
-        RenderJobSpec spec;
-        spec.cache_key = key;
-        spec.results = std::make_shared<ResultQueue>();
-        spec.record = std::make_shared<LoadedFile>();
-        spec.filing = std::make_shared<RegistryIdentity>();
-        spec.factory.make = [] { return std::unique_ptr<processors::SourceStream>(); };
-        tracks()._in_flight.start(std::move(spec));
-    }
     void drop(const std::vector<std::string>& paths) {
         QStringList list;
         for (const std::string& p : paths) list.append(QString::fromStdString(p));
@@ -214,7 +205,7 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     for (const RenderCacheKey& key : {RenderCacheKey{take, "", "Channel 0", 0, std::nullopt, 8000},
                                       RenderCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
                                       RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}})
-        start_idle_job(key);
+        test_jobs::start_idle_job(tracks()._in_flight, key);
     files()._on_file_section_changed(take, lf.section_idx);  // the selected one: nothing happens
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before);
     const int target = lf.section_idx == 0 ? 2 : 0;

@@ -228,14 +228,13 @@ TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages)
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_FALSE(tracks()._in_flight.keys().empty());
-    const std::size_t cached = tracks()._proc_cache.size();  // the raw channel shown before the kit
     files()._on_file_remove_requested(path);
     window_->_drain_results();
     EXPECT_TRUE(tracks()._in_flight.keys().empty());
     EXPECT_TRUE(tracks()._partial_buf.empty());
     ASSERT_TRUE(test::pump_until([&] { return tracks()._in_flight.threads() == 0; }));
     window_->_drain_results();
-    EXPECT_EQ(tracks()._proc_cache.size(), cached);
+    for (const auto& [key, entry] : tracks()._proc_cache.entries()) EXPECT_NE(key.path, path);
 }
 
 TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBufferAtTheSamePosition) {

@@ -1,0 +1,578 @@
+// Closing recordings, Undo, Duplicate and Swap Recording in an offscreen window with the fake audio backend:
+// the teardown and its messages, the ten-entry history, restores with kit and tracks, the copy sharing the
+// buffer and the renders, the swap's refusals (nothing changes) and its re-keying, and all three during loads.
+#include <QComboBox>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_player.h"
+#include "card_kits.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "recording_files.h"
+#include "support/diagnostic_lines.h"
+#include "support/pump_events.h"
+#include "support/wav_files.h"
+#include "views/cascading_combo.h"
+#include "views/processor_pane.h"
+#include "views/waveform_plot.h"
+#include "idle_render_job.h"
+#include "window_test_support.h"
+
+namespace kvr::gui {
+namespace {
+
+// Counts kit changes, mode changes and renders asked for.
+class SpyTracks final : public Tracks {
+public:
+    using Tracks::Tracks;
+    void _on_file_hw_changed(const std::string&) override { ++kit_changes; }
+    void _refresh_proc(const std::string& proc_id) override {
+        ++refreshes[proc_id];
+        Tracks::_refresh_proc(proc_id);
+    }
+    views::ProcessorPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color) override {
+        views::ProcessorPane* pane = Tracks::_add_processor_pane(card, color);
+        QObject::connect(pane, &views::ProcessorPane::source_changed, pane, [this] { ++mode_changes; });
+        return pane;
+    }
+    int kit_changes = 0;
+    int mode_changes = 0;
+    std::map<std::string, int> refreshes;
+};
+
+class SpyCompanions final : public CompanionWindows {
+public:
+    using CompanionWindows::CompanionWindows;
+    void _close_doa_window(const std::string& key) override { closed.push_back("doa " + key); }
+    void _close_transcription_window(const std::string& key) override { closed.push_back("transcription " + key); }
+    std::vector<std::string> closed;
+};
+
+class SpyLive final : public LiveRecording {
+public:
+    using LiveRecording::LiveRecording;
+    void _stop_mic_monitor() override { ++monitor_stops; }
+    int monitor_stops = 0;
+};
+
+// The window runs on the card-kits registry: Pellavine is a four-channel kit that runs tracks at 48, 32 and
+// 16 kHz from a 48 kHz recording.
+class RegistryChanges : public WindowTestBase {
+protected:
+    static void SetUpTestSuite() { kits_ = gui_test::make_card_kits_registry().release(); }
+    static void TearDownTestSuite() { delete kits_; }
+    void SetUp() override {
+        WindowTestBase::SetUp();
+        MainWindowParts parts;
+        parts.tracks = [](MainWindowContext& c) { return std::make_unique<SpyTracks>(c); };
+        parts.companion_windows = [](MainWindowContext& c) { return std::make_unique<SpyCompanions>(c); };
+        parts.live_recording = [](MainWindowContext& c) { return std::make_unique<SpyLive>(c); };
+        MainWindowContext context = base_context();
+        context.registry = kits_;
+        window_ = std::make_unique<MainWindow>(context, std::move(parts));
+        QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
+            if (!text.isEmpty()) messages_.push_back(text.toStdString());
+        });
+        files().get_open_file_name = [this](QWidget*, const QString& caption, const QString& folder, const QString&) {
+            dialogs_.push_back(caption.toStdString() + " in " + folder.toStdString());
+            return QString::fromStdString(next_swap_file_);
+        };
+        files().warning_box = [this](QWidget*, const QString& title, const QString& text) {
+            boxes_.push_back(title.toStdString() + "|" + text.toStdString());
+        };
+    }
+    void TearDown() override {
+        window_.reset();
+        WindowTestBase::TearDown();
+    }
+    LoadedFiles& files() { return window_->loaded_files(); }
+    SpyTracks& tracks() { return static_cast<SpyTracks&>(window_->tracks()); }
+    SpyCompanions& companions() { return static_cast<SpyCompanions&>(window_->companion_windows()); }
+    SpyLive& live() { return static_cast<SpyLive&>(window_->live_recording()); }
+    std::string wav(const std::string& name, int channels = 2, int rate = 8000, int frames = 800) {
+        const std::string path = dir_.file(name);
+        test::write_wav(path, channels, rate, frames);
+        return path;
+    }
+    void open(const std::vector<std::string>& paths) {
+        QStringList list;
+        for (const std::string& p : paths) list.append(QString::fromStdString(p));
+        window_->_on_drop(list);
+        settle();
+    }
+    void settle() {
+        ASSERT_TRUE(test::pump_until([&] {
+            for (const auto& [key, lf] : files()._files)
+                if (lf->loading) return false;
+            return !files().loaders_running();
+        }));
+        QCoreApplication::processEvents();
+    }
+    FileWidget* card(const std::string& key) { return files()._file_widget_for(key); }
+    std::vector<std::string> card_keys() {
+        std::vector<std::string> out;
+        for (FileWidget* c : files()._file_widgets) out.push_back(c->file_path.toStdString());
+        return out;
+    }
+    static std::string pid(views::ProcessorPane* pane) { return std::to_string(pane->proc_id); }
+    // (source, rate, gain, colour) of every track of a card.
+    static std::vector<std::string> track_summary(FileWidget* c) {
+        std::vector<std::string> out;
+        for (views::ProcessorPane* p : c->processor_panes())
+            out.push_back(p->selected_source().toStdString() + " " + std::to_string(p->selected_sample_rate()) + " " +
+                          std::to_string(p->selected_gain_db()) + " " + p->color().toStdString());
+        return out;
+    }
+    static void select_mode(views::ProcessorPane* pane, const char* source) {
+        const QSignalBlocker blocker(pane->option_combo);
+        pane->set_selected_source(QString::fromLatin1(source));
+    }
+    static void select_kit(FileWidget* c, const char* kit) {
+        const QSignalBlocker blocker(c->hardware_combo);
+        ASSERT_TRUE(c->set_selected_hardware(QString::fromLatin1(kit)));
+    }
+    void undo_key() {
+        for (QShortcut* shortcut : window_->findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(QKeySequence::Undo)) {
+                ASSERT_EQ(shortcut->context(), Qt::ApplicationShortcut);
+                emit shortcut->activated();
+                return;
+            }
+        FAIL() << "no Undo shortcut";
+    }
+    static RenderCacheKey render_key(const std::string& file, const std::string& source) {
+        return RenderCacheKey{file, "", source, -1, std::nullopt, 8000};
+    }
+    bool cached(const std::string& file) {
+        const auto& entries = tracks()._proc_cache.entries();
+        return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first.path == file; });
+    }
+    static plugin_params::ParamConfig gain_config(double gain) { return {{"gain", plugin_params::ParamValue(gain)}}; }
+    // Starts the player on a short mono source (the fake backend pulls nothing until asked).
+    void start_player() {
+        window_->player->load_mono(std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(800, 0.1f)}), 8000);
+        window_->player->play();
+        ASSERT_TRUE(window_->player->is_playing());
+    }
+    void put_render(const std::string& file, const std::string& source) {
+        tracks()._proc_cache_put(render_key(file, source),
+                                 std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(8000, 0.5f)}), 0.5);
+    }
+
+    // Puts the card on a kit (its tracks' Mode lists follow, no kit change handled) or a track on a rate.
+    void use_kit(FileWidget* c, const char* kit) {
+        select_kit(c, kit);
+        tracks()._sync_hw_for_file(c->file_path.toStdString());
+    }
+    void use_rate(views::ProcessorPane* pane, int rate) {
+        const QSignalBlocker blocker(pane->sr_combo);
+        ASSERT_GE(pane->sr_combo->findData(rate), 0);
+        pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(rate));
+    }
+    static std::string mode(views::ProcessorPane* pane, int row) { return pane->option_combo->itemText(row).toStdString(); }
+
+    static kit_registry::Registry* kits_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<std::string> messages_;
+    std::vector<std::string> dialogs_;
+    std::vector<std::string> boxes_;
+    std::string next_swap_file_;
+};
+
+kit_registry::Registry* RegistryChanges::kits_ = nullptr;
+
+TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKitAndTracks) {
+    const std::string take = wav("take.wav", 4, 48000, 4800), other = wav("other.wav", 1);
+    open({take, other});
+    FileWidget* c = card(take);
+    use_kit(c, "Pellavine");
+    tracks()._add_processor_pane(c, std::nullopt);
+    views::ProcessorPane* second = c->processor_panes()[1];
+    ASSERT_GE(second->option_combo->count(), 2);
+    select_mode(second, mode(second, 1).c_str());
+    tracks()._rebuild_source_list_for_proc(pid(second));
+    use_rate(second, 32000);
+    c->processor_panes()[0]->set_gain_db(-3);
+    c->processor_panes()[1]->set_gain_db(6);
+    const std::vector<std::string> before = track_summary(c);
+    test::DiagnosticLines log;
+
+    files()._on_file_remove_requested(take);
+    EXPECT_EQ(messages_.back(), "Closed take.wav.");
+    files()._on_file_remove_requested(other);
+    EXPECT_EQ(messages_.back(), "Closed other.wav.");
+    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 0);
+    EXPECT_EQ(files()._undo_stack.size(), 2u);
+
+    undo_key();
+    EXPECT_EQ(messages_.back(), "Restored other.wav.");
+    const int kit_changes = tracks().kit_changes, mode_changes = tracks().mode_changes;
+    undo_key();
+    EXPECT_EQ(messages_.back(), "Restored take.wav.");
+    EXPECT_EQ(tracks().kit_changes, kit_changes);
+    EXPECT_EQ(tracks().mode_changes, mode_changes);
+    EXPECT_EQ(card_keys(), (std::vector<std::string>{other, take}));
+    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 1);
+    FileWidget* back = card(take);
+    EXPECT_EQ(back->selected_hardware(), "Pellavine");
+    // Same modes, rates and gains in order; colours from the rotation's start, as before.
+    EXPECT_EQ(track_summary(back), before);
+    EXPECT_TRUE(files()._undo_stack.empty());
+    const auto lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[undo] pushed file-remove snapshot path='" + take + "' hw='Pellavine' depth=1"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[undo] _undo fired; stack depth=1"), lines.end());
+    settle();
+    EXPECT_EQ(files()._files.at(take)->valid_frames(), 4800);
+}
+
+TEST_F(RegistryChanges, LateMessagesOfAClosedLoadNeverReachTheEntryRestoredUnderItsKey) {
+    const std::string take = wav("take.wav", 1, 8000, 800);
+    open({take});
+    const std::uint64_t closed_load = files()._files.at(take)->load_id;
+    files()._on_file_remove_requested(take);
+    window_->_undo();
+    ResultQueue& results = *window_->context().results;
+    results.put(LoadErrorMsg{take, "stale failure", closed_load});
+    results.put(LoadDoneMsg{take, 1, closed_load});
+    settle();
+    ASSERT_TRUE(card(take));
+    EXPECT_EQ(files()._files.at(take)->valid_frames(), 800);
+    EXPECT_EQ(std::count_if(messages_.begin(), messages_.end(),
+                            [](const std::string& m) { return m.starts_with("Load error"); }),
+              0);
+}
+
+TEST_F(RegistryChanges, ElevenClosesKeepTenAndTheEleventhUndoHasNothing) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 11; ++i) paths.push_back(wav("f" + std::to_string(i) + ".wav", 1));
+    open(paths);
+    for (const std::string& p : paths) files()._on_file_remove_requested(p);
+    ASSERT_EQ(files()._undo_stack.size(), 10u);
+    for (int i = 0; i < 10; ++i) window_->_undo();
+    // Newest first: f10 came back first.
+    EXPECT_EQ(card_keys().front(), paths[10]);
+    EXPECT_EQ(card_keys().back(), paths[1]);
+    EXPECT_EQ(card_keys().size(), 10u);
+    window_->_undo();
+    EXPECT_EQ(messages_.back(), "Nothing to undo.");
+    settle();
+}
+
+TEST_F(RegistryChanges, AGoneFileTakesNoEntryAndCannotBeUndone) {
+    const std::string gone = wav("gone.wav", 1), later = wav("later.wav", 1);
+    open({gone, later});
+    test::DiagnosticLines log;
+    std::filesystem::remove(gone);
+    files()._on_file_remove_requested(gone);
+    EXPECT_TRUE(files()._undo_stack.empty());
+    const auto lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[undo] skipped snapshot for '" + gone + "': file no longer on disk: '" + gone + "'"),
+              lines.end());
+    files()._on_file_remove_requested(later);
+    std::filesystem::remove(later);
+    window_->_undo();
+    EXPECT_EQ(messages_.back(), "Can't undo -- the file is no longer on disk.");
+    EXPECT_TRUE(files()._undo_stack.empty());
+    EXPECT_TRUE(files()._files.empty());
+}
+
+TEST_F(RegistryChanges, ATrackComesBackOntoTheCardHoldingItsKeyOrNotAtAll) {
+    const std::string take = wav("take.wav", 2, 48000, 4800);
+    open({take});
+    UndoEntry pane;
+    pane.type = "pane";
+    pane.file_path = take;
+    pane.track = TrackRecord{std::string("Channel 1"), std::nullopt, 48000, 4};
+    pane.color = "#123456";
+    files()._push_undo(pane);
+    window_->_undo();
+    EXPECT_EQ(messages_.back(), "Restored track.");
+    EXPECT_EQ(track_summary(card(take)).back(), "Channel 1 48000 4 #123456");
+    EXPECT_EQ(card(take)->processor_panes().size(), 2u);
+
+    files()._on_file_remove_requested(take);
+    files()._undo_stack.clear();
+    files()._push_undo(pane);
+    window_->_undo();
+    EXPECT_EQ(messages_.back(), "Can't undo track -- its recording is no longer open.");
+    EXPECT_TRUE(files()._undo_stack.empty());
+    UndoEntry odd;
+    odd.type = "odd";
+    files()._push_undo(odd);
+    test::DiagnosticLines log;
+    window_->_undo();
+    EXPECT_EQ(log.lines().back(), "[undo] unknown entry type: 'odd'");
+}
+
+TEST_F(RegistryChanges, ALiveSlotTakesNoEntryAndStopsRecording) {
+    const LoadedFilePtr slot =
+        LoadedFile::make("<live>/Live Recording", "Live Recording", 8000, 2, std::make_shared<AudioBuffer>(0, 2));
+    files()._files[slot->key] = slot;
+    files()._create_file_widget(slot->key, slot, true, true);
+    live()._recording_path = slot->key;
+    files()._on_file_remove_requested(slot->key);
+    EXPECT_TRUE(files()._undo_stack.empty());
+    EXPECT_TRUE(slot->cancel.load());
+    EXPECT_FALSE(live()._recording_path);
+    EXPECT_TRUE(files()._file_widgets.empty());
+}
+
+TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly) {
+    const std::string take = wav("take.wav"), other = wav("other.wav");
+    open({take, other});
+    FileWidget* c = card(take);
+    tracks()._add_processor_pane(c, std::nullopt);
+    const std::string played = pid(c->processor_panes()[0]), monitored = pid(c->processor_panes()[1]);
+    tracks()._plugin_pane_cfg->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"}, gain_config(1));
+    put_render(take, "Channel 0");
+    put_render(other, "Channel 0");
+    for (const std::string& path : {take, other})
+        test_jobs::start_idle_job(tracks()._in_flight, render_key(path, "Channel 1"));
+    tracks()._partial_buf[render_key(take, "Channel 1")] =
+        std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(4)});
+    tracks()._partial_valid_end[render_key(take, "Channel 1")] = 2;
+    files()._last_proc_redraw[played] = 1.0;
+    tracks()._active_proc = played;
+    tracks()._resume_after_render = played;
+    live()._monitor_proc_id = monitored;
+    start_player();
+
+    files()._on_file_remove_requested(take);
+    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(tracks()._active_proc);
+    EXPECT_FALSE(tracks()._resume_after_render);
+    EXPECT_EQ(live().monitor_stops, 1);
+    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(cached(take));
+    EXPECT_TRUE(cached(other));
+    EXPECT_EQ(tracks()._in_flight.keys(), (std::vector<RenderCacheKey>{render_key(other, "Channel 1")}));
+    EXPECT_TRUE(tracks()._partial_buf.empty());
+    EXPECT_TRUE(tracks()._partial_valid_end.empty());
+    EXPECT_FALSE(files()._last_proc_redraw.count(played));
+    EXPECT_TRUE(tracks()._plugin_pane_cfg->snapshot()->empty());
+    EXPECT_FALSE(tracks()._proc_result.count(played));
+    EXPECT_EQ(companions().closed, (std::vector<std::string>{"doa " + take, "transcription " + take}));
+}
+
+TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndOutlivesIt) {
+    const std::string take = wav("take.wav", 4, 48000, 4800), other = wav("other.wav");
+    open({take, other});
+    FileWidget* source = card(take);
+    use_kit(source, "Pellavine");
+    tracks()._add_processor_pane(source, std::nullopt);
+    views::ProcessorPane* second = source->processor_panes()[1];
+    select_mode(second, mode(second, 1).c_str());
+    tracks()._rebuild_source_list_for_proc(pid(second));
+    use_rate(second, 16000);
+    second->set_gain_db(5);
+    tracks()._plugin_pane_cfg->replace({second->proc_id, "Pellavine", "Beam"}, gain_config(2));
+    tracks()._refresh_proc(pid(second));  // as a settings change does: its render under the new parameters
+    put_render(take, "Channel 0");
+    put_render(take, "Channel 1");
+    // The source's own renders land first; the copy must show them all without rendering anything.
+    ASSERT_TRUE(test::pump_until([&] { return tracks()._in_flight.keys().empty(); }));
+    window_->_drain_results();
+    int source_renders = 0;
+    for (const auto& [key, entry] : tracks()._proc_cache.entries())
+        if (key.path == take) ++source_renders;
+    const int kit_changes = tracks().kit_changes, mode_changes = tracks().mode_changes;
+
+    files()._on_duplicate_recording(take);
+    const std::string copy = take + "#2";
+    EXPECT_EQ(messages_.back(), "Duplicated take.wav.");
+    EXPECT_EQ(card_keys(), (std::vector<std::string>{take, copy, other}));
+    EXPECT_EQ(files()._files.at(copy)->basename, "take.wav (2)");
+    FileWidget* dup = card(copy);
+    EXPECT_EQ(dup->selected_hardware(), "Pellavine");
+    EXPECT_EQ(track_summary(dup), track_summary(source));
+    EXPECT_EQ(dup->_color_idx, source->_color_idx);
+    EXPECT_TRUE(dup->duplicate_btn->isEnabled());
+    const auto copied_cfg = tracks()._plugin_pane_cfg->lookup({dup->processor_panes()[1]->proc_id, "Pellavine", "Beam"});
+    ASSERT_TRUE(copied_cfg);
+    EXPECT_EQ(*copied_cfg, gain_config(2));
+    EXPECT_EQ(tracks().kit_changes, kit_changes);
+    EXPECT_EQ(tracks().mode_changes, mode_changes);
+    EXPECT_EQ(files()._files.at(copy)->audio, files()._files.at(take)->audio);
+    // Both renders are there under the copy's key, sharing their buffers; nothing is being rendered.
+    int copied = 0;
+    for (const auto& [key, entry] : tracks()._proc_cache.entries())
+        if (key.path == copy) ++copied;
+    EXPECT_EQ(copied, source_renders);  // the two stored here and the tracks' own
+    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+
+    files()._on_duplicate_recording(copy);
+    EXPECT_TRUE(card(take + "#3"));
+    EXPECT_EQ(card_keys()[2], take + "#3");
+
+    // The copy keeps playing and its buffer lives on once the source is closed.
+    tracks()._active_proc = pid(dup->processor_panes()[0]);
+    start_player();
+    const AudioBufferPtr buffer = files()._files.at(take)->audio;
+    files()._on_file_remove_requested(take);
+    EXPECT_TRUE(window_->player->is_playing());
+    EXPECT_EQ(files()._files.at(copy)->audio, buffer);
+    EXPECT_TRUE(cached(copy));
+    tracks().refreshes.clear();
+    tracks()._refresh_proc(pid(dup->processor_panes()[0]));
+    EXPECT_EQ(files()._files.at(copy)->valid_frames(), 4800);
+}
+
+TEST_F(RegistryChanges, DuplicateOfALabelledRecordingKeepsItsSectionAndTimeLimits) {
+    const std::string take = wav("take.wav", 2, 8000, 8000 * 6);
+    std::ofstream(dir_.file("take_labels.txt")) << "0\t1\tA\n1\t3.5\tB\n";
+    open({take});
+    files()._on_file_section_changed(take, 1);
+    ASSERT_EQ(files()._files.at(take)->section_idx, 1);
+    files()._on_duplicate_recording(take);
+    const std::string copy = take + "#2";
+    const LoadedFile& lf = *files()._files.at(copy);
+    ASSERT_TRUE(lf.sections);
+    EXPECT_EQ(lf.section_idx, 1);
+    EXPECT_NE(&*lf.sections, &*files()._files.at(take)->sections);
+    FileWidget* dup = card(copy);
+    EXPECT_EQ(dup->_section_combo->currentIndex(), 1);
+    EXPECT_TRUE(dup->_section_combo->isVisibleTo(dup));
+    const auto [start, end] = lf.section_slice();
+    const double duration = static_cast<double>(end - start) / 8000;
+    EXPECT_GT(duration, 1.0);
+    views::ProcessorPane* pane = dup->processor_panes()[0];
+    EXPECT_EQ(tracks()._proc_xlimits_for[pid(pane)], copy);
+    EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, duration);
+}
+
+TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
+    const std::string quad = wav("quad.wav", 4, 48000, 4800), six = wav("six.wav", 6, 8000, 800);
+    const std::string two = wav("two.wav", 2, 48000, 4800), slow = wav("slow.wav", 4, 44100, 4410);
+    const std::string four = wav("four.wav", 4, 8000, 800);
+    open({quad, six});
+    use_kit(card(quad), "Pellavine");
+    ASSERT_EQ(card(quad)->processor_panes()[0]->selected_sample_rate(), 48000);
+    select_kit(card(six), "External");
+    select_mode(card(six)->processor_panes()[0], "Channel 5");
+    put_render(quad, "Beam");
+    files()._push_undo(UndoEntry{"pane", {}, {}, {}, quad, {}, {}});
+    const std::string end = "\n\nThe current recording is unchanged.";
+    struct Case { std::string key, file, box; };
+    for (const Case& c : std::vector<Case>{
+             {quad, two, kits_->hardware_display_label("Pellavine") + " can't run on two.wav (2 channels, 48 kHz)." + end},
+             {quad, slow, "Track 1 runs at 48 kHz, which slow.wav (44.1 kHz) can't provide." + end},
+             {six, four, "Track 1 plays channel 5, which four.wav doesn't have (4 channels)." + end}}) {
+        SCOPED_TRACE(c.file);
+        boxes_.clear();
+        next_swap_file_ = c.file;
+        files()._on_swap_recording(c.key);
+        EXPECT_EQ(boxes_, (std::vector<std::string>{"Can't swap in this recording|" + c.box}));
+        EXPECT_EQ(card_keys(), (std::vector<std::string>{quad, six}));
+        EXPECT_EQ(files()._files.at(c.key)->path, c.key);
+        EXPECT_TRUE(cached(quad));
+        EXPECT_EQ(*files()._undo_stack.back().file_path, quad);
+        EXPECT_TRUE(companions().closed.empty());
+    }
+    EXPECT_EQ(dialogs_.front(), "Swap quad.wav for another recording in " + dir_.path().string());
+    // Cancelled, unreadable and still loading: nothing either.
+    next_swap_file_.clear();
+    files()._on_swap_recording(quad);
+    next_swap_file_ = dir_.file("missing.wav");
+    files()._on_swap_recording(quad);
+    EXPECT_EQ(messages_.back().rfind("Failed to open missing.wav: ", 0), 0u);
+    files()._files.at(quad)->loading = true;
+    dialogs_.clear();
+    files()._on_swap_recording(quad);
+    files()._on_duplicate_recording(quad);
+    EXPECT_EQ(messages_.back(), "Wait for quad.wav to finish loading.");
+    EXPECT_TRUE(dialogs_.empty());
+    EXPECT_EQ(files()._files.size(), 2u);
+    files()._files.at(quad)->loading = false;
+}
+
+TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
+    const std::string take = wav("take.wav"), other = wav("other.wav", 2, 8000, 1600);
+    open({take});
+    std::ofstream(dir_.file("other.wav.tmp")).close();
+    FileWidget* c = card(take);
+    select_kit(c, "External");
+    const std::string track = pid(c->processor_panes()[0]);
+    tracks()._active_proc = track;
+    start_player();
+    put_render(take, "Channel 0");
+    files()._push_undo(UndoEntry{"pane", {}, {}, {}, take, TrackRecord{std::string("Channel 1"), {}, {}, 2}, {}});
+    tracks().refreshes.clear();
+
+    next_swap_file_ = take;  // the same file keeps its key
+    files()._on_swap_recording(take);
+    EXPECT_EQ(messages_.back(), "Swapping in take.wav…");
+    EXPECT_EQ(c->file_path.toStdString(), take);
+    EXPECT_FALSE(c->swap_btn->isEnabled());
+    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(cached(take));
+    EXPECT_EQ(companions().closed, (std::vector<std::string>{"doa " + take, "transcription " + take}));
+    settle();
+    EXPECT_EQ(messages_.back(), "Loaded take.wav.");
+
+    next_swap_file_ = other;
+    files()._on_swap_recording(take);
+    EXPECT_EQ(c->file_path.toStdString(), other);
+    EXPECT_EQ(files()._files.count(take), 0u);
+    EXPECT_EQ(files()._files.at(other)->basename, "other.wav");
+    EXPECT_EQ(c->processor_panes()[0]->selected_source(), "Channel 0");
+    settle();
+    EXPECT_TRUE(c->swap_btn->isEnabled());
+    EXPECT_EQ(files()._files.at(other)->valid_frames(), 1600);
+    EXPECT_GE(tracks().refreshes[track], 2);
+    // The track removed before the swaps comes back onto the swapped card.
+    window_->_undo();
+    EXPECT_EQ(messages_.back(), "Restored track.");
+    EXPECT_EQ(c->processor_panes().size(), 2u);
+}
+
+TEST_F(RegistryChanges, ASwappedInFileThatFailsToLoadClosesTheCard) {
+    const std::string take = wav("take.wav", 1, 8000, 800), bad = dir_.file("bad.flac");
+    test::write_corrupt_flac(bad);
+    open({take});
+    next_swap_file_ = bad;
+    files()._on_swap_recording(take);
+    ASSERT_TRUE(test::pump_until([&] { return files()._file_widgets.empty(); }));
+    EXPECT_EQ(messages_.back().rfind("Load error (bad.flac): ", 0), 0u);
+    settle();
+}
+
+// Run under AddressSanitizer too: every change during a load, with loaders still writing.
+TEST_F(RegistryChanges, ClosingDuplicatingAndSwappingDuringLoadsStaysSound) {
+    const std::string big = wav("big.wav", 2, 48000, 48000 * 25), small = wav("small.wav", 2, 48000, 4800);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        QStringList both{QString::fromStdString(big), QString::fromStdString(small)};
+        window_->_on_drop(both);
+        files()._on_duplicate_recording(big);   // still loading: refused
+        next_swap_file_ = small;
+        files()._on_swap_recording(big);        // refused too
+        files()._on_file_remove_requested(big);  // mid-load
+        window_->_undo();                        // loads again
+        settle();
+        files()._on_duplicate_recording(big);
+        next_swap_file_ = big;
+        files()._on_swap_recording(small);  // the copy and the swap load while the source closes
+        files()._on_file_remove_requested(big);
+        files()._on_duplicate_recording(big + "#2");
+        for (const std::string& key : card_keys()) files()._on_file_remove_requested(key);
+        settle();
+        EXPECT_TRUE(files()._files.empty());
+    }
+}
+
+}  // namespace
+}  // namespace kvr::gui
