@@ -30,8 +30,9 @@ case "$kind" in
     # model loader; the diagnostic log's tees and crash reports, the fake audio streams, the result queue and the
     # GUI program's start (child processes); the calibrator's FFT planning, the diagnostics sink and failure hooks,
     # the sample store's transfers and the Orv flasher over a pseudo terminal; the audio engine (input broker,
-    # players and monitors); the Apply DoA sweeps (two sweeps on two threads).
-    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram|CrashLog|RealFft|SinkFixture|FailureHooks|CaCertsTest|DownloadTest|CacheIndexTest|OrvFlash|InputBroker[A-Za-z]*|AudioPlayer[A-Za-z]*|ReferencePlayer[A-Za-z]*|LiveMonitor[A-Za-z]*|LiveMicMonitor[A-Za-z]*|ApplyDoaSweeps)\.')
+    # players and monitors); the Apply DoA sweeps (two sweeps on two threads); the GUI's render jobs (worker threads
+    # and a test capture thread).
+    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram|CrashLog|RealFft|SinkFixture|FailureHooks|CaCertsTest|DownloadTest|CacheIndexTest|OrvFlash|InputBroker[A-Za-z]*|AudioPlayer[A-Za-z]*|ReferencePlayer[A-Za-z]*|LiveMonitor[A-Za-z]*|LiveMicMonitor[A-Za-z]*|ApplyDoaSweeps|RenderJob[A-Za-z]*)\.')
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments...]" >&2

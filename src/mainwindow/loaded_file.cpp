@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <string>
 
 namespace kvr::gui {
 
@@ -21,6 +22,22 @@ AudioBuffer::AudioBuffer(std::int64_t frames, int channels) : frames_(frames), c
 }
 
 AudioBuffer::~AudioBuffer() { std::free(data_); }
+
+namespace {
+constexpr std::string_view ECHO_CAL_TEXTS[] = {"", "pending", "done", "failed"};
+}
+
+EchoCalState& EchoCalState::operator=(std::string_view text) {
+    for (std::uint8_t v = NONE; v <= FAILED; ++v) {
+        if (ECHO_CAL_TEXTS[v] == text) {
+            value_.store(v, std::memory_order_release);
+            return *this;
+        }
+    }
+    throw std::invalid_argument("unknown echo calibration state: " + std::string(text));
+}
+
+std::string_view EchoCalState::text() const { return ECHO_CAL_TEXTS[value_.load(std::memory_order_acquire)]; }
 
 dsp::AudioView AudioBuffer::view() const {
     return {data_, static_cast<std::size_t>(frames_), static_cast<std::size_t>(channels_), false};

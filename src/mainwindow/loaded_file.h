@@ -6,7 +6,8 @@
 // `valid_frames()` (acquire) and read only rows below it. The loader reads only `path`, `key`, `sample_rate`,
 // `cancel` and the buffer it was started with, all fixed before it starts. Every other field belongs to the GUI
 // thread, apart from what the live take's capture callback owns while `live` (its rows, `loaded_samples`,
-// `capture_t0`, `echo_cal_skip` and a pending trim).
+// `capture_t0`, `echo_cal_skip` and a pending trim). Render jobs read `loaded_samples`, `live`,
+// `echo_cal_state` and `echo_cal_epoch` on their threads, so those are atomics; no writer waits for a job.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,25 @@ private:
     float* data_;
 };
 
+// A take's echo-calibration state, one of "", "pending", "done" and "failed", held as one atomic value: the GUI
+// thread writes it, render jobs read it on their threads.
+class EchoCalState {
+public:
+    EchoCalState() = default;
+    EchoCalState(const EchoCalState&) = delete;
+    EchoCalState& operator=(const EchoCalState&) = delete;
+    // Throws std::invalid_argument for any other text.
+    EchoCalState& operator=(std::string_view text);
+    std::string_view text() const;
+    operator std::string() const { return std::string(text()); }
+    bool pending() const { return value_.load(std::memory_order_acquire) == PENDING; }
+    friend bool operator==(const EchoCalState& state, std::string_view text) { return state.text() == text; }
+
+private:
+    enum : std::uint8_t { NONE, PENDING, DONE, FAILED };
+    std::atomic<std::uint8_t> value_{NONE};
+};
+
 using AudioBufferPtr = std::shared_ptr<AudioBuffer>;
 using MonoSamples = std::shared_ptr<const std::vector<float>>;
 
@@ -82,13 +103,13 @@ struct LoadedFile {
     MonoSamples take_echo_ref;
     std::optional<std::string> take_echo_ref_path;
     MonoSamples echo_cal_played;
-    std::string echo_cal_state;           // "", "pending", "done" or "failed"
+    EchoCalState echo_cal_state;          // "", "pending", "done" or "failed"
     std::optional<std::int64_t> echo_cal_latency;
     double echo_cal_confidence = 0.0;
     std::optional<std::int64_t> echo_cal_trim;  // frames to drop from the take's start; none: no trim pending
     std::string echo_cal_next;
     std::int64_t echo_cal_skip = 0;
-    std::int64_t echo_cal_epoch = 0;
+    std::atomic<std::int64_t> echo_cal_epoch{0};  // +1 each time the take is replaced by a trimmed copy
 
     // The count of valid rows, read after the rows it covers (acquire).
     std::int64_t valid_frames() const { return loaded_samples.load(std::memory_order_acquire); }

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "dsp/audio_block.h"
 #include "mainwindow/render_cache_key.h"
 
 namespace kvr::gui {
@@ -30,21 +31,26 @@ struct LoadErrorMsg {  // "load_error"
     std::string key;
     std::string msg;
 };
+// Render-job messages carry the id of the job that posted them (unique in the process), so a handler can
+// drop messages of a job that is no longer the running one for its key.
 struct ChunkMsg {  // "chunk"
     RenderCacheKey cache_key;
-    std::int64_t start = 0;
+    std::int64_t start = 0;  // output frame of the chunk's first frame
     int idx = 0;
     int n_chunks = 1;
-    std::vector<float> chunk_data;
+    dsp::AudioBlock chunk_data;  // sanitized; 1-D, or frames x output channels
     bool is_last = false;
+    std::uint64_t job_id = 0;
 };
 struct ProcessingErrorMsg {  // "error"
     RenderCacheKey cache_key;
     std::string msg;
+    std::uint64_t job_id = 0;
 };
 struct InputErrorMsg {  // "input_error"
     RenderCacheKey cache_key;
     std::string msg;
+    std::uint64_t job_id = 0;
 };
 
 using ResultMessage =

@@ -53,7 +53,7 @@ public:
 
     // Result-queue handlers ("chunk", "input_error", "error").
     virtual void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
-                                std::vector<float> chunk_data, bool is_last);
+                                dsp::AudioBlock chunk_data, bool is_last);
     virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
     virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
 

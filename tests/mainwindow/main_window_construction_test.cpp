@@ -220,10 +220,10 @@ struct LoggingFiles final : LoadedFiles {
 };
 struct LoggingTracks final : Tracks {
     LoggingTracks(MainWindowContext& c, Log& log) : Tracks(c), log(log) {}
-    void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, std::vector<float> data,
+    void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
                         bool is_last) override {
         log.events.push_back("chunk " + key.path + " " + std::to_string(start) + " " + std::to_string(idx) + "/" +
-                             std::to_string(n_chunks) + " " + std::to_string(data.size()) + (is_last ? " last" : ""));
+                             std::to_string(n_chunks) + " " + std::to_string(data.frames()) + (is_last ? " last" : ""));
     }
     void _on_input_error(const RenderCacheKey& key, const std::string& msg) override {
         log.events.push_back("input_error " + key.path + " " + msg);
@@ -257,12 +257,12 @@ TEST_F(ResultDrain, EveryKindReachesItsHandlerInOrderInOnePass) {
     ResultQueue& q = *window->context().results;
     const RenderCacheKey key{"x.wav", "kit", "Beam", -1, std::nullopt, 16000};
     q.put(LoadProgressMsg{"x.wav", 480000});
-    q.put(ChunkMsg{key, 0, 0, 2, std::vector<float>(5, 0.5f), false});
+    q.put(ChunkMsg{key, 0, 0, 2, {std::vector<float>(5, 0.5f)}, false});
     q.put(LoadDoneMsg{"x.wav", 1200000});
     q.put(InputErrorMsg{key, "bad input"});
     q.put(ProcessingErrorMsg{key, "kit failed"});
     q.put(LoadErrorMsg{"y.flac", "corrupt"});
-    q.put(ChunkMsg{key, 5, 1, 2, std::vector<float>(3), true});
+    q.put(ChunkMsg{key, 5, 1, 2, {std::vector<float>(3)}, true});
     window->_drain_results();
     EXPECT_EQ(log.events, (std::vector<std::string>{"progress x.wav 480000", "chunk x.wav 0 0/2 5", "done x.wav 1200000",
                                                     "input_error x.wav bad input", "processing_error x.wav kit failed",

@@ -1,0 +1,139 @@
+// Render throughput of the GUI's render job: a 10-minute, 8-channel, 48 kHz recording through
+// "Camera Vantrel (Halvek)" / "Manual Beam", driven through the job class with the window's side played by this
+// thread (the result queue drained every 30 ms, each chunk copied into the output buffer), against the console
+// program's offline driver on the same recording in the same process. Prints seconds, multiples of real time,
+// the chunks seen and the longest drain pass. Measured and printed, never asserted.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "mainwindow/render_job.h"
+#include "pipeline/offline_driver.h"
+#include "pipeline/source_options.h"
+#include "registry/kit_registry.h"
+
+namespace {
+
+using namespace kvr;
+using Clock = std::chrono::steady_clock;
+
+constexpr int RATE_HZ = 48000;
+constexpr int CHANNELS = 8;
+constexpr int SECONDS = 600;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// A speech-like signal: harmonics under a slow envelope, plus independent noise per channel.
+std::shared_ptr<gui::AudioBuffer> make_recording() {
+    const std::int64_t frames = static_cast<std::int64_t>(RATE_HZ) * SECONDS;
+    auto buf = std::make_shared<gui::AudioBuffer>(frames, CHANNELS);
+    std::mt19937 rng(7);
+    std::normal_distribution<float> noise(0.0f, 0.01f);
+    float* d = buf->data();
+    for (std::int64_t f = 0; f < frames; ++f) {
+        const double t = static_cast<double>(f) / RATE_HZ;
+        const double env = 0.5 + 0.5 * std::sin(2.0 * M_PI * 3.0 * t);
+        const double s = env * (0.2 * std::sin(2.0 * M_PI * 180.0 * t) + 0.1 * std::sin(2.0 * M_PI * 360.0 * t));
+        for (int c = 0; c < CHANNELS; ++c) d[f * CHANNELS + c] = static_cast<float>(s) + noise(rng);
+    }
+    return buf;
+}
+
+struct GuiSide {
+    double seconds = 0.0;
+    int chunks = 0;
+    double longest_pass_ms = 0.0;
+    bool failed = false;
+};
+
+// The window's side: drain every 30 ms, copy each chunk into the output buffer, stop at the last chunk.
+GuiSide drain_until_last(gui::ResultQueue& queue, std::int64_t cap, int width, Clock::time_point t0) {
+    GuiSide side;
+    std::vector<float> out(static_cast<std::size_t>(cap) * static_cast<std::size_t>(width), 0.0f);
+    for (bool done = false; !done;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto pass0 = Clock::now();
+        for (gui::ResultMessage& m : queue.take_all()) {
+            if (auto* chunk = std::get_if<gui::ChunkMsg>(&m)) {
+                ++side.chunks;
+                const std::int64_t n = std::min<std::int64_t>(
+                    static_cast<std::int64_t>(chunk->chunk_data.frames()), cap - chunk->start);
+                if (n > 0)
+                    std::copy_n(chunk->chunk_data.data.begin(), n * width, out.begin() + chunk->start * width);
+                done = done || chunk->is_last;
+            } else {
+                side.failed = done = true;
+            }
+        }
+        side.longest_pass_ms = std::max(side.longest_pass_ms, 1000.0 * seconds_since(pass0));
+    }
+    side.seconds = seconds_since(t0);
+    return side;
+}
+
+}  // namespace
+
+int main() {
+    kit_registry::RegistrySources sources;
+    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(std::filesystem::path(KVR_BENCH_KIT_MODULE));
+    const kit_registry::Registry registry(std::move(sources));
+    std::vector<std::string> labels;
+    for (int c = 0; c < CHANNELS; ++c) labels.push_back("Channel " + std::to_string(c));
+    processors::SlotOptions slot;
+    slot.sample_rate = RATE_HZ;
+    const auto rows = processors::build_options_for_family(registry, labels, std::string("Ostrel"), slot);
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.display_label == "Manual Beam"; });
+    if (row == rows.end()) {
+        std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the registry\n");
+        return 1;
+    }
+    const std::shared_ptr<gui::AudioBuffer> audio = make_recording();
+    const std::int64_t frames = audio->frames();
+    const int out_sr = row->factory.output_sample_rate.value_or(RATE_HZ);
+    const int width = row->factory.output_channels.value_or(1);
+    std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek) / Manual Beam\n", SECONDS,
+                CHANNELS, RATE_HZ);
+
+    // Two rounds, each the console loop then the job; the best time of each counts (a shared machine's load
+    // varies from run to run).
+    const dsp::AudioView view{audio->data(), static_cast<std::size_t>(frames), CHANNELS, false};
+    const gui::LoadedFilePtr record = gui::LoadedFile::make("bench.wav", "bench.wav", RATE_HZ, CHANNELS, audio);
+    record->publish_loaded(frames);
+    double console_best = 1e300;
+    double job_best = 1e300;
+    for (int round = 1; round <= 2; ++round) {
+        const auto c0 = Clock::now();
+        const auto console = processors::drive_factory(view, RATE_HZ, row->factory);
+        const double console_s = seconds_since(c0);
+        console_best = std::min(console_best, console_s);
+        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %zu frames\n", round,
+                    "console loop (offline driver)", console_s, SECONDS / console_s, console.first.frames());
+
+        gui::RenderJobSpec spec = gui::render_job_spec_for(
+            record, 1, {"bench.wav", "Ostrel", "Manual Beam", -1, std::nullopt, out_sr}, row->factory, out_sr);
+        spec.filing = std::make_shared<gui::RegistryIdentity>();
+        spec.results = std::make_shared<gui::ResultQueue>();
+        const std::shared_ptr<gui::ResultQueue> queue = spec.results;
+        const std::int64_t cap = spec.n_out_cap;
+        const auto j0 = Clock::now();
+        gui::RenderJob job(std::move(spec));
+        const GuiSide side = drain_until_last(*queue, cap, width, j0);
+        job.join();
+        if (side.failed) {
+            std::printf("render job failed\n");
+            return 1;
+        }
+        job_best = std::min(job_best, side.seconds);
+        std::printf("round %d: %-29s %6.2f s, %7.1f x real time, %d chunks, longest drain pass %.2f ms\n", round,
+                    "render job", side.seconds, SECONDS / side.seconds, side.chunks, side.longest_pass_ms);
+    }
+    std::printf("best: console loop %.2f s, render job %.2f s: the job at %.2f x the console loop's throughput\n",
+                console_best, job_best, console_best / job_best);
+    return 0;
+}
