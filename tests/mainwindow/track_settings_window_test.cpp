@@ -5,9 +5,12 @@
 // button follow the track, and an export while the track renders opens no dialog.
 #include <QComboBox>
 #include <QSettings>
+#include <QProcess>
 #include <QStatusBar>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,8 @@
 #include "mainwindow/benchmark_data.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/display_scale.h"
+#include "render_output.h"
 #include "mainwindow/tracks.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"
@@ -105,7 +110,7 @@ protected:
         };
         spy_->_save_file_dialog = [this](QWidget*, const QString&, const QString& start, const QString&) {
             dialog_starts_.push_back(start.toStdString());
-            return QString();
+            return QString::fromStdString(export_to_);
         };
     }
     void TearDown() override {
@@ -116,6 +121,9 @@ protected:
     FileWidget* open_pellavine(const std::string& name) {
         const std::string path = dir_.file(name);
         test::write_wav(path, 4, 48000, 4800);
+        return open_on_pellavine(path);
+    }
+    FileWidget* open_on_pellavine(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             for (const auto& [key, lf] : window_->loaded_files()._files)
@@ -157,6 +165,7 @@ protected:
     std::vector<ConfigDialogRequest> requests_;
     std::vector<std::string> status_;
     std::vector<std::string> dialog_starts_;
+    std::string export_to_;  // the save dialog's answer ("" cancels)
 };
 kit_registry::Registry* TrackSettingsWindow::shipped_ = nullptr;
 
@@ -335,6 +344,55 @@ TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpens
     spy_->_in_flight.erase(*audio.key);
     emit pane->export_requested(pane->proc_id);
     EXPECT_EQ(dialog_starts_, std::vector<std::string>{dir_.file("take1_Linear_Fixed.wav")});
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The track's render run by a render job as the window starts it, stored in the render cache as the window
+// stores a finished render.
+void render_into_cache(Tracks& tracks, views::ProcessorPane* pane, const LoadedFilePtr& record, const RenderCacheKey& key) {
+    const processors::SourceFactory factory = tracks._lookup_factory(pane->proc_id, pane->selected_source().toStdString());
+    ASSERT_TRUE(factory);
+    const RenderBuffer buf = render_test::render_output(record, pane->proc_id, key, factory);
+    ASSERT_NE(buf, nullptr) << "the render failed";
+    tracks._proc_cache_put(key, buf, _peak_normalize_full(buf));
+}
+
+TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteForByteWhateverTheGain) {
+    open_window();
+    const std::string demo = (fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "demo" / "pellavine_xyz_omni.flac").string();
+    FileWidget* card = open_on_pellavine(demo);
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+    const PaneAudio before = spy_->_pane_audio_for(pane->proc_id);
+    ASSERT_TRUE(before.key.has_value());
+    render_into_cache(*spy_, pane, window_->loaded_files()._files.at(card->file_path.toStdString()), *before.key);
+
+    export_to_ = dir_.file("gui.wav");
+    emit pane->export_requested(pane->proc_id);
+    ASSERT_EQ(dialog_starts_.size(), 1u);
+    EXPECT_EQ(fs::path(dialog_starts_[0]).filename(), "pellavine_xyz_omni_Linear_Fixed.wav");
+    ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
+
+    const std::string cli_out = dir_.file("cli.wav");
+    const int rc = QProcess::execute(QStringLiteral(KVR_CLI_EXE),
+                                     {"--input", QString::fromStdString(demo), "--output", QString::fromStdString(cli_out),
+                                      "--vantrel", "XYZ + Omni Vantrel (Pellavine)", "--mode", "Linear Fixed"});
+    ASSERT_EQ(rc, 0);
+    const std::string cli_bytes = bytes_of(cli_out);
+    ASSERT_FALSE(cli_bytes.empty());
+    EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
+
+    // A display gain and normalization change what the track shows, never the file.
+    window_->_auto_normalize = true;
+    pane->gain_spin->setValue(6);
+    EXPECT_EQ(spy_->renders.size(), 0u);
+    export_to_ = dir_.file("gui_gain.wav");
+    emit pane->export_requested(pane->proc_id);
+    EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
 }
 
 }  // namespace
