@@ -464,6 +464,14 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Exported {filename}</source>
         <translation>{filename} exporté</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>Angle horizontal (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>Configuration {name} mise à jour pour cette piste.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

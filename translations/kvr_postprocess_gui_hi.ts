@@ -464,6 +464,14 @@ or click Load Recording</source>
         <source>Exported {filename}</source>
         <translation>{filename} निर्यात किया गया</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>क्षैतिज कोण (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>इस ट्रैक के लिए {name} कॉन्फ़िगरेशन अपडेट किया गया।</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

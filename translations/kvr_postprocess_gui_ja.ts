@@ -464,6 +464,14 @@ or click Load Recording</source>
         <source>Exported {filename}</source>
         <translation>{filename} をエクスポートしました</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>水平角度 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>このトラックの {name} 設定を更新しました。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

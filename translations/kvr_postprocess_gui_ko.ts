@@ -464,6 +464,14 @@ or click Load Recording</source>
         <source>Exported {filename}</source>
         <translation>{filename}을(를) 내보냈습니다</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>수평 각도 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>이 트랙의 {name} 구성을 업데이트했습니다.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

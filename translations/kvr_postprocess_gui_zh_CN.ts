@@ -464,6 +464,14 @@ or click Load Recording</source>
         <source>Exported {filename}</source>
         <translation>已导出 {filename}</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>水平角度 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>已更新此轨道的 {name} 配置。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
