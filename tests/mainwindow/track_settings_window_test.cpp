@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,7 +125,8 @@ protected:
         test::write_wav(path, 4, 48000, 4800);
         return open_on_pellavine(path);
     }
-    FileWidget* open_on_pellavine(const std::string& path) {
+    FileWidget* open_on_pellavine(const std::string& path) { return open_on_kit(path, kPellavine); }
+    FileWidget* open_on_kit(const std::string& path, const QString& kit) {
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
             for (const auto& [key, lf] : window_->loaded_files()._files)
@@ -132,7 +135,7 @@ protected:
         }));
         FileWidget* card = window_->loaded_files()._file_widget_for(path);
         if (!card) return nullptr;
-        card->set_selected_hardware(kPellavine);
+        card->set_selected_hardware(kit);
         for (views::ProcessorPane* pane : card->processor_panes())
             spy_->_rebuild_source_list_for_proc(std::to_string(pane->proc_id));
         return card;
@@ -346,6 +349,38 @@ TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpens
     EXPECT_EQ(dialog_starts_, std::vector<std::string>{dir_.file("take1_Linear_Fixed.wav")});
 }
 
+TEST_F(TrackSettingsWindow, ADoaCameraKitsDialogLeavesOutVadAndSavingKeepsIt) {
+    open_window();
+    const std::string path = dir_.file("camera.wav");
+    test::write_wav(path, 4, 48000, 4800);
+    FileWidget* card = open_on_kit(path, QStringLiteral("Drasken"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(shipped_->doa_camera_config(std::string_view("Drasken")).has_value());
+    views::ProcessorPane* pane = card->processor_panes().front();
+    const std::string mode = "Manual Beam";
+    ASSERT_TRUE(pane->set_selected_source(QString::fromStdString(mode)));
+    answer_ = ConfigDialogOutcome{};
+    pane->config_btn->click();
+    ASSERT_FALSE(requests_.empty());
+    EXPECT_EQ(requests_.back().omit_params, std::set<std::string>{"VAD"});
+
+    const PaneCfgKey key{pane->proc_id, "Drasken", mode};
+    ParamConfig values = requests_.back().config;
+    values["VAD"] = std::int64_t{0};
+    spy_->_plugin_pane_cfg->replace(key, values);
+    views::OrderedParamConfig answer;  // every parameter the dialog shows, one of them changed
+    for (const auto& [name, value] : values)
+        if (name != "VAD") answer.emplace_back(name, value);
+    ASSERT_FALSE(answer.empty());
+    answer.front().second = plugin_params::ParamValue(33.0);
+    answer_ = ConfigDialogOutcome{true, answer, pane->selected_sample_rate()};
+    pane->config_btn->click();
+    const auto saved = spy_->_plugin_pane_cfg->lookup(key);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->at("VAD"), plugin_params::ParamValue(std::int64_t{0}));
+    EXPECT_EQ(saved->at(answer.front().first), answer.front().second);
+}
+
 std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -362,37 +397,58 @@ void render_into_cache(Tracks& tracks, views::ProcessorPane* pane, const LoadedF
 }
 
 TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteForByteWhateverTheGain) {
-    open_window();
+    struct Case {
+        std::string mode;
+        std::optional<double> azimuth;  // saved in the settings dialog; passed as --param Azimuth=...
+        std::string suggested;
+    };
+    const std::vector<Case> cases = {
+        {"Linear Fixed", std::nullopt, "pellavine_xyz_omni_Linear_Fixed.wav"},
+        {"Stereo", std::nullopt, "pellavine_xyz_omni_Stereo.wav"},  // two outputs
+        {"Linear Fixed", 90.0, "pellavine_xyz_omni_Linear_Fixed.wav"},
+    };
     const std::string demo = (fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "demo" / "pellavine_xyz_omni.flac").string();
-    FileWidget* card = open_on_pellavine(demo);
-    ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = linear_fixed_track(card);
-    const PaneAudio before = spy_->_pane_audio_for(pane->proc_id);
-    ASSERT_TRUE(before.key.has_value());
-    render_into_cache(*spy_, pane, window_->loaded_files()._files.at(card->file_path.toStdString()), *before.key);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.mode + (c.azimuth ? " with an azimuth" : ""));
+        open_window();
+        dialog_starts_.clear();
+        FileWidget* card = open_on_pellavine(demo);
+        ASSERT_NE(card, nullptr);
+        views::ProcessorPane* pane = card->processor_panes().front();
+        ASSERT_TRUE(pane->set_selected_source(QString::fromStdString(c.mode)));
+        if (c.azimuth) save_settings(pane, *c.azimuth);
+        const PaneAudio before = spy_->_pane_audio_for(pane->proc_id);
+        ASSERT_TRUE(before.key.has_value());
+        render_into_cache(*spy_, pane, window_->loaded_files()._files.at(card->file_path.toStdString()), *before.key);
 
-    export_to_ = dir_.file("gui.wav");
-    emit pane->export_requested(pane->proc_id);
-    ASSERT_EQ(dialog_starts_.size(), 1u);
-    EXPECT_EQ(fs::path(dialog_starts_[0]).filename(), "pellavine_xyz_omni_Linear_Fixed.wav");
-    ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
+        export_to_ = dir_.file("gui" + std::to_string(i) + ".wav");
+        emit pane->export_requested(pane->proc_id);
+        ASSERT_EQ(dialog_starts_.size(), 1u);
+        EXPECT_EQ(fs::path(dialog_starts_[0]).filename(), c.suggested);
+        ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
 
-    const std::string cli_out = dir_.file("cli.wav");
-    const int rc = QProcess::execute(QStringLiteral(KVR_CLI_EXE),
-                                     {"--input", QString::fromStdString(demo), "--output", QString::fromStdString(cli_out),
-                                      "--vantrel", "XYZ + Omni Vantrel (Pellavine)", "--mode", "Linear Fixed"});
-    ASSERT_EQ(rc, 0);
-    const std::string cli_bytes = bytes_of(cli_out);
-    ASSERT_FALSE(cli_bytes.empty());
-    EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
+        const std::string cli_out = dir_.file("cli" + std::to_string(i) + ".wav");
+        QStringList args{"--input", QString::fromStdString(demo), "--output", QString::fromStdString(cli_out),
+                         "--vantrel", "XYZ + Omni Vantrel (Pellavine)", "--mode", QString::fromStdString(c.mode)};
+        if (c.azimuth) args << "--param" << QStringLiteral("Azimuth=%1").arg(*c.azimuth);
+        ASSERT_EQ(QProcess::execute(QStringLiteral(KVR_CLI_EXE), args), 0);
+        const std::string cli_bytes = bytes_of(cli_out);
+        ASSERT_GT(cli_bytes.size(), 1000u);
+        EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
 
-    // A display gain and normalization change what the track shows, never the file.
-    window_->_auto_normalize = true;
-    pane->gain_spin->setValue(6);
-    EXPECT_EQ(spy_->renders.size(), 0u);
-    export_to_ = dir_.file("gui_gain.wav");
-    emit pane->export_requested(pane->proc_id);
-    EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
+        // A display gain and normalization change what the track shows, never the file.
+        window_->_auto_normalize = true;
+        spy_->renders.clear();
+        pane->gain_spin->setValue(6);
+        EXPECT_EQ(spy_->renders.size(), 0u);
+        export_to_ = dir_.file("gui_gain" + std::to_string(i) + ".wav");
+        emit pane->export_requested(pane->proc_id);
+        EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
+        window_.reset();
+    }
+    // The azimuth changes the output: the third case is not the first one's file again.
+    EXPECT_FALSE(bytes_of(dir_.file("cli0.wav")) == bytes_of(dir_.file("cli2.wav")));
 }
 
 }  // namespace
