@@ -26,6 +26,7 @@
 #include "render_output.h"
 #include "mainwindow/tracks.h"
 #include "registry/kit_registry.h"
+#include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/processor_pane.h"
@@ -39,16 +40,7 @@ using plugin_params::ParamConfig;
 
 constexpr char kPellavine[] = "Pellavine";
 
-std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
-    kit_registry::RegistrySources sources = kit_registry::default_sources();
-    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(fs::path(KVR_TEST_KIT_MODULE));
-    sources.builtin_doa_dir = [](const std::string& group) {
-        return fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-    };
-    sources.ziz_bundled_dirs = [] { return std::vector<fs::path>{}; };
-    sources.user_ziz_dir = [] { return fs::path(); };
-    return std::make_unique<kit_registry::Registry>(std::move(sources));
-}
+using gui_test::make_shipped_registry;
 
 // Records every render request (with the values stored for the track at that moment) and every metrics
 // refresh (with the stored platform at that moment).
