@@ -528,6 +528,14 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
         <translation>La piste {n} fonctionne à {track_rate} kHz, ce que {name} ({rate} kHz) ne peut pas fournir.</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>Angle horizontal (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>Configuration {name} mise à jour pour cette piste.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -528,6 +528,14 @@ or click Load Recording</source>
         <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
         <translation>ट्रैक {n} {track_rate} kHz पर चलता है, जो {name} ({rate} kHz) नहीं दे सकता।</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>क्षैतिज कोण (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>इस ट्रैक के लिए {name} कॉन्फ़िगरेशन अपडेट किया गया।</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

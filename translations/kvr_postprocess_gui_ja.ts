@@ -528,6 +528,14 @@ or click Load Recording</source>
         <source>Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can&apos;t provide.</source>
         <translation>トラック {n} は {track_rate} kHz で動作しますが、{name}（{rate} kHz）からは得られません。</translation>
     </message>
+    <message>
+        <source>Horizontal angle (°)</source>
+        <translation>水平角度 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>このトラックの {name} 設定を更新しました。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

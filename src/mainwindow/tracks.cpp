@@ -12,6 +12,5 @@ void Tracks::_on_chunk_done(const RenderCacheKey&, std::int64_t, int, int, dsp::
 void Tracks::_on_input_error(const RenderCacheKey&, const std::string&) {}
 void Tracks::_on_processing_error(const RenderCacheKey&, const std::string&) {}
 void Tracks::_on_spectrogram_toggled(bool) {}
-void Tracks::_on_chipset_changed(int) {}
 
 }  // namespace kvr::gui

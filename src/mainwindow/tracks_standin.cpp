@@ -58,10 +58,15 @@ views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::o
     const std::string proc_id = std::to_string(pane->proc_id);
     _proc_result[proc_id] = pane;
     QObject::connect(pane, &views::ProcessorPane::source_changed, pane,
-                     [this](int id, const QString&) { _refresh_proc(std::to_string(id)); });
+                     [this, pane](int id, const QString&) {
+                         _refresh_proc(std::to_string(id));
+                         _refresh_metrics(pane);
+                     });
+    _connect_track_settings(pane);
     if (window_) window_->loaded_files()._restretch_files();
     _rebuild_source_list_for_proc(proc_id);
     _refresh_proc(proc_id);
+    _refresh_metrics(pane);
     return pane;
 }
 
@@ -109,8 +114,6 @@ void Tracks::_apply_recorder_config_for_family(FileWidget*, const std::string&) 
 bool Tracks::_loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) {
     return _gating()._loaded_file_fits_kit(label, n_channels, sample_rate);
 }
-
-void Tracks::_refresh_metrics(views::ProcessorPane*) {}
 
 void Tracks::_update_x_links() {}
 

@@ -19,6 +19,7 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
+#include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/cascading_combo.h"
@@ -30,17 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped configuration with the test build of the kit module.
-std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
-    kit_registry::RegistrySources sources = kit_registry::default_sources();
-    sources.load_bundled_interfaces = kit_registry::bundled_loader_for(fs::path(KVR_TEST_KIT_MODULE));
-    sources.builtin_doa_dir = [](const std::string& group) {
-        return fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-    };
-    sources.ziz_bundled_dirs = [] { return std::vector<fs::path>{}; };
-    sources.user_ziz_dir = [] { return fs::path(); };
-    return std::make_unique<kit_registry::Registry>(std::move(sources));
-}
+using gui_test::make_shipped_registry;
 
 class KitGatingWindow : public WindowTestBase {
 protected:
