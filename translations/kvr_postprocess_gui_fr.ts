@@ -529,6 +529,14 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>La piste {n} fonctionne à {track_rate} kHz, ce que {name} ({rate} kHz) ne peut pas fournir.</translation>
     </message>
     <message>
+        <source>Horizontal angle (°)</source>
+        <translation>Angle horizontal (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>Configuration {name} mise à jour pour cette piste.</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>Traitement : {source}… (blocs de 10 s)</translation>
     </message>

@@ -529,6 +529,14 @@ or click Load Recording</source>
         <translation>ट्रैक {n} {track_rate} kHz पर चलता है, जो {name} ({rate} kHz) नहीं दे सकता।</translation>
     </message>
     <message>
+        <source>Horizontal angle (°)</source>
+        <translation>क्षैतिज कोण (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>इस ट्रैक के लिए {name} कॉन्फ़िगरेशन अपडेट किया गया।</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>प्रोसेसिंग: {source}… (10 सेकंड के खंड)</translation>
     </message>

@@ -529,6 +529,14 @@ or click Load Recording</source>
         <translation>トラック {n} は {track_rate} kHz で動作しますが、{name}（{rate} kHz）からは得られません。</translation>
     </message>
     <message>
+        <source>Horizontal angle (°)</source>
+        <translation>水平角度 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>このトラックの {name} 設定を更新しました。</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>処理中: {source}… (10 秒単位)</translation>
     </message>

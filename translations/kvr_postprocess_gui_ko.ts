@@ -529,6 +529,14 @@ or click Load Recording</source>
         <translation>트랙 {n}은(는) {track_rate} kHz로 실행되지만 {name}({rate} kHz)에서는 제공할 수 없습니다.</translation>
     </message>
     <message>
+        <source>Horizontal angle (°)</source>
+        <translation>수평 각도 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>이 트랙의 {name} 구성을 업데이트했습니다.</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>처리 중: {source}… (10초 단위)</translation>
     </message>

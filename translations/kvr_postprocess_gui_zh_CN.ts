@@ -529,6 +529,14 @@ or click Load Recording</source>
         <translation>音轨 {n} 以 {track_rate} kHz 运行，而 {name}（{rate} kHz）无法提供。</translation>
     </message>
     <message>
+        <source>Horizontal angle (°)</source>
+        <translation>水平角度 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>已更新此轨道的 {name} 配置。</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>正在处理：{source}…（每块 10 秒）</translation>
     </message>

@@ -529,6 +529,14 @@ or click Load Recording</source>
         <translation>音軌 {n} 以 {track_rate} kHz 執行，而 {name}（{rate} kHz）無法提供。</translation>
     </message>
     <message>
+        <source>Horizontal angle (°)</source>
+        <translation>水平角度 (°)</translation>
+    </message>
+    <message>
+        <source>Updated {name} configuration for this track.</source>
+        <translation>已更新此軌道的 {name} 設定。</translation>
+    </message>
+    <message>
         <source>Processing: {source}… (10s chunks)</source>
         <translation>正在處理：{source}…（每塊 10 秒）</translation>
     </message>

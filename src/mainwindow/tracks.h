@@ -26,6 +26,8 @@
 #include "mainwindow/render_cache.h"
 #include "mainwindow/render_jobs.h"
 #include "mainwindow/result_queue.h"
+#include "mainwindow/track_export.h"
+#include "mainwindow/track_settings.h"
 #include "mainwindow/track_sources.h"
 
 class QWidget;
@@ -39,6 +41,7 @@ namespace kvr::gui {
 
 class FileWidget;
 class MainWindow;
+struct TrackSettingsParts;
 
 class Tracks {
 public:
@@ -72,6 +75,7 @@ public:
 
     // Called once by the window after `_build_ui`: the registry and the cards are read through it.
     void attach_window(MainWindow& window) { window_ = &window; }
+    MainWindow* window() const { return window_; }
 
     // ---- Track lifecycle (tracks_lifecycle.cpp)
     // While one lives, a new track is wired and listed but not rendered: for callers that set the track's mode
@@ -168,6 +172,32 @@ public:
         return gui::_wrap_plugin_factory(fac, _plugin_pane_cfg, proc_id, kit_id, mode);
     }
 
+    // ---- Track settings, export and metrics (tracks_settings.cpp)
+    // Connects a new track pane's gain, rate, Settings and Export signals to the handlers below. Called once by
+    // `_add_processor_pane` for each track it adds.
+    void _connect_track_settings(views::ProcessorPane* pane);
+    // Gain: rescales the cached render (no render), else renders the track.
+    virtual void _on_proc_gain_changed(int proc_id, int gain_db);
+    // Pipeline rate: Mode list rebuilt at the new rate, track rendered, metrics refreshed.
+    virtual void _on_proc_sr_changed(int proc_id, int sr_hz);
+    // Settings button: the track-settings dialog; new values stored, then the track rendered with them.
+    virtual void _on_proc_config_clicked(int proc_id);
+    // Export button: the track's raw output written as a 32-bit float WAV file.
+    virtual void _on_proc_export(int proc_id);
+    // The track's output as the export and the Transcription window read it.
+    PaneAudio _pane_audio_for(int proc_id);
+    // One track's metrics row, settings line and polar request; every track's, cards and panes in order.
+    virtual void _refresh_metrics(views::ProcessorPane* pp);
+    virtual void _refresh_all_metrics();
+    std::optional<std::string> _selected_chipset();
+    bool _polar_button_applies();
+    // The settings line of a track on its card's kit.
+    std::string _settings_summary(views::ProcessorPane* pp);
+    // The track-settings dialog (empty: PluginConfigDialog run modally) and the export's save-file dialog
+    // (empty: the toolkit's); tests script them.
+    ConfigDialogRunner _config_dialog_runner;
+    SaveFileDialog _save_file_dialog;
+
     // ---- Render cache and display scale
     _ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
                                   const std::string& source_label, int section_idx, double sample_rate) const;
@@ -185,8 +215,6 @@ public:
     // ---- What closing, duplicating and swapping recordings call
     // `_gating()._loaded_file_fits_kit`, a seam for tests.
     virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate);
-    // Stand-in until the metrics refresh is attached: nothing.
-    virtual void _refresh_metrics(views::ProcessorPane* pane);
 
     // Track id -> the buffer the track shows and plays (null: none).
     std::map<std::string, RenderBuffer> _proc_result;
@@ -228,6 +256,11 @@ protected:
     MainWindow* window_ = nullptr;
     std::map<std::string, Filing> _filings;
     int _renders_deferred = 0;
+
+private:
+    // The export, the metrics refresh and the track source they read, made on first use (after attach_window).
+    TrackSettingsParts& settings_parts();
+    std::shared_ptr<TrackSettingsParts> settings_parts_;
 };
 
 }  // namespace kvr::gui

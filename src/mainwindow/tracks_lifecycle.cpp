@@ -75,10 +75,12 @@ views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::o
         QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live._toggle_play_pause(); });
     }
     QObject::connect(pane, &views::ProcessorPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
+    _connect_track_settings(pane);
     if (pane->monitor_btn) pane->monitor_btn->setVisible(false);
     _rebuild_source_list_for_proc(key);
     _update_x_links();
     if (_renders_deferred == 0) _refresh_proc(key);
+    _refresh_metrics(pane);
     if (window_) {
         window_->live_recording()._update_monitor_btn_enabled_states();
         card->set_transcription_button_visible(window_->companion_windows()._transcription_button_applies(card));
@@ -94,6 +96,7 @@ void Tracks::_on_add_processor_clicked(const std::string& file_path) {
 void Tracks::_on_proc_source_changed(int proc_id, const QString&) {
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane) return;
+    _refresh_metrics(pane);
     _refresh_proc(proc_key(proc_id));
     if (window_) window_->live_recording()._update_monitor_btn_enabled_states();
 }

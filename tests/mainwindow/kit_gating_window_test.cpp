@@ -19,11 +19,11 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
+#include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/cascading_combo.h"
 #include "views/processor_pane.h"
-#include "shipped_registry.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {
@@ -31,11 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using gui_test::make_shipped_registry;
+
 class KitGatingWindow : public WindowTestBase {
 protected:
     static void SetUpTestSuite() {
         card_kits_ = gui_test::make_card_kits_registry().release();
-        shipped_ = test_kits::make_shipped_registry().release();
+        shipped_ = make_shipped_registry().release();
     }
     static void TearDownTestSuite() {
         delete card_kits_;

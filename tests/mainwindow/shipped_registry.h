@@ -1,5 +1,5 @@
 #pragma once
-// The shipped kit configuration with the test build of the kit module, for the window tests over real kits.
+// The shipped kit configuration with the test build of the kit module, for window tests over the real kits.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "registry/kit_registry.h"
 
-namespace kvr::gui::test_kits {
+namespace kvr::gui_test {
 
 inline std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
     namespace fs = std::filesystem;
@@ -21,4 +21,4 @@ inline std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
     return std::make_unique<kit_registry::Registry>(std::move(sources));
 }
 
-}  // namespace kvr::gui::test_kits
+}  // namespace kvr::gui_test

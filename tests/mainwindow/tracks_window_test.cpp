@@ -66,7 +66,7 @@ struct ChunkSpy final : Tracks {
 
 class TracksWindow : public WindowTestBase {
 protected:
-    static void SetUpTestSuite() { shipped_ = test_kits::make_shipped_registry().release(); }
+    static void SetUpTestSuite() { shipped_ = gui_test::make_shipped_registry().release(); }
     static void TearDownTestSuite() { delete shipped_; }
     void SetUp() override {
         WindowTestBase::SetUp();

@@ -1,0 +1,448 @@
+// A track's settings, export and metrics in an offscreen main window over the shipped kits: the Settings
+// dialog (scripted) stores new values before the track renders again and leaves a rate-only save unstored,
+// the fixed beams' steering angle starts rounded, a gain change renders an uncached track only, a platform
+// change stores the platform and refreshes every track in order, the settings line and the Polar Pattern
+// button follow the track, and an export while the track renders opens no dialog.
+#include <QComboBox>
+#include <QSettings>
+#include <QProcess>
+#include <QStatusBar>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mainwindow/benchmark_data.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/display_scale.h"
+#include "render_output.h"
+#include "mainwindow/tracks.h"
+#include "registry/kit_registry.h"
+#include "shipped_registry.h"
+#include "support/pump_events.h"
+#include "support/wav_files.h"
+#include "views/processor_pane.h"
+#include "idle_render_job.h"
+#include "window_test_support.h"
+
+namespace kvr::gui {
+namespace {
+
+namespace fs = std::filesystem;
+using plugin_params::ParamConfig;
+
+constexpr char kPellavine[] = "Pellavine";
+
+using gui_test::make_shipped_registry;
+
+// Records every render request (with the values stored for the track at that moment) and every metrics
+// refresh (with the stored platform at that moment).
+class SpyTracks : public Tracks {
+public:
+    using Tracks::Tracks;
+    void _refresh_proc(const std::string& proc_id) override {
+        const int id = std::stoi(proc_id);
+        const auto [pane, card] = _find_proc(id);
+        std::shared_ptr<const ParamConfig> stored;
+        if (pane && card)
+            stored = _plugin_pane_cfg->lookup(
+                {id, _pane_hw_id(pane, card).value_or(""), pane->selected_source().toStdString()});
+        renders.push_back({id, stored ? *stored : ParamConfig{}});
+        Tracks::_refresh_proc(proc_id);
+    }
+    void _refresh_metrics(views::ProcessorPane* pp) override {
+        refreshed.push_back(pp->proc_id);
+        refreshed_chipset.push_back(context_.settings->value("chipset").toString().toStdString());
+        Tracks::_refresh_metrics(pp);
+    }
+    struct Render {
+        int proc_id;
+        ParamConfig stored;
+    };
+    std::vector<Render> renders;
+    std::vector<int> refreshed;
+    std::vector<std::string> refreshed_chipset;
+};
+
+class TwoPlatforms : public BenchmarkData {
+public:
+    using BenchmarkData::BenchmarkData;
+    std::vector<std::string> chipsets() override { return {"p1", "p2"}; }
+    std::string chipset_label(const std::string& id) override { return "Platform " + id; }
+};
+
+class TrackSettingsWindow : public WindowTestBase {
+protected:
+    static void SetUpTestSuite() { shipped_ = make_shipped_registry().release(); }
+    static void TearDownTestSuite() { delete shipped_; }
+
+    void open_window(bool frozen = false) {
+        MainWindowContext c = base_context();
+        c.registry = shipped_;
+        c.is_frozen = [frozen] { return frozen; };
+        MainWindowParts parts;
+        parts.tracks = [this](MainWindowContext& context) {
+            auto tracks = std::make_unique<SpyTracks>(context);
+            spy_ = tracks.get();
+            return tracks;
+        };
+        parts.benchmark_data = [](MainWindowContext& context) { return std::make_unique<TwoPlatforms>(context); };
+        window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
+        QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
+            if (!text.isEmpty()) status_.push_back(text.toStdString());
+        });
+        spy_->_config_dialog_runner = [this](const ConfigDialogRequest& request, QWidget*) {
+            requests_.push_back(request);
+            return answer_;
+        };
+        spy_->_save_file_dialog = [this](QWidget*, const QString&, const QString& start, const QString&) {
+            dialog_starts_.push_back(start.toStdString());
+            return QString::fromStdString(export_to_);
+        };
+    }
+    void TearDown() override {
+        window_.reset();
+        WindowTestBase::TearDown();
+    }
+    // A new 4-channel 48 kHz recording opened as a user drops it, its card on the Pellavine kit.
+    FileWidget* open_pellavine(const std::string& name) {
+        const std::string path = dir_.file(name);
+        test::write_wav(path, 4, 48000, 4800);
+        return open_on_pellavine(path);
+    }
+    FileWidget* open_on_pellavine(const std::string& path) { return open_on_kit(path, kPellavine); }
+    FileWidget* open_on_kit(const std::string& path, const QString& kit) {
+        window_->_on_drop({QString::fromStdString(path)});
+        EXPECT_TRUE(test::pump_until([&] {
+            for (const auto& [key, lf] : window_->loaded_files()._files)
+                if (lf->loading) return false;
+            return true;
+        }));
+        FileWidget* card = window_->loaded_files()._file_widget_for(path);
+        if (!card) return nullptr;
+        card->set_selected_hardware(kit);
+        for (views::ProcessorPane* pane : card->processor_panes())
+            spy_->_rebuild_source_list_for_proc(std::to_string(pane->proc_id));
+        return card;
+    }
+    // The card's first track on "Linear Fixed".
+    views::ProcessorPane* linear_fixed_track(FileWidget* card) {
+        views::ProcessorPane* pane = card->processor_panes().front();
+        EXPECT_TRUE(pane->set_selected_source(QStringLiteral("Linear Fixed")));
+        EXPECT_EQ(pane->selected_source(), "Linear Fixed");
+        spy_->renders.clear();
+        spy_->refreshed.clear();
+        status_.clear();
+        return pane;
+    }
+    ParamConfig stored(views::ProcessorPane* pane) const {
+        const auto entry = spy_->_plugin_pane_cfg->lookup({pane->proc_id, kPellavine, "Linear Fixed"});
+        return entry ? *entry : ParamConfig{};
+    }
+    // Saves the dialog with `azimuth` (and `rate`, 0: the dialog's row left alone).
+    void save_settings(views::ProcessorPane* pane, double azimuth, int rate = 0) {
+        answer_ = ConfigDialogOutcome{true, {{"Azimuth", azimuth}}, rate ? rate : pane->selected_sample_rate()};
+        window_->statusBar()->clearMessage();  // a repeated message is seen again
+        pane->config_btn->click();
+    }
+
+    static kit_registry::Registry* shipped_;
+    std::unique_ptr<MainWindow> window_;
+    SpyTracks* spy_ = nullptr;
+    ConfigDialogOutcome answer_;
+    std::vector<ConfigDialogRequest> requests_;
+    std::vector<std::string> status_;
+    std::vector<std::string> dialog_starts_;
+    std::string export_to_;  // the save dialog's answer ("" cancels)
+};
+kit_registry::Registry* TrackSettingsWindow::shipped_ = nullptr;
+
+TEST_F(TrackSettingsWindow, NewValuesAreStoredBeforeTheRenderAndARenderOfEarlierValuesShowsFromTheCache) {
+    open_window();
+    FileWidget* card = open_pellavine("take1.wav");
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+    ASSERT_TRUE(pane->config_btn->isEnabled());
+
+    save_settings(pane, 30.0);
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].mode_name, "Linear Fixed");
+    EXPECT_FALSE(requests_[0].show_version);
+    EXPECT_TRUE(requests_[0].plugin);
+    EXPECT_TRUE(requests_[0].omit_params.empty());
+    ASSERT_EQ(spy_->renders.size(), 1u);
+    EXPECT_EQ(spy_->renders[0].stored.at("Azimuth"), plugin_params::ParamValue(30.0));
+    EXPECT_EQ(status_, std::vector<std::string>{"Updated Linear Fixed configuration for this track."});
+    EXPECT_EQ(spy_->refreshed, std::vector<int>{pane->proc_id});
+
+    // The render of A lands in the cache.
+    const PaneAudio a = spy_->_pane_audio_for(pane->proc_id);
+    ASSERT_TRUE(a.key.has_value());
+    auto a_buf = std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.25f, -0.5f, 0.125f}, 1, true});
+    spy_->_proc_cache_put(*a.key, a_buf, 2.0);
+    EXPECT_EQ(spy_->_pane_audio_for(pane->proc_id).buf, a_buf);
+
+    // B: a new key, nothing cached for it.
+    save_settings(pane, 90.0);
+    EXPECT_EQ(requests_.back().config.at("Azimuth"), plugin_params::ParamValue(30.0));
+    const PaneAudio b = spy_->_pane_audio_for(pane->proc_id);
+    EXPECT_NE(b.key, a.key);
+    EXPECT_EQ(b.buf, nullptr);
+    EXPECT_EQ(stored(pane).at("Azimuth"), plugin_params::ParamValue(90.0));
+
+    // A again: the cached render of A is the track's output again.
+    save_settings(pane, 30.0);
+    const PaneAudio again = spy_->_pane_audio_for(pane->proc_id);
+    EXPECT_EQ(again.key, a.key);
+    EXPECT_EQ(again.buf, a_buf);
+    EXPECT_EQ(spy_->renders.size(), 3u);
+    EXPECT_EQ(status_.size(), 3u);
+
+    // Saving the values it already has: nothing stored, rendered or shown.
+    save_settings(pane, 30.0);
+    EXPECT_EQ(spy_->renders.size(), 3u);
+    EXPECT_EQ(status_.size(), 3u);
+    // Cancel: the same.
+    answer_ = ConfigDialogOutcome{false, {{"Azimuth", 5.0}}, 16000};
+    pane->config_btn->click();
+    EXPECT_EQ(spy_->renders.size(), 3u);
+    EXPECT_EQ(stored(pane).at("Azimuth"), plugin_params::ParamValue(30.0));
+}
+
+TEST_F(TrackSettingsWindow, ARateOnlySaveWritesNoEntryAndRendersThroughTheRateChange) {
+    open_window();
+    FileWidget* card = open_pellavine("take1.wav");
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+    ASSERT_NE(pane->sr_combo->findData(16000), -1);
+    ASSERT_NE(pane->selected_sample_rate(), 16000);
+
+    const PaneCfgKey key{pane->proc_id, kPellavine, "Linear Fixed"};
+    const auto seeded = spy_->_plugin_pane_cfg->lookup(key);  // the Mode list seeds the defaults
+    answer_ = ConfigDialogOutcome{true, {}, 16000};
+    pane->config_btn->click();
+    EXPECT_EQ(spy_->_plugin_pane_cfg->lookup(key), seeded);  // the same entry, not a new one
+    EXPECT_EQ(pane->selected_sample_rate(), 16000);
+    EXPECT_EQ(spy_->renders.size(), 1u);                           // from the rate change
+    EXPECT_EQ(spy_->refreshed, std::vector<int>{pane->proc_id});  // from the rate change
+    EXPECT_TRUE(status_.empty());
+    const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
+    ASSERT_TRUE(audio.key.has_value());
+    EXPECT_EQ(audio.key->sample_rate, 16000);
+}
+
+TEST_F(TrackSettingsWindow, TheSteeringAngleStartsAtTheStoredAzimuthRoundedHalfToEven) {
+    open_window();
+    FileWidget* card = open_pellavine("take1.wav");
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+    answer_ = ConfigDialogOutcome{};  // cancelled: only the request is looked at
+    for (const auto& [azimuth, start] : std::vector<std::pair<double, int>>{{44.5, 44}, {45.5, 46}}) {
+        spy_->_plugin_pane_cfg->replace({pane->proc_id, kPellavine, "Linear Fixed"}, {{"Azimuth", azimuth}});
+        pane->config_btn->click();
+        ASSERT_TRUE(requests_.back().angle_params.has_value());
+        EXPECT_EQ(requests_.back().angle_params->front().cur, start) << azimuth;
+        EXPECT_EQ(requests_.back().config.at("Azimuth"), plugin_params::ParamValue(azimuth));
+    }
+    // An empty stored entry starts the dialog at the interface's defaults.
+    spy_->_plugin_pane_cfg->replace({pane->proc_id, kPellavine, "Linear Fixed"}, {});
+    pane->config_btn->click();
+    EXPECT_EQ(requests_.back().config, requests_.back().plugin->info().param_defaults);
+}
+
+TEST_F(TrackSettingsWindow, AGainChangeRendersAnUncachedTrackAndRescalesACachedOne) {
+    open_window();
+    FileWidget* card = open_pellavine("take1.wav");
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+    pane->gain_spin->setValue(6);
+    EXPECT_EQ(spy_->renders.size(), 1u);
+
+    const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
+    ASSERT_TRUE(audio.key.has_value());
+    spy_->_proc_cache_put(*audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.25f}, 1, true}), 2.0);
+    pane->gain_spin->setValue(3);
+    EXPECT_EQ(spy_->renders.size(), 1u);
+}
+
+TEST_F(TrackSettingsWindow, APlatformChangeStoresItThenRefreshesEveryTrackInCardAndPaneOrder) {
+    open_window();
+    FileWidget* first = open_pellavine("a.wav");
+    FileWidget* second = open_pellavine("b.wav");
+    ASSERT_TRUE(first && second);
+    spy_->_add_processor_pane(first);
+    spy_->_add_processor_pane(second);
+    std::vector<int> order;
+    for (FileWidget* card : {first, second})
+        for (views::ProcessorPane* pane : card->processor_panes()) order.push_back(pane->proc_id);
+    ASSERT_EQ(order.size(), 4u);
+    spy_->refreshed.clear();
+    spy_->refreshed_chipset.clear();
+
+    ASSERT_NE(window_->chipset_combo, nullptr);
+    window_->chipset_combo->setCurrentIndex(1);
+    EXPECT_EQ(settings().value("chipset").toString(), "p2");
+    EXPECT_EQ(spy_->refreshed, order);
+    EXPECT_EQ(spy_->refreshed_chipset, std::vector<std::string>(4, "p2"));
+}
+
+TEST_F(TrackSettingsWindow, TheTrackShowsItsSettingsLine) {
+    open_window();
+    FileWidget* card = open_pellavine("take1.wav");
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+    save_settings(pane, 30.0);
+    const std::string summary = spy_->_settings_summary(pane);
+    EXPECT_TRUE(summary.starts_with("Sample Rate: " + std::to_string(pane->selected_sample_rate()))) << summary;
+    auto* label = pane->findChild<views::_ElidedLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->toolTip().contains(QString::fromStdString(summary))) << label->toolTip().toStdString();
+}
+
+TEST_F(TrackSettingsWindow, AFrozenStableBuildHidesThePolarPatternButton) {
+    const auto index = nlohmann::ordered_json::parse(R"json({"schema": 1, "kits": [{"vantrel":
+        "XYZ + Omni Vantrel (Pellavine)", "measurement_id": 7, "modes": [{"mode": "Linear Fixed"}]}]})json");
+    for (const bool frozen : {true, false}) {
+        open_window(frozen);
+        spy_->_polar_index = index;
+        FileWidget* card = open_pellavine("take1.wav");
+        ASSERT_NE(card, nullptr);
+        views::ProcessorPane* pane = linear_fixed_track(card);
+        spy_->_refresh_metrics(pane);
+        EXPECT_EQ(spy_->_polar_button_applies(), !frozen);
+        EXPECT_EQ(pane->polar_btn->isVisibleTo(pane), !frozen) << frozen;
+        window_.reset();
+    }
+}
+
+TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpensNoDialog) {
+    open_window();
+    FileWidget* card = open_pellavine("take1.wav");
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+    const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
+    ASSERT_TRUE(audio.key.has_value());
+    spy_->_proc_cache_put(*audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);
+    test_jobs::start_idle_job(spy_->_in_flight, *audio.key);
+    emit pane->export_requested(pane->proc_id);
+    EXPECT_TRUE(dialog_starts_.empty());
+    EXPECT_EQ(status_, std::vector<std::string>{"Nothing to export — render hasn't completed."});
+
+    // Rendered: the dialog starts at the recording's folder and the mode's name.
+    spy_->_in_flight.cancel(*audio.key);
+    emit pane->export_requested(pane->proc_id);
+    EXPECT_EQ(dialog_starts_, std::vector<std::string>{dir_.file("take1_Linear_Fixed.wav")});
+}
+
+TEST_F(TrackSettingsWindow, ADoaCameraKitsDialogLeavesOutVadAndSavingKeepsIt) {
+    open_window();
+    const std::string path = dir_.file("camera.wav");
+    test::write_wav(path, 4, 48000, 4800);
+    FileWidget* card = open_on_kit(path, QStringLiteral("Drasken"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(shipped_->doa_camera_config(std::string_view("Drasken")).has_value());
+    views::ProcessorPane* pane = card->processor_panes().front();
+    const std::string mode = "Manual Beam";
+    ASSERT_TRUE(pane->set_selected_source(QString::fromStdString(mode)));
+    answer_ = ConfigDialogOutcome{};
+    pane->config_btn->click();
+    ASSERT_FALSE(requests_.empty());
+    EXPECT_EQ(requests_.back().omit_params, std::set<std::string>{"VAD"});
+
+    const PaneCfgKey key{pane->proc_id, "Drasken", mode};
+    ParamConfig values = requests_.back().config;
+    values["VAD"] = std::int64_t{0};
+    spy_->_plugin_pane_cfg->replace(key, values);
+    views::OrderedParamConfig answer;  // every parameter the dialog shows, one of them changed
+    for (const auto& [name, value] : values)
+        if (name != "VAD") answer.emplace_back(name, value);
+    ASSERT_FALSE(answer.empty());
+    answer.front().second = plugin_params::ParamValue(33.0);
+    answer_ = ConfigDialogOutcome{true, answer, pane->selected_sample_rate()};
+    pane->config_btn->click();
+    const auto saved = spy_->_plugin_pane_cfg->lookup(key);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->at("VAD"), plugin_params::ParamValue(std::int64_t{0}));
+    EXPECT_EQ(saved->at(answer.front().first), answer.front().second);
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The track's render run by a render job as the window starts it, stored in the render cache as the window
+// stores a finished render.
+void render_into_cache(Tracks& tracks, views::ProcessorPane* pane, const LoadedFilePtr& record, const RenderCacheKey& key) {
+    const processors::SourceFactory factory = tracks._lookup_factory(pane->proc_id, pane->selected_source().toStdString());
+    ASSERT_TRUE(factory);
+    const RenderBuffer buf = render_test::render_output(record, pane->proc_id, key, factory);
+    ASSERT_NE(buf, nullptr) << "the render failed";
+    tracks._proc_cache_put(key, buf, _peak_normalize_full(buf));
+}
+
+TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteForByteWhateverTheGain) {
+    struct Case {
+        std::string mode;
+        std::optional<double> azimuth;  // saved in the settings dialog; passed as --param Azimuth=...
+        std::string suggested;
+    };
+    const std::vector<Case> cases = {
+        {"Linear Fixed", std::nullopt, "pellavine_xyz_omni_Linear_Fixed.wav"},
+        {"Stereo", std::nullopt, "pellavine_xyz_omni_Stereo.wav"},  // two outputs
+        {"Linear Fixed", 90.0, "pellavine_xyz_omni_Linear_Fixed.wav"},
+    };
+    const std::string demo = (fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "demo" / "pellavine_xyz_omni.flac").string();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.mode + (c.azimuth ? " with an azimuth" : ""));
+        open_window();
+        dialog_starts_.clear();
+        FileWidget* card = open_on_pellavine(demo);
+        ASSERT_NE(card, nullptr);
+        views::ProcessorPane* pane = card->processor_panes().front();
+        ASSERT_TRUE(pane->set_selected_source(QString::fromStdString(c.mode)));
+        if (c.azimuth) save_settings(pane, *c.azimuth);
+        const PaneAudio before = spy_->_pane_audio_for(pane->proc_id);
+        ASSERT_TRUE(before.key.has_value());
+        render_into_cache(*spy_, pane, window_->loaded_files()._files.at(card->file_path.toStdString()), *before.key);
+
+        export_to_ = dir_.file("gui" + std::to_string(i) + ".wav");
+        emit pane->export_requested(pane->proc_id);
+        ASSERT_EQ(dialog_starts_.size(), 1u);
+        EXPECT_EQ(fs::path(dialog_starts_[0]).filename(), c.suggested);
+        ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
+
+        const std::string cli_out = dir_.file("cli" + std::to_string(i) + ".wav");
+        QStringList args{"--input", QString::fromStdString(demo), "--output", QString::fromStdString(cli_out),
+                         "--vantrel", "XYZ + Omni Vantrel (Pellavine)", "--mode", QString::fromStdString(c.mode)};
+        if (c.azimuth) args << "--param" << QStringLiteral("Azimuth=%1").arg(*c.azimuth);
+        ASSERT_EQ(QProcess::execute(QStringLiteral(KVR_CLI_EXE), args), 0);
+        const std::string cli_bytes = bytes_of(cli_out);
+        ASSERT_GT(cli_bytes.size(), 1000u);
+        EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
+
+        // A display gain and normalization change what the track shows, never the file.
+        window_->_auto_normalize = true;
+        spy_->renders.clear();
+        pane->gain_spin->setValue(6);
+        EXPECT_EQ(spy_->renders.size(), 0u);
+        export_to_ = dir_.file("gui_gain" + std::to_string(i) + ".wav");
+        emit pane->export_requested(pane->proc_id);
+        EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
+        window_.reset();
+    }
+    // The azimuth changes the output: the third case is not the first one's file again.
+    EXPECT_FALSE(bytes_of(dir_.file("cli0.wav")) == bytes_of(dir_.file("cli2.wav")));
+}
+
+}  // namespace
+}  // namespace kvr::gui
