@@ -23,7 +23,6 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/display_scale.h"
-#include "render_output.h"
 #include "mainwindow/tracks.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"
@@ -143,6 +142,17 @@ protected:
         status_.clear();
         return pane;
     }
+    // The track's render finished: no job runs and its output is in the render cache.
+    bool rendered(views::ProcessorPane* pane) {
+        return spy_->_in_flight.keys().empty() && spy_->_pane_audio_for(pane->proc_id).buf != nullptr;
+    }
+    // The "Updated … configuration" messages shown so far.
+    std::vector<std::string> updated_messages() const {
+        std::vector<std::string> out;
+        for (const std::string& text : status_)
+            if (text.rfind("Updated ", 0) == 0) out.push_back(text);
+        return out;
+    }
     ParamConfig stored(views::ProcessorPane* pane) const {
         const auto entry = spy_->_plugin_pane_cfg->lookup({pane->proc_id, kPellavine, "Linear Fixed"});
         return entry ? *entry : ParamConfig{};
@@ -180,36 +190,35 @@ TEST_F(TrackSettingsWindow, NewValuesAreStoredBeforeTheRenderAndARenderOfEarlier
     EXPECT_TRUE(requests_[0].omit_params.empty());
     ASSERT_EQ(spy_->renders.size(), 1u);
     EXPECT_EQ(spy_->renders[0].stored.at("Azimuth"), plugin_params::ParamValue(30.0));
-    EXPECT_EQ(status_, std::vector<std::string>{"Updated Linear Fixed configuration for this track."});
+    EXPECT_EQ(updated_messages(), std::vector<std::string>{"Updated Linear Fixed configuration for this track."});
     EXPECT_EQ(spy_->refreshed, std::vector<int>{pane->proc_id});
 
     // The render of A lands in the cache.
+    ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
     const PaneAudio a = spy_->_pane_audio_for(pane->proc_id);
     ASSERT_TRUE(a.key.has_value());
-    auto a_buf = std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.25f, -0.5f, 0.125f}, 1, true});
-    spy_->_proc_cache_put(*a.key, a_buf, 2.0);
-    EXPECT_EQ(spy_->_pane_audio_for(pane->proc_id).buf, a_buf);
 
-    // B: a new key, nothing cached for it.
+    // B: stored before its render starts, under a new key.
     save_settings(pane, 90.0);
     EXPECT_EQ(requests_.back().config.at("Azimuth"), plugin_params::ParamValue(30.0));
-    const PaneAudio b = spy_->_pane_audio_for(pane->proc_id);
-    EXPECT_NE(b.key, a.key);
-    EXPECT_EQ(b.buf, nullptr);
+    EXPECT_EQ(spy_->renders.back().stored.at("Azimuth"), plugin_params::ParamValue(90.0));
     EXPECT_EQ(stored(pane).at("Azimuth"), plugin_params::ParamValue(90.0));
+    EXPECT_NE(spy_->_pane_audio_for(pane->proc_id).key, a.key);
+    ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
 
-    // A again: the cached render of A is the track's output again.
+    // A again: the cached render of A is the track's output again, without a new job.
     save_settings(pane, 30.0);
+    EXPECT_TRUE(spy_->_in_flight.keys().empty());
     const PaneAudio again = spy_->_pane_audio_for(pane->proc_id);
     EXPECT_EQ(again.key, a.key);
-    EXPECT_EQ(again.buf, a_buf);
+    EXPECT_EQ(again.buf, a.buf);
     EXPECT_EQ(spy_->renders.size(), 3u);
-    EXPECT_EQ(status_.size(), 3u);
+    EXPECT_EQ(updated_messages().size(), 3u);
 
     // Saving the values it already has: nothing stored, rendered or shown.
     save_settings(pane, 30.0);
     EXPECT_EQ(spy_->renders.size(), 3u);
-    EXPECT_EQ(status_.size(), 3u);
+    EXPECT_EQ(updated_messages().size(), 3u);
     // Cancel: the same.
     answer_ = ConfigDialogOutcome{false, {{"Azimuth", 5.0}}, 16000};
     pane->config_btn->click();
@@ -379,16 +388,6 @@ std::string bytes_of(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The track's render run by a render job as the window starts it, stored in the render cache as the window
-// stores a finished render.
-void render_into_cache(Tracks& tracks, views::ProcessorPane* pane, const LoadedFilePtr& record, const RenderCacheKey& key) {
-    const processors::SourceFactory factory = tracks._lookup_factory(pane->proc_id, pane->selected_source().toStdString());
-    ASSERT_TRUE(factory);
-    const RenderBuffer buf = render_test::render_output(record, pane->proc_id, key, factory);
-    ASSERT_NE(buf, nullptr) << "the render failed";
-    tracks._proc_cache_put(key, buf, _peak_normalize_full(buf));
-}
-
 TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteForByteWhateverTheGain) {
     struct Case {
         std::string mode;
@@ -411,9 +410,8 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
         views::ProcessorPane* pane = card->processor_panes().front();
         ASSERT_TRUE(pane->set_selected_source(QString::fromStdString(c.mode)));
         if (c.azimuth) save_settings(pane, *c.azimuth);
-        const PaneAudio before = spy_->_pane_audio_for(pane->proc_id);
-        ASSERT_TRUE(before.key.has_value());
-        render_into_cache(*spy_, pane, window_->loaded_files()._files.at(card->file_path.toStdString()), *before.key);
+        // The window renders the track; the export waits for nothing once the render is in the cache.
+        ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
 
         export_to_ = dir_.file("gui" + std::to_string(i) + ".wav");
         emit pane->export_requested(pane->proc_id);
