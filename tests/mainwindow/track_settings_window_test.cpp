@@ -2,25 +2,33 @@
 // dialog (scripted) stores new values before the track renders again and leaves a rate-only save unstored,
 // the fixed beams' steering angle starts rounded, a gain change renders an uncached track only, a platform
 // change stores the platform and refreshes every track in order, the settings line and the Polar Pattern
-// button follow the track, and an export while the track renders opens no dialog.
+// button follow the track, and an export while the track renders opens no dialog. An export equals the console
+// program's file, for a labelled recording's section too; a failed export keeps the file it would replace and
+// the remembered export folder.
 #include <QComboBox>
 #include <QSettings>
 #include <QProcess>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "mainwindow/benchmark_data.h"
 #include "mainwindow/file_widget.h"
+#include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/display_scale.h"
 #include "mainwindow/tracks.h"
@@ -164,8 +172,30 @@ protected:
         pane->config_btn->click();
     }
 
+    // A new recording's first track on "Linear Fixed", rendered (pane_).
+    void open_rendered_take() {
+        open_window();
+        FileWidget* card = open_pellavine("take1.wav");
+        ASSERT_NE(card, nullptr);
+        pane_ = linear_fixed_track(card);
+        ASSERT_TRUE(test::pump_until([&] { return rendered(pane_); }));
+    }
+    // Exports pane_ to `to` ("": the dialog is cancelled); status_ then holds this export's messages only.
+    void export_once(const std::string& to) {
+        export_to_ = to;
+        status_.clear();
+        window_->statusBar()->clearMessage();  // a repeated message is seen again
+        emit pane_->export_requested(pane_->proc_id);
+    }
+    bool export_failed() const {
+        const std::string prefix = "Export failed: ";
+        return status_.size() == 1 && status_[0].rfind(prefix, 0) == 0 && status_[0].size() > prefix.size();
+    }
+    std::string last_export_dir() { return settings().value("last_export_dir").toString().toStdString(); }
+
     static kit_registry::Registry* shipped_;
     std::unique_ptr<MainWindow> window_;
+    views::ProcessorPane* pane_ = nullptr;
     SpyTracks* spy_ = nullptr;
     ConfigDialogOutcome answer_;
     std::vector<ConfigDialogRequest> requests_;
@@ -440,6 +470,122 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
     }
     // The azimuth changes the output: the third case is not the first one's file again.
     EXPECT_FALSE(bytes_of(dir_.file("cli0.wav")) == bytes_of(dir_.file("cli2.wav")));
+}
+
+
+// Interleaved frames [start, end) of a sound file as floats; empty when it cannot be read.
+std::vector<float> read_frames(const std::string& path, std::int64_t start, std::int64_t end, SF_INFO& info) {
+    info = SF_INFO{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    std::vector<float> data(static_cast<std::size_t>(end - start) * static_cast<std::size_t>(info.channels));
+    sf_seek(f, start, SEEK_SET);
+    const sf_count_t got = sf_readf_float(f, data.data(), end - start);
+    sf_close(f);
+    data.resize(static_cast<std::size_t>(std::max<sf_count_t>(got, 0)) * static_cast<std::size_t>(info.channels));
+    return data;
+}
+
+TEST_F(TrackSettingsWindow, ALabelledRecordingsExportedSectionEqualsTheConsoleProgramsOutputForThatSectionAlone) {
+    open_window();
+    // Noise that never repeats, so every section holds other samples than the rest of the recording.
+    const std::string take = dir_.file("take1_dut.wav");
+    std::minstd_rand noise(7);
+    std::vector<float> samples(48000 * 6 * 4);
+    for (float& v : samples) v = static_cast<float>(noise() % 20001) / 40000.0f - 0.25f;
+    test::write_audio(take, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 48000, samples);
+    std::ofstream(dir_.file("take1_labels.txt")) << "0\t1\tAGC/THD (low)\n1\t2\tAGC/THD (high)\n"
+                                                    "2\t4\tStandard 3Quest (SNR=26dB)\n4\t6\t3Quest (SNR=38dB)\n";
+    FileWidget* card = open_on_pellavine(take);
+    ASSERT_NE(card, nullptr);
+    const LoadedFile& lf = *window_->loaded_files()._files.at(take);
+    ASSERT_TRUE(lf.sections);
+    ASSERT_EQ(lf.sections->size(), 3u);
+    views::ProcessorPane* pane = linear_fixed_track(card);
+
+    // The user picks a section that is neither the selected one nor at the recording's start.
+    const auto others = std::find_if(lf.sections->begin(), lf.sections->end(), [&](const AudacitySection& s) {
+        return s.start_sample > 0 && &s != &(*lf.sections)[static_cast<std::size_t>(lf.section_idx)];
+    });
+    ASSERT_NE(others, lf.sections->end());
+    const int target = static_cast<int>(others - lf.sections->begin());
+    card->_section_combo->setCurrentIndex(target);
+    ASSERT_EQ(lf.section_idx, target);
+    const auto [start, end] = lf.section_slice();
+    ASSERT_GT(start, 0);
+    ASSERT_LT(start, end);
+    ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
+
+    export_to_ = dir_.file("gui_section.wav");
+    emit pane->export_requested(pane->proc_id);
+    ASSERT_EQ(dialog_starts_, std::vector<std::string>{dir_.file("take1_dut_Linear_Fixed.wav")});
+    ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
+
+    // The section's frames alone, in the recording's format, through the console program.
+    SF_INFO info{};
+    const std::vector<float> frames = read_frames(take, start, end, info);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(end - start) * 4u);
+    const std::string section_only = dir_.file("section_only.wav");
+    test::write_audio(section_only, info.format, info.channels, info.samplerate, frames);
+    const std::string cli_out = dir_.file("cli_section.wav");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KVR_CLI_EXE),
+                                {"--input", QString::fromStdString(section_only), "--output",
+                                 QString::fromStdString(cli_out), "--vantrel", "XYZ + Omni Vantrel (Pellavine)",
+                                 "--mode", "Linear Fixed"}),
+              0);
+    const std::string cli_bytes = bytes_of(cli_out);
+    ASSERT_GT(cli_bytes.size(), 1000u);
+    EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
+}
+
+TEST_F(TrackSettingsWindow, AFailedExportKeepsTheOldFileAndTheRememberedFolderWhichStartsTheNextDialog) {
+    ASSERT_NO_FATAL_FAILURE(open_rendered_take());
+    // A successful export remembers its folder.
+    const fs::path remembered = dir_ / "exports";
+    fs::create_directories(remembered);
+    const std::string old_file = (remembered / "take1_Linear_Fixed.wav").string();
+    export_once(old_file);
+    ASSERT_EQ(status_, std::vector<std::string>{"Exported take1_Linear_Fixed.wav"});
+    const std::string old_bytes = bytes_of(old_file);
+    ASSERT_GT(old_bytes.size(), 44u);
+    ASSERT_EQ(last_export_dir(), remembered.string());
+
+    // A folder nobody can write, not even root: its parent is a regular file.
+    const std::string blocker = dir_.file("not_a_folder");
+    std::ofstream(blocker) << "x";
+    settings().sync();
+    const std::vector<std::string> before = dir_.listing();
+    export_once((fs::path(blocker) / "take1_Linear_Fixed.wav").string());
+    EXPECT_TRUE(export_failed()) << (status_.empty() ? "(no message)" : status_.back());
+    EXPECT_EQ(dir_.listing(), before);  // nothing written, no temporary file left
+    EXPECT_TRUE(bytes_of(old_file) == old_bytes);
+    EXPECT_EQ(last_export_dir(), remembered.string());
+
+    // The next dialog starts in the remembered folder while it exists, else beside the recording.
+    dialog_starts_.clear();
+    export_once("");
+    fs::remove_all(remembered);
+    export_once("");
+    EXPECT_EQ(dialog_starts_, (std::vector<std::string>{old_file, dir_.file("take1_Linear_Fixed.wav")}));
+}
+
+TEST_F(TrackSettingsWindow, AnExportIntoAReadOnlyFolderKeepsTheFileItWouldReplace) {
+    const fs::path locked = dir_ / "locked";
+    fs::create_directories(locked);
+    const std::string kept = (locked / "kept.wav").string();
+    std::ofstream(kept, std::ios::binary) << "old contents";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(locked.c_str(), W_OK) == 0) {
+        fs::permissions(locked, fs::perms::owner_all);
+        GTEST_SKIP() << "a read-only folder is writable for this user (root)";
+    }
+    ASSERT_NO_FATAL_FAILURE(open_rendered_take());
+    export_once(kept);
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_TRUE(export_failed()) << (status_.empty() ? "(no message)" : status_.back());
+    EXPECT_EQ(bytes_of(kept), "old contents");
+    EXPECT_EQ(std::distance(fs::directory_iterator(locked), fs::directory_iterator()), 1);  // no temporary file
+    EXPECT_TRUE(last_export_dir().empty());
 }
 
 }  // namespace
