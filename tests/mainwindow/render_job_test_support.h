@@ -147,7 +147,7 @@ inline LoadedFilePtr recording(std::int64_t frames, int channels) {
     return lf;
 }
 
-// The queue and filing a test's jobs share, and the spec of a job over a whole record.
+// The queue and filing a test's jobs share, and a job's settings over a whole record.
 struct JobHarness {
     // The job the window starts for track 7 on `lf` at the factory's output rate.
     RenderJobSpec spec_for(const LoadedFilePtr& lf, processors::SourceFactory factory) {
