@@ -84,7 +84,7 @@ void LoadedFile::apply_echo_cal_trim() {
         ++echo_cal_epoch;
     }
     publish_loaded(pos - k);
-    if (capture_t0 && sample_rate > 0) *capture_t0 += static_cast<double>(drop) / sample_rate;
+    if (capture_t0 && sample_rate > 0) capture_t0 = *capture_t0 + static_cast<double>(drop) / sample_rate;
     echo_cal_trim.reset();
     echo_cal_state = echo_cal_next;
 }

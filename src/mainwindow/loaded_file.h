@@ -8,14 +8,18 @@
 // thread, apart from what the live take's capture callback owns while `live` (its rows, `loaded_samples`,
 // `capture_t0`, `echo_cal_skip` and a pending trim). Render jobs read `loaded_samples`, `live`,
 // `echo_cal_state` and `echo_cal_epoch` on their threads, so those are atomics; no writer waits for a job.
+// `loading`, `capture_t0` and `echo_cal_trim` are atomics as well: the capture callback dates the take and takes
+// a trim the GUI thread publishes, and the capture thread and its tests read them while a take runs.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,6 +77,43 @@ private:
     std::atomic<std::uint8_t> value_{NONE};
 };
 
+// An optional number that one thread publishes and another reads without a lock: one atomic word, with a value
+// the field never takes (NaN, or the lowest integer) standing for none. Stores release, loads acquire.
+template <class T>
+class AtomicOptional {
+public:
+    AtomicOptional() = default;
+    AtomicOptional(const AtomicOptional& other) : value_(other.value_.load(std::memory_order_acquire)) {}
+    AtomicOptional& operator=(const AtomicOptional& other) { return *this = other.load(); }
+    AtomicOptional& operator=(std::optional<T> value) {
+        value_.store(value ? *value : none(), std::memory_order_release);
+        return *this;
+    }
+    AtomicOptional& operator=(T value) { return *this = std::optional<T>(value); }
+    AtomicOptional& operator=(std::nullopt_t) { return *this = std::optional<T>(); }
+    std::optional<T> load() const {
+        const T v = value_.load(std::memory_order_acquire);
+        return is_none(v) ? std::nullopt : std::optional<T>(v);
+    }
+    operator std::optional<T>() const { return load(); }
+    bool has_value() const { return load().has_value(); }
+    explicit operator bool() const { return has_value(); }
+    // The value; only when one is set.
+    T operator*() const { return *load(); }
+    void reset() { *this = std::nullopt; }
+
+private:
+    static T none() {
+        if constexpr (std::is_floating_point_v<T>) return std::numeric_limits<T>::quiet_NaN();
+        else return std::numeric_limits<T>::min();
+    }
+    static bool is_none(T v) {
+        if constexpr (std::is_floating_point_v<T>) return v != v;
+        else return v == std::numeric_limits<T>::min();
+    }
+    std::atomic<T> value_{none()};
+};
+
 using AudioBufferPtr = std::shared_ptr<AudioBuffer>;
 using MonoSamples = std::shared_ptr<const std::vector<float>>;
 
@@ -89,14 +130,14 @@ struct LoadedFile {
     std::string key;                      // the registry key ("x.wav", "x.wav#2", ...)
     std::uint64_t load_id = 0;            // unique per record made; names its loader's messages
     std::atomic<std::int64_t> loaded_samples{0};  // valid leading rows; see valid_frames / publish_loaded
-    bool loading = false;
+    std::atomic<bool> loading{false};     // the buffer is still being filled
     std::atomic<bool> cancel{false};      // set to stop the loader or capture
     std::atomic<bool> live{false};        // the capture writes into this record now
     bool capture_is_torvu = true;
     std::optional<std::vector<AudacitySection>> sections;
     int section_idx = 0;
     std::optional<std::vector<std::string>> channel_names;
-    std::optional<double> capture_t0;     // seconds on the input broker's clock
+    AtomicOptional<double> capture_t0;    // seconds on the input broker's clock; written by the capture callback
     std::shared_ptr<const doa_take::DoaTake> doa_take;
     std::optional<std::string> echo_ref_path;
     MonoSamples echo_ref_source;
@@ -107,7 +148,8 @@ struct LoadedFile {
     EchoCalState echo_cal_state;          // "", "pending", "done" or "failed"
     std::optional<std::int64_t> echo_cal_latency;
     double echo_cal_confidence = 0.0;
-    std::optional<std::int64_t> echo_cal_trim;  // frames to drop from the take's start; none: no trim pending
+    // Frames to drop from the take's start; none: no trim pending. Published for the capture callback.
+    AtomicOptional<std::int64_t> echo_cal_trim;
     std::string echo_cal_next;
     std::int64_t echo_cal_skip = 0;
     std::atomic<std::int64_t> echo_cal_epoch{0};  // +1 each time the take is replaced by a trimmed copy
