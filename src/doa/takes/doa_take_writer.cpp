@@ -1,6 +1,8 @@
 // Take file names, the sidecar text and the take writer with its frame-rate restamp.
 #include "doa/takes/doa_take.h"
 
+#include "doa/takes/avi_header.h"
+
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
 #include "common/file_replace.h"
@@ -9,7 +11,9 @@
 
 #include <opencv2/videoio.hpp>
 
+#include <cerrno>
 #include <cmath>
+#include <fstream>
 #include <system_error>
 
 namespace kvr::doa_take {
@@ -26,6 +30,20 @@ int mjpg_fourcc() { return cv::VideoWriter::fourcc('M', 'J', 'P', 'G'); }
 void remove_quietly(const fs::path& path) noexcept {
     std::error_code ignored;
     fs::remove(path, ignored);
+}
+
+// A failed restamp: the header bytes it replaced go back (when it got that far), the temporary file goes.
+void undo_restamp(std::fstream& video, const std::optional<AviRateRegion>& original, const fs::path& temporary) noexcept {
+    try {
+        if (original && video.is_open()) write_rate_region(video, *original);
+    } catch (...) {
+        // Nothing more can be done: the header write that failed left either byte run, each a valid header.
+    }
+    try {
+        video.close();
+    } catch (...) {
+    }
+    remove_quietly(temporary);
 }
 
 }  // namespace
@@ -156,59 +174,58 @@ void DoaTakeWriter::close() noexcept {
     }
 }
 
+// MJPG codes each frame on its own, so the rate lives in the AVI headers only: the restamp rewrites those few
+// bytes in place (milliseconds) instead of decoding and re-encoding every frame (minutes on the GUI thread for a
+// long take, and a generation of JPEG loss). The temporary file holds the header bytes being replaced while the
+// rewrite runs; the new bytes go in with one write, the video is read back, and any failure puts the old bytes
+// back, so the video is as it was unless the restamp succeeded.
 void DoaTakeWriter::_restamp_frame_rate() noexcept {
     const double actual = measured_fps();
     if (!(actual > 0.0) || std::abs(actual - fps_hint) / fps_hint <= 0.05) return;
     // The video library picks the container by the last extension, so the temporary file keeps ".avi" last.
     const fs::path temporary = video_path.parent_path() / (video_path.stem().string() + ".restamp.avi");
-    std::optional<cv::VideoCapture> reader;
-    std::optional<cv::VideoWriter> rewriter;
-    const auto release_all = [&]() noexcept {
-        try {
-            if (reader) reader->release();
-        } catch (...) {
-        }
-        try {
-            if (rewriter) rewriter->release();
-        } catch (...) {
-        }
-    };
+    std::fstream video;
+    std::optional<AviRateRegion> original;  // set once the video's header may have changed
     try {
-        reader.emplace(video_path.string());
-        if (!reader->isOpened()) {
-            release_all();
-            return;
-        }
-        rewriter.emplace(temporary.string(), mjpg_fourcc(), actual, cv::Size(frame_size.first, frame_size.second), true);
-        if (!rewriter->isOpened()) {
-            release_all();
-            remove_quietly(temporary);
-            return;
-        }
-        std::size_t count = 0;
-        cv::Mat frame;
-        while (reader->read(frame) && !frame.empty()) {
-            rewriter->write(frame);
-            ++count;
-        }
-        release_all();
-        if (count != frame_times.size()) {
-            diagnostic("[doa-take] restamp read " + std::to_string(count) + " frames but recorded " +
+        video.open(video_path, std::ios::in | std::ios::out | std::ios::binary);
+        if (!video) return;  // the video does not open: untouched
+        const AviLayout layout = read_avi_layout(video);
+        if (!layout.is_mjpg()) throw InvalidValueError("the video is not MJPG");
+        if (layout.video_frames != frame_times.size()) {
+            diagnostic("[doa-take] restamp read " + std::to_string(layout.video_frames) + " frames but recorded " +
                        std::to_string(frame_times.size()) + " timestamps \xe2\x80\x94 keeping the original");
             remove_quietly(temporary);
             return;
         }
-        fs::rename(temporary, video_path);
+        const AviRateRegion before = read_rate_region(video, layout);
+        {
+            std::ofstream saved(temporary, std::ios::binary | std::ios::trunc);
+            if (!saved) {
+                remove_quietly(temporary);  // the temporary file does not open: untouched
+                return;
+            }
+            saved.write(before.bytes.data(), static_cast<std::streamsize>(before.bytes.size()));
+            saved.flush();
+            if (!saved) throw std::system_error(EIO, std::generic_category(), "cannot write " + temporary.string());
+        }
+        const AviRateRegion after = with_rate(before, layout, actual);
+        original = before;
+        write_rate_region(video, after);
+        const AviLayout reread = read_avi_layout(video);
+        if (reread.video_frames != layout.video_frames || read_rate_region(video, reread).bytes != after.bytes)
+            throw InvalidValueError("the rewritten header does not read back");
+        video.close();
+        if (video.fail()) throw std::system_error(EIO, std::generic_category(), "cannot write " + video_path.string());
+        original.reset();
+        remove_quietly(temporary);
         diagnostic("[doa-take] video re-stamped " + text_forms::format_fixed(fps_hint, 1) + " -> " +
                    text_forms::format_fixed(actual, 2) + " fps (as captured)");
     } catch (const std::exception& failure) {
         diagnostic("[doa-take] frame-rate restamp skipped: " + failure_text(failure));
-        release_all();
-        remove_quietly(temporary);
+        undo_restamp(video, original, temporary);
     } catch (...) {
         diagnostic("[doa-take] frame-rate restamp skipped: unknown: unknown failure");
-        release_all();
-        remove_quietly(temporary);
+        undo_restamp(video, original, temporary);
     }
 }
 
