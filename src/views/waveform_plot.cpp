@@ -45,6 +45,23 @@ void style_axis(QCPAxis* axis, const QFont& font) {
     axis->grid()->setZeroLinePen(Qt::NoPen);
 }
 
+// The left axis of a lane for the view mode. The spectrogram image is bright, so its frequency ticks point
+// out into the dark margin, and the paddings shrink so the tick labels and the "Hz" label fit the margin
+// (kAxisWidth); the waveform view gets QCustomPlot's inward ticks and paddings back.
+void style_value_axis(QCPAxis* axis, bool spectrogram) {
+    if (spectrogram) {
+        axis->setTickLength(0, 4);
+        axis->setSubTickLength(0, 2);
+        axis->setTickLabelPadding(2);
+        axis->setLabelPadding(1);
+    } else {
+        axis->setTickLength(5, 0);
+        axis->setSubTickLength(2, 0);
+        axis->setTickLabelPadding(5);
+        axis->setLabelPadding(5);
+    }
+}
+
 void style_lane(PlotLane* lane, QMargins margins) {
     lane->setAutoMargins(QCP::msNone);
     lane->setMargins(margins);
@@ -437,6 +454,7 @@ void WaveformPlot::set_view_mode(const QString& mode) {
             QCPAxis* left = lane->axis(QCPAxis::atLeft);
             left->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
             left->setLabel(QString());
+            style_value_axis(left, false);
         }
         set_x_range(kept.lower, kept.upper);
         _apply_waveform_y_range();
@@ -489,6 +507,7 @@ void WaveformPlot::_refresh_spectrogram() {
         QCPAxis* left = lane->axis(QCPAxis::atLeft);
         left->setTicker(QSharedPointer<QCPAxisTicker>(new ExplicitTicker(ticks)));
         left->setLabel(QStringLiteral("Hz"));
+        style_value_axis(left, true);
     }
     set_x_range(kept.lower, kept.upper);
     _apply_spectrogram_y_range(first.log10_f_min, first.log10_f_max);

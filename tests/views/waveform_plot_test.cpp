@@ -194,6 +194,43 @@ TEST_F(PlotTest, SetStereoWithTheSameStateCopiesNoRange) {
     EXPECT_EQ(a.right()->axis(QCPAxis::atBottom)->range().lower, 3);
 }
 
+// The frequency axis is drawn where the image cannot hide it: tick marks in the dark margin at every labelled
+// and unlabelled frequency, none in between, and the "Hz" label inside the widget.
+TEST_F(PlotTest, SpectrogramFrequencyTicksAndHzLabelAreVisibleInTheMargin) {
+    auto buf = samples(48000 * 2);
+    std::mt19937 rng(9);
+    std::normal_distribution<float> d(0, 0.3f);
+    for (float& x : *buf) x = d(rng);  // a bright image over the whole band
+    plot.set_audio(PlotAudio::mono(buf), 48000);
+    plot.set_view_mode("spectrogram");
+    plot.replot();
+    const QImage image = plot.grab().toImage();
+    QCPAxis* left = a.main()->axis(QCPAxis::atLeft);
+    const int edge = a.main()->left();
+    const QColor background = plot_defaults().background;
+    auto margin_pixel = [&](int dx, double hz) {
+        return image.pixelColor(edge - dx, static_cast<int>(std::lround(left->coordToPixel(std::log10(hz)))));
+    };
+    for (const double hz : {100.0, 1000.0, 10000.0, 20000.0}) {
+        EXPECT_NE(margin_pixel(2, hz), background) << hz << " Hz: no major tick";
+        EXPECT_NE(margin_pixel(4, hz), background) << hz << " Hz: major tick too short";
+    }
+    for (const double hz : {200.0, 5000.0}) EXPECT_NE(margin_pixel(1, hz), background) << hz << " Hz: no minor tick";
+    EXPECT_EQ(margin_pixel(2, std::sqrt(10000.0 * 20000.0)), background) << "a tick between 10k and 20k";
+    // The rotated "Hz" sits left of the tick labels, inside the widget.
+    const int centre = static_cast<int>(std::lround(left->coordToPixel((left->range().lower + left->range().upper) / 2)));
+    int label_pixels = 0;
+    for (int x = 0; x < 14; ++x)
+        for (int y = centre - 12; y <= centre + 12; ++y) label_pixels += image.pixelColor(x, y) != background;
+    EXPECT_GT(label_pixels, 10);
+    save_grab(plot, QStringLiteral("spectrogram_axis"));
+
+    plot.set_view_mode("waveform");  // inward ticks and the default paddings come back
+    EXPECT_EQ(left->tickLengthIn(), 5);
+    EXPECT_EQ(left->tickLengthOut(), 0);
+    EXPECT_EQ(left->tickLabelPadding(), 5);
+}
+
 TEST_F(PlotTest, NonFiniteSamplesDrawWithoutFailing) {
     auto buf = samples(50000, 0.1f);
     (*buf)[10] = std::numeric_limits<float>::quiet_NaN();
