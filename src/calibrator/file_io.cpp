@@ -1,14 +1,17 @@
 // Whole-file reads and replace-by-rename writes.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
 #include <system_error>
 
 #include "calibrator/file_io_internal.h"
+#include "common/signal_cleanup.h"
 
 namespace kvr::calibrator {
 namespace fs = std::filesystem;
@@ -21,11 +24,36 @@ std::optional<std::string> read_file(const fs::path& path) {
     return bytes.str();
 }
 
+namespace {
+
+// A new temporary file "<target>.tmp-<pid>-<n>" beside `target`, created exclusively (never through an
+// existing name or link) with the mode a plainly created file gets, and removed by a signal ending the process
+// from before it exists until `cleanup` is reset. Returns its descriptor and sets `name`.
+int create_temporary(const fs::path& target, std::string& name, std::optional<signal_cleanup::RemoveOnSignal>& cleanup) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = (target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(counter++)))
+                   .string();
+        cleanup.emplace(name);
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::fchmod(fd, 0644);  // as a plainly created file would be, whatever the umask
+            return fd;
+        }
+        const int error = errno;
+        cleanup.reset();
+        if (error != EEXIST) throw std::system_error(error, std::generic_category(), "cannot write " + target.string());
+    }
+    throw std::system_error(EEXIST, std::generic_category(), "cannot write " + target.string());
+}
+
+}  // namespace
+
 void write_atomically(const fs::path& target, const std::string& bytes) {
-    std::string pattern = (target.parent_path() / (target.filename().string() + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot write " + target.string());
-    ::fchmod(fd, 0644);  // as a plainly created file would be, not the private mode of a temporary one
+    std::string pattern;
+    std::optional<signal_cleanup::RemoveOnSignal> cleanup;
+    const int fd = create_temporary(target, pattern, cleanup);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

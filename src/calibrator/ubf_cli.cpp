@@ -19,6 +19,7 @@
 #include "calibrator/presets.h"
 #include "calibrator/sound_file_internal.h"
 #include "calibrator/stats.h"
+#include "common/signal_cleanup.h"
 #include "dsp/resampler.h"
 
 namespace kvr::calibrator {
@@ -236,7 +237,7 @@ int major_format_for(const std::string& path) {
 }
 
 // Writes y as one channel at 48 kHz, 16-bit PCM, under a temporary name beside `path`, then renames it over
-// `path`: a failure never leaves a partial output.
+// `path`: a failure never leaves a partial output, nor does a signal ending the program meanwhile.
 void write_output(const std::string& path, const NdArray<double>& y) {
     SF_INFO info{};
     info.samplerate = static_cast<int>(OUT_RATE);
@@ -248,6 +249,7 @@ void write_output(const std::string& path, const NdArray<double>& y) {
     const fs::path target(path);
     const fs::path temporary =
         target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part");
+    const signal_cleanup::RemoveOnSignal interrupted(temporary);
     SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
     if (file == nullptr) throw SoundFileError("Error opening '" + path + "': " + sf_strerror(nullptr));
     const std::vector<float> samples(y.values().begin(), y.values().end());

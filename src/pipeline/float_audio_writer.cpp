@@ -1,9 +1,12 @@
 // The float audio writer: libsndfile into a temporary file beside the target, renamed over it when complete.
 #include "pipeline/float_audio_writer.h"
 
-#include <array>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <sndfile.h>
@@ -16,6 +19,7 @@
 #define KVR_GETPID getpid
 #endif
 
+#include "common/signal_cleanup.h"
 #include "common/text_forms.h"
 
 namespace kvr::float_audio_writer {
@@ -55,54 +59,47 @@ struct TempGuard {
     }
 };
 
-#ifndef _WIN32
-// The temporary file being written, for the handler below; null when none.
-std::atomic<const char*> g_pending_part{nullptr};
-static_assert(std::atomic<const char*>::is_always_lock_free, "read from a signal handler");
-
-// SIGINT and SIGTERM while the temporary file is written: remove it, then end the process by the same signal
-// with its default action. Only async-signal-safe calls.
-extern "C" void remove_part_and_reraise(int sig) {
-    if (const char* part = g_pending_part.exchange(nullptr)) ::unlink(part);
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
+// The temporary file of a write to `destination` in `folder` by process `pid`: ".<name>.<pid>.<n>.part".
+fs::path part_file_for(const fs::path& folder, const fs::path& destination, long long pid, int n) {
+    return folder / ("." + destination.filename().string() + "." + std::to_string(pid) + "." + std::to_string(n) +
+                     ".part");
 }
 
-// While alive, an interrupt or termination removes `part` before the process ends. A signal the process was
-// started ignoring (nohup, a background job's SIGINT) stays ignored.
-class PartFileSignalGuard {
-public:
-    explicit PartFileSignalGuard(const fs::path& part) : part_(part.string()) {
-        g_pending_part.store(part_.c_str());
-        for (std::size_t k = 0; k < kSignals.size(); ++k) {
-            struct sigaction old {};
-            if (::sigaction(kSignals[k], nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
-            struct sigaction act {};
-            act.sa_handler = remove_part_and_reraise;
-            sigemptyset(&act.sa_mask);
-            for (int s : kSignals) sigaddset(&act.sa_mask, s);
-            installed_[k] = ::sigaction(kSignals[k], &act, &old_[k]) == 0;
-        }
+#ifndef _WIN32
+// The process that wrote the temporary file `name` of `destination`, when `name` is one.
+std::optional<pid_t> part_file_writer(const std::string& name, const std::string& destination) {
+    const std::string head = "." + destination + ".";
+    constexpr std::string_view tail = ".part";
+    if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return std::nullopt;
+    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dot = middle.find('.');
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && t.size() <= 18 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dot == std::string::npos || !digits(std::string_view(middle).substr(0, dot)) ||
+        !digits(std::string_view(middle).substr(dot + 1))) {
+        return std::nullopt;
     }
-    PartFileSignalGuard(const PartFileSignalGuard&) = delete;
-    PartFileSignalGuard& operator=(const PartFileSignalGuard&) = delete;
-    ~PartFileSignalGuard() {
-        for (std::size_t k = 0; k < kSignals.size(); ++k) {
-            if (installed_[k]) ::sigaction(kSignals[k], &old_[k], nullptr);
-        }
-        g_pending_part.store(nullptr);
-    }
+    const long long pid = std::stoll(middle.substr(0, dot));
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(pid);
+}
 
-private:
-    static constexpr std::array<int, 2> kSignals{SIGINT, SIGTERM};
-    std::string part_;
-    std::array<struct sigaction, 2> old_{};
-    std::array<bool, 2> installed_{};
-};
+// Removes the temporary files of `destination` left by processes that no longer run (killed with SIGKILL, a
+// power cut): they can never be finished. Another running writer's file, and this process's own, stay.
+void sweep_stale_parts(const fs::path& folder, const fs::path& destination) {
+    std::error_code ec;
+    const std::string name = destination.filename().string();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<pid_t> writer = part_file_writer(it->path().filename().string(), name);
+        if (!writer || *writer == ::getpid()) continue;
+        if (::kill(*writer, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
+        std::error_code ignored;
+        if (fs::is_regular_file(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
+    }
+}
 #else
-struct PartFileSignalGuard {
-    explicit PartFileSignalGuard(const fs::path&) {}
-};
+void sweep_stale_parts(const fs::path&, const fs::path&) {}
 #endif
 
 // The file a write to `target` lands in: `target` itself, or, when it is a symbolic link, the file the link
@@ -150,11 +147,11 @@ void write_float_audio(const fs::path& path, std::span<const float> samples, int
     const fs::path destination = write_destination(target);
     const fs::path folder = destination.parent_path();
     static std::atomic<int> counter{0};
+    const fs::path temp_folder = folder.empty() ? fs::path(".") : folder;
+    sweep_stale_parts(temp_folder, destination);
     TempGuard temp;
-    temp.path = (folder.empty() ? fs::path(".") : folder) /
-                ("." + destination.filename().string() + "." + std::to_string(KVR_GETPID()) + "." +
-                 std::to_string(counter++) + ".part");
-    const PartFileSignalGuard interrupted(temp.path);
+    temp.path = part_file_for(temp_folder, destination, KVR_GETPID(), counter++);
+    const signal_cleanup::RemoveOnSignal interrupted(temp.path);
     {
         SndFile out;
         out.f = sf_open(temp.path.c_str(), SFM_WRITE, &info);

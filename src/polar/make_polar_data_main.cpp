@@ -2,12 +2,28 @@
 // Run by the build; deterministic, so two runs give identical bytes.
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 #include "polar/synthetic_measurements.h"
 
+namespace {
+
+constexpr std::string_view USAGE = "usage: make_polar_data <folder>\n";
+constexpr std::string_view DESCRIPTION =
+    "Writes the synthetic polar measurements (<id>.npz) and their index.json into <folder>.\n"
+    "A folder whose name starts with '-' is given as ./-name.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_polar_data <folder>\n";
+    const std::string_view arg = argc == 2 ? std::string_view(argv[1]) : std::string_view();
+    if (arg == "--help" || arg == "-h") {
+        std::cout << USAGE << DESCRIPTION;
+        return 0;
+    }
+    // Anything else that looks like an option is one this tool does not have, not a folder to write into.
+    if (argc != 2 || arg.empty() || arg.front() == '-') {
+        std::cerr << USAGE;
         return 2;
     }
     try {

@@ -25,6 +25,23 @@ struct Plans {
     fftw_plan inverse = nullptr;
 };
 
+// Every length's plans, destroyed when the program ends (after the last static user has gone: the cache is
+// made on first use, after the planning lock, so it goes before that lock).
+class PlanCache {
+public:
+    PlanCache() = default;
+    PlanCache(const PlanCache&) = delete;
+    PlanCache& operator=(const PlanCache&) = delete;
+    ~PlanCache() {
+        std::lock_guard<std::mutex> lock(calibrator::fftw_planner_mutex());
+        for (auto& [n, p] : plans) {
+            if (p.forward) fftw_destroy_plan(p.forward);
+            if (p.inverse) fftw_destroy_plan(p.inverse);
+        }
+    }
+    std::map<std::size_t, Plans> plans;  // guarded by the planning lock
+};
+
 struct FftwFree {
     void operator()(void* p) const { fftw_free(p); }
 };
@@ -38,7 +55,8 @@ ComplexBuffer complex_buffer(std::size_t n) {
 
 const Plans& plans_for(std::size_t n) {
     std::lock_guard<std::mutex> lock(calibrator::fftw_planner_mutex());
-    static std::map<std::size_t, Plans> cache;  // guarded by the planning lock
+    static PlanCache owner;
+    std::map<std::size_t, Plans>& cache = owner.plans;
     auto it = cache.find(n);
     if (it != cache.end()) return it->second;
     RealBuffer r = real_buffer(n);
@@ -47,7 +65,11 @@ const Plans& plans_for(std::size_t n) {
     Plans p;
     p.forward = fftw_plan_dft_r2c_1d(static_cast<int>(n), r.get(), c.get(), FFTW_ESTIMATE);
     p.inverse = fftw_plan_dft_c2r_1d(static_cast<int>(n), c.get(), r.get(), FFTW_ESTIMATE);
-    if (!p.forward || !p.inverse) throw std::bad_alloc();
+    if (!p.forward || !p.inverse) {
+        if (p.forward) fftw_destroy_plan(p.forward);
+        if (p.inverse) fftw_destroy_plan(p.inverse);
+        throw std::bad_alloc();
+    }
     return cache.emplace(n, p).first->second;
 }
 

@@ -125,16 +125,18 @@ using CancelFlag = std::atomic<bool>;
 
 // Fetches `entry` over HTTPS from `base_url` (none: DEFAULT_BASE_URL) into `cache` at its cache-relative path,
 // verifying its SHA-256 while it streams into "<dest>.part", which is renamed over the destination only when
-// it matches; then records it in the index. Returns the destination. Throws SampleDownloadError (an HTTP
-// error status, a failed exchange or part file, an integrity failure) or SampleDownloadCancelled, after
-// removing the part file; other failures (folders, rename, index, an exception from `progress_cb`) pass
-// unchanged.
+// it matches; then records it in the index. Returns the destination. A "<dest>.part" left by an earlier attempt
+// that was killed is removed first. Throws SampleDownloadError (a base URL that is not "https://", an HTTP
+// error status, a failed exchange or part file, a file larger than a sample may be (2 GiB), an integrity
+// failure) or SampleDownloadCancelled, after removing the part file; other failures (folders, rename, index, an
+// exception from `progress_cb`) pass unchanged.
 std::filesystem::path download(const RemoteSample& entry, const std::filesystem::path& cache,
                                const std::optional<std::string>& base_url = std::nullopt,
                                const ProgressCallback& progress_cb = {}, const CancelFlag* cancel = nullptr);
 
 // The entry's size as the store reports it in a HEAD response's Content-Length; none when the header is
-// absent or no integer, or the exchange fails (TLS, an error status, `timeout` seconds passing).
+// absent or no integer, the base URL is not "https://", or the exchange fails (TLS, an error status, `timeout`
+// seconds passing).
 std::optional<std::int64_t> content_length(const RemoteSample& entry,
                                            const std::optional<std::string>& base_url = std::nullopt,
                                            std::optional<double> timeout = std::nullopt);

@@ -78,6 +78,10 @@ std::string read_bytes_(const std::filesystem::path& file);
 inline constexpr std::size_t CHUNK_BYTES_ = 262144;
 // Seconds allowed to connect and for each wait for data (15; tests shorten it).
 extern std::atomic<long> FETCH_TIMEOUT_S_;
+// The most bytes one downloaded sample may have: the manifest records no sizes, so one cap for every file,
+// far above any demonstration clip. A larger announced length or body stops the download (tests lower it).
+inline constexpr std::int64_t DEFAULT_MAX_SAMPLE_BYTES_ = std::int64_t{2} << 30;
+extern std::atomic<std::int64_t> MAX_SAMPLE_BYTES_;
 // The base URL transfers use when the caller names none: DEFAULT_BASE_URL unless replaced (tests only).
 std::string default_base_url_();
 void set_default_base_url_(std::optional<std::string> base_url);

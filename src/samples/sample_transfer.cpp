@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/text_forms.h"
 #include "samples/ca_certs.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
@@ -17,6 +18,7 @@
 namespace kvr::sample_library {
 
 std::atomic<long> FETCH_TIMEOUT_S_{15};
+std::atomic<std::int64_t> MAX_SAMPLE_BYTES_{DEFAULT_MAX_SAMPLE_BYTES_};
 
 Sha256::Sha256() : ctx_(EVP_MD_CTX_new()) {
     if (!ctx_ || EVP_DigestInit_ex(ctx_, EVP_sha256(), nullptr) != 1) {
@@ -98,6 +100,12 @@ public:
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }
+    // Removes what an earlier attempt killed half-way left at the path (a file or a link, never a folder).
+    void remove_leftover() noexcept {
+        std::error_code ec;
+        const auto st = std::filesystem::symlink_status(path_, ec);
+        if (std::filesystem::is_regular_file(st) || std::filesystem::is_symlink(st)) std::filesystem::remove(path_, ec);
+    }
 
 private:
     std::filesystem::path path_;
@@ -149,6 +157,9 @@ void configure(CurlHandle& handle, const std::string& url, const ca_certs::TlsCo
     if (!handle.curl) throw std::runtime_error("cannot create an HTTPS request");
     CURL* curl = handle.curl;
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    // HTTPS only, redirects included: the content is verified, but the request itself must not go out in clear.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle.error);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -166,16 +177,30 @@ std::string curl_error_text(const CurlHandle& handle, CURLcode code) {
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
 
+// Whether `base_url` names an HTTPS address (the scheme's letter case ignored, as URLs allow).
+bool is_https(std::string_view base_url) {
+    constexpr std::string_view scheme = "https://";
+    if (base_url.size() < scheme.size()) return false;
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        const char c = base_url[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != scheme[i]) return false;
+    }
+    return true;
+}
+
 // One download's state, shared with libcurl's write callback.
 struct Download {
-    Download(const ProgressCallback& progress, const CancelFlag* cancel_flag, CURL* handle, std::filesystem::path part_path)
-        : progress_cb(progress), cancel(cancel_flag), curl(handle), part(std::move(part_path)) {}
+    Download(const ProgressCallback& progress, const CancelFlag* cancel_flag, CURL* handle, std::filesystem::path part_path,
+             std::int64_t max_bytes)
+        : progress_cb(progress), cancel(cancel_flag), curl(handle), part(std::move(part_path)), limit(max_bytes) {}
     const ProgressCallback& progress_cb;
     const CancelFlag* cancel;
     CURL* curl;
     PartFile part;
     Sha256 digest;
     std::int64_t n_read = 0;
+    const std::int64_t limit;  // the most bytes a sample may have
+    bool too_large = false;    // the announced length or the body went past `limit`
     bool cancelled = false;
     bool error_status = false;
     std::exception_ptr file_error;      // creating or writing the part file
@@ -193,10 +218,21 @@ std::size_t receive_chunk(char* data, std::size_t, std::size_t size, void* user)
                 t.error_status = true;
                 return 0;
             }
+            curl_off_t announced = -1;
+            curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            if (announced > t.limit) {
+                t.too_large = true;
+                return 0;
+            }
             t.part.open();
         }
         if (is_set(t.cancel)) {
             t.cancelled = true;
+            return 0;
+        }
+        // An endless or oversized body stops here, not at the integrity check after the whole of it.
+        if (static_cast<std::int64_t>(size) > t.limit - t.n_read) {
+            t.too_large = true;
             return 0;
         }
         t.part.write(data, size);
@@ -234,6 +270,11 @@ void fetch_body(Download& t, CurlHandle& handle, const RemoteSample& entry) {
     if (t.cancelled) {
         t.part.discard();
         throw SampleDownloadCancelled();
+    }
+    if (t.too_large) {
+        t.part.discard();
+        const std::string text = "the file is larger than " + std::to_string(t.limit) + " bytes, the most a sample may have";
+        fail_exchange(entry, text, std::make_exception_ptr(TransferError(text, 0)));
     }
     if (t.file_error) {
         t.part.discard();
@@ -282,10 +323,16 @@ void set_default_base_url_(std::optional<std::string> base_url) {
 std::filesystem::path download(const RemoteSample& entry, const std::filesystem::path& cache,
                                const std::optional<std::string>& base_url, const ProgressCallback& progress_cb,
                                const CancelFlag* cancel) {
+    const std::string base = base_url ? *base_url : default_base_url_();
+    if (!is_https(base)) {
+        const std::string text = "the sample store's address must start with https://, not " + text_forms::quoted(base);
+        fail_exchange(entry, text, std::make_exception_ptr(std::invalid_argument(text)));
+    }
     const Destination d = prepare_destination(entry, cache);
-    const std::string url = url_for_(base_url ? *base_url : default_base_url_(), entry.path());
     CurlHandle handle;
-    Download t(progress_cb, cancel, handle.curl, d.part);
+    Download t(progress_cb, cancel, handle.curl, d.part, MAX_SAMPLE_BYTES_.load());
+    t.part.remove_leftover();
+    const std::string url = url_for_(base, entry.path());
     std::shared_ptr<const ca_certs::TlsContext> context;
     try {
         if (g_curl_global != CURLE_OK) throw std::runtime_error("libcurl could not be initialised");
@@ -320,9 +367,11 @@ std::optional<std::int64_t> content_length(const RemoteSample& entry, const std:
                                            std::optional<double> timeout) {
     try {
         if (g_curl_global != CURLE_OK) return std::nullopt;
+        const std::string base = base_url ? *base_url : default_base_url_();
+        if (!is_https(base)) return std::nullopt;
         const auto context = ca_certs::ssl_context();
         CurlHandle handle;
-        configure(handle, url_for_(base_url ? *base_url : default_base_url_(), entry.path()), *context);
+        configure(handle, url_for_(base, entry.path()), *context);
         const double seconds = timeout.value_or(static_cast<double>(FETCH_TIMEOUT_S_.load()));
         const long ms = seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 1L;
         curl_easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
@@ -345,6 +394,7 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
                             const CancelFlag* cancel) {
     const Destination d = prepare_destination(entry, cache);
     PartFile part(d.part);
+    part.remove_leftover();
     Sha256 digest;
     std::int64_t n_bytes = 0;
     std::FILE* input = nullptr;

@@ -12,8 +12,17 @@
 
 int main(int argc, char** argv) {
     using namespace kvr::calibrator;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_demo_calibrations <output folder>\n");
+    static const char* const usage = "usage: make_demo_calibrations <output folder>\n";
+    const std::string arg = argc == 2 ? argv[1] : "";
+    if (arg == "--help" || arg == "-h") {
+        std::printf("%s%s", usage,
+                    "Writes demonstration_pair.ziz and demonstration_quad.ziz, calibrated from generated takes,\n"
+                    "into <output folder>. A folder whose name starts with '-' is given as ./-name.\n");
+        return 0;
+    }
+    // Anything else that looks like an option is one this tool does not have, not a folder to write into.
+    if (argc != 2 || arg.empty() || arg.front() == '-') {
+        std::fprintf(stderr, "%s", usage);
         return 2;
     }
     struct Demo {

@@ -179,13 +179,15 @@ TEST(StreamResetTest, PostFilterStrengthRules) {
         cfg.stat_nr_from_cal = cfg.dyn_from_cal = cfg.speech_floor_from_cal = true;
         cfg.dyn_post = 0.7;
         cfg.post_speech_floor_db = -9.0;
-        const RunState& r = UBFStream(cal, cfg).state().run;
+        const UBFStream from_cal(cal, cfg);
+        const RunState& r = from_cal.state().run;
         const double expected_stat = c.stored ? 0.6 : c.stat_nr;
         EXPECT_EQ(r.stat_nr, expected_stat) << c.M << c.stored;
         EXPECT_EQ(r.dyn_post, c.dyn_post) << c.M << c.stored;
         EXPECT_EQ(r.speech_floor_db, c.floor) << c.M << c.stored;
         cfg.stat_nr_from_cal = cfg.dyn_from_cal = cfg.speech_floor_from_cal = false;
-        const RunState& plain = UBFStream(cal, cfg).state().run;
+        const UBFStream from_cfg(cal, cfg);
+        const RunState& plain = from_cfg.state().run;
         EXPECT_EQ(plain.stat_nr, 0.0);
         EXPECT_EQ(plain.dyn_post, 0.7);
         EXPECT_EQ(plain.speech_floor_db, -9.0);
@@ -218,7 +220,8 @@ TEST(StreamResetTest, TrackerSeedsFollowTheBias) {
     }
     UBFConfig live;
     live.live_noise = true;
-    const RunState& r = UBFStream(meta_calibration(2), live).state().run;
+    const UBFStream live_stream(meta_calibration(2), live);
+    const RunState& r = live_stream.state().run;
     EXPECT_TRUE(r.trk_b->mins().empty());
     EXPECT_TRUE(r.trk_n->mins().empty());
     EXPECT_FALSE(UBFStream(meta_calibration(2)).state().run.trk_b.has_value());

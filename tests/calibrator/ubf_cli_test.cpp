@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "calibrator/calfile.h"
+#include "calibrator/file_io_internal.h"
 #include "calibrator/ubf_cli.h"
 #include "scene.h"
 #include "take_generator.h"
@@ -240,6 +247,59 @@ TEST_F(UbfCommand, ProgramRunsWithTheNeuralStage) {
     EXPECT_EQ(wav_info(path("ai.wav")).frames, 72000);
 }
 #endif
+
+
+// `--save-cal` writes the calibration through a temporary file beside it; a signal that ends the program while
+// that file exists removes it. Each try writes more bytes, until the signal lands while the file is written.
+TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(sig);
+        kvr::test::TempDir dir;
+        const auto temporary_exists = [&dir] {
+            const auto names = dir.listing();
+            return std::any_of(names.begin(), names.end(), [](const std::string& n) { return n.find(".tmp-") != std::string::npos; });
+        };
+        bool caught_writing = false;
+        for (int attempt = 0; attempt < 6 && !caught_writing; ++attempt) {
+            const std::string bytes(std::size_t{1} << (24 + attempt), 'c');
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(s, SIG_DFL);
+                try {
+                    write_atomically(dir / "c.npz", bytes);
+                } catch (...) {
+                    ::_exit(3);
+                }
+                ::_exit(0);
+            }
+            ASSERT_GT(pid, 0);
+            int status = 0;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            bool reaped = false;
+            while (std::chrono::steady_clock::now() < deadline) {
+                if (temporary_exists()) {
+                    caught_writing = ::kill(pid, sig) == 0;
+                    break;
+                }
+                if (::waitpid(pid, &status, WNOHANG) == pid) {  // finished first: try more bytes
+                    reaped = true;
+                    break;
+                }
+            }
+            if (!reaped) ::waitpid(pid, &status, 0);
+            if (caught_writing) {
+                // Ended by the signal itself, unless the write completed just before it arrived.
+                EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == sig : WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                EXPECT_FALSE(temporary_exists()) << ::testing::PrintToString(dir.listing());
+                if (WIFSIGNALED(status)) {
+                    EXPECT_FALSE(fs::exists(dir / "c.npz"));
+                }
+            }
+            fs::remove(dir / "c.npz");
+        }
+        EXPECT_TRUE(caught_writing) << "the signal never arrived while the file was written";
+    }
+}
 
 }  // namespace
 }  // namespace kvr::calibrator

@@ -357,9 +357,16 @@ TEST(CliHostileInput, TerminationDuringARenderLeavesNoOutputNorPartFile) {
     EXPECT_EQ(dir.listing(), before);
 }
 
-// The temporary file exists only while the output is written; an interrupt or termination then removes it.
+// Each signal that ends the program by default gets its default action back in a forked child: the test
+// process may ignore SIGPIPE (it writes to children's standard input).
+void default_signal_actions() {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+}
+
+// The temporary file exists only while the output is written; an interrupt, a termination, a hang-up or a
+// broken pipe then removes it.
 TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
-    for (const int sig : {SIGINT, SIGTERM}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(sig);
         ScratchDir dir;
         bool caught_writing = false;
@@ -368,6 +375,7 @@ TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
             const std::vector<float> samples(std::size_t{1} << (22 + attempt), 0.25f);
             const pid_t pid = ::fork();
             if (pid == 0) {
+                default_signal_actions();
                 try {
                     cli::write_float_audio(dir.file("out.wav"), samples, 2, 48000);
                 } catch (...) {

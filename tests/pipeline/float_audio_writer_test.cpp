@@ -109,6 +109,41 @@ TEST(FloatAudioWriter, ALinkToAFolderNamesWhereItEnds) {
     }
 }
 
+// The id of a process that has ended (and been reaped), so no process runs under it.
+pid_t ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return pid;
+}
+
+// A process killed outright leaves its temporary file; the next write of the same target removes it. The
+// temporary files of a process still running, of this process and of other targets stay, as do look-alikes.
+TEST(FloatAudioWriter, AStaleTemporaryFileOfTheTargetIsRemovedByTheNextWrite) {
+    TempDir dir;
+    const std::string dead = std::to_string(ended_process());
+    const std::string alive = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> stale = {".out.wav." + dead + ".0.part", ".out.wav." + dead + ".17.part"};
+    const std::vector<std::string> kept = {
+        ".out.wav." + alive + ".0.part",   // its writer still runs
+        ".out.wav." + self + ".99.part",   // a write of this process in progress
+        ".other.wav." + dead + ".0.part",  // another target
+        ".out.wav." + dead + ".part",      // not a name the writer makes
+        ".out.wav.x" + dead + ".0.part",
+        "out.wav." + dead + ".0.part",
+    };
+    for (const auto& name : stale) dir.write(name, "half a file");
+    for (const auto& name : kept) dir.write(name, "other");
+    fs::create_directory(dir / (".out.wav." + dead + ".1.part"));  // not a file: left alone
+    write_float_audio(dir / "out.wav", ramp(480), 1, 48000);
+    for (const auto& name : stale) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(slurp(dir / name), "other") << name;
+    EXPECT_TRUE(fs::is_directory(dir / (".out.wav." + dead + ".1.part")));
+    EXPECT_EQ(recording_reader::read_recording((dir / "out.wav").string()).frames, 480);
+}
+
 // A write that fails half-way (the file-size limit is hit while samples are written, as a full disk would):
 // the old file is kept and the temporary file removed. Run in a child so the limit stays there.
 TEST(FloatAudioWriter, AWriteFailingHalfWayKeepsTheOldFile) {

@@ -1,5 +1,6 @@
 // The shipped polar data: every kit entry names an interface of the shipped kit module with as many inputs as
-// its input order, every measurement loads and holds the capsule models, and the build tool is deterministic.
+// its input order, every measurement loads and holds the capsule models, and the build tool is deterministic
+// and answers --help without writing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "polar/measurement_file.h"
 #include "polar/polar_index.h"
 #include "polar/synthetic_measurements.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace kvr::polar_pattern {
@@ -127,6 +129,34 @@ TEST(ShippedPolarData, TheToolIsDeterministic) {
     for (const auto& name : names) {
         EXPECT_EQ(test::slurp(a / name), test::slurp(b / name)) << name;
         EXPECT_EQ(test::slurp(a / name), test::slurp(DATA / name)) << name;
+    }
+}
+
+
+// The build tool answers --help with its usage and takes no other option: none of these writes anything, in
+// the working folder or elsewhere (an option is never taken for the output folder's name).
+TEST(ShippedPolarData, TheToolsHelpWritesNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        bool usage_on_stdout;
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, true}, {{"-h"}, 0, true}, {{"--version"}, 2, false}, {{"-"}, 2, false}, {{}, 2, false},
+        {{"a", "b"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        test::TempDir cwd;
+        std::vector<std::string> args = {"-c", "cd \"$1\" && shift && exec \"$@\"", "sh", cwd.path().string(),
+                                         KVR_TEST_MAKE_POLAR_DATA};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const test::ChildResult r = test::run_child("/bin/sh", args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        const std::string& usage = c.usage_on_stdout ? r.out : r.err;
+        EXPECT_TRUE(usage.starts_with("usage: make_polar_data <folder>\n")) << usage;
+        EXPECT_EQ(c.usage_on_stdout ? r.err : r.out, "");
+        EXPECT_TRUE(cwd.listing().empty()) << testing::PrintToString(cwd.listing());
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numeric>
 #include <stdexcept>
 
@@ -156,6 +157,101 @@ TEST_F(DownloadTest, AnErrorOfTheProgressCallbackPassesUnchanged) {
     EXPECT_THROW(download(entry, cache(), std::nullopt, [](std::int64_t) { throw std::logic_error("callback"); }),
                  std::logic_error);
     EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac"));
+}
+
+// The manifest records no sizes, so every download is bounded by one cap: an announced length above it is
+// refused before any byte is written, and a body without a length stops as soon as it
+// passes the cap, long before the end of an endless body. A file of exactly the cap still arrives.
+TEST_F(DownloadTest, AFileLargerThanASampleMayBeIsStoppedWithItsReason) {
+    constexpr std::int64_t cap = 4 * 262144;
+    MAX_SAMPLE_BYTES_.store(cap);
+    const std::string exact = clip_bytes(cap, 3);
+    const std::string big = clip_bytes(6 * cap, 4);
+    struct Case {
+        const char* what;
+        Reply reply;
+        std::int64_t most_received;  // the progress callback's total may not pass it
+    };
+    const std::vector<Case> cases = {
+        {"announced", Reply(200, big, Reply::Length::Exact), 0},
+        {"unannounced", Reply(200, big, Reply::Length::Absent), cap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RemoteSample entry = publish_reply(big, c.reply);
+        std::int64_t received = 0;
+        try {
+            download(entry, cache(), std::nullopt, [&](std::int64_t n) { received += n; });
+            ADD_FAILURE() << "no error";
+        } catch (const SampleDownloadError& error) {
+            EXPECT_EQ(std::string(error.what()), "download failed for " + entry.path() +
+                                                     ": the file is larger than 1048576 bytes, the most a sample may have");
+            EXPECT_FALSE(error.not_found());
+        }
+        EXPECT_LE(received, c.most_received);
+        EXPECT_FALSE(part_exists("Kit.flac"));
+        EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac"));
+    }
+    for (const auto length : {Reply::Length::Exact, Reply::Length::Absent}) {
+        const RemoteSample entry = publish_reply(exact, Reply(200, exact, length));
+        EXPECT_EQ(read_file(download(entry, cache())), exact);
+    }
+}
+
+// Only an https:// store address is used (the scheme in any letter case); another scheme is refused before
+// anything is sent or created, by the download and by the size query alike.
+TEST_F(DownloadTest, OnlyAnHttpsStoreAddressIsUsed) {
+    const RemoteSample entry = publish("Kit.flac", clip_bytes(1000));
+    const std::string host_and_path = "127.0.0.1:" + std::to_string(store.port()) + "/sample_audio/";
+    for (const std::string scheme : {"http://", "ftp://", "file://", "", "https:/", "httpss://"}) {
+        const std::string base = scheme + host_and_path;
+        SCOPED_TRACE(base);
+        try {
+            download(entry, cache(), base);
+            ADD_FAILURE() << "no error";
+        } catch (const SampleDownloadError& error) {
+            EXPECT_EQ(std::string(error.what()), "download failed for " + entry.path() +
+                                                     ": the sample store's address must start with https://, not '" +
+                                                     base + "'");
+            EXPECT_FALSE(error.not_found());
+        }
+        EXPECT_EQ(content_length(entry, base, 1.0), std::nullopt);
+    }
+    EXPECT_TRUE(store.requests().empty());
+    EXPECT_FALSE(std::filesystem::exists(cache()));
+    EXPECT_EQ(read_file(download(entry, cache(), "HTTPS://" + host_and_path)), clip_bytes(1000));
+    EXPECT_EQ(content_length(entry, "HttpS://" + host_and_path, 5.0), 1000);
+}
+
+// A download killed half-way leaves "<dest>.part"; the next attempt removes it, whether it succeeds or fails
+// before a byte arrives. An interruption by the caller's own callback leaves its part too, and is cleaned the
+// same way.
+TEST_F(DownloadTest, ThePartOfAKilledAttemptIsRemovedByTheNextOne) {
+    const std::string bytes = clip_bytes(3 * 262144);
+    const RemoteSample entry = publish("Kit.flac", bytes);
+    std::filesystem::create_directories(cache());
+    const auto leave_part = [&] { std::ofstream(cache() / "Kit.flac.part", std::ios::binary) << clip_bytes(5 * 262144, 9); };
+
+    leave_part();
+    store.serve(url_for_("", entry.path()), Reply(503, "busy"));
+    EXPECT_THROW(download(entry, cache()), SampleDownloadError);
+    EXPECT_FALSE(part_exists("Kit.flac"));
+
+    leave_part();
+    EXPECT_THROW(download(entry, cache(), "https://127.0.0.1:1/sample_audio/"), SampleDownloadError);  // refused
+    EXPECT_FALSE(part_exists("Kit.flac"));
+
+    store.serve_file(url_for_("", entry.path()), bytes);
+    EXPECT_THROW(download(entry, cache(), std::nullopt, [](std::int64_t) { throw std::logic_error("stop"); }),
+                 std::logic_error);
+    EXPECT_TRUE(part_exists("Kit.flac"));
+    EXPECT_EQ(read_file(download(entry, cache())), bytes);
+    EXPECT_FALSE(part_exists("Kit.flac"));
+
+    leave_part();
+    const std::filesystem::path copy = dir.write("copy.flac", bytes);
+    EXPECT_EQ(read_file(adopt(copy, entry, cache())), bytes);
+    EXPECT_FALSE(part_exists("Kit.flac"));
 }
 
 TEST_F(DownloadTest, ContentLengthReadsTheHeaderOfAHeadRequest) {

@@ -60,6 +60,7 @@ protected:
     ~TransferTest() override {
         sample_library::set_default_base_url_(std::nullopt);
         sample_library::FETCH_TIMEOUT_S_.store(15);
+        sample_library::MAX_SAMPLE_BYTES_.store(sample_library::DEFAULT_MAX_SAMPLE_BYTES_);
     }
 
     // Serves `bytes` under `name` stamped with their digest; returns the entry.

@@ -183,9 +183,13 @@ TEST(CascadeRows, OneHoverHighlightAcrossTheWholeCascade) {
     EXPECT_EQ(highlighted, 1);
 }
 
-// Reaches QObject::receivers to count the connections of a signal.
+// Reaches the protected QObject::receivers to count the connections of a signal: through a pointer to the
+// member named in a derived class, called on the menu as the QObject it is (no cast to a type it is not).
 struct Receivers : QMenu {
-    static int of(QMenu* menu, const char* signal) { return static_cast<Receivers*>(menu)->receivers(signal); }
+    static int of(QMenu* menu, const char* signal) {
+        int (QObject::*count)(const char*) const = &Receivers::receivers;
+        return (menu->*count)(signal);
+    }
 };
 
 TEST(CascadeRebuild, TwiceGivesTheSameCascadeWithNoHandlerConnectedTwice) {

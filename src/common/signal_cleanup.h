@@ -1,0 +1,33 @@
+#pragma once
+// Removing a temporary file when the process is ended by a signal while the file is written. While a
+// RemoveOnSignal guard lives, SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every file that a live guard names and
+// then end the process by the same signal with its default action; a signal the process was started ignoring
+// (nohup, `trap '' PIPE`) stays ignored. When the last guard goes, the signals' earlier actions come back.
+// Thread rules: any thread may create and destroy guards; up to MAX_PENDING files are covered at once (a guard
+// beyond that covers nothing, and its owner still removes its file on ordinary failures). The handler makes only
+// async-signal-safe calls. POSIX only: elsewhere a guard does nothing.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace kvr::signal_cleanup {
+
+inline constexpr std::size_t MAX_PENDING = 16;
+
+class RemoveOnSignal {
+public:
+    // Covers `file` (which need not exist yet) until the guard is destroyed.
+    explicit RemoveOnSignal(const std::filesystem::path& file);
+    ~RemoveOnSignal();
+    RemoveOnSignal(const RemoveOnSignal&) = delete;
+    RemoveOnSignal& operator=(const RemoveOnSignal&) = delete;
+
+    // Whether a signal now would remove the file (false when every slot was taken).
+    bool covered() const { return slot_ >= 0; }
+
+private:
+    std::string path_;  // owned here; the handler reads it through a slot
+    int slot_ = -1;
+};
+
+}  // namespace kvr::signal_cleanup

@@ -1,0 +1,114 @@
+// The signal clean-up of temporary files: every covered file goes when a covered signal ends the process, which
+// then ends by that signal; a signal the process ignores stays ignored; the earlier actions come back when the
+// last guard goes. Each case runs in a forked child, so the signals and their actions stay there.
+#include "common/signal_cleanup.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace kvr::signal_cleanup {
+namespace {
+
+namespace fs = std::filesystem;
+
+void touch(const fs::path& file) { std::ofstream(file) << "partial"; }
+
+// Runs `body` in a child with the four signals at their default actions; returns its wait status.
+int in_child(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(SignalCleanup, EachSignalRemovesEveryCoveredFileAndEndsTheProcessByItself) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        SCOPED_TRACE(sig);
+        test::TempDir dir;
+        const int status = in_child([&] {
+            touch(dir / "a.part");
+            const RemoveOnSignal a(dir / "a.part");
+            const RemoveOnSignal not_yet_made(dir / "b.part");  // covered before it exists
+            touch(dir / "b.part");
+            {
+                touch(dir / "done.part");
+                const RemoveOnSignal finished(dir / "done.part");
+            }  // no longer covered: stays
+            ::raise(sig);
+            return 7;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_EQ(dir.listing(), std::vector<std::string>{"done.part"});
+    }
+}
+
+TEST(SignalCleanup, AnIgnoredSignalStaysIgnored) {
+    test::TempDir dir;
+    const int status = in_child([&] {
+        ::signal(SIGHUP, SIG_IGN);
+        touch(dir / "a.part");
+        const RemoveOnSignal a(dir / "a.part");
+        ::raise(SIGHUP);
+        return 0;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::exists(dir / "a.part"));
+}
+
+extern "C" void own_handler(int) {}
+
+TEST(SignalCleanup, TheEarlierActionsComeBackWhenTheLastGuardGoes) {
+    test::TempDir dir;
+    const int status = in_child([&] {
+        ::signal(SIGTERM, own_handler);
+        std::optional<RemoveOnSignal> first(std::in_place, dir / "a.part");
+        {
+            const RemoveOnSignal second(dir / "b.part");
+        }
+        struct sigaction now {};
+        ::sigaction(SIGTERM, nullptr, &now);
+        if (now.sa_handler == own_handler || now.sa_handler == SIG_DFL) return 1;  // still covered here
+        first.reset();
+        ::sigaction(SIGTERM, nullptr, &now);
+        if (now.sa_handler != own_handler) return 2;
+        ::sigaction(SIGPIPE, nullptr, &now);
+        return now.sa_handler == SIG_DFL ? 0 : 3;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not covered, 2: own handler lost, 3: SIGPIPE not restored";
+}
+
+TEST(SignalCleanup, GuardsBeyondTheSlotsCoverNothingButDoNoHarm) {
+    test::TempDir dir;
+    std::vector<std::unique_ptr<RemoveOnSignal>> guards;
+    for (std::size_t k = 0; k < MAX_PENDING; ++k) {
+        guards.push_back(std::make_unique<RemoveOnSignal>(dir / ("f" + std::to_string(k))));
+        EXPECT_TRUE(guards.back()->covered());
+    }
+    const RemoveOnSignal extra(dir / "extra");
+    EXPECT_FALSE(extra.covered());
+    guards.pop_back();
+    const RemoveOnSignal again(dir / "again");
+    EXPECT_TRUE(again.covered());
+}
+
+}  // namespace
+}  // namespace kvr::signal_cleanup
