@@ -113,6 +113,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _build_ui();
     loaded_files_->attach_window(*this);
     tracks_->attach_window(*this);
+    plugin_loading_->attach_window(*this);
     tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
@@ -230,8 +231,16 @@ void MainWindow::_build_ui() {
 }
 
 void MainWindow::_build_card_area() {
+    // A drop comes from the user: a failure that ends its handling goes to the crash report, never into Qt.
+    const auto on_drop = [this](const QStringList& paths) {
+        try {
+            _on_drop(paths);
+        } catch (...) {
+            context_.report_unhandled(std::current_exception());
+        }
+    };
     _files_host = new _ScrollContent();
-    connect(_files_host, &_ScrollContent::files_dropped, this, [this](const QStringList& paths) { _on_drop(paths); });
+    connect(_files_host, &_ScrollContent::files_dropped, this, on_drop);
     _files_layout = new QVBoxLayout(_files_host);
     _files_layout->setContentsMargins(6, 6, 6, 6);
     _files_layout->setSpacing(8);
@@ -242,7 +251,7 @@ void MainWindow::_build_card_area() {
     _files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _files_scroll->setFrameShape(QFrame::NoFrame);
 
-    _empty_hint = new _EmptyHintWidget([this](const QStringList& paths) { _on_drop(paths); });
+    _empty_hint = new _EmptyHintWidget(on_drop);
     _files_stack_host = new QStackedWidget();
     _files_stack_host->addWidget(_empty_hint);
     _files_stack_host->addWidget(_files_scroll);

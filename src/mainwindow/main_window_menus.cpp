@@ -39,9 +39,16 @@ public:
     NoApplicationRegistered() : std::runtime_error("no application is registered for this file") {}
 };
 
-QAction* add_action(QMenu* menu, QObject* parent, std::function<void()> on_trigger) {
+// A menu entry whose handler's failures go to the window's crash report, never into Qt.
+QAction* add_action(QMenu* menu, MainWindow* parent, std::function<void()> on_trigger) {
     auto* action = new QAction(parent);
-    QObject::connect(action, &QAction::triggered, parent, [on_trigger = std::move(on_trigger)](bool) { on_trigger(); });
+    QObject::connect(action, &QAction::triggered, parent, [parent, on_trigger = std::move(on_trigger)](bool) {
+        try {
+            on_trigger();
+        } catch (...) {
+            parent->context().report_unhandled(std::current_exception());
+        }
+    });
     menu->addAction(action);
     return action;
 }

@@ -1,18 +1,325 @@
+// The loaders' headers come before any Qt header: Qt's `emit` keyword macro would rewrite a member function of
+// the block framer.
+#include "plugins/plugin_native.h"
+#include "plugins/plugin_wasm.h"
+
 #include "mainwindow/plugin_loading.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include "common/diagnostics.h"
+#include "common/errors.h"
+#include "common/text_forms.h"
+#include "config/platform_support.h"
+#include "config/runtime_paths.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/plugin_loading_internal.h"
+#include "plugins/plugin_api.h"
+#include "plugins/plugin_archive.h"
+#include "plugins/plugin_error.h"
+#include "registry/kit_registry.h"
 
 namespace kvr::gui {
 
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* LAST_PLUGIN_DIR_KEY = "last_plugin_dir";
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+fs::path to_path(const QString& text) { return fs::path(text.toStdString()); }
+
+template <class T>
+std::vector<PluginLoading::PluginPtr> as_plugins(const std::vector<std::shared_ptr<T>>& list) {
+    return std::vector<PluginLoading::PluginPtr>(list.begin(), list.end());
+}
+
+void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept {
+    for (const auto& iface : interfaces) {
+        try {
+            if (iface) iface->close();
+        } catch (...) {
+        }
+    }
+}
+
+// A folder failing to open in the words the Open Plugins Folder message uses.
+class NoFileManager : public std::runtime_error {
+public:
+    NoFileManager() : std::runtime_error("no file manager is registered") {}
+};
+
+}  // namespace
+
+PluginLoading::PluginLoading(MainWindowContext& context)
+    : _windows_path_rules(platform_support::WINDOWS), context_(context) {}
+
 PluginLoading::~PluginLoading() = default;
 
-void PluginLoading::_autoload_plugins() {}
-void PluginLoading::_load_plugin_paths(const QStringList&) {}
+void PluginLoading::attach_window(MainWindow& window) { window_ = &window; }
+
+void PluginLoading::_show_status(const QString& text) const {
+    if (context_.show_status) context_.show_status(text);
+}
+
+// ---- One file
+
+std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs::path& given, bool reload) {
+    fs::path path = given;
+    if (plugin_archive::is_plugin_archive(path))
+        path = extract_plugin_archive ? extract_plugin_archive(path, reload)
+                                      : plugin_archive::extract_plugin_archive(path, reload);
+    const QString suffix = qstr(path.extension().string()).toLower();
+    std::vector<PluginPtr> interfaces;
+    if (suffix == QStringLiteral(".kvp2"))
+        interfaces = load_wasm_plugins ? load_wasm_plugins(path, reload) : as_plugins(plugin_wasm::load_plugins(path, reload));
+    else
+        interfaces = load_native_plugins ? load_native_plugins(path, reload)
+                                         : as_plugins(plugin_native::load_plugins(path, reload));
+    for (const PluginPtr& iface : interfaces) {
+        const plugin::PluginInfo& info = iface->info();
+        if (info.n_loopback <= kit_registry::MAX_LOOPBACK_CHANNELS) continue;
+        const std::string name = info.name.empty() ? std::string("an interface") : info.name;
+        const std::string message = path.filename().string() + ": " + name + " reads " +
+                                    std::to_string(info.n_loopback) + " loopback channels; this app plays " +
+                                    std::to_string(kit_registry::MAX_LOOPBACK_CHANNELS);
+        close_all(interfaces);
+        throw plugin::PluginError(message);
+    }
+    return interfaces;
+}
+
+std::vector<PluginLoading::PluginPtr> PluginLoading::_load_and_register(const fs::path& path) {
+    std::vector<PluginPtr> interfaces = _load_plugin_file(path);
+    kit_registry::Registry& registry = context_.registry ? *context_.registry : kit_registry::registry();
+    registry.register_plugin_kit(interfaces);  // a refused build changes nothing; its interfaces are dropped
+    return interfaces;
+}
+
+void PluginLoading::_remember_plugin(const std::string& version, const fs::path& path) {
+    for (auto& [key, value] : _loaded_plugin_paths) {
+        if (key == version) {
+            value = path;
+            return;
+        }
+    }
+    _loaded_plugin_paths.emplace_back(version, path);
+}
+
+// ---- A batch (Load Plugin, drops)
+
+void PluginLoading::_load_plugin_paths(const QStringList& paths) {
+    std::vector<std::pair<std::string, std::size_t>> loaded;  // version, interfaces
+    std::vector<std::pair<QString, std::string>> failures;     // path as given, message
+    for (const QString& path : paths) {
+        const fs::path file = to_path(path);
+        std::vector<PluginPtr> interfaces;
+        try {
+            interfaces = _load_and_register(file);
+        } catch (const plugin::PluginError& e) {
+            failures.emplace_back(path, e.what());
+            continue;
+        } catch (const InvalidValueError& e) {
+            failures.emplace_back(path, e.what());
+            continue;
+        }
+        if (interfaces.empty()) continue;  // the loaders never return an empty list
+        const std::string version = interfaces.front()->info().version;
+        loaded.emplace_back(version, interfaces.size());
+        _remember_plugin(version, file);
+        std::vector<std::string> names;
+        for (const PluginPtr& iface : interfaces) names.push_back(iface->info().name);
+        diagnostic("[plugin] loaded " + text_forms::quoted(version) + ": " + text_forms::list_repr(names));
+    }
+    if (paths.isEmpty()) return;
+    if (context_.settings)
+        context_.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), _path_dirname(paths.back(), _windows_path_rules));
+    if (!loaded.empty()) _regate_cards();
+    if (!failures.empty()) {
+        QStringList lines;
+        for (const auto& [path, message] : failures)
+            lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + qstr(message));
+        const QString title = tr("Load Plugin");
+        const QString text = tr("These plugins could not be loaded:\n\n{details}")
+                                 .replace(QStringLiteral("{details}"), lines.join(QLatin1Char('\n')));
+        QWidget* parent = window_;
+        if (warning_box)
+            warning_box(parent, title, text);
+        else
+            QMessageBox::warning(parent, title, text);
+    }
+    if (loaded.size() == 1) {
+        _show_status(tr("Loaded plugin \u201c{version}\u201d ({n} interface(s)).")
+                         .replace(QStringLiteral("{version}"), qstr(loaded.front().first))
+                         .replace(QStringLiteral("{n}"), QString::number(loaded.front().second)));
+    } else if (loaded.size() > 1) {
+        QStringList versions;
+        for (const auto& [version, count] : loaded) versions.append(qstr(version));
+        _show_status(tr("Loaded {count} plugins: {names}.")
+                         .replace(QStringLiteral("{count}"), QString::number(loaded.size()))
+                         .replace(QStringLiteral("{names}"), versions.join(QStringLiteral(", "))));
+    }
+}
+
+void PluginLoading::_regate_cards() {
+    if (!window_) return;
+    std::vector<std::string> keys;
+    for (FileWidget* card : window_->loaded_files()._file_widgets)
+        if (card) keys.push_back(card->file_path.toStdString());
+    for (const std::string& key : keys) window_->tracks()._sync_hw_for_file(key);
+    window_->device_selection()._refresh_aec_output_visible();
+}
+
+void PluginLoading::_on_load_plugin_clicked() {
+    try {
+        const QString start =
+            context_.settings ? context_.settings->value(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), QString()).toString()
+                              : QString();
+        const QString caption = tr("Select plugin(s)");
+        const QString filter =
+            tr("Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)");
+        const QStringList chosen = get_open_file_names ? get_open_file_names(window_, caption, start, filter)
+                                                       : QFileDialog::getOpenFileNames(window_, caption, start, filter);
+        if (chosen.isEmpty()) return;
+        _load_plugin_paths(chosen);
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+// ---- The plugins folder
+
+fs::path PluginLoading::_plugins_dir() const { return runtime_paths::user_data_dir() / "plugins"; }
+
+void PluginLoading::_autoload_plugins() {
+    const fs::path folder = _plugins_dir();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    for (const fs::path& path : _autoload_candidates(folder, _windows_path_rules)) {
+        const std::string file = path.filename().string();
+        try {
+            const std::vector<PluginPtr> interfaces = _load_and_register(path);
+            if (!interfaces.empty()) _remember_plugin(interfaces.front()->info().version, path);
+        } catch (const plugin::PluginError& e) {
+            diagnostic("[plugin] skipped " + file + ": " + e.what());
+        } catch (const InvalidValueError& e) {
+            diagnostic("[plugin] skipped " + file + ": " + e.what());
+        } catch (const std::system_error& e) {
+            diagnostic("[plugin] skipped " + file + ": " + e.what());
+        } catch (const std::exception& e) {
+            diagnostic("[plugin] skipped " + file + ": " + exception_type_name(e) + ": " + e.what());
+        } catch (...) {
+            diagnostic("[plugin] skipped " + file + ": unknown error");
+        }
+    }
+}
+
+void PluginLoading::_on_open_plugins_folder_clicked() {
+    try {
+        const fs::path folder = _plugins_dir();
+        try {
+            fs::create_directories(folder);
+            const QString text = qstr(folder.string());
+            const bool opened = reveal_in_os ? reveal_in_os(text) : window_ ? window_->_reveal_in_os(text) : false;
+            if (!opened) throw NoFileManager();
+        } catch (const std::exception& e) {
+            _show_status(tr("Failed to open plugins folder: {error}").replace(QStringLiteral("{error}"),
+                                                                             QString::fromUtf8(e.what())));
+        }
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+// ---- Path rules
+
+namespace {
+
+// The UTF-8 form of a name as the scan compares it: lower-cased under the Windows rules.
+std::string compared_form(const fs::path& name, bool windows_rules) {
+    const QString text = QString::fromStdString(name.string());
+    return (windows_rules ? text.toLower() : text).toStdString();
+}
+
+bool matches_plugin_suffix(const fs::path& name, std::string_view suffix, bool windows_rules) {
+    return compared_form(name, windows_rules).ends_with(suffix);
+}
+
+// Every entry below `folder` (joined onto `folder`), depth first; links to folders are not entered and a
+// folder that cannot be listed adds nothing.
+void walk(const fs::path& folder, std::vector<fs::path>& out) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path entry = folder / it->path().filename();
+        out.push_back(entry);
+        std::error_code kind_ec;
+        if (it->is_directory(kind_ec) && !it->is_symlink(kind_ec)) walk(entry, out);
+    }
+}
+
+}  // namespace
+
+bool _plugin_path_less(const fs::path& a, const fs::path& b, bool windows_rules) {
+    auto ia = a.begin();
+    auto ib = b.begin();
+    for (; ia != a.end() && ib != b.end(); ++ia, ++ib) {
+        const std::string ca = compared_form(*ia, windows_rules);
+        const std::string cb = compared_form(*ib, windows_rules);
+        if (ca != cb) return ca < cb;  // UTF-8 bytes order as code points; a prefix sorts first
+    }
+    return ia == a.end() && ib != b.end();
+}
+
+std::vector<fs::path> _autoload_candidates(const fs::path& folder, bool windows_rules) {
+    std::vector<fs::path> entries;
+    walk(folder, entries);
+    std::vector<fs::path> relative;
+    for (std::string_view suffix : {std::string_view(".kvp"), std::string_view(".kvp2")})
+        for (const fs::path& entry : entries)
+            if (matches_plugin_suffix(entry.filename(), suffix, windows_rules))
+                relative.push_back(entry.lexically_relative(folder));
+    std::stable_sort(relative.begin(), relative.end(),
+                     [&](const fs::path& a, const fs::path& b) { return _plugin_path_less(a, b, windows_rules); });
+    std::vector<fs::path> out;
+    out.reserve(relative.size());
+    for (const fs::path& rel : relative) out.push_back(folder / rel);
+    return out;
+}
+
+QString _path_dirname(const QString& path, bool windows_rules) {
+    const auto is_sep = [&](QChar c) { return c == QLatin1Char('/') || (windows_rules && c == QLatin1Char('\\')); };
+    qsizetype i = path.size();
+    while (i > 0 && !is_sep(path[i - 1])) --i;
+    QString head = path.left(i);
+    qsizetype end = head.size();
+    while (end > 0 && is_sep(head[end - 1])) --end;
+    return end == 0 ? head : head.left(end);
+}
+
+QString _path_basename(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+// ---- Not built yet
+
 void PluginLoading::_load_ziz_paths(const QStringList&) {}
 void PluginLoading::_on_sample_dl_total(int) {}
 void PluginLoading::_on_sample_dl_progress(int) {}
 void PluginLoading::_on_sample_dl_finished(const QVariant&) {}
 void PluginLoading::_populate_samples_menu(QMenu*) {}
-void PluginLoading::_on_load_plugin_clicked() {}
-void PluginLoading::_on_open_plugins_folder_clicked() {}
 void PluginLoading::_on_load_ziz_clicked() {}
 void PluginLoading::_on_open_ziz_folder_clicked() {}
 void PluginLoading::_on_ziz_calibrate_clicked() {}

@@ -1,35 +1,64 @@
 #pragma once
 // The main window's part for plugins, calibrations and the sample library. GUI thread only.
-// Not built yet: `_autoload_plugins` is declared with its final signature and does nothing until the plugin
-// issue lands. Tests derive from it to spy on it.
+// Plugins: every road (File > Load Plugin, a drop, the per-user plugins folder at start-up) loads one file at
+// a time through `_load_plugin_file` and registers it in the kit registry as one build; the loaded-plugin table
+// remembers where each build came from. Calibrations, Reload Plugins, Clear Cache and the sample library are
+// declared with their final signatures and do nothing yet. Tests derive from this class to spy on it.
 #include <QIcon>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mainwindow/main_window_context.h"
 
 class QMenu;
+class QWidget;
+
+namespace kvr::plugin {
+class Plugin;
+}
 
 namespace kvr::gui {
 
+class MainWindow;
+
 class PluginLoading {
 public:
-    explicit PluginLoading(MainWindowContext& context) : context_(context) {}
+    using PluginPtr = std::shared_ptr<plugin::Plugin>;
+
+    explicit PluginLoading(MainWindowContext& context);
     virtual ~PluginLoading();
     PluginLoading(const PluginLoading&) = delete;
     PluginLoading& operator=(const PluginLoading&) = delete;
 
-    // Loads every plugin of the per-user plugins folder and registers it as a kit; failures are logged per file.
-    virtual void _autoload_plugins();
-    // Plugins and calibrations of a drop or the open dialog, loaded synchronously before the batch's recordings
-    // (nothing yet: they come with plugin loading).
+    // Called once by the window after `_build_ui`: the dialogs' parent, the cards and the sibling parts.
+    void attach_window(MainWindow& window);
+
+    // One plugin file's interfaces: an archive (by name) is unpacked first, then ".kvp2" (any case) goes to the
+    // WebAssembly loader and every other name to the native one. A file with an interface reading more loopback
+    // channels than the system plays is refused whole (its interfaces are closed). `reload`: unpack, compile or
+    // map anew. Throws PluginError; registers nothing.
+    virtual std::vector<PluginPtr> _load_plugin_file(const std::filesystem::path& path, bool reload = false);
+
+    // Loads and registers each path on its own (one build per file), remembers the registered ones, stores the
+    // last path's folder, re-gates every card once, lists the refused files in one warning and names what
+    // loaded in the status bar. A refusal (PluginError, InvalidValueError) goes on with the next path; any
+    // other failure ends the batch and leaves the call.
     virtual void _load_plugin_paths(const QStringList& paths);
     virtual void _load_ziz_paths(const QStringList& paths);
+
+    // The per-user plugins folder; computed, never created.
+    std::filesystem::path _plugins_dir() const;
+    // Loads and registers every *.kvp and *.kvp2 below the plugins folder, in path order; a file that fails is
+    // one "[plugin] skipped ..." line. Nothing when the folder does not exist (it is not created).
+    virtual void _autoload_plugins();
 
     // Sample downloads: the window's three download signals land here (GUI thread).
     virtual void _on_sample_dl_total(int total_kib);
@@ -37,7 +66,8 @@ public:
     virtual void _on_sample_dl_finished(const QVariant& outcome);
     // Clears and fills File > Load Sample Recording; disables it when it lists no clip.
     virtual void _populate_samples_menu(QMenu* menu);
-    // Menu handlers of plugins, calibrations and the sample library.
+    // Menu handlers of plugins, calibrations and the sample library. The plugin handlers report a failure
+    // outside their own kinds through the context's `report_unhandled`; nothing leaves them.
     virtual void _on_load_plugin_clicked();
     virtual void _on_open_plugins_folder_clicked();
     virtual void _on_load_ziz_clicked();
@@ -53,11 +83,36 @@ public:
     std::optional<QVariant> _sample_dl;
     std::optional<QIcon> _sample_dl_icon;
 
-    // Plugin version -> file of every external plugin loaded in this run.
-    std::map<std::string, std::filesystem::path> _loaded_plugin_paths;
+    // Version -> the path each external plugin registered in this run was loaded from (an archive's own path),
+    // as given, in insertion order; a version appears once.
+    std::vector<std::pair<std::string, std::filesystem::path>> _loaded_plugin_paths;
+
+    // The autoload's rules of the platform: names matched and paths sorted without regard to case (Windows),
+    // else with regard to case.
+    bool _windows_path_rules;
+
+    // Seams. Dialogs: the open dialog (parent, caption, start folder, filter) -> chosen files, empty when
+    // cancelled (empty: QFileDialog::getOpenFileNames); the modal warning (parent, title, text) (empty:
+    // QMessageBox::warning); the desktop hand-off (empty: the window's `_reveal_in_os`).
+    std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> get_open_file_names;
+    std::function<void(QWidget*, const QString&, const QString&)> warning_box;
+    std::function<bool(const QString&)> reveal_in_os;
+    // Loaders (empty: plugin_wasm::load_plugins, plugin_native::load_plugins,
+    // plugin_archive::extract_plugin_archive); the flag is force_reload, private_copy and force_reload.
+    std::function<std::vector<PluginPtr>(const std::filesystem::path&, bool)> load_wasm_plugins;
+    std::function<std::vector<PluginPtr>(const std::filesystem::path&, bool)> load_native_plugins;
+    std::function<std::filesystem::path(const std::filesystem::path&, bool)> extract_plugin_archive;
 
 protected:
+    // Sets the table's entry for `version` (an existing entry keeps its place).
+    void _remember_plugin(const std::string& version, const std::filesystem::path& path);
+    // Loads and registers one file; its interfaces. Throws what loading or registering throws.
+    std::vector<PluginPtr> _load_and_register(const std::filesystem::path& path);
+    void _regate_cards();
+    void _show_status(const QString& text) const;
+
     MainWindowContext& context_;
+    MainWindow* window_ = nullptr;
 };
 
 }  // namespace kvr::gui
