@@ -1,7 +1,7 @@
 /*
  * Test plugins of the main window's plugin loading: one source, one plugin file per switch, built for wasm32
- * and natively. Every interface is the well-formed base of fixture_base.h with its own group, name and
- * loopback inputs; each file's interfaces report one version.
+ * and natively. Every interface is the well-formed base of fixture_base.h (it copies its first input) with its
+ * own group, name and inputs; each file's interfaces report one version.
  *
  * Compile-time switches (one case at a time; none: TWO_GROUPS):
  *   VERSION_2       the build's version is "2.0" (else "1.0")
@@ -31,21 +31,26 @@
 static const char *plugin_version(void) { return PLUGIN_VERSION; }
 static const char *const ONE_NAME[] = {"Out"};
 
-/* The base interface named `name` in `group`; `loopback` > 0 adds that many loopback inputs (channels 0 ..
- * loopback - 1) after the one microphone input. */
+/* The base interface named `name` in `group` with two microphone inputs (file channels 0 and 1, so a stereo
+ * recording drives it); `loopback` > 0 takes one microphone input and that many loopback inputs (channels
+ * 0 .. loopback - 1) instead. */
 static abi_interface_t make(const char *group, const char *name, int loopback) {
     abi_interface_t r = fixture_base(group, ONE_NAME, plugin_version);
     r.name = name;
-    if (loopback > 0) {
-        r.nb_algo_inputs = (uint8_t)(1 + loopback);
-        uint64_t map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID;
-        for (int i = 0; i < loopback; ++i) {
-            map &= ~((uint64_t)0xF << (4 * (i + 1)));
-            map |= (uint64_t)i << (4 * (i + 1));
-        }
-        r.loopback_to_algo_channel_map = map;
-        r.wav_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_4(0, 1, 2, 3);
+    r.wav_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_4(0, 1, 2, 3);
+    if (loopback == 0) {
+        r.nb_algo_inputs = 2;
+        r.torvu_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_2(0, 1);
+        r.audiodev_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_2(0, 1);
+        return r;
     }
+    r.nb_algo_inputs = (uint8_t)(1 + loopback);
+    uint64_t map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_INVALID;
+    for (int i = 0; i < loopback; ++i) {
+        map &= ~((uint64_t)0xF << (4 * (i + 1)));
+        map |= (uint64_t)i << (4 * (i + 1));
+    }
+    r.loopback_to_algo_channel_map = map;
     return r;
 }
 
