@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <system_error>
+#include <utility>
 
 #include "common/diagnostics.h"
 #include "common/errors.h"
@@ -36,12 +38,30 @@ namespace {
 constexpr const char* LAST_PLUGIN_DIR_KEY = "last_plugin_dir";
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
 fs::path to_path(const QString& text) { return fs::path(text.toStdString()); }
 
 template <class T>
 std::vector<PluginLoading::PluginPtr> as_plugins(const std::vector<std::shared_ptr<T>>& list) {
     return std::vector<PluginLoading::PluginPtr>(list.begin(), list.end());
+}
+
+// `text` with each placeholder replaced in one pass, so a value holding another placeholder stays as it is.
+QString fill(const QString& text, std::initializer_list<std::pair<const char*, QString>> values) {
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [key, value] : values) {
+            const QLatin1StringView placeholder(key);
+            if (QStringView(text).mid(i).startsWith(placeholder)) {
+                out += value;
+                i += placeholder.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text[i++];
+    }
+    return out;
 }
 
 void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept {
@@ -82,7 +102,8 @@ std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs:
     const QString suffix = qstr(path.extension().string()).toLower();
     std::vector<PluginPtr> interfaces;
     if (suffix == QStringLiteral(".kvp2"))
-        interfaces = load_wasm_plugins ? load_wasm_plugins(path, reload) : as_plugins(plugin_wasm::load_plugins(path, reload));
+        interfaces = load_wasm_plugins ? load_wasm_plugins(path, reload)
+                                       : as_plugins(plugin_wasm::load_plugins(path, reload));
     else
         interfaces = load_native_plugins ? load_native_plugins(path, reload)
                                          : as_plugins(plugin_native::load_plugins(path, reload));
@@ -143,14 +164,16 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
     }
     if (paths.isEmpty()) return;
     if (context_.settings)
-        context_.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), _path_dirname(paths.back(), _windows_path_rules));
+        context_.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY),
+                                    _path_dirname(paths.back(), _windows_path_rules));
     if (!loaded.empty()) _regate_cards();
     if (!failures.empty()) {
         QStringList lines;
         for (const auto& [path, message] : failures)
             lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + qstr(message));
-        const QString title = tr("Load Plugin");
-        const QString text = tr("These plugins could not be loaded:\n\n{details}")
+        const QString title = QCoreApplication::translate("MainWindow", "Load Plugin");
+        const QString text = QCoreApplication::translate("MainWindow",
+                                                         "These plugins could not be loaded:\n\n{details}")
                                  .replace(QStringLiteral("{details}"), lines.join(QLatin1Char('\n')));
         QWidget* parent = window_;
         if (warning_box)
@@ -159,15 +182,15 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
             QMessageBox::warning(parent, title, text);
     }
     if (loaded.size() == 1) {
-        _show_status(tr("Loaded plugin \u201c{version}\u201d ({n} interface(s)).")
-                         .replace(QStringLiteral("{version}"), qstr(loaded.front().first))
-                         .replace(QStringLiteral("{n}"), QString::number(loaded.front().second)));
+        const auto& [version, count] = loaded.front();
+        _show_status(fill(QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
+                          {{"{version}", qstr(version)}, {"{n}", QString::number(count)}}));
     } else if (loaded.size() > 1) {
         QStringList versions;
         for (const auto& [version, count] : loaded) versions.append(qstr(version));
-        _show_status(tr("Loaded {count} plugins: {names}.")
-                         .replace(QStringLiteral("{count}"), QString::number(loaded.size()))
-                         .replace(QStringLiteral("{names}"), versions.join(QStringLiteral(", "))));
+        _show_status(fill(QCoreApplication::translate("MainWindow", "Loaded {count} plugins: {names}."),
+                          {{"{count}", QString::number(loaded.size())},
+                           {"{names}", versions.join(QStringLiteral(", "))}}));
     }
 }
 
@@ -185,9 +208,9 @@ void PluginLoading::_on_load_plugin_clicked() {
         const QString start =
             context_.settings ? context_.settings->value(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), QString()).toString()
                               : QString();
-        const QString caption = tr("Select plugin(s)");
-        const QString filter =
-            tr("Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)");
+        const QString caption = QCoreApplication::translate("MainWindow", "Select plugin(s)");
+        const QString filter = QCoreApplication::translate(
+            "MainWindow", "Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)");
         const QStringList chosen = get_open_file_names ? get_open_file_names(window_, caption, start, filter)
                                                        : QFileDialog::getOpenFileNames(window_, caption, start, filter);
         if (chosen.isEmpty()) return;
@@ -233,8 +256,8 @@ void PluginLoading::_on_open_plugins_folder_clicked() {
             const bool opened = reveal_in_os ? reveal_in_os(text) : window_ ? window_->_reveal_in_os(text) : false;
             if (!opened) throw NoFileManager();
         } catch (const std::exception& e) {
-            _show_status(tr("Failed to open plugins folder: {error}").replace(QStringLiteral("{error}"),
-                                                                             QString::fromUtf8(e.what())));
+            _show_status(QCoreApplication::translate("MainWindow", "Failed to open plugins folder: {error}")
+                             .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
         }
     } catch (...) {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());

@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 using Log = std::vector<std::string>;
 using Table = std::vector<std::pair<std::string, fs::path>>;
 
-const char* const DUPLICATE_1_0 = "a plugin version '1.0' is already loaded \xE2\x80\x94 plugin versions must be unique";
+const char* const DUPLICATE_1_0 =
+    "a plugin version '1.0' is already loaded \xE2\x80\x94 plugin versions must be unique";
 
 fs::path fixture(const std::string& name) { return fs::path(KVR_WINDOW_PLUGIN_DIR) / name; }
 
@@ -214,7 +215,8 @@ TEST_F(PluginWindow, TwoBuildsLoadTogetherEveryCardIsRegatedOnceAndOffersTheNewK
     EXPECT_EQ(log_, (Log{"sync " + dir_.file("first.wav"), "sync " + dir_.file("second.wav"), "aec"}));
     EXPECT_TRUE(warnings_.empty());
     EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}, {"2.0", v2}}));
-    EXPECT_EQ(plugin_lines(), (Log{"[plugin] loaded '1.0': ['Alpha', 'Beta']", "[plugin] loaded '2.0': ['Alpha', 'Beta']"}));
+    EXPECT_EQ(plugin_lines(),
+              (Log{"[plugin] loaded '1.0': ['Alpha', 'Beta']", "[plugin] loaded '2.0': ['Alpha', 'Beta']"}));
     EXPECT_EQ(last_plugin_dir(), (dir_ / "builds").string());
 
     for (FileWidget* card : {first, second}) {
@@ -245,7 +247,8 @@ TEST_F(PluginWindow, TheSameFileTwiceRegistersOnceAndListsTheSecondCopy) {
     const fs::path good = place("good.kvp2", "good.kvp2");
     load_plugins({good, good});
     EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}}));
-    EXPECT_EQ(warnings_, (Log{std::string("Load Plugin|These plugins could not be loaded:\n\n\xE2\x80\xA2 good.kvp2: ") +
+    EXPECT_EQ(warnings_, (Log{std::string("Load Plugin|These plugins could not be loaded:\n\n"
+                                          "\xE2\x80\xA2 good.kvp2: ") +
                               DUPLICATE_1_0}));
     EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
     EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
@@ -400,7 +403,8 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
 
     plugins()._windows_path_rules = false;
     plugins()._autoload_plugins();
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"2.0", plugins_dir() / "B.kvp2"}, {"1.0", plugins_dir() / "a" / "x.kvp2"}}));
+    EXPECT_EQ(plugins()._loaded_plugin_paths,
+              (Table{{"2.0", plugins_dir() / "B.kvp2"}, {"1.0", plugins_dir() / "a" / "x.kvp2"}}));
     Log lines = plugin_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("[plugin] skipped a.kvp: ", 0), 0u);
@@ -412,7 +416,8 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
     diagnostics_.clear();
     plugins()._windows_path_rules = true;
     plugins()._autoload_plugins();
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", plugins_dir() / "a" / "x.kvp2"}, {"2.0", plugins_dir() / "B.kvp2"}}));
+    EXPECT_EQ(plugins()._loaded_plugin_paths,
+              (Table{{"1.0", plugins_dir() / "a" / "x.kvp2"}, {"2.0", plugins_dir() / "B.kvp2"}}));
     lines = plugin_lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("[plugin] skipped a.kvp: ", 0), 0u);
