@@ -343,6 +343,14 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
                                               QString::fromStdString(rec)});
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault"}));
     EXPECT_EQ(window_->loaded_files()._file_widget_for(rec), nullptr);
+
+    // And through File > Load Recording, which hands its plugin files on the same way.
+    calls = 1;
+    window_->loaded_files().get_open_file_names = [&](QWidget*, const QString&, const QString&, const QString&) {
+        return QStringList{QString::fromStdString(place("v2.kvp2", "menu/v2.kvp2").string())};
+    };
+    window_->_open_action->trigger();
+    EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault", "loader fault"}));
 }
 
 TEST_F(PluginWindow, APluginDroppedWithARecordingIsRegisteredBeforeTheCardIsMade) {
