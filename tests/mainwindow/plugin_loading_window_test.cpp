@@ -92,10 +92,9 @@ private:
 
 class PluginWindow : public WindowTestBase {
 protected:
-    // Compiled WebAssembly modules are cached in the build tree, not in each test's own data folder.
-    static void SetUpTestSuite() {
-        wasm_engine::native::set_cache_dir(fs::path(KVR_TEST_BINARY_DIR) / "native_tier_cache");
-    }
+    // Compiled WebAssembly modules stay in the cache every other suite uses (the per-user one, taken before a
+    // test points XDG_DATA_HOME at its own folder), not in each test's fresh data folder.
+    static void SetUpTestSuite() { wasm_engine::native::set_cache_dir(wasm_engine::native::cache_dir()); }
     void SetUp() override {
         WindowTestBase::SetUp();
         registry_ = gui_test::make_card_kits_registry();
