@@ -16,15 +16,23 @@ case "$kind" in
   address)
     dir=build-asan
     option=-DKVR_SANITIZE_ADDRESS=ON
-    # Every finding fails its test: leaks included, UB reports end the process.
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
+    # Every finding fails its test: leaks included, UB reports end the process. An allocation too large for
+    # the allocator returns null (or throws std::bad_alloc), as the C library's does, so that the tests of
+    # refused impossible sizes run as in a normal build.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    # What system libraries keep or lose on their own (scripts/sanitizers/lsan.supp says why for each).
+    export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitizers/lsan.supp:print_suppressions=0
+    # No camera here: OpenCV's gphoto2 back end, tried when a video file does not open, probes USB for one and
+    # unloads its port library afterwards, so what that library loses has no name a suppression could match.
+    export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
     filter=()
     ;;
   thread)
     dir=build-tsan
     option=-DKVR_SANITIZE_THREAD=ON
-    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+    # Reports that belong to Qt's own uninstrumented threads (scripts/sanitizers/tsan.supp says why).
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/sanitizers/tsan.supp
     # The suites whose tests run more than one thread: the WebAssembly engine, runtime and compiled tier, the
     # plugin streams (WebAssembly and native), the offline driver, the kit registry's readers and the speech
     # model loader; the diagnostic log's tees and crash reports, the fake audio streams, the result queue and the
