@@ -8,7 +8,7 @@
 #include <map>
 #include <tuple>
 
-#include "views/colour_maps.h"
+#include "common/colour_maps.h"
 #include "views/plot_items.h"
 #include "views/spectrogram_internal.h"
 #include "views/views_module.h"
@@ -92,8 +92,8 @@ std::shared_ptr<ColumnSummaries> summaries_for(const void* owner, const float* b
 }
 
 std::optional<std::array<QRgb, 256>> plot_colour_table() {
-    if (auto magma = colour_map_lookup("magma")) return magma;
-    return colour_map_lookup("viridis");
+    if (auto magma = colour_maps::colour_map_lookup("magma")) return magma;
+    return colour_maps::colour_map_lookup("viridis");
 }
 
 // The items of one lane, in drawing order: the waveform, the spectrogram image (hidden), the playhead and the

@@ -1,8 +1,8 @@
 // The published "magma" and "viridis" colour maps (256 entries each: red, green, blue in 0..1), as source
 // data: a generated table, hence longer than the usual file.
-#include "views/colour_maps.h"
+#include "common/colour_maps.h"
 
-namespace kvr::views {
+namespace kvr::colour_maps {
 
 namespace {
 
@@ -524,21 +524,21 @@ constexpr float k_viridis[256][3] = {
     {0.993248f, 0.906157f, 0.143936f},
 };
 
-std::array<QRgb, 256> to_table(const float (&entries)[256][3]) {
-    std::array<QRgb, 256> table{};
+Table to_table(const float (&entries)[256][3]) {
+    Table table{};
     for (int i = 0; i < 256; ++i) {
-        auto channel = [&](int c) { return static_cast<int>(entries[i][c] * 255.0f + 0.5f); };
-        table[static_cast<std::size_t>(i)] = qRgb(channel(0), channel(1), channel(2));
+        auto channel = [&](int c) { return static_cast<std::uint32_t>(entries[i][c] * 255.0f + 0.5f); };
+        table[static_cast<std::size_t>(i)] = 0xff000000u | (channel(0) << 16) | (channel(1) << 8) | channel(2);
     }
     return table;
 }
 
 }  // namespace
 
-std::optional<std::array<QRgb, 256>> colour_map_lookup(std::string_view name) {
+std::optional<Table> colour_map_lookup(std::string_view name) {
     if (name == "magma") return to_table(k_magma);
     if (name == "viridis") return to_table(k_viridis);
     return std::nullopt;
 }
 
-}  // namespace kvr::views
+}  // namespace kvr::colour_maps

@@ -1,0 +1,220 @@
+// What every polar figure shares: titles, the colour cycle, the plot frame and its Cartesian axes, centred
+// reason texts, and the PNG encoding with its tight crop.
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "polar/figures/polar_figures_internal.h"
+
+namespace kvr::polar_pattern::figures {
+
+namespace {
+
+// Margin kept around what was drawn by the tight crop, in inches.
+constexpr double CROP_PAD_INCHES = 0.1;
+// Sizes of the facility's defaults, in points.
+constexpr double TICK_FONT_POINTS = 10.0;
+constexpr double LABEL_FONT_POINTS = 10.0;
+constexpr double MAJOR_TICK_POINTS = 3.5;
+constexpr double MINOR_TICK_POINTS = 2.0;
+constexpr double SPINE_POINTS = 0.8;
+
+QCPLayoutGrid* column_grid(QCustomPlot& plot, int column) {
+    return qobject_cast<QCPLayoutGrid*>(plot.plotLayout()->element(0, column));
+}
+
+void style_axis(QCPAxis* axis, const FigureContext& ctx) {
+    const int tick = static_cast<int>(std::lround(ctx.px(MAJOR_TICK_POINTS)));
+    const int minor = static_cast<int>(std::lround(ctx.px(MINOR_TICK_POINTS)));
+    const QPen pen(Qt::black, ctx.px(SPINE_POINTS));
+    axis->setBasePen(pen);
+    axis->setTickPen(pen);
+    axis->setSubTickPen(pen);
+    axis->setTickLength(0, tick);
+    axis->setSubTickLength(0, minor);
+    axis->setTickLabelFont(ctx.font(TICK_FONT_POINTS));
+    axis->setLabelFont(ctx.font(LABEL_FONT_POINTS));
+    axis->setTickLabelPadding(static_cast<int>(std::lround(ctx.px(3.5))));
+    axis->setLabelPadding(static_cast<int>(std::lround(ctx.px(4.0))));
+}
+
+// The bounding box of every pixel that is not the white background.
+QRect drawn_box(const QImage& image) {
+    const QRgb white = qRgb(255, 255, 255);
+    int top = image.height(), bottom = -1, left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if ((row[x] | 0xff000000u) != white) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) continue;
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0) return image.rect();
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+QFont FigureContext::font(double points) const {
+    QFont f = QApplication::font();
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(px(points)))));
+    return f;
+}
+
+FigureContext make_context(const PolarResult& result, int dpi) {
+    std::string stimulus_name;
+    if (result.stimulus == "sweep") {
+        stimulus_name = "Sweep";
+    } else if (result.stimulus == "speech") {
+        stimulus_name = "Speech";
+    } else {
+        throw FigureError("unknown stimulus '" + result.stimulus + "': no figures are drawn for it");
+    }
+    if (dpi <= 0) throw FigureError("the figure resolution must be positive, not " + std::to_string(dpi) + " dpi");
+    std::string base = result.title.empty() ? stimulus_name : result.title + " | " + stimulus_name;
+    if (result.measurement_id) base += " | ID " + std::to_string(*result.measurement_id);
+    return FigureContext{result, dpi, static_cast<int>(result.output_names.size()), std::move(base)};
+}
+
+std::string sub_title(const FigureContext& ctx, std::string_view kind, int o) {
+    std::string text = std::string(kind) + " | " + ctx.base_title;
+    const auto& names = ctx.result.output_names;
+    if (ctx.n_out > 1 && o >= 0 && o < static_cast<int>(names.size()) && !names[static_cast<std::size_t>(o)].empty())
+        text += "\n" + names[static_cast<std::size_t>(o)];
+    return text;
+}
+
+QColor cycle_colour(int index) {
+    // Ten well-separated hues of our own, repeated.
+    static const char* const k_cycle[] = {"#2166ac", "#e66101", "#1b7837", "#c51b2a", "#6a3d9a",
+                                          "#8c510a", "#d6408f", "#525252", "#a6a21e", "#0f8b9c"};
+    return QColor(k_cycle[static_cast<std::size_t>(index) % std::size(k_cycle)]);
+}
+
+std::unique_ptr<QCustomPlot> new_figure(const FigureContext& ctx, double width_in, double height_in) {
+    auto plot = std::make_unique<QCustomPlot>();
+    const int w = static_cast<int>(std::lround(width_in * ctx.dpi));
+    const int h = static_cast<int>(std::lround(height_in * ctx.dpi));
+    plot->resize(w, h);
+    plot->setViewport(QRect(0, 0, w, h));
+    plot->setBackground(Qt::white);
+    plot->setAutoAddPlottableToLegend(false);
+    plot->setPlottingHint(QCP::phFastPolylines, true);
+    plot->setAntialiasedElements(QCP::aeAll);
+    plot->plotLayout()->clear();
+    const int margin = static_cast<int>(std::lround(ctx.px(6.0)));
+    plot->plotLayout()->setMargins(QMargins(margin, margin, margin, margin));
+    plot->plotLayout()->setColumnSpacing(static_cast<int>(std::lround(ctx.px(24.0))));
+    return plot;
+}
+
+QCPAxisRect* add_titled_axes(QCustomPlot& plot, const FigureContext& ctx, int column, const std::string& title,
+                             double title_gap_points) {
+    auto* grid = new QCPLayoutGrid;
+    plot.plotLayout()->addElement(0, column, grid);
+    grid->setRowSpacing(0);
+    auto* text = new QCPTextElement(&plot, QString::fromStdString(title), ctx.font(9.0));
+    text->setTextColor(Qt::black);
+    text->setMargins(QMargins(0, 0, 0, static_cast<int>(std::lround(ctx.px(title_gap_points)))));
+    grid->addElement(0, 0, text);
+    auto* axes = new QCPAxisRect(&plot, true);
+    axes->setBackground(Qt::white);
+    grid->addElement(1, 0, axes);
+    grid->setRowStretchFactor(0, 0.001);
+    for (auto type : {QCPAxis::atBottom, QCPAxis::atLeft, QCPAxis::atTop, QCPAxis::atRight}) {
+        QCPAxis* axis = axes->axis(type);
+        style_axis(axis, ctx);
+        axis->grid()->setVisible(false);
+        axis->grid()->setZeroLinePen(Qt::NoPen);
+        if (type == QCPAxis::atTop || type == QCPAxis::atRight) {
+            axis->setVisible(true);
+            axis->setTicks(false);
+            axis->setTickLabels(false);
+        }
+    }
+    // The frame's top and right edges follow the data axes.
+    QObject::connect(axes->axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
+                     axes->axis(QCPAxis::atTop), qOverload<const QCPRange&>(&QCPAxis::setRange));
+    QObject::connect(axes->axis(QCPAxis::atLeft), qOverload<const QCPRange&>(&QCPAxis::rangeChanged),
+                     axes->axis(QCPAxis::atRight), qOverload<const QCPRange&>(&QCPAxis::setRange));
+    return axes;
+}
+
+QCPTextElement* title_of(QCustomPlot& plot, int column) {
+    QCPLayoutGrid* grid = column_grid(plot, column);
+    return grid ? qobject_cast<QCPTextElement*>(grid->element(0, 0)) : nullptr;
+}
+
+void style_spectrum_axes(QCPAxisRect& axes, const FigureContext& ctx, const QString& x_label, const QString& y_label) {
+    QCPAxis* x = axes.axis(QCPAxis::atBottom);
+    QCPAxis* y = axes.axis(QCPAxis::atLeft);
+    for (QCPAxis* log_axis : {x, axes.axis(QCPAxis::atTop)}) {
+        log_axis->setScaleType(QCPAxis::stLogarithmic);
+        auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
+        ticker->setSubTickCount(8);
+        log_axis->setTicker(ticker);
+    }
+    x->setNumberFormat("eb");
+    x->setNumberPrecision(0);
+    x->setLabel(x_label);
+    y->setLabel(y_label);
+    const QPen grid_pen(QColor(0xb0, 0xb0, 0xb0, static_cast<int>(0.3 * 255 + 0.5)), ctx.px(0.8));
+    for (QCPAxis* axis : {x, y}) {
+        axis->grid()->setVisible(true);
+        axis->grid()->setSubGridVisible(true);
+        axis->grid()->setPen(grid_pen);
+        axis->grid()->setSubGridPen(grid_pen);
+    }
+    axes.axis(QCPAxis::atLeft)->setSubTicks(true);
+}
+
+QCPItemText* add_centred_text(QCustomPlot& plot, QCPAxisRect& axes, const FigureContext& ctx, const QString& text) {
+    auto* item = new QCPItemText(&plot);
+    item->setClipAxisRect(&axes);
+    item->setClipToAxisRect(false);
+    item->position->setAxisRect(&axes);
+    item->position->setType(QCPItemPosition::ptAxisRectRatio);
+    item->position->setCoords(0.5, 0.5);
+    item->setPositionAlignment(Qt::AlignCenter);
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFont(ctx.font(10.0));
+    item->setColor(Qt::black);
+    item->setText(text);
+    return item;
+}
+
+QByteArray finish(QCustomPlot& plot, int dpi) {
+    // Drawn through the plot's own layer buffers (toPainter would turn off the fast polyline path, several
+    // times slower for long antialiased curves).
+    const QRect viewport = plot.viewport();
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    QImage image = plot.grab(viewport).toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.size() != viewport.size()) throw FigureError("the figure could not be drawn at its size");
+    const int pad = static_cast<int>(std::lround(CROP_PAD_INCHES * dpi));
+    const QRect crop = drawn_box(image).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
+    QImage cropped = image.copy(crop).convertToFormat(QImage::Format_RGB32);
+    const int dots_per_metre = static_cast<int>(std::lround(dpi / 0.0254));
+    cropped.setDotsPerMeterX(dots_per_metre);
+    cropped.setDotsPerMeterY(dots_per_metre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    writer.setCompression(22);  // zlib level 2 on Qt's 0-100 scale: a little larger, several times quicker
+    if (!writer.write(cropped)) throw FigureError("PNG encoding failed: " + writer.errorString().toStdString());
+    return bytes;
+}
+
+}  // namespace kvr::polar_pattern::figures

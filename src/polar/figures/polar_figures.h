@@ -1,0 +1,31 @@
+#pragma once
+// The five figures of a polar result as PNG files in memory: "polar", "heatmap", "sensitivity", "noise" and
+// "snr", in that order. Built with QCustomPlot, a widget, so render_figures runs on the GUI thread only (it
+// refuses any other thread with a FigureError); the polar worker computes, the GUI thread renders on receipt.
+// Stateless: every call makes and releases its own plots.
+#include <QByteArray>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/errors.h"
+#include "polar/polar_records.h"
+
+namespace kvr::polar_pattern {
+
+// A figure could not be made: an unknown stimulus, an array with fewer rows than outputs, an encoder failure,
+// or a call from a thread other than the GUI thread.
+class FigureError : public UserError {
+public:
+    explicit FigureError(const std::string& message) : UserError(message) {}
+};
+
+// Figure kind to the bytes of one whole PNG file, in the order of FIGURE_KINDS.
+using FigureMap = std::vector<std::pair<std::string, QByteArray>>;
+
+// Draws and encodes the five figures of `result` at `dpi` dots per inch (also written into each PNG). Absent
+// optional data gives an honest figure (a reason in its axes), never a missing one. Throws FigureError.
+FigureMap render_figures(const PolarResult& result, int dpi = 150);
+
+}  // namespace kvr::polar_pattern

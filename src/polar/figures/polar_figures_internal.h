@@ -1,0 +1,70 @@
+#pragma once
+// The figures one by one, before encoding, so tests can read their graphs, legends, titles, axes and ranges.
+// GUI thread only (QCustomPlot is a widget).
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <qcustomplot.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "polar/figures/polar_figures.h"
+
+namespace kvr::polar_pattern::figures {
+
+// What every figure of one call shares: the result, the resolution and the titles' common part.
+struct FigureContext {
+    const PolarResult& result;
+    int dpi = 150;
+    int n_out = 0;
+    std::string base_title;
+
+    // Points to pixels at this dpi.
+    double px(double points) const { return points * dpi / 72.0; }
+    // A font of `points` at this dpi (the application's family).
+    QFont font(double points) const;
+};
+
+// The context of `result`: n_out from its output names, the base title "<title> | <Stimulus> | ID <id>".
+// Throws FigureError for a stimulus other than "sweep" or "speech".
+FigureContext make_context(const PolarResult& result, int dpi);
+
+// "<kind> | <base title>", then a new line and output o's name when there are several outputs and it has one.
+std::string sub_title(const FigureContext& ctx, std::string_view kind, int o);
+
+// The fixed line colours, taken in drawing order.
+QColor cycle_colour(int index);
+
+// The five figures, each a plot of its size in pixels (inches x dpi), laid out and ready to encode.
+std::unique_ptr<QCustomPlot> polar_figure(const FigureContext& ctx);
+std::unique_ptr<QCustomPlot> heatmap_figure(const FigureContext& ctx);
+std::unique_ptr<QCustomPlot> sensitivity_figure(const FigureContext& ctx);
+std::unique_ptr<QCustomPlot> noise_figure(const FigureContext& ctx);
+std::unique_ptr<QCustomPlot> snr_figure(const FigureContext& ctx);
+
+// A new plot of w x h inches at the context's dpi with a white background and no axes yet.
+std::unique_ptr<QCustomPlot> new_figure(const FigureContext& ctx, double width_in, double height_in);
+
+// A Cartesian axes with its title row above it, added at column `column` of the plot's top layout.
+QCPAxisRect* add_titled_axes(QCustomPlot& plot, const FigureContext& ctx, int column, const std::string& title,
+                             double title_gap_points);
+
+// The figure's title element above the axes at `column` (for tests).
+QCPTextElement* title_of(QCustomPlot& plot, int column);
+
+// x logarithmic with major and minor grid at opacity 0.3; both labels and the tick fonts set.
+void style_spectrum_axes(QCPAxisRect& axes, const FigureContext& ctx, const QString& x_label, const QString& y_label);
+
+// Text centred in the axes (axes fractions 0.5, 0.5).
+QCPItemText* add_centred_text(QCustomPlot& plot, QCPAxisRect& axes, const FigureContext& ctx, const QString& text);
+
+// The figure drawn at its size, cropped to what was drawn plus a small margin, white background, PNG carrying
+// the dpi. Throws FigureError when encoding fails.
+QByteArray finish(QCustomPlot& plot, int dpi);
+
+// True for a dB value above the silent level (SILENT_DB + 1 dB).
+inline bool is_live(double db) { return db > SILENT_DB + 1.0; }
+
+}  // namespace kvr::polar_pattern::figures
