@@ -14,6 +14,8 @@ void CompanionWindows::_on_transcription_clicked(const std::string&) {}
 void CompanionWindows::_finalize_doa_video_capture(const std::string&) {}
 void CompanionWindows::_discard_doa_video_capture(const std::string&) {}
 void CompanionWindows::_resync_transcription_window(const std::string&) {}
+void CompanionWindows::_arm_doa_video_capture(const std::string&, const std::shared_ptr<LoadedFile>&, int) {}
+void CompanionWindows::_raise_doa_window(const std::string&) {}
 void CompanionWindows::_close_doa_window(const std::string&) {}
 void CompanionWindows::_close_transcription_window(const std::string&) {}
 bool CompanionWindows::_doa_button_applies(FileWidget*) { return false; }

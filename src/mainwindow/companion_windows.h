@@ -4,6 +4,7 @@
 // Not built yet: its operations are declared with their final signatures and do nothing until the companion
 // windows land. Tests derive from it to spy on it.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace kvr::gui {
 
 class FileWidget;
+struct LoadedFile;
 
 class CompanionWindows {
 public:
@@ -45,6 +47,10 @@ public:
     virtual void _sync_live_doa_window(FileWidget* card);
     // The card's Transcription window, when open and alive, shows the rows of the recording's active section.
     virtual void _resync_transcription_window(const std::string& file_path);
+    // A take started on the live slot `path`: its DoA video starts with the take's first captured block when the
+    // slot has a running DoA camera; and the slot's DoA window comes to the front.
+    virtual void _arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf, int sample_rate);
+    virtual void _raise_doa_window(const std::string& path);
     // Closes the card's live DoA window for good; closes its Transcription window. Nothing when it has none.
     virtual void _close_doa_window(const std::string& file_path);
     virtual void _close_transcription_window(const std::string& file_path);

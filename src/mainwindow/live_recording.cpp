@@ -1,16 +1,57 @@
+// The live-recording part's slot and takes: the Live Recording button, the slot it adds, Record and Stop, the
+// first-ten-seconds view of a take; and the declared operations of the echo reference and the live monitor.
 #include "mainwindow/live_recording.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSettings>
+#include <QTimer>
 
+#include <algorithm>
+#include <new>
+
+#include "audio/audio_player.h"
 #include "audio/live_mic_monitor.h"
+#include "audio/portaudio_backend.h"
+#include "common/diagnostics.h"
+#include "common/text_forms.h"
+#include "common/unicode.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/main_window.h"
+#include "views/processor_pane.h"
 
 namespace kvr::gui {
 
-LiveRecording::LiveRecording(MainWindowContext& context) : context_(context) {}
-LiveRecording::~LiveRecording() = default;
+namespace {
 
-void LiveRecording::_tick_playhead() {}
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+
+}  // namespace
+
+std::string _slug_inline(const std::string& s) {
+    std::u32string out;
+    for (const char32_t c : unicode::decode_utf8(s)) out.push_back(QChar::isLetterOrNumber(c) ? c : U'_');
+    const std::size_t first = out.find_first_not_of(U'_');
+    if (first == std::u32string::npos) return "";
+    const std::size_t last = out.find_last_not_of(U'_');
+    return unicode::encode_utf8(std::u32string_view(out).substr(first, last - first + 1));
+}
+
+LiveRecording::LiveRecording(MainWindowContext& context, int max_sec)
+    : recorder_max_sec(max_sec), context_(context) {}
+
+LiveRecording::~LiveRecording() { cancel_and_join_capture(); }
+
+void LiveRecording::cancel_and_join_capture() { _capture.reset(); }
+
+void LiveRecording::_show_status(const QString& text) const {
+    if (context_.show_status) context_.show_status(text);
+}
+
+// ---- The slot
+
 void LiveRecording::_update_add_recorder_btn_state() {
     QPushButton* button = links_.add_recorder_btn ? links_.add_recorder_btn() : nullptr;
     if (!button) return;
@@ -18,32 +59,254 @@ void LiveRecording::_update_add_recorder_btn_state() {
     const bool detected = links_.input_device_selected && links_.input_device_selected();
     button->setEnabled(detected && !busy);
     if (busy) {
-        button->setStatusTip(QCoreApplication::translate(
-            "MainWindow", "One Live Recording at a time \u2014 close the current one (its \u00d7) to add another."));
-    } else if (!detected) {
-        button->setStatusTip(QCoreApplication::translate(
-            "MainWindow",
-            "No input device available. Connect an input device \u2014 it appears in the Input dropdown "
-            "automatically."));
-    } else {
         button->setStatusTip(
-            QCoreApplication::translate("MainWindow", "Add a Live Recording. Choose its Vantrel, then click Record."));
+            tr("One Live Recording at a time \u2014 close the current one (its \u00d7) to add another."));
+    } else if (!detected) {
+        button->setStatusTip(
+            tr("No input device available. Connect an input device \u2014 it appears in the Input dropdown "
+               "automatically."));
+    } else {
+        button->setStatusTip(tr("Add a Live Recording. Choose its Vantrel, then click Record."));
     }
 }
 
-bool LiveRecording::_has_active_recorder() const { return false; }
-void LiveRecording::_on_add_recorder_clicked() {}
-void LiveRecording::_toggle_play_pause() {}
+bool LiveRecording::_has_active_recorder() const {
+    if (!window_) return false;
+    for (FileWidget* card : window_->loaded_files()._file_widgets)
+        if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) return true;
+    return false;
+}
+
+void LiveRecording::_on_add_recorder_clicked() {
+    if (!window_) return;
+    if (_has_active_recorder()) {
+        _show_status(tr("There is already a Live Recording \u2014 close it (its \u00d7) before adding another."));
+        return;
+    }
+    if (!window_->device_selection().selected_capture_device().index) {
+        _show_status(tr("No input device selected. Pick one from the Input dropdown."));
+        _update_add_recorder_btn_state();
+        return;
+    }
+    LoadedFiles& files = window_->loaded_files();
+    std::vector<std::string> keys;
+    for (const auto& [key, record] : files._files) keys.push_back(key);
+    for (const std::string& key : keys) files._on_file_remove_requested(key);
+    _add_recorder_slot(true);
+}
+
+void LiveRecording::_wire_recorder_card(FileWidget* card) {
+    // The card's buttons come from the user: a failing handler goes to the crash report, never into Qt.
+    const auto guarded = [this](auto slot) {
+        return [this, slot](const QString& key) {
+            try {
+                slot(key.toStdString());
+            } catch (...) {
+                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+            }
+        };
+    };
+    QObject::connect(card, &FileWidget::record_clicked, card,
+                     guarded([this](const std::string& key) { _on_recorder_record_clicked(key); }));
+    QObject::connect(card, &FileWidget::export_wav_clicked, card,
+                     guarded([this](const std::string& key) { _on_recorder_export_clicked(key); }));
+}
+
+void LiveRecording::_add_recorder_slot(bool preload_defaults) {
+    if (!window_) return;
+    LoadedFiles& files = window_->loaded_files();
+    Tracks& tracks = window_->tracks();
+    int n = 1;
+    for (FileWidget* card : files._file_widgets)
+        if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) ++n;
+    const std::string name = "Recording " + std::to_string(n);
+    const std::string key = files._new_file_key(std::string(LIVE_KEY_PREFIX) + name);
+
+    const SelectedCaptureDevice device = window_->device_selection().selected_capture_device();
+    LoadedFilePtr lf =
+        LoadedFile::make(key, name, device.rate, device.channels, std::make_shared<AudioBuffer>(0, device.channels), key);
+    files._files[key] = lf;
+
+    const std::vector<std::string> labels = tracks._hw_labels_for();
+    const std::vector<bool> enabled = tracks._gating()._recorder_hw_enabled(labels, tracks._device_facts());
+    std::vector<std::string> selectable;
+    for (std::size_t i = 0; i < labels.size() && i < enabled.size(); ++i)
+        if (enabled[i]) selectable.push_back(labels[i]);
+    const auto listed = [&selectable](const std::string& label) {
+        return std::find(selectable.begin(), selectable.end(), label) != selectable.end();
+    };
+    std::string saved_kit;
+    if (context_.settings)
+        saved_kit = context_.settings
+                        ->value(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(),
+                                                    static_cast<qsizetype>(LAST_RECORDER_KIT_KEY_.size())),
+                                QString())
+                        .toString()
+                        .toStdString();
+    std::optional<std::string> initial;
+    if (!saved_kit.empty() && listed(saved_kit))
+        initial = saved_kit;
+    else if (listed("Corvane"))
+        initial = "Corvane";
+    else if (!selectable.empty())
+        initial = selectable.front();
+
+    FileWidget* fw = files._create_file_widget(key, lf, false, true);
+    _wire_recorder_card(fw);
+    if (initial) fw->set_selected_hardware(qstr(*initial));
+    tracks._sync_hw_for_file(key);
+    if (preload_defaults && initial) tracks._apply_recorder_config_for_family(fw, *initial);
+    _refresh_echo_ref_pane(fw);
+    window_->device_selection()._update_input_status_widget();
+    _update_add_recorder_btn_state();
+    _update_record_btns_enabled();
+    _show_status(tr("{basename}: pick hardware then click \u25cf Record.").replace(QStringLiteral("{basename}"), qstr(name)));
+}
+
+// ---- Takes
+
+void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
+    if (!window_) return;
+    if (_recording_path == path) {
+        _stop_recording();
+        return;
+    }
+    audio::AudioPlayer& player = *window_->player;
+    if (player.is_playing()) {
+        _show_status(tr("Stop playback before recording."));
+        return;
+    }
+    if (_recording_path) {
+        _show_status(tr("Another recorder is already capturing \u2014 stop it first."));
+        return;
+    }
+    LoadedFiles& files = window_->loaded_files();
+    const auto found = files._files.find(path);
+    const LoadedFilePtr lf = found == files._files.end() ? nullptr : found->second;
+    FileWidget* fw = files._file_widget_for(path);
+    if (!lf || !fw) return;
+
+    DeviceSelection& devices = window_->device_selection();
+    const SelectedCaptureDevice device = devices.selected_capture_device();
+    const int sr = device.rate;
+    const std::string hw_label = fw->selected_hardware().toStdString();
+    const int n_channels = device.channels;
+    const std::int64_t n_total = static_cast<std::int64_t>(recorder_max_sec) * sr;
+    AudioBufferPtr buffer;
+    try {
+        buffer = std::make_shared<AudioBuffer>(n_total, n_channels);
+    } catch (const std::bad_alloc&) {
+        _show_status(tr("Couldn't allocate {n_total} \u00d7 {n_channels} float32 \u2014 reduce RECORDER_MAX_SEC.")
+                         .replace(QStringLiteral("{n_total}"), QString::number(n_total))
+                         .replace(QStringLiteral("{n_channels}"), QString::number(n_channels)));
+        return;
+    }
+    const std::optional<int> device_idx = device.index;
+    const QString device_name = device.name.empty() ? tr("input device") : qstr(device.name);
+    devices._update_input_status_widget();
+    if (!device_idx) {
+        _show_status(tr("No input device selected. Pick one from the Input dropdown, then try again."));
+        return;
+    }
+
+    // The previous take's capture has posted its final message; its thread is joined before the record is reset.
+    _capture.reset();
+    lf->audio = buffer;
+    lf->n_channels = n_channels;
+    lf->sample_rate = sr;
+    lf->publish_loaded(0);
+    lf->loading = true;
+    lf->live = true;
+    lf->capture_is_torvu = device.is_torvu;
+    lf->capture_t0 = std::nullopt;
+    lf->cancel = false;
+    _snapshot_take_echo_ref(*lf, fw, sr);
+    _refresh_echo_ref_pane(fw);
+
+    const std::string slug = _slug_inline(hw_label);
+    const QDateTime now = local_now ? local_now() : QDateTime::currentDateTime();
+    const std::string take_name =
+        (slug.empty() ? std::string("Recording") : slug) + "_" + now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
+    lf->basename = take_name;
+    fw->set_basename(qstr(take_name));
+
+    _recording_path = path;
+    fw->set_recorder_state("recording");
+    _update_record_btns_enabled();
+    Tracks& tracks = window_->tracks();
+    tracks._resume_after_render.reset();
+    if (player.is_playing()) player.pause();
+
+    for (const RenderCacheKey& key : tracks._in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
+        tracks._partial_buf.erase(key);
+        tracks._partial_valid_end.erase(key);
+    }
+    tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
+    _update_monitor_btn_enabled_states();
+    for (views::ProcessorPane* pane : fw->processor_panes()) {
+        const std::string proc_id = std::to_string(pane->proc_id);
+        tracks._proc_xlimits_for.erase(proc_id);
+        tracks._refresh_proc(proc_id);
+    }
+    QTimer::singleShot(0, window_, [this, path] { _reassert_live_initial_range(path); });
+
+    _show_status(tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026")
+                     .replace(QStringLiteral("{basename}"), qstr(take_name))
+                     .replace(QStringLiteral("{n_channels}"), QString::number(n_channels))
+                     .replace(QStringLiteral("{khz:g}"), qstr(text_forms::format_g(sr / 1000.0)))
+                     .replace(QStringLiteral("{max_sec}"), QString::number(recorder_max_sec))
+                     .replace(QStringLiteral("{device_name}"), device_name));
+
+    audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
+    try {
+        _capture = std::make_unique<TakeCapture>(lf, *window_->_input_broker, &backend, context_.results, *device_idx,
+                                                 n_channels, sr);
+    } catch (const std::exception& e) {
+        // No capture thread: the take fails the ordinary way.
+        context_.results->put(LoadErrorMsg{path, e.what(), 0});
+    }
+    _arm_echo_ref_playback(path, lf);
+    CompanionWindows& companions = window_->companion_windows();
+    companions._arm_doa_video_capture(path, lf, sr);
+    companions._raise_doa_window(path);
+}
+
+void LiveRecording::_stop_recording() {
+    if (!_recording_path || !window_) return;
+    const auto& files = window_->loaded_files()._files;
+    const auto found = files.find(*_recording_path);
+    if (found != files.end() && found->second) found->second->cancel = true;
+}
+
+void LiveRecording::_reassert_live_initial_range(const std::string& path) {
+    if (!window_) return;
+    LoadedFiles& files = window_->loaded_files();
+    const auto found = files._files.find(path);
+    FileWidget* fw = files._file_widget_for(path);
+    if (found == files._files.end() || !found->second || !fw || !found->second->live.load()) return;
+    const LoadedFile& lf = *found->second;
+    const double duration =
+        std::max(lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0, 0.001);
+    const double initial = std::min(10.0, duration);
+    for (views::ProcessorPane* pane : fw->processor_panes()) pane->set_initial_x_range(0.0, initial);
+}
+
+// ---- Declared for the echo reference, raw export and the live monitor
+
 void LiveRecording::_apply_monitor_visibility() {}
 void LiveRecording::_refresh_echo_ref_pane(FileWidget*) {}
 void LiveRecording::_on_echo_ref_load_clicked(const std::string&) {}
 void LiveRecording::_populate_aec_sample_menu(const std::string&) {}
 void LiveRecording::_on_echo_ref_clear_clicked(const std::string&) {}
 void LiveRecording::_on_echo_ref_pane_clicked(const std::string&, double) {}
-void LiveRecording::_on_proc_double_clicked(const std::string&, double) {}
 void LiveRecording::_stop_echo_ref_playback(const std::string&) {}
+void LiveRecording::_snapshot_take_echo_ref(LoadedFile&, FileWidget*, int) {}
+void LiveRecording::_arm_echo_ref_playback(const std::string&, const LoadedFilePtr&) {}
+views::EchoReferencePane* LiveRecording::_find_echo_ref_pane(int) { return nullptr; }
+void LiveRecording::_on_recorder_export_clicked(const std::string&) {}
 void LiveRecording::_update_monitor_btn_enabled_states() {}
 void LiveRecording::_resume_mic_monitor_after_recording() {}
+bool LiveRecording::_mic_monitor_running() const { return false; }
 void LiveRecording::_stop_mic_monitor() {}
 
 }  // namespace kvr::gui

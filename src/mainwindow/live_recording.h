@@ -1,13 +1,22 @@
 #pragma once
-// The main window's part for live recording: the live slot's take, the play-from-here lock line, live
-// monitoring and the playhead tick. GUI thread only.
-// Not built yet: apart from the Live Recording button's state, its operations are declared with their final
-// signatures and do nothing until the live recording issue lands. Tests derive from it to spy on it.
+// The main window's part for live recording: the live slot (a card whose registry key begins "<live>/"), the
+// takes captured into it, the playback transport (click to play, Space, the window-wide lock line, the 33 ms
+// playhead tick that re-derives the record, export, device and normalization controls) and, until their issues
+// land, the declared operations of the echo reference and the live monitor (they do nothing yet).
+//
+// Ownership and threads: GUI thread only. The part owns the running take's capture (live_take.h), whose thread it
+// joins before the next take starts, on the window's close and in its destructor, each time after setting the
+// take's cancel flag. The capture reports only through the result queue. Tests derive from this class to spy on
+// it, so its operations stay virtual.
+#include <QDateTime>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "mainwindow/live_take.h"
+#include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window_context.h"
 
 class QPushButton;
@@ -15,53 +24,97 @@ class QPushButton;
 namespace kvr::audio {
 class LiveMicMonitor;
 }
+namespace kvr::views {
+class EchoReferencePane;
+}
 
 namespace kvr::gui {
 
-// What the part needs of the window: the toolbar's Live Recording button (null before the toolbar exists) and
-// whether a capture device is selected.
+// What the part needs of the window before the window is whole: the toolbar's Live Recording button (null
+// before the toolbar exists) and whether a capture device is selected.
 struct LiveRecordingLinks {
     std::function<QPushButton*()> add_recorder_btn;
     std::function<bool()> input_device_selected;
 };
 
 class FileWidget;
+class MainWindow;
 
 class LiveRecording {
 public:
-    explicit LiveRecording(MainWindowContext& context);
+    // Seconds of capture preallocated for a take (the window's RECORDER_MAX_SEC).
+    static constexpr int DEFAULT_MAX_SEC = 300;
+
+    // `recorder_max_sec`: the longest take, in seconds (tests use a few).
+    explicit LiveRecording(MainWindowContext& context, int recorder_max_sec = DEFAULT_MAX_SEC);
+    // Cancels and joins a running capture.
     virtual ~LiveRecording();
     LiveRecording(const LiveRecording&) = delete;
     LiveRecording& operator=(const LiveRecording&) = delete;
 
-    // Called by the window once its device part exists, before the first button refresh.
+    // Called by the window once its device part exists, before the first button refresh; then once it is whole.
     void attach_window(LiveRecordingLinks links) { links_ = std::move(links); }
+    void attach_window(MainWindow& window) { window_ = &window; }
 
-    // The slot of the 33 ms playhead timer.
-    virtual void _tick_playhead();
+    // ---- The live slot (live_recording.cpp)
     // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
     // sets its status tip to the matching explanation.
     virtual void _update_add_recorder_btn_state();
-    // Whether a live slot exists (none can before the live recording issue lands).
+    // Whether an open card is a live slot.
     virtual bool _has_active_recorder() const;
-    // The Live Recording button's slot.
+    // The Live Recording button: refusals in the status bar, else every card closed the ordinary way (undo
+    // brings them back) and a new slot.
     virtual void _on_add_recorder_clicked();
-    // Space: plays or pauses.
+    // Registers and shows a slot "Recording N" on the selected device's layout, on the remembered kit when it is
+    // selectable (else "Corvane", else the first selectable).
+    virtual void _add_recorder_slot(bool preload_defaults = true);
+
+    // ---- Takes (live_recording.cpp)
+    // The slot's Record/Stop button.
+    virtual void _on_recorder_record_clicked(const std::string& path);
+    // Sets the recording slot's cancel flag; the capture's final message ends the take.
+    virtual void _stop_recording();
+    // The first ten seconds (or the buffer) as every track's initial range while the slot records.
+    virtual void _reassert_live_initial_range(const std::string& path);
+    // The window's close: cancels the running take and waits for its capture thread.
+    void cancel_and_join_capture();
+
+    // ---- Transport (live_transport.cpp)
+    // A click on a track: plays its shown buffer from the time (or from the lock line).
+    virtual void _on_proc_clicked(int proc_id, double time_seconds);
+    // A double-click on any pane sets the lock line at the time (0 at least), or clears it.
+    virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds);
+    // Space and a right click: plays or pauses, or starts the first rendered track.
     virtual void _toggle_play_pause();
+    virtual void _apply_lock_to_all_panes();
+    // The slot of the 33 ms playhead timer.
+    virtual void _tick_playhead();
+    // Record, "+ Add Track", Export Raw Audio, Ambisonics, the device pickers and Automatic Normalization as the
+    // current take and playback allow.
+    virtual void _update_record_btns_enabled();
+
+    // ---- Echo reference and live monitor: declared, doing nothing until their issues land.
     // Shows the live-monitor controls that apply to the cards.
     virtual void _apply_monitor_visibility();
-
-    // What the file registry calls (nothing yet: they come with the live slot and its echo reference).
     // Shows, hides or redraws a card's Echo Reference track (`card` null: only the AEC output's visibility).
     virtual void _refresh_echo_ref_pane(FileWidget* card);
     virtual void _on_echo_ref_load_clicked(const std::string& file_path);
     virtual void _populate_aec_sample_menu(const std::string& file_path);
     virtual void _on_echo_ref_clear_clicked(const std::string& file_path);
     virtual void _on_echo_ref_pane_clicked(const std::string& file_path, double seconds);
-    virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds);
     virtual void _stop_echo_ref_playback(const std::string& file_path);
+    // Fixes the echo reference a take plays.
+    virtual void _snapshot_take_echo_ref(LoadedFile& lf, FileWidget* fw, int sr);
+    // Starts a take's echo-reference playback.
+    virtual void _arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf);
+    // The Echo Reference pane with that id (none yet).
+    virtual views::EchoReferencePane* _find_echo_ref_pane(int proc_id);
+    // The slot's Export Raw Audio button.
+    virtual void _on_recorder_export_clicked(const std::string& path);
     virtual void _update_monitor_btn_enabled_states();
     virtual void _resume_mic_monitor_after_recording();
+    // Whether the standalone live microphone monitor runs (never yet).
+    virtual bool _mic_monitor_running() const;
     // Stops and forgets the standalone live monitor and deactivates the shared one.
     virtual void _stop_mic_monitor();
 
@@ -69,10 +122,24 @@ public:
     std::optional<double> _lock_time;            // seconds of the play-from-here lock line
     std::optional<std::string> _monitor_proc_id;  // the track monitored live
     std::unique_ptr<audio::LiveMicMonitor> _mic_monitor;  // the running live microphone monitor, or none
+    std::unique_ptr<TakeCapture> _capture;       // the capture of the current or last take
+
+    const int recorder_max_sec;
+    // The local time that names a take (empty: the current time).
+    std::function<QDateTime()> local_now;
 
 protected:
+    void _show_status(const QString& text) const;
+    // Connects the slot card's Record and Export Raw Audio buttons.
+    void _wire_recorder_card(FileWidget* card);
+
     MainWindowContext& context_;
     LiveRecordingLinks links_;
+    MainWindow* window_ = nullptr;
 };
+
+// A kit label as a take-name prefix: every character that is not a Unicode letter or digit becomes "_", then
+// "_" is stripped from both ends ("A · B" gives "A___B").
+std::string _slug_inline(const std::string& s);
 
 }  // namespace kvr::gui

@@ -41,6 +41,8 @@
 
 namespace kvr::gui {
 
+static_assert(LiveRecording::DEFAULT_MAX_SEC == MainWindow::RECORDER_MAX_SEC);
+
 namespace {
 
 QString qstr(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -93,8 +95,9 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     device_selection_ = make_part(parts.device_selection, context_);
     audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
     player = std::make_unique<audio::AudioPlayer>(backend);
-    live_monitor = std::make_unique<audio::LiveMonitor>(backend, audio::steady_clock());
-    _input_broker = std::make_unique<audio::InputBroker>(backend, audio::steady_clock());
+    const audio::MonotonicClock& clock = context_.clock ? *context_.clock : audio::steady_clock();
+    live_monitor = std::make_unique<audio::LiveMonitor>(backend, clock);
+    _input_broker = std::make_unique<audio::InputBroker>(backend, clock);
     companion_windows_ = make_part(parts.companion_windows, context_);
     companion_windows_->_prune_doa_take_scratch();
 
@@ -114,6 +117,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     loaded_files_->attach_window(*this);
     tracks_->attach_window(*this);
     plugin_loading_->attach_window(*this);
+    live_recording_->attach_window(*this);
     tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
@@ -323,6 +327,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
     tracks_->cancel_and_join_jobs();
+    live_recording_->cancel_and_join_capture();
     player->close();
     live_monitor->close();
     try {

@@ -24,7 +24,8 @@ class Registry;
 }
 namespace kvr::audio {
 class AudioBackend;
-}
+class MonotonicClock;
+}  // namespace kvr::audio
 
 namespace kvr::gui {
 
@@ -32,6 +33,8 @@ struct MainWindowContext {
     QSettings* settings = nullptr;               // the window's settings store (INI)
     kit_registry::Registry* registry = nullptr;  // the process-wide kit registry; null in some tests
     audio::AudioBackend* audio = nullptr;        // the audio backend; null in some tests
+    // The monotonic clock of the input broker and the live monitor; null: the steady clock.
+    const audio::MonotonicClock* clock = nullptr;
     std::shared_ptr<ResultQueue> results = std::make_shared<ResultQueue>();
     // Shows a status-bar message without a timeout (GUI thread). Set by the window.
     std::function<void(const QString&)> show_status;

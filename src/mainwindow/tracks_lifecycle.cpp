@@ -67,6 +67,8 @@ views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::o
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
     if (window_) {
         LiveRecording& live = window_->live_recording();
+        QObject::connect(pane, &views::PlotPane::clicked_at_time, pane,
+                         [&live](int id, double seconds) { live._on_proc_clicked(id, seconds); });
         QObject::connect(pane, &views::PlotPane::double_clicked_at_time, pane,
                          [&live](int id, double seconds) { live._on_proc_double_clicked(proc_key(id), seconds); });
         pane->set_lock_line(live._lock_time);

@@ -383,9 +383,9 @@ void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::st
                      .replace(QStringLiteral("{msg}"), qstr(msg)));
 }
 
-// The live-recording issue owns this handler; until it lands, the same clean-up as a failure.
 void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key);
+    diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(QCoreApplication::translate("MainWindow", "{job}: {msg}")
                      .replace(QStringLiteral("{job}"), qstr(_human_key(cache_key)))
                      .replace(QStringLiteral("{msg}"), qstr(msg)));

@@ -1,0 +1,165 @@
+// The live-recording part's playback transport: a click plays a track from the clicked time or the lock line,
+// Space and a right click toggle, a double-click sets or clears the window-wide lock line, and the 33 ms tick
+// moves the playhead and re-derives the controls that playback and takes lock.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "audio/audio_player.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/live_recording.h"
+#include "mainwindow/main_window.h"
+#include "views/echo_reference_pane.h"
+#include "views/processor_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+
+// The first `frames` frames of `buf` as a new buffer.
+RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
+    auto head = std::make_shared<dsp::AudioBlock>();
+    head->channels = buf->channels;
+    head->one_d = buf->one_d;
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(frames, static_cast<std::int64_t>(buf->frames())));
+    head->data.assign(buf->data.begin(), buf->data.begin() + static_cast<std::ptrdiff_t>(n * buf->channels));
+    return head;
+}
+
+}  // namespace
+
+void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
+    if (!window_) return;
+    if (_recording_path) {
+        _show_status(tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        return;
+    }
+    Tracks& tracks = window_->tracks();
+    const auto result = tracks._proc_result.find(std::to_string(proc_id));
+    if (result == tracks._proc_result.end() || !result->second) return;
+    RenderBuffer buf = result->second;
+    const auto [pane, card] = tracks._find_proc(proc_id);
+    if (!pane || !card) return;
+    const auto& files = window_->loaded_files()._files;
+    const auto found = files.find(card->file_path.toStdString());
+    if (found == files.end() || !found->second) return;
+    const LoadedFile& record = *found->second;
+    const int out_sr = tracks._pane_output_sr(tracks._pane_hw_id(pane, card), record.sample_rate, pane);
+    if (record.loading) {
+        const std::int64_t loaded = record.valid_frames();
+        if (loaded <= 0 || record.sample_rate <= 0) return;
+        const std::int64_t n_prefix = loaded * out_sr / record.sample_rate;
+        if (n_prefix == 0) return;
+        buf = head_of(buf, n_prefix);
+    }
+    const double t = _lock_time.value_or(time_seconds);
+    tracks._active_proc = std::to_string(proc_id);
+    tracks._resume_after_render.reset();
+    for (FileWidget* fw : window_->loaded_files()._file_widgets)
+        if (fw)
+            for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
+    pane->set_playhead(std::max(0.0, t));
+    audio::AudioPlayer& player = *window_->player;
+    player.load_mono(buf, out_sr);
+    player.seek(std::max(0.0, t));
+    player.play();
+    char when[64];
+    std::snprintf(when, sizeof when, "%.3f", t);
+    _show_status(tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
+                     .replace(QStringLiteral("{basename}"), QString::fromStdString(record.basename))
+                     .replace(QStringLiteral("{source}"), pane->selected_source())
+                     .replace(QStringLiteral("{time_seconds:.3f}"), QString::fromLatin1(when)));
+}
+
+void LiveRecording::_on_proc_double_clicked(const std::string&, double seconds) {
+    if (!_lock_time)
+        _lock_time = std::max(0.0, seconds);
+    else
+        _lock_time.reset();
+    _apply_lock_to_all_panes();
+}
+
+void LiveRecording::_apply_lock_to_all_panes() {
+    if (!window_) return;
+    for (FileWidget* fw : window_->loaded_files()._file_widgets)
+        if (fw)
+            for (views::PlotPane* pane : fw->display_panes()) pane->set_lock_line(_lock_time);
+}
+
+void LiveRecording::_toggle_play_pause() {
+    if (!window_) return;
+    if (_recording_path) {
+        _show_status(tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        return;
+    }
+    audio::AudioPlayer& player = *window_->player;
+    Tracks& tracks = window_->tracks();
+    if (!player.has_source()) {
+        for (FileWidget* fw : window_->loaded_files()._file_widgets) {
+            if (!fw) continue;
+            for (views::ProcessorPane* pane : fw->processor_panes()) {
+                const auto result = tracks._proc_result.find(std::to_string(pane->proc_id));
+                if (result != tracks._proc_result.end() && result->second) {
+                    _on_proc_clicked(pane->proc_id, 0.0);
+                    return;
+                }
+            }
+        }
+        return;
+    }
+    tracks._resume_after_render.reset();
+    _show_status(player.toggle() ? tr("Playing") : tr("Paused"));
+}
+
+void LiveRecording::_tick_playhead() {
+    if (!window_) return;
+    _update_record_btns_enabled();
+    audio::AudioPlayer& player = *window_->player;
+    if (!player.is_playing()) return;
+    const double t = player.position_seconds();
+    const std::optional<std::string>& active = window_->tracks()._active_proc;
+    if (!active) return;
+    int proc_id = 0;
+    if (std::from_chars(active->data(), active->data() + active->size(), proc_id).ec != std::errc()) return;
+    if (views::ProcessorPane* pane = window_->tracks()._find_proc(proc_id).first)
+        pane->set_playhead(t);
+    else if (views::EchoReferencePane* echo = _find_echo_ref_pane(proc_id))
+        echo->set_playhead(t);
+}
+
+void LiveRecording::_update_record_btns_enabled() {
+    if (!window_) return;
+    const bool playing = window_->player->is_playing();
+    Tracks& tracks = window_->tracks();
+    const auto& files = window_->loaded_files()._files;
+    CompanionWindows& companions = window_->companion_windows();
+    for (FileWidget* fw : window_->loaded_files()._file_widgets) {
+        if (!fw) continue;
+        const std::string path = fw->file_path.toStdString();
+        const bool has_mode = tracks._fw_has_mode(fw);
+        const bool is_recording_card = _recording_path == path;
+        fw->set_record_enabled(is_recording_card || (!playing && has_mode));
+        fw->set_add_track_enabled(has_mode && !is_recording_card);
+        const auto found = files.find(path);
+        const LoadedFile* record = found == files.end() ? nullptr : found->second.get();
+        const bool has_recording = record && !record->live.load() && record->audio && record->audio->frames() > 0 &&
+                                   record->audio->channels() > 0;
+        fw->enable_recorder_export(has_recording && !is_recording_card);
+        fw->set_ambisonics_button_visible(companions._ambisonics_button_applies(fw));
+        fw->set_ambisonics_enabled(!playing && !_recording_path && !_mic_monitor_running() && record &&
+                                   !record->loading);
+    }
+    const bool recording = _recording_path.has_value();
+    for (QComboBox* combo : {static_cast<QComboBox*>(window_->input_device_combo), window_->device_combo,
+                             window_->aec_device_combo})
+        if (combo) combo->setEnabled(!recording);
+    if (window_->_auto_normalize_action) window_->_auto_normalize_action->setEnabled(!recording && !playing);
+}
+
+}  // namespace kvr::gui
