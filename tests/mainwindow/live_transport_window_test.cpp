@@ -1,0 +1,202 @@
+// The playback transport in an offscreen main window over the fake backend: the lock line set and cleared by
+// double-clicks on any pane, a click playing a track's shown buffer from the clicked time or the lock, the
+// loaded prefix of a recording still loading, Space and its "Playing"/"Paused", and the tick that locks Record,
+// Automatic Normalization and the device pickers while something plays or records.
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_player.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "views/processor_pane.h"
+#include "live_window_support.h"
+#include "views/plot_access.h"
+
+namespace kvr::gui {
+namespace {
+
+class LiveTransport : public LiveWindow {
+protected:
+    // A loaded two-channel recording of `seconds` whose first track shows channel 0.
+    FileWidget* recording(const std::string& name, double seconds = 20.0) {
+        FileWidget* card = open_recording(name, 2, static_cast<int>(seconds * 48000));
+        EXPECT_TRUE(test::pump_until([&] { return window_->tracks()._in_flight.keys().empty(); }));
+        return card;
+    }
+    views::ProcessorPane* first_pane(FileWidget* card) { return card->processor_panes().front(); }
+    bool has_result(views::ProcessorPane* pane) {
+        const auto& results = window_->tracks()._proc_result;
+        const auto it = results.find(std::to_string(pane->proc_id));
+        return it != results.end() && it->second;
+    }
+    static bool lock_shown_at(views::PlotPane* pane, double t) {
+        views::WaveformPlotAccess plot{*pane->plot};
+        return plot.lock_line()->visible() && plot.lock_line()->x() == t;
+    }
+    static bool lock_hidden(views::PlotPane* pane) {
+        return !views::WaveformPlotAccess{*pane->plot}.lock_line()->visible();
+    }
+    // Pulls the player's output until it stops by itself; returns the frames pulled at the output rate.
+    long play_to_end() {
+        audio::FakeStream* out = backend().last_stream();
+        long frames = 0;
+        while (window_->player->is_playing() && frames < 48000 * 60) {
+            out->pull_output(480);
+            frames += 480;
+        }
+        return frames;
+    }
+};
+
+TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
+    make_window();
+    FileWidget* a = recording("a.wav");
+    FileWidget* b = recording("b.wav");
+    emit first_pane(a)->double_clicked_at_time(first_pane(a)->proc_id, -1.5);
+    EXPECT_EQ(live()._lock_time, 0.0);
+    for (FileWidget* card : {a, b})
+        for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_shown_at(pane, 0.0));
+    // A track added later takes the current lock.
+    views::ProcessorPane* added = window_->tracks()._add_processor_pane(b);
+    EXPECT_TRUE(lock_shown_at(added, 0.0));
+
+    // Anywhere, far from the marker: cleared on every pane.
+    emit added->double_clicked_at_time(added->proc_id, 17.0);
+    EXPECT_FALSE(live()._lock_time);
+    for (FileWidget* card : {a, b})
+        for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_hidden(pane));
+
+    emit first_pane(b)->double_clicked_at_time(first_pane(b)->proc_id, 7.25);
+    EXPECT_EQ(live()._lock_time, 7.25);
+    EXPECT_TRUE(lock_shown_at(first_pane(a), 7.25));
+}
+
+TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
+    make_window();
+    FileWidget* card = recording("take.wav");
+    views::ProcessorPane* pane = first_pane(card);
+    ASSERT_TRUE(has_result(pane));
+    audio::AudioPlayer& player = *window_->player;
+
+    // No lock, left of the start: the player starts at 0, the status names the clicked time.
+    emit pane->clicked_at_time(pane->proc_id, -0.25);
+    EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from -0.250 s");
+    EXPECT_TRUE(player.is_playing());
+    EXPECT_EQ(player.position_seconds(), 0.0);
+    EXPECT_EQ(window_->tracks()._active_proc, std::to_string(pane->proc_id));
+
+    // A lock at 5 s: a click at 12 s plays from 5 s.
+    live()._lock_time = 5.0;
+    emit pane->clicked_at_time(pane->proc_id, 12.0);
+    EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 5.000 s");
+    EXPECT_DOUBLE_EQ(player.position_seconds(), 5.0);
+    // The tick moves the active track's playhead to the player's position.
+    live()._tick_playhead();
+    EXPECT_DOUBLE_EQ(views::WaveformPlotAccess{*pane->plot}.playhead()->x(), player.position_seconds());
+    EXPECT_TRUE(views::WaveformPlotAccess{*pane->plot}.playhead()->visible());
+}
+
+TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate) {
+    make_window();
+    FileWidget* card = open_recording("four.wav", 4, 48000 * 3);
+    views::ProcessorPane* pane = first_pane(card);
+    ASSERT_TRUE(card->set_selected_hardware("Pellavine"));
+    Tracks& tracks = window_->tracks();
+    tracks._rebuild_source_list_for_proc(std::to_string(pane->proc_id));
+    pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(32000));
+    ASSERT_TRUE(test::pump_until([&] { return tracks._in_flight.keys().empty(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), 48000, pane), 32000);
+
+    // 96000 input frames of 48 kHz loaded so far: 64000 frames of the 32 kHz track's 100000.
+    LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
+    lf.loading = true;
+    lf.publish_loaded(96000);
+    auto shown = std::make_shared<dsp::AudioBlock>();
+    shown->data.assign(100000, 0.25f);
+    tracks._proc_result[std::to_string(pane->proc_id)] = shown;
+    emit pane->clicked_at_time(pane->proc_id, 0.0);
+    ASSERT_TRUE(window_->player->is_playing());
+    const long pulled = play_to_end();
+    EXPECT_NEAR(pulled, 96000, 480 + 100);  // 64000 frames at 32 kHz on a 48 kHz output
+    window_->player->seek(1e9);
+    EXPECT_DOUBLE_EQ(window_->player->position_seconds(), 2.0);
+
+    // Nothing loaded yet: nothing plays.
+    window_->player->pause();
+    lf.publish_loaded(0);
+    statuses_.clear();
+    emit pane->clicked_at_time(pane->proc_id, 0.0);
+    EXPECT_TRUE(statuses_.empty());
+    EXPECT_FALSE(window_->player->is_playing());
+    lf.loading = false;
+}
+
+TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) {
+    make_window();
+    FileWidget* a = recording("a.wav");
+    FileWidget* b = recording("b.wav");
+    FileWidget* c = recording("c.wav");
+    (void)c;
+    Tracks& tracks = window_->tracks();
+    for (views::ProcessorPane* pane : a->processor_panes()) tracks._proc_result[std::to_string(pane->proc_id)] = nullptr;
+    live()._lock_time = 1.5;
+    window_->_toggle_play_pause();
+    EXPECT_EQ(tracks._active_proc, std::to_string(first_pane(b)->proc_id));
+    EXPECT_EQ(last_status(), "b.wav: Channel 0  \u25b6  from 1.500 s");
+    EXPECT_DOUBLE_EQ(window_->player->position_seconds(), 1.5);
+
+    window_->_toggle_play_pause();
+    EXPECT_EQ(last_status(), "Paused");
+    EXPECT_FALSE(window_->player->is_playing());
+    emit first_pane(c)->right_clicked();
+    EXPECT_EQ(last_status(), "Playing");
+    EXPECT_EQ(tracks._active_proc, std::to_string(first_pane(b)->proc_id));
+}
+
+TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd) {
+    make_window();
+    FileWidget* slot = add_slot();
+    FileWidget* card = recording("short.wav", 0.5);
+    live()._tick_playhead();
+    EXPECT_TRUE(slot->record_btn->isEnabled());
+    EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
+
+    emit first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 0.0);
+    live()._tick_playhead();
+    EXPECT_FALSE(slot->record_btn->isEnabled());
+    EXPECT_FALSE(window_->_auto_normalize_action->isEnabled());
+    EXPECT_TRUE(window_->input_device_combo->isEnabled());
+    EXPECT_TRUE(window_->device_combo->isEnabled());
+
+    play_to_end();
+    live()._tick_playhead();
+    EXPECT_TRUE(slot->record_btn->isEnabled());
+    EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
+}
+
+TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
+    make_window();
+    FileWidget* slot = add_slot();
+    FileWidget* card = recording("other.wav");
+    slot->record_btn->click();
+    ASSERT_TRUE(live()._recording_path);
+    statuses_.clear();
+    emit first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 1.0);
+    EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
+    window_->_toggle_play_pause();
+    EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
+    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->tracks()._active_proc);
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
+}
+
+}  // namespace
+}  // namespace kvr::gui
