@@ -104,8 +104,9 @@ public:
 
 // Where the registry's inputs come from (tests build in-memory registries with their own). Every member left
 // empty takes its default: vantrel_config.json, the shipped kit module, the release channel's row rules
-// (vantrel_config), the kit DoA folders read by plugin_sidecars (assets/doa/<group> of the data folder for
-// built-in kits) and the standard calibration folders (standard_ziz_bundled_dirs, standard_user_ziz_dir).
+// (vantrel_config), the kit DoA folders read by plugin_sidecars (for built-in kits assets/doa/<group> of the
+// first data folder holding it) and the standard calibration folders (standard_ziz_bundled_dirs,
+// standard_user_ziz_dir).
 // Registration calls the DoA reader and the calibration finders with the registry's write lock held: they
 // must not change the registry.
 struct RegistrySources {

@@ -69,9 +69,21 @@ Json read_mic_array(const std::filesystem::path& path) {
     return data;
 }
 
+namespace detail {
+
+std::filesystem::path builtin_dir_in(const std::vector<std::filesystem::path>& data_dirs, std::string_view group) {
+    const std::filesystem::path rel = std::filesystem::path("assets") / "doa" / std::filesystem::path(std::string(group));
+    for (const std::filesystem::path& dir : data_dirs) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir / rel, ec)) return dir / rel;
+    }
+    return (data_dirs.empty() ? std::filesystem::path() : data_dirs.front()) / rel;
+}
+
+}  // namespace detail
+
 std::filesystem::path builtin_dir(std::string_view group) {
-    const auto dirs = runtime_paths::data_dirs();
-    return (dirs.empty() ? std::filesystem::path() : dirs.front()) / "assets" / "doa" / std::filesystem::path(std::string(group));
+    return detail::builtin_dir_in(runtime_paths::data_dirs(), group);
 }
 
 Json doa_profile(const std::optional<std::filesystem::path>& directory, std::string_view group) {

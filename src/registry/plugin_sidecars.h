@@ -22,8 +22,8 @@ inline constexpr std::string_view CAMERA_CALIBRATION_FILENAME = "doa_camera_cali
 // message.
 nlohmann::ordered_json read_mic_array(const std::filesystem::path& path);
 
-// The DoA folder of the built-in kit whose ABI group name is `group`: <bundle or source tree>/assets/doa/group.
-// Nothing is checked or created.
+// The DoA folder of the built-in kit whose ABI group name is `group`: assets/doa/group in the first data folder
+// (runtime_paths::data_dirs(), in order) that has it, else in the first data folder. Nothing is created.
 std::filesystem::path builtin_dir(std::string_view group);
 
 // The DoA profile the two files in `directory` give the kit `group` (used in messages only); an empty object

@@ -35,13 +35,10 @@ TEST(EngineSpecShippedKits, ForKitGivesTheFoldersGeometry) {
     const KitCase cases[] = {{"Ostrel", "Camera Vantrel (Halvek)", "mini"},
                              {"Drasken", "Camera Board Vantrel (Drasken)", "big"},
                              {"Drasken Ceiling", "Ceiling Array Vantrel (Drasken)", "mini"}};
-    // The registry's usual sources, with the kit folders where a bundle holds them (a test program's own
-    // folder has no assets/).
+    // The registry's usual sources: the kit folders are found in the source tree, the data folder after the
+    // test program's own (which has no assets/).
     kit_registry::RegistrySources sources = kit_registry::default_sources();
     sources.load_bundled_interfaces = [](bool) { return std::vector<kit_registry::PluginPtr>{}; };
-    sources.builtin_doa_dir = [](const std::string& group) {
-        return std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-    };
     const kit_registry::Registry registry(sources);
     std::vector<std::string> asked;
     const EngineSpec::KitLookup lookup = [&](std::string_view kit) {

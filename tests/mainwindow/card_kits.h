@@ -21,10 +21,6 @@ inline std::unique_ptr<kit_registry::Registry> make_card_kits_registry() {
         return vantrel_config::detail::load_hardware_config_from({card_kits_config()});
     };
     sources.load_bundled_interfaces = kit_registry::bundled_loader_for(std::filesystem::path(KVR_TEST_KIT_MODULE));
-    // The kit folders of the source tree (a test program's own folder has no assets/).
-    sources.builtin_doa_dir = [](const std::string& group) {
-        return std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-    };
     sources.ziz_bundled_dirs = [] { return std::vector<std::filesystem::path>{}; };
     sources.user_ziz_dir = [] { return std::filesystem::path(); };
     return std::make_unique<kit_registry::Registry>(std::move(sources));

@@ -13,9 +13,6 @@ inline std::unique_ptr<kit_registry::Registry> make_shipped_registry() {
     namespace fs = std::filesystem;
     kit_registry::RegistrySources sources = kit_registry::default_sources();
     sources.load_bundled_interfaces = kit_registry::bundled_loader_for(fs::path(KVR_TEST_KIT_MODULE));
-    sources.builtin_doa_dir = [](const std::string& group) {
-        return fs::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-    };
     sources.ziz_bundled_dirs = [] { return std::vector<fs::path>{}; };
     sources.user_ziz_dir = [] { return fs::path(); };
     return std::make_unique<kit_registry::Registry>(std::move(sources));

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "common/errors.h"
 #include "registry/mic_geometry.h"
@@ -194,6 +197,31 @@ TEST(KitFolderPaths, BuiltinDirIsUnderAssetsDoa) {
     EXPECT_EQ(d.filename(), "No Such Group (X)");
     EXPECT_EQ(d.parent_path().filename(), "doa");
     EXPECT_EQ(d.parent_path().parent_path().filename(), "assets");
+}
+
+// Every data folder is looked in, in order; a group found nowhere gets the first folder's path.
+TEST(KitFolderPaths, BuiltinDirTakesTheFirstDataFolderHoldingTheGroup) {
+    const fs::path root = fs::temp_directory_path() / ("kvr_builtin_dir_" + std::to_string(::getpid()));
+    const fs::path a = root / "bundle", b = root / "source", c = root / "third";
+    fs::create_directories(b / "assets" / "doa" / "G (X)");
+    fs::create_directories(c / "assets" / "doa" / "G (X)");
+    fs::create_directories(c / "assets" / "doa" / "H");
+    fs::create_directories(a / "assets" / "doa");
+    std::ofstream(a / "assets" / "doa" / "F") << "a file, not a folder";
+    const std::vector<fs::path> dirs{a, b, c};
+    struct Case {
+        std::string group;
+        fs::path expected;
+    };
+    for (const Case& k : std::vector<Case>{{"G (X)", b / "assets" / "doa" / "G (X)"},
+                                           {"H", c / "assets" / "doa" / "H"},
+                                           {"F", a / "assets" / "doa" / "F"},
+                                           {"Nowhere", a / "assets" / "doa" / "Nowhere"}}) {
+        SCOPED_TRACE(k.group);
+        EXPECT_EQ(plugin_sidecars::detail::builtin_dir_in(dirs, k.group), k.expected);
+    }
+    EXPECT_EQ(plugin_sidecars::detail::builtin_dir_in({}, "G"), fs::path("assets") / "doa" / "G");
+    fs::remove_all(root);
 }
 
 TEST(KitFolderPaths, ReportOnceKeysOnThePathAlone) {

@@ -577,5 +577,21 @@ TEST(ShippedKitsFolders, DoaFoldersBelongToTheCameraKits) {
                                               "Ceiling Array Vantrel (Drasken)"}));
 }
 
+// The registry's own DoA folder lookup from the build tree: the test program's folder (the first data folder)
+// holds no assets/, so the camera kits find their folders in the source tree, the next data folder.
+TEST_F(ShippedKits, CameraKitsShowTheirDoaBlockFromTheBuildTree) {
+    for (const char* kit : {"Ostrel", "Drasken", "Drasken Ceiling"}) {
+        SCOPED_TRACE(kit);
+        const std::optional<Json> camera = registry_->doa_camera_config(kit);
+        ASSERT_TRUE(camera.has_value());
+        EXPECT_EQ(camera->value("array", ""), "generic");
+        EXPECT_TRUE(camera->contains("mics"));
+    }
+    const Json profile = registry_->doa_profile("Ostrel");
+    EXPECT_EQ(fs::path(profile.value("_mic_array_file", "")),
+              SOURCE_DIR / "assets" / "doa" / "Camera Vantrel (Halvek)" / "doa_mic_array.json");
+    EXPECT_FALSE(registry_->doa_camera_config("Lisktor").has_value());
+}
+
 }  // namespace
 }  // namespace kvr::kit_registry

@@ -50,15 +50,9 @@ SoundtrackSources sources_of(std::vector<PluginPtr> bundled, std::vector<PluginP
     return {[bundled] { return bundled; }, [loaded] { return loaded; }};
 }
 
-// The shipped configuration with the kits' DoA folders read from the source tree.
+// The shipped configuration; the kits' DoA folders are found in the source tree (a data folder).
 const kit_registry::Registry& shipped_registry() {
-    static const kit_registry::Registry registry = [] {
-        kit_registry::RegistrySources s = kit_registry::default_sources();
-        s.builtin_doa_dir = [](const std::string& group) {
-            return std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets" / "doa" / group;
-        };
-        return kit_registry::Registry(std::move(s));
-    }();
+    static const kit_registry::Registry registry(kit_registry::default_sources());
     return registry;
 }
 
