@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +14,8 @@
 #include "calibrator/calfile.h"
 #include "calibrator/file_io_internal.h"
 #include "calibrator/npy_internal.h"
+#include "plugins/plugin_archive_internal.h"
+#include "plugins/ziz_calib.h"
 #include "byte_mutations.h"
 
 namespace kvr::calibrator {
@@ -22,6 +26,47 @@ using Cd = std::complex<double>;
 namespace fs = std::filesystem;
 
 const CreatedClock kClock = [] { return std::chrono::system_clock::from_time_t(1700000000); };
+
+std::string sha256_of(const std::string& bytes) {
+    return plugin_archive::sha256_hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// A demonstration calibration (a .ziz of the kit plugins) as the calibrator's record: its arrays, capsules and
+// framing (an STFT of twice the block size, hopped by the block size).
+CalFile demonstration(const std::string& file) {
+    const ziz_calib::Calibration z = ziz_calib::read(fs::path(KVR_TEST_SOURCE_DIR) / "ziz_calibrations" / file);
+    const Index F = z.nb_bins(), M = z.nb_channels();
+    const auto complex_of = [&](const std::optional<ziz_calib::FloatArray>& a) -> std::optional<CalFile::ComplexArray> {
+        if (!a) return std::nullopt;
+        CalFile::ComplexArray out(Shape{F, M});
+        for (Index i = 0; i < out.size(); ++i) out[i] = Cd(a->values[2 * i], a->values[2 * i + 1]);
+        return out;
+    };
+    const auto real_of = [](const std::optional<ziz_calib::FloatArray>& a) -> std::optional<CalFile::RealArray> {
+        if (!a) return std::nullopt;
+        CalFile::RealArray out(Shape{static_cast<Index>(a->size())});
+        for (Index i = 0; i < out.size(); ++i) out[i] = a->values[i];
+        return out;
+    };
+    std::vector<long long> channels(z.channels.begin(), z.channels.end());
+    CalFile cal(complex_of(z.w), real_of(z.nb), channels, z.ref_channel, 2 * z.block_size, z.block_size, z.sample_rate);
+    cal.eq = real_of(z.eq);
+    cal.d = complex_of(z.d);
+    cal.kappa = real_of(z.kappa);
+    cal.gate_thr = real_of(z.gate_thresholds);
+    if (const auto gain = z.tuning.find("gain_db"); gain != z.tuning.end()) cal.gain_db = gain->second;
+    cal.meta["name"] = z.name;
+    return cal;
+}
+
+template <class A>
+void expect_same_array(const std::optional<A>& a, const std::optional<A>& b, const char* name) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(a.has_value(), b.has_value());
+    if (!a) return;
+    EXPECT_EQ(a->shape(), b->shape());
+    for (Index i = 0; i < a->size(); ++i) ASSERT_EQ((*a)[i], (*b)[i]) << i;
+}
 
 class NpzTest : public ::testing::Test {
 protected:
@@ -121,6 +166,57 @@ TEST_F(NpzTest, RoundTripKeepsArraysAtSinglePrecisionAndTheBookkeepingKeys) {
     EXPECT_FALSE(plain.meta.contains("gain_db"));
     EXPECT_NE(eq_back.meta.at("created"), back.meta.at("created"));
     EXPECT_EQ(eq_back.describe(), "EQ only, 2 mics [2, 5], 8/4 @ 16000 Hz, device=Pr\u00fcfstand \U0001F399");
+}
+
+// The files this writer has always made: the same record and clock give the same bytes (digests of files
+// written before the NPY/ZIP code moved under the calibrator), the demonstration calibrations among them. Each
+// reads back with the stored arrays unchanged and writes again to the same bytes.
+TEST_F(NpzTest, WrittenBytesStayTheSameAndReadBackIdentical) {
+    struct Case {
+        std::string name;
+        CalFile cal;
+        std::string sha256;
+        bool single_precision;  // every stored value already a float: the arrays read back exactly
+    };
+    CalFile with_gain = record();
+    with_gain.gain_db = -2.5;
+    const std::vector<Case> cases{
+        {"record", record(), "b43bd4701a160733ec1a6dc02487cf8da830671fbf6837ca7e46c9ab5a10700c", false},
+        {"record with gain", with_gain, "9d627b440e4c8af147cd972ba10d507eda6e76ce8dfc8b3d44bd9e1f88d2930b", false},
+        {"EQ only", with_gain.eq_only(), "1d67565f79f40bf4e8f976f0a682f0684a4d6d1d29561590f6f048c6dad69417", false},
+        {"demonstration pair", demonstration("demonstration_pair.ziz"),
+         "b0517cadf23f1415bebb1eb85ea112cfd7241c3875e82bb09df960ad8db18ec9", true},
+        {"demonstration quad", demonstration("demonstration_quad.ziz"),
+         "d462f1a51b0c277b4373419a406f88056ee7c2a6f89d85f91aedcf50668ceec7", true},
+    };
+    // "created" is local time: the digests are of files written in UTC.
+    const char* tz = std::getenv("TZ");
+    const std::optional<std::string> saved_tz = tz ? std::optional<std::string>(tz) : std::nullopt;
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.cal.save(root_ / "first.npz", kClock);
+        const std::string first = *read_file(root_ / "first.npz");
+        EXPECT_EQ(sha256_of(first), c.sha256);
+        const CalFile back = CalFile::load(root_ / "first.npz");
+        if (c.single_precision) {
+            expect_same_array(back.w, c.cal.w, "w");
+            expect_same_array(back.nb, c.cal.nb, "nb");
+            expect_same_array(back.eq, c.cal.eq, "eq");
+            expect_same_array(back.d, c.cal.d, "d");
+            expect_same_array(back.kappa, c.cal.kappa, "kappa");
+            expect_same_array(back.gate_thr, c.cal.gate_thr, "gate_thr");
+        }
+        EXPECT_EQ(back.channels, c.cal.channels);
+        EXPECT_EQ(std::tie(back.ref, back.nfft, back.hop, back.sr), std::tie(c.cal.ref, c.cal.nfft, c.cal.hop, c.cal.sr));
+        EXPECT_EQ(back.gain_db, c.cal.gain_db);
+        back.save(root_ / "again.npz", kClock);
+        EXPECT_TRUE(*read_file(root_ / "again.npz") == first);
+    }
+    if (saved_tz) setenv("TZ", saved_tz->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
 }
 
 TEST_F(NpzTest, RefusalsNameTheProblem) {

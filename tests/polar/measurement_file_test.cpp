@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "polar/measurement_file.h"
+#include "plugins/plugin_archive_internal.h"
 #include "polar/npz_archive_internal.h"
 #include "support/error_of.h"
 #include "support/temp_dir.h"
@@ -103,6 +104,36 @@ TEST(MeasurementFile, RoundTripsWithAndWithoutNoise) {
     write_measurement(dir / "n.npz", small());
     EXPECT_TRUE(std::filesystem::exists(dir / "n.npz"));
     EXPECT_FALSE(std::filesystem::exists(dir / "n.npz.npz"));
+}
+
+std::string sha256_of(const std::string& bytes) {
+    return plugin_archive::sha256_hex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+// The bytes this writer has always made (digests of files written before the NPY/ZIP code moved under polar),
+// and the shipped measurement files: each reads back and writes again to exactly its own bytes.
+TEST(MeasurementFile, WrittenBytesStayTheSameAndShippedFilesRewriteIdentically) {
+    TempDir dir;
+    const std::pair<bool, std::string> cases[] = {
+        {true, "6db2ae980a6661d8e33ace2ed6dc494fc72bd4f384c3ebc3a1fc00d75cdef2a8"},
+        {false, "2d9582df171601aed8d3f9501ec2c554cac47047b77577a7ca6c54d5a4c6a247"},
+    };
+    for (const auto& [noise, digest] : cases) {
+        SCOPED_TRACE(noise);
+        write_measurement(dir / "m.npz", small(4, 2, 8, noise));
+        EXPECT_EQ(sha256_of(test::slurp(dir / "m.npz")), digest);
+    }
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(KVR_TEST_POLAR_DATA_DIR)) {
+        if (e.path().extension() != ".npz") continue;
+        SCOPED_TRACE(e.path().string());
+        const Measurement m = load_measurement(e.path());
+        write_measurement(dir / "again.npz", m);
+        EXPECT_TRUE(test::slurp(dir / "again.npz") == test::slurp(e.path()));
+        expect_same(load_measurement(dir / "again.npz"), m);
+        ++files;
+    }
+    EXPECT_GE(files, 6);
 }
 
 TEST(MeasurementFile, WrittenBytesFollowTheLayout) {
