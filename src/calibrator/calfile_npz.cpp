@@ -9,7 +9,8 @@
 #include "calibrator/json_reader.h"
 #include "calibrator/npy_internal.h"
 #include "common/json_writer.h"
-#include "common/unicode.h"
+#include "npz/format_error.h"
+#include "npz/npy_values.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -39,9 +40,8 @@ NpyArray stored(const NdArray<S>& array) {
 
 // A 0-d '<U{n}' array of an ASCII text (each character one 32-bit code point).
 NpyArray text_array(const std::string& ascii) {
-    NpyArray out{"<U" + std::to_string(ascii.size()), Shape{}, std::string(ascii.size() * 4, '\0')};
-    for (std::size_t i = 0; i < ascii.size(); ++i) out.data[4 * i] = ascii[i];
-    return out;
+    auto [descr, body] = npz::text_array({ascii});
+    return NpyArray{std::move(descr), Shape{}, std::move(body)};
 }
 
 // The text of a '<U' array of one element, as UTF-8 (code points checked; trailing NULs dropped as NumPy does).
@@ -50,44 +50,28 @@ std::string text_of(const NpyArray& array) {
     if (array.data.size() % 4 != 0 || array.data.size() / 4 != std::stoull(array.descr.substr(2))) {
         throw InvalidValueError("the calibration's meta is not one text");
     }
-    std::u32string points;
-    for (std::size_t i = 0; i + 4 <= array.data.size(); i += 4) {
-        std::uint32_t cp;
-        std::memcpy(&cp, array.data.data() + i, 4);
-        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) throw InvalidValueError("the calibration's meta is not valid text");
-        points.push_back(cp);
+    try {
+        return npz::as_texts(npz::NpyArray{array.descr, {}, array.data}).at(0);
+    } catch (const npz::FormatError&) {
+        throw InvalidValueError("the calibration's meta is not valid text");
     }
-    while (!points.empty() && points.back() == 0) points.pop_back();
-    std::string out;
-    for (char32_t cp : points) unicode::append_utf8(out, static_cast<int32_t>(cp));
-    return out;
 }
 
-template <class T>
-T read_le(const std::string& data, std::size_t at) {
-    T value;
-    std::memcpy(&value, data.data() + at, sizeof(T));
-    return value;
-}
-
-// A member's values widened to double precision, complex or real as the field holds them.
+// A member's values widened to double precision, complex or real as the field holds them (a real field keeps
+// the real part of complex values).
 template <class S>
 NdArray<S> widened(const NpyArray& a, const std::string& field) {
-    const bool complex_in = a.descr == "<c8" || a.descr == "<c16";
-    const bool wide = a.descr == "<c16" || a.descr == "<f8";
-    if (!complex_in && a.descr != "<f4" && a.descr != "<f8") {
+    if (a.descr != "<c8" && a.descr != "<c16" && a.descr != "<f4" && a.descr != "<f8") {
         throw InvalidValueError("the calibration's " + field + " holds " + a.descr + " values");
     }
-    const std::size_t part = wide ? 8 : 4, count = a.data.size() / (part * (complex_in ? 2 : 1));
+    const std::size_t count = a.data.size() / *npz::element_size(a.descr);
+    const std::vector<std::complex<double>> wide = npz::as_complex(npz::NpyArray{a.descr, {count}, a.data});
     std::vector<S> values(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t at = i * part * (complex_in ? 2 : 1);
-        const double re = wide ? read_le<double>(a.data, at) : read_le<float>(a.data, at);
-        const double im = !complex_in ? 0.0 : wide ? read_le<double>(a.data, at + 8) : read_le<float>(a.data, at + 4);
         if constexpr (is_complex_v<S>) {
-            values[i] = S(re, im);
+            values[i] = wide[i];
         } else {
-            values[i] = re;
+            values[i] = wide[i].real();
         }
     }
     return NdArray<S>(a.shape, std::move(values));

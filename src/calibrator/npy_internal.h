@@ -1,8 +1,9 @@
 #pragma once
 // The NPY array file (version 1.0) and the ZIP archive of NPY members (.npz) as the calibrator writes and reads
-// them: the neural stage's cache entries and the .npz calibration file. Readers check every size in a header
-// against the bytes that are there before they allocate, and refuse object arrays before decoding anything.
-// Pure functions; any thread may call them.
+// them: the neural stage's cache entries and the .npz calibration file. A thin layer over the shared codec
+// (npz/npy_format.h, npz/zip_container.h) in the calibrator's shapes and words: archives in the plain 32-bit
+// layout, every failure an InvalidValueError with the calibrator's message. Pure functions; any thread may call
+// them.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +21,11 @@ struct NpyArray {
     std::string data;
 };
 
-// The bytes of an NPY 1.0 file (header padded with spaces and a line feed to a multiple of 64 bytes).
+// The bytes of an NPY 1.0 file (header padded with spaces and a line feed to a multiple of 64 bytes). Throws
+// InvalidValueError for an element type the reader refuses or data that does not exactly fill the shape.
 std::string npy_bytes(const NpyArray& array);
 
-// The array in NPY 1.0 or 2.0 bytes. Throws InvalidValueError for anything else, for an object or structured
+// The array in NPY 1.0, 2.0 or 3.0 bytes. Throws InvalidValueError for anything else, for an object or structured
 // element type (refused before its data is looked at), for Fortran order, and when the data part's size is not
 // exactly the shape's element count times the element size.
 NpyArray parse_npy(std::string_view bytes);
@@ -34,12 +36,12 @@ std::string npy_bytes_f8(const std::vector<double>& values);
 // The values of an NPY file of '<f8' values, shape (n,); nothing when the bytes are anything else.
 std::optional<std::vector<double>> parse_npy_f8(const std::string& bytes);
 
-// A ZIP archive of the members (name, bytes) in order, each deflate-compressed. Throws InvalidValueError for an
-// archive beyond the 32-bit ZIP limits.
+// A ZIP archive of the members (name, bytes) in order, each deflate-compressed, in the plain 32-bit layout.
+// Throws InvalidValueError for an archive beyond its limits.
 std::string zip_bytes(const std::vector<std::pair<std::string, std::string>>& members);
 
-// The members of a ZIP archive in central-directory order, stored or deflate-compressed, each checked against its
-// CRC-32. Throws InvalidValueError for anything that is not such an archive, sizes or offsets outside the file,
+// The members of a ZIP archive (ZIP64 records and extra fields included) in central-directory order, stored or
+// deflate-compressed, each checked against its CRC-32. Throws InvalidValueError for anything that is not such an archive, sizes or offsets outside the file,
 // a declared size beyond what deflate can expand the compressed bytes to, and a member that does not inflate
 // to exactly its declared size.
 std::vector<std::pair<std::string, std::string>> read_zip(std::string_view bytes);

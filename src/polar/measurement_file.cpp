@@ -17,11 +17,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-template <class T>
-std::string raw_bytes(const std::vector<T>& values) {
-    return std::string(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-}
-
 // The value with the keys of every object sorted (code point order equals UTF-8 byte order).
 ordered_json sort_keys(const ordered_json& value) {
     if (value.is_array()) {
@@ -126,16 +121,16 @@ void write_measurement(const std::filesystem::path& path, const Measurement& mea
     const std::vector<std::int64_t> rate{meas.sample_rate};
 
     std::vector<npz::ZipMember> members{
-        {"angles.npy", npz::npy_bytes("<f8", {meas.angles.size()}, raw_bytes(meas.angles))},
+        {"angles.npy", npz::npy_bytes("<f8", {meas.angles.size()}, npz::raw_bytes(meas.angles))},
         {"channels.npy", npz::npy_bytes(channels_descr, {meas.channels.size()}, channels_body)},
-        {"sample_rate.npy", npz::npy_bytes("<i8", {}, raw_bytes(rate))},
-        {"impulse_response.npy", npz::npy_bytes("<f4", meas.ir.shape, raw_bytes(meas.ir.data))},
+        {"sample_rate.npy", npz::npy_bytes("<i8", {}, npz::raw_bytes(rate))},
+        {"impulse_response.npy", npz::npy_bytes("<f4", meas.ir.shape, npz::raw_bytes(meas.ir.data))},
         {"attrs.npy", npz::npy_bytes(attrs_descr, {}, attrs_body)},
     };
     if (meas.noise_psd) {
         const std::vector<double> spacing{meas.frequency_spacing.value_or(0.0)};
-        members.push_back({"noise_psd.npy", npz::npy_bytes("<f4", meas.noise_psd->shape, raw_bytes(meas.noise_psd->data))});
-        members.push_back({"frequency_spacing.npy", npz::npy_bytes("<f8", {}, raw_bytes(spacing))});
+        members.push_back({"noise_psd.npy", npz::npy_bytes("<f4", meas.noise_psd->shape, npz::raw_bytes(meas.noise_psd->data))});
+        members.push_back({"frequency_spacing.npy", npz::npy_bytes("<f8", {}, npz::raw_bytes(spacing))});
     }
     std::filesystem::path target = path;
     if (!target.filename().string().ends_with(".npz")) target += ".npz";

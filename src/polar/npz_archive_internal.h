@@ -1,53 +1,41 @@
 #pragma once
-// The two layers under measurement files: a ZIP container (deflate members, a ZIP64 extra field in every
-// local header, sizes read from the central directory) and the .npy array format, version 1.0 (2.0 and 3.0
-// headers are read too). Pure functions on byte strings; any thread may call them.
-// Every reader checks sizes before allocating: a member is never inflated beyond the size the central
-// directory declares, nor declared larger than deflate can expand its compressed bytes, and an array header
-// must describe exactly the bytes that follow it.
+// The two layers under measurement files, over the shared codec (npz/): a ZIP container in the layout of the
+// measurement export tool (deflate members, a ZIP64 extra field in every local header, sizes read from the
+// central directory) and the .npy array format, version 1.0 (2.0 and 3.0 headers are read too). Every failure
+// is an InvalidValueError whose message starts with the file's label or the array's member name.
+// Pure functions on byte strings; any thread may call them.
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "npz/npy_format.h"
+#include "npz/npy_values.h"
+#include "npz/zip_container.h"
 
 namespace kvr::polar_pattern::npz {
 
-struct ZipMember {
-    std::string name;
-    std::string content;
-};
+using kvr::npz::NpyArray;
+using kvr::npz::raw_bytes;
+using kvr::npz::shape_text;
+using kvr::npz::ZipMember;
 
-// A ZIP archive of the members in order: deflate, fixed time stamps (1980-01-01 00:00), a ZIP64 extra field
-// (uncompressed and compressed sizes) in every local header whose size fields read 0xFFFFFFFF. Byte-identical
-// for equal input.
+// A ZIP archive of the members in order (layout above). Byte-identical for equal input.
 std::string zip_bytes(const std::vector<ZipMember>& members);
 
 // The members of a ZIP archive in central-directory order (stored or deflate). Throws InvalidValueError
 // ("<label>: ...") for anything that is not a well-formed archive of such members, a bad CRC included.
 std::vector<ZipMember> read_zip(std::string_view bytes, const std::string& label);
 
-// One array of a .npy member: its type descriptor ("<f8", "<U5", ...), shape and raw row-major data.
-struct NpyArray {
-    std::string descr;
-    std::vector<std::size_t> shape;
-    std::string data;
-
-    std::size_t count() const;       // product of the shape (1 for a zero-dimensional array)
-    std::size_t item_size() const;   // bytes per element of descr
-};
-
-// The .npy 1.0 bytes of an array: magic, version, header length, the header dictionary padded with blanks and
-// a newline so the data starts at a multiple of 64, then the data. `descr` must be one the reader accepts.
+// The .npy 1.0 bytes of an array. `descr` must be one the reader accepts and `data` must fill the shape.
 std::string npy_bytes(const std::string& descr, const std::vector<std::size_t>& shape, std::string_view data);
 
 // Parses one .npy member. Refuses (InvalidValueError naming `member`): a bad magic or version, a header that is
-// not the dictionary of 'descr', 'fortran_order' and 'shape', Fortran order, an object array or any descr other
-// than <f8 <f4 <i8 <i4 <Un, a negative or overflowing dimension, and data whose size differs from the shape's.
+// not the dictionary of 'descr', 'fortran_order' and 'shape', Fortran order, an object or structured array or
+// an element type the codec does not read, a negative or overflowing dimension, and data whose size differs
+// from the shape's.
 NpyArray parse_npy(std::string_view member, std::string_view bytes);
-
-// The shape as the system prints it: "(72, 4)", "(72,)", "()".
-std::string shape_text(const std::vector<std::size_t>& shape);
 
 // Element conversions of a parsed array (numeric descr only; texts refuse with InvalidValueError naming member).
 std::vector<double> as_doubles(std::string_view member, const NpyArray& array);
