@@ -1,6 +1,8 @@
 #pragma once
 // The WABT-side state behind the engine adapter's handles (internal to kvr_plugins): a compiled module's
-// interpreter description and a store's interpreter objects. Same thread rules as wasm_engine.h.
+// interpreter description and a store's interpreter objects, and the helpers the adapter's sources share
+// (wasm_engine.cpp, wasm_engine_store.cpp, wasm_engine_compiled.cpp, wasm_engine_instance.cpp). Same thread
+// rules as wasm_engine.h.
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -122,5 +124,20 @@ private:
 
 // Maps an interpreter trap text to its kind.
 TrapCode classify_trap(const std::string& message);
+
+// Conversions between the adapter's types and values and WABT's (wasm_engine.cpp).
+ValType from_wabt(wabt::Type type);
+wabt::Type to_wabt(ValType type);
+FuncType from_wabt(const wabt::interp::FuncType& type);
+wabt::interp::FuncType to_wabt(const FuncType& type);
+ExternKind from_wabt(wabt::ExternalKind kind);
+bool is_number(ValType t);
+wabt::interp::Value to_wabt(const Val& v);
+Val from_wabt(const wabt::interp::Value& v, ValType type);
+
+// A number as a compiled-tier slot (one 64-bit word, i32 and f32 in the low bits) and back
+// (wasm_engine_compiled.cpp). EngineError for a value that is not a number.
+std::uint64_t to_slot(const Val& v);
+Val from_slot(std::uint64_t slot, ValType type);
 
 }  // namespace kvr::wasm_engine::detail

@@ -1,7 +1,8 @@
 // The strict .ziz reader: a hand-written scanner (no regular expressions, no recursion), the token reader,
 // the declaration reader and the building of the record. It accepts exactly the generator's shape, with any
 // white space and comments and fields in any order, and refuses everything else with a ZizError that names
-// the file and the line. White space, digits and names are ASCII (the generator writes ASCII only).
+// the file and the line. White space, digits and names are ASCII (the generator writes ASCII only). A parser:
+// longer than the usual file, as its four stages read best together.
 #include <locale.h>
 #include <stdlib.h>
 
