@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "clip_file.h"
+#include "shipped_polar.h"
 #include "plugins/plugin_wasm.h"
 #include "polar/measurement_file.h"
 #include "polar/polar_compute.h"
@@ -19,50 +20,7 @@
 namespace kvr::polar_pattern {
 namespace {
 
-const std::filesystem::path DATA = KVR_TEST_POLAR_DATA_DIR;
 constexpr double PI = std::numbers::pi;
-
-// A shipped measurement keeping every `step`-th angle.
-Measurement shipped(int id, std::size_t step = 3) {
-    const Measurement full = load_measurement(DATA / (std::to_string(id) + ".npz"));
-    Measurement m = full;
-    m.angles.clear();
-    m.ir.data.clear();
-    const std::size_t per = full.ir.shape[1] * full.ir.shape[2];
-    for (std::size_t a = 0; a < full.angles.size(); a += step) {
-        m.angles.push_back(full.angles[a]);
-        m.ir.data.insert(m.ir.data.end(), full.ir.data.begin() + a * per, full.ir.data.begin() + (a + 1) * per);
-    }
-    m.ir.shape[0] = m.angles.size();
-    return m;
-}
-
-PolarRequest request_for(const std::string& group, const std::string& mode, plugin_params::ParamConfig config,
-                         int out_sr = 48000, const std::string& stimulus = "sweep") {
-    static const auto all = plugin_wasm::load_plugins(KVR_TEST_KIT_MODULE);
-    static const auto index = load_index(DATA / "index.json");
-    PolarRequest r;
-    for (const auto& p : all)
-        if (p->info().category == group && p->info().name == mode) r.iface = p;
-    EXPECT_TRUE(r.iface) << mode;
-    r.vantrel = group;
-    r.mode = mode;
-    r.cols = r.iface->info().wav_channels;
-    r.config = std::move(config);
-    r.out_sr = out_sr;
-    const auto entry = entry_for(index, group, mode, DATA);
-    EXPECT_TRUE(entry && entry->runs()) << mode;
-    r.entry = *entry;
-    r.stimulus = stimulus;
-    return r;
-}
-
-// The first 2.5 s of the shipped clip, as a short speech stimulus.
-std::filesystem::path short_clip(const test::TempDir& dir) {
-    auto [x, rate] = load_speech(std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets/polar/speech.flac");
-    x.resize(static_cast<std::size_t>(rate) * 5 / 2);
-    return write_clip(dir / "short.wav", rate, 1, x);
-}
 
 // polar_db of output o at polar frequency f, per closed angle.
 std::vector<double> curve(const PolarResult& r, std::size_t o, int f) {

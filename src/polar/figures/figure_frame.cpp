@@ -157,17 +157,30 @@ QCPTextElement* title_of(QCustomPlot& plot, int column) {
     return grid ? qobject_cast<QCPTextElement*>(grid->element(0, 0)) : nullptr;
 }
 
-void style_spectrum_axes(QCPAxisRect& axes, const FigureContext& ctx, const QString& x_label, const QString& y_label) {
-    QCPAxis* x = axes.axis(QCPAxis::atBottom);
-    QCPAxis* y = axes.axis(QCPAxis::atLeft);
-    for (QCPAxis* log_axis : {x, axes.axis(QCPAxis::atTop)}) {
+void use_log_frequency_axis(QCPAxisRect& axes) {
+    for (QCPAxis* log_axis : {axes.axis(QCPAxis::atBottom), axes.axis(QCPAxis::atTop)}) {
         log_axis->setScaleType(QCPAxis::stLogarithmic);
         auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
         ticker->setSubTickCount(8);
         log_axis->setTicker(ticker);
     }
-    x->setNumberFormat("eb");
-    x->setNumberPrecision(0);
+    axes.axis(QCPAxis::atBottom)->setNumberFormat("eb");
+    axes.axis(QCPAxis::atBottom)->setNumberPrecision(0);
+}
+
+void style_legend(QCPLegend& legend, const FigureContext& ctx) {
+    legend.setFont(ctx.font(8.0));
+    legend.setTextColor(Qt::black);
+    legend.setBrush(QColor(255, 255, 255, 204));
+    legend.setBorderPen(QPen(QColor(0xcc, 0xcc, 0xcc), ctx.px(0.8)));
+    legend.setIconSize(static_cast<int>(std::lround(ctx.px(20.0))), static_cast<int>(std::lround(ctx.px(7.0))));
+    legend.setLayer("legend");
+}
+
+void style_spectrum_axes(QCPAxisRect& axes, const FigureContext& ctx, const QString& x_label, const QString& y_label) {
+    QCPAxis* x = axes.axis(QCPAxis::atBottom);
+    QCPAxis* y = axes.axis(QCPAxis::atLeft);
+    use_log_frequency_axis(axes);
     x->setLabel(x_label);
     y->setLabel(y_label);
     const QPen grid_pen(QColor(0xb0, 0xb0, 0xb0, static_cast<int>(0.3 * 255 + 0.5)), ctx.px(0.8));

@@ -114,12 +114,7 @@ void add_polar_legend(QCustomPlot& plot, const FigureContext& ctx, QCPPolarAxisA
                       const std::vector<QCPPolarGraph*>& curves) {
     auto* legend = new PolarLegend(&plot);
     angular->insetLayout()->addElement(legend, Qt::AlignLeft | Qt::AlignTop);
-    legend->setFont(ctx.font(8.0));
-    legend->setTextColor(Qt::black);
-    legend->setBrush(QColor(255, 255, 255, 204));
-    legend->setBorderPen(QPen(QColor(0xcc, 0xcc, 0xcc), ctx.px(0.8)));
-    legend->setIconSize(static_cast<int>(std::lround(ctx.px(20.0))), static_cast<int>(std::lround(ctx.px(7.0))));
-    legend->setLayer("legend");
+    style_legend(*legend, ctx);
     for (QCPPolarGraph* curve : curves) curve->addToLegend(legend);
 
     // Lay the plot out once so the circle is known, then place the legend in fractions of the axes' cell:
@@ -212,14 +207,7 @@ std::unique_ptr<QCustomPlot> heatmap_figure(const FigureContext& ctx) {
         QCPAxisRect* axes = add_titled_axes(*plot, ctx, o, sub_title(ctx, "Heatmap", o), 10.0);
         QCPAxis* x = axes->axis(QCPAxis::atBottom);
         QCPAxis* y = axes->axis(QCPAxis::atLeft);
-        for (QCPAxis* log_axis : {x, axes->axis(QCPAxis::atTop)}) {
-            log_axis->setScaleType(QCPAxis::stLogarithmic);
-            auto ticker = QSharedPointer<QCPAxisTickerLog>::create();
-            ticker->setSubTickCount(8);
-            log_axis->setTicker(ticker);
-        }
-        x->setNumberFormat("eb");
-        x->setNumberPrecision(0);
+        use_log_frequency_axis(*axes);
         x->setLabel("Frequency (Hz)");
         y->setLabel("Angle (deg)");
 

@@ -33,16 +33,10 @@ QCPGraph* add_curve(QCPAxisRect& axes, const FigureContext& ctx, const std::vect
     return graph;
 }
 
-QCPLegend* add_legend(QCustomPlot& plot, QCPAxisRect& axes, const FigureContext& ctx) {
+QCPLegend* add_legend(QCPAxisRect& axes, const FigureContext& ctx) {
     auto* legend = new QCPLegend;
     axes.insetLayout()->addElement(legend, Qt::AlignRight | Qt::AlignTop);
-    legend->setFont(ctx.font(8.0));
-    legend->setTextColor(Qt::black);
-    legend->setBrush(QColor(255, 255, 255, 204));
-    legend->setBorderPen(QPen(QColor(0xcc, 0xcc, 0xcc), ctx.px(0.8)));
-    legend->setIconSize(static_cast<int>(std::lround(ctx.px(20.0))), static_cast<int>(std::lround(ctx.px(7.0))));
-    legend->setLayer("legend");
-    (void)plot;
+    style_legend(*legend, ctx);
     return legend;
 }
 
@@ -88,7 +82,7 @@ std::unique_ptr<QCustomPlot> sensitivity_figure(const FigureContext& ctx) {
     style_spectrum_axes(*axes, ctx, "Frequency (Hz)",
                         absolute ? "Sensitivity (dBFS/Pa)" : "Output over the capsule input (dB)");
     const NdArray<double>& curves = absolute ? *r.sensitivity_db : r.front_db;
-    QCPLegend* legend = ctx.n_out > 1 ? add_legend(*plot, *axes, ctx) : nullptr;
+    QCPLegend* legend = ctx.n_out > 1 ? add_legend(*axes, ctx) : nullptr;
     double lo = INF, hi = -INF;
     int drawn = 0;
     for (int o = 0; o < ctx.n_out; ++o) {
@@ -140,7 +134,7 @@ std::unique_ptr<QCustomPlot> noise_figure(const FigureContext& ctx) {
         note_range(row, lo, hi);
     }
     if (ctx.n_out > 1 || any_silent) {
-        QCPLegend* legend = add_legend(*plot, *axes, ctx);
+        QCPLegend* legend = add_legend(*axes, ctx);
         for (auto& [graph, with_label] : labelled)
             if (with_label) graph->addToLegend(legend);
     }
@@ -157,7 +151,7 @@ std::unique_ptr<QCustomPlot> snr_figure(const FigureContext& ctx) {
     if (r.input_noise_db) {
         if (!r.snr_freqs) throw FigureError("input_noise_db has no frequency axis");
         const std::vector<double>& freqs = *r.snr_freqs;
-        QCPLegend* legend = ctx.n_out > 1 ? add_legend(*plot, *axes, ctx) : nullptr;
+        QCPLegend* legend = ctx.n_out > 1 ? add_legend(*axes, ctx) : nullptr;
         double lo = INF, hi = -INF;
         int drawn = 0;
         for (int o = 0; o < ctx.n_out; ++o) {

@@ -54,6 +54,13 @@ QCPAxisRect* add_titled_axes(QCustomPlot& plot, const FigureContext& ctx, int co
 // The figure's title element above the axes at `column` (for tests).
 QCPTextElement* title_of(QCustomPlot& plot, int column);
 
+// The frequency axis (bottom, with the frame's top edge) on a logarithmic scale with minor ticks, labelled as
+// powers of ten.
+void use_log_frequency_axis(QCPAxisRect& axes);
+
+// A legend's font (8 pt), frame and icon size.
+void style_legend(QCPLegend& legend, const FigureContext& ctx);
+
 // x logarithmic with major and minor grid at opacity 0.3; both labels and the tick fonts set.
 void style_spectrum_axes(QCPAxisRect& axes, const FigureContext& ctx, const QString& x_label, const QString& y_label);
 
