@@ -263,7 +263,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
                                                  n_channels, sr);
     } catch (const std::exception& e) {
         // No capture thread: the take fails the ordinary way.
-        context_.results->put(LoadErrorMsg{path, e.what(), 0});
+        context_.results->put(LoadErrorMsg{path, e.what(), lf->load_id});
     }
     _arm_echo_ref_playback(path, lf);
     CompanionWindows& companions = window_->companion_windows();

@@ -176,7 +176,7 @@ void TakeCapture::run() {
             if (broker_.check_first_callback_timeout()) throw std::runtime_error(first_callback_timeout_message());
             const std::int64_t cur = lf.valid_frames();
             if (cur - last_post >= step) {
-                results_->put(LoadProgressMsg{lf.key, cur, 0});
+                results_->put(LoadProgressMsg{lf.key, cur, lf.load_id});
                 last_post = cur;
             }
         }
@@ -189,7 +189,7 @@ void TakeCapture::run() {
     const std::int64_t n = lf.valid_frames();
     diagnostic("[recorder] worker done, captured " + std::to_string(n) + " samples (" +
                text_forms::format_fixed(sr_ > 0 ? static_cast<double>(n) / sr_ : 0.0, 2) + "s)");
-    results_->put(LoadDoneMsg{lf.key, n, 0});
+    results_->put(LoadDoneMsg{lf.key, n, lf.load_id});
 }
 
 void TakeCapture::_input_stream_worker() noexcept {
@@ -198,10 +198,10 @@ void TakeCapture::_input_stream_worker() noexcept {
             run();
         } catch (const std::exception& e) {
             diagnostic("[recorder] worker aborted: " + exception_type_name(e) + ": " + e.what());
-            results_->put(LoadErrorMsg{state_->lf->key, e.what(), 0});
+            results_->put(LoadErrorMsg{state_->lf->key, e.what(), state_->lf->load_id});
         } catch (...) {
             diagnostic("[recorder] worker aborted: unknown error");
-            results_->put(LoadErrorMsg{state_->lf->key, "unknown error", 0});
+            results_->put(LoadErrorMsg{state_->lf->key, "unknown error", state_->lf->load_id});
         }
     } catch (...) {
         // Logging or posting failed (out of memory): the take ends without a message.

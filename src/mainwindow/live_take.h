@@ -1,7 +1,8 @@
 #pragma once
 // The capture of one live take, without a window: a capture thread that subscribes the take's chunk callback to
 // the input broker, polls every 25 ms and posts ("load_progress", key, count), then ("load_done", key, count) or
-// ("load_error", key, message) on the result queue; and the chunk callback that copies each captured block into
+// ("load_error", key, message) on the result queue, each naming the record (its `load_id`, so that a closed slot's
+// late message never reaches a new slot under the same key); and the chunk callback that copies each captured block into
 // the take's buffer, allocated once at Record (int32 samples scaled by 2^-31, float32 copied).
 //
 // Ownership and threads: a TakeCapture is made and destroyed on the GUI thread; it owns the capture thread

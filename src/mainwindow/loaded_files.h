@@ -107,7 +107,7 @@ public:
     SwapProblem _swap_recording_problem(FileWidget* fw, const LoadedFile& lf, const std::string& path, int n_channels,
                                         int sample_rate, const std::optional<std::vector<std::string>>& channel_names);
 
-    // Whether a loader's message (its record's `load_id`, 0 for the live recorder) belongs to the entry now
+    // Whether a loader's or take's message (its record's `load_id`; 0: any record) belongs to the entry now
     // under `key`; true when no entry is there (the handlers drop those themselves).
     bool _from_current_load(const std::string& key, std::uint64_t load_id) const;
 

@@ -20,7 +20,8 @@ namespace kvr::gui {
 using RenderCacheKey = _ProcCacheKey;
 
 // `load_id`: the record of the loader that posted it (LoadedFile::load_id), so that a late message of a closed
-// entry never reaches a new entry under the same key; 0 for the live recorder's messages.
+// entry never reaches a new entry under the same key (a live take's messages name its slot's record too); 0: any
+// entry under the key.
 struct LoadProgressMsg {  // "load_progress"
     std::string key;
     std::int64_t samples_so_far = 0;

@@ -360,6 +360,24 @@ TEST_F(LiveWindow, ClosingTheSlotMidTakeEndsTheCapture) {
     EXPECT_EQ(broker().n_subscribers(), 0);
 }
 
+TEST_F(LiveWindow, AClosedSlotsLastMessageNeverReachesANewSlotUnderItsKey) {
+    make_window(default_devices(), 5);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 10, 12);
+    // Closed mid-take and replaced at once: the old take's final message comes after the new slot exists.
+    files()._on_file_remove_requested("<live>/Recording 1");
+    FileWidget* fresh = add_slot();
+    ASSERT_EQ(fresh->file_path, "<live>/Recording 1");
+    ASSERT_TRUE(test::pump_until([&] { return live()._capture->finished(); }));
+    statuses_.clear();
+    test::pump_until([&] { return false; }, std::chrono::milliseconds(200));  // several drains
+    EXPECT_EQ(fresh->_record_state, "idle");
+    EXPECT_EQ(slot_record()->frames(), 0);
+    for (const std::string& s : statuses_) EXPECT_FALSE(s.starts_with("Loaded")) << s;
+}
+
 TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     make_window();
     FileWidget* card = open_recording("input.wav", 2);

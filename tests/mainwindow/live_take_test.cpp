@@ -130,7 +130,7 @@ TEST_F(LiveTake, StopGivesExactlyThePumpedFramesInEveryFormat) {
         const auto& done = std::get<LoadDoneMsg>(messages.back());
         EXPECT_EQ(done.key, "<live>/Recording 1");
         EXPECT_EQ(done.total_samples, pumped);
-        EXPECT_EQ(done.load_id, 0u);
+        EXPECT_EQ(done.load_id, lf->load_id);
         EXPECT_EQ(lf->valid_frames(), pumped);
         // Progress steps of at least 2400 frames, never past the count.
         std::int64_t last = 0;
