@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>Impossible d&apos;ouvrir l&apos;affichage {display}. Lancez le programme dans une session de bureau, ou sous xvfb-run (xvfb-run KelvarinthVantrelInterface).</translation>
+    </message>
+    <message>
+        <source>No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>Aucun affichage : DISPLAY, WAYLAND_DISPLAY et QT_QPA_PLATFORM ne sont pas définies. Lancez le programme dans une session de bureau, ou sous xvfb-run (xvfb-run KelvarinthVantrelInterface).</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>

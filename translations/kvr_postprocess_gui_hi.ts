@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hi">
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>डिस्प्ले {display} नहीं खुल सका। प्रोग्राम को डेस्कटॉप सत्र में शुरू करें, या इसे xvfb-run के अंतर्गत चलाएँ (xvfb-run KelvarinthVantrelInterface)।</translation>
+    </message>
+    <message>
+        <source>No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>कोई डिस्प्ले नहीं: DISPLAY, WAYLAND_DISPLAY और QT_QPA_PLATFORM सेट नहीं हैं। प्रोग्राम को डेस्कटॉप सत्र में शुरू करें, या इसे xvfb-run के अंतर्गत चलाएँ (xvfb-run KelvarinthVantrelInterface)।</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>ディスプレイ {display} を開けません。デスクトップセッションで起動するか、xvfb-run の下で実行してください (xvfb-run KelvarinthVantrelInterface)。</translation>
+    </message>
+    <message>
+        <source>No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>ディスプレイがありません: DISPLAY、WAYLAND_DISPLAY、QT_QPA_PLATFORM のいずれも設定されていません。デスクトップセッションで起動するか、xvfb-run の下で実行してください (xvfb-run KelvarinthVantrelInterface)。</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>디스플레이 {display}을(를) 열 수 없습니다. 데스크톱 세션에서 프로그램을 시작하거나 xvfb-run으로 실행하십시오(xvfb-run KelvarinthVantrelInterface).</translation>
+    </message>
+    <message>
+        <source>No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>디스플레이가 없습니다: DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM이 모두 설정되지 않았습니다. 데스크톱 세션에서 프로그램을 시작하거나 xvfb-run으로 실행하십시오(xvfb-run KelvarinthVantrelInterface).</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>

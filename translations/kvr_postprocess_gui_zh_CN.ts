@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>无法打开显示器 {display}。请在桌面会话中启动本程序，或在 xvfb-run 下运行（xvfb-run KelvarinthVantrelInterface）。</translation>
+    </message>
+    <message>
+        <source>No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>没有显示器：DISPLAY、WAYLAND_DISPLAY 和 QT_QPA_PLATFORM 均未设置。请在桌面会话中启动本程序，或在 xvfb-run 下运行（xvfb-run KelvarinthVantrelInterface）。</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>

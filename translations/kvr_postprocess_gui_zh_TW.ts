@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>無法開啟顯示器 {display}。請在桌面工作階段中啟動本程式，或在 xvfb-run 下執行（xvfb-run KelvarinthVantrelInterface）。</translation>
+    </message>
+    <message>
+        <source>No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>
+        <translation>沒有顯示器：DISPLAY、WAYLAND_DISPLAY 和 QT_QPA_PLATFORM 均未設定。請在桌面工作階段中啟動本程式，或在 xvfb-run 下執行（xvfb-run KelvarinthVantrelInterface）。</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>

@@ -105,17 +105,20 @@ private:
 PortAudioBackend::~PortAudioBackend() = default;
 
 void PortAudioBackend::initialize() {
+    std::lock_guard lock(mutex_);
     check(Pa_Initialize());
     ++initialized_;
 }
 
 void PortAudioBackend::terminate() {
+    std::lock_guard lock(mutex_);
     if (initialized_ == 0) return;
     --initialized_;
     Pa_Terminate();
 }
 
 std::vector<HostApiInfo> PortAudioBackend::host_apis() const {
+    std::lock_guard lock(mutex_);
     std::vector<HostApiInfo> out;
     const int n = Pa_GetHostApiCount();
     for (int i = 0; i < n; ++i)
@@ -125,6 +128,7 @@ std::vector<HostApiInfo> PortAudioBackend::host_apis() const {
 }
 
 std::vector<DeviceInfo> PortAudioBackend::devices() const {
+    std::lock_guard lock(mutex_);
     std::vector<DeviceInfo> out;
     const int n = Pa_GetDeviceCount();
     for (int i = 0; i < n; ++i) {
@@ -139,11 +143,13 @@ std::vector<DeviceInfo> PortAudioBackend::devices() const {
 }
 
 std::optional<int> PortAudioBackend::default_input_device() const {
+    std::lock_guard lock(mutex_);
     const PaDeviceIndex i = Pa_GetDefaultInputDevice();
     return i == paNoDevice ? std::nullopt : std::optional<int>(i);
 }
 
 std::optional<int> PortAudioBackend::default_output_device() const {
+    std::lock_guard lock(mutex_);
     const PaDeviceIndex i = Pa_GetDefaultOutputDevice();
     return i == paNoDevice ? std::nullopt : std::optional<int>(i);
 }
@@ -151,6 +157,7 @@ std::optional<int> PortAudioBackend::default_output_device() const {
 std::pair<bool, std::string> PortAudioBackend::is_format_supported(const std::optional<StreamParameters>& input,
                                                                    const std::optional<StreamParameters>& output,
                                                                    double sample_rate) const {
+    std::lock_guard lock(mutex_);
     PaStreamParameters in{}, out{};
     if (input) in = pa_params(*input);
     if (output) out = pa_params(*output);
@@ -162,6 +169,7 @@ std::pair<bool, std::string> PortAudioBackend::is_format_supported(const std::op
 std::unique_ptr<AudioStream> PortAudioBackend::open_input_stream(const StreamParameters& params, double sample_rate,
                                                                  unsigned long frames_per_buffer,
                                                                  InputCallback callback) {
+    std::lock_guard lock(mutex_);
     auto stream = std::make_unique<PaAudioStream>(std::move(callback), nullptr);
     const PaStreamParameters in = pa_params(params);
     stream->open(&in, nullptr, sample_rate, frames_per_buffer);
@@ -171,6 +179,7 @@ std::unique_ptr<AudioStream> PortAudioBackend::open_input_stream(const StreamPar
 std::unique_ptr<AudioStream> PortAudioBackend::open_output_stream(const StreamParameters& params, double sample_rate,
                                                                   unsigned long frames_per_buffer,
                                                                   OutputCallback callback) {
+    std::lock_guard lock(mutex_);
     auto stream = std::make_unique<PaAudioStream>(nullptr, std::move(callback));
     const PaStreamParameters out = pa_params(params);
     stream->open(nullptr, &out, sample_rate, frames_per_buffer);

@@ -1,8 +1,12 @@
 #pragma once
-// AudioBackend over PortAudio. The GUI initialises the process's instance once at module set-up; it is
-// terminated when the process exits. Callbacks run on PortAudio's threads; an exception escaping one aborts
-// that stream and is reported as an unraisable failure.
+// AudioBackend over PortAudio. The GUI initialises the process's instance once, on a worker after its window is
+// first shown (device probing never delays the window); it is terminated when the process exits. PortAudio's
+// process-wide calls (initialise, terminate, device queries, format checks, opening streams) are serialised by
+// the backend's lock, so a query from the GUI thread waits for a probe running on a worker. Callbacks run on
+// PortAudio's threads; an exception escaping one aborts that stream and is reported as an unraisable failure.
 #include "audio/audio_backend.h"
+
+#include <mutex>
 
 namespace kvr::audio {
 
@@ -28,7 +32,8 @@ public:
                                                     unsigned long frames_per_buffer, OutputCallback callback) override;
 
 private:
-    int initialized_ = 0;  // balanced initialize/terminate calls; control threads only
+    mutable std::mutex mutex_;  // serialises PortAudio's process-wide calls
+    int initialized_ = 0;       // balanced initialize/terminate calls; guarded by mutex_
 };
 
 // The process's PortAudio backend (not initialised until its initialize() runs).

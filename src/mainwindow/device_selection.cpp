@@ -386,6 +386,18 @@ void DeviceSelection::_rescan_audio_devices() {
     }
 }
 
+void DeviceSelection::_on_devices_probed() {
+    try {
+        _wdmks_probe_ok.clear();
+        _populate_devices();
+        _populate_input_devices();
+        _update_input_status_widget();
+        if (links_.update_add_recorder_btn_state) links_.update_add_recorder_btn_state();
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
 void DeviceSelection::_handle_device_change() {
     // A timer slot: nothing escapes it (a failure goes to the window's report of unhandled failures).
     try {

@@ -207,6 +207,9 @@ public:
     virtual void _handle_device_change();
     // Re-initialises the audio backend and refills the Output and AEC Speaker pickers.
     void _rescan_audio_devices();
+    // The first device probe (run on a worker once the window is shown) has initialised the backend: refills
+    // every picker and the input status as a device change does, without re-initialising. Never throws.
+    virtual void _on_devices_probed();
 
     // Constants.
     static constexpr double _ALSA_BUSY_WAIT_S = 15.0;

@@ -30,8 +30,8 @@ void ensure_standard_streams() {
 void set_up_module() {
     // 1. Standard streams, before anything can print.
     ensure_standard_streams();
-    // 2. PortAudio, so the window can enumerate devices at once; terminated when the process exits.
-    audio::portaudio_backend().initialize();
+    // 2. PortAudio: terminated when the process exits. It is initialised by `run` on a worker once the window
+    //    is shown, so device probing never delays the window.
     std::atexit([] { audio::portaudio_backend().terminate(); });
     // 3. The program's own modules with load-time effects, in order: the views (plot options), the kit
     //    registry (configuration read, shipped kit module loaded and bound), then the benchmark report and

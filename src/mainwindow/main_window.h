@@ -95,6 +95,7 @@ public:
     void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
     void _toggle_play_pause() { live_recording_->_toggle_play_pause(); }
     void _undo() { loaded_files_->_undo(); }
+    void _on_devices_probed() { device_selection_->_on_devices_probed(); }
 
     // Texts of the window (title, toolbar, hint, status-bar hint) in the interface language; again on every
     // language change.

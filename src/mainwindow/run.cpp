@@ -7,10 +7,19 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+#include <thread>
+#include <vector>
 
+#include "audio/native_audio_messages.h"
 #include "audio/portaudio_backend.h"
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "config/version.h"
@@ -19,6 +28,7 @@
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/run_internal.h"
 #include "registry/kit_registry.h"
+#include "shell/display_check.h"
 #include "shell/guarded_application.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
@@ -63,6 +73,56 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
     return out;
 }
 
+namespace {
+
+// While the application object is being made: its Qt messages wait in `lines` (guarded by `mutex`).
+struct CreationMessages {
+    std::mutex mutex;
+    bool active = false;
+    std::vector<std::string> lines;
+};
+CreationMessages& creation_messages() {
+    static CreationMessages messages;
+    return messages;
+}
+
+// Qt's fatal message when no platform plugin could start (no display could be opened).
+constexpr std::string_view NO_PLATFORM_FATAL = "no Qt platform plugin could be initialized";
+
+// The end of a start without a display: the waiting lines and the fatal one go to the log only, the display
+// line to standard error (and the log); the log closes cleanly and the process ends with status 1 at once
+// (the half-made application object must not be unwound).
+[[noreturn]] void exit_without_display(const std::vector<std::string>& waiting, const std::string& fatal_line) {
+    for (const std::string& line : waiting) logging_setup::write_log_only(line);
+    logging_setup::write_log_only(fatal_line);
+    try {
+        const display_check::DisplayEnvironment env = display_check::environment();
+        const std::string name = !env.display.empty() ? env.display
+                                 : !env.wayland_display.empty() ? env.wayland_display
+                                                                 : env.qpa_platform;
+        std::cerr << display_check::message(display_check::Problem::cannot_connect, name) << "\n" << std::flush;
+    } catch (...) {
+    }
+    logging_setup::shutdown_logging();
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+// Ends the waiting of the application object's messages and writes them out in order.
+void release_creation_messages() {
+    std::vector<std::string> lines;
+    {
+        CreationMessages& messages = creation_messages();
+        std::lock_guard lock(messages.mutex);
+        messages.active = false;
+        lines.swap(messages.lines);
+    }
+    for (const std::string& line : lines) std::cerr << line << "\n";
+    std::cerr << std::flush;
+}
+
+}  // namespace
+
 void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message) {
     std::string location;
     try {
@@ -72,8 +132,28 @@ void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, cons
         location.clear();
     }
     const std::string text = message.toStdString();
+    const std::string line = "[qt:" + std::string(qt_msg_label_(mode)) + "] " + text + location;
+    {
+        CreationMessages& messages = creation_messages();
+        std::unique_lock lock(messages.mutex);
+        if (messages.active) {
+            if (mode == QtFatalMsg && text.find(NO_PLATFORM_FATAL) != std::string::npos) {
+                std::vector<std::string> waiting = std::move(messages.lines);
+                lock.unlock();
+                exit_without_display(waiting, line);
+            }
+            if (mode != QtFatalMsg) {
+                messages.lines.push_back(line);
+                return;
+            }
+            // Any other fatal error: the waiting lines first, then the usual report.
+            messages.active = false;
+            for (const std::string& waiting : messages.lines) std::cerr << waiting << "\n";
+            messages.lines.clear();
+        }
+    }
     try {
-        std::cerr << "[qt:" << qt_msg_label_(mode) << "] " << text << location << "\n" << std::flush;
+        std::cerr << line << "\n" << std::flush;
     } catch (...) {
     }
     if (mode == QtFatalMsg) {
@@ -113,6 +193,10 @@ RunServices default_run_services() {
         return context;
     };
     s.make_main_window = [](MainWindowContext context) { return std::make_unique<MainWindow>(std::move(context)); };
+    s.probe_audio_devices = [] {
+        audio::route_native_audio_messages([](std::string_view line) { logging_setup::write_log_only(line); });
+        audio::portaudio_backend().initialize();
+    };
     return s;
 }
 
@@ -126,7 +210,18 @@ int run(int& argc, char** argv, const RunServices& services) {
         services.set_app_user_model_id(APP_ID);
     } catch (...) {
     }
-    std::unique_ptr<QApplication> owned_app = services.create_application(argc, argv);  // 4
+    {
+        std::lock_guard lock(creation_messages().mutex);
+        creation_messages().active = true;
+    }
+    std::unique_ptr<QApplication> owned_app;  // 4
+    try {
+        owned_app = services.create_application(argc, argv);
+    } catch (...) {
+        release_creation_messages();
+        throw;
+    }
+    release_creation_messages();
     QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
     QApplication::setApplicationName(APP_NAME);  // 5
     QApplication::setApplicationDisplayName(APP_NAME);
@@ -180,6 +275,22 @@ int run(int& argc, char** argv, const RunServices& services) {
     }
     QApplication::restoreOverrideCursor();
     window->show();  // 15
+    // Device probing on a worker, joined before the window goes (declared after it); the pickers are refilled
+    // on the GUI thread when it is done.
+    std::jthread probe;
+    if (services.probe_audio_devices) {
+        probe = std::jthread([probe_devices = services.probe_audio_devices, target = window.get()] {
+            logging_setup::run_guarded("audio-probe", [&] {
+                try {
+                    probe_devices();
+                } catch (const std::exception& failure) {
+                    diagnostic("[audio] device probing failed: " + failure_text(failure));
+                    return;
+                }
+                QMetaObject::invokeMethod(target, [target] { target->_on_devices_probed(); }, Qt::QueuedConnection);
+            });
+        });
+    }
 
     const QStringList recordings = command_line_recordings_(args);  // 16
     if (!recordings.isEmpty())                                      // 17

@@ -3,8 +3,8 @@
 // creates the application object, opens the settings, installs the interface language, records the release
 // channel, starts the update library in a shipped build where it can be loaded (else writes one "WinSparkle: "
 // line and goes on), builds and shows the main window, queues the recordings named on the command line and
-// runs the event loop. Failures of the unguarded steps pass to the entry. RunServices holds every operation run
-// calls outside this module, so tests can record the order.
+// runs the event loop, probing the audio devices on a worker meanwhile. Failures of the unguarded steps pass to
+// the entry. RunServices holds every operation run calls outside this module, so tests can record the order.
 #include <QApplication>
 #include <QSettings>
 
@@ -49,6 +49,11 @@ struct RunServices {
     // The kit registry and audio backend handed to the window (the process-wide ones by default).
     std::function<MainWindowContext()> window_context;
     std::function<std::unique_ptr<MainWindow>(MainWindowContext)> make_main_window;
+    // Device probing, run on a worker once the window is shown (so it never delays the window): the audio
+    // backend's initialisation, the sound libraries' own messages routed to the log. When it returns, the
+    // window's pickers are refilled on the GUI thread; a failure is one "[audio] device probing failed: " line.
+    // Empty: no probing.
+    std::function<void()> probe_audio_devices;
 };
 
 // The program's own services.
@@ -58,7 +63,10 @@ RunServices default_run_services();
 int run(int& argc, char** argv, const RunServices& services = default_run_services());
 
 // The toolkit message handler `run` installs: one "[qt:<label>] <message>[ [file:line]]" line on standard
-// error; a fatal message also makes a crash report "Qt fatal error: ...".
+// error; a fatal message also makes a crash report "Qt fatal error: ...". While `run` makes the application
+// object, the lines wait and follow it once it exists; a fatal there for want of a platform (no display could
+// be opened) is no crash: the waiting lines go to the log only, the display line of display_check to standard
+// error, and the process ends with status 1.
 void _qt_message_handler(QtMsgType mode, const QMessageLogContext& context, const QString& message);
 
 }  // namespace kvr::gui

@@ -12,6 +12,12 @@ void child_process_hook() {}
 int program_main(const EntrySteps& steps) noexcept {
     try {
         child_process_hook();
+        if (steps.check_display) {
+            if (const std::optional<std::string> problem = steps.check_display()) {
+                std::cerr << *problem << "\n" << std::flush;
+                return 1;
+            }
+        }
         steps.set_up_module();
         return steps.run();
     } catch (...) {

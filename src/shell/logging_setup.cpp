@@ -45,6 +45,18 @@ void _write(std::string_view text) noexcept {
     }
 }
 
+void write_log_only(std::string_view line) noexcept {
+    try {
+        if (Tee* tee = installed_tee(TeeStream::Err)) {
+            std::string text(line);
+            text += '\n';
+            tee->write_log_only(text);
+        }
+    } catch (...) {
+        // the line is dropped
+    }
+}
+
 namespace {
 
 // The user's default locale as the system reports it (language and territory), "?" when there is none.

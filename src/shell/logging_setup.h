@@ -27,6 +27,10 @@ void init_logging(const std::string& version);
 // hooks stay installed.
 void shutdown_logging();
 
+// Writes one line (a line end is added) to the log only, not to the terminal: the chatter of native libraries
+// that a user need not see. Dropped while no log is open. Any thread; never throws.
+void write_log_only(std::string_view line) noexcept;
+
 // The log's path (user_data_dir() / "application.log"), whether or not it is open or exists.
 std::filesystem::path get_log_path();
 std::filesystem::path log_path();

@@ -35,6 +35,13 @@ std::size_t Tee::write(std::string_view s) {
     return n;
 }
 
+void Tee::write_log_only(std::string_view s) {
+    std::lock_guard lock(lock_);
+    if (!secondary_) return;
+    std::fwrite(s.data(), 1, s.size(), secondary_);
+    std::fflush(secondary_);
+}
+
 void Tee::flush() {
     std::lock_guard lock(lock_);
     if (primary_) std::fflush(primary_);

@@ -26,6 +26,8 @@ public:
     // Returns the count the console stream took (0 when it is absent or refused the text). Then, outside the
     // lock, hands a text holding a foreign traceback to the crash reports.
     std::size_t write(std::string_view s);
+    // Writes `s` to the log only, under the lock; failures are swallowed.
+    void write_log_only(std::string_view s);
     void flush();
     bool isatty() const;
     // The console stream's descriptor; -1 when it is absent.

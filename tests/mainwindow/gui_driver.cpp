@@ -15,6 +15,7 @@
 
 #include "mainwindow/gui_module.h"
 #include "mainwindow/run.h"
+#include "shell/display_check.h"
 #include "shell/entry.h"
 
 namespace {
@@ -83,5 +84,6 @@ int main(int argc, char** argv) {
                 return kvr::gui::run(argc, argv, services);
             },
         .report = {},
+        .check_display = kvr::display_check::display_problem,
     });
 }

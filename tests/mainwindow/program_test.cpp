@@ -96,6 +96,82 @@ TEST(GuiProgram, AQtFatalMessageLeavesAReportWithTheStack) {
     EXPECT_NE(read_file(dir.crash_logs()[0]).find("Stack (no exception):"), std::string::npos);
 }
 
+// The shipped program started where no display can be had: one line naming the problem and xvfb-run on standard
+// error, exit status 1, and no crash report; without any display variable it stops before the log opens.
+TEST(GuiProgram, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
+    const std::string advice = " Start the program in a desktop session, or run it under xvfb-run (xvfb-run "
+                               "KelvarinthVantrelInterface).\n";
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> env;
+        std::string line;
+        bool log_opened;
+    };
+    const Case cases[] = {
+        {{}, "No display: DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM are unset." + advice, false},
+        {{{"DISPLAY", ":197"}}, "Cannot open the display :197." + advice, false},
+        {{{"LC_ALL", "fr_FR.UTF-8"}},
+         "Aucun affichage : DISPLAY, WAYLAND_DISPLAY et QT_QPA_PLATFORM ne sont pas d\xc3\xa9" "finies. Lancez le "
+         "programme dans une session de bureau, ou sous xvfb-run (xvfb-run KelvarinthVantrelInterface).\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        test::DataDir dir;
+        auto env = c.env;
+        env.emplace_back("XDG_DATA_HOME", dir.root().string());
+        if (c.env.empty() || c.env[0].first != "LC_ALL") env.emplace_back("LC_ALL", "C.UTF-8");
+        const auto run = test::run_child(KVR_GUI_PROGRAM, {}, env,
+                                         {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LANG"});
+        const std::string label = c.env.empty() ? "no variables" : c.env[0].first + "=" + c.env[0].second;
+        EXPECT_EQ(run.exit_code, 1) << label;
+        EXPECT_EQ(run.signal, 0) << label;
+        EXPECT_EQ(run.err, c.line) << label;
+        EXPECT_EQ(run.out, "") << label;
+        EXPECT_TRUE(dir.crash_logs().empty()) << label;
+        EXPECT_EQ(std::filesystem::exists(dir.log()), c.log_opened) << label;
+    }
+}
+
+// A platform Qt is asked for that cannot start (a Wayland display that is not there): no crash report either;
+// the display line ends standard error, and Qt's own lines stay in the log. (The program's entry in the test
+// driver: the shipped program would first build its kit module's native tier in the fresh data folder.)
+TEST(GuiProgram, APlatformThatCannotStartIsNoCrash) {
+    test::DataDir dir;
+    const auto run = test::run_child(
+        KVR_GUI_DRIVER, {},
+        {{"XDG_DATA_HOME", dir.root().string()}, {"LC_ALL", "C.UTF-8"}, {"QT_QPA_PLATFORM", "wayland"},
+         {"WAYLAND_DISPLAY", "kvr-no-such-display"}},
+        {"DISPLAY", "LANGUAGE", "LANG"});
+    EXPECT_EQ(run.exit_code, 1) << run.err;
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_NE(run.err.find("\nCannot open the display kvr-no-such-display. Start the program"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("[qt:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("CRASH"), std::string::npos) << run.err;
+    EXPECT_TRUE(dir.crash_logs().empty());
+    const std::string log = read_file(dir.log());
+    EXPECT_NE(log.find("[qt:fatal] This application failed to start because no Qt platform plugin could be "
+                       "initialized."),
+              std::string::npos)
+        << log;
+}
+
+// Device probing runs once the window is shown; what the sound libraries print meanwhile stays off the
+// terminal (this machine has no sound card, so ALSA and JACK complain at every probe).
+TEST(GuiProgram, SoundLibraryChatterStaysOffTheTerminal) {
+    test::DataDir dir;
+    const auto run = start(dir, "run");
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    for (const char* chatter : {"ALSA lib", "jack server", "JackShm", "Cannot connect to server"})
+        EXPECT_EQ(run.err.find(chatter), std::string::npos) << chatter << " in:\n" << run.err;
+    const std::string log = read_file(dir.log());
+    for (const std::string_view line : {std::string_view("ALSA lib"), std::string_view("jack server")}) {
+        const auto at = log.find(line);
+        if (at != std::string::npos) {
+            EXPECT_EQ(log.rfind("[audio] ", at), log.rfind('\n', at) + 1) << log;
+        }
+    }
+}
+
 TEST(ConsoleProgram, LoadsNoGuiLibraryAndNoPortAudio) {
     FILE* p = ::popen(("ldd '" + std::string(KVR_CLI_EXE) + "'").c_str(), "r");
     ASSERT_NE(p, nullptr);

@@ -3,8 +3,13 @@
 // and the command-line recordings that reach _on_drop once the window is shown.
 #include <QEvent>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -174,6 +179,74 @@ TEST(Run, StepsRunInOrderInAShippedBuild) {
     EXPECT_EQ(QGuiApplication::desktopFileName(), "com.kelvarinth.vantrel-tool");
     EXPECT_EQ(QApplication::font().families().mid(1),
               (QStringList{"Microsoft YaHei UI", "Malgun Gothic", "Nirmala UI"}));
+}
+
+// Records the refill after the device probe and closes the window.
+class ProbeSpyDevices final : public DeviceSelection {
+public:
+    ProbeSpyDevices(MainWindowContext& context, Spy& spy, QWidget*& window)
+        : DeviceSelection(context), spy_(spy), window_(window) {}
+    void _on_devices_probed() override {
+        DeviceSelection::_on_devices_probed();
+        spy_.calls.push_back("_on_devices_probed");
+        if (window_) window_->close();
+    }
+
+private:
+    Spy& spy_;
+    QWidget*& window_;
+};
+
+// Fulfils a promise at the window's first show.
+class ShowPromise final : public QObject {
+public:
+    ShowPromise(QObject* parent, Spy& spy, std::promise<void>& shown) : QObject(parent), spy_(spy), shown_(shown) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && !done_) {
+            done_ = true;
+            spy_.calls.push_back("show");
+            shown_.set_value();
+        }
+        return false;
+    }
+
+private:
+    Spy& spy_;
+    std::promise<void>& shown_;
+    bool done_ = false;
+};
+
+TEST(Run, DevicesAreProbedOnAWorkerAfterTheWindowIsShownThenThePickersRefill) {
+    test::DataDir dir;
+    Spy spy;
+    RunServices s = spy_services(spy, dir, {});
+    QWidget* window = nullptr;
+    std::promise<void> shown;
+    std::atomic<bool> shown_before_probe{false};
+    std::atomic<bool> probed_off_gui_thread{false};
+    s.make_main_window = [&](MainWindowContext context) {
+        MainWindowParts parts;
+        parts.device_selection = [&](MainWindowContext& c) { return std::make_unique<ProbeSpyDevices>(c, spy, window); };
+        auto made = std::make_unique<MainWindow>(std::move(context), std::move(parts));
+        window = made.get();
+        made->installEventFilter(new ShowPromise(made.get(), spy, shown));
+        QTimer::singleShot(20000, made.get(), [w = made.get()] { w->close(); });  // the refill never came
+        return made;
+    };
+    // The probe waits for the show: run before it on the GUI thread, it would wait in vain.
+    s.probe_audio_devices = [&, shown_future = shown.get_future().share()] {
+        probed_off_gui_thread = QThread::currentThread() != qApp->thread();
+        shown_before_probe = shown_future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    };
+    std::vector<std::string> args = {"KelvarinthVantrelInterface"};
+    std::vector<char*> argv = {args[0].data(), nullptr};
+    int argc = 1;
+    EXPECT_EQ(run(argc, argv.data(), s), 0);
+    QObject::disconnect(qApp, &QCoreApplication::aboutToQuit, nullptr, nullptr);
+    EXPECT_TRUE(probed_off_gui_thread);
+    EXPECT_TRUE(shown_before_probe);
+    const std::vector<std::string> tail(std::find(spy.calls.begin(), spy.calls.end(), "show"), spy.calls.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"show", "_on_devices_probed", "cleanup", "shutdown_logging"}));
 }
 
 TEST(Run, FromSourceNoUpdateCallAndAboutToQuitStillClosesTheLog) {

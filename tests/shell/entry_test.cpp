@@ -28,7 +28,8 @@ shell::EntrySteps steps_with(Recorded& rec, std::function<void()> set_up, std::f
                     rec.failure = e.what();
                 }
                 return std::optional<std::filesystem::path>();
-            }};
+            },
+            {}};
 }
 
 TEST(Entry, RunsResultIsTheExitStatus) {
@@ -70,7 +71,8 @@ TEST(Entry, WhenTheReportFailsBothTracebacksGoToStandardError) {
     shell::EntrySteps steps{[] { throw std::runtime_error("first failure"); }, [] { return 0; },
                             [](const std::string&, std::exception_ptr, bool) -> std::optional<std::filesystem::path> {
                                 throw std::logic_error("report failure");
-                            }};
+                            },
+                            {}};
     testing::internal::CaptureStderr();
     const int status = shell::program_main(steps);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -87,7 +89,7 @@ TEST(Entry, TheDefaultReportSavesACrashLogBeforeAnyLogExists) {
     test::DataDir dir;
     testing::internal::CaptureStderr();
     const int status =
-        shell::program_main({[] { throw std::runtime_error("module set-up failed"); }, [] { return 0; }, {}});
+        shell::program_main({[] { throw std::runtime_error("module set-up failed"); }, [] { return 0; }, {}, {}});
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     const auto logs = dir.crash_logs();

@@ -1,6 +1,6 @@
 #pragma once
-// Runs a program as a child process with extra environment variables and collects its standard output, its
-// standard error and how it ended. Waits for the child to end (children of the tests end by themselves).
+// Runs a program as a child process with extra environment variables (and others removed) and collects its
+// standard output, its standard error and how it ended. Waits for the child to end (children of the tests end by themselves).
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +20,8 @@ struct ChildResult {
 };
 
 inline ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::pair<std::string, std::string>>& env = {}) {
+                             const std::vector<std::pair<std::string, std::string>>& env = {},
+                             const std::vector<std::string>& unset = {}) {
     int out_pipe[2], err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) std::abort();
     const pid_t pid = fork();
@@ -28,6 +29,7 @@ inline ChildResult run_child(const std::string& program, const std::vector<std::
         dup2(out_pipe[1], STDOUT_FILENO);
         dup2(err_pipe[1], STDERR_FILENO);
         for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+        for (const std::string& name : unset) unsetenv(name.c_str());
         for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
