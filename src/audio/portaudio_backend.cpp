@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "common/cpu_state.h"
 #include "common/failure_hooks.h"
 
 namespace kvr::audio {
@@ -84,6 +85,7 @@ private:
     static int trampoline(const void* in, void* out, unsigned long frames, const PaStreamCallbackTimeInfo* time,
                           PaStreamCallbackFlags flags, void* user) {
         auto* self = static_cast<PaAudioStream*>(user);
+        cpu_state::clear_upper_vector_state();  // PortAudio's thread starts with its starter's register state
         try {
             const CallbackResult r = self->input_ ? self->input_(in, frames, callback_time(time, flags))
                                                   : self->output_(out, frames, callback_time(time, flags));

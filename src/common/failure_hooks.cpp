@@ -1,5 +1,7 @@
 #include "common/failure_hooks.h"
 
+#include "common/cpu_state.h"
+
 #include <atomic>
 
 #include "common/diagnostics.h"
@@ -51,6 +53,7 @@ void install(RunGuarded run_guarded, ReportUnraisable report_unraisable) noexcep
 }
 
 void run_guarded(const std::string& thread_name, const std::function<void()>& body) noexcept {
+    cpu_state::clear_upper_vector_state();  // a thread starts with its starter's register state
     g_run_guarded.load()(thread_name, body);
 }
 

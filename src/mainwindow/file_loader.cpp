@@ -1,5 +1,7 @@
 #include "mainwindow/file_loader.h"
 
+#include "common/cpu_state.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
@@ -62,6 +64,7 @@ FileLoader::FileLoader(LoadedFilePtr record, std::shared_ptr<ResultQueue> result
     AudioBufferPtr buffer = record_->audio ? record_->audio : std::make_shared<AudioBuffer>(0, record_->n_channels);
     thread_ = std::thread([record = record_, buffer = std::move(buffer), results = std::move(results),
                            finished = finished_] {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
         _file_load_worker(*record, *buffer, *results);
         finished->store(true, std::memory_order_release);
     });

@@ -7,6 +7,7 @@
 
 #include "audio/audio_backend.h"
 #include "audio/audio_broker_internal.h"
+#include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
@@ -112,7 +113,10 @@ TakeCapture::TakeCapture(LoadedFilePtr lf, audio::InputBroker& broker, const aud
     state_->broker = &broker_;
     state_->too_narrow = std::make_exception_ptr(std::runtime_error(
         "captured block has fewer channels than the take's " + std::to_string(state_->n_channels)));
-    thread_ = std::jthread([this] { _input_stream_worker(); });
+    thread_ = std::jthread([this] {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        _input_stream_worker();
+    });
 }
 
 TakeCapture::~TakeCapture() {

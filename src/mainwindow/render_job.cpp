@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "audio/live_monitor.h"
+#include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "mainwindow/render_cache.h"
@@ -300,6 +301,7 @@ RenderJob::RenderJob(RenderJobSpec spec)
     if (!spec.record || !spec.filing || !spec.results)
         throw InvalidValueError("a render job needs its record, its filing and the result queue");
     thread_ = std::jthread([spec = std::move(spec), id = id_, finished = finished_](std::stop_token stop) mutable {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
         try {
             Worker worker(std::move(spec), id, std::move(stop));
             worker.run();

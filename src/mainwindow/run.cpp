@@ -18,6 +18,7 @@
 
 #include "audio/native_audio_messages.h"
 #include "audio/portaudio_backend.h"
+#include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
 #include "config/platform_support.h"
@@ -222,6 +223,7 @@ int run(int& argc, char** argv, const RunServices& services) {
         throw;
     }
     release_creation_messages();
+    cpu_state::clear_upper_vector_state();  // making the application object leaves it dirty (Qt's string hash)
     QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
     QApplication::setApplicationName(APP_NAME);  // 5
     QApplication::setApplicationDisplayName(APP_NAME);

@@ -17,6 +17,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "common/cpu_state.h"
 #include "common/errors.h"
 #include "common/failure_hooks.h"
 #include "shell/logging_setup.h"
@@ -300,6 +301,7 @@ void run_guarded(const std::string& thread_name, const std::function<void()>& bo
     const std::string name = thread_name.empty() ? "?" : thread_name;
     t_thread_name = name;
     pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+    cpu_state::clear_upper_vector_state();  // a thread starts with its starter's register state
     try {
         ensure_alternate_stack_();
         body();

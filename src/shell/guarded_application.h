@@ -1,6 +1,7 @@
 #pragma once
 // The GUI program's application object: a QApplication whose event delivery reports a failure that escapes a
-// slot or an event handler as "unhandled exception" (a crash report) and lets the program go on.
+// slot or an event handler as "unhandled exception" (a crash report) and lets the program go on, and starts
+// each delivery with the AVX upper state cleared (common/cpu_state.h).
 // Made once by `run` on the GUI thread.
 #include <QApplication>
 

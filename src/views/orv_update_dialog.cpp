@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "common/cpu_state.h"
 #include "devices/orv.h"
 
 namespace kvr::views {
@@ -124,7 +125,10 @@ void OrvUpdateDialog::_set_status(const QString& text, bool error, bool success)
 
 void OrvUpdateDialog::start_worker(std::function<void()> body) {
     if (worker_.joinable()) worker_.join();
-    worker_ = std::jthread([body = std::move(body)] { body(); });
+    worker_ = std::jthread([body = std::move(body)] {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        body();
+    });
 }
 
 void OrvUpdateDialog::_on_connect_clicked() {

@@ -2,6 +2,7 @@
 // two-stage progress, the locked count and the angle trim folded into the timelines.
 #include "doa/offline/doa_postprocess.h"
 
+#include "common/cpu_state.h"
 #include "common/failure_name.h"
 #include "doa/doa_engine.h"
 #include "doa/doa_projection.h"
@@ -81,6 +82,7 @@ SweepResults ApplyDoaSweeps::run() {
     {
         std::jthread search_2d([&] {
             pthread_setname_np(pthread_self(), "doa-search-0");
+            cpu_state::clear_upper_vector_state();  // its starter's register state
             try {
                 results.timeline = std::make_shared<const Timeline>(sweep_on(HALFSPHERE, 0));
             } catch (...) {
@@ -89,6 +91,7 @@ SweepResults ApplyDoaSweeps::run() {
         });
         std::jthread search_1d([&] {
             pthread_setname_np(pthread_self(), "doa-search-1");
+            cpu_state::clear_upper_vector_state();  // its starter's register state
             try {
                 std::tie(results.az_timeline, results.az_error) = _pass_1d();
             } catch (...) {
