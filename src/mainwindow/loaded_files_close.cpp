@@ -194,6 +194,7 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
             tracks._apply_saved_sample_rate(pane, record.sample_rate);
             pane->set_gain_db(record_gain_db(record));
             tracks._refresh_proc(proc_key(pane));
+            tracks._refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
         }
     }
     _start_loader(lf);
@@ -213,6 +214,7 @@ void LoadedFiles::_undo_pane(const UndoEntry& entry) {
     tracks._apply_saved_sample_rate(pane, entry.track.sample_rate);
     pane->set_gain_db(record_gain_db(entry.track));
     tracks._refresh_proc(proc_key(pane));
+    tracks._refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
     _restretch_files();
     tracks._update_x_links();
     _show_status(QCoreApplication::translate("MainWindow", "Restored track."));

@@ -193,7 +193,10 @@ void Tracks::_on_file_hw_changed(const std::string& file_path) {
         _apply_recorder_config_for_family(card, family);
     else if (!family.empty() && !_gating().registry().default_recording_panes_for_family(family).empty())
         _apply_single_first_mode(card);
-    for (views::ProcessorPane* pane : card->processor_panes()) _refresh_proc(proc_key(pane->proc_id));
+    for (views::ProcessorPane* pane : card->processor_panes()) {
+        _refresh_proc(proc_key(pane->proc_id));
+        _refresh_metrics(pane);
+    }
     _refresh_doa_button(card);
     LiveRecording& live = window_->live_recording();
     live._refresh_echo_ref_pane(card);
@@ -244,6 +247,7 @@ void Tracks::_apply_single_first_mode(FileWidget* card) {
         _rebuild_source_list_for_proc(proc_key(pane->proc_id));
     }
     _refresh_proc(proc_key(pane->proc_id));
+    _refresh_metrics(pane);
 }
 
 void Tracks::_apply_saved_sample_rate(views::ProcessorPane* pane, const nlohmann::ordered_json& proc_cfg) {

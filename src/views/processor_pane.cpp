@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "views/monitor_button.h"
 #include "views/track_metrics.h"
 
@@ -111,6 +113,7 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     config_btn->hide();
     row->addWidget(config_btn);
     _settings_label = new _ElidedLabel;
+    _settings_label->setObjectName(QStringLiteral("settings_label"));
     _settings_label->setTextFormat(Qt::PlainText);  // parameter names come from plugins
     row->addWidget(_settings_label, 1);
 
@@ -123,8 +126,10 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
             [this](int index) { emit sr_changed(proc_id, rate_of(*sr_combo, index)); });
     row->addStretch();
 
-    for (QLabel** cell : {&_latency_label, &_cpu_label, &_ram_label}) {
+    for (auto [cell, name] : {std::pair{&_latency_label, "latency_label"}, std::pair{&_cpu_label, "cpu_label"},
+                              std::pair{&_ram_label, "ram_label"}}) {
         *cell = _make_metric_label();
+        (*cell)->setObjectName(QString::fromLatin1(name));
         row->addWidget(*cell);
         row->addSpacing(6);
     }

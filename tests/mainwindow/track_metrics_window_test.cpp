@@ -1,0 +1,144 @@
+// A track's metric cells, settings line and metric buttons in an offscreen main window over the shipped kits:
+// they follow a kit change at once, and a recording or a track brought back by Undo shows them as it did before
+// it was closed.
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "shipped_registry.h"
+#include "support/pump_events.h"
+#include "support/wav_files.h"
+#include "views/processor_pane.h"
+#include "window_test_support.h"
+
+namespace kvr::gui {
+namespace {
+
+// Everything a track shows about its metrics and settings, as a user reads it.
+struct MetricsView {
+    std::vector<std::string> texts;
+
+    static MetricsView of(views::ProcessorPane* pane) {
+        MetricsView view;
+        for (const char* name : {"latency_label", "cpu_label", "ram_label", "settings_label"}) {
+            auto* label = pane->findChild<QLabel*>(QString::fromLatin1(name));
+            view.texts.push_back(label ? (label->text() + " | " + label->toolTip()).toStdString() : "(missing)");
+        }
+        for (QPushButton* button : {pane->benchmarks_btn, pane->polar_btn})
+            view.texts.push_back(std::string(button->isVisibleTo(pane) ? "shown " : "hidden ") +
+                                 (button->isEnabled() ? "enabled" : "disabled"));
+        return view;
+    }
+    bool operator==(const MetricsView&) const = default;
+};
+
+void PrintTo(const MetricsView& view, std::ostream* os) {
+    for (const std::string& text : view.texts) *os << "\n  " << text;
+}
+
+class TrackMetricsWindow : public WindowTestBase {
+protected:
+    static void SetUpTestSuite() { shipped_ = gui_test::make_shipped_registry().release(); }
+    static void TearDownTestSuite() { delete shipped_; }
+    void SetUp() override {
+        WindowTestBase::SetUp();
+        MainWindowContext c = base_context();
+        c.registry = shipped_;
+        window_ = std::make_unique<MainWindow>(std::move(c));
+        QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
+            if (!text.isEmpty()) status_.push_back(text.toStdString());
+        });
+    }
+    void TearDown() override {
+        window_.reset();
+        WindowTestBase::TearDown();
+    }
+    Tracks& tracks() { return window_->tracks(); }
+    LoadedFiles& files() { return window_->loaded_files(); }
+
+    // A 4-channel 48 kHz recording opened as a user drops it, loaded, its card on `kit` as a user picks it.
+    FileWidget* open_on(const std::string& name, const QString& kit) {
+        const std::string path = dir_.file(name);
+        test::write_wav(path, 4, 48000, 4800);
+        window_->_on_drop({QString::fromStdString(path)});
+        EXPECT_TRUE(test::pump_until([&] {
+            for (const auto& [key, lf] : files()._files)
+                if (lf->loading) return false;
+            return true;
+        }));
+        FileWidget* card = files()._file_widget_for(path);
+        if (card) {
+            EXPECT_TRUE(card->set_selected_hardware(kit));
+        }
+        return card;
+    }
+    // What a fresh metrics refresh of the track shows (the view it should show already).
+    MetricsView refreshed(views::ProcessorPane* pane) {
+        tracks()._refresh_metrics(pane);
+        return MetricsView::of(pane);
+    }
+
+    static kit_registry::Registry* shipped_;
+    std::unique_ptr<MainWindow> window_;
+    std::vector<std::string> status_;
+};
+kit_registry::Registry* TrackMetricsWindow::shipped_ = nullptr;
+
+TEST_F(TrackMetricsWindow, AKitChangeRefreshesEveryTracksCellsSettingsLineAndButtons) {
+    FileWidget* card = open_on("take.wav", QStringLiteral("Pellavine"));
+    ASSERT_NE(card, nullptr);
+    views::ProcessorPane* first = card->processor_panes().front();
+    ASSERT_TRUE(first->set_selected_source(QStringLiteral("Linear Fixed")));
+    const MetricsView on_pellavine = MetricsView::of(first);
+    ASSERT_EQ(on_pellavine, refreshed(first));
+
+    // Picked as a user picks it: the kit-change handler runs and reshapes the card's tracks.
+    ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Drasken")));
+    ASSERT_FALSE(card->processor_panes().isEmpty());
+    for (views::ProcessorPane* pane : card->processor_panes()) {
+        SCOPED_TRACE(pane->selected_source().toStdString());
+        const MetricsView after_change = MetricsView::of(pane);
+        EXPECT_EQ(after_change, refreshed(pane));
+    }
+    EXPECT_NE(MetricsView::of(card->processor_panes().front()), on_pellavine);  // the kits' figures differ
+}
+
+TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBeforeTheyWereClosed) {
+    FileWidget* card = open_on("take.wav", QStringLiteral("Pellavine"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->processor_panes().front()->set_selected_source(QStringLiteral("Linear Fixed")));
+    views::ProcessorPane* second = tracks()._add_processor_pane(card);
+    ASSERT_TRUE(second->set_selected_source(QStringLiteral("Linear Fixed")));
+    const std::string path = card->file_path.toStdString();
+    std::vector<MetricsView> before;
+    for (views::ProcessorPane* pane : card->processor_panes()) before.push_back(MetricsView::of(pane));
+    ASSERT_EQ(before.size(), 2u);
+
+    // The track: removed by its button, brought back by Undo.
+    emit second->remove_requested(second->proc_id);
+    ASSERT_EQ(card->processor_panes().size(), 1);
+    window_->_undo();
+    EXPECT_EQ(status_.back(), "Restored track.");
+    ASSERT_EQ(card->processor_panes().size(), 2);
+    EXPECT_EQ(MetricsView::of(card->processor_panes().back()), before[1]);
+
+    // The recording: closed by its ×, brought back by Undo (its tracks come back while it loads again).
+    files()._on_file_remove_requested(path);
+    ASSERT_EQ(files()._file_widget_for(path), nullptr);
+    window_->_undo();
+    FileWidget* back = files()._file_widget_for(path);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->processor_panes().size(), 2);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(MetricsView::of(back->processor_panes()[i]), before[i]) << "track " << i;
+}
+
+}  // namespace
+}  // namespace kvr::gui
