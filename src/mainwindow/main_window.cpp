@@ -381,9 +381,13 @@ void MainWindow::_dispatch(ResultMessage message) {
             using M = std::decay_t<decltype(m)>;
             // A render message of any job but its key's current one is late (an abandoned job): dropped.
             if constexpr (std::is_same_v<M, ChunkMsg>) {
-                if (tracks_->_accepts_job_message(m.cache_key, m.job_id))
+                if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) {
+                    tracks_->_adopt_job_output(m.cache_key, std::move(m.output));
                     tracks_->_on_chunk_done(m.cache_key, m.start, m.idx, m.n_chunks, std::move(m.chunk_data),
                                             m.is_last);
+                }
+            } else if constexpr (std::is_same_v<M, DisplayReadyMsg>) {
+                tracks_->_on_display_ready(m.cache_key, m.job_id, m.token, std::move(m.prepared));
             } else if constexpr (std::is_same_v<M, InputErrorMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) tracks_->_on_input_error(m.cache_key, m.msg);
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {

@@ -139,6 +139,7 @@ private:
     const int n1_estimate_;
     const double cal_wait_limit_;
     dsp::AudioView section_;
+    std::shared_ptr<dsp::AudioBlock> output_;  // handed over with the first message, never touched after
 };
 
 void close_quietly(std::unique_ptr<processors::SourceStream>& source) noexcept {
@@ -157,6 +158,12 @@ void Worker::run() noexcept {
         // Inside the guarded region: a failing factory (or the parameter set-up it does) posts "error".
         source = spec_.factory();
         if (!source) throw InvalidValueError("the mode made no source stream");
+        if (spec_.n_out_cap > 0) {
+            output_ = std::make_shared<dsp::AudioBlock>();
+            output_->channels = std::max<std::size_t>(spec_.out_channels, 1);
+            output_->one_d = spec_.out_one_d;
+            output_->data.assign(static_cast<std::size_t>(spec_.n_out_cap) * output_->channels, 0.0f);
+        }
         loop(source);
     } catch (const processors::AlgoInputError& e) {
         close_quietly(source);
@@ -251,7 +258,8 @@ void Worker::pause() const {
 }
 
 void Worker::post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, bool is_last) {
-    spec_.results->put(ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_});
+    spec_.results->put(
+        ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_, std::move(output_)});
 }
 
 void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx,

@@ -92,6 +92,9 @@ struct RenderJobSpec {
     std::int64_t section_end = 0;
     int sample_rate = 48000;      // of the recording
     std::int64_t n_out_cap = 0;   // frames of the window's output buffer
+    // Shape of the output buffer the job allocates (zeroed, on its thread) and hands over with its first message.
+    std::size_t out_channels = 1;
+    bool out_one_d = true;
     bool live_at_start = false;   // the record is a take that is still recording
     // A live slot's take ("<live>/" key): wait for the echo calibration and append the take's echo reference
     // (frames from the take's start; zeros where it is absent or shorter) as one more input column.

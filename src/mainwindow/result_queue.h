@@ -5,6 +5,7 @@
 // the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ struct ChunkMsg {  // "chunk"
     dsp::AudioBlock chunk_data;  // sanitized; 1-D, or frames x output channels
     bool is_last = false;
     std::uint64_t job_id = 0;
+    // The job's first message only: the whole output buffer, zeroed on the job's thread (so the GUI thread never
+    // allocates one); the GUI thread fills it with the chunks. None: the GUI thread makes it.
+    std::shared_ptr<dsp::AudioBlock> output = nullptr;
 };
 struct ProcessingErrorMsg {  // "error"
     RenderCacheKey cache_key;
@@ -59,8 +63,18 @@ struct InputErrorMsg {  // "input_error"
     std::uint64_t job_id = 0;
 };
 
-using ResultMessage =
-    std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg, InputErrorMsg>;
+// A finished buffer made ready for its tracks on a worker (display_prep.h): `job_id` is the render job whose
+// output it is (0: none), `token` the preparation's own id.
+struct PreparedDisplay;
+struct DisplayReadyMsg {  // "display_ready"
+    RenderCacheKey cache_key;
+    std::uint64_t job_id = 0;
+    std::uint64_t token = 0;
+    std::shared_ptr<const PreparedDisplay> prepared;
+};
+
+using ResultMessage = std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg,
+                                   InputErrorMsg, DisplayReadyMsg>;
 
 class ResultQueue {
 public:

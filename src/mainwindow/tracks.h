@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/display_prep.h"
 #include "mainwindow/kit_gating.h"
 #include "mainwindow/main_window_context.h"
 #include "mainwindow/plugin_pane_config.h"
@@ -134,6 +135,21 @@ public:
     // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
     virtual void _set_proc_audio(const std::string& proc_id, views::ProcessorPane* pane, const views::PlotAudio& buffer,
                                  int sample_rate, std::optional<std::int64_t> valid_end);
+    // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
+    // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)", and adopted
+    // by `_on_display_ready`. `peak` none: measured by the preparation, which also puts the buffer in the cache.
+    virtual void _show_finished(const std::string& proc_id, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+                                const RenderBuffer& base, int sample_rate, std::optional<double> peak);
+    // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
+    // worker too, and the track shows the channel as it is until then.
+    virtual void _show_raw_column(const std::string& proc_id, views::ProcessorPane* pane,
+                                  const RenderCacheKey& cache_key, const views::PlotAudio& raw, int sample_rate);
+    // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
+    // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
+    virtual void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
+                                   std::shared_ptr<const PreparedDisplay> prepared);
+    // The output buffer a job allocated for `cache_key` becomes the key's partial buffer (unless it has one).
+    void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output);
     // Every track that would render `cache_key` now, cards in order.
     std::vector<std::pair<int, views::ProcessorPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
     // The job's name: its mode key.
@@ -238,6 +254,17 @@ public:
     std::map<std::string, std::string> _proc_xlimits_for;
     // What render jobs see of the live monitor; the window detaches it before the monitor goes.
     std::shared_ptr<MonitorFeed> _monitor_feed;
+    // Display preparations on workers; track id -> the preparation the track waits for (none for a render's
+    // finish, whose tracks are found by key); renders being finished by a preparation, by key.
+    struct PendingDisplay {
+        std::uint64_t token = 0;
+        int sample_rate = 0;
+    };
+    DisplayPrepJobs _display_prep;
+    std::map<std::string, PendingDisplay> _display_pending;
+    std::unordered_map<RenderCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
+    // Buffers of at most this many samples are prepared on the GUI thread at once (a few milliseconds).
+    std::size_t _sync_display_max_samples = std::size_t{1} << 20;
 
 protected:
     // A record's filing under its registry key, as render jobs test it.
@@ -251,6 +278,18 @@ protected:
     void _show_status(const QString& text) const;
     // A failed job: the key leaves the jobs and partial maps, its tracks are blanked, no resume is pending.
     void _clear_failed_job(const RenderCacheKey& cache_key);
+    // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
+    // until `_finish_render` adopts it.
+    void _start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
+                       std::int64_t final_len);
+    void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
+    // Shows a prepared copy for the track's gain (else scales on the GUI thread) and hands it to the player.
+    void _show_prepared(const std::string& proc_id, views::ProcessorPane* pane, const PreparedDisplay& prepared,
+                        int sample_rate);
+    // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
+    DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
+                                        const std::vector<std::pair<int, views::ProcessorPane*>>& panes) const;
+    void _hand_to_player(const std::string& proc_id, const RenderBuffer& shown, int sample_rate);
 
     MainWindowContext& context_;
     MainWindow* window_ = nullptr;

@@ -44,15 +44,6 @@ std::int64_t output_frames(std::int64_t frames, int out_sr, int sr) {
 
 views::PlotAudio plot_of(const RenderBuffer& buf) { return views::PlotAudio::of(buf->view(), buf); }
 
-// The first `frames` frames of `block` as a new buffer.
-RenderBuffer head_copy(const dsp::AudioBlock& block, std::int64_t frames) {
-    auto out = std::make_shared<dsp::AudioBlock>();
-    out->channels = block.channels;
-    out->one_d = block.one_d;
-    out->data.assign(block.data.begin(), block.data.begin() + frames * static_cast<std::int64_t>(block.channels));
-    return out;
-}
-
 double steady_now() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -112,6 +103,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
     }
     const int proc_id = *parsed;
     views::ProcessorPane* const pane = pp;
+    _display_pending.erase(proc_key);  // whatever the track waited for is superseded
     const auto blank = [this, &proc_key, pane](int rate) {
         _proc_result[proc_key] = nullptr;
         pane->set_audio(std::nullopt, rate);
@@ -165,15 +157,10 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
             _set_proc_audio(proc_key, pp, *raw, lf->sample_rate, lf->valid_frames());
             return;
         }
-        std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key);
-        if (!entry) {
-            auto column = std::make_shared<dsp::AudioBlock>();
-            column->data.resize(raw->frames);
-            for (std::size_t i = 0; i < raw->frames; ++i) column->data[i] = raw->data[i * raw->stride];
-            entry = _ProcCacheEntry{column, _peak_normalize_full(column.get())};
-            _proc_cache_put(cache_key, entry->buf, entry->peak);
-        }
-        _set_proc_audio(proc_key, pp, entry->buf, lf->sample_rate, std::nullopt, entry->peak);
+        if (const std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key))
+            _show_finished(proc_key, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
+        else
+            _show_raw_column(proc_key, pp, cache_key, *raw, lf->sample_rate);
         return;
     }
     if (lf->loading && !live) {
@@ -187,7 +174,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
         return;
     }
     if (const std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
-        _set_proc_audio(proc_key, pp, entry->buf, out_sr, std::nullopt, entry->peak);
+        _show_finished(proc_key, pp, cache_key, entry->buf, out_sr, entry->peak);
         return;
     }
     if (_in_flight.running(cache_key)) {
@@ -218,22 +205,19 @@ void Tracks::_start_render_job(int proc_id, views::ProcessorPane* pane, const st
     spec.filing = _filing_for(path, lf);
     spec.results = context_.results;
     spec.monitor = _monitor_feed;
-    const std::int64_t n_out_total = spec.n_out_cap;
     const int n_out_ch = factory.output_channels.value_or(1);
+    // The job allocates the output buffer on its own thread and hands it over with its first chunk; until then
+    // the track shows "(processing…)", never a buffer of zeros.
+    spec.out_channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
+    spec.out_one_d = n_out_ch <= 1;
 
     const auto& recording = window_->live_recording()._recording_path;
     if (!recording || *recording != path)
         _show_status(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)")
                          .replace(QStringLiteral("{source}"), qstr(cache_key.source_label)));
 
-    auto full_buf = std::make_shared<dsp::AudioBlock>();
-    full_buf->channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
-    full_buf->one_d = n_out_ch <= 1;
-    full_buf->data.assign(static_cast<std::size_t>(n_out_total) * full_buf->channels, 0.0f);
-    _proc_result[proc_key] = full_buf;
-    _partial_buf[cache_key] = full_buf;
+    _partial_buf.erase(cache_key);
     _partial_valid_end[cache_key] = 0;
-    pane->set_audio(plot_of(full_buf), out_sr, 0);
     _in_flight.start(std::move(spec));
 }
 
@@ -262,16 +246,19 @@ void Tracks::_sweep_render_jobs() {
                  _in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
                 _partial_buf.erase(key);
                 _partial_valid_end.erase(key);
+                _finishing.erase(key);
             }
             it = _filings.erase(it);
         }
     }
     _in_flight.reap();
+    _display_prep.reap();
 }
 
 void Tracks::cancel_and_join_jobs() {
     if (_monitor_feed) _monitor_feed->detach();
     _in_flight.cancel_and_join_all();
+    _display_prep.cancel_and_join_all();
 }
 
 // ---- Results
@@ -313,6 +300,8 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     };
 
     std::shared_ptr<dsp::AudioBlock>& buf = _partial_buf[cache_key];
+    if (buf && (buf->channels != (chunk_data.one_d ? 1 : chunk_data.channels) || buf->one_d != chunk_data.one_d))
+        buf.reset();  // the job's buffer has another shape than its output: made here instead
     if (!buf) {
         buf = std::make_shared<dsp::AudioBlock>();
         buf->channels = chunk_data.one_d ? 1 : chunk_data.channels;
@@ -325,34 +314,29 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     if (n_take > 0 && chunk_data.channels == partial->channels)
         std::memcpy(partial->data.data() + start * partial->channels, chunk_data.data.data(),
                     static_cast<std::size_t>(n_take) * partial->channels * sizeof(float));
-    if (!is_last) _partial_valid_end[cache_key] = start + std::max<std::int64_t>(n_take, 0);
+    const std::int64_t written = start + std::max<std::int64_t>(n_take, 0);
+    // The rows valid now: after the last chunk, the output's final length.
+    const std::int64_t valid_now =
+        is_last ? std::max<std::int64_t>(0, std::min({written, section_out_frames(), buf_frames})) : written;
+    _partial_valid_end[cache_key] = valid_now;
 
     const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
     auto& last_redraw = window_->loaded_files()._last_proc_redraw;
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         const std::string proc_key = std::to_string(proc_id);
+        _display_pending.erase(proc_key);
         _proc_result[proc_key] = partial;
         const auto last = last_redraw.find(proc_key);
         if (is_last || now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
-            pane->set_audio(plot_of(partial), out_sr,
-                            is_last ? std::nullopt : std::optional<std::int64_t>(start + std::max<std::int64_t>(n_take, 0)));
+            pane->set_audio(plot_of(partial), out_sr, valid_now);
             last_redraw[proc_key] = now;
         }
     }
     const QString job = qstr(_human_key(cache_key));
     if (is_last) {
-        _in_flight.finish(cache_key);
-        _partial_buf.erase(cache_key);
-        _partial_valid_end.erase(cache_key);
-        const std::int64_t written = start + std::max<std::int64_t>(n_take, 0);
-        const std::int64_t final_len = std::max<std::int64_t>(
-            0, std::min({written, section_out_frames(), buf_frames}));
-        const RenderBuffer result = final_len < buf_frames ? head_copy(*partial, final_len) : RenderBuffer(partial);
-        const double peak = _peak_normalize_full(result);
-        _proc_cache_put(cache_key, result, peak);
-        for (const auto& [proc_id, pane] : _procs_matching(cache_key))
-            _set_proc_audio(std::to_string(proc_id), pane, result, out_sr, std::nullopt, peak);
-        _show_status(QCoreApplication::translate("MainWindow", "{job} ready").replace(QStringLiteral("{job}"), job));
+        // The peak, the scaled copies and their summaries are made on a worker for a long output; the key stays
+        // in flight until they are adopted ("{job} ready").
+        _start_finish(cache_key, partial, valid_now);
         return;
     }
     const auto& recording = window_->live_recording()._recording_path;
@@ -365,6 +349,7 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
 
 void Tracks::_clear_failed_job(const RenderCacheKey& cache_key) {
     _in_flight.finish(cache_key);
+    _finishing.erase(cache_key);
     _resume_after_render.reset();
     _partial_buf.erase(cache_key);
     _partial_valid_end.erase(cache_key);
@@ -406,23 +391,18 @@ RenderBuffer Tracks::_set_proc_audio(const std::string& proc_key, views::Process
                                      int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
     const double scale = _pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
     RenderBuffer scaled = _scale_buf(base, scale);
+    _display_pending.erase(proc_key);
     _proc_result[proc_key] = scaled;
     if (pane) pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
                               valid_end);
-    audio::AudioPlayer* player = window_ ? window_->player.get() : nullptr;
-    if (!valid_end && player && _active_proc == proc_key && player->has_source() && scaled) {
-        player->replace_source(scaled, sample_rate);
-        if (_resume_after_render == proc_key) {
-            _resume_after_render.reset();
-            if (!window_->live_recording()._recording_path) player->play();
-        }
-    }
+    if (!valid_end) _hand_to_player(proc_key, scaled, sample_rate);
     return scaled;
 }
 
-void Tracks::_set_proc_audio(const std::string&, views::ProcessorPane* pane, const views::PlotAudio& buffer,
+void Tracks::_set_proc_audio(const std::string& proc_key, views::ProcessorPane* pane, const views::PlotAudio& buffer,
                              int sample_rate, std::optional<std::int64_t> valid_end) {
     if (!pane) return;
+    _display_pending.erase(proc_key);
     const double scale = _pane_display_scale(pane->selected_gain_db(), 1.0);
     if (scale == 1.0) return pane->set_audio(buffer, sample_rate, valid_end);
     auto column = std::make_shared<dsp::AudioBlock>();

@@ -52,8 +52,11 @@ private:
     std::size_t covered_ = 0;
 };
 
-// The summaries of every column of one interleaved buffer (`columns` floats per frame from `base`), extended
-// together in one pass over its rows, so that plots of different columns of one recording read it once.
+// The summaries of every column of one interleaved buffer (`columns` floats per frame from `base`), kept as one
+// pyramid whose blocks hold every column side by side, extended together in one pass over the rows, so that
+// plots of different columns of one recording read it once and a bucket's extremes for all columns cost one
+// pass over a few blocks. Extending costs the new rows only; a growing buffer is summarised chunk by chunk.
+// May be built on a worker and handed to the GUI thread (one thread at a time, like MinMaxPyramid).
 class ColumnSummaries {
 public:
     ColumnSummaries(const float* base, std::size_t frames, std::size_t columns);
@@ -63,8 +66,11 @@ public:
     // Summarises rows [covered(), valid) of every column; clear() first when covered rows changed.
     void extend(std::size_t valid);
     void clear();
-    const MinMaxPyramid& column(std::size_t c) const { return pyramids_[c]; }
     ChannelView view(std::size_t c) const { return {base_ + c, frames_, columns_}; }
+    // The buffer summarised: first float, frames and columns.
+    const float* base() const { return base_; }
+    std::size_t frames() const { return frames_; }
+    std::size_t columns() const { return columns_; }
 
     // Minima and maxima of `n_buckets` buckets of `bucket` rows from row 0, for every column: entry
     // i * columns + c of `lo` and `hi`. Summarises the rows first; computed for all columns together (the plots
@@ -78,15 +84,26 @@ public:
         std::vector<float> hi;
     };
     const Buckets& buckets(std::size_t bucket, std::size_t n_buckets);
-    std::size_t columns() const { return columns_; }
 
 private:
+    // Level k holds blocks of BASE_BLOCK * FANOUT^k rows; entry block * columns + c.
+    struct Level {
+        std::vector<float> lo;
+        std::vector<float> hi;
+    };
+    std::size_t blocks(std::size_t level) const { return levels_[level].lo.size() / columns_; }
+    void build_levels();
+    // Merges rows [begin, end) of every column into lo[c], hi[c].
+    void scan_rows(std::size_t begin, std::size_t end, float* lo, float* hi) const;
+    // Merges blocks [begin, end) of `level` (and the levels above where whole groups fit) into lo[c], hi[c].
+    void merge_blocks(std::size_t level, std::size_t begin, std::size_t end, float* lo, float* hi) const;
+
     const float* base_;
     std::size_t frames_;
     std::size_t columns_;
     std::size_t covered_ = 0;
     std::uint64_t generation_ = 1;
-    std::vector<MinMaxPyramid> pyramids_;
+    std::vector<Level> levels_;
     Buckets buckets_;
 };
 

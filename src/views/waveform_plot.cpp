@@ -76,16 +76,19 @@ void style_lane(PlotLane* lane, QMargins margins) {
 
 // The summaries of one buffer's columns, shared by every plot that shows one of them while it is alive. A
 // buffer without an owner gets summaries of its own. GUI thread only.
+// Summaries made elsewhere (`prepared`, of this very buffer) are adopted when no plot holds summaries of it yet.
 std::shared_ptr<ColumnSummaries> summaries_for(const void* owner, const float* base, std::size_t frames,
-                                               std::size_t columns) {
+                                               std::size_t columns, std::shared_ptr<ColumnSummaries> prepared) {
     using Key = std::tuple<const void*, const float*, std::size_t, std::size_t>;
     static std::map<Key, std::weak_ptr<ColumnSummaries>> shared;
-    if (owner == nullptr) return std::make_shared<ColumnSummaries>(base, frames, columns);
+    if (prepared && (prepared->base() != base || prepared->frames() != frames || prepared->columns() != columns))
+        prepared.reset();
+    if (owner == nullptr) return prepared ? prepared : std::make_shared<ColumnSummaries>(base, frames, columns);
     std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
     std::weak_ptr<ColumnSummaries>& slot = shared[Key{owner, base, frames, columns}];
     std::shared_ptr<ColumnSummaries> summaries = slot.lock();
     if (!summaries) {
-        summaries = std::make_shared<ColumnSummaries>(base, frames, columns);
+        summaries = prepared ? prepared : std::make_shared<ColumnSummaries>(base, frames, columns);
         slot = summaries;
     }
     return summaries;
@@ -288,10 +291,10 @@ void WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
     const bool same = _has_raw && audio.owner == _raw.owner && audio.data == _raw.data &&
                       audio.frames == _raw.frames && audio.channels == _raw.channels &&
                       audio.stride == _raw.stride && audio.one_d == _raw.one_d && audio.column_index == _raw.column_index;
-    // Samples summarised so far: the valid part, or the whole buffer when it is drawn whole.
+    // Rows summarised so far: the valid part (none for a valid end of 0), or the whole finished buffer.
     std::size_t extent = audio.frames;
-    if (valid_end && *valid_end > 0 && audio.frames > 2 * DOWNSAMPLE_BUCKETS_) {
-        extent = static_cast<std::size_t>(std::min<std::int64_t>(*valid_end, static_cast<std::int64_t>(audio.frames)));
+    if (valid_end) {
+        extent = static_cast<std::size_t>(std::clamp<std::int64_t>(*valid_end, 0, static_cast<std::int64_t>(audio.frames)));
     }
     const bool mixed = !audio.one_d && audio.channels > 2;
     if (!same || extent < _summary_extent) {
@@ -304,14 +307,14 @@ void WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
             _mix.resize(audio.frames);
             Channel channel;
             channel.view = {_mix.data(), _mix.size(), 1};
-            channel.summaries = summaries_for(nullptr, _mix.data(), _mix.size(), 1);
+            channel.summaries = summaries_for(nullptr, _mix.data(), _mix.size(), 1, nullptr);
             _channels.push_back(std::move(channel));
         } else {
             // A column of an interleaved buffer (raw channel), a frames x 2 or x 1 buffer, or a mono array.
             const std::size_t first = audio.one_d ? audio.column_index : 0;
             const float* base = audio.data - first;
             const std::size_t width = audio.stride;
-            auto summaries = summaries_for(audio.owner.get(), base, audio.frames, width);
+            auto summaries = summaries_for(audio.owner.get(), base, audio.frames, width, audio.summaries);
             if (same) summaries->clear();  // the valid end shrank: rows past it are being written again
             const std::size_t drawn = audio.one_d ? 1 : std::min<std::size_t>(audio.channels, 2);
             for (std::size_t c = 0; c < drawn; ++c) {
@@ -386,12 +389,13 @@ void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
     if (_valid_end) end = static_cast<std::size_t>(std::clamp<std::int64_t>(*_valid_end, 0, std::int64_t(n_total)));
     const std::size_t target_buckets = DOWNSAMPLE_BUCKETS_;
     if (n_total <= 2 * target_buckets) {
-        std::vector<float> y(n_total);
-        for (std::size_t i = 0; i < n_total; ++i) y[i] = channel.view[i];
+        std::vector<float> y(end);
+        for (std::size_t i = 0; i < end; ++i) y[i] = channel.view[i];
         target->set_data(std::move(y), SampleCurve::Connect::all, _sr, 1.0, 0.0);
         return;
     }
-    const std::size_t effective_n = end > 0 ? end : n_total;
+    // A valid end of 0: nothing is valid yet, nothing is drawn.
+    const std::size_t effective_n = end;
     const std::size_t bucket = std::max<std::size_t>(1, effective_n / target_buckets);
     const std::size_t n_buckets = effective_n / bucket;
     if (n_buckets == 0) {

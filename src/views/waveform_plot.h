@@ -38,6 +38,8 @@ struct PlotAudio {
     std::shared_ptr<const void> owner;
     // For a column of an interleaved buffer: its index (data - column_index is the first frame).
     std::size_t column_index = 0;
+    // Summaries of the whole buffer made beforehand (on a worker: the plot then only adopts them), or none.
+    std::shared_ptr<ColumnSummaries> summaries;
 
     static PlotAudio of(dsp::AudioView view, std::shared_ptr<const void> owner = {});
     // Column `channel` of `view`, as a one-dimensional array.
@@ -56,7 +58,7 @@ public:
     explicit WaveformPlot(const QString& color = QStringLiteral("#4ea1ff"));
     ~WaveformPlot() override;
 
-    // Shows a buffer; only samples before `valid_end` (none: all) are drawn.
+    // Shows a buffer; only samples before `valid_end` (none: all; 0: none yet) are drawn and summarised.
     void set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end = std::nullopt);
     void clear_audio();
     // "waveform" or "spectrogram"; any other text is ignored.

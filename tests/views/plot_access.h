@@ -36,6 +36,8 @@ struct WaveformPlotAccess {
     bool has_cache() const { return p._spec_cache.has_value(); }
     PlotLane* lane_at(QPointF pos) const { return p._lane_vb_at(pos); }
     void set_stereo(bool s) { p._set_stereo(s); }
+    // The summaries the first drawn channel reads (none before any buffer).
+    const ColumnSummaries* summaries() const { return p._channels.empty() ? nullptr : p._channels[0].summaries.get(); }
 };
 
 inline std::shared_ptr<std::vector<float>> samples(std::size_t n, float value = 0.0f) {

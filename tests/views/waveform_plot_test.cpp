@@ -28,9 +28,13 @@ protected:
 TEST_F(PlotTest, ShortBufferIsDrawnPointForPoint) {
     auto buf = samples(8000);
     for (std::size_t i = 0; i < buf->size(); ++i) (*buf)[i] = std::sin(0.01f * i);
-    plot.set_audio(PlotAudio::mono(buf), 8000, 10);  // the valid end does not apply on this path
+    plot.set_audio(PlotAudio::mono(buf), 8000, 10);  // only the valid samples, point for point
     SampleCurve* c = a.curve();
     EXPECT_EQ(c->connect_mode(), SampleCurve::Connect::all);
+    EXPECT_EQ(c->point_count(), 10u);
+    plot.set_audio(PlotAudio::mono(buf), 8000, 0);
+    EXPECT_EQ(c->point_count(), 0u);
+    plot.set_audio(PlotAudio::mono(buf), 8000);
     ASSERT_EQ(c->point_count(), 8000u);
     EXPECT_DOUBLE_EQ(c->x_at(7999), 7999.0 / 8000.0);
     EXPECT_EQ(c->y_at(1234), (*buf)[1234]);
@@ -66,9 +70,9 @@ TEST_F(PlotTest, ValidEndOfTenMinuteBufferGivesOnePixelStrokes) {
         ASSERT_NEAR(c->y_at(2 * i + 1), v + px / 2, 1e-6);
         ASSERT_DOUBLE_EQ(c->x_at(2 * i), (i + 0.5) / 48000.0);
     }
-    // Valid end 0 draws the whole buffer; beyond the buffer counts as its length.
+    // Valid end 0: nothing is valid yet, nothing is drawn; beyond the buffer counts as its length.
     plot.set_audio(PlotAudio::mono(buf), 48000, 0);
-    EXPECT_EQ(c->point_count(), 2 * (28800000u / 7200u));
+    EXPECT_EQ(c->point_count(), 0u);
     plot.set_audio(PlotAudio::mono(buf), 48000, 1LL << 40);
     EXPECT_EQ(c->point_count(), 2 * 4000u);
 }
@@ -136,6 +140,49 @@ TEST_F(PlotTest, StrokesFollowABufferFilledInPlace) {
     show(valid);
     valid = 150000;
     show(valid);
+}
+
+TEST_F(PlotTest, ALoadingBufferIsSummarisedOnlyAsFarAsItIsValidAndItsSummaryGrowsChunkByChunk) {
+    // A 10-minute 4-channel buffer that a loader fills 10 s at a time, shown as raw columns.
+    const std::size_t frames = 48000 * 600, width = 4, chunk = 480000;
+    auto block = std::make_shared<std::vector<float>>(frames * width, 0.0f);
+    const dsp::AudioView view{block->data(), frames, width, false};
+    plot.set_audio(PlotAudio::column(view, 1, block), 48000, 0);
+    ASSERT_NE(a.summaries(), nullptr);
+    EXPECT_EQ(a.summaries()->covered(), 0u);  // nothing valid: nothing summarised
+    EXPECT_EQ(a.curve()->point_count(), 0u);  // and nothing drawn
+    const ColumnSummaries* summaries = a.summaries();
+    const std::uint64_t generation = summaries->generation();
+    for (std::size_t valid = chunk; valid <= 3 * chunk; valid += chunk) {
+        for (std::size_t i = (valid - chunk) * width; i < valid * width; ++i) (*block)[i] = (i % 7) * 0.1f - 0.3f;
+        plot.set_audio(PlotAudio::column(view, 1, block), 48000, static_cast<std::int64_t>(valid));
+        EXPECT_EQ(a.summaries(), summaries);
+        EXPECT_EQ(a.summaries()->generation(), generation);  // extended, never rebuilt
+        EXPECT_EQ(a.summaries()->covered(), valid);
+        expect_strokes(plot, *block, width, 1, valid);
+    }
+    // Finished: the rest of the buffer is summarised once, by the same summaries.
+    plot.set_audio(PlotAudio::column(view, 1, block), 48000);
+    EXPECT_EQ(a.summaries(), summaries);
+    EXPECT_EQ(a.summaries()->covered(), frames);
+}
+
+TEST_F(PlotTest, SummariesMadeBeforehandAreAdoptedForTheirOwnBufferOnly) {
+    auto buf = samples(100000);
+    for (std::size_t i = 0; i < buf->size(); ++i) (*buf)[i] = std::sin(0.001f * static_cast<float>(i));
+    auto prepared = std::make_shared<ColumnSummaries>(buf->data(), buf->size(), 1);
+    prepared->extend(buf->size());
+    PlotAudio audio = PlotAudio::mono(buf);
+    audio.summaries = prepared;
+    plot.set_audio(audio, 48000);
+    EXPECT_EQ(a.summaries(), prepared.get());
+    expect_strokes(plot, *buf, 1, 0, buf->size());
+    // Summaries of another buffer are not taken.
+    auto other = samples(100000);
+    audio = PlotAudio::mono(other);
+    audio.summaries = prepared;
+    plot.set_audio(audio, 48000);
+    EXPECT_NE(a.summaries(), prepared.get());
 }
 
 TEST_F(PlotTest, ChannelLayouts) {
