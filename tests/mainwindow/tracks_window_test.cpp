@@ -60,8 +60,10 @@ struct ChunkSpy final : Tracks {
                         bool is_last) override {
         Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
         if (!is_last) partial_valid_ends.push_back(_partial_valid_end.at(key));
+        if (is_last) still_in_flight_after_last.push_back(_in_flight.running(key));
     }
     std::vector<std::int64_t> partial_valid_ends;
+    std::vector<bool> still_in_flight_after_last;
 };
 
 class TracksWindow : public WindowTestBase {
@@ -370,6 +372,49 @@ TEST_F(TracksWindow, TheLiveSlotTakesTheKitsDefaultTracksAndRemembersTheKit) {
     EXPECT_EQ(slot->selected_hardware(), QStringLiteral("Tembrel QM400"));
     // Nothing captured yet: no job.
     EXPECT_TRUE(tracks()._in_flight.keys().empty());
+}
+
+TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
+    tracks()._sync_display_max_samples = 0;  // every finished buffer counts as long here
+    const std::string path = tiled_demo(21.0);
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    // A raw channel of the loaded recording: shown as it is at once, its copy and peak made on a worker.
+    views::ProcessorPane* raw = card->processor_panes().front();
+    ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 2")));
+    const std::string raw_id = std::to_string(raw->proc_id);
+    ASSERT_TRUE(test::pump_until([&] { return tracks()._proc_result[raw_id] != nullptr; }));
+    const Audio recording = read_audio(path);
+    const RenderBuffer shown = tracks()._proc_result[raw_id];
+    ASSERT_EQ(shown->frames() * recording.channels, recording.data.size());
+    std::vector<float> column;
+    for (std::size_t i = 2; i < recording.data.size(); i += recording.channels) column.push_back(recording.data[i]);
+    double peak = 0.0;
+    for (float v : column) peak = std::max(peak, static_cast<double>(std::fabs(v)));
+    for (std::size_t i = 0; i < column.size(); i += 997)
+        ASSERT_EQ(shown->data[i], column[i] * static_cast<float>(1.0 / peak)) << i;  // normalized by its peak
+
+    // A render: no buffer of zeros before its first chunk; its key stays in flight until its output is adopted.
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    views::ProcessorPane* beam = card->processor_panes().front();
+    ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
+    const std::string beam_id = std::to_string(beam->proc_id);
+    EXPECT_EQ(tracks()._proc_result[beam_id], nullptr);
+    EXPECT_EQ(beam->placeholder->text(), "(processing\u2026)");
+    EXPECT_TRUE(tracks()._partial_buf.empty());
+    ASSERT_TRUE(settle_renders());
+    ASSERT_FALSE(tracks().still_in_flight_after_last.empty());
+    EXPECT_TRUE(tracks().still_in_flight_after_last.back());
+    const std::optional<_ProcCacheEntry> entry = cached_for(beam);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->buf->data, console_output(path, beam->option_combo->currentText().toStdString()));
+    const RenderBuffer beam_shown = tracks()._proc_result[beam_id];
+    ASSERT_TRUE(beam_shown);
+    ASSERT_EQ(beam_shown->data.size(), entry->buf->data.size());
+    const auto scale = static_cast<float>(1.0 / entry->peak);
+    for (std::size_t i = 0; i < beam_shown->data.size(); i += 991) ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
+    EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
+    EXPECT_TRUE(test::pump_until([&] { return tracks()._display_prep.threads() == 0; }));  // reaped by the drain
 }
 
 }  // namespace
