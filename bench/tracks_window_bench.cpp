@@ -1,8 +1,10 @@
-// A track's render through the main window offscreen: a 10-minute, 8-channel, 48 kHz recording on
-// "Camera Vantrel (Halvek)" / "Manual Beam", from the mode pick to the "{job} ready" text. Prints the seconds, the
-// multiple of real time, the progress texts and partial redraws seen, the GUI thread's longest stall (the longest
-// gap between two turns of a zero-interval timer) and the console loop's time on the same recording (targets:
-// at least 0.9x the console loop's throughput, no stall over 16 ms).
+// Tracks rendering through the main window offscreen: a 10-minute, 8-channel, 48 kHz recording on
+// "Camera Vantrel (Halvek)" with two tracks rendering at once ("Manual Beam" and the kit's first mode), from the
+// mode picks to both "{job} ready" texts. Prints the seconds, the multiple of real time, the progress texts and
+// partial redraws seen, the GUI thread's longest stall (the longest gap between two turns of a zero-interval
+// timer; target under 50 ms), the longest handling of one chunk and of a last chunk, and the console loop's time
+// on the same recording for Manual Beam alone. The load of a 10-minute 12-channel file is measured by
+// file_open_bench, the envelope append of a 10 s chunk to 12 plots by track_plot_bench.
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./tracks_window_bench
 #include <QApplication>
 #include <QSettings>
@@ -20,7 +22,7 @@
 #include <vector>
 
 #include "audio/fake_audio_backend.h"
-#include "mainwindow/display_scale.h"
+#include "mainwindow/display_prep.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "pipeline/offline_driver.h"
@@ -88,12 +90,18 @@ int main(int argc, char** argv) {
     tracks->_partial_buf.clear();
     tracks->_partial_valid_end.clear();
     views::ProcessorPane* pane = card->processor_panes().front();
+    const QString first_mode = pane->option_combo->itemText(0);
+    views::ProcessorPane* second = nullptr;
+    {
+        const gui::Tracks::DeferredRenders deferred(*tracks);
+        second = tracks->_add_processor_pane(card);
+    }
 
     int progress_texts = 0;
-    bool ready = false;
+    int ready = 0;
     QObject::connect(window.status, &QStatusBar::messageChanged, [&](const QString& text) {
-        if (text.startsWith(QStringLiteral("Processing Manual Beam: chunk"))) ++progress_texts;
-        if (text == QStringLiteral("Manual Beam ready")) ready = true;
+        if (text.startsWith(QStringLiteral("Processing ")) && text.contains(QStringLiteral(": chunk"))) ++progress_texts;
+        if (text.endsWith(QStringLiteral(" ready"))) ++ready;
     });
     double longest_stall_ms = 0.0;
     auto last_turn = Clock::now();
@@ -112,8 +120,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the Mode list\n");
         return 1;
     }
-    while (!ready) app.processEvents(QEventLoop::AllEvents, 5);
+    second->set_selected_source(first_mode);
+    tracks->_refresh_proc(std::to_string(second->proc_id));  // rendering already when the pick changed the mode
+    while (ready < 2) app.processEvents(QEventLoop::AllEvents, 5);
     const double window_s = seconds_since(t0);
+    // The GUI thread keeps turning while the last preparations are reaped.
+    while (tracks->_display_prep.threads() > 0 || !tracks->_in_flight.keys().empty())
+        app.processEvents(QEventLoop::AllEvents, 5);
     probe.stop();
 
     const std::string mode_key = pane->selected_source().toStdString();
@@ -123,27 +136,26 @@ int main(int argc, char** argv) {
     processors::drive_factory(view, RATE_HZ, factory);
     const double console_s = seconds_since(c0);
 
-    std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek) / Manual Beam\n", SECONDS,
-                CHANNELS, RATE_HZ);
-    std::printf("window: %.2f s (%.1f x real time), %d progress texts, %d partial redraws, longest GUI stall %.1f ms\n",
+    std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek): two tracks, Manual Beam and %s\n",
+                SECONDS, CHANNELS, RATE_HZ, first_mode.toStdString().c_str());
+    std::printf("window: %.2f s (%.1f x real time), %d progress texts, %d partial redraws, longest GUI stall %.1f ms "
+                "(target < 50 ms)\n",
                 window_s, SECONDS / window_s, progress_texts, tracks->partial_redraws, longest_stall_ms);
-    std::printf("handling: longest chunk %.1f ms, last chunk %.1f ms\n", tracks->longest_chunk_ms,
+    std::printf("handling on the GUI thread: longest chunk %.1f ms, last chunk %.1f ms\n", tracks->longest_chunk_ms,
                 tracks->last_chunk_ms);
-    std::printf("console loop: %.2f s (%.1f x real time); the window at %.2f x its throughput\n", console_s,
-                SECONDS / console_s, console_s / window_s);
-    // Where the last chunk's time goes, on the finished render.
+    std::printf("console loop (Manual Beam alone): %.2f s (%.1f x real time)\n", console_s, SECONDS / console_s);
+    // What the worker does for a finished render (off the GUI thread): trim, peak, scaled copy, summaries.
     for (const auto& [k, entry] : tracks->_proc_cache.entries()) {
         if (k.source_label != mode_key) continue;
-        auto t = Clock::now();
-        const double peak = gui::_peak_normalize_full(entry.buf);
-        const double peak_ms = 1000.0 * seconds_since(t);
-        t = Clock::now();
-        const gui::RenderBuffer scaled = gui::_scale_buf(entry.buf, 1.0 / peak);
-        const double scale_ms = 1000.0 * seconds_since(t);
-        t = Clock::now();
-        pane->set_audio(views::PlotAudio::of(scaled->view(), scaled), RATE_HZ);
-        const double plot_ms = 1000.0 * seconds_since(t);
-        std::printf("last chunk parts: peak %.1f ms, scaled copy %.1f ms, plot %.1f ms\n", peak_ms, scale_ms, plot_ms);
+        gui::DisplayPrepRequest request;
+        request.key = k;
+        request.buffer = entry.buf;
+        request.frames = static_cast<std::int64_t>(entry.buf->frames());
+        request.gains_db = {0};
+        const auto t = Clock::now();
+        const auto prepared = gui::prepare_display(request);
+        std::printf("finishing on the worker: %.1f ms (peak, scaled copy and summaries of %zu frames)\n",
+                    1000.0 * seconds_since(t), entry.buf->frames());
     }
     window.close();
     std::filesystem::remove_all(scratch);

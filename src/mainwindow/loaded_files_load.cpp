@@ -73,9 +73,9 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
 void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf) {
     const auto [start, end] = lf.section_slice();
     const double duration = extent_seconds(end - start, lf.sample_rate);
+    const std::optional<int> leader = window_ ? window_->tracks()._get_leader_proc_id() : std::nullopt;
     for (views::ProcessorPane* pane : card->processor_panes()) {
-        pane->set_x_limits(0.0, duration);
-        pane->set_initial_x_range(0.0, duration);
+        pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
         if (window_) window_->tracks()._proc_xlimits_for[proc_key(pane)] = path;
     }
 }

@@ -127,11 +127,12 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
             for (const AudacitySection& s : *lf->sections)
                 initial_zoom = std::max(initial_zoom, static_cast<double>(s.end_sample - s.start_sample) / sr);
         }
-        pp->set_x_limits(0.0, std::max(duration, initial_zoom));
-        if (live)
+        if (live) {
+            pp->set_x_limits(0.0, std::max(duration, initial_zoom));
             pp->set_initial_x_range(0.0, std::min(10.0, duration));
-        else if (_get_leader_proc_id() == proc_id)
-            pp->set_initial_x_range(0.0, initial_zoom);
+        } else {
+            pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, _get_leader_proc_id() == proc_id);
+        }
         _proc_xlimits_for[proc_key] = path;
     }
 

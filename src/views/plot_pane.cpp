@@ -62,6 +62,17 @@ void PlotPane::set_initial_x_range(double t_min, double t_max) {
     plot->set_x_range(t_min - margin, t_max + margin);
 }
 
+void PlotPane::fit_x_axis(double t_max, double initial_t_max, bool lead) {
+    const bool showed_all = plot->linked_range_shows_all();
+    plot->set_x_limits(0.0, t_max);
+    if (lead || !plot->x_link()) {
+        set_initial_x_range(0.0, initial_t_max);
+    } else if (showed_all) {
+        const double margin = 0.02 * initial_t_max;
+        plot->widen_x_range(-margin, initial_t_max + margin);
+    }
+}
+
 void PlotPane::link_x_to(WaveformPlot* leader_plot) {
     _x_link_plot = leader_plot;
     if (leader_plot == nullptr) plot->link_x_to(nullptr);

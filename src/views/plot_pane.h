@@ -36,6 +36,11 @@ public:
     void set_x_limits(double t_min, double t_max);
     // The range widened by 2 % of its length on each side.
     void set_initial_x_range(double t_min, double t_max);
+    // The time axis fitted to a span of [0, t_max] seconds: the limits, then the range as set_initial_x_range
+    // when `lead` (the pane leads the linked axes, or follows none); a following pane instead widens the shared
+    // range to its span only when the linked plots showed their whole spans before, so that every card can
+    // show its whole recording and a shorter one never narrows a longer one's view.
+    void fit_x_axis(double t_max, double initial_t_max, bool lead);
     // Follows `leader_plot`'s time axis (none: follows nothing); never the pane's own plot.
     void link_x_to(WaveformPlot* leader_plot);
 

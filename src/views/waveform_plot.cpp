@@ -24,9 +24,6 @@ constexpr int kTopMargin = 7;
 // Fewer valid samples than this show no spectrogram.
 constexpr std::int64_t kSpectrogramMinSamples = 1024;
 
-// A link change being passed on: further link pushes wait, so linked plots never echo a range back and forth.
-bool g_link_propagating = false;
-
 // The module's foreground for axes, ticks and labels (plot_defaults), the tick font, and the grid.
 void style_axis(QCPAxis* axis, const QFont& font) {
     const QColor foreground = plot_defaults().foreground;
@@ -460,7 +457,7 @@ void WaveformPlot::set_view_mode(const QString& mode) {
             left->setLabel(QString());
             style_value_axis(left, false);
         }
-        set_x_range(kept.lower, kept.upper);
+        _main->set_x_range(kept);  // the shown range again, the shared range untouched
         _apply_waveform_y_range();
         _refresh();
     }
@@ -513,7 +510,7 @@ void WaveformPlot::_refresh_spectrogram() {
         left->setLabel(QStringLiteral("Hz"));
         style_value_axis(left, true);
     }
-    set_x_range(kept.lower, kept.upper);
+    _main->set_x_range(kept);  // the shown range again, the shared range untouched
     _apply_spectrogram_y_range(first.log10_f_min, first.log10_f_max);
     schedule_replot();
 }
@@ -548,44 +545,84 @@ void WaveformPlot::set_live_follow(bool enable) {
 
 void WaveformPlot::_on_view_changed_manually() {
     if (_live_follow) _live_user_panned = true;
+    _request_x(x_range());  // the user's pan or zoom is the linked plots' new range
 }
 
 void WaveformPlot::set_x_limits(double t_min, double t_max) {
     for (PlotLane* lane : _lane_plots(true)) lane->set_x_limits({t_min, t_max, t_max - t_min});
+    _show_x_request();  // the shared range within the new limits; the limits never change the shared range
     schedule_replot();
 }
 
 QCPRange WaveformPlot::x_range() const { return _main->axis(QCPAxis::atBottom)->range(); }
 
-void WaveformPlot::set_x_range(double t_min, double t_max) {
-    _main->set_x_range({t_min, t_max});
-    schedule_replot();
+void WaveformPlot::set_x_range(double t_min, double t_max) { _request_x({t_min, t_max}); }
+
+// ---- linked time axes: one requested range per group, each plot shows it within its own limits ----------------
+
+WaveformPlot* WaveformPlot::_link_root() {
+    WaveformPlot* root = this;
+    for (int depth = 0; depth < 1000 && root->_x_link; ++depth) root = root->_x_link.data();
+    return root;
 }
 
-void WaveformPlot::follow_link(const QCPRange& range) {
-    const QCPRange current = x_range();
-    if (current.lower == range.lower && current.upper == range.upper) return;
-    set_x_range(range.lower, range.upper);
+std::vector<WaveformPlot*> WaveformPlot::_link_group() {
+    std::vector<WaveformPlot*> group{_link_root()};
+    for (std::size_t i = 0; i < group.size(); ++i)
+        for (const QPointer<WaveformPlot>& follower : group[i]->_x_followers)
+            if (follower && follower->_x_link == group[i] &&
+                std::find(group.begin(), group.end(), follower.data()) == group.end())
+                group.push_back(follower.data());
+    return group;
+}
+
+void WaveformPlot::_request_x(const QCPRange& range) {
+    for (WaveformPlot* plot : _link_group()) {
+        plot->_x_request = range;
+        plot->_show_x_request();
+    }
+}
+
+void WaveformPlot::_show_x_request() {
+    const QCPRange before = x_range();
+    _main->set_x_range(_x_request);
+    const QCPRange now = x_range();
+    if (now.lower != before.lower || now.upper != before.upper) schedule_replot();
+}
+
+bool WaveformPlot::linked_range_shows_all() {
+    const QCPRange request = _link_root()->_x_request;
+    for (WaveformPlot* plot : _link_group()) {
+        const AxisLimits& limits = plot->_main->x_limits();
+        const double slack = 1e-9 * std::max(1.0, std::fabs(request.size()));
+        if (limits.min && request.lower > *limits.min + slack) return false;
+        if (limits.max && request.upper < *limits.max - slack) return false;
+    }
+    return true;
+}
+
+void WaveformPlot::widen_x_range(double t_min, double t_max) {
+    const QCPRange request = _link_root()->_x_request;
+    _request_x({std::min(request.lower, t_min), std::max(request.upper, t_max)});
 }
 
 void WaveformPlot::link_x_to(WaveformPlot* other) {
-    disconnect(_link_in);
-    disconnect(_link_out);
-    _x_link = (other == this) ? nullptr : other;
-    if (!_x_link) return;
-    auto push = [](WaveformPlot* from, WaveformPlot* to) {
-        if (g_link_propagating || !to) return;
-        g_link_propagating = true;
-        to->follow_link(from->x_range());
-        g_link_propagating = false;
-    };
-    QCPAxis* theirs = other->_main->axis(QCPAxis::atBottom);
-    QCPAxis* ours = _main->axis(QCPAxis::atBottom);
-    _link_in = connect(theirs, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-                       [this, other, push] { push(other, this); });
-    _link_out = connect(ours, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), other,
-                        [this, other, push] { push(this, other); });
-    follow_link(other->x_range());
+    if (other == this) other = nullptr;
+    if (other && other->_link_root() == this) other = nullptr;  // never a cycle
+    if (_x_link != other) {
+        if (_x_link) std::erase(_x_link->_x_followers, QPointer<WaveformPlot>(this));
+        _x_link = other;
+        if (other) other->_x_followers.push_back(this);
+    }
+    if (!_x_link) return;  // unlinked: keeps its range
+    // This plot and any plots following it take the group's range.
+    const QCPRange request = _link_root()->_x_request;
+    for (WaveformPlot* plot : _link_group()) {
+        if (plot->_x_request.lower == request.lower && plot->_x_request.upper == request.upper) continue;
+        plot->_x_request = request;
+        plot->_show_x_request();
+    }
+    _show_x_request();
 }
 
 // ---- pointer input -----------------------------------------------------------------------------------------
@@ -599,6 +636,7 @@ bool WaveformPlot::eventFilter(QObject* watched, QEvent* event) {
             const double scale = std::pow(1.001, delta);
             const double anchor = _main->pixel_to_data(wheel->position()).x();
             _main->scale_x(1.0 / scale, anchor);
+            _request_x(x_range());
             schedule_replot();
         }
         return true;

@@ -39,7 +39,7 @@ struct PlotAudio {
     // For a column of an interleaved buffer: its index (data - column_index is the first frame).
     std::size_t column_index = 0;
     // Summaries of the whole buffer made beforehand (on a worker: the plot then only adopts them), or none.
-    std::shared_ptr<ColumnSummaries> summaries;
+    std::shared_ptr<ColumnSummaries> summaries = nullptr;
 
     static PlotAudio of(dsp::AudioView view, std::shared_ptr<const void> owner = {});
     // Column `channel` of `view`, as a one-dimensional array.
@@ -72,9 +72,15 @@ public:
     // The main lane's time range, and setting it as the program does (limits apply, no user signal).
     QCPRange x_range() const;
     void set_x_range(double t_min, double t_max);
-    // Links this plot's time axis to `other`'s both ways (none unlinks); a plot is never linked to itself.
+    // Links this plot's time axis to `other`'s (none unlinks); a plot is never linked to itself or in a cycle.
+    // Linked plots share one requested range, set by the program (set_x_range) and by the user's pans and zooms
+    // on any of them; each shows it within its own limits, so a shorter plot never narrows the others' range.
     void link_x_to(WaveformPlot* other);
     WaveformPlot* x_link() const { return _x_link.data(); }
+    // Whether the shared range covers the whole limits of every linked plot (they all show everything).
+    bool linked_range_shows_all();
+    // Widens the shared range to cover [t_min, t_max] as well.
+    void widen_x_range(double t_min, double t_max);
 
 signals:
     void clicked_at(double seconds);
@@ -96,7 +102,7 @@ private:
     // of one recording's columns, which also keep the buckets last drawn.
     struct Channel {
         ChannelView view;
-        std::shared_ptr<ColumnSummaries> summaries;
+        std::shared_ptr<ColumnSummaries> summaries = nullptr;
         std::size_t column = 0;
     };
 
@@ -114,7 +120,10 @@ private:
 
     void adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end);
     void extend_mix(std::size_t rows);
-    void follow_link(const QCPRange& range);
+    WaveformPlot* _link_root();
+    std::vector<WaveformPlot*> _link_group();
+    void _request_x(const QCPRange& range);
+    void _show_x_request();
     void schedule_replot();
 
     QString _color;
@@ -147,9 +156,11 @@ private:
     bool _live_user_panned = false;
     int _spectrogram_runs = 0;
 
+    // The plot this one follows, the plots following this one, and the group's requested range as this plot
+    // last received it (the group's root holds the group's).
     QPointer<WaveformPlot> _x_link;
-    QMetaObject::Connection _link_in;
-    QMetaObject::Connection _link_out;
+    std::vector<QPointer<WaveformPlot>> _x_followers;
+    QCPRange _x_request{0.0, 1.0};
     bool _syncing_lanes = false;
     Qt::MouseButton _press_button = Qt::NoButton;
     QPointF _press_pos;

@@ -3,6 +3,7 @@
 // abandoned job are dropped; closing the window mid-render joins every job; the track lifecycle (colours, the
 // "pane" undo entry, time-axis links, the Spectrogram toggle) and a card's kit change.
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QStatusBar>
 
 #include <cstdio>
@@ -415,6 +416,54 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     for (std::size_t i = 0; i < beam_shown->data.size(); i += 991) ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
     EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
     EXPECT_TRUE(test::pump_until([&] { return tracks()._display_prep.threads() == 0; }));  // reaped by the drain
+}
+
+TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinkedTimeAxes) {
+    const std::string one = dir_.file("one_second.wav"), two = dir_.file("two_seconds.wav");
+    test::write_wav(one, 2, 8000, 8000);
+    test::write_wav(two, 2, 8000, 16000);
+    FileWidget* short_card = open(one);
+    FileWidget* long_card = open(two);
+    ASSERT_TRUE(short_card && long_card);
+    auto shows_whole = [](views::ProcessorPane* pane, double seconds) {
+        const QCPRange r = pane->plot->x_range();
+        return r.lower <= 1e-9 && r.upper >= seconds - 1e-9;
+    };
+    auto check_whole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (views::ProcessorPane* p : panes_of(short_card)) EXPECT_TRUE(shows_whole(p, 1.0)) << p->plot->x_range().upper;
+        for (views::ProcessorPane* p : panes_of(long_card)) EXPECT_TRUE(shows_whole(p, 2.0)) << p->plot->x_range().upper;
+    };
+    views::ProcessorPane* leader = short_card->processor_panes().front();
+    views::ProcessorPane* follower = long_card->processor_panes().front();
+    ASSERT_EQ(follower->plot->x_link(), leader->plot);
+    check_whole("both open");
+    tracks()._add_processor_pane(long_card);
+    tracks()._add_processor_pane(short_card);
+    check_whole("a track added to each card");
+
+    // Zoom and pan stay linked where the spans overlap: by the program, and by the user's Ctrl+wheel.
+    follower->plot->set_x_range(0.2, 0.6);
+    for (FileWidget* card : {short_card, long_card})
+        for (views::ProcessorPane* p : panes_of(card)) {
+            EXPECT_DOUBLE_EQ(p->plot->x_range().lower, 0.2);
+            EXPECT_DOUBLE_EQ(p->plot->x_range().upper, 0.6);
+        }
+    follower->plot->resize(400, 100);
+    QWheelEvent wheel(QPointF(200, 50), QPointF(200, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(follower->plot, &wheel);
+    const QCPRange zoomed = follower->plot->x_range();
+    EXPECT_LT(zoomed.size(), 0.4);
+    EXPECT_DOUBLE_EQ(leader->plot->x_range().lower, zoomed.lower);
+    EXPECT_DOUBLE_EQ(leader->plot->x_range().upper, zoomed.upper);
+    // Past the short recording's end the long one follows alone; the short one shows its own end.
+    follower->plot->set_x_range(1.2, 1.8);
+    EXPECT_DOUBLE_EQ(follower->plot->x_range().lower, 1.2);
+    EXPECT_DOUBLE_EQ(leader->plot->x_range().upper, 1.0);
+    // And back to everything from the leader: each card shows its whole recording again.
+    leader->plot->set_x_range(-0.04, 2.04);
+    check_whole("zoomed out from the leader");
 }
 
 }  // namespace
