@@ -56,7 +56,10 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
         const std::optional<views::PlotAudio> buffer = tracks._raw_buffer_for(proc_id);
         if (!buffer) continue;
         const auto last = _last_proc_redraw.find(proc_id);
-        if (now - (last == _last_proc_redraw.end() ? 0.0 : last->second) < interval) continue;
+        if (now - (last == _last_proc_redraw.end() ? 0.0 : last->second) < interval) {
+            pane->plot->extend_summaries(lf.valid_frames());  // the chunk is summarised now, drawn later
+            continue;
+        }
         tracks._set_proc_audio(proc_id, pane, *buffer, lf.sample_rate, lf.valid_frames());
         _last_proc_redraw[proc_id] = now;
     }

@@ -348,6 +348,13 @@ void WaveformPlot::set_audio(const PlotAudio& mono, int sample_rate, std::option
     schedule_replot();
 }
 
+void WaveformPlot::extend_summaries(std::int64_t valid_end) {
+    if (!_has_raw || valid_end <= 0 || (!_raw.one_d && _raw.channels > 2)) return;  // a mix is made when drawn
+    const auto rows = static_cast<std::size_t>(std::min<std::int64_t>(valid_end, static_cast<std::int64_t>(_raw.frames)));
+    for (Channel& channel : _channels)
+        if (channel.summaries) channel.summaries->extend(rows);
+}
+
 void WaveformPlot::clear_audio() {
     _raw = {};
     _has_raw = false;

@@ -61,6 +61,9 @@ public:
     // Shows a buffer; only samples before `valid_end` (none: all; 0: none yet) are drawn and summarised.
     void set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end = std::nullopt);
     void clear_audio();
+    // Summarises the shown buffer's rows below `valid_end` now, ahead of the next redraw (a loading buffer's
+    // summaries then grow with each chunk); the rows must not change afterwards.
+    void extend_summaries(std::int64_t valid_end);
     // "waveform" or "spectrogram"; any other text is ignored.
     void set_view_mode(const QString& mode);
     void set_playhead(double time_seconds);
