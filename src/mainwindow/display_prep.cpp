@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "mainwindow/display_scale.h"
 
@@ -67,6 +68,7 @@ std::uint64_t DisplayPrepJobs::start(DisplayPrepRequest request, std::shared_ptr
     const std::uint64_t token = request.token;
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([request = std::move(request), results = std::move(results), done](std::stop_token stop) {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
         try {
             std::shared_ptr<const PreparedDisplay> prepared = prepare_display(request, stop);
             if (prepared && !stop.stop_requested() && results)
