@@ -5,6 +5,7 @@
  *
  * Compile-time switches (one case at a time; none: TWO_GROUPS):
  *   VERSION_2       the build's version is "2.0" (else "1.0")
+ *   HALF_GAIN       TWO_GROUPS at half the level (its output is half its input)
  *   TWO_GROUPS      "Alpha" in ABI group "Window Kit A" and "Beta" in "Window Kit B"
  *   THREE           "One", "Two" (reads 1 loopback channel) and "Three", all in "Window Kit C"
  *   THREE_LOOPBACK  "One", "Wide" (reads 2 loopback channels) and "Three"
@@ -34,9 +35,19 @@ static const char *const ONE_NAME[] = {"Out"};
 /* The base interface named `name` in `group` with two microphone inputs (file channels 0 and 1, so a stereo
  * recording drives it); `loopback` > 0 takes one microphone input and that many loopback inputs (channels
  * 0 .. loopback - 1) instead. */
+#if defined(HALF_GAIN)
+static void half_process(void *inst, const float *in, float *out) {
+    (void)inst;
+    for (int i = 0; i < BASE_BLOCK; ++i) out[i] = 0.5f * in[i];
+}
+#endif
+
 static abi_interface_t make(const char *group, const char *name, int loopback) {
     abi_interface_t r = fixture_base(group, ONE_NAME, plugin_version);
     r.name = name;
+#if defined(HALF_GAIN)
+    r.process_block = half_process;
+#endif
     r.wav_to_algo_channel_map = KVBLOCK_ABI_INTERFACE_CHANNEL_MAP_4(0, 1, 2, 3);
     if (loopback == 0) {
         r.nb_algo_inputs = 2;

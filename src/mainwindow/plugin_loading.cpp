@@ -45,25 +45,6 @@ std::vector<PluginLoading::PluginPtr> as_plugins(const std::vector<std::shared_p
     return std::vector<PluginLoading::PluginPtr>(list.begin(), list.end());
 }
 
-// `text` with each placeholder replaced in one pass, so a value holding another placeholder stays as it is.
-QString fill(const QString& text, std::initializer_list<std::pair<const char*, QString>> values) {
-    QString out;
-    for (qsizetype i = 0; i < text.size();) {
-        bool replaced = false;
-        for (const auto& [key, value] : values) {
-            const QLatin1StringView placeholder(key);
-            if (QStringView(text).mid(i).startsWith(placeholder)) {
-                out += value;
-                i += placeholder.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out += text[i++];
-    }
-    return out;
-}
-
 void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept {
     for (const auto& iface : interfaces) {
         try {
@@ -122,8 +103,7 @@ std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs:
 
 std::vector<PluginLoading::PluginPtr> PluginLoading::_load_and_register(const fs::path& path) {
     std::vector<PluginPtr> interfaces = _load_plugin_file(path);
-    kit_registry::Registry& registry = context_.registry ? *context_.registry : kit_registry::registry();
-    registry.register_plugin_kit(interfaces);  // a refused build changes nothing; its interfaces are dropped
+    _registry().register_plugin_kit(interfaces);  // a refused build changes nothing; its interfaces are dropped
     return interfaces;
 }
 
@@ -175,32 +155,44 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         const QString text = QCoreApplication::translate("MainWindow",
                                                          "These plugins could not be loaded:\n\n{details}")
                                  .replace(QStringLiteral("{details}"), lines.join(QLatin1Char('\n')));
-        QWidget* parent = window_;
-        if (warning_box)
-            warning_box(parent, title, text);
-        else
-            QMessageBox::warning(parent, title, text);
+        _warn(title, text);
     }
     if (loaded.size() == 1) {
         const auto& [version, count] = loaded.front();
-        _show_status(fill(QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
+        _show_status(_fill(QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
                           {{"{version}", qstr(version)}, {"{n}", QString::number(count)}}));
     } else if (loaded.size() > 1) {
         QStringList versions;
         for (const auto& [version, count] : loaded) versions.append(qstr(version));
-        _show_status(fill(QCoreApplication::translate("MainWindow", "Loaded {count} plugins: {names}."),
+        _show_status(_fill(QCoreApplication::translate("MainWindow", "Loaded {count} plugins: {names}."),
                           {{"{count}", QString::number(loaded.size())},
                            {"{names}", versions.join(QStringLiteral(", "))}}));
     }
 }
 
-void PluginLoading::_regate_cards() {
+void PluginLoading::_sync_all_cards() {
     if (!window_) return;
     std::vector<std::string> keys;
     for (FileWidget* card : window_->loaded_files()._file_widgets)
         if (card) keys.push_back(card->file_path.toStdString());
     for (const std::string& key : keys) window_->tracks()._sync_hw_for_file(key);
+}
+
+void PluginLoading::_regate_cards() {
+    if (!window_) return;
+    _sync_all_cards();
     window_->device_selection()._refresh_aec_output_visible();
+}
+
+void PluginLoading::_warn(const QString& title, const QString& text) {
+    if (warning_box)
+        warning_box(window_, title, text);
+    else
+        QMessageBox::warning(window_, title, text);
+}
+
+kit_registry::Registry& PluginLoading::_registry() const {
+    return context_.registry ? *context_.registry : kit_registry::registry();
 }
 
 void PluginLoading::_on_load_plugin_clicked() {
@@ -265,6 +257,24 @@ void PluginLoading::_on_open_plugins_folder_clicked() {
 }
 
 // ---- Path rules
+
+QString _fill(const QString& text, std::initializer_list<std::pair<const char*, QString>> values) {
+    QString out;
+    for (qsizetype i = 0; i < text.size();) {
+        bool replaced = false;
+        for (const auto& [key, value] : values) {
+            const QLatin1StringView placeholder(key);
+            if (QStringView(text).mid(i).startsWith(placeholder)) {
+                out += value;
+                i += placeholder.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text[i++];
+    }
+    return out;
+}
 
 namespace {
 
@@ -338,15 +348,12 @@ QString _path_basename(const QString& path) {
 
 // ---- Not built yet
 
-void PluginLoading::_load_ziz_paths(const QStringList&) {}
 void PluginLoading::_on_sample_dl_total(int) {}
 void PluginLoading::_on_sample_dl_progress(int) {}
 void PluginLoading::_on_sample_dl_finished(const QVariant&) {}
 void PluginLoading::_populate_samples_menu(QMenu*) {}
-void PluginLoading::_on_load_ziz_clicked() {}
 void PluginLoading::_on_open_ziz_folder_clicked() {}
 void PluginLoading::_on_ziz_calibrate_clicked() {}
-void PluginLoading::_on_reload_plugins_clicked() {}
 void PluginLoading::_on_clear_cache_clicked() {}
 void PluginLoading::_on_open_samples_folder_clicked() {}
 

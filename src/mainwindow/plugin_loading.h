@@ -2,8 +2,10 @@
 // The main window's part for plugins, calibrations and the sample library. GUI thread only.
 // Plugins: every road (File > Load Plugin, a drop, the per-user plugins folder at start-up) loads one file at
 // a time through `_load_plugin_file` and registers it in the kit registry as one build; the loaded-plugin table
-// remembers where each build came from. Calibrations, Reload Plugins, Clear Cache and the sample library are
-// declared with their final signatures and do nothing yet. Tests derive from this class to spy on it.
+// remembers where each build came from; Reload Plugins reads every one of them again. Calibrations are listed
+// through the kit registry (ziz_calibrations.cpp) or generated on one worker thread that the handler joins
+// before it returns (ziz_generate.cpp). Clear Cache and the sample library are declared with their final
+// signatures and do nothing yet. Tests derive from this class to spy on it.
 #include <QIcon>
 #include <QStringList>
 #include <QVariantMap>
@@ -23,6 +25,9 @@ class QWidget;
 
 namespace kvr::plugin {
 class Plugin;
+}
+namespace kvr::kit_registry {
+class Registry;
 }
 
 namespace kvr::gui {
@@ -52,7 +57,14 @@ public:
     // loaded in the status bar. A refusal (PluginError, InvalidValueError) goes on with the next path; any
     // other failure ends the batch and leaves the call.
     virtual void _load_plugin_paths(const QStringList& paths);
+
+    // Lists each calibration for this run through the registry, re-gates every card once when any was listed
+    // and names them in the status bar; the refused ones (InvalidValueError) go into one warning. Any other
+    // failure leaves the call.
     virtual void _load_ziz_paths(const QStringList& paths);
+    // Whether `path` lies in the user's calibrations folder or below it (both resolved; the file need not
+    // exist; case ignored under the Windows rules). Reads no window state.
+    static bool _in_user_ziz_dir(const std::filesystem::path& path);
 
     // The per-user plugins folder; computed, never created.
     std::filesystem::path _plugins_dir() const;
@@ -73,6 +85,10 @@ public:
     virtual void _on_load_ziz_clicked();
     virtual void _on_open_ziz_folder_clicked();
     virtual void _on_ziz_calibrate_clicked();
+    // Refused (status message only) while a render job runs. Otherwise pauses playback, reloads the built-in
+    // module and then each plugin of the table on its own (a failure keeps that plugin's previous build),
+    // closes the replaced interfaces, empties the render cache, re-gates and re-renders every card, lists the
+    // failures in one warning and names what reloaded in the status bar (plugin_reload.cpp).
     virtual void _on_reload_plugins_clicked();
     virtual void _on_clear_cache_clicked();
     virtual void _on_open_samples_folder_clicked();
@@ -108,7 +124,17 @@ protected:
     void _remember_plugin(const std::string& version, const std::filesystem::path& path);
     // Loads and registers one file; its interfaces. Throws what loading or registering throws.
     std::vector<PluginPtr> _load_and_register(const std::filesystem::path& path);
+    // `_sync_hw_for_file` for every card in display order; `_regate_cards` then refreshes the AEC picker.
+    void _sync_all_cards();
+    // Reload Plugins' steps: the built-in module, one external plugin (version, source path), every card.
+    struct ReloadRun;
+    void _reload_bundled(ReloadRun& run);
+    void _reload_external(ReloadRun& run, const std::string& version, const std::filesystem::path& source);
+    void _rerender_all_cards();
     void _regate_cards();
+    // The modal warning through the seam, the window as parent.
+    void _warn(const QString& title, const QString& text);
+    kit_registry::Registry& _registry() const;
     void _show_status(const QString& text) const;
 
     MainWindowContext& context_;

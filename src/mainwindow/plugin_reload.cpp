@@ -1,0 +1,191 @@
+// Debug > Reload Plugins: the built-in kit module and every external plugin of this run are read again from
+// disk and swapped in the kit registry; the replaced interfaces are closed once every swap is done (no render
+// job runs then: the action is refused while one does), and every track renders again. GUI thread.
+// The plugin headers come before any Qt header: Qt's `emit` keyword macro would rewrite a member function of
+// the block framer.
+#include "plugins/plugin_api.h"
+#include "plugins/plugin_error.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "audio/audio_player.h"
+#include "common/errors.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/plugin_loading.h"
+#include "mainwindow/plugin_loading_internal.h"
+#include "registry/kit_registry.h"
+#include "registry/template_kits.h"
+#include "views/processor_pane.h"
+
+namespace kvr::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* BUNDLED_MODULE_FILE = "kvblock_vantrel_kits.kvp2";
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+// The message of a failure: a refusal's own words, any other failure's type name first.
+std::string failure_text(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const plugin::PluginError& e) {
+        return e.what();
+    } catch (const InvalidValueError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return exception_type_name(e) + ": " + e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+void close_quietly(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept {
+    for (const auto& iface : interfaces) {
+        try {
+            if (iface) iface->close();
+        } catch (...) {
+        }
+    }
+}
+
+bool holds(const std::vector<PluginLoading::PluginPtr>& list, const PluginLoading::PluginPtr& iface) {
+    return std::find(list.begin(), list.end(), iface) != list.end();
+}
+
+}  // namespace
+
+// The three lists of one run of the action.
+struct PluginLoading::ReloadRun {
+    QStringList names;                // what reloaded, in order
+    QStringList failures;             // "<file>: <message>", in order
+    std::vector<PluginPtr> to_close;  // the replaced interfaces, built-in first
+};
+
+void PluginLoading::_reload_bundled(ReloadRun& run) {
+    kit_registry::Registry& registry = _registry();
+    const kit_registry::ZizKits before = registry.ziz_kits();
+    std::vector<PluginPtr> previous;
+    try {
+        previous = registry.reload_bundled_kits();
+    } catch (const plugin::PluginError& e) {
+        run.failures.append(QString::fromLatin1(BUNDLED_MODULE_FILE) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    // The Generalized Beamformer kits made from the previous module would be left on closed interfaces: they
+    // are made again from the fresh ones. Should that fail, they keep the previous templates, which then stay
+    // open.
+    std::vector<PluginPtr> kept;
+    const bool from_bundled =
+        before.source_version() && !before.source_ifaces().empty() &&
+        std::all_of(before.source_ifaces().begin(), before.source_ifaces().end(),
+                    [&](const PluginPtr& iface) { return holds(previous, iface); });
+    if (from_bundled) {
+        const std::vector<PluginPtr> listed = registry.unregister_plugin_kit(*before.source_version());
+        try {
+            if (registry.register_bundled_ziz().empty() && !listed.empty())
+                throw InvalidValueError("the Generalized Beamformer could not be made again");
+        } catch (...) {
+            run.failures.append(QString::fromLatin1(BUNDLED_MODULE_FILE) + QStringLiteral(": ") +
+                                qstr(failure_text(std::current_exception())));
+            registry.unregister_plugin_kit(*before.source_version());
+            if (!listed.empty()) registry.register_plugin_kit(before.source_ifaces());
+            kept = before.source_ifaces();
+        }
+    }
+    for (const PluginPtr& iface : previous)
+        if (!holds(kept, iface)) run.to_close.push_back(iface);
+    run.names.append(QCoreApplication::translate("MainWindow", "built-in kits"));
+}
+
+void PluginLoading::_reload_external(ReloadRun& run, const std::string& version, const fs::path& source) {
+    kit_registry::Registry& registry = _registry();
+    std::vector<PluginPtr> fresh;
+    std::vector<PluginPtr> previous;
+    bool unregistered = false;
+    try {
+        fresh = _load_plugin_file(source, true);
+        previous = registry.unregister_plugin_kit(version);
+        unregistered = true;
+        registry.register_plugin_kit(fresh);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        // The registry refuses a build whole, so the previous one always registers again.
+        if (unregistered && !previous.empty()) registry.register_plugin_kit(previous);
+        close_quietly(fresh);
+        run.failures.append(_path_basename(qstr(source.string())) + QStringLiteral(": ") + qstr(failure_text(error)));
+        return;
+    }
+    run.to_close.insert(run.to_close.end(), previous.begin(), previous.end());
+    const std::string new_version = fresh.front()->info().version;
+    std::erase_if(_loaded_plugin_paths, [&](const auto& entry) { return entry.first == version; });
+    _loaded_plugin_paths.emplace_back(new_version, source);
+    run.names.append(qstr(new_version));
+}
+
+void PluginLoading::_on_reload_plugins_clicked() {
+    try {
+        if (!window_) return;
+        Tracks& tracks = window_->tracks();
+        if (!tracks._in_flight.keys().empty()) {
+            _show_status(QCoreApplication::translate(
+                "MainWindow", "Can't reload plugins while processing is in progress — try again in a moment."));
+            return;
+        }
+        tracks._resume_after_render.reset();
+        if (window_->player && window_->player->is_playing()) window_->player->pause();
+
+        ReloadRun run;
+        _reload_bundled(run);
+        const auto snapshot = _loaded_plugin_paths;
+        for (const auto& [version, source] : snapshot) _reload_external(run, version, source);
+        close_quietly(run.to_close);
+
+        tracks._proc_cache.clear();
+        tracks._partial_buf.clear();
+        tracks._partial_valid_end.clear();
+        window_->device_selection()._refresh_aec_output_visible();
+        _rerender_all_cards();
+
+        if (!run.failures.isEmpty()) {
+            QStringList lines;
+            for (const QString& line : run.failures) lines.append(QStringLiteral("\u2022 ") + line);
+            _warn(QCoreApplication::translate("MainWindow", "Reload Plugins"),
+                  QCoreApplication::translate("MainWindow",
+                                              "Some plugins failed to reload (previous build kept loaded):\n\n{details}")
+                      .replace(QStringLiteral("{details}"), lines.join(QLatin1Char('\n'))));
+        }
+        if (!run.names.isEmpty())
+            _show_status(QCoreApplication::translate("MainWindow", "Reloaded: {names}.")
+                             .replace(QStringLiteral("{names}"), run.names.join(QStringLiteral(", "))));
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+void PluginLoading::_rerender_all_cards() {
+    Tracks& tracks = window_->tracks();
+    std::vector<QString> keys;
+    for (FileWidget* card : window_->loaded_files()._file_widgets)
+        if (card) keys.push_back(card->file_path);
+    for (const QString& key : keys) {
+        tracks._sync_hw_for_file(key.toStdString());
+        FileWidget* card = window_->loaded_files()._file_widget_for(key.toStdString());
+        if (!card) continue;
+        for (views::ProcessorPane* pane : card->processor_panes()) {
+            tracks._refresh_proc(std::to_string(pane->proc_id));
+            tracks._refresh_metrics(pane);
+        }
+    }
+}
+
+}  // namespace kvr::gui

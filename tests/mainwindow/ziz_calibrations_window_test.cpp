@@ -1,0 +1,208 @@
+// Generalized Beamformer calibrations in an offscreen main window on the development channel: drops and File >
+// Load Generalized Beamformer Calibration (scripted dialog and warning), the status bar, re-gating and the
+// remembered folder; whether a path lies in the user's calibrations folder.
+// The fixture's header first: it includes the loader's header before any Qt header (Qt's `emit` macro).
+#include "plugin_window_fixture.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "mainwindow/plugin_loading_internal.h"
+#include "plugins/ziz_calib.h"
+#include "registry/template_kits.h"
+#include "support/calibration_fixture.h"
+
+namespace kvr::gui {
+namespace {
+
+using namespace plugin_test;
+
+const std::string GB = "Generalized Beamformer \xC2\xB7 ";
+
+class ZizWindow : public PluginWindow {
+protected:
+    void SetUp() override {
+        PluginWindow::SetUp();
+        setenv("KVR_UPDATE_CHANNEL", "development", 1);
+        registry_ = gui_test::make_card_kits_registry([] { return kit_registry::standard_user_ziz_dir(); });
+    }
+    fs::path user_ziz() const { return kit_registry::standard_user_ziz_dir(); }
+    // A two-capsule calibration named `name` written at `path`.
+    static fs::path write_ziz(const fs::path& path, const std::string& name, std::vector<std::int64_t> channels = {0, 1}) {
+        fs::create_directories(path.parent_path());
+        ziz_calib::write(registry_test::calibration(name, std::move(channels)), path);
+        return path;
+    }
+    static QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
+    std::size_t syncs() const {
+        return std::size_t(std::count_if(log_.begin(), log_.end(), [](const std::string& l) { return l.starts_with("sync "); }));
+    }
+    void set_status(const char* text) { window_->statusBar()->showMessage(QString::fromLatin1(text)); }
+};
+
+TEST_F(ZizWindow, DroppedCalibrationsAreListedInOrderAndEveryCardIsRegatedOnce) {
+    open_window();
+    open_recording("first.wav");
+    open_recording("second.wav");
+    const fs::path lab = write_ziz(dir_.path() / "lab" / "Lab.ziz", "Lab");
+    const fs::path desk = write_ziz(dir_.path() / "Desk.ziz", "Desk");
+    log_.clear();
+    window_->_on_drop({q(lab), q(desk)});
+    EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > Lab, Generalized Beamformer > Desk");
+    EXPECT_EQ(syncs(), 2u);  // one call: once per card, not once per file
+    EXPECT_TRUE(warnings_.empty());
+    const auto labels = registry_->plugin_kit_labels();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), GB + "Lab"), labels.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), GB + "Desk"), labels.end());
+    // One file alone.
+    const fs::path third = write_ziz(dir_.path() / "Third.ziz", "Third");
+    window_->_on_drop({q(third)});
+    EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > Third");
+}
+
+TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
+    open_window();
+    open_recording("take.wav");
+    const fs::path five = write_ziz(dir_.path() / "deep" / "er" / "five.ziz", "Five", {0, 1, 2, 3, 4});
+    const fs::path text = dir_.path() / "desk.ziz";
+    std::ofstream(text) << "not a calibration";
+    const fs::path missing = dir_.path() / "gone" / "missing.ziz";
+    set_status("before");
+    log_.clear();
+    plugins()._load_ziz_paths({q(five), q(text), q(missing)});
+    EXPECT_EQ(status(), "before");
+    EXPECT_EQ(syncs(), 0u);
+    ASSERT_EQ(warnings_.size(), 1u);
+    const std::string& w = warnings_.front();
+    const std::string head = "Load Generalized Beamformer Calibration|These calibrations could not be loaded:\n\n";
+    ASSERT_TRUE(w.starts_with(head)) << w;
+    const std::string details = w.substr(head.size());
+    EXPECT_TRUE(details.starts_with("\xE2\x80\xA2 five.ziz: no Generalized Beamformer takes a 5-microphone calibration\n"
+                                    "\xE2\x80\xA2 desk.ziz: "))
+        << details;
+    EXPECT_NE(details.find("\n\xE2\x80\xA2 missing.ziz: "), std::string::npos) << details;
+    EXPECT_EQ(std::count(details.begin(), details.end(), '\n'), 2);
+    // A refused file between two good ones: both are listed, the cards re-gated, then the one warning.
+    warnings_.clear();
+    log_.clear();
+    const fs::path a = write_ziz(dir_.path() / "A.ziz", "A");
+    const fs::path b = write_ziz(dir_.path() / "B.ziz", "B");
+    plugins()._load_ziz_paths({q(a), q(missing), q(b)});
+    EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
+    EXPECT_EQ(syncs(), 1u);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 missing.ziz: "), std::string::npos);
+    // An empty list does nothing.
+    set_status("idle");
+    log_.clear();
+    plugins()._load_ziz_paths({});
+    EXPECT_EQ(status(), "idle");
+    EXPECT_TRUE(log_.empty());
+    EXPECT_EQ(warnings_.size(), 1u);
+}
+
+TEST_F(ZizWindow, AFileListedAtStartIsNamedAgainWithoutChangingTheKits) {
+    const fs::path mine = write_ziz(user_ziz() / "room" / "Mine.ziz", "Mine");
+    open_window();
+    open_recording("take.wav");
+    const std::size_t kits = registry_->hardware_list().size();
+    log_.clear();
+    chosen_ = {q(mine)};
+    plugins()._on_load_ziz_clicked();
+    EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > Mine");
+    EXPECT_EQ(syncs(), 1u);
+    EXPECT_EQ(registry_->hardware_list().size(), kits);
+    EXPECT_TRUE(registry_->ziz_kits().session_files().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(user_ziz() / "room"), fs::directory_iterator()), 1) << "no copy";
+}
+
+TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas) {
+    open_window();
+    ASSERT_FALSE(fs::exists(user_ziz()));
+    plugins()._on_load_ziz_clicked();  // cancelled
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(dialogs_[0], "Load Generalized Beamformer Calibration|" + user_ziz().string() +
+                               "|Generalized Beamformer calibrations (*.ziz)");
+    EXPECT_FALSE(settings().contains("last_ziz_out_dir"));
+    EXPECT_FALSE(fs::exists(user_ziz())) << "the folder is not made";
+    const fs::path a = write_ziz(dir_.path() / "one" / "A.ziz", "A");
+    const fs::path b = write_ziz(dir_.path() / "two" / "B.ziz", "B");
+    chosen_ = {q(a), q(b)};
+    plugins()._on_load_ziz_clicked();
+    EXPECT_EQ(settings().value("last_ziz_out_dir").toString().toStdString(), (dir_.path() / "two").string());
+    EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
+    chosen_.clear();
+    plugins()._on_load_ziz_clicked();
+    ASSERT_EQ(dialogs_.size(), 3u);
+    EXPECT_TRUE(dialogs_[2].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
+}
+
+TEST_F(ZizWindow, ACalibrationDroppedWithARecordingIsListedBeforeTheCardIsMade) {
+    open_window();
+    const fs::path lab = write_ziz(dir_.path() / "Lab.ziz", "Lab");
+    const std::string wav = dir_.file("with_lab.wav");
+    test::write_wav(wav, 2, 48000, 4800);
+    window_->_on_drop({QString::fromStdString(wav), q(lab)});
+    ASSERT_TRUE(test::pump_until([&] { return window_->loaded_files()._file_widget_for(wav) != nullptr; }));
+    FileWidget* card = window_->loaded_files()._file_widget_for(wav);
+    bool offered = false;
+    for (int row = 0; row < card->hardware_combo->count(); ++row)
+        offered = offered || card->hardware_combo->itemText(row).toStdString().find("Lab") != std::string::npos;
+    EXPECT_TRUE(offered);
+}
+
+// ---- Whether a path lies in the user's calibrations folder
+
+class CurrentDir {
+public:
+    explicit CurrentDir(const fs::path& to) : old_(fs::current_path()) { fs::current_path(to); }
+    ~CurrentDir() { fs::current_path(old_); }
+
+private:
+    fs::path old_;
+};
+
+TEST_F(ZizWindow, InTheUserFolderMeansWholeComponentsOfTheResolvedPath) {
+    const fs::path folder = user_ziz();
+    const fs::path elsewhere = dir_.path() / "elsewhere";
+    fs::create_directories(folder / "a");
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(folder / "a", elsewhere / "link_in");
+    fs::create_directory_symlink(elsewhere, folder / "link_out");
+    const struct {
+        fs::path path;
+        bool inside;
+    } cases[] = {
+        {folder, true},
+        {fs::path(folder.string() + "/"), true},
+        {folder / "a" / "b" / "x.ziz", true},
+        {folder / "missing" / "deeper" / "x.ziz", true},
+        {fs::path(folder.string() + "_old") / "x.ziz", false},
+        {folder.parent_path(), false},
+        {folder / ".." / "plugins" / "x.ziz", false},
+        {elsewhere / ".." / "data" / "KelvarinthVantrelInterface" / "ziz_calibrations" / "x.ziz", true},
+        {elsewhere / "link_in" / "x.ziz", true},
+        {folder / "link_out" / "x.ziz", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PluginLoading::_in_user_ziz_dir(c.path), c.inside) << c.path;
+    {
+        const CurrentDir cd(folder.parent_path());
+        EXPECT_TRUE(PluginLoading::_in_user_ziz_dir("ziz_calibrations/x.ziz"));
+        EXPECT_FALSE(PluginLoading::_in_user_ziz_dir("x.ziz"));
+    }
+    {
+        const CurrentDir cd(folder / "a");
+        EXPECT_TRUE(PluginLoading::_in_user_ziz_dir("x.ziz"));
+        EXPECT_FALSE(PluginLoading::_in_user_ziz_dir("../../x.ziz"));
+    }
+    // The Windows rules compare components without regard to case.
+    const fs::path upper = dir_.path() / "DATA" / "Ziz_Calibrations" / "x.ziz";
+    const fs::path lower = dir_.path() / "data" / "ziz_calibrations";
+    EXPECT_TRUE(_path_inside(upper, lower, true));
+    EXPECT_FALSE(_path_inside(upper, lower, false));
+}
+
+}  // namespace
+}  // namespace kvr::gui
