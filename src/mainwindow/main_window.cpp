@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <cstdlib>
 #include <type_traits>
 
@@ -407,10 +408,17 @@ void MainWindow::_dispatch(ResultMessage message) {
 }
 
 void MainWindow::_drain_results() {
-    // A failing handler ends the pass: its message is lost, the rest waits for the next tick.
+    // A failing handler ends the pass: its message is lost, the rest waits for the next tick. A pass also ends
+    // once it has run for DRAIN_BUDGET (messages stay in order for the next tick), so a burst of messages never
+    // holds the GUI thread for long.
+    constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(20);
+    const auto start = std::chrono::steady_clock::now();
     try {
         tracks_->_sweep_render_jobs();
-        while (std::optional<ResultMessage> message = context_.results->take()) _dispatch(std::move(*message));
+        while (std::optional<ResultMessage> message = context_.results->take()) {
+            _dispatch(std::move(*message));
+            if (std::chrono::steady_clock::now() - start >= DRAIN_BUDGET) break;
+        }
     } catch (...) {
         context_.report_unhandled(std::current_exception());
     }
