@@ -325,6 +325,12 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (plugin_loading_ && plugin_loading_->_ziz_run_active) {
+        // A calibration worker runs under a handler further up this stack: the close follows its return.
+        plugin_loading_->_close_after_ziz_run = true;
+        event->ignore();
+        return;
+    }
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
     tracks_->cancel_and_join_jobs();

@@ -353,7 +353,6 @@ void PluginLoading::_on_sample_dl_progress(int) {}
 void PluginLoading::_on_sample_dl_finished(const QVariant&) {}
 void PluginLoading::_populate_samples_menu(QMenu*) {}
 void PluginLoading::_on_open_ziz_folder_clicked() {}
-void PluginLoading::_on_ziz_calibrate_clicked() {}
 void PluginLoading::_on_clear_cache_clicked() {}
 void PluginLoading::_on_open_samples_folder_clicked() {}
 

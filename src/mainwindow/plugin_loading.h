@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "mainwindow/main_window_context.h"
+#include "views/ziz_calibration_dialog.h"
 
 class QMenu;
 class QWidget;
@@ -118,6 +119,24 @@ public:
     std::function<std::vector<PluginPtr>(const std::filesystem::path&, bool)> load_wasm_plugins;
     std::function<std::vector<PluginPtr>(const std::filesystem::path&, bool)> load_native_plugins;
     std::function<std::filesystem::path(const std::filesystem::path&, bool)> extract_plugin_archive;
+    // Generate Calibration: the dialog run modally (parent, out_dir, take-folder start) -> its values, none
+    // unless accepted (empty: views::ZizCalibrationDialog); the Yes/No question (true: Yes; empty:
+    // QMessageBox::question); the information box (empty: QMessageBox::information); the calibration (take
+    // folder, capsules, name, out_dir, out_file) -> the written path, called on the worker thread (empty:
+    // calibrator::generate_calibration); a monotonic clock in seconds (empty: std::chrono::steady_clock).
+    std::function<std::optional<views::ZizCalibrationValues>(QWidget*, const std::filesystem::path&, const QString&)>
+        run_ziz_dialog;
+    std::function<bool(QWidget*, const QString&, const QString&)> question_box;
+    std::function<void(QWidget*, const QString&, const QString&)> information_box;
+    std::function<std::filesystem::path(const std::filesystem::path&, const std::vector<long long>&, const std::string&,
+                                        const std::filesystem::path&, const std::filesystem::path&)>
+        generate_calibration;
+    std::function<double()> monotonic_seconds;
+
+    // While Generate Calibration runs (its handler polls the worker with events processed), a close of the
+    // window is put off until the handler has returned; the window reads and sets these.
+    bool _ziz_run_active = false;
+    bool _close_after_ziz_run = false;
 
 protected:
     // Sets the table's entry for `version` (an existing entry keeps its place).
@@ -131,6 +150,13 @@ protected:
     void _reload_bundled(ReloadRun& run);
     void _reload_external(ReloadRun& run, const std::string& version, const std::filesystem::path& source);
     void _rerender_all_cards();
+    // Generate Calibration's steps: the dialog to the final message; the worker behind the progress window
+    // (the written path, or none after showing its failure).
+    void _generate_ziz_calibration();
+    std::optional<std::filesystem::path> _run_calibration_worker(const std::filesystem::path& folder,
+                                                                 const std::vector<long long>& channels,
+                                                                 const QString& name, const std::filesystem::path& target,
+                                                                 const QString& take);
     void _regate_cards();
     // The modal warning through the seam, the window as parent.
     void _warn(const QString& title, const QString& text);

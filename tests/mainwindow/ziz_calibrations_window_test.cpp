@@ -6,13 +6,23 @@
 
 #include <unistd.h>
 
+#include <QProgressDialog>
+#include <QTimer>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
 #include <fstream>
+#include <stdexcept>
+#include <thread>
 
 #include "mainwindow/plugin_loading_internal.h"
+#include "common/errors.h"
 #include "plugins/ziz_calib.h"
 #include "registry/template_kits.h"
 #include "support/calibration_fixture.h"
+#include "views/ziz_calibration_dialog.h"
 
 namespace kvr::gui {
 namespace {
@@ -202,6 +212,178 @@ TEST_F(ZizWindow, InTheUserFolderMeansWholeComponentsOfTheResolvedPath) {
     const fs::path lower = dir_.path() / "data" / "ziz_calibrations";
     EXPECT_TRUE(_path_inside(upper, lower, true));
     EXPECT_FALSE(_path_inside(upper, lower, false));
+}
+
+// ---- Generate Calibration (the dialog, the calibration and the clock scripted)
+
+class GenerateWindow : public ZizWindow {
+protected:
+    void open_generate_window() {
+        open_window();
+        plugins().run_ziz_dialog = [this](QWidget* parent, const fs::path& out_dir, const QString& start) {
+            EXPECT_EQ(parent, window_.get());
+            dialog_args_.push_back(out_dir.string() + "|" + start.toStdString());
+            return answer_;
+        };
+        plugins().question_box = [this](QWidget*, const QString& title, const QString& text) {
+            questions_.push_back(title.toStdString() + "|" + text.toStdString());
+            return yes_;
+        };
+        plugins().information_box = [this](QWidget* parent, const QString& title, const QString& text) {
+            EXPECT_EQ(parent, window_.get());
+            infos_.push_back(title.toStdString() + "|" + text.toStdString());
+        };
+        plugins().generate_calibration = [this](const fs::path& folder, const std::vector<long long>& channels,
+                                                 const std::string& name, const fs::path& out_dir, const fs::path& out) {
+            ++generated_;
+            EXPECT_EQ(out_dir, out.parent_path());
+            EXPECT_EQ(folder, takes_ / "dev_a");
+            if (fail_) std::rethrow_exception(fail_);
+            std::vector<std::int64_t> columns(channels.begin(), channels.end());
+            return write_ziz(out, name, columns);
+        };
+    }
+    // The dialog answers a take in takes/dev_a, capsules `channels`, `name` and the destination `out`.
+    void answer(const std::string& name, const fs::path& out, std::vector<long long> channels = {0, 1}) {
+        answer_ = views::ZizCalibrationValues{q(takes_ / "dev_a"), std::move(channels), QString::fromStdString(name), q(out)};
+    }
+    std::string setting(const char* key) { return settings().value(key, "<unset>").toString().toStdString(); }
+
+    fs::path takes_ = dir_.path() / "takes";
+    std::optional<views::ZizCalibrationValues> answer_;
+    bool yes_ = true;
+    std::exception_ptr fail_;
+    int generated_ = 0;
+    Log dialog_args_;
+    Log questions_;
+    Log infos_;
+};
+
+TEST_F(GenerateWindow, SavedInTheCalibrationsFolderItIsListedAndNamedByItsEntry) {
+    open_generate_window();
+    open_recording("take.wav");
+    const fs::path out = user_ziz() / "sub" / "My Device.ziz";
+    answer("My Device", out);
+    log_.clear();
+    plugins()._on_ziz_calibrate_clicked();
+    ASSERT_EQ(dialog_args_.size(), 1u);
+    EXPECT_EQ(dialog_args_[0], user_ziz().string() + "|");
+    EXPECT_EQ(setting("last_ziz_take_dir"), takes_.string());
+    EXPECT_EQ(setting("last_ziz_out_dir"), (user_ziz() / "sub").string());
+    EXPECT_TRUE(questions_.empty());
+    EXPECT_EQ(syncs(), 1u);
+    EXPECT_TRUE(warnings_.empty());
+    ASSERT_EQ(infos_.size(), 1u);
+    EXPECT_EQ(infos_[0], "Generate Calibration|Saved " + out.string() +
+                             ".\n\nChoose Vantrel > Generalized Beamformer > My Device to use it.");
+    EXPECT_EQ(window_->findChild<QProgressDialog*>("zizCalibrationProgress"), nullptr) << "the progress window is gone";
+    // The next run starts where this one saved.
+    answer_.reset();
+    plugins()._on_ziz_calibrate_clicked();
+    EXPECT_EQ(dialog_args_[1], (user_ziz() / "sub").string() + "|" + takes_.string());
+    EXPECT_EQ(infos_.size(), 1u) << "a cancelled dialog shows nothing";
+}
+
+TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
+    open_generate_window();
+    const fs::path out = dir_.path() / "cal" / "dev_a.ziz";
+    answer("Desk Unit", out);
+    plugins()._on_ziz_calibrate_clicked();
+    ASSERT_EQ(infos_.size(), 1u);
+    EXPECT_EQ(infos_[0], "Generate Calibration|Saved " + out.string() +
+                             ".\n\nChoose Vantrel > Generalized Beamformer > Desk Unit to use it.\n\nIt is listed for this "
+                             "session. Copy it into " + user_ziz().string() +
+                             " to have it at every start, or load it again with File > Load Generalized Beamformer "
+                             "Calibration.");
+    // Replacing it: asked first; No runs nothing but keeps both keys.
+    settings().remove("last_ziz_out_dir");
+    settings().remove("last_ziz_take_dir");
+    yes_ = false;
+    plugins()._on_ziz_calibrate_clicked();
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_EQ(questions_[0], "Generate Calibration|dev_a.ziz already exists. Replace it?");
+    EXPECT_EQ(generated_, 1);
+    EXPECT_EQ(infos_.size(), 1u);
+    EXPECT_EQ(setting("last_ziz_take_dir"), takes_.string());
+    EXPECT_EQ(setting("last_ziz_out_dir"), (dir_.path() / "cal").string());
+    // Yes: generated again, the same label comes back.
+    yes_ = true;
+    plugins()._on_ziz_calibrate_clicked();
+    EXPECT_EQ(generated_, 2);
+    ASSERT_EQ(infos_.size(), 2u);
+    EXPECT_NE(infos_[1].find("Generalized Beamformer > Desk Unit to use it."), std::string::npos) << infos_[1];
+}
+
+TEST_F(GenerateWindow, FailuresAreShownAfterTheWorkerEnded) {
+    open_generate_window();
+    open_recording("take.wav");
+    const fs::path out = dir_.path() / "cal" / "x.ziz";
+    answer("X", out);
+    const struct {
+        std::exception_ptr error;
+        std::string shown;
+    } cases[] = {
+        {std::make_exception_ptr(InvalidValueError("the take has no labels")), "the take has no labels"},
+        {std::make_exception_ptr(std::runtime_error("disk on fire")), "runtime_error: disk on fire"},
+    };
+    for (const auto& c : cases) {
+        warnings_.clear();
+        fail_ = c.error;
+        plugins()._on_ziz_calibrate_clicked();
+        ASSERT_EQ(warnings_.size(), 1u);
+        EXPECT_EQ(warnings_[0], "Generate Calibration failed|" + c.shown);
+    }
+    EXPECT_TRUE(infos_.empty());
+    EXPECT_TRUE(unhandled_.empty());
+    // Written but not listable: saved, named, the cards untouched.
+    fail_ = nullptr;
+    warnings_.clear();
+    log_.clear();
+    answer("Five", out, {0, 1, 2, 3, 4});
+    plugins()._on_ziz_calibrate_clicked();
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], "Generate Calibration|Saved " + out.string() +
+                                ", but it could not be listed: no Generalized Beamformer takes a 5-microphone calibration");
+    EXPECT_EQ(syncs(), 0u);
+    EXPECT_TRUE(fs::exists(out));
+    EXPECT_TRUE(infos_.empty());
+}
+
+TEST_F(GenerateWindow, TheProgressLabelCountsWholeSecondsFromTheStart) {
+    open_generate_window();
+    std::atomic<double> now{100.0};
+    std::atomic<bool> release{false};
+    plugins().monotonic_seconds = [&] { return now.load(); };
+    auto write = plugins().generate_calibration;
+    plugins().generate_calibration = [&, write](const fs::path& f, const std::vector<long long>& c, const std::string& n,
+                                                const fs::path& d, const fs::path& o) {
+        while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return write(f, c, n, d, o);
+    };
+    answer("Lab", dir_.path() / "Lab.ziz");
+    Log labels;
+    bool closed_during_run = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = window_->findChild<QProgressDialog*>("zizCalibrationProgress");
+        if (!progress) return;
+        labels.push_back(progress->labelText().toStdString());
+        if (labels.size() == 1) {
+            now = 101.9;
+            window_->close();  // a close during the run waits for the handler's return
+            closed_during_run = plugins()._close_after_ziz_run;
+        }
+        if (labels.size() == 2) release = true;
+    });
+    watch.start(0);
+    plugins()._on_ziz_calibrate_clicked();
+    watch.stop();
+    EXPECT_TRUE(closed_during_run);
+    EXPECT_FALSE(plugins()._close_after_ziz_run) << "the close followed the handler's return";
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], "Calibrating Lab from dev_a\xE2\x80\xA6 0 s");
+    EXPECT_EQ(labels[1], "Calibrating Lab from dev_a\xE2\x80\xA6 1 s");
+    ASSERT_EQ(infos_.size(), 1u);
 }
 
 }  // namespace
