@@ -231,7 +231,8 @@ struct AudioData {
     int channels = 0;
     int sr = 0;
 };
-// The whole file as float32. Throws JobFailure "cli: failed to read <path>: <reason>".
+// The whole file as float32. Throws JobFailure "cli: failed to read <path>: <reason>", or "cli: <path>: the recording
+// is empty (0 frames)" for a file without frames.
 AudioData read_audio(const std::string& path);
 // Writes 32-bit float samples (frames x channels) to `path`, container by extension, through a temporary
 // file in the same folder that replaces `path` only when complete. Throws JobFailure "cli: cannot write ...".

@@ -15,12 +15,15 @@ namespace kvr::cli {
 namespace fs = std::filesystem;
 
 AudioData read_audio(const std::string& path) {
+    recording_reader::Recording r;
     try {
-        recording_reader::Recording r = recording_reader::read_recording(path);
-        return AudioData{std::move(r.samples), r.frames, r.channels, r.sr};
+        r = recording_reader::read_recording(path);
     } catch (const recording_reader::RecordingReadError& e) {
         throw JobFailure("cli: failed to read " + path_text(path) + ": " + e.what());
     }
+    // Nothing to process: refused like any input the program cannot use, not rendered as an empty success.
+    if (r.frames == 0) throw JobFailure("cli: " + path_text(path) + ": " + recording_reader::EMPTY_RECORDING);
+    return AudioData{std::move(r.samples), r.frames, r.channels, r.sr};
 }
 
 void write_float_audio(const std::string& path, const std::vector<float>& samples, int channels, int sr) {

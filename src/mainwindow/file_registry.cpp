@@ -1,12 +1,18 @@
 #include "mainwindow/file_registry.h"
 
-#include <sndfile.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <new>
 
 #include "audio/wav_metadata.h"
+#include "pipeline/recording_reader.h"
 #include "samples/sample_library.h"
 
 namespace kvr::gui {
@@ -30,15 +36,66 @@ std::string new_file_key(const std::string& path, const std::function<bool(const
     }
 }
 
+std::optional<std::string> skipped_path_reason(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "not found" : std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISFIFO(st.st_mode)) return "it is a pipe (FIFO), not a file";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> available_physical_memory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kib = 0;
+    std::string unit;
+    while (meminfo >> key >> kib >> unit)
+        if (key == "MemAvailable:") return kib * 1024;
+    return std::nullopt;
+}
+
+std::string memory_size_text(std::uint64_t bytes) {
+    char text[48];
+    if (bytes >= (std::uint64_t{1} << 30))
+        std::snprintf(text, sizeof text, "%.2f GiB", static_cast<double>(bytes) / static_cast<double>(1 << 30));
+    else if (bytes >= (std::uint64_t{1} << 20))
+        std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / static_cast<double>(1 << 20));
+    else if (bytes >= 1024)
+        std::snprintf(text, sizeof text, "%.1f KiB", static_cast<double>(bytes) / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+    return text;
+}
+
+void check_memory_for(std::uint64_t bytes, const MemoryQuery& available, bool at_least) {
+    const std::optional<std::uint64_t> free = available ? available() : available_physical_memory();
+    if (!free || bytes <= *free) return;
+    throw OpenRecordingError(std::string("the recording needs ") + (at_least ? "more than " : "") +
+                             memory_size_text(bytes) + " of memory; " + memory_size_text(*free) + " is free");
+}
+
+std::int64_t most_frames_in(std::uintmax_t bytes, int channels) {
+    const std::uintmax_t per_block = 8 + 2 * static_cast<std::uintmax_t>(std::max(channels, 1));
+    const std::uintmax_t blocks = bytes / per_block + 1;
+    const auto limit = static_cast<std::uintmax_t>(std::numeric_limits<std::int64_t>::max() / 65535);
+    return static_cast<std::int64_t>(std::min(blocks, limit)) * 65535;
+}
+
 RecordingHeader read_recording_header(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) throw OpenRecordingError(sf_strerror(nullptr));
-    sf_close(file);
-    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0)
-        throw OpenRecordingError("invalid header: " + std::to_string(info.channels) + " channels at " +
-                                 std::to_string(info.samplerate) + " Hz");
-    return {static_cast<std::int64_t>(info.frames), info.channels, info.samplerate};
+    try {
+        recording_reader::RecordingStream stream(path);
+        RecordingHeader header;
+        header.channels = stream.channels();
+        header.sample_rate = stream.sr();
+        header.length_unknown = !stream.declared_frames();
+        header.frames = stream.declared_frames().value_or(0);
+        // A file declaring no frame is read whole here: a data chunk shorter than one frame is refused now.
+        if (!header.length_unknown && header.frames == 0) stream.finish();
+        return header;
+    } catch (const recording_reader::RecordingReadError& e) {
+        throw OpenRecordingError(e.what());
+    }
 }
 
 AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels) {
@@ -53,11 +110,29 @@ AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels) {
     }
 }
 
-OpenedRecording open_recording_file(const std::string& path) {
+OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& available) {
     OpenedRecording opened;
     opened.path = path;
     opened.header = read_recording_header(path);
-    opened.buffer = allocate_recording_buffer(opened.header.frames, opened.header.channels);
+    RecordingHeader& header = opened.header;
+    if (!header.length_unknown && header.frames == 0) throw OpenRecordingError(recording_reader::EMPTY_RECORDING);
+    // A count no file of this size can hold is a header's lie: read to the end like a file of unknown length (its
+    // memory follows the data), and the reader then refuses it with its own message.
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && !header.length_unknown && header.frames > most_frames_in(bytes, header.channels))
+        header.length_unknown = true;
+    if (!header.length_unknown) {
+        // Only what is written is committed, so a header that claims more than the file holds costs no memory;
+        // the loader then refuses it with the reader's message. A claim the machine cannot hold is refused now.
+        const auto max_frames = std::numeric_limits<std::uint64_t>::max() / sizeof(float) /
+                                static_cast<std::uint64_t>(header.channels);
+        if (static_cast<std::uint64_t>(header.frames) <= max_frames)
+            check_memory_for(static_cast<std::uint64_t>(header.frames) * static_cast<std::uint64_t>(header.channels) *
+                                 sizeof(float),
+                             available);
+    }
+    opened.buffer = allocate_recording_buffer(header.length_unknown ? 0 : header.frames, header.channels);
     opened.channel_names = wav_metadata::read_channel_names(path);
     return opened;
 }

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -11,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "common/diagnostics.h"
 #include "mainwindow/drop_targets.h"
 #include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
@@ -69,7 +69,16 @@ void LoadedFiles::_on_load_clicked() {
 void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
     _reap_loaders();
     for (const QString& path : paths) {
-        if (!QFileInfo(path).isFile()) continue;  // not an existing regular file: skipped silently
+        // Not an existing regular file: skipped, and the user is told why.
+        if (const std::optional<std::string> reason = skipped_path_reason(utf8(path))) {
+            const std::string name = std::filesystem::path(utf8(path)).filename().string();
+            _report_load_failure(utf8(path),
+                                 QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}")
+                                     .replace(QStringLiteral("{filename}"), qstr(name))
+                                     .replace(QStringLiteral("{reason}"), qstr(*reason)),
+                                 *reason);
+            continue;
+        }
         _open_recording(path, _initial_load, hw_hint);
     }
 }
@@ -86,18 +95,37 @@ bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const
 
 std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& path) {
     try {
-        return open_recording_file(path);
+        return open_recording_file(path, context_.available_memory_bytes);
     } catch (const std::exception& e) {
-        _show_status(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}")
-                         .replace(QStringLiteral("{filename}"), qstr(std::filesystem::path(path).filename().string()))
-                         .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        _report_load_failure(path,
+                             QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}")
+                                 .replace(QStringLiteral("{filename}"),
+                                          qstr(std::filesystem::path(path).filename().string()))
+                                 .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())),
+                             e.what());
         return std::nullopt;
     }
 }
 
+void LoadedFiles::_report_load_failure(const std::string& path, const QString& status, const std::string& msg) const {
+    diagnostic("[load-error] " + path + ": " + msg);
+    if (context_.show_error_status)
+        context_.show_error_status(status);
+    else
+        _show_status(status);
+}
+
+void LoadedFiles::_adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer) {
+    const auto it = _files.find(path);
+    if (it == _files.end() || !it->second || !buffer) return;
+    LoadedFile& lf = *it->second;
+    if (lf.live.load() || buffer->channels() != lf.n_channels) return;
+    lf.audio = std::move(buffer);
+}
+
 void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
     _reap_loaders();
-    _loaders.push_back(std::make_unique<FileLoader>(lf, context_.results));
+    _loaders.push_back(std::make_unique<FileLoader>(lf, context_.results, context_.available_memory_bytes));
 }
 
 std::string LoadedFiles::_new_file_key(const std::string& path) const {

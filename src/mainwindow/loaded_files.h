@@ -79,6 +79,8 @@ public:
     virtual void _on_load_progress(const std::string& path, std::int64_t samples_so_far);
     virtual void _on_load_done(const std::string& path, std::int64_t total_samples);
     virtual void _on_load_error(const std::string& path, const std::string& msg);
+    // The buffer a loader filled for a file of unknown length becomes its record's, before its "load_done".
+    void _adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer);
 
     // A card's ×, the load-error handler and the Live Recording action: takes an undo entry when the recording
     // can be read again from disk, then tears the entry down (record, live take, companion windows, render
@@ -146,6 +148,9 @@ protected:
     // Joins the loaders whose thread has finished.
     void _reap_loaders();
     void _show_status(const QString& text) const;
+    // A failure to open or load (or a skipped path): shown in the status bar for long enough to read, and
+    // written to the diagnostic log as "[load-error] <path>: <msg>".
+    void _report_load_failure(const std::string& path, const QString& status, const std::string& msg) const;
     // Reads a recording's header, buffer and channel names; none after "Failed to open ..." in the status bar.
     std::optional<OpenedRecording> _open_or_report(const std::string& path);
     // Starts the loader thread of a registered record.

@@ -181,15 +181,17 @@ void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg
     const auto it = _files.find(path);
     LoadedFile* lf = it != _files.end() ? it->second.get() : nullptr;
     const std::string name = lf ? lf->basename : std::filesystem::path(path).filename().string();
+    const std::string lf_path = lf ? lf->path : path;
     const bool recording = (window_ && window_->live_recording()._recording_path == path) || (lf && lf->live.load());
     if (recording && window_) {
         _reset_failed_take(path, lf, name, msg);
         return;
     }
     _on_file_remove_requested(path);
-    _show_status(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}")
-                     .replace(QStringLiteral("{name}"), qstr(name))
-                     .replace(QStringLiteral("{msg}"), qstr(msg)));
+    _report_load_failure(lf_path, QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}")
+                                      .replace(QStringLiteral("{name}"), qstr(name))
+                                      .replace(QStringLiteral("{msg}"), qstr(msg)),
+                         msg);
 }
 
 void LoadedFiles::_on_file_section_changed(const std::string& file_path, int section_idx) {

@@ -79,6 +79,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
         };
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
+    context_.show_error_status = [this](const QString& text) { _show_error_status(text); };
 
     // Geometry: 1500 x 800 centred on the primary screen's free area (the restored size), maximised.
     resize(1500, 800);
@@ -263,11 +264,32 @@ void MainWindow::_build_card_area() {
     _files_stack_host->setCurrentIndex(0);
 }
 
+void MainWindow::_show_error_status(const QString& text) {
+    statusBar()->showMessage(text);
+    if (!error_status) return;
+    error_status->setText(text);
+    error_status->setToolTip(text);
+    error_status->show();
+    _error_status_timer->start(ERROR_STATUS_HOLD_MS);
+}
+
 void MainWindow::_build_status_bar_and_shortcuts() {
     status = statusBar();
     right_status = new QLabel(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
     right_status->setStyleSheet(QStringLiteral("color: #555; padding: 0 8px;"));
+    error_status = new QLabel;
+    error_status->setObjectName(QStringLiteral("error_status"));
+    error_status->setStyleSheet(QStringLiteral("color: #b00020; padding: 0 8px;"));
+    error_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    error_status->hide();
+    status->addPermanentWidget(error_status, 1);
     status->addPermanentWidget(right_status);
+    _error_status_timer = new QTimer(this);
+    _error_status_timer->setSingleShot(true);
+    connect(_error_status_timer, &QTimer::timeout, this, [this] {
+        error_status->clear();
+        error_status->hide();
+    });
 
     _space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
     _space_shortcut->setContext(Qt::ApplicationShortcut);
@@ -405,6 +427,7 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {
                 loaded_files_->_on_load_progress(m.key, m.samples_so_far);
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
+                if (m.buffer) loaded_files_->_adopt_loaded_buffer(m.key, std::move(m.buffer));
                 loaded_files_->_on_load_done(m.key, m.total_samples);
             } else {
                 loaded_files_->_on_load_error(m.key, m.msg);

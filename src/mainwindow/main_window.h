@@ -170,6 +170,8 @@ public:
     QComboBox* aec_device_combo = nullptr;
     QStatusBar* status = nullptr;             // transient messages, shown without a timeout
     QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
+    QLabel* error_status = nullptr;           // the last failure to read, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QTimer* _error_status_timer = nullptr;    // clears `error_status`
     QShortcut* _space_shortcut = nullptr;     // Space, application-wide: play or pause
 
     // The menu bar, built once; texts come from `_retranslate_menubar`. Owned by the window.
@@ -230,6 +232,8 @@ private:
     void _add_chipset_picker(QBoxLayout* row);
     void _attach_toolbar_row();
     void _build_status_bar_and_shortcuts();
+    // Shows `text` in the message area and in `error_status`, which keeps it for ERROR_STATUS_HOLD_MS.
+    void _show_error_status(const QString& text);
     void _build_menubar();
     void _build_file_menu(QMenuBar* bar);
     void _build_help_menu(QMenuBar* bar);

@@ -45,6 +45,12 @@ struct MainWindowContext {
     std::function<void()> register_bundled_ziz;
     // Resident set size of the process in bytes, none when unknown. Empty: read from /proc.
     std::function<std::optional<std::uint64_t>()> resident_set_bytes;
+    // Available physical memory in bytes, none when unknown; a recording that cannot fit is refused. Empty:
+    // MemAvailable of /proc/meminfo.
+    std::function<std::optional<std::uint64_t>()> available_memory_bytes;
+    // Shows a failure the user must read in the status bar and keeps it there a while (GUI thread). Set by the
+    // window.
+    std::function<void(const QString&)> show_error_status;
     // Hands a file or folder to the desktop's default handler; true when the desktop took it. Empty:
     // QDesktopServices::openUrl of the local-file URL.
     std::function<bool(const QString&)> open_with_desktop;

@@ -17,6 +17,8 @@
 
 namespace kvr::gui {
 
+class AudioBuffer;
+
 // The render-cache key of a render job (render_cache_key.h).
 using RenderCacheKey = _ProcCacheKey;
 
@@ -32,6 +34,7 @@ struct LoadDoneMsg {  // "load_done"
     std::string key;
     std::int64_t total_samples = 0;
     std::uint64_t load_id = 0;
+    std::shared_ptr<AudioBuffer> buffer = nullptr;  // the filled buffer of a file of unknown length; else none
 };
 struct LoadErrorMsg {  // "load_error"
     std::string key;

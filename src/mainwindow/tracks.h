@@ -276,8 +276,9 @@ protected:
     void _start_render_job(int proc_id, views::ProcessorPane* pane, const std::string& path, const LoadedFilePtr& lf,
                            const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
     void _show_status(const QString& text) const;
-    // A failed job: the key leaves the jobs and partial maps, its tracks are blanked, no resume is pending.
-    void _clear_failed_job(const RenderCacheKey& cache_key);
+    // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
+    // preparation), no resume is pending.
+    void _clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg);
     // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
     // until `_finish_render` adopts it.
     void _start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,

@@ -118,7 +118,7 @@ void Tracks::_start_finish(const RenderCacheKey& cache_key, const std::shared_pt
         if (const std::shared_ptr<const PreparedDisplay> prepared = prepare_display(request))
             _finish_render(cache_key, *prepared);
         else
-            _clear_failed_job(cache_key);
+            _clear_failed_job(cache_key, "");
         return;
     }
     _finishing[cache_key] = request;

@@ -348,20 +348,22 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
                          .replace(QStringLiteral("{n_chunks}"), QString::number(n_chunks)));
 }
 
-void Tracks::_clear_failed_job(const RenderCacheKey& cache_key) {
+void Tracks::_clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg) {
     _in_flight.finish(cache_key);
     _finishing.erase(cache_key);
     _resume_after_render.reset();
     _partial_buf.erase(cache_key);
     _partial_valid_end.erase(cache_key);
+    // The failure stays in the track until its next render (a mode, kit or rate change starts one).
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         _proc_result[std::to_string(proc_id)] = nullptr;
         pane->set_audio(std::nullopt, 48000);
+        if (!msg.empty()) pane->show_render_error(qstr(msg));
     }
 }
 
 void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
-    _clear_failed_job(cache_key);
+    _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
     _show_status(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}")
@@ -370,7 +372,7 @@ void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::st
 }
 
 void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
-    _clear_failed_job(cache_key);
+    _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(QCoreApplication::translate("MainWindow", "{job}: {msg}")
                      .replace(QStringLiteral("{job}"), qstr(_human_key(cache_key)))

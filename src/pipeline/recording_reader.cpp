@@ -66,11 +66,17 @@ std::int64_t number_after(const std::string& log, std::string_view key, std::siz
     return ec == std::errc() && end != first ? value : -1;
 }
 
-// Faults of the headers that the library notes in its log but reads past: a data chunk that runs past the end
-// of the file ("data : <declared> (should be <present>)"), an RF64 "ds64" chunk counting more frames than the
-// file holds, and a file that ends inside a chunk header.
+// The value of the header line "<key><number>" of a WAV's format chunk (e.g. "Block Align   : 4"), or -1.
+std::int64_t header_value(const std::string& log, std::string_view key) { return number_after(log, key, 0); }
+
+// Faults of the headers that the library notes in its log but reads past: a file that ends inside a chunk
+// header (a short read before the parser's "End"; the one after it is the parser looking past a final empty
+// data chunk), a data chunk that runs past the end of the file ("data : <declared> (should be <present>)"), one
+// shorter than a single frame (the library counts no frame and reads on past it), and an RF64 "ds64" chunk
+// counting more frames than the file holds.
 void check_header_log(const std::string& log, std::int64_t frames_read) {
-    if (log.find("psf_fread returned short count") != std::string::npos) {
+    const std::size_t short_read = log.find("psf_fread returned short count");
+    if (short_read != std::string::npos && short_read < log.find("\nEnd\n")) {
         throw RecordingReadError("the file is truncated inside its headers");
     }
     if (const std::size_t ds64 = log.find("\nds64 : "); ds64 != std::string::npos) {
@@ -79,12 +85,18 @@ void check_header_log(const std::string& log, std::int64_t frames_read) {
             throw truncated(frames_read, declared);
         }
     }
+    const std::int64_t block_align = header_value(log, "Block Align   : ");
     for (std::size_t at = 0; (at = log.find("\ndata : ", at)) != std::string::npos; ++at) {
         const std::size_t eol = log.find('\n', at + 1);
         const std::string_view line = std::string_view(log).substr(at + 1, eol == std::string::npos ? eol : eol - at - 1);
         if (line.find("(should be") != std::string_view::npos) {
             throw RecordingReadError("the file is truncated (" + std::to_string(frames_read) +
                                      " frames present, more declared in its header)");
+        }
+        const std::int64_t bytes = number_after(log, "data : ", at);
+        if (frames_read == 0 && bytes > 0 && bytes < block_align) {
+            throw RecordingReadError("the file is truncated (its data chunk holds " + std::to_string(bytes) +
+                                     " bytes, less than one frame of " + std::to_string(block_align) + " bytes)");
         }
     }
 }
@@ -107,40 +119,63 @@ RecordingInfo read_info(const std::string& path) {
     return {static_cast<std::int64_t>(info.frames), info.channels, info.samplerate};
 }
 
-Recording read_recording(const std::string& path) {
+struct RecordingStream::File {
+    SndFile sf;
+    bool unknown = false;
+};
+
+RecordingStream::RecordingStream(const std::string& path) : file_(std::make_unique<File>()) {
     SF_INFO info{};
-    SndFile file;
-    file.f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file.f) throw RecordingReadError(sf_strerror(nullptr));
+    file_->sf.f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file_->sf.f) throw RecordingReadError(sf_strerror(nullptr));
     if (info.channels <= 0 || info.frames < 0) throw RecordingReadError("the file declares no audio channels");
     check_recording_rate(info.samplerate);
+    channels_ = info.channels;
+    sr_ = info.samplerate;
+    file_->unknown = length_unknown(info);
+    if (!file_->unknown) declared_ = static_cast<std::int64_t>(info.frames);
+}
 
-    Recording r;
-    r.channels = info.channels;
-    r.sr = info.samplerate;
-    const auto channels = static_cast<sf_count_t>(info.channels);
-    const bool unknown = length_unknown(info);
-    // Room for what the header declares, but never more than the file's own size in samples: a header can
-    // claim anything, and the buffer grows from what is actually read.
-    if (const std::uintmax_t bytes = regular_file_size(path); bytes > 0 && !unknown) {
-        const auto declared = static_cast<std::uintmax_t>(info.frames) * static_cast<std::uintmax_t>(channels);
-        r.samples.reserve(static_cast<std::size_t>(std::min(declared, bytes)));
-    }
-    const sf_count_t chunk_frames = std::max<sf_count_t>(1, kChunkSamples / channels);
-    std::vector<float> chunk(static_cast<std::size_t>(chunk_frames * channels));
-    for (;;) {
-        const sf_count_t got = sf_readf_float(file.f, chunk.data(), chunk_frames);
-        if (got <= 0) break;
-        r.samples.insert(r.samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * channels));
-        r.frames += got;
-    }
-    if (sf_error(file.f) != SF_ERR_NO_ERROR) throw RecordingReadError(sf_strerror(file.f));
-    if (!unknown && r.frames != info.frames) {
+RecordingStream::~RecordingStream() = default;
+
+std::int64_t RecordingStream::read(float* out, std::int64_t frames) {
+    if (frames <= 0) return 0;
+    const sf_count_t got = sf_readf_float(file_->sf.f, out, static_cast<sf_count_t>(frames));
+    if (got < frames && sf_error(file_->sf.f) != SF_ERR_NO_ERROR) throw RecordingReadError(sf_strerror(file_->sf.f));
+    const std::int64_t n = std::max<sf_count_t>(got, 0);
+    frames_read_ += n;
+    return n;
+}
+
+void RecordingStream::finish() {
+    if (sf_error(file_->sf.f) != SF_ERR_NO_ERROR) throw RecordingReadError(sf_strerror(file_->sf.f));
+    if (declared_ && frames_read_ != *declared_) {
         // The header promises more audio than the file holds: processing a part of it silently would give a
         // plausible but wrong result.
-        throw truncated(r.frames, info.frames);
+        throw truncated(frames_read_, *declared_);
     }
-    check_header_log(header_log(file.f), r.frames);
+    check_header_log(header_log(file_->sf.f), frames_read_);
+}
+
+Recording read_recording(const std::string& path) {
+    RecordingStream stream(path);
+    Recording r;
+    r.channels = stream.channels();
+    r.sr = stream.sr();
+    const auto channels = static_cast<std::int64_t>(stream.channels());
+    // Room for what the header declares, but never more than the file's own size in samples: a header can
+    // claim anything, and the buffer grows from what is actually read.
+    if (const std::uintmax_t bytes = regular_file_size(path); bytes > 0 && stream.declared_frames()) {
+        const auto declared = static_cast<std::uintmax_t>(*stream.declared_frames()) * static_cast<std::uintmax_t>(channels);
+        r.samples.reserve(static_cast<std::size_t>(std::min(declared, bytes)));
+    }
+    const std::int64_t chunk_frames = std::max<std::int64_t>(1, kChunkSamples / channels);
+    std::vector<float> chunk(static_cast<std::size_t>(chunk_frames * channels));
+    while (const std::int64_t got = stream.read(chunk.data(), chunk_frames)) {
+        r.samples.insert(r.samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * channels));
+    }
+    stream.finish();
+    r.frames = stream.frames_read();
     return r;
 }
 

@@ -4,8 +4,12 @@
 // memory follows what the file really holds, never the frame count its header claims; streams and pipes and
 // files of unknown length read to their end; a header that promises more audio than the file holds, or a file
 // cut inside its headers, is refused rather than rendered short; and a sample rate that no recording can have
-// is refused before any of its audio is read. Plain functions; any thread may call them.
+// is refused before any of its audio is read. A valid file without frames reads as an empty recording (the
+// caller says so; see EMPTY_RECORDING). Plain functions and a stream class; any thread may call them, a stream
+// belongs to the thread that reads it.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,9 @@ public:
     explicit RecordingReadError(const std::string& reason) : UserError(reason) {}
 };
 
+// What the programs say of a recording that holds no frame.
+inline constexpr const char* EMPTY_RECORDING = "the recording is empty (0 frames)";
+
 struct Recording {
     std::vector<float> samples;  // frames x channels, row-major
     std::int64_t frames = 0;
@@ -32,8 +39,41 @@ struct Recording {
     int sr = 0;  // Hz, within MIN_RECORDING_RATE..MAX_RECORDING_RATE
 };
 
-// Every frame of the file at `path`. Throws RecordingReadError.
+// Every frame of the file at `path` (none for a valid empty file). Throws RecordingReadError.
 Recording read_recording(const std::string& path);
+
+// One recording read in chunks the caller sizes, into memory the caller owns, with every rule of
+// read_recording: opening checks the channels and the rate; finish() after the last read refuses a file that
+// held less than its header declared or whose headers are faulty. read_recording is this loop.
+class RecordingStream {
+public:
+    // Throws RecordingReadError (libsndfile's text when it cannot open the file, no channels, a bad rate).
+    explicit RecordingStream(const std::string& path);
+    ~RecordingStream();
+    RecordingStream(const RecordingStream&) = delete;
+    RecordingStream& operator=(const RecordingStream&) = delete;
+
+    int channels() const { return channels_; }
+    int sr() const { return sr_; }
+    // The frame count the header declares; none when the length is unknown (a pipe, a FLAC counting 0 samples,
+    // an AU stream without a data size): such a file is read to its end.
+    std::optional<std::int64_t> declared_frames() const { return declared_; }
+    // Reads up to `frames` frames into `out` (frames x channels floats); 0 at the end. Throws RecordingReadError
+    // when the library reports an error.
+    std::int64_t read(float* out, std::int64_t frames);
+    std::int64_t frames_read() const { return frames_read_; }
+    // After the last read: throws RecordingReadError "the file is truncated ..." when fewer frames were read than
+    // declared or the headers show a cut or short chunk.
+    void finish();
+
+private:
+    struct File;
+    std::unique_ptr<File> file_;
+    int channels_ = 0;
+    int sr_ = 0;
+    std::optional<std::int64_t> declared_;
+    std::int64_t frames_read_ = 0;
+};
 
 // What the header of the file at `path` declares (frames, channels, rate); no sample is read. Throws
 // RecordingReadError with libsndfile's own text when the library cannot open the file.

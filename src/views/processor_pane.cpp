@@ -373,6 +373,12 @@ void ProcessorPane::show_processing() { show_placeholder(PaneText::tr("(processi
 
 void ProcessorPane::show_waiting_for_recording() { show_placeholder(PaneText::tr("(waiting for recording\u2026)")); }
 
+void ProcessorPane::show_render_error(const QString& message) {
+    placeholder->setWordWrap(true);  // a failure's text can be long
+    show_placeholder(PaneText::tr("Processing failed: %1").arg(message));
+    export_btn->setEnabled(false);
+}
+
 // ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
 
 void ProcessorPane::_apply_metric_labels() {

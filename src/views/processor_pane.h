@@ -77,6 +77,9 @@ public:
                    std::optional<std::int64_t> valid_end = std::nullopt);
     void show_processing();
     void show_waiting_for_recording();
+    // The track's render failed: the failure in place of the waveform, Export disabled, until the next audio
+    // or placeholder.
+    void show_render_error(const QString& message);
 
     // Widgets the main window reads or drives directly.
     CascadingComboBox* option_combo = nullptr;

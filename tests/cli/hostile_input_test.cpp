@@ -3,6 +3,7 @@
 // their headers, and termination while it works. Every run must end with its message and exit status, never by
 // a signal of its own, without a partial output and without allocating what a header claims.
 #include "cli_test_support.h"
+#include "support/hostile_recordings.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -113,41 +114,15 @@ std::vector<std::string> render_args(const std::string& input, const std::string
     return {"--input", input, "--output", output, "--vantrel", kit, "--mode", mode};
 }
 
-// Deterministic noise, so that compressed files stay about as large as their audio.
-std::vector<float> noise_frames(int channels, int frames) {
-    std::vector<float> data(static_cast<std::size_t>(frames) * channels);
-    std::uint32_t state = 12345;
-    for (float& v : data) {
-        state = state * 1664525u + 1013904223u;
-        v = static_cast<float>(static_cast<std::int32_t>(state >> 8) % 16000) / 32768.0f;
-    }
-    return data;
-}
+using test::flac_claiming;
+using test::flac_without_frames;
+using test::noise_frames;
+using test::put_le;
+using test::write_bytes;
 
 // The bytes of a file written by libsndfile in `format`.
 std::string encoded(const ScratchDir& dir, int format, int channels, int sr, const std::vector<float>& data) {
-    const std::string path = dir.file("encoding.tmp");
-    write_audio(path, format, channels, sr, data);
-    std::string bytes = slurp(path);
-    fs::remove(path);
-    return bytes;
-}
-
-void put_le(std::string& bytes, std::size_t at, std::uint64_t v, int width) {
-    for (int k = 0; k < width; ++k) bytes.at(at + k) = static_cast<char>((v >> (8 * k)) & 0xFF);
-}
-
-// A FLAC whose STREAMINFO block (always the first, right after "fLaC" and its block header) counts `total`
-// samples per channel (36 bits; 0 means unknown).
-std::string flac_claiming(std::string bytes, std::uint64_t total) {
-    EXPECT_EQ(bytes.substr(0, 4), "fLaC");
-    bytes.at(21) = static_cast<char>((static_cast<unsigned char>(bytes.at(21)) & 0xF0) | ((total >> 32) & 0x0F));
-    for (int k = 0; k < 4; ++k) bytes.at(22 + k) = static_cast<char>((total >> (8 * (3 - k))) & 0xFF);
-    return bytes;
-}
-
-void write_bytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    return test::encoded(dir.file("encoding.tmp"), format, channels, sr, data);
 }
 
 struct HostileCase {
@@ -259,6 +234,28 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          1, "cli: failed to read {DIR}/in.wav: the file is truncated inside its headers"},
+        {"WAV without frames",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, {});
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: {DIR}/in.wav: the recording is empty (0 frames)"},
+        {"FLAC without frames",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_bytes(d.file("in.flac"),
+                         flac_without_frames(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2)));
+             return render_args(d.file("in.flac"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: {DIR}/in.flac: the recording is empty (0 frames)"},
+        {"WAV whose data chunk is shorter than one frame, audio after it",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             put_le(bytes, bytes.find("data") + 4, 2, 4);
+             write_bytes(d.file("in.wav"), bytes);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: the file is truncated (its data chunk holds 2 bytes, less than one "
+            "frame of 4 bytes)"},
         {"60000-digit argument",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);

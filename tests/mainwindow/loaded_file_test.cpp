@@ -230,16 +230,20 @@ TEST_F(LoaderBody, ReadsTenSecondChunksStraightIntoTheRows) {
 }
 
 TEST_F(LoaderBody, EndsAndFailures) {
-    // A 0-frame file: done at once; a file shorter than its buffer (it shrank): done with what was stored.
+    // A 0-frame file (an empty buffer: read to its end): the reader's "empty"; a file rewritten since it was opened (its buffer no longer fits it): an
+    // error before any row is written, never a buffer partly filled and taken as whole.
     const std::string empty = file("z.wav");
     test::write_wav(empty, 1, 48000, 0);
     LoadedFilePtr zero = LoadedFile::make(empty, "z.wav", 48000, 1, allocate_recording_buffer(0, 1));
-    EXPECT_EQ(summary(run(*zero, *zero->audio)), (std::pair<Progress, std::string>{{}, "done 0"}));
+    EXPECT_EQ(summary(run(*zero, *zero->audio)),
+              (std::pair<Progress, std::string>{{}, "error the recording is empty (0 frames)"}));
 
     const std::string shrunk = file("s.wav");
     test::write_wav(shrunk, 1, 1000, 25000);
     LoadedFilePtr longer = LoadedFile::make(shrunk, "s.wav", 1000, 1, allocate_recording_buffer(40000, 1));
-    EXPECT_EQ(summary(run(*longer, *longer->audio)), (std::pair<Progress, std::string>{{10000, 20000, 25000}, "done 25000"}));
+    EXPECT_EQ(summary(run(*longer, *longer->audio)),
+              (std::pair<Progress, std::string>{{}, "error the file changed since it was opened (25000 frames now, "
+                                                     "40000 frames then)"}));
 
     // Cancelled before the first chunk: no message at all.
     LoadedFilePtr cancelled = LoadedFile::make(shrunk, "s.wav", 1000, 1, allocate_recording_buffer(25000, 1));

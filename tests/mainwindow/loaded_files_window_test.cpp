@@ -171,14 +171,14 @@ TEST_F(LoadedFilesWindow, ProgressThenDoneAsTheStatusBarShowsThem) {
     EXPECT_GE(tracks().refreshes[proc_id(card)], 1);
     EXPECT_EQ(files()._file_widget_for(x + "#9"), nullptr);
 
-    // A zero-frame file is done at once and never shows a percentage.
+    // A zero-frame file is refused at once, saying it is empty; it never shows a percentage.
     messages_.clear();
     const std::string z = dir_.file("z.wav");
     test::write_wav(z, 1, 48000, 0);
     drop({z});
-    EXPECT_NE(files()._file_widget_for(z), nullptr);
+    EXPECT_EQ(files()._file_widget_for(z), nullptr);
     settle();
-    EXPECT_EQ(messages_, (std::vector<std::string>{"Loaded z.wav."}));
+    EXPECT_EQ(messages_, (std::vector<std::string>{"Failed to open z.wav: the recording is empty (0 frames)"}));
 }
 
 TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRerendersItsCardOnly) {

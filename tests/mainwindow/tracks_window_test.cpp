@@ -213,6 +213,41 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     EXPECT_EQ(statuses_.back(), key.source_label + ": needs 8 channels");
 }
 
+TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange) {
+    FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    views::ProcessorPane* pane = card->processor_panes().front();
+    ASSERT_TRUE(settle_renders());
+    window_->_drain_results();
+    const QString rendered = pane->selected_source();
+    ASSERT_TRUE(pane->export_btn->isEnabled());
+
+    // A mode whose render fails: the failure replaces "(processing…)" and stays, Export stays disabled.
+    pane->set_selected_source(QStringLiteral("Manual Beam"));
+    ASSERT_EQ(tracks()._in_flight.keys().size(), 1u);
+    const RenderCacheKey key = tracks()._in_flight.keys().front();
+    tracks()._on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording");
+    const QString shown = QStringLiteral("Processing failed: sample rate 9999991 Hz is outside the rates of a recording");
+    EXPECT_EQ(pane->placeholder->text(), shown);
+    EXPECT_TRUE(pane->placeholder->isVisibleTo(pane));
+    EXPECT_FALSE(pane->export_btn->isEnabled());
+    EXPECT_FALSE(test::pump_until([&] { return pane->placeholder->text() != shown; }, std::chrono::milliseconds(300)));
+    window_->_drain_results();
+    EXPECT_EQ(pane->placeholder->text(), shown);
+    EXPECT_FALSE(pane->export_btn->isEnabled());
+
+    // The next mode change renders again: the track shows its waveform and can be exported.
+    pane->set_selected_source(rendered);
+    EXPECT_TRUE(pane->plot->isVisibleTo(pane));
+    EXPECT_TRUE(pane->export_btn->isEnabled());
+    pane->set_selected_source(QStringLiteral("Manual Beam"));
+    EXPECT_NE(pane->placeholder->text(), shown);
+    ASSERT_TRUE(settle_renders());
+    ASSERT_TRUE(test::pump_until([&] { return pane->export_btn->isEnabled(); }));
+    EXPECT_TRUE(pane->plot->isVisibleTo(pane));
+}
+
 TEST_F(TracksWindow, ClosingTheWindowMidRenderJoinsEveryJob) {
     const std::string path = tiled_demo(120.0);
     FileWidget* card = open(path);

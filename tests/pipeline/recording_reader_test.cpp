@@ -1,0 +1,94 @@
+// The recording reader in chunks: the stream gives the same frames as the whole-file read, refuses a short
+// file only once it has read what the file holds, reads a file of unknown length to its end, and tells an empty
+// recording from a data chunk shorter than one frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pipeline/recording_reader.h"
+#include "support/hostile_recordings.h"
+#include "support/temp_dir.h"
+
+namespace kvr::recording_reader {
+namespace {
+
+// Every frame through the stream, `chunk` frames per read; rethrows finish()'s refusal.
+std::vector<float> read_in_chunks(RecordingStream& stream, std::int64_t chunk) {
+    std::vector<float> all;
+    std::vector<float> buf(static_cast<std::size_t>(chunk * stream.channels()));
+    while (const std::int64_t got = stream.read(buf.data(), chunk))
+        all.insert(all.end(), buf.begin(), buf.begin() + got * stream.channels());
+    stream.finish();
+    return all;
+}
+
+std::string error_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RecordingReadError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+TEST(RecordingStream, ChunkedReadsEqualTheWholeFileRead) {
+    test::TempDir dir;
+    const std::vector<float> audio = test::noise_frames(3, 5000);
+    test::write_audio(dir.file("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, 3, 16000, audio);
+    test::write_bytes(dir.file("u.flac"), test::flac_claiming(test::encoded(dir.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+                                                                             3, 16000, audio), 0));
+    for (const char* name : {"a.wav", "u.flac"}) {
+        SCOPED_TRACE(name);
+        const Recording whole = read_recording(dir.file(name));
+        RecordingStream stream(dir.file(name));
+        EXPECT_EQ(stream.declared_frames().has_value(), std::string(name) == "a.wav");
+        EXPECT_EQ(read_in_chunks(stream, 777), whole.samples);
+        EXPECT_EQ(stream.frames_read(), 5000);
+        EXPECT_EQ(whole.frames, 5000);
+    }
+}
+
+TEST(RecordingStream, RefusalsAndEmptyRecordings) {
+    test::TempDir dir;
+    const std::vector<float> audio = test::noise_frames(2, 4800);
+    const std::string wav = test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, audio);
+    const std::string flac = test::encoded(dir.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 48000, audio);
+    std::string short_chunk = wav;
+    test::put_le(short_chunk, short_chunk.find("data") + 4, 2, 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string error;  // "" for an empty recording
+    };
+    const std::vector<Case> cases = {
+        {"z.wav", test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {}), ""},
+        {"z.flac", test::flac_without_frames(flac), ""},
+        {"short.wav", short_chunk, "the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)"},
+        {"cut.wav", wav.substr(0, wav.size() - 400), "the file is truncated (4700 frames present, more declared in its header)"},
+        {"big.flac", test::flac_claiming(flac, 1u << 28), "the file is truncated (4800 of 268435456 frames could be read)"},
+        {"head.wav", wav.substr(0, wav.find("data") + 6), "the file is truncated inside its headers"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_bytes(dir.file(c.name), c.bytes);
+        if (c.error.empty()) {
+            const Recording r = read_recording(dir.file(c.name));
+            EXPECT_EQ(r.frames, 0);
+            EXPECT_TRUE(r.samples.empty());
+            EXPECT_EQ(r.channels, 2);
+            continue;
+        }
+        EXPECT_EQ(error_of([&] { read_recording(dir.file(c.name)); }), c.error);
+        // In chunks: every read succeeds, the refusal comes with finish().
+        RecordingStream stream(dir.file(c.name));
+        std::vector<float> buf(2048);
+        while (stream.read(buf.data(), 1024) > 0) {
+        }
+        EXPECT_EQ(error_of([&] { stream.finish(); }), c.error);
+    }
+}
+
+}  // namespace
+}  // namespace kvr::recording_reader
