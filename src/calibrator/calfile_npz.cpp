@@ -6,7 +6,7 @@
 #include "calibrator/calfile.h"
 #include "calibrator/calfile_internal.h"
 #include "calibrator/file_io_internal.h"
-#include "calibrator/json_reader.h"
+#include "common/json_reader.h"
 #include "calibrator/npy_internal.h"
 #include "common/json_writer.h"
 #include "npz/format_error.h"

@@ -16,7 +16,7 @@
 
 #include "calibrator/calfile_internal.h"
 #include "calibrator/file_io_internal.h"
-#include "calibrator/json_reader.h"
+#include "common/json_reader.h"
 #include "common/json_writer.h"
 
 namespace kvr::calibrator::ziz {

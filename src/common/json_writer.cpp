@@ -1,6 +1,7 @@
 #include "common/json_writer.h"
 
 #include "common/errors.h"
+#include "common/json_reader.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 
@@ -74,6 +75,8 @@ void write_newline(std::string& out, const JsonStyle& style, int level) {
 
 void write_value(std::string& out, const Json& v, const JsonStyle& style, int level) {
     using value_t = Json::value_t;
+    if (level > json_reader::MAX_DEPTH)
+        throw InvalidValueError("maximum recursion depth exceeded while encoding a JSON object");
     switch (v.type()) {
         case value_t::null: out += "null"; return;
         case value_t::boolean: out += v.get<bool>() ? "true" : "false"; return;
@@ -111,8 +114,10 @@ void write_value(std::string& out, const Json& v, const JsonStyle& style, int le
     throw InvalidValueError("Object of type bytes is not JSON serializable");
 }
 
-void write_repr(std::string& out, const Json& v, bool top_level_str) {
+void write_repr(std::string& out, const Json& v, bool top_level_str, int level) {
     using value_t = Json::value_t;
+    if (level > json_reader::MAX_DEPTH)
+        throw InvalidValueError("maximum recursion depth exceeded while getting the repr of an object");
     switch (v.type()) {
         case value_t::null: out += text_forms::NONE_TEXT; return;
         case value_t::boolean: out += text_forms::bool_text(v.get<bool>()); return;
@@ -136,7 +141,7 @@ void write_repr(std::string& out, const Json& v, bool top_level_str) {
                     out += text_forms::quoted(it.key());
                     out += ": ";
                 }
-                write_repr(out, it.value(), false);
+                write_repr(out, it.value(), false, level + 1);
             }
             out += is_object ? '}' : ']';
             return;
@@ -181,13 +186,13 @@ std::string dump(const nlohmann::ordered_json& value, const JsonStyle& style) {
 
 std::string py_repr(const nlohmann::ordered_json& value) {
     std::string out;
-    write_repr(out, value, false);
+    write_repr(out, value, false, 0);
     return out;
 }
 
 std::string py_str(const nlohmann::ordered_json& value) {
     std::string out;
-    write_repr(out, value, true);
+    write_repr(out, value, true, 0);
     return out;
 }
 

@@ -39,12 +39,14 @@ JsonStyle compact(bool ensure_ascii = true);
 // shortest round-trip form (text_forms::float_repr: 10.0, 0.5, 1e-05, 1e+16), integers in decimal, strings
 // with \" \\ \n \r \t \b \f and \u00xx for other control characters (lower-case hex). Text that is not valid
 // UTF-8 has each undecodable stretch written as U+FFFD, so the output always reads back as JSON.
-// Throws InvalidValueError for a non-finite float when !style.allow_nan, and for binary values.
+// Throws InvalidValueError for a non-finite float when !style.allow_nan, for binary values, and for a value
+// nested deeper than json_reader::MAX_DEPTH.
 std::string dump(const nlohmann::ordered_json& value, const JsonStyle& style);
 
 // Python's repr of the value json.loads would give: None, True, False, integers in decimal, floats as
 // float_repr (nan, inf), texts in quoted form, lists "[1, 'a']", objects "{'k': 1.0}" (keys quoted, ", "
-// between members), empty ones "[]" and "{}". Throws InvalidValueError for binary values.
+// between members), empty ones "[]" and "{}". Throws InvalidValueError for binary values and for a value nested
+// deeper than json_reader::MAX_DEPTH.
 std::string py_repr(const nlohmann::ordered_json& value);
 
 // Python's str of that value: as py_repr, except that a text at the top level stands as it is

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "common/diagnostics.h"
+#include "common/json_reader.h"
+#include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "config/vantrel_config_internal.h"
@@ -65,35 +67,9 @@ bool truthy(const Json& value) {
     }
 }
 
-std::string py_repr(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null: return "None";
-        case Json::value_t::boolean: return value.get<bool>() ? "True" : "False";
-        case Json::value_t::number_integer: return std::to_string(value.get<long long>());
-        case Json::value_t::number_unsigned: return std::to_string(value.get<unsigned long long>());
-        case Json::value_t::number_float: return text_forms::float_repr(value.get<double>());
-        case Json::value_t::string: return text_forms::quoted(value.get_ref<const std::string&>());
-        case Json::value_t::array: {
-            std::string out = "[";
-            for (std::size_t i = 0; i < value.size(); ++i) out += (i ? ", " : "") + py_repr(value[i]);
-            return out + "]";
-        }
-        case Json::value_t::object: {
-            std::string out = "{";
-            bool first = true;
-            for (const auto& [k, v] : value.items()) {
-                out += (first ? "" : ", ") + text_forms::quoted(k) + ": " + py_repr(v);
-                first = false;
-            }
-            return out + "}";
-        }
-        default: return value.dump();
-    }
-}
+std::string py_repr(const Json& value) { return json_writer::py_repr(value); }
 
-std::string py_str(const Json& value) {
-    return value.is_string() ? value.get<std::string>() : py_repr(value);
-}
+std::string py_str(const Json& value) { return json_writer::py_str(value); }
 
 std::pair<std::optional<std::filesystem::path>, std::optional<Json>> read_config(
     const std::vector<std::filesystem::path>& candidates) {
@@ -108,9 +84,9 @@ std::pair<std::optional<std::filesystem::path>, std::optional<Json>> read_config
             error = "Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)";
         } else {
             try {
-                return {path, Json::parse(*text)};
-            } catch (const Json::exception& e) {
-                error = e.what();
+                return {path, json_reader::parse(*text)};
+            } catch (const json_reader::JsonParseError& e) {
+                error = e.reason();
             }
         }
         diagnostic("[vantrel_config] " + path.string() + " has a JSON error and will be ignored: " + error);

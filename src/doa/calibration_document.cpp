@@ -5,8 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstddef>
 #include <string>
+
+#include "common/json_reader.h"
 
 namespace kvr::doa_calibration::detail {
 
@@ -14,44 +17,22 @@ namespace {
 
 constexpr int MAX_DEPTH = 32;
 
-// ---- JSON: nlohmann's event parser (no document is built), counting the nesting ----
+// ---- JSON: the common reader, then the nesting and the numbers of the value it gives ----
 
-class JsonDepthCheck final : public nlohmann::json_sax<nlohmann::json> {
-public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return enter(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return leave(); }
-    bool start_array(std::size_t) override { return enter(); }
-    bool end_array() override { return leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
-        problem = std::string("not a well-formed JSON document (") + error.what() + ")";
-        return false;
+// Why `value`, at nesting level `depth` (the top-level object is 1), cannot go to FileStorage, if it cannot.
+std::optional<std::string> json_value_problem(const nlohmann::ordered_json& value, int depth) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>()))
+        return std::string("not a well-formed JSON document (a number that is not finite)");
+    if (!value.is_structured()) return std::nullopt;
+    if (depth > MAX_DEPTH) return "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
+    for (const auto& item : value) {
+        if (auto problem = json_value_problem(item, depth + 1)) return problem;
     }
-
-    std::optional<std::string> problem;
-
-private:
-    bool enter() {
-        if (++depth_ <= MAX_DEPTH) return true;
-        problem = "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
-        return false;
-    }
-    bool leave() {
-        --depth_;
-        return true;
-    }
-    int depth_ = 0;
-};
+    return std::nullopt;
+}
 
 // The document with FileStorage's words for non-finite reals (.Nan, .Inf, -.Inf, +.Inf) outside strings turned
-// into zeros of the same length, so that strict JSON checks its structure; FileStorage still reads the words.
+// into zeros of the same length, so that the reader checks its structure; FileStorage still reads the words.
 std::string with_finite_words(std::string_view document) {
     std::string text(document);
     bool in_string = false;
@@ -77,10 +58,13 @@ std::string with_finite_words(std::string_view document) {
 }
 
 std::optional<std::string> json_problem(std::string_view document) {
-    JsonDepthCheck check;
-    const bool ok = nlohmann::json::sax_parse(with_finite_words(document), &check);
-    if (ok) return std::nullopt;
-    return check.problem ? check.problem : std::optional<std::string>("not a well-formed JSON document");
+    nlohmann::ordered_json value;
+    try {
+        value = json_reader::parse(with_finite_words(document));
+    } catch (const json_reader::JsonParseError& error) {
+        return "not a well-formed JSON document (" + error.reason() + ")";
+    }
+    return json_value_problem(value, 1);
 }
 
 // ---- XML: the subset FileStorage writes (a declaration, comments, elements with double-quoted attributes,

@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "common/json_reader.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
@@ -148,8 +149,12 @@ Calibration from_ziz1(std::span<const std::uint8_t> raw, std::string_view stem) 
     if (!unicode::is_valid_utf8(header_text)) throw ZizError("the header is not UTF-8 text");
     if (json_depth(header_text) > MAX_HEADER_DEPTH) throw ZizError("the header is nested too deeply");
     if (header_text.substr(0, 3) == "\xEF\xBB\xBF") throw ZizError("the header is not valid JSON");
-    const Json header = Json::parse(header_text, nullptr, false);
-    if (header.is_discarded()) throw ZizError("the header is not valid JSON");
+    Json header;
+    try {
+        header = json_reader::parse(header_text);
+    } catch (const json_reader::JsonParseError&) {
+        throw ZizError("the header is not valid JSON");
+    }
     if (!header.is_object()) throw ZizError("the header is not a JSON object");
 
     const Json* format = member(header, "format");

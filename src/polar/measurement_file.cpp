@@ -7,6 +7,7 @@
 #include <iterator>
 #include <map>
 
+#include "common/json_reader.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "polar/npz_archive_internal.h"
@@ -18,17 +19,18 @@ namespace {
 using nlohmann::ordered_json;
 
 // The value with the keys of every object sorted (code point order equals UTF-8 byte order).
-ordered_json sort_keys(const ordered_json& value) {
+ordered_json sort_keys(const ordered_json& value, int depth = 0) {
+    if (depth > json_reader::MAX_DEPTH) throw InvalidValueError("maximum recursion depth exceeded");
     if (value.is_array()) {
         ordered_json out = ordered_json::array();
-        for (const auto& v : value) out.push_back(sort_keys(v));
+        for (const auto& v : value) out.push_back(sort_keys(v, depth + 1));
         return out;
     }
     if (!value.is_object()) return value;
     std::map<std::string, const ordered_json*> sorted;
     for (const auto& [k, v] : value.items()) sorted[k] = &v;
     ordered_json out = ordered_json::object();
-    for (const auto& [k, v] : sorted) out[k] = sort_keys(*v);
+    for (const auto& [k, v] : sorted) out[k] = sort_keys(*v, depth + 1);
     return out;
 }
 
@@ -95,8 +97,8 @@ ordered_json parse_attrs(const Members& m) {
     if (texts.size() != 1) throw InvalidValueError(m.where("attrs") + ": expected one JSON text");
     ordered_json attrs;
     try {
-        attrs = ordered_json::parse(texts[0]);
-    } catch (const nlohmann::json::exception&) {
+        attrs = json_reader::parse(texts[0]);
+    } catch (const json_reader::JsonParseError&) {
         throw InvalidValueError(m.where("attrs") + ": not valid JSON");
     }
     if (!attrs.is_object()) throw InvalidValueError(m.where("attrs") + ": not a JSON object");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/json_reader.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "config/runtime_paths.h"
@@ -115,8 +116,8 @@ std::optional<ordered_json> load_index(const std::optional<std::filesystem::path
     if (in.bad() || !unicode::is_valid_utf8(text) || text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
     ordered_json doc;
     try {
-        doc = ordered_json::parse(text);
-    } catch (const nlohmann::json::exception&) {
+        doc = json_reader::parse(text);
+    } catch (const json_reader::JsonParseError&) {
         return std::nullopt;
     }
     const ordered_json* schema = member(doc, "schema");

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/errors.h"
+#include "common/json_reader.h"
 #include "plugins/ziz_calib.h"
 
 namespace kvr::polar_pattern {
@@ -87,16 +89,19 @@ std::strong_ordering operator<=>(const FrozenValue& a, const FrozenValue& b) {
     }
 }
 
-FrozenValue freeze(const nlohmann::ordered_json& value) {
+namespace {
+
+FrozenValue freeze_json(const nlohmann::ordered_json& value, int depth) {
+    if (depth > json_reader::MAX_DEPTH) throw InvalidValueError("maximum recursion depth exceeded");
     switch (value.type()) {
         case nlohmann::ordered_json::value_t::object: {
             std::vector<std::pair<std::string, FrozenValue>> pairs;
-            for (const auto& [k, v] : value.items()) pairs.emplace_back(k, freeze(v));
+            for (const auto& [k, v] : value.items()) pairs.emplace_back(k, freeze_json(v, depth + 1));
             return sorted_pairs(std::move(pairs));
         }
         case nlohmann::ordered_json::value_t::array: {
             FrozenValue::Sequence items;
-            for (const auto& v : value) items.push_back(freeze(v));
+            for (const auto& v : value) items.push_back(freeze_json(v, depth + 1));
             return FrozenValue{std::move(items)};
         }
         case nlohmann::ordered_json::value_t::boolean: return FrozenValue{value.get<bool>()};
@@ -116,6 +121,10 @@ FrozenValue freeze(const nlohmann::ordered_json& value) {
         default: return FrozenValue{};
     }
 }
+
+}  // namespace
+
+FrozenValue freeze(const nlohmann::ordered_json& value) { return freeze_json(value, 0); }
 
 FrozenValue freeze(const plugin_params::ParamValue& value) {
     using Cal = std::shared_ptr<const ziz_calib::Calibration>;

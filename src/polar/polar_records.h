@@ -187,7 +187,8 @@ struct PolarResult {
 
 // ---- The frozen form ----
 
-// _freeze of a JSON value (objects, arrays, scalars).
+// _freeze of a JSON value (objects, arrays, scalars). Throws InvalidValueError for a value nested deeper than
+// json_reader::MAX_DEPTH.
 FrozenValue freeze(const nlohmann::ordered_json& value);
 // _freeze of one parameter value: numbers and bytes stay, an EQ or a calibration becomes its printed text.
 FrozenValue freeze(const plugin_params::ParamValue& value);

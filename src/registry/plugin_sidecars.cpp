@@ -11,6 +11,7 @@
 
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "common/json_reader.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "registry/mic_geometry.h"
@@ -60,9 +61,9 @@ Json read_mic_array(const std::filesystem::path& path) {
     }
     Json data;
     try {
-        data = Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw InvalidValueError("not valid JSON (" + std::string(e.what()) + ")");
+        data = json_reader::parse(text);
+    } catch (const json_reader::JsonParseError& e) {
+        throw InvalidValueError("not valid JSON (" + e.reason() + ")");
     }
     if (!data.is_object()) throw InvalidValueError("not a mic-array description");
     (void)doa_engine::parse_mic_geometry(data);  // a check only

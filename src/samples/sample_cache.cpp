@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/errors.h"
+#include "common/json_reader.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "config/platform_support.h"
@@ -32,10 +34,11 @@ bool is_index_record(const Json& value) {
 }
 
 // A copy whose objects list their members sorted by name, at every level. UTF-8 byte order is code-point order.
-Json sorted_copy(const Json& value) {
+Json sorted_copy(const Json& value, int depth = 0) {
+    if (depth > json_reader::MAX_DEPTH) throw InvalidValueError("maximum recursion depth exceeded");
     if (value.is_array()) {
         Json out = Json::array();
-        for (const Json& item : value) out.push_back(sorted_copy(item));
+        for (const Json& item : value) out.push_back(sorted_copy(item, depth + 1));
         return out;
     }
     if (!value.is_object()) return value;
@@ -43,7 +46,7 @@ Json sorted_copy(const Json& value) {
     for (auto it = value.begin(); it != value.end(); ++it) names.push_back(it.key());
     std::sort(names.begin(), names.end());
     Json out = Json::object();
-    for (const std::string& name : names) out[name] = sorted_copy(value.at(name));
+    for (const std::string& name : names) out[name] = sorted_copy(value.at(name), depth + 1);
     return out;
 }
 
@@ -66,12 +69,12 @@ CacheIndex load_index(const std::filesystem::path& cache) {
     try {
         const std::string bytes = read_bytes_(cache / INDEX_NAME);
         if (bytes.starts_with(UTF8_BOM) || text_forms::utf8_replace_invalid(bytes) != bytes) return index;
-        const Json root = Json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-        if (!root.is_object()) return index;  // a parse failure gives a discarded value, no object either
+        const Json root = json_reader::parse(bytes);
+        if (!root.is_object()) return index;
         for (auto it = root.begin(); it != root.end(); ++it)
             if (is_index_record(it.value())) index.emplace(it.key(), it.value());
     } catch (const std::exception&) {
-        // A missing or unreadable file reads as an empty index.
+        // A missing, unreadable or unparsable file reads as an empty index.
         index.clear();
     }
     return index;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/json_reader.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
@@ -55,16 +56,6 @@ std::size_t utf8_sequence_length(unsigned char lead) {
     return 1;
 }
 
-// Drops nlohmann's "[json.exception.parse_error.101] " prefix: the rest is the reader's description.
-std::string json_error_text(const nlohmann::json::exception& error) {
-    std::string_view text = error.what();
-    if (!text.empty() && text.front() == '[') {
-        const std::size_t end = text.find("] ");
-        if (end != std::string_view::npos) text.remove_prefix(end + 2);
-    }
-    return std::string(text);
-}
-
 bool equals_format_version(const Json& value) {
     if (value.is_number_integer()) return value.get<std::int64_t>() == MANIFEST_FORMAT_VERSION;
     if (value.is_number_unsigned()) return value.get<std::uint64_t>() == MANIFEST_FORMAT_VERSION;
@@ -81,9 +72,9 @@ Json parse_json(std::string_view text) {
     if (text.starts_with(UTF8_BOM))
         throw InvalidValueError("Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)");
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& error) {
-        throw InvalidValueError(json_error_text(error));
+        return json_reader::parse(text);
+    } catch (const json_reader::JsonParseError& error) {
+        throw InvalidValueError(error.reason());
     }
 }
 

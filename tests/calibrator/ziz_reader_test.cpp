@@ -10,7 +10,6 @@
 #include <limits>
 #include <random>
 
-#include "calibrator/json_reader.h"
 #include "calibrator/ziz.h"
 #include "byte_mutations.h"
 
@@ -201,18 +200,6 @@ TEST(ZizReaderTest, MutatedContainersGiveARecordOrTheModulesError) {
     }
     EXPECT_GT(refusals, 6000);
     EXPECT_GT(records, 0);
-}
-
-TEST(JsonReaderTest, ReadsNonFiniteTokensAndRefusesBrokenText) {
-    const Json v = json_reader::parse(R"( {"a":NaN,"b":[Infinity,-Infinity,1e400,-2,3.5],"a":1,"t":"\u00e9\ud83d\ude00"} )");
-    EXPECT_EQ(v.dump(), "{\"a\":1,\"b\":[null,null,null,-2,3.5],\"t\":\"\u00e9\U0001F600\"}");
-    EXPECT_TRUE(std::isinf(v.at("b").at(0).get<double>()));
-    EXPECT_LT(v.at("b").at(1).get<double>(), 0.0);
-    EXPECT_TRUE(std::isnan(json_reader::parse("NaN").get<double>()));
-    for (const char* bad : {"", "{", "[1,]", "{\"a\" 1}", "01", "\"\\ud800\"", "\"\xC3\"", "nan", "1 2", "\"\x01\""}) {
-        EXPECT_THROW(json_reader::parse(bad), json_reader::JsonParseError) << bad;
-    }
-    EXPECT_THROW(json_reader::parse(std::string(100000, '[')), json_reader::JsonParseError);
 }
 
 }  // namespace

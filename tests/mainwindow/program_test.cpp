@@ -172,6 +172,33 @@ TEST(GuiProgram, SoundLibraryChatterStaysOffTheTerminal) {
     }
 }
 
+// The program beside a vantrel_config.json nested 100,000 levels deep: the file is a JSON error and is ignored
+// (the window opens with no configured kits), never a stack overflow at start.
+TEST(GuiProgram, ADeeplyNestedConfigurationFileIsIgnoredNotACrash) {
+    test::DataDir dir;
+    // The program's own folder is the first place it reads vantrel_config.json from: a folder of its own here.
+    const std::filesystem::path folder = dir.root() / "program";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path driver = folder / std::filesystem::path(KVR_GUI_DRIVER).filename();
+    std::error_code ec;
+    std::filesystem::create_hard_link(KVR_GUI_DRIVER, driver, ec);
+    if (ec) std::filesystem::copy_file(KVR_GUI_DRIVER, driver);
+    const std::filesystem::path config = folder / "vantrel_config.json";
+    std::ofstream(config) << "{\"_doc\": " << std::string(100000, '[') << std::string(100000, ']')
+                          << ", \"hardware\": []}";
+
+    const auto run = test::run_child(
+        driver.string(), {},
+        {{"XDG_DATA_HOME", dir.root().string()}, {"QT_QPA_PLATFORM", "offscreen"}, {"KVR_DRIVER_MODE", "run"}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("[driver] shown\n"), std::string::npos) << run.out;
+    EXPECT_GE(count_of(run.err, "[vantrel_config] " + config.string() +
+                                    " has a JSON error and will be ignored: nesting too deep at byte 521\n"),
+              1)
+        << run.err;
+    EXPECT_TRUE(dir.crash_logs().empty());
+}
+
 TEST(ConsoleProgram, LoadsNoGuiLibraryAndNoPortAudio) {
     FILE* p = ::popen(("ldd '" + std::string(KVR_CLI_EXE) + "'").c_str(), "r");
     ASSERT_NE(p, nullptr);

@@ -150,7 +150,7 @@ TEST_F(LoadManifestTest, AnUnusableManifestGivesOneWarningAndEmpty) {
         {manifest_with({json_text(GOOD), "12"}), "malformed manifest entry: 12"},
         {R"({"format_version": 2})", "unsupported manifest format_version: 2"},
         {"\xFF{}", "not valid UTF-8"},
-        {"{", "parse error"},
+        {"{", "expected a member name at byte 1"},
     };
     for (const auto& [content, reason] : cases) {
         SCOPED_TRACE(reason);

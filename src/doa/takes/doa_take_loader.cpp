@@ -5,6 +5,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/failure_name.h"
+#include "common/json_reader.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
@@ -173,7 +174,7 @@ bool is_bare_file_name(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
 }
 
-// Refuses JSON text nested deeper than MAX_SIDECAR_DEPTH before the parser (which recurses) sees it.
+// Refuses JSON text nested deeper than MAX_SIDECAR_DEPTH (a sidecar's own, tighter limit) before the reader sees it.
 void check_nesting(std::string_view text) {
     int depth = 0;
     bool in_string = false;
@@ -287,7 +288,7 @@ std::optional<DoaTake> load_take(const fs::path& audio_path) {
     try {
         const std::string text = read_sidecar_text(sidecar);
         check_nesting(text);
-        data = Json::parse(text);
+        data = json_reader::parse(text);
     } catch (const std::exception& failure) {
         diagnostic("[doa-take] sidecar unreadable (" + sidecar.filename().string() + "): " + failure_text(failure) +
                    std::string(FALLING_BACK));

@@ -77,7 +77,7 @@ TEST(DoaTakeLoader, EveryFallBackWritesItsLine) {
     };
     const std::vector<Case> cases = {
         {"not JSON", "{\"version\": 1,",
-         {"[doa-take] sidecar unreadable (rec.doatake.json): parse_error: "}},
+         {"[doa-take] sidecar unreadable (rec.doatake.json): JsonParseError: "}},
         {"not UTF-8", "{\"version\": 1, \"kit\": \"\xff\"}",
          {"[doa-take] sidecar unreadable (rec.doatake.json): InvalidValueError: 'utf-8' codec can't decode byte at position 23" + FALLBACK}},
         {"not an object", "[1, 2]", {}},
@@ -96,8 +96,9 @@ TEST(DoaTakeLoader, EveryFallBackWritesItsLine) {
          {"[doa-take] sidecar rec.doatake.json has bad fields: audio_t0 inf is not finite" + FALLBACK}},
         {"nested too deep", "{\"version\": 1, \"frame_times\": [1.0], \"x\": " + std::string(300, '[') + std::string(300, ']') + "}",
          {"[doa-take] sidecar unreadable (rec.doatake.json): InvalidValueError: JSON nested deeper than 256 levels" + FALLBACK}},
+        // A number beyond the double range reads as infinity (as Python's json reads it), then fails the fields.
         {"a number beyond float64", "{\"version\": 1, \"frame_times\": [1e999]}",
-         {"[doa-take] sidecar unreadable (rec.doatake.json): out_of_range: [json.exception.out_of_range.406] number overflow parsing '1e999'" + FALLBACK}},
+         {"[doa-take] sidecar rec.doatake.json has bad fields: frame time inf is not finite" + FALLBACK}},
     };
     for (const Case& c : cases) {
         BarePair pair;

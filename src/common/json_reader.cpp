@@ -1,6 +1,6 @@
 // A recursive-descent JSON reader (a parser, exempt from the function-length guideline in its dispatch). UTF-8
 // is decoded and encoded by the common text helpers, which follow Python's strict codec.
-#include "calibrator/json_reader.h"
+#include "common/json_reader.h"
 
 #include "common/unicode.h"
 
@@ -13,7 +13,6 @@ namespace kvr::json_reader {
 namespace {
 
 using Json = nlohmann::ordered_json;
-constexpr int kMaxDepth = 512;
 
 class Reader {
 public:
@@ -28,7 +27,7 @@ public:
 
 private:
     [[noreturn]] void fail(const std::string& what) const {
-        throw JsonParseError("invalid JSON: " + what + " at byte " + std::to_string(pos_));
+        throw JsonParseError(what + " at byte " + std::to_string(pos_));
     }
     void skip_space() {
         while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r')) ++pos_;
@@ -44,7 +43,7 @@ private:
     }
 
     Json parse_value(int depth) {
-        if (depth > kMaxDepth) fail("nesting too deep");
+        if (depth > MAX_DEPTH) fail("nesting too deep");
         skip_space();
         if (pos_ >= text_.size()) fail("unexpected end of text");
         const char c = text_[pos_];
