@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ambisonics/ambisonics_internal.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "config/runtime_paths.h"
 
 namespace kvr::ambisonics {
@@ -208,7 +208,7 @@ namespace {
 // Inverse real FFT of every spectrum of `bank` (`bins` each) at `length` points, scaled by 1/length.
 std::vector<double> impulse_responses(const std::vector<std::complex<double>>& spectra, std::size_t bins,
                                       int length) {
-    calibrator::RealFft<double> fft(length);
+    dsp::RealFft<double> fft(length);
     const std::size_t count = spectra.size() / bins;
     const std::size_t n = static_cast<std::size_t>(length);
     std::vector<double> out(count * n);
@@ -223,7 +223,7 @@ std::vector<double> impulse_responses(const std::vector<std::complex<double>>& s
 
 // Responses of `taps` samples (back to back) to NFFT-point spectra, zero-padded.
 std::vector<std::complex<double>> _spectra_of(const std::vector<double>& responses, std::size_t taps) {
-    calibrator::RealFft<double> fft(NFFT);
+    dsp::RealFft<double> fft(NFFT);
     const std::size_t count = responses.size() / taps;
     std::vector<double> padded(NFFT, 0.0);
     std::vector<std::complex<double>> out(count * FilterBank::BINS);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ambisonics/binaural.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "common/errors.h"
 
 namespace kvr::ambisonics {
@@ -33,8 +33,8 @@ void push_history(std::vector<double>& hist, std::size_t channels, const double*
 
 // Preallocated buffers and FFTs of one renderer (touched only by the thread that runs process()).
 struct ViewRenderer::Work {
-    calibrator::RealFft<double> fft{NFFT};
-    calibrator::RealFft<double> stat_fft{HOP};
+    dsp::RealFft<double> fft{NFFT};
+    dsp::RealFft<double> stat_fft{HOP};
     std::vector<double> raw_hist = std::vector<double>(4 * N, 0.0);  // [channel][time]
     std::vector<double> bf_hist = std::vector<double>(3 * N, 0.0);   // [W, front, left][time]
     std::vector<double> raw_block = std::vector<double>(HOP * 4, 0.0);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/echo_calibration_internal.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "common/errors.h"
 #include "common/text_forms.h"
 
@@ -62,7 +62,7 @@ public:
 private:
     int m_;
     int lags_;
-    calibrator::RealFft<double> fft_;
+    dsp::RealFft<double> fft_;
     std::vector<double> buffer_;
     std::vector<std::complex<double>> spectrum_;
     std::vector<std::complex<double>> sweep_conj_;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calibrator/core_internal.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -47,7 +47,7 @@ Spectrum<double> stft(const NdArray<T>& x, int nfft, int hop) {
     const std::vector<double> w = analysis_window(nfft);
 
     Spectrum<double> X(channels == 1 ? Shape{bins, frames} : Shape{bins, frames, channels});
-    RealFft<double> fft(nfft);
+    dsp::RealFft<double> fft(nfft);
     std::vector<double> frame(static_cast<std::size_t>(nfft));
     std::vector<std::complex<double>> spectrum(static_cast<std::size_t>(bins));
     for (Index m = 0; m < channels; ++m) {
@@ -77,7 +77,7 @@ NdArray<double> istft(const Spectrum<T>& X, int nfft, int hop, Index n_out) {
     const Index length = std::max<Index>((frames - 1) * hop + nfft, 0);
     std::vector<double> out(static_cast<std::size_t>(length), 0.0);
     std::vector<double> norm(static_cast<std::size_t>(length), 0.0);
-    RealFft<T> fft(nfft);
+    dsp::RealFft<T> fft(nfft);
     std::vector<std::complex<T>> spectrum(static_cast<std::size_t>(bins));
     std::vector<T> samples(static_cast<std::size_t>(nfft));
     const T scale = static_cast<T>(nfft);

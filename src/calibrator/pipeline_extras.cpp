@@ -8,7 +8,7 @@
 #include "calibrator/calib_internal.h"
 #include "calibrator/core.h"
 #include "calibrator/core_internal.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "calibrator/mfmvdr.h"
 #include "calibrator/pipeline_internal.h"
 #include "calibrator/stages.h"
@@ -214,7 +214,7 @@ void stage_harmonic_comb_(PipelineState<T>& s) {
                                 std::to_string(cfg.nfft) + ")");
     }
     const Index T_ = s.Y->dim(1), nfft = cfg.nfft;
-    RealFft<double> fft(static_cast<int>(nfft));
+    dsp::RealFft<double> fft(static_cast<int>(nfft));
     std::vector<std::complex<double>> Pb(static_cast<std::size_t>(fft.bins()));
     std::vector<double> ac(static_cast<std::size_t>(nfft));
     BinGrid<double> gh({s.F, T_}, 1.0);

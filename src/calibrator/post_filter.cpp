@@ -8,7 +8,7 @@
 
 #include "calibrator/core_internal.h"
 #include "calibrator/dsp.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "calibrator/frequency_bands.h"
 #include "calibrator/post_filter_internal.h"
 #include "calibrator/stats.h"
@@ -161,7 +161,7 @@ BinGrid<T> ceps_smooth_(const BinGrid<T>& G, long long sr, long long, double a_l
     if (F < 2 || frames == 0) throw InvalidValueError("cepstral smoothing needs at least two bins and one frame");
     if (sr <= 0) throw InvalidValueError("cepstral smoothing needs a positive sampling rate");
     const Index N = 2 * (F - 1), Q = N;
-    RealFft<T> fft(static_cast<int>(N));
+    dsp::RealFft<T> fft(static_cast<int>(N));
     std::vector<std::complex<T>> half(static_cast<std::size_t>(F));
     std::vector<T> cepstrum(static_cast<std::size_t>(N));
     NdArray<T> C(Shape{Q, frames});

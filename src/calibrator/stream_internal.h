@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calibrator/calfile.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "calibrator/nd_array.h"
 #include "calibrator/stream.h"
 #include "calibrator/ubf_config.h"
@@ -335,7 +335,7 @@ struct StreamState {
     TraceSeries traces;
 
     // Frame work (made at construction; never reallocated per frame).
-    RealFft<double> fft;
+    dsp::RealFft<double> fft;
     FrameScratch frame;
     StageClock clock;
     explicit StreamState(const CalFile& c, int fft_size) : cal(c), fft(fft_size) {}

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "calibrator/sound_file_internal.h"
 #include "calibrator/stats.h"
 #include "calibrator/take_internal.h"
@@ -40,7 +40,7 @@ std::vector<double> centred(const NdArray<double>& x, Index n) {
 }
 
 // The band-masked spectrum of x zero-padded to the transform's size, and its norm.
-std::vector<std::complex<double>> band_spectrum(RealFft<double>& fft, const std::vector<double>& x,
+std::vector<std::complex<double>> band_spectrum(dsp::RealFft<double>& fft, const std::vector<double>& x,
                                                 const std::vector<double>& mask, double& norm) {
     std::vector<double> padded(static_cast<std::size_t>(fft.size()), 0.0);
     std::copy(x.begin(), x.end(), padded.begin());
@@ -103,7 +103,7 @@ std::pair<long long, double> xcorr_lag_(const NdArray<double>& ref, const NdArra
     Index N = 1;
     while (N < 2 * n) N *= 2;
     if (N > (Index{1} << 30)) throw InvalidValueError("the alignment window is too long to correlate");
-    RealFft<double> fft(static_cast<int>(N));
+    dsp::RealFft<double> fft(static_cast<int>(N));
     const double bin_hz = 1.0 / (static_cast<double>(N) * (1.0 / sr));
     std::vector<double> mask(static_cast<std::size_t>(fft.bins()));
     for (std::size_t k = 0; k < mask.size(); ++k) {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "common/errors.h"
 #include "polar/polar_numeric_internal.h"
 
@@ -33,7 +33,7 @@ public:
     PlanCache(const PlanCache&) = delete;
     PlanCache& operator=(const PlanCache&) = delete;
     ~PlanCache() {
-        std::lock_guard<std::mutex> lock(calibrator::fftw_planner_mutex());
+        std::lock_guard<std::mutex> lock(dsp::fftw_planner_mutex());
         for (auto& [n, p] : plans) {
             if (p.forward) fftw_destroy_plan(p.forward);
             if (p.inverse) fftw_destroy_plan(p.inverse);
@@ -54,7 +54,7 @@ ComplexBuffer complex_buffer(std::size_t n) {
 }
 
 const Plans& plans_for(std::size_t n) {
-    std::lock_guard<std::mutex> lock(calibrator::fftw_planner_mutex());
+    std::lock_guard<std::mutex> lock(dsp::fftw_planner_mutex());
     static PlanCache owner;
     std::map<std::size_t, Plans>& cache = owner.plans;
     auto it = cache.find(n);

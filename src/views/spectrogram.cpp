@@ -10,7 +10,7 @@
 #include <new>
 #include <numbers>
 
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 
 namespace kvr::views {
 
@@ -28,7 +28,7 @@ public:
         in_ = fftwf_alloc_real(static_cast<std::size_t>(size) * batch);
         out_ = fftwf_alloc_complex(static_cast<std::size_t>(bins_) * batch);
         if (in_ != nullptr && out_ != nullptr) {
-            std::lock_guard lock(calibrator::fftw_planner_mutex());
+            std::lock_guard lock(dsp::fftw_planner_mutex());
             plan_ = fftwf_plan_many_dft_r2c(1, &size_, batch, in_, nullptr, 1, size, out_, nullptr, 1, bins_,
                                             FFTW_ESTIMATE);
         }
@@ -48,7 +48,7 @@ public:
 private:
     void release() {
         if (plan_ != nullptr) {
-            std::lock_guard lock(calibrator::fftw_planner_mutex());
+            std::lock_guard lock(dsp::fftw_planner_mutex());
             fftwf_destroy_plan(plan_);
             plan_ = nullptr;
         }

@@ -4,7 +4,7 @@
 
 #include "ambisonics/ambisonics_internal.h"
 #include "ambisonics/binaural.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 
 namespace kvr::ambisonics {
 namespace {
@@ -64,7 +64,7 @@ EarSignals plane_wave_response(const FilterBank& bank, double az) {
 
 // Energy centroid of an impulse response, in samples.
 double centroid(const std::vector<std::complex<double>>& spectrum) {
-    calibrator::RealFft<double> fft(NFFT);
+    dsp::RealFft<double> fft(NFFT);
     std::vector<double> h(NFFT);
     fft.inverse(spectrum, h);
     double moment = 0.0, energy = 0.0;
@@ -101,7 +101,7 @@ TEST(Binaural, BankSymmetryAndPlaneWaves) {
     }
     EXPECT_LT(back_hf, 0.8 * front_hf);
     // Responses fit in HRIR_TAPS samples.
-    calibrator::RealFft<double> fft(NFFT);
+    dsp::RealFft<double> fft(NFFT);
     std::vector<double> h(NFFT);
     fft.inverse({bank.values.data(), FilterBank::BINS}, h);
     for (std::size_t t = HRIR_TAPS - 1; t < NFFT; ++t) ASSERT_NEAR(h[t] / NFFT, 0.0, 1e-12) << t;

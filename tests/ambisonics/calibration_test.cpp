@@ -13,7 +13,7 @@
 #include "ambisonics/calibration.h"
 #include "ambisonics/calibration_table_writer.h"
 #include "ambisonics/view_renderer.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 
 namespace kvr::ambisonics {
 namespace {
@@ -180,7 +180,7 @@ TEST(Calibration, HorizontalBankMapsRowsDelaysAndTapers) {
         for (std::size_t o = 0; o < 4; ++o) ASSERT_EQ(bank.at(o, 3, k), std::complex<double>{}) << "Z column";
     }
     // Above 200 Hz (bin 9+ at 48 kHz) F = 2 * Y row and L = -2 * X row, relative to the W row's shape.
-    calibrator::RealFft<double> fft(NFFT);
+    dsp::RealFft<double> fft(NFFT);
     std::vector<double> h(NFFT);
     auto response = [&](std::size_t o, std::size_t i) {
         fft.inverse({bank.values.data() + (o * 4 + i) * FilterBank::BINS, FilterBank::BINS}, h);
@@ -189,7 +189,7 @@ TEST(Calibration, HorizontalBankMapsRowsDelaysAndTapers) {
     };
     // The W row: the table's responses delayed by 32, within 1024 taps (no fade reaches them).
     std::vector<double> table_h(64);
-    calibrator::RealFft<double> small(64);
+    dsp::RealFft<double> small(64);
     small.inverse({cal.matrix.data(), cal.bins()}, table_h);
     const std::vector<double> w = response(0, 0);
     for (std::size_t t = 0; t < 64; ++t) EXPECT_NEAR(w[(t + 32) % 64], table_h[t] / 64.0, 1e-12) << t;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "calibrator/core.h"
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 #include "scene.h"
 
 namespace kvr::calibrator {
@@ -24,7 +24,7 @@ NdArray<double> white(std::size_t n, std::uint32_t seed) {
 // x with the whole-signal spectrum between lo_hz and hi_hz scaled by `gain_db`.
 NdArray<double> band_gain(const NdArray<double>& x, double lo_hz, double hi_hz, double gain_db) {
     const int n = static_cast<int>(x.size());
-    RealFft<double> fft(n);
+    dsp::RealFft<double> fft(n);
     std::vector<std::complex<double>> X(static_cast<std::size_t>(fft.bins()));
     fft.forward(x.values(), X);
     for (std::size_t k = 0; k < X.size(); ++k) {

@@ -1,4 +1,4 @@
-#include "calibrator/fft.h"
+#include "dsp/fft.h"
 
 #include <fftw3.h>
 
@@ -8,10 +8,9 @@
 #include <new>
 #include <utility>
 
-#include "calibrator/nd_array.h"
 #include "common/errors.h"
 
-namespace kvr::calibrator {
+namespace kvr::dsp {
 
 std::mutex& fftw_planner_mutex() {
     static std::mutex planner;
@@ -62,10 +61,20 @@ struct Fftw<float> {
 // it to scalar code, so the same size gives the same operations, hence the same bits, on every machine.
 constexpr unsigned PLAN_FLAGS = FFTW_ESTIMATE | FFTW_NO_SIMD;
 
+// The real type of a real or complex element.
+template <class T>
+struct RealOf {
+    using type = T;
+};
+template <class T>
+struct RealOf<std::complex<T>> {
+    using type = T;
+};
+
 // An array from FFTW's allocator (aligned as FFTW plans expect), freed on scope exit unless released.
 template <class T>
 struct Buffer {
-    using Real = real_of_t<T>;
+    using Real = typename RealOf<T>::type;
     explicit Buffer(std::size_t count) : data(static_cast<T*>(Fftw<Real>::malloc(sizeof(T) * count))) {
         if (data == nullptr) throw std::bad_alloc();
     }
@@ -174,4 +183,4 @@ void RealFft<T>::inverse(std::span<const std::complex<T>> in, std::span<T> out) 
 template class RealFft<float>;
 template class RealFft<double>;
 
-}  // namespace kvr::calibrator
+}  // namespace kvr::dsp

@@ -1,6 +1,7 @@
 #pragma once
-// The calibrator's one FFT: a real-input transform of one size and precision, applied frame by frame. The
-// offline analysis and synthesis and the real-time engine both use it, so their spectra agree bit for bit.
+// The program's one FFT: a real-input transform of one size and precision, applied frame by frame. The
+// calibrator's offline analysis and synthesis and its real-time engine, the spectrogram, the echo-latency
+// measurement, the ambisonic renderer and the polar computation all use it, so their spectra agree bit for bit.
 // Plans are made once per size and precision (FFTW_ESTIMATE | FFTW_NO_SIMD: the chosen algorithm and the
 // spectra do not depend on the machine's vector unit; no wisdom is read or written) and are shared by every
 // RealFft of that size; they live until the program ends.
@@ -10,7 +11,7 @@
 #include <mutex>
 #include <span>
 
-namespace kvr::calibrator {
+namespace kvr::dsp {
 
 // The lock every FFTW planner call in the program must hold: the FFTW planner (plan creation and destruction,
 // wisdom) is not thread-safe, while executing an existing plan on fresh arrays is. Any other part of the
@@ -52,4 +53,4 @@ private:
 extern template class RealFft<float>;
 extern template class RealFft<double>;
 
-}  // namespace kvr::calibrator
+}  // namespace kvr::dsp
