@@ -9,7 +9,7 @@
 
 namespace kvr::polar_pattern {
 
-// ---- Private functions of the Parts ----
+// ---- Private functions of the polar computation ----
 
 // The regularisation term: 1 outside [f_lo, f_hi], 1e-10 inside, linear ramps from 0.75 f_lo and to 1.02 f_hi.
 std::vector<double> _regularisation(std::span<const double> freqs, double f_lo = 30.0, double f_hi = 22000.0);

@@ -10,6 +10,8 @@
 #include <array>
 #include <string_view>
 
+#include "registry/kit_registry.h"
+
 namespace kvr::views {
 
 // Item-data roles: Qt::UserRole plus a fixed offset; no role uses + 7.
@@ -22,8 +24,9 @@ inline constexpr int KitImagePathRole = Qt::UserRole + 6;
 inline constexpr int DevOnlyRole = Qt::UserRole + 8;
 inline constexpr int MenuGroupRole = Qt::UserRole + 9;
 
-// Separates the levels of a row's menu group: a blank, U+00B7 MIDDLE DOT, a blank.
-inline constexpr std::string_view _GROUP_LEVEL_SEP = " \xC2\xB7 ";
+// Separates the levels of a row's menu group: the registry's level separator (a blank, U+00B7 MIDDLE DOT, a
+// blank).
+inline constexpr std::string_view _GROUP_LEVEL_SEP = kit_registry::GROUP_LEVEL_SEP;
 
 // Track colours in rotation (blue, orange, green); the first is also the default pane and plot colour.
 inline constexpr std::array<std::string_view, 3> PANE_COLORS = {"#4ea1ff", "#ff8a4e", "#7ed957"};

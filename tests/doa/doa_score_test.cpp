@@ -1,5 +1,5 @@
-// The segment metrics, the summary lines and the time-grid score: the Parts' examples, the synthetic two-talker
-// recording scored end to end, and label files mutated into junk.
+// The segment metrics, the summary lines and the time-grid score: worked examples of the scoring rules, the
+// synthetic two-talker recording scored end to end, and label files mutated into junk.
 #include <gtest/gtest.h>
 
 #include <cmath>

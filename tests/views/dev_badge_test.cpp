@@ -50,7 +50,7 @@ TEST(DevBadge, DevicePixelsRoundUpAndTheCacheKeysFamilyArgbAndRatio) {
     EXPECT_EQ(chip.width(), static_cast<int>(std::ceil(size.width() * 1.5)));
     EXPECT_EQ(chip.height(), static_cast<int>(std::ceil(size.height() * 1.5)));
     EXPECT_EQ(chip.devicePixelRatio(), 1.5);
-    // The Part's figures: 27 x 13 logical at 1.5 gives 41 x 20 device pixels.
+    // The chip's documented figures: 27 x 13 logical at 1.5 gives 41 x 20 device pixels.
     EXPECT_EQ(static_cast<int>(std::ceil(27 * 1.5)), 41);
     EXPECT_EQ(static_cast<int>(std::ceil(13 * 1.5)), 20);
 
