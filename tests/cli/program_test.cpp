@@ -229,6 +229,36 @@ TEST(CliProgram, DemoRecordingsFitTheirKits) {
 }
 
 
+// A plugin archive whose mic-array file beside the plugin holds a value nested 100,000 deep: the file is
+// refused with a message naming it, and the plugin's kits still render.
+TEST(CliProgram, ADeeplyNestedMicArrayFileInAPluginArchiveIsRefusedWithAMessage) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 2, 48000, 4800);
+    std::filesystem::create_directories(dir.file("pack"));
+    const std::filesystem::path plugin = KVR_CLI_NATIVE_PLUGIN;
+    std::filesystem::copy_file(plugin, dir.file("pack") / plugin.filename());
+    constexpr std::size_t depth = 100000;
+    std::ofstream(dir.file("pack/doa_mic_array.json"), std::ios::binary)
+        << "{\"_doc\": " << std::string(depth, '[') << std::string(depth, ']') << ", \"name\": \"Deep\", \"mics\": ["
+        << R"({"pos_mm": [-24, -24, 0], "dir": [0, 0, 1], "pattern": "cardioid"},)"
+        << R"({"pos_mm": [-24, 24, 0], "dir": [0, 0, 1], "pattern": "cardioid"},)"
+        << R"({"pos_mm": [24, 24, 0], "dir": [0, 0, 1], "pattern": "cardioid"}]})";
+    const std::string archive = dir.file("deep.tar.bz2");
+    ASSERT_EQ(std::system(("tar -cjf '" + archive + "' -C '" + dir.file("pack") + "' .").c_str()), 0);
+    const ProgramRun r = run_program({"--plugin", archive, "--input", dir.file("take.wav"), "--vantrel",
+                                      "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Right", "--json",
+                                      "--profile"},
+                                     dir);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::size_t at = r.err.find("ignoring ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_NE(line.find("doa_mic_array.json: "), std::string::npos) << line;
+    EXPECT_NE(line.find("JSON"), std::string::npos) << line;
+    EXPECT_EQ(nlohmann::ordered_json::parse(r.out)["plugin"]["runtime"], "native");
+}
+
+
 TEST(CliProgram, WasmPluginIsMeteredAndPreferredInAFolder) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 2, 48000, 4800);
