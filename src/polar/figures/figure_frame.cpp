@@ -23,6 +23,21 @@ constexpr double MAJOR_TICK_POINTS = 3.5;
 constexpr double MINOR_TICK_POINTS = 2.0;
 constexpr double SPINE_POINTS = 0.8;
 
+// A figure's plot that draws itself straight into an image: one pass over the layers, with QCustomPlot's fast
+// polyline path (its own export through toPainter turns that path off; a widget grab draws twice).
+class FigurePlot : public QCustomPlot {
+public:
+    QImage render_image() {
+        QImage image(viewport().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QCPPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        updateLayout();
+        draw(&painter);
+        return image;
+    }
+};
+
 QCPLayoutGrid* column_grid(QCustomPlot& plot, int column) {
     return qobject_cast<QCPLayoutGrid*>(plot.plotLayout()->element(0, column));
 }
@@ -104,7 +119,7 @@ QColor cycle_colour(int index) {
 }
 
 std::unique_ptr<QCustomPlot> new_figure(const FigureContext& ctx, double width_in, double height_in) {
-    auto plot = std::make_unique<QCustomPlot>();
+    std::unique_ptr<QCustomPlot> plot = std::make_unique<FigurePlot>();
     const int w = static_cast<int>(std::lround(width_in * ctx.dpi));
     const int h = static_cast<int>(std::lround(height_in * ctx.dpi));
     plot->resize(w, h);
@@ -209,12 +224,9 @@ QCPItemText* add_centred_text(QCustomPlot& plot, QCPAxisRect& axes, const Figure
 }
 
 QByteArray finish(QCustomPlot& plot, int dpi) {
-    // Drawn through the plot's own layer buffers (toPainter would turn off the fast polyline path, several
-    // times slower for long antialiased curves).
-    const QRect viewport = plot.viewport();
-    plot.replot(QCustomPlot::rpImmediateRefresh);
-    QImage image = plot.grab(viewport).toImage().convertToFormat(QImage::Format_ARGB32);
-    if (image.size() != viewport.size()) throw FigureError("the figure could not be drawn at its size");
+    auto* figure = dynamic_cast<FigurePlot*>(&plot);
+    if (figure == nullptr) throw FigureError("the figure was not made by new_figure");
+    QImage image = figure->render_image().convertToFormat(QImage::Format_ARGB32);
     const int pad = static_cast<int>(std::lround(CROP_PAD_INCHES * dpi));
     const QRect crop = drawn_box(image).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
     QImage cropped = image.copy(crop).convertToFormat(QImage::Format_RGB32);
