@@ -2,15 +2,18 @@
 // nfft 1024 / hop 512 (a single-precision spectrum), filters estimated with 10 taps, delay 3, 3 iterations,
 // frame stride 2 up to 8000 Hz, then applied. Prints the time of each step and the process's peak resident
 // memory against the input spectrum and the 64,000,000-byte budget of one block's stack.
+// Usage: wpe_bench [threads]   (default: the hardware's count; 1 runs every bin on the calling thread)
 #include <sys/resource.h>
 
 #include <chrono>
 #include <complex>
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "calibrator/dereverb.h"
 #include "calibrator/ubf_config.h"
+#include "common/parallel_for.h"
 
 namespace {
 
@@ -26,8 +29,10 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace kvr::calibrator;
+    const kvr::parallel::ScopedThreadLimit limit(argc > 1 ? static_cast<unsigned>(std::stoul(argv[1])) : 0u);
+    std::printf("threads: %u\n", kvr::parallel::thread_count());
     const UBFConfig cfg;
     const double sr = 48000.0, seconds = 60.0;
     const Index channels = 8, nfft = cfg.nfft, hop = cfg.hop;

@@ -1,14 +1,17 @@
 // Weighted-prediction-error dereverberation. The batched forms hold one block of bins' delayed-observation
 // stacks (at most 64,000,000 bytes of double complex) and run each bin's products as Eigen matrix products; the
-// per-bin weighting, loading and bookkeeping are plain loops in a fixed order.
+// per-bin weighting, loading and bookkeeping are plain loops in a fixed order. Bins are independent: the
+// batched forms spread them over parallel_for's threads, each bin computed exactly as on one thread.
 #include "calibrator/dereverb.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "calibrator/linalg.h"
+#include "common/parallel_for.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -118,41 +121,59 @@ void load_batched(MatCd& R, double eps) {
     for (Index i = 0; i < R.rows(); ++i) R(i, i) += load;
 }
 
+// S^H (w .* S) for a stack S and weights w: Hermitian, so only its lower triangle is computed and the upper
+// one is its mirror (exactly conjugate, as the solve expects of a Hermitian system).
+MatCd weighted_gram(const MatCd& S, const VecD& w) {
+    const MatCd Sw = S.array().colwise() * w.cast<Cd>().array();
+    MatCd R(S.cols(), S.cols());
+    R.triangularView<Eigen::Lower>() = S.adjoint() * Sw;
+    for (Index j = 1; j < R.cols(); ++j) {
+        for (Index i = 0; i < j; ++i) R(i, j) = std::conj(R(j, i));
+    }
+    return R;
+}
+
 // One block of bins [lo, hi) of wpe_filters: the passes over all its bins together; writes G into G_all.
+// The bins of a block are independent within a pass and run on the thread pool; each writes only its own slot.
 template <class T>
 void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int delay, int iterations, double eps,
                     Index st, Spectrum<double>& G_all) {
+    using MatT = Eigen::Matrix<std::complex<T>, Eigen::Dynamic, Eigen::Dynamic>;
     const Index T_ = X.dim(1), M = X.dim(2), D = static_cast<Index>(taps) * M, B = hi - lo;
     const Index rows = (T_ + st - 1) / st;
-    std::vector<MatCd> stacks(static_cast<std::size_t>(B), MatCd(rows, D));
-    std::vector<Eigen::Matrix<std::complex<T>, Eigen::Dynamic, Eigen::Dynamic>> obs;
-    std::vector<MatCd> y(static_cast<std::size_t>(B)), G(static_cast<std::size_t>(B), MatCd::Zero(D, M));
-    for (Index b = 0; b < B; ++b) {
-        fill_stack<Cd>(X, lo + b, taps, delay, st, stacks[static_cast<std::size_t>(b)]);
-        obs.push_back(observation(X, lo + b, st, rows));
-        y[static_cast<std::size_t>(b)] = obs.back().template cast<Cd>();
-    }
+    const auto nb = static_cast<std::size_t>(B);
+    std::vector<MatCd> stacks(nb);
+    std::vector<MatT> obs(nb);
+    std::vector<MatCd> y(nb), G(nb, MatCd::Zero(D, M));
+    parallel::parallel_for(nb, [&](std::size_t b) {
+        stacks[b].resize(rows, D);
+        fill_stack<Cd>(X, lo + static_cast<Index>(b), taps, delay, st, stacks[b]);
+        obs[b] = observation(X, lo + static_cast<Index>(b), st, rows);
+        y[b] = obs[b].template cast<Cd>();
+    });
     for (int pass = 0; pass < iterations; ++pass) {
-        std::vector<MatCd> next(static_cast<std::size_t>(B));
-        try {
-            for (std::size_t b = 0; b < static_cast<std::size_t>(B); ++b) {
-                const MatCd& S = stacks[b];
-                const bool first = pass == 0;
-                const VecD w = first ? inverse_power<T>(y[b], eps) : inverse_power<double>(y[b], eps);
-                const MatCd Sw = S.array().colwise() * w.cast<Cd>().array();
-                MatCd R = S.adjoint() * Sw;
-                const MatCd xw = first ? weighted<T>(obs[b], w) : weighted<double>(obs[b], w);
-                const MatCd P = S.adjoint() * xw;
-                load_batched(R, eps);
+        std::vector<MatCd> next(nb);
+        std::atomic<bool> singular{false};
+        const bool first = pass == 0;
+        parallel::parallel_for(nb, [&](std::size_t b) {
+            if (singular.load(std::memory_order_relaxed)) return;  // the block's pass is void anyway
+            const MatCd& S = stacks[b];
+            const VecD w = first ? inverse_power<T>(y[b], eps) : inverse_power<double>(y[b], eps);
+            MatCd R = weighted_gram(S, w);
+            const MatCd xw = first ? weighted<T>(obs[b], w) : weighted<double>(obs[b], w);
+            const MatCd P = S.adjoint() * xw;
+            load_batched(R, eps);
+            try {
                 next[b] = lu_solve(R, P);
+            } catch (const LinAlgError&) {
+                singular.store(true, std::memory_order_relaxed);
             }
-        } catch (const LinAlgError&) {
-            break;  // a singular bin: the whole block keeps its last completed pass
-        }
-        for (std::size_t b = 0; b < static_cast<std::size_t>(B); ++b) {
+        });
+        if (singular.load()) break;  // a singular bin: the whole block keeps its last completed pass
+        parallel::parallel_for(nb, [&](std::size_t b) {
             G[b] = std::move(next[b]);
             y[b] = obs[b].template cast<Cd>() - stacks[b] * G[b];
-        }
+        });
     }
     for (Index b = 0; b < B; ++b) {
         Cd* out = G_all.data() + (lo + b) * D * M;
@@ -201,9 +222,11 @@ Spectrum<T> wpe_apply(const Spectrum<T>& X, const Spectrum<G>& G_all, int taps, 
         }
     }
     if (active.empty()) return Y;
-    // Bins run one after another through one stack buffer: a block's worth of stacks is never needed at once.
-    MatCd stack(d.T, d.D), Gf(d.D, d.M);
-    for (Index f : active) {
+    // Bins run on the thread pool, each through a stack of its own: a block's worth of stacks is never needed
+    // at once, and each bin writes only its own slice of Y.
+    parallel::parallel_for(active.size(), [&](std::size_t a) {
+        const Index f = active[a];
+        MatCd stack(d.T, d.D), Gf(d.D, d.M);
         fill_stack<Cd>(X, f, taps, delay, 1, stack);
         const std::complex<G>* g = G_all.data() + f * per_bin;
         for (Index i = 0; i < d.D; ++i) {
@@ -216,7 +239,7 @@ Spectrum<T> wpe_apply(const Spectrum<T>& X, const Spectrum<G>& G_all, int taps, 
                 out[t * d.M + j] = static_cast<std::complex<T>>(Cd(out[t * d.M + j]) - prediction(t, j));
             }
         }
-    }
+    });
     return Y;
 }
 

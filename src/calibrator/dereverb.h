@@ -7,7 +7,8 @@
 // zero). The layout is tap-major and channel-minor; calibrations store it with its taps and delay, and the
 // real-time engine applies it in the same form.
 // Pure functions: no state, no locks; any thread may call them, concurrently on distinct data. Inputs are never
-// modified; every result is a new array.
+// modified; every result is a new array. wpe_filters and wpe_apply spread their bins over
+// parallel::thread_count() threads for the call; their results are bit-identical for any thread count.
 #include <optional>
 
 #include "calibrator/nd_array.h"

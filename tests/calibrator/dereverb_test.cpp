@@ -1,6 +1,7 @@
 // WPE dereverberation: the filter layout and sign convention (tap-major, unconjugated), causality, the length
 // threshold, the element types, agreement of the batched and reference forms, the effect on a synthetic
-// reverberant take, and a singular system that leaves its whole block unfiltered.
+// reverberant take, a singular system that leaves its whole block unfiltered, and results that keep their bits
+// whatever the number of threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "calibrator/core.h"
 #include "calibrator/dereverb.h"
 #include "calibrator_scenes.h"
+#include "common/parallel_for.h"
 #include "scene.h"
 
 namespace kvr::calibrator {
@@ -183,6 +185,44 @@ TEST(WpeTest, SyntheticRoomTailIsCutAndDirectSoundKept) {
     EXPECT_LT(10.0 * std::log10(direct_in / late_in), 8.0);  // the tail is clearly audible
     EXPECT_LT(std::abs(10.0 * std::log10(direct_out / direct_in)), 1.0);
     EXPECT_LT(10.0 * std::log10(late_left / late_in), -6.0);
+}
+
+// The bins of a block run on several threads: filters and applied output keep every bit of the one-thread run,
+// for a spectrum of two blocks (2500 frames x 48 stack columns: 33 bins a block), single and double precision,
+// frame stride 2, and a block made void by one singular bin whichever thread meets it.
+TEST(WpeTest, ThreadCountKeepsEveryBit) {
+    const Spectrum<double> X = random_spectrum(50, 2500, 4, 21);
+    const Spectrum<float> Xf = X.cast<std::complex<float>>();
+    // Bin 17 of 40 made singular as in SingularSystemKeepsZeroFiltersForItsWholeBlock.
+    const double r = 1.1875, eps = -(r + r * 1e-6);
+    Spectrum<double> Xs = random_spectrum(40, 7, 1, 22);
+    for (Index t = 0; t < 7; ++t) Xs(17, t, 0) = t < 3 ? 0.25 : 1.0;
+    struct Run {
+        Spectrum<double> G, Gf, Gs;
+        Spectrum<double> Y;
+        Spectrum<float> Yf;
+    };
+    const auto run = [&](unsigned threads) {
+        const parallel::ScopedThreadLimit limit(threads);
+        Run r;
+        r.G = wpe_filters(X, 12, 3, 2, 1e-8, {}, 2.0);
+        r.Gf = wpe_filters(Xf, 12, 3, 2, 1e-8, 45);
+        r.Gs = wpe_filters(Xs, 1, 3, 1, eps);
+        r.Y = wpe_apply(X, r.G, 12, 3);
+        r.Yf = wpe_apply(Xf, r.Gf, 12, 3);
+        return r;
+    };
+    const Run one = run(1);
+    ASSERT_FALSE(all_zero(one.G));
+    for (const unsigned threads : {2u, 3u, 16u}) {
+        SCOPED_TRACE(threads);
+        const Run many = run(threads);
+        EXPECT_EQ(many.G, one.G);
+        EXPECT_EQ(many.Gf, one.Gf);
+        EXPECT_TRUE(all_zero(many.Gs));
+        EXPECT_EQ(many.Y, one.Y);
+        EXPECT_EQ(many.Yf, one.Yf);
+    }
 }
 
 }  // namespace
