@@ -1,14 +1,19 @@
 // Ambisonic renderer speed: 60 s of Pellavine capsules rendered in 1024-sample blocks in each mode with each
 // calibration table, estimate_front on seven minutes, and construction. Prints multiples of real time and the
 // mean block time against the 21.3 ms block period. Targets: binaural with the 4x4 at least 20x real time;
-// estimate_front at most 1 s.
+// estimate_front at most 1 s. Also one player output callback in binaural mode with live input (a 480-frame
+// input block queued per callback, as a host might deliver), against the same period.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
 
+#include "ambisonics/ambisonics_player.h"
+#include "ambisonics/ambisonics_player_internal.h"
 #include "ambisonics/front_estimate.h"
+#include "audio/fake_audio_backend.h"
 #include "ambisonics/view_renderer.h"
 
 namespace {
@@ -60,5 +65,34 @@ int main() {
     t0 = Clock::now();
     const std::optional<double> front = estimate_front(recording, &renderer);
     std::printf("estimate_front on seven minutes: %.3f s (%s)\n", seconds_since(t0), front ? "a direction" : "none");
+
+    // The player's output callback with live input, binaural, 4x4 table, the head turning every buffer.
+    kvr::audio::FakeDevice in_dev, out_dev;
+    in_dev.info = {0, "kit", 0, "", 4, 0, 0.005, 0.05, 0.01, 0.1, 48000};
+    out_dev.info = {1, "headphones", 0, "", 0, 2, 0.005, 0.05, 0.01, 0.1, 48000};
+    kvr::audio::FakeAudioBackend backend({in_dev, out_dev});
+    AmbisonicsPlayer player(backend);
+    player.set_render_mode(RENDER_BINAURAL);
+    if (!player.start_live({"kit", 0, 4, {0, 1, 2, 3}})) {
+        std::printf("player: live input did not start: %s\n", player.error().value_or("").c_str());
+        return 1;
+    }
+    // The fake's streams run no callback unless pumped, so the bench calls them directly, one at a time.
+    const std::size_t callbacks = 2000;
+    std::vector<float> stereo(HOP * 2);
+    double worst = 0.0;
+    t0 = Clock::now();
+    for (std::size_t k = 0; k < callbacks; ++k) {
+        const std::size_t pos = (k * 480) % (frames - 1024);
+        kvr::ambisonics::internal::PlayerAccess::input_callback(player, x.data() + pos * 4, 480);
+        kvr::ambisonics::internal::PlayerAccess::input_callback(player, x.data() + (pos + 480) * 4, 480);
+        player.set_yaw(1e-3 * static_cast<double>(k));
+        const auto c0 = Clock::now();
+        kvr::ambisonics::internal::PlayerAccess::output_callback(player, stereo.data(), HOP);
+        worst = std::max(worst, seconds_since(c0));
+    }
+    const double per = seconds_since(t0) / static_cast<double>(callbacks);
+    std::printf("player output callback, binaural, live input: %.3f ms mean (inputs included), %.3f ms worst "
+                "(period %.1f ms)\n", 1000.0 * per, 1000.0 * worst, period_ms);
     return 0;
 }

@@ -298,6 +298,7 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamPar
     ++streams_opened_;
     ++*open_count_;
     last_stream_ = s.get();
+    last_input_stream_ = s.get();
     return s;
 }
 
@@ -313,6 +314,7 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_output_stream(const StreamPa
     ++streams_opened_;
     ++*open_count_;
     last_stream_ = s.get();
+    last_output_stream_ = s.get();
     return s;
 }
 

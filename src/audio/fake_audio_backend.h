@@ -123,6 +123,8 @@ public:
 
     // Test side: the most recently opened stream (borrowed; owned by whoever opened it), and counters.
     FakeStream* last_stream() const { return last_stream_; }
+    FakeStream* last_input_stream() const { return last_input_stream_; }
+    FakeStream* last_output_stream() const { return last_output_stream_; }
     int initialize_calls() const { return initialize_calls_; }
     // Streams opened since construction, and those of them neither closed nor destroyed yet.
     int streams_opened() const { return streams_opened_; }
@@ -145,6 +147,8 @@ private:
     std::vector<HostApiInfo> host_apis_;
     const MonotonicClock& clock_;
     FakeStream* last_stream_ = nullptr;
+    FakeStream* last_input_stream_ = nullptr;
+    FakeStream* last_output_stream_ = nullptr;
     std::atomic<int> streams_opened_ = 0;
     std::shared_ptr<std::atomic<int>> open_count_ = std::make_shared<std::atomic<int>>(0);
     int initialize_calls_ = 0;
