@@ -9,6 +9,8 @@ PACKAGES=(
   # GUI
   qt6-base-dev qt6-3d-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libqcustomplot-dev libqcustomplot2.1-qt6 libgl-dev
+  # Qt 3D's CMake package needs Qt OpenGL's, which Debian ships apart
+  libqt6opengl6-dev
   # audio, media, data
   portaudio19-dev libsndfile1-dev libopencv-dev libnetcdf-dev libhdf5-dev zlib1g-dev libbz2-dev libarchive-dev
   # numerics

@@ -1,0 +1,115 @@
+#include "ambisonics/window/look_view_internal.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace kvr::ambisonics_window {
+
+namespace {
+QQuaternion rotation(const QVector3D& axis, double radians) {
+    return QQuaternion::fromAxisAndAngle(axis, static_cast<float>(qRadiansToDegrees(radians)));
+}
+}  // namespace
+
+LookState::LookState(std::function<void()> on_change) : _on_change(std::move(on_change)) {}
+
+void LookState::turn(double pan, double tilt, double roll) {
+    QQuaternion o = orientation;
+    if (pan != 0.0) o = rotation(_UP, pan) * o;
+    if (tilt != 0.0) o = o * rotation(_RIGHT, tilt);
+    if (roll != 0.0) o = o * rotation(_SIGHT, roll);
+    orientation = o.normalized();
+    if (_on_change) _on_change();
+}
+
+void LookState::reset() {
+    orientation = QQuaternion();
+    fov = FOV_DEFAULT;
+    if (_on_change) _on_change();
+}
+
+std::array<QVector3D, 3> LookState::axes() const {
+    return {orientation.rotatedVector(QVector3D(0, 0, -1)), orientation.rotatedVector(QVector3D(-1, 0, 0)),
+            orientation.rotatedVector(_UP)};
+}
+
+std::array<double, 3> LookState::angles() const {
+    const QVector3D e = orientation.toEulerAngles();
+    return {e.y(), e.x(), -e.z()};
+}
+
+LookState::Cursor LookState::press(Qt::MouseButton button, QPointF position) {
+    if (button != Qt::LeftButton && button != Qt::RightButton) return Cursor::keep;
+    _drag = position;
+    _drag_button = button;
+    return Cursor::closed_hand;
+}
+
+void LookState::move(QPointF position) {
+    if (!_drag) return;
+    const QPointF d = position - *_drag;
+    _drag = position;
+    if (_drag_button == Qt::RightButton)
+        turn(0.0, 0.0, -d.x() * DRAG_RAD_PER_PX);
+    else
+        turn(d.x() * DRAG_RAD_PER_PX, d.y() * DRAG_RAD_PER_PX);
+}
+
+LookState::Cursor LookState::release(Qt::MouseButton button) {
+    if (!_drag_button || button != *_drag_button) return Cursor::keep;
+    _drag.reset();
+    _drag_button.reset();
+    return Cursor::restore;
+}
+
+void LookState::double_click(Qt::MouseButton button) {
+    if (button == Qt::LeftButton) reset();
+}
+
+void LookState::wheel(double angle_delta_y) {
+    const double steps = angle_delta_y / 120.0;
+    fov = std::max(FOV_RANGE[0], std::min(FOV_RANGE[1], fov - 5.0 * steps));
+    if (_on_change) _on_change();
+}
+
+bool LookState::key(int key) {
+    const double step = qDegreesToRadians(5.0);
+    switch (key) {
+        case Qt::Key_Left: turn(step); return true;
+        case Qt::Key_Right: turn(-step); return true;
+        case Qt::Key_Up: turn(0.0, step); return true;
+        case Qt::Key_Down: turn(0.0, -step); return true;
+        case Qt::Key_Q: turn(0.0, 0.0, -step); return true;
+        case Qt::Key_E: turn(0.0, 0.0, step); return true;
+        default: return false;
+    }
+}
+
+_LookView::_LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key)
+    : Qt3DExtras::Qt3DWindow(), state(std::move(on_change)), _on_key(std::move(on_key)) {}
+
+void _LookView::apply_cursor(LookState::Cursor cursor) {
+    if (cursor == LookState::Cursor::closed_hand) setCursor(Qt::ClosedHandCursor);
+    if (cursor == LookState::Cursor::restore) unsetCursor();
+}
+
+// The handlers never hand events on to the base window. A failure inside a callback is the owner's to catch.
+void _LookView::mousePressEvent(QMouseEvent* event) { apply_cursor(state.press(event->button(), event->position())); }
+
+void _LookView::mouseMoveEvent(QMouseEvent* event) { state.move(event->position()); }
+
+void _LookView::mouseReleaseEvent(QMouseEvent* event) { apply_cursor(state.release(event->button())); }
+
+void _LookView::mouseDoubleClickEvent(QMouseEvent* event) { state.double_click(event->button()); }
+
+void _LookView::wheelEvent(QWheelEvent* event) { state.wheel(event->angleDelta().y()); }
+
+void _LookView::keyPressEvent(QKeyEvent* event) {
+    if (!state.key(event->key()) && _on_key) _on_key(event);
+}
+
+}  // namespace kvr::ambisonics_window
