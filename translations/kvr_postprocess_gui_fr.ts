@@ -1743,4 +1743,11 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Cochez {counts} capsules.</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::_DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>Aucune source suivie</translation>
+    </message>
+</context>
 </TS>

@@ -1714,4 +1714,11 @@ or click Load Recording</source>
         <translation>{counts} कैप्सूल पर टिक करें।</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::_DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
+    </message>
+</context>
 </TS>

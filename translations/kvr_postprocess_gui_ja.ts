@@ -1674,4 +1674,11 @@ or click Load Recording</source>
         <translation>カプセルを {counts} 個チェックしてください。</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::_DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>追跡中の音源なし</translation>
+    </message>
+</context>
 </TS>

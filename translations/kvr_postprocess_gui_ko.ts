@@ -1681,4 +1681,11 @@ or click Load Recording</source>
         <translation>캡슐을 {counts}개 선택하세요.</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::_DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>추적 중인 음원 없음</translation>
+    </message>
+</context>
 </TS>

@@ -1617,4 +1617,11 @@ or click Load Recording</source>
         <translation>请勾选 {counts} 个麦克风单元。</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::_DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>没有跟踪的声源</translation>
+    </message>
+</context>
 </TS>

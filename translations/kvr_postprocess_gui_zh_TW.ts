@@ -1617,4 +1617,11 @@ or click Load Recording</source>
         <translation>請勾選 {counts} 個麥克風單元。</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::_DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>沒有追蹤的聲源</translation>
+    </message>
+</context>
 </TS>

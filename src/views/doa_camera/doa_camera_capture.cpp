@@ -1,0 +1,290 @@
+// The canvas's camera: background opens guarded by a generation number, background releases, the camera-rate
+// log; the calibration it projects with.
+#include <QTimer>
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/videoio.hpp>
+
+#include <filesystem>
+#include <thread>
+
+#include "audio/monotonic_clock.h"
+#include "common/diagnostics.h"
+#include "common/failure_hooks.h"
+#include "common/failure_name.h"
+#include "common/text_forms.h"
+#include "config/platform_support.h"
+#include "doa/doa_calibration.h"
+#include "doa/doa_projection.h"
+#include "views/doa_camera/doa_camera_widget.h"
+#include "views/doa_camera/doa_camera_widget_internal.h"
+
+namespace kvr::views {
+
+using text_forms::format_fixed;
+
+bool CaptureHandle::read(cv::Mat& frame) {
+    std::lock_guard lock(mutex_);
+    if (released_ || !source_) return false;
+    return source_->read(frame);
+}
+
+void CaptureHandle::release() noexcept {
+    std::lock_guard lock(mutex_);
+    if (released_) return;
+    released_ = true;
+    try {
+        if (source_) source_->release();
+    } catch (...) {
+        // The canvas does not observe a release's outcome.
+    }
+    source_.reset();
+}
+
+void start_capture_thread(const std::shared_ptr<DoaCanvasCaptureState>& state, const std::string& name,
+                          std::function<void()> body) {
+    {
+        std::lock_guard lock(state->mutex);
+        ++state->pending;
+    }
+    try {
+        std::thread([state, name, body = std::move(body)] {
+            failure_hooks::run_guarded(name, body);
+            std::lock_guard lock(state->mutex);
+            --state->pending;
+            state->changed.notify_all();
+        }).detach();
+    } catch (...) {
+        std::lock_guard lock(state->mutex);
+        --state->pending;
+        throw;
+    }
+}
+
+void release_in_background(const std::shared_ptr<DoaCanvasCaptureState>& state, std::shared_ptr<CaptureHandle> cap) {
+    if (!cap) return;
+    start_capture_thread(state, "doa-cam-release", [cap] { cap->release(); });
+}
+
+bool _DoaCameraWidget::wait_for_pending_releases(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(_capture->mutex);
+    return _capture->changed.wait_for(lock, timeout, [&] { return _capture->pending == 0; });
+}
+
+std::uint64_t _DoaCameraWidget::_begin_open() {
+    std::lock_guard lock(_capture->mutex);
+    _capture->running = true;
+    return ++_capture->generation;
+}
+
+void _DoaCameraWidget::start() {
+    if (!_capture->installed()) _open_camera(_begin_open());
+    {
+        std::lock_guard lock(_capture->mutex);
+        _capture->running = true;
+    }
+    _timer->start();
+}
+
+void _DoaCameraWidget::start_paint_only() {
+    {
+        std::lock_guard lock(_capture->mutex);
+        _capture->running = true;
+    }
+    _timer->start();
+}
+
+void _DoaCameraWidget::open_camera_async() {
+    _timer->start();
+    const std::uint64_t generation = _begin_open();
+    // The thread runs _open_camera, which reads only the shared state, the factory, the index and the
+    // calibration size; the canvas outlives it at most by the destructor's bounded wait, so it captures copies.
+    auto state = _capture;
+    auto factory = _factory;
+    const int index = _cam_index.load();
+    const cv::Size want = _calib_size;
+    start_capture_thread(state, "doa-cam-open", [state, factory, index, want, generation] {
+        try {
+            open_camera_into(state, factory, index, want, generation);
+        } catch (const std::exception& e) {
+            diagnostic("[doa-cam] async camera open failed: " + failure_text(e));
+        }
+    });
+}
+
+void _DoaCameraWidget::stop() {
+    _timer->stop();
+    {
+        std::lock_guard lock(_capture->mutex);
+        _capture->running = false;
+        ++_capture->generation;  // an open still under way installs nothing
+    }
+    _close_camera();
+}
+
+bool _DoaCameraWidget::switch_camera(int new_index) {
+    _cam_index.store(new_index);
+    _close_camera();
+    return _open_camera(_begin_open());
+}
+
+void _DoaCameraWidget::switch_camera_async(int new_index) {
+    _cam_index.store(new_index);
+    _close_camera();
+    _first_real_frame = false;
+    open_camera_async();
+}
+
+bool _DoaCameraWidget::_open_camera(std::uint64_t generation) {
+    return open_camera_into(_capture, _factory, _cam_index.load(), _calib_size, generation);
+}
+
+namespace {
+
+// The four characters of a fourcc code, lowest byte first, each byte one code point; "?" for 0.
+std::string fourcc_text(int code) {
+    if (code == 0) return "?";
+    std::string out;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const unsigned c = (static_cast<unsigned>(code) >> shift) & 0xFFu;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const CameraFactory& factory, int index,
+                      cv::Size calib_size, std::uint64_t generation) {
+    const int backend = platform_support::opencv_capture_backend();
+    std::shared_ptr<CameraSource> source = factory(index, backend);
+    auto is_current = [&] { return generation == state->generation && state->running; };
+    if (!source || !source->opened()) {
+        diagnostic("[doa-cam] failed to open camera " + std::to_string(index));
+        if (source) source->release();
+        std::shared_ptr<CaptureHandle> old;
+        {
+            std::lock_guard lock(state->mutex);
+            if (is_current()) old = std::exchange(state->cap, nullptr);
+        }
+        release_in_background(state, std::move(old));
+        return false;
+    }
+    const cv::Size want = calib_size.empty() ? cv::Size(_DoaCameraWidget::DEFAULT_CAM_SIZE.first,
+                                                        _DoaCameraWidget::DEFAULT_CAM_SIZE.second)
+                                             : calib_size;
+    try {
+        source->set(cv::CAP_PROP_FRAME_WIDTH, want.width);
+        source->set(cv::CAP_PROP_FRAME_HEIGHT, want.height);
+        source->set(cv::CAP_PROP_FOURCC, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'));
+    } catch (...) {
+        // The camera runs at what the driver chose; the next line shows it.
+    }
+    try {
+        const int got = static_cast<int>(source->get(cv::CAP_PROP_FOURCC));
+        const int w = static_cast<int>(source->get(cv::CAP_PROP_FRAME_WIDTH));
+        const int h = static_cast<int>(source->get(cv::CAP_PROP_FRAME_HEIGHT));
+        diagnostic("[doa-cam] camera opened idx=" + std::to_string(index) + " " + std::to_string(w) + "x" +
+                   std::to_string(h) + " fourcc=" + text_forms::quoted(fourcc_text(got)) + " (asked MJPG " +
+                   std::to_string(want.width) + "x" + std::to_string(want.height) + ")");
+    } catch (...) {
+        // No line; the capture is installed all the same.
+    }
+    auto handle = std::make_shared<CaptureHandle>(std::move(source));
+    std::shared_ptr<CaptureHandle> old;
+    bool installed = false;
+    {
+        std::lock_guard lock(state->mutex);
+        if (is_current()) {
+            old = std::exchange(state->cap, handle);
+            installed = true;
+        }
+    }
+    if (!installed) {
+        handle->release();  // superseded, or the canvas stopped meanwhile: this open's own capture goes
+        return false;
+    }
+    release_in_background(state, std::move(old));
+    return true;
+}
+
+void _DoaCameraWidget::_close_camera() {
+    std::shared_ptr<CaptureHandle> cap;
+    {
+        std::lock_guard lock(_capture->mutex);
+        cap = std::exchange(_capture->cap, nullptr);
+    }
+    _last_frame.reset();
+    _rate_window_t0 = 0.0;
+    _slow_rate_logged = false;
+    release_in_background(_capture, std::move(cap));
+}
+
+void _DoaCameraWidget::_log_camera_rate() {
+    const double now = _now();
+    if (_rate_window_t0 == 0.0) {
+        _rate_window_t0 = now;
+        _rate_window_frames = _frames_read;
+        return;
+    }
+    const double elapsed = now - _rate_window_t0;
+    if (elapsed < _RATE_LOG_PERIOD_S) return;
+    const double fps = static_cast<double>(_frames_read - _rate_window_frames) / elapsed;
+    _rate_window_t0 = now;
+    _rate_window_frames = _frames_read;
+    if (fps >= _SLOW_RATE_FPS) {
+        if (_slow_rate_logged) {
+            _slow_rate_logged = false;
+            diagnostic("[doa-cam] camera back up to " + format_fixed(fps, 1) + " fps");
+        }
+        return;
+    }
+    _slow_rate_logged = true;
+    diagnostic("[doa-cam] camera delivering only " + format_fixed(fps, 1) + " fps (" + std::to_string(_frames_read) +
+               " frames, " + std::to_string(_read_misses) +
+               " empty reads) \u2014 holding the last frame; the picture will look frozen");
+}
+
+void _DoaCameraWidget::_load_calibration() {
+    if (!_calibration_path || _calibration_path->empty()) return;
+    try {
+        const std::filesystem::path path(*_calibration_path);
+        const doa_calibration::StoredCalibration c = doa_calibration::read_calibration(path);
+        if (!c.mtx || !c.dist) return;
+        _mtx = c.mtx;
+        _dist = c.dist;
+        const std::optional<cv::Size> size = doa_calibration::read_calibration_size(path);
+        if (size) _calib_size = *size;
+        const cv::Matx33d& m = *_mtx;
+        diagnostic("[doa-cam] calibration loaded from " + path.filename().string() + ": fx=" + format_fixed(m(0, 0), 1) +
+                   " cx=" + format_fixed(m(0, 2), 1) + " cy=" + format_fixed(m(1, 2), 1) +
+                   " rms=" + (c.rms ? format_fixed(*c.rms, 3) : std::string("?")) + " measured_at=" +
+                   std::to_string(_calib_size.width) + "x" + std::to_string(_calib_size.height) +
+                   (size ? "" : " (assumed)") + " convention=" +
+                   (c.frame_convention.empty() ? std::string("unrecorded (legacy)") : c.frame_convention));
+    } catch (const std::exception& e) {
+        diagnostic("[doa-cam] calibration load failed: " + failure_text(e));
+        _mtx.reset();
+        _dist.reset();
+    }
+}
+
+cv::Point _DoaCameraWidget::_project(double x, double y, double z, bool trim) const {
+    return doa_projection::project_vector(_mtx, _dist, x, y, z, cv::Size(_frame_w, _frame_h), _calib_size,
+                                          trim ? _trim_rot : std::nullopt);
+}
+
+void _DoaCameraWidget::_draw_edge_arrow(cv::Mat& frame, double doa_x, double doa_y, double doa_z,
+                                        const std::array<int, 3>& color) const {
+    const auto arrow = doa_projection::edge_arrow_points(doa_x, doa_y, doa_z, cv::Size(_frame_w, _frame_h), 20, 25,
+                                                         _trim_rot);
+    if (!arrow) return;
+    cv::arrowedLine(frame, arrow->base, arrow->tip, cv::Scalar(color[0], color[1], color[2]), 2, cv::LINE_AA, 0, 0.35);
+}
+
+}  // namespace kvr::views

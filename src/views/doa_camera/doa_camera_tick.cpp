@@ -1,0 +1,241 @@
+// The canvas's paint tick (frame, take hand-over, grid, dots and arrows, mark, fit, status), its readout and
+// the direction marking.
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/diagnostics.h"
+#include "common/failure_hooks.h"
+#include "common/text_forms.h"
+#include "doa/doa_projection.h"
+#include "doa/mic_array.h"
+#include "doa/takes/doa_take.h"
+#include "views/doa_camera/doa_camera_widget.h"
+#include "views/doa_camera/doa_camera_widget_internal.h"
+
+namespace kvr::views {
+
+using text_forms::format_fixed;
+
+namespace {
+
+cv::Scalar bgr(const std::array<int, 3>& c) { return cv::Scalar(c[0], c[1], c[2]); }
+
+}  // namespace
+
+const std::vector<std::array<float, 3>>& _DoaCameraWidget::_grid_points() {
+    if (!_grid_points_cache) _grid_points_cache = doa_engine::search_points(_grid_mode);
+    return *_grid_points_cache;
+}
+
+void _DoaCameraWidget::_tick() {
+    try {
+        _tick_body();
+    } catch (...) {
+        // The tick ends; the label keeps the previous picture and the timer runs on.
+        failure_hooks::report_unraisable("Exception in the DoA camera paint tick", "_DoaCameraWidget._tick");
+    }
+}
+
+cv::Mat _DoaCameraWidget::_grab_picture() {
+    cv::Mat frame;
+    bool got = false;
+    if (std::shared_ptr<CaptureHandle> cap = _capture->installed()) got = cap->read(frame) && !frame.empty();
+    if (!got) {
+        ++_read_misses;
+        if (_last_frame) return _last_frame->clone();
+        return cv::Mat::zeros(_frame_h, _frame_w, CV_8UC3);
+    }
+    cv::Mat picture;
+    cv::flip(frame, picture, 1);
+    _frame_h = picture.rows;
+    _frame_w = picture.cols;
+    _first_real_frame = true;
+    if (!_first_frame_logged) {
+        _first_frame_logged = true;
+        const double dt = (_now() - _first_frame_t0) * 1000.0;
+        _first_frame_dt_ms = dt;
+        kvr::diagnostic("[doa-cam] first camera frame (" + format_fixed(dt, 0) + " ms after showEvent, " +
+                        std::to_string(_frame_w) + "x" + std::to_string(_frame_h) + ")");
+    }
+    if (_take_writer) _take_writer->write(picture, _now());  // clean: before any overlay
+    _last_frame = picture.clone();
+    ++_frames_read;
+    return picture;
+}
+
+void _DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
+    if (_show_grid && _mtx) {
+        for (const auto& p : _grid_points()) {
+            const cv::Point px = _project(p[0], p[1], p[2], false);
+            if (px.x >= 0 && px.x < _frame_w && px.y >= 0 && px.y < _frame_h)
+                cv::circle(picture, px, 1, bgr(_COLOR_GRID), -1);
+        }
+    }
+    std::shared_ptr<const DoaCanvasTracks> latest;
+    {
+        std::lock_guard lock(_doa_lock);
+        latest = _latest_doa;
+    }
+    DoaCanvasTracks lit;
+    if (latest)
+        for (const DoaCanvasTrack& t : *latest)
+            if (t.energy > 0.0) lit.push_back(t);
+    std::stable_sort(lit.begin(), lit.end(),
+                     [](const DoaCanvasTrack& a, const DoaCanvasTrack& b) { return a.energy > b.energy; });
+    DoaCanvasTracks draw;
+    if (_dot_hold_s <= 0.0) {
+        draw = lit;
+    } else {
+        const double now = _now();
+        if (!lit.empty()) {
+            _held_tracks = lit;
+            _held_t = now;
+        }
+        if (!_held_tracks.empty() && (now - _held_t) <= _dot_hold_s) draw = _held_tracks;
+    }
+    if (static_cast<int>(draw.size()) > _n_speakers) draw.resize(static_cast<std::size_t>(_n_speakers));
+    _readout_tracks = draw;
+    for (const DoaCanvasTrack& t : draw) {
+        const cv::Point p = _project(t.x, t.y, t.z);
+        if (p.x >= 0 && p.x < _frame_w && p.y >= 0 && p.y < _frame_h) {
+            const double c = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
+            const int radius = std::max(3, static_cast<int>(std::min(c, 1.0) * 20));
+            cv::circle(picture, p, radius, bgr(_COLOR_TRACKED), -1, cv::LINE_AA);
+        } else {
+            _draw_edge_arrow(picture, t.x, t.y, t.z, _COLOR_TRACKED);
+        }
+    }
+    if (_marked_dir) {
+        const cv::Vec3d& d = *_marked_dir;
+        const cv::Point m = _project(d[0], d[1], d[2]);
+        const int e = doa_projection::GT_EDGE_MARGIN;
+        if (m != cv::Point(-1, -1) && m.x >= -e && m.x < _frame_w + e && m.y >= -e && m.y < _frame_h + e)
+            cv::drawMarker(picture, m, bgr(_COLOR_MARK), cv::MARKER_CROSS, doa_projection::GT_MARKER_SIZE,
+                           doa_projection::GT_MARKER_THICKNESS, cv::LINE_AA);
+    }
+}
+
+void _DoaCameraWidget::_paint_status(QPixmap& pixmap) const {
+    if (!_status_text || _status_text->isEmpty()) return;
+    QPainter painter(&pixmap);  // ended when it goes out of scope, also on a failure
+    QFont font = painter.font();
+    font.setPixelSize(std::max(20, static_cast<int>(pixmap.height() * 0.06)));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setPen(QColor(255, 255, 255));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, *_status_text);
+}
+
+void _DoaCameraWidget::_tick_body() {
+    cv::Mat picture = _grab_picture();
+    _log_camera_rate();
+    _draw_overlays(picture);
+    cv::Mat rgb;
+    cv::cvtColor(picture, rgb, cv::COLOR_BGR2RGB);
+    const QImage wrapped(rgb.data, rgb.cols, rgb.rows, static_cast<qsizetype>(rgb.step), QImage::Format_RGB888);
+    QPixmap pixmap = QPixmap::fromImage(wrapped.copy());
+    if (width() > 0 && height() > 0)
+        pixmap = pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (_show_grid) _paint_readout(pixmap);
+    _paint_status(pixmap);
+    setPixmap(pixmap);
+}
+
+QStringList _DoaCameraWidget::readout_lines() const {
+    QStringList lines;
+    const bool numbered = _readout_tracks.size() > 1;
+    for (std::size_t i = 0; i < _readout_tracks.size(); ++i) {
+        const DoaCanvasTrack& t = _readout_tracks[i];
+        const cv::Vec3d d = doa_projection::trimmed_direction(t.x, t.y, t.z, _trim_rot);
+        const auto ae = doa_projection::azimuth_elevation(d[0], d[1], d[2]);
+        if (numbered) lines << QStringLiteral("track %1").arg(i);
+        lines << QString::fromStdString("x " + format_fixed(d[0], 4, true) + "  y " + format_fixed(d[1], 4, true) +
+                                        "  z " + format_fixed(d[2], 4, true) + "  energy " +
+                                        format_fixed(t.energy, 5));
+        lines << QString::fromStdString("azimuth_deg " + format_fixed(ae.azimuth, 2, true) + "  elevation_deg " +
+                                        format_fixed(ae.elevation, 2, true));
+    }
+    if (lines.isEmpty()) lines << tr("No tracked source");
+    return lines;
+}
+
+void _DoaCameraWidget::_paint_readout(QPixmap& pixmap) const {
+    const QStringList lines = readout_lines();
+    QPainter painter(&pixmap);  // ended when it goes out of scope, also on a failure
+    QFont font(QStringLiteral("Consolas"));
+    font.setStyleHint(QFont::Monospace);
+    auto widest = [&](const QFontMetrics& fm) {
+        int w = 0;
+        for (const QString& l : lines) w = std::max(w, fm.horizontalAdvance(l));
+        return w;
+    };
+    int size = std::max(10, static_cast<int>(pixmap.height() * 0.03));
+    while (size > 8) {
+        font.setPixelSize(size);
+        if (widest(QFontMetrics(font)) <= pixmap.width() * 0.5) break;
+        --size;
+    }
+    painter.setFont(font);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    const QFontMetrics fm(font);
+    const int w = widest(fm) + 12;
+    const int h = fm.height() * static_cast<int>(lines.size()) + 12;
+    painter.fillRect(4, 4, w, h, QColor(0, 0, 0, 160));
+    painter.setPen(QColor(255, 255, 255));
+    for (int i = 0; i < lines.size(); ++i) painter.drawText(10, 10 + fm.ascent() + i * fm.height(), lines[i]);
+}
+
+std::optional<QPointF> _DoaCameraWidget::_frame_pixel_at(QPointF pos) const {
+    const QPixmap pix = pixmap();
+    if (pix.isNull()) return std::nullopt;
+    const int pw = pix.width();
+    const int ph = pix.height();
+    if (pw <= 0 || ph <= 0) return std::nullopt;
+    const double lx = pos.x() - (width() - pw) / 2.0;
+    const double ly = pos.y() - (height() - ph) / 2.0;
+    if (!(lx >= 0 && lx < pw && ly >= 0 && ly < ph)) return std::nullopt;
+    return QPointF(lx * _frame_w / pw, ly * _frame_h / ph);
+}
+
+void _DoaCameraWidget::clear_mark() {
+    if (!_marked_dir) return;
+    _marked_dir.reset();
+    emit markedDirectionChanged(QVariant());
+}
+
+void _DoaCameraWidget::mousePressEvent(QMouseEvent* event) {
+    try {
+        if (event->button() == Qt::RightButton) {
+            clear_mark();
+            event->accept();
+            return;
+        }
+        if (event->button() != Qt::LeftButton) {
+            QLabel::mousePressEvent(event);
+            return;
+        }
+        event->accept();
+        const std::optional<QPointF> pt = _frame_pixel_at(event->position());
+        if (!pt) return;
+        const auto vec = doa_projection::unproject_pixel(_mtx, _dist, pt->x(), pt->y(), cv::Size(_frame_w, _frame_h),
+                                                         _calib_size, _trim_rot);
+        if (!vec) return;
+        _marked_dir = *vec;
+        emit markedDirectionChanged(QVariantList{(*vec)[0], (*vec)[1], (*vec)[2]});
+    } catch (...) {
+        failure_hooks::report_unraisable("Exception in the DoA camera's mouse handler",
+                                         "_DoaCameraWidget.mousePressEvent");
+    }
+}
+
+}  // namespace kvr::views

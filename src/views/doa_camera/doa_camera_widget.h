@@ -1,0 +1,232 @@
+#pragma once
+// _DoaCameraWidget: the camera canvas of the DoA camera window. A label that owns the kit camera, reads and
+// mirrors one frame per tick of its own 33 ms timer, hands the clean frame to an attached take writer, and draws
+// over it the search grid, a dot (or an edge arrow) per tracked talker, the marked direction, the numeric
+// readout and a status text. It processes no audio: the window hands it the tracks through set_doa. A left
+// click marks the direction under the cursor (markedDirectionChanged), a right click clears it. The static
+// operations find the kit's camera among the attached ones.
+//
+// Ownership: the canvas owns its capture (opened and released on background threads that hold the capture by
+// shared ownership, never the canvas) and its timer; it never owns the take writer, which its owner creates,
+// attaches (start_capture), detaches (stop_capture) and closes.
+// Threads: every member runs on the GUI thread except set_doa (any thread) and the static discovery
+// operations (any thread; they touch no instance). The destructor waits at most 2 s for background opens and
+// releases still running.
+#include <QLabel>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <opencv2/core.hpp>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "views/doa_camera/camera_source.h"
+
+class QTimer;
+class QPixmap;
+
+namespace kvr::audio {
+class MonotonicClock;
+}
+namespace kvr::doa_take {
+class DoaTakeWriter;
+}
+
+namespace kvr::views {
+
+// One tracker slot as drawn: the direction in the array frame (+x right, +y up, +z ahead) scaled so that its
+// length is the energy; energy 0 is a slot locked onto nothing.
+struct DoaCanvasTrack {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    double energy = 0.0;
+    friend bool operator==(const DoaCanvasTrack&, const DoaCanvasTrack&) = default;
+};
+using DoaCanvasTracks = std::vector<DoaCanvasTrack>;
+
+// A camera-class Plug and Play device of Windows.
+struct WindowsCamera {
+    std::string name;
+    std::string device_id;
+    friend bool operator==(const WindowsCamera&, const WindowsCamera&) = default;
+};
+
+struct DoaCanvasCaptureState;  // the installed capture, shared with the open and release threads
+
+// What tests replace: the camera factory (empty: the process-wide one) and the monotonic clock (null: the steady
+// clock; borrowed, must outlive the canvas).
+struct DoaCanvasSeams {
+    CameraFactory camera_factory;
+    const audio::MonotonicClock* clock = nullptr;
+};  // the installed capture, shared with the open and release threads
+
+class _DoaCameraWidget : public QLabel {
+    Q_OBJECT
+public:
+    static constexpr int REFRESH_HZ = 30;
+    static constexpr double DOA_DOT_HOLD_S = 0.5;
+    static constexpr std::pair<int, int> DEFAULT_CAM_SIZE{640, 480};
+    static const cv::Size _CALIB_NATIVE;
+    static constexpr std::array<int, 3> _COLOR_TRACKED{0, 255, 0};  // blue, green, red
+    static constexpr std::array<int, 3> _COLOR_GRID{90, 90, 90};
+    static const std::array<int, 3> _COLOR_MARK;
+    static constexpr std::array<std::string_view, 15> _VIRTUAL_CAM_TOKENS{
+        "virtual",      "obs camera",   "obs virtual",  "ndi",      "nvidia broadcast",
+        "snap camera",  "manycam",      "screen capture", "v4l2loopback", "dummy video",
+        "continuity camera", "droidcam", "iphone",       "ipad",     "desk view"};
+    static constexpr double _RATE_LOG_PERIOD_S = 5.0;
+    static constexpr double _SLOW_RATE_FPS = 15.0;
+
+    using Seams = DoaCanvasSeams;
+
+    explicit _DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index = 0,
+                              QWidget* parent = nullptr, Seams seams = {});
+    ~_DoaCameraWidget() override;
+
+    // ---- Overlay state ----
+    // "halfsphere" (also for an empty name) or "ring"; a change drops the grid cache.
+    void set_search_grid(std::string_view search_grid);
+    // Any thread: the tracks the next tick draws (copied; empty: no dots).
+    void set_doa(const DoaCanvasTracks& tracks);
+    void set_show_grid(bool on);
+    // None or an empty text clears the status text.
+    void set_status_text(const std::optional<QString>& text);
+    // Truncated toward zero, then limited to 1..3.
+    void set_n_speakers(double n);
+    void set_angle_trim(double az_deg, double el_deg);
+    std::pair<double, double> angle_trim() const { return {_trim_az_deg, _trim_el_deg}; }
+    // Negative counts as 0 (no hold).
+    void set_dot_hold_seconds(double seconds);
+
+    // ---- Take capture ----
+    // Attaches `writer`, replacing (not closing) any attached one.
+    void start_capture(std::shared_ptr<doa_take::DoaTakeWriter> writer);
+    // Detaches and returns the writer (null when none); the caller closes it.
+    std::shared_ptr<doa_take::DoaTakeWriter> stop_capture();
+    bool capture_active() const;
+    // (width, height) of the frames handled now: DEFAULT_CAM_SIZE until the first real frame.
+    std::pair<int, int> frame_size() const { return {_frame_w, _frame_h}; }
+
+    // ---- First-frame probe ----
+    void reset_first_frame_probe();
+    bool first_frame_ready() const { return _first_real_frame; }
+    // Milliseconds from the probe's arming to the first real frame, or none.
+    std::optional<double> first_frame_dt_ms() const { return _first_frame_dt_ms; }
+
+    // ---- Capture lifecycle ----
+    void start();             // opens the camera on this thread when none is installed, then paints
+    void start_paint_only();  // paints without a camera
+    void open_camera_async(); // paints, and opens the camera on a background thread
+    void stop();              // stops painting and closes the camera; safe to repeat
+    bool switch_camera(int new_index);
+    void switch_camera_async(int new_index);
+    // The capture index the next open uses (the window's camera selection sets it).
+    void set_camera_index(int index) { _cam_index.store(index); }
+    int camera_index() const { return _cam_index.load(); }
+    // Waits up to `timeout` for background opens and releases to finish; true when none is left.
+    bool wait_for_pending_releases(std::chrono::milliseconds timeout);
+    bool timer_active() const;
+
+    // ---- Readout and marking ----
+    QStringList readout_lines() const;
+    std::optional<cv::Vec3d> marked_direction() const { return _marked_dir; }
+    void clear_mark();
+
+    // ---- Camera discovery (no instance needed; any thread) ----
+    static std::vector<int> list_available_cameras(int max_probe = 6);
+    static bool _camera_delivers_frames(int index);
+    static int autodetect_default_index(const std::vector<int>& cam_indices);
+    static std::vector<WindowsCamera> enumerate_windows_cameras();
+    static std::vector<std::string> _enumerate_dshow_names();
+    static int match_camera_by_vid_pid(const std::vector<int>& cam_indices, const std::string& vid_pid);
+    static bool vid_pid_present(const std::string& vid_pid);
+
+signals:
+    // The new marked direction as a QVariantList of three doubles (x, y, z), or an invalid QVariant (none)
+    // when the mark is cleared.
+    void markedDirectionChanged(QVariant direction);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend struct DoaCameraWidgetAccess;  // tests
+
+    double _now() const;
+    const std::vector<std::array<float, 3>>& _grid_points();
+    void _tick();
+    void _tick_body();
+    cv::Mat _grab_picture();
+    void _draw_overlays(cv::Mat& picture);
+    void _paint_status(QPixmap& pixmap) const;
+    cv::Point _project(double x, double y, double z, bool trim = true) const;
+    void _draw_edge_arrow(cv::Mat& frame, double doa_x, double doa_y, double doa_z,
+                          const std::array<int, 3>& color) const;
+    void _load_calibration();
+    std::optional<cv::Matx33d> _build_trim_rotation() const;
+    std::uint64_t _begin_open();
+    bool _open_camera(std::uint64_t generation);
+    void _close_camera();
+    void _log_camera_rate();
+    void _paint_readout(QPixmap& pixmap) const;
+    std::optional<QPointF> _frame_pixel_at(QPointF pos) const;
+
+    std::optional<cv::Vec3d> _marked_dir;
+    std::shared_ptr<DoaCanvasCaptureState> _capture;  // holds _cap, shared with the background threads
+    std::atomic<int> _cam_index;
+    std::optional<std::string> _calibration_path;
+    std::optional<cv::Matx33d> _mtx;
+    std::optional<cv::Vec4d> _dist;
+    cv::Size _calib_size;
+
+    mutable std::mutex _doa_lock;                       // guards _latest_doa (the swap and the tick's read)
+    std::shared_ptr<const DoaCanvasTracks> _latest_doa;  // never changed once published
+    DoaCanvasTracks _held_tracks;
+    double _held_t = 0.0;
+    double _dot_hold_s = DOA_DOT_HOLD_S;
+    bool _show_grid = false;
+    DoaCanvasTracks _readout_tracks;
+    std::string _grid_mode = "halfsphere";
+    std::optional<std::vector<std::array<float, 3>>> _grid_points_cache;
+    std::optional<QString> _status_text;
+    int _n_speakers = 1;
+
+    QTimer* _timer = nullptr;
+    int _frame_w = DEFAULT_CAM_SIZE.first;
+    int _frame_h = DEFAULT_CAM_SIZE.second;
+
+    bool _first_frame_logged = false;
+    double _first_frame_t0 = 0.0;
+    bool _first_real_frame = false;
+    std::optional<double> _first_frame_dt_ms;
+    std::optional<cv::Mat> _last_frame;
+    long long _frames_read = 0;
+    long long _read_misses = 0;
+    double _rate_window_t0 = 0.0;
+    long long _rate_window_frames = 0;
+    bool _slow_rate_logged = false;
+
+    double _trim_az_deg = 0.0;
+    double _trim_el_deg = 0.0;
+    std::optional<cv::Matx33d> _trim_rot;
+    std::shared_ptr<doa_take::DoaTakeWriter> _take_writer;
+
+    CameraFactory _factory;
+    const audio::MonotonicClock* _clock;
+};
+
+}  // namespace kvr::views

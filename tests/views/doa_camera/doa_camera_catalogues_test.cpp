@@ -1,0 +1,26 @@
+// The shipped catalogues translate the DoA camera texts under the contexts the classes look them up by.
+#include <gtest/gtest.h>
+
+#include <QTranslator>
+
+#include "views/doa_camera/doa_camera_widget.h"
+
+namespace {
+
+TEST(DoaCameraCatalogues, EveryLanguageTranslatesTheCanvasAndWindowTexts) {
+    const struct {
+        const char* context;
+        const char* source;
+    } texts[] = {
+        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "No tracked source"},
+    };
+    for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
+        SCOPED_TRACE(lang);
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(lang)));
+        for (const auto& t : texts)
+            EXPECT_FALSE(catalogue.translate(t.context, t.source).isEmpty()) << t.context << " / " << t.source;
+    }
+}
+
+}  // namespace
