@@ -2,6 +2,124 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>BenchmarkingDialog</name>
+    <message>
+        <source>CPU Family</source>
+        <translation>Famille de CPU</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>Carte</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Clock (MHz)</source>
+        <translation>Horloge (MHz)</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>Système d&apos;exploitation</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Mémoire</translation>
+    </message>
+    <message>
+        <source>Memory Used</source>
+        <translation>Mémoire utilisée</translation>
+    </message>
+    <message>
+        <source>Measurement</source>
+        <translation>Mesure</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>These benchmark figures are indicative only. They are subject to change depending on the exact chip used, the RAM layout, and other hardware factors.</source>
+        <translation>Ces mesures de performances sont données à titre indicatif. Elles peuvent varier selon la puce exacte utilisée, l&apos;organisation de la RAM et d&apos;autres facteurs matériels.</translation>
+    </message>
+</context>
+<context>
+    <name>BenchmarksWindow</name>
+    <message>
+        <source>Hover a platform for its CPU, clock, operating system and memory.</source>
+        <translation>Survolez une plateforme pour voir son CPU, son horloge, son système d&apos;exploitation et sa mémoire.</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second this configuration consumes, over the platform&apos;s clock in MHz: the share of the CPU it takes. Lower is better.</source>
+        <translation>Millions de cycles par seconde consommés par cette configuration, rapportés à l&apos;horloge de la plateforme en MHz : la part du CPU qu&apos;elle occupe. Plus c&apos;est bas, mieux c&apos;est.</translation>
+    </message>
+    <message>
+        <source>Heap + stack + code + data + BSS.</source>
+        <translation>Tas + pile + code + données + BSS.</translation>
+    </message>
+    <message>
+        <source>Show this class of platform; pick several to combine them.</source>
+        <translation>Afficher cette classe de plateforme ; sélectionnez-en plusieurs pour les combiner.</translation>
+    </message>
+    <message>
+        <source>Not benchmarked</source>
+        <translation>Non mesuré</translation>
+    </message>
+    <message>
+        <source>This configuration was not benchmarked on this platform.</source>
+        <translation>Cette configuration n&apos;a pas été mesurée sur cette plateforme.</translation>
+    </message>
+    <message>
+        <source>Does not fit in memory</source>
+        <translation>Ne tient pas en mémoire</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of this platform.</source>
+        <translation>Cette configuration ne tient pas dans la mémoire de cette plateforme.</translation>
+    </message>
+    <message>
+        <source>Did not pass</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on this platform.</source>
+        <translation>Cette configuration n&apos;a pas réussi le test de performances sur cette plateforme.</translation>
+    </message>
+    <message>
+        <source>CPU Benchmarks</source>
+        <translation>Performances CPU</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>Plateforme</translation>
+    </message>
+    <message>
+        <source>MCPS / CPU Freq</source>
+        <translation>MCPS / Fréq. CPU</translation>
+    </message>
+    <message>
+        <source>Total RAM</source>
+        <translation>RAM totale</translation>
+    </message>
+    <message>
+        <source>Only platforms it runs on</source>
+        <translation>Seulement les plateformes où elle fonctionne</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Toutes</translation>
+    </message>
+    <message>
+        <source>Show every class of platform.</source>
+        <translation>Afficher toutes les classes de plateforme.</translation>
+    </message>
+    <message>
+        <source>No benchmarks for this mode.</source>
+        <translation>Aucune mesure de performances pour ce mode.</translation>
+    </message>
+</context>
+<context>
     <name>DisplayCheck</name>
     <message>
         <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>

@@ -2,6 +2,124 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hi">
 <context>
+    <name>BenchmarkingDialog</name>
+    <message>
+        <source>CPU Family</source>
+        <translation>CPU परिवार</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>बोर्ड</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Clock (MHz)</source>
+        <translation>क्लॉक (MHz)</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>ऑपरेटिंग सिस्टम</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>मेमोरी</translation>
+    </message>
+    <message>
+        <source>Memory Used</source>
+        <translation>प्रयुक्त मेमोरी</translation>
+    </message>
+    <message>
+        <source>Measurement</source>
+        <translation>मापन</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
+    </message>
+    <message>
+        <source>These benchmark figures are indicative only. They are subject to change depending on the exact chip used, the RAM layout, and other hardware factors.</source>
+        <translation>ये बेंचमार्क आँकड़े केवल संकेत के लिए हैं। ये प्रयुक्त चिप, RAM की व्यवस्था और अन्य हार्डवेयर कारकों के अनुसार बदल सकते हैं।</translation>
+    </message>
+</context>
+<context>
+    <name>BenchmarksWindow</name>
+    <message>
+        <source>Hover a platform for its CPU, clock, operating system and memory.</source>
+        <translation>किसी प्लेटफ़ॉर्म पर माउस रखें और उसका CPU, क्लॉक, ऑपरेटिंग सिस्टम और मेमोरी देखें।</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second this configuration consumes, over the platform&apos;s clock in MHz: the share of the CPU it takes. Lower is better.</source>
+        <translation>यह कॉन्फ़िगरेशन प्रति सेकंड जितने मिलियन साइकल लेता है, प्लेटफ़ॉर्म की MHz क्लॉक के अनुपात में: CPU का उसका हिस्सा। कम होना बेहतर है।</translation>
+    </message>
+    <message>
+        <source>Heap + stack + code + data + BSS.</source>
+        <translation>हीप + स्टैक + कोड + डेटा + BSS।</translation>
+    </message>
+    <message>
+        <source>Show this class of platform; pick several to combine them.</source>
+        <translation>इस श्रेणी के प्लेटफ़ॉर्म दिखाएँ; कई चुनकर उन्हें मिलाएँ।</translation>
+    </message>
+    <message>
+        <source>Not benchmarked</source>
+        <translation>बेंचमार्क नहीं हुआ</translation>
+    </message>
+    <message>
+        <source>This configuration was not benchmarked on this platform.</source>
+        <translation>इस कॉन्फ़िगरेशन का इस प्लेटफ़ॉर्म पर बेंचमार्क नहीं हुआ।</translation>
+    </message>
+    <message>
+        <source>Does not fit in memory</source>
+        <translation>मेमोरी में नहीं समाता</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of this platform.</source>
+        <translation>यह कॉन्फ़िगरेशन इस प्लेटफ़ॉर्म की मेमोरी में नहीं समाता।</translation>
+    </message>
+    <message>
+        <source>Did not pass</source>
+        <translation>पास नहीं हुआ</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on this platform.</source>
+        <translation>यह कॉन्फ़िगरेशन इस प्लेटफ़ॉर्म पर बेंचमार्क में पास नहीं हुआ।</translation>
+    </message>
+    <message>
+        <source>CPU Benchmarks</source>
+        <translation>CPU बेंचमार्क</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>प्लेटफ़ॉर्म</translation>
+    </message>
+    <message>
+        <source>MCPS / CPU Freq</source>
+        <translation>MCPS / CPU आवृत्ति</translation>
+    </message>
+    <message>
+        <source>Total RAM</source>
+        <translation>कुल RAM</translation>
+    </message>
+    <message>
+        <source>Only platforms it runs on</source>
+        <translation>केवल वे प्लेटफ़ॉर्म जिन पर यह चलता है</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>सभी</translation>
+    </message>
+    <message>
+        <source>Show every class of platform.</source>
+        <translation>हर श्रेणी के प्लेटफ़ॉर्म दिखाएँ।</translation>
+    </message>
+    <message>
+        <source>No benchmarks for this mode.</source>
+        <translation>इस मोड के लिए कोई बेंचमार्क नहीं है।</translation>
+    </message>
+</context>
+<context>
     <name>DisplayCheck</name>
     <message>
         <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>

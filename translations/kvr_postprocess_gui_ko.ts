@@ -2,6 +2,124 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
 <context>
+    <name>BenchmarkingDialog</name>
+    <message>
+        <source>CPU Family</source>
+        <translation>CPU 제품군</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>보드</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Clock (MHz)</source>
+        <translation>클럭 (MHz)</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>운영 체제</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>메모리</translation>
+    </message>
+    <message>
+        <source>Memory Used</source>
+        <translation>사용 메모리</translation>
+    </message>
+    <message>
+        <source>Measurement</source>
+        <translation>측정 방식</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>These benchmark figures are indicative only. They are subject to change depending on the exact chip used, the RAM layout, and other hardware factors.</source>
+        <translation>이 벤치마크 수치는 참고용입니다. 사용하는 칩, RAM 구성 및 기타 하드웨어 요인에 따라 달라질 수 있습니다.</translation>
+    </message>
+</context>
+<context>
+    <name>BenchmarksWindow</name>
+    <message>
+        <source>Hover a platform for its CPU, clock, operating system and memory.</source>
+        <translation>플랫폼 위에 마우스를 올리면 CPU, 클럭, 운영 체제, 메모리가 표시됩니다.</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second this configuration consumes, over the platform&apos;s clock in MHz: the share of the CPU it takes. Lower is better.</source>
+        <translation>이 구성이 소비하는 초당 백만 사이클 수를 플랫폼 클럭(MHz)으로 나눈 값, 즉 CPU 점유율입니다. 낮을수록 좋습니다.</translation>
+    </message>
+    <message>
+        <source>Heap + stack + code + data + BSS.</source>
+        <translation>힙 + 스택 + 코드 + 데이터 + BSS.</translation>
+    </message>
+    <message>
+        <source>Show this class of platform; pick several to combine them.</source>
+        <translation>이 종류의 플랫폼을 표시합니다. 여러 개를 선택하면 함께 표시됩니다.</translation>
+    </message>
+    <message>
+        <source>Not benchmarked</source>
+        <translation>벤치마크 없음</translation>
+    </message>
+    <message>
+        <source>This configuration was not benchmarked on this platform.</source>
+        <translation>이 구성은 이 플랫폼에서 벤치마크되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Does not fit in memory</source>
+        <translation>메모리에 맞지 않음</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of this platform.</source>
+        <translation>이 구성은 이 플랫폼의 메모리에 맞지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Did not pass</source>
+        <translation>통과하지 못함</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on this platform.</source>
+        <translation>이 구성은 이 플랫폼의 벤치마크를 통과하지 못했습니다.</translation>
+    </message>
+    <message>
+        <source>CPU Benchmarks</source>
+        <translation>CPU 벤치마크</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>플랫폼</translation>
+    </message>
+    <message>
+        <source>MCPS / CPU Freq</source>
+        <translation>MCPS / CPU 주파수</translation>
+    </message>
+    <message>
+        <source>Total RAM</source>
+        <translation>총 RAM</translation>
+    </message>
+    <message>
+        <source>Only platforms it runs on</source>
+        <translation>실행되는 플랫폼만</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>전체</translation>
+    </message>
+    <message>
+        <source>Show every class of platform.</source>
+        <translation>모든 종류의 플랫폼을 표시합니다.</translation>
+    </message>
+    <message>
+        <source>No benchmarks for this mode.</source>
+        <translation>이 모드에 대한 벤치마크가 없습니다.</translation>
+    </message>
+</context>
+<context>
     <name>DisplayCheck</name>
     <message>
         <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>

@@ -2,6 +2,124 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>BenchmarkingDialog</name>
+    <message>
+        <source>CPU Family</source>
+        <translation>CPU 系列</translation>
+    </message>
+    <message>
+        <source>Board</source>
+        <translation>开发板</translation>
+    </message>
+    <message>
+        <source>CPU</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>Clock (MHz)</source>
+        <translation>时钟 (MHz)</translation>
+    </message>
+    <message>
+        <source>Operating System</source>
+        <translation>操作系统</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>内存</translation>
+    </message>
+    <message>
+        <source>Memory Used</source>
+        <translation>已用内存</translation>
+    </message>
+    <message>
+        <source>Measurement</source>
+        <translation>测量方式</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>These benchmark figures are indicative only. They are subject to change depending on the exact chip used, the RAM layout, and other hardware factors.</source>
+        <translation>这些基准测试数据仅供参考，可能因所用的具体芯片、RAM 布局及其他硬件因素而变化。</translation>
+    </message>
+</context>
+<context>
+    <name>BenchmarksWindow</name>
+    <message>
+        <source>Hover a platform for its CPU, clock, operating system and memory.</source>
+        <translation>将鼠标悬停在平台上可查看其 CPU、时钟、操作系统和内存。</translation>
+    </message>
+    <message>
+        <source>Million Cycles Per Second this configuration consumes, over the platform&apos;s clock in MHz: the share of the CPU it takes. Lower is better.</source>
+        <translation>此配置消耗的每秒百万周期数，除以平台的时钟频率 (MHz)：即其占用的 CPU 份额。越低越好。</translation>
+    </message>
+    <message>
+        <source>Heap + stack + code + data + BSS.</source>
+        <translation>堆 + 栈 + 代码 + 数据 + BSS。</translation>
+    </message>
+    <message>
+        <source>Show this class of platform; pick several to combine them.</source>
+        <translation>显示此类平台；选择多个可组合显示。</translation>
+    </message>
+    <message>
+        <source>Not benchmarked</source>
+        <translation>未测试</translation>
+    </message>
+    <message>
+        <source>This configuration was not benchmarked on this platform.</source>
+        <translation>此配置未在该平台上进行基准测试。</translation>
+    </message>
+    <message>
+        <source>Does not fit in memory</source>
+        <translation>内存不足</translation>
+    </message>
+    <message>
+        <source>This configuration does not fit in the memory of this platform.</source>
+        <translation>此配置超出了该平台的内存容量。</translation>
+    </message>
+    <message>
+        <source>Did not pass</source>
+        <translation>未通过</translation>
+    </message>
+    <message>
+        <source>This configuration did not pass the benchmark on this platform.</source>
+        <translation>此配置未通过该平台上的基准测试。</translation>
+    </message>
+    <message>
+        <source>CPU Benchmarks</source>
+        <translation>CPU 基准测试</translation>
+    </message>
+    <message>
+        <source>Platform</source>
+        <translation>平台</translation>
+    </message>
+    <message>
+        <source>MCPS / CPU Freq</source>
+        <translation>MCPS / CPU 频率</translation>
+    </message>
+    <message>
+        <source>Total RAM</source>
+        <translation>RAM 总计</translation>
+    </message>
+    <message>
+        <source>Only platforms it runs on</source>
+        <translation>仅显示可运行的平台</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Show every class of platform.</source>
+        <translation>显示所有类别的平台。</translation>
+    </message>
+    <message>
+        <source>No benchmarks for this mode.</source>
+        <translation>此模式没有基准测试数据。</translation>
+    </message>
+</context>
+<context>
     <name>DisplayCheck</name>
     <message>
         <source>Cannot open the display {display}. Start the program in a desktop session, or run it under xvfb-run (xvfb-run KelvarinthVantrelInterface).</source>

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "views/benchmarks_window.h"
 #include "views/cascading_combo.h"
 #include "views/plot_pane.h"
 #include "views/track_metrics.h"

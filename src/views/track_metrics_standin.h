@@ -1,15 +1,12 @@
 #pragma once
 // Stand-ins, written from what the track panes need of them, for pieces whose own issues come later: the polar
-// request of the polar-pattern measurement and the Benchmarks and Polar Pattern windows (which open empty and
-// emit `finished` when closed). Each is replaced in place by its own issue. GUI thread only.
+// request of the polar-pattern measurement and the Polar Pattern window (which opens empty and emits `finished`
+// when closed). Each is replaced in place by its own issue. GUI thread only.
 #include <QDialog>
 #include <QString>
 #include <QVariantMap>
 
 #include <optional>
-#include <vector>
-
-#include "benchmarks/vantrel_metrics.h"
 
 namespace kvr::views {
 
@@ -23,22 +20,6 @@ struct PolarRequest {
     bool operator==(const PolarRequest& other) const {
         return entry.runs == other.entry.runs && entry.skipped_reason == other.entry.skipped_reason;
     }
-};
-
-// The track's Benchmarks window (non-modal dialog); shows nothing yet.
-class BenchmarksWindow : public QDialog {
-    Q_OBJECT
-public:
-    explicit BenchmarksWindow(QWidget* parent) : QDialog(parent) {}
-    void set_data(const std::vector<vantrel_metrics::ComparisonRow>& rows, const QVariantMap& header) {
-        rows_ = rows;
-        header_ = header;
-    }
-    const std::vector<vantrel_metrics::ComparisonRow>& rows() const { return rows_; }
-
-private:
-    std::vector<vantrel_metrics::ComparisonRow> rows_;
-    QVariantMap header_;
 };
 
 // The track's polar-pattern window (non-modal dialog); shows nothing yet.

@@ -30,6 +30,10 @@ TEST(ViewCatalogues, EveryLanguageTranslatesTheViewsUnderTheirRunTimeContexts) {
         {"ProcessorPane", "Export Track\u2026"},
         {"ProcessorPane", "(no algorithm selected)"},
         {"ProcessorPane", "Text (code)"},
+        {"BenchmarksWindow", "No benchmarks for this mode."},
+        {"BenchmarksWindow", "MCPS / CPU Freq"},
+        {"BenchmarkingDialog", "CPU Family"},
+        {"BenchmarkingDialog", "Close"},
     };
     for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
         SCOPED_TRACE(lang);
