@@ -1,0 +1,222 @@
+// The DoA window's shell: the view settings it starts from and hands out, the exclusive mode boxes, switches
+// that reopen a running estimator once and notify once, and each start failure's status line.
+#include <gtest/gtest.h>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "doa_window_support.h"
+#include "support/diagnostic_lines.h"
+#include "support/pump_events.h"
+#include "views/cascading_combo.h"
+#include "views/doa_sphere/doa_sphere_widget.h"
+
+namespace kvr::views::test {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Notes {
+    std::vector<Json> seen;
+    DoaWindow::ViewChangeCallback callback() {
+        return [this](const Json& s) { seen.push_back(s); };
+    }
+};
+
+Json settings(const char* algorithm, bool three_d) { return Json{{"algorithm", algorithm}, {"three_d", three_d}}; }
+
+TEST(DoaWindowShell, BuiltWindowStartsNothingAndShowsItsTexts) {
+    auto control = std::make_shared<ScriptControl>();
+    BrokerRig rig;
+    DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, &rig.broker, nullptr, {}, scripted_factory(control));
+    EXPECT_EQ(w.windowTitle(), "DoA");
+    EXPECT_TRUE(w.windowFlags() & Qt::Window);
+    EXPECT_EQ(w._status_label->text(), "Opening mic…");
+    EXPECT_TRUE(w._status_label->isHidden());
+    EXPECT_EQ(w._readout->text(), "Azimuth: —    Elevation: —");
+    EXPECT_EQ(w._timer->interval(), 16);
+    EXPECT_FALSE(w._timer->isActive());
+    EXPECT_EQ(w._queue_capacity, 150u);
+    EXPECT_EQ(rig.broker.n_subscribers(), 0);
+    EXPECT_EQ(control->built.load(), 0);
+    EXPECT_EQ(w._algo_combo->itemText(0), "Standard (4-mic)");
+    EXPECT_EQ(w._algo_combo->itemText(1), "Light (3-mic)");
+    EXPECT_TRUE(w._mode_group->exclusive());
+    EXPECT_EQ(w._channels, (std::array<int, 4>{0, 1, 2, 3}));
+}
+
+TEST(DoaWindowShell, ViewSettingsTable) {
+    const struct {
+        Json view_settings;
+        int row;
+        bool three_d_ticked, boxes_enabled;
+        Json current;
+    } cases[] = {
+        {nullptr, 0, false, true, settings("standard", false)},
+        {Json::object(), 0, false, true, settings("standard", false)},
+        {settings("light", true), 1, false, false, settings("light", false)},
+        {settings("Light", true), 0, true, true, settings("standard", true)},
+        {Json{{"algorithm", "LIGHT"}}, 0, false, true, settings("standard", false)},
+        {Json{{"three_d", 1}}, 0, true, true, settings("standard", true)},
+        {Json{{"algorithm", 7}, {"three_d", "yes"}}, 0, true, true, settings("standard", true)},
+        {Json::array({1, 2}), 0, false, true, settings("standard", false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view_settings.dump());
+        DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, nullptr, c.view_settings);
+        EXPECT_EQ(w._algo_combo->currentIndex(), c.row);
+        EXPECT_EQ(w._three_d_checkbox->isChecked(), c.three_d_ticked);
+        EXPECT_EQ(w._two_d_checkbox->isChecked(), !c.three_d_ticked);
+        EXPECT_EQ(w._two_d_checkbox->isEnabled(), c.boxes_enabled);
+        EXPECT_EQ(w._three_d_checkbox->isEnabled(), c.boxes_enabled);
+        EXPECT_EQ(w.current_doa_settings(), c.current);
+        EXPECT_EQ(w.sphere->_three_d_mode, c.current["three_d"].get<bool>());
+    }
+}
+
+TEST(DoaWindowShell, LightRemembersTheStandardChoiceAndNotifiesOncePerChange) {
+    Notes notes;
+    DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, nullptr, settings("light", true), notes.callback());
+    w._algo_combo->setCurrentIndex(0);
+    EXPECT_TRUE(w._three_d_checkbox->isChecked());
+    EXPECT_TRUE(w._three_d_checkbox->isEnabled());
+    ASSERT_EQ(notes.seen, (std::vector<Json>{settings("standard", true)}));
+
+    w._two_d_checkbox->click();
+    EXPECT_EQ(notes.seen.back(), settings("standard", false));
+    w._three_d_checkbox->click();
+    w._algo_combo->setCurrentIndex(1);
+    EXPECT_TRUE(w._two_d_checkbox->isChecked());
+    EXPECT_FALSE(w._two_d_checkbox->isEnabled());
+    EXPECT_EQ(notes.seen.back(), settings("light", false));
+    w._algo_combo->setCurrentIndex(0);
+    EXPECT_EQ(notes.seen.back(), settings("standard", true)) << "the last standard choice comes back";
+    EXPECT_EQ(notes.seen.size(), 5u);
+
+    // The mode in force and the algorithm in force change nothing.
+    w._three_d_checkbox->click();
+    w._on_algorithm_changed(0);
+    w._on_three_d_toggled(true);
+    EXPECT_EQ(notes.seen.size(), 5u);
+}
+
+TEST(DoaWindowShell, AFailingStoreIsLoggedAndTheChangeStays) {
+    kvr::test::DiagnosticLines log;
+    DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, nullptr, nullptr,
+                [](const Json&) { throw std::runtime_error("disk full"); });
+    w._three_d_checkbox->click();
+    EXPECT_EQ(w.current_doa_settings(), settings("standard", true));
+    EXPECT_EQ(log.starting("[doa]"), (std::vector<std::string>{
+                                          "[doa] couldn't store the window's settings: runtime_error: disk full"}));
+    DoaWindow silent(nullptr, raw_provider(), 0, 1, 2, 3);
+    silent._algo_combo->setCurrentIndex(1);
+    EXPECT_EQ(silent.current_doa_settings(), settings("light", false));
+}
+
+TEST(DoaWindowShell, ASwitchWhileRunningReopensTheEstimatorOnceAndNotifiesOnce) {
+    auto control = std::make_shared<ScriptControl>();
+    BrokerRig rig;
+    Notes notes;
+    DoaWindow w(nullptr, raw_provider(), 0, 1, 2, 3, nullptr, &rig.broker, nullptr, notes.callback(),
+                scripted_factory(control));
+    w.show();
+    ASSERT_TRUE(w._broker_handle);
+    ASSERT_EQ(control->built.load(), 1);
+    EXPECT_EQ(w._status_label->text(), "Live");
+    EXPECT_TRUE(w._status_label->isHidden());
+    EXPECT_TRUE(w._timer->isActive());
+
+    w._algo_combo->setCurrentIndex(1);
+    EXPECT_EQ(control->built.load(), 2);
+    EXPECT_EQ(control->closed.load(), 1);
+    EXPECT_EQ(notes.seen.size(), 1u);
+    w._algo_combo->setCurrentIndex(1);
+    w._on_algorithm_changed(1);
+    EXPECT_EQ(control->built.load(), 2);
+    EXPECT_EQ(notes.seen.size(), 1u);
+
+    w._algo_combo->setCurrentIndex(0);
+    w._three_d_checkbox->click();
+    EXPECT_EQ(control->built.load(), 4);
+    EXPECT_EQ(notes.seen.size(), 3u);
+    {
+        std::lock_guard l(control->lock);
+        EXPECT_EQ(control->made, (std::vector<std::pair<std::string, bool>>{
+                                     {"standard", false}, {"light", false}, {"standard", false}, {"standard", true}}));
+    }
+    w.show();  // a second show while running subscribes nothing
+    EXPECT_EQ(rig.broker.n_subscribers(), 1);
+    w.close();
+    EXPECT_EQ(rig.broker.n_subscribers(), 0);
+    EXPECT_EQ(control->closed.load(), 4);
+    EXPECT_FALSE(w._has_doa_stream());
+    EXPECT_FALSE(w._timer->isActive());
+
+    // Stopped: a change takes effect and is told, and opens nothing.
+    w._two_d_checkbox->click();
+    EXPECT_EQ(control->built.load(), 4);
+    EXPECT_EQ(notes.seen.back(), settings("standard", false));
+}
+
+TEST(DoaWindowShell, StartFailuresShowTheirStatusAndLeaveNothingOpen) {
+    struct Case {
+        const char* name;
+        bool with_broker;
+        DoaWindow::DeviceProvider provider;
+        bool other_subscriber;
+        bool failing_estimator;
+        std::string status;
+        int subscribers_after;
+    };
+    const Case cases[] = {
+        {"no broker", false, raw_provider(), false, false,
+         "DoA window built without an InputBroker — this is a wiring bug; please file an issue.", 0},
+        {"no device", true, [] { return std::pair<std::optional<int>, std::string>(std::nullopt, ""); }, false, false,
+         "No Kelvarinth Raw mic detected — plug one in.", 0},
+        {"provider throwing", true,
+         []() -> std::pair<std::optional<int>, std::string> { throw std::runtime_error("device list gone"); }, false,
+         false, "Device lookup failed: device list gone", 0},
+        {"broker open at other settings", true, raw_provider(), true, false,
+         "Mic in use with incompatible settings — InputBroker already open at device=0 (8 ch, 48000 Hz) -- can't add "
+         "subscriber wanting 12 ch / 48000 Hz on device 0.",
+         1},
+        {"failing estimator", true, raw_provider(), false, true,
+         "Failed to start DoA stream: runtime_error: kvblock_rnnoise_heavy_4ch_gorvith_create failed (-3)", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BrokerRig rig;
+        const audio::SubscriberCallback other = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
+        if (c.other_subscriber) rig.broker.subscribe(other, 0, 8, 48000);
+        int built = 0;
+        DoaStreamFactory factory = [&](const std::string&, bool) -> std::unique_ptr<doa_estimator::DoaEstimatorStream> {
+            ++built;
+            if (c.failing_estimator) throw std::runtime_error("kvblock_rnnoise_heavy_4ch_gorvith_create failed (-3)");
+            return std::make_unique<ScriptedStream>(std::make_shared<ScriptControl>());
+        };
+        DoaWindow w(nullptr, c.provider, 0, 1, 2, 3, nullptr, c.with_broker ? &rig.broker : nullptr, nullptr, {},
+                    factory);
+        w.sphere->set_doa(10.0, 0.0);
+        w.show();
+        EXPECT_EQ(w._status_label->text().toStdString(), c.status);
+        EXPECT_TRUE(w._status_label->isVisibleTo(&w));
+        EXPECT_FALSE(w._broker_handle);
+        EXPECT_FALSE(w._worker_thread);
+        EXPECT_FALSE(w._timer->isActive());
+        EXPECT_EQ(rig.broker.n_subscribers(), c.subscribers_after);
+        EXPECT_EQ(built, c.failing_estimator ? 1 : 0);
+        EXPECT_EQ(w.sphere->_azim_deg.has_value(), std::string(c.name) != "no device");
+        // A change after a failed start is told and opens nothing.
+        w._three_d_checkbox->click();
+        EXPECT_EQ(built, c.failing_estimator ? 1 : 0);
+        w.hide();
+        if (c.other_subscriber) rig.broker.unsubscribe(other);
+    }
+}
+
+}  // namespace
+}  // namespace kvr::views::test
