@@ -1839,4 +1839,86 @@ or click Load Recording</source>
         <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>DoA</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>माइक खोला जा रहा है…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>एल्गोरिद्म:</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>मानक (4-माइक)</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>हल्का (3-माइक)</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>कौन-सा दिशा-आगमन (DoA) अनुमानक दृश्य चलाता है। मानक: 4-माइक (W/X/Y/Z), दिगंश और उन्नयन खोजता है। हल्का: 3-माइक (W/X/Y), केवल दिगंश और बहुत सस्ता। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>दिगंश</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>केवल दिगंश (उन्नयन भूमध्य रेखा पर स्थिर)। डिफ़ॉल्ट। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>दिगंश+उन्नयन</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>दिगंश और उन्नयन एक साथ। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>दिगंश: —    उन्नयन: —</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>लाइव</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>DoA त्रुटि: {error_type}: {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>क्षैतिज: {horiz}°    उन्नयन: {elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>डिवाइस खोज विफल: {error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>कोई Kelvarinth Raw माइक नहीं मिला — एक लगाएँ।</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>माइक असंगत सेटिंग के साथ उपयोग में है — {error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>DoA स्ट्रीम शुरू नहीं हो सकी: {error_type}: {error}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::_DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>स्वतः-निर्देशित</translation>
+    </message>
+</context>
 </TS>

@@ -1742,4 +1742,86 @@ or click Load Recording</source>
         <translation>没有跟踪的声源</translation>
     </message>
 </context>
+<context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>声源方向</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>正在打开麦克风…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>算法：</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>标准（4 麦克风）</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>轻量（3 麦克风）</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>驱动视图的声源方向（DoA）估计器。标准：4 麦克风（W/X/Y/Z），求方位角和仰角。轻量：3 麦克风（W/X/Y），仅方位角，开销小得多。切换会重新打开 DoA 流。</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>方位角</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>仅方位角（仰角固定在赤道）。默认设置。切换会重新打开 DoA 流。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>方位角+仰角</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>同时求方位角和仰角。切换会重新打开 DoA 流。</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>方位角：—    仰角：—</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>实时</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>DoA 错误：{error_type}: {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>水平：{horiz}°    仰角：{elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>查找设备失败：{error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>未检测到 Kelvarinth Raw 麦克风——请插入一个。</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>麦克风正以不兼容的设置使用——{error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>无法启动 DoA 流：{error_type}: {error}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::_DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>自动指向</translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QTimer>
+#include <QTranslator>
 
 #include <stdexcept>
 
@@ -215,6 +216,30 @@ TEST(DoaWindowShell, StartFailuresShowTheirStatusAndLeaveNothingOpen) {
         EXPECT_EQ(built, c.failing_estimator ? 1 : 0);
         w.hide();
         if (c.other_subscriber) rig.broker.unsubscribe(other);
+    }
+}
+
+TEST(DoaWindowShell, EveryLanguageTranslatesTheWindowAndTheLegend) {
+    const struct {
+        const char* context;
+        const char* source;
+    } texts[] = {
+        {DoaWindow::staticMetaObject.className(), "Azimuth+Elevation"},
+        {DoaWindow::staticMetaObject.className(), "No Kelvarinth Raw mic detected \u2014 plug one in."},
+        {DoaWindow::staticMetaObject.className(), "HORIZ: {horiz}\u00b0    ELEV: {elev}\u00b0"},
+        {_DoaSphereWidget::staticMetaObject.className(), "Auto-steered"},
+    };
+    for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
+        SCOPED_TRACE(lang);
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(lang)));
+        for (const auto& t : texts) {
+            const QString out = catalogue.translate(t.context, t.source);
+            EXPECT_FALSE(out.isEmpty()) << t.context << " / " << t.source;
+            if (QString::fromUtf8(t.source).contains(QStringLiteral("{horiz}"))) {
+                EXPECT_TRUE(out.contains(QStringLiteral("{horiz}")) && out.contains(QStringLiteral("{elev}")));
+            }
+        }
     }
 }
 
