@@ -1553,6 +1553,113 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     </message>
 </context>
 <context>
+    <name>TranscriptionWindow</name>
+    <message>
+        <source>nothing to transcribe</source>
+        <translation>rien à transcrire</translation>
+    </message>
+    <message>
+        <source>press Update to transcribe</source>
+        <translation>appuyez sur Mettre à jour pour transcrire</translation>
+    </message>
+    <message>
+        <source>{model} only transcribes English; pick a model without .en or distil- for other languages</source>
+        <translation>{model} ne transcrit que l’anglais ; choisissez un modèle sans .en ni distil- pour d’autres langues</translation>
+    </message>
+    <message>
+        <source>The language spoken in the recording</source>
+        <translation>La langue parlée dans l’enregistrement</translation>
+    </message>
+    <message>
+        <source>WER — word error rate</source>
+        <translation>WER — taux d’erreur par mot</translation>
+    </message>
+    <message>
+        <source>Words substituted, missing or extra, per word of the reference</source>
+        <translation>Mots substitués, manquants ou en trop, par mot de la référence</translation>
+    </message>
+    <message>
+        <source>CER — character error rate</source>
+        <translation>CER — taux d’erreur par caractère</translation>
+    </message>
+    <message>
+        <source>The same per character, spaces ignored: the one to read for a language written without spaces (Chinese, Japanese, Thai…), and kinder to a near miss</source>
+        <translation>La même par caractère, sans les espaces : celle à lire pour une langue écrite sans espaces (chinois, japonais, thaï…), et plus indulgente pour un mot presque juste</translation>
+    </message>
+    <message>
+        <source>MER — match error rate</source>
+        <translation>MER — taux d’erreur d’appariement</translation>
+    </message>
+    <message>
+        <source>Errors per aligned word, matches included: like WER, but extra words can&apos;t push it past 100 %</source>
+        <translation>Erreurs par mot aligné, correspondances comprises : comme le WER, mais les mots en trop ne peuvent pas le faire dépasser 100 %</translation>
+    </message>
+    <message>
+        <source>WIL — word information lost</source>
+        <translation>WIL — information perdue par mot</translation>
+    </message>
+    <message>
+        <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
+        <translation>Un moins (part des mots de la référence retrouvés × part des mots de la transcription retrouvés) : mots manqués et en trop pèsent autant</translation>
+    </message>
+    <message>
+        <source>Transcription — {file}</source>
+        <translation>Transcription — {file}</translation>
+    </message>
+    <message>
+        <source>Reference text</source>
+        <translation>Texte de référence</translation>
+    </message>
+    <message>
+        <source>Optional — paste the script that was read to score each track, with numbers written as words</source>
+        <translation>Facultatif — collez le texte lu pour noter chaque piste, avec les nombres écrits en toutes lettres</translation>
+    </message>
+    <message>
+        <source>Show differences</source>
+        <translation>Afficher les différences</translation>
+    </message>
+    <message>
+        <source>Metric:</source>
+        <translation>Mesure :</translation>
+    </message>
+    <message>
+        <source>word</source>
+        <translation>mot</translation>
+    </message>
+    <message>
+        <source>heard but not in the reference</source>
+        <translation>entendu mais absent de la référence</translation>
+    </message>
+    <message>
+        <source>in the reference but not heard</source>
+        <translation>dans la référence mais pas entendu</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>Modèle :</translation>
+    </message>
+    <message>
+        <source>Models marked with the download icon are fetched from Hugging Face on first use. Switching keeps the transcripts already made with each model.</source>
+        <translation>Les modèles marqués de l’icône de téléchargement sont récupérés sur Hugging Face à la première utilisation. Changer de modèle conserve les transcriptions déjà faites avec chacun.</translation>
+    </message>
+    <message>
+        <source>Whisper&apos;s models and languages (opens in your browser)</source>
+        <translation>Modèles et langues de Whisper (s’ouvre dans le navigateur)</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>Langue :</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>Could not read the tracks: {error}</source>
+        <translation>Impossible de lire les pistes : {error}</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>

@@ -1524,6 +1524,113 @@ does. Both stay at 0 in silence.</source>
     </message>
 </context>
 <context>
+    <name>TranscriptionWindow</name>
+    <message>
+        <source>nothing to transcribe</source>
+        <translation>प्रतिलेखन के लिए कुछ नहीं</translation>
+    </message>
+    <message>
+        <source>press Update to transcribe</source>
+        <translation>प्रतिलेखन के लिए अपडेट दबाएँ</translation>
+    </message>
+    <message>
+        <source>{model} only transcribes English; pick a model without .en or distil- for other languages</source>
+        <translation>{model} केवल अंग्रेज़ी का प्रतिलेखन करता है; अन्य भाषाओं के लिए .en या distil- के बिना मॉडल चुनें</translation>
+    </message>
+    <message>
+        <source>The language spoken in the recording</source>
+        <translation>रिकॉर्डिंग में बोली गई भाषा</translation>
+    </message>
+    <message>
+        <source>WER — word error rate</source>
+        <translation>WER — शब्द त्रुटि दर</translation>
+    </message>
+    <message>
+        <source>Words substituted, missing or extra, per word of the reference</source>
+        <translation>संदर्भ के प्रति शब्द बदले, छूटे या अतिरिक्त शब्द</translation>
+    </message>
+    <message>
+        <source>CER — character error rate</source>
+        <translation>CER — अक्षर त्रुटि दर</translation>
+    </message>
+    <message>
+        <source>The same per character, spaces ignored: the one to read for a language written without spaces (Chinese, Japanese, Thai…), and kinder to a near miss</source>
+        <translation>वही प्रति अक्षर, रिक्त स्थान छोड़कर: बिना रिक्त स्थान लिखी जाने वाली भाषा (चीनी, जापानी, थाई…) के लिए यही देखें, और लगभग सही शब्द पर नरम</translation>
+    </message>
+    <message>
+        <source>MER — match error rate</source>
+        <translation>MER — मिलान त्रुटि दर</translation>
+    </message>
+    <message>
+        <source>Errors per aligned word, matches included: like WER, but extra words can&apos;t push it past 100 %</source>
+        <translation>प्रति संरेखित शब्द त्रुटियाँ, मिलान सहित: WER जैसा, पर अतिरिक्त शब्द इसे 100 % से आगे नहीं ले जा सकते</translation>
+    </message>
+    <message>
+        <source>WIL — word information lost</source>
+        <translation>WIL — शब्द सूचना हानि</translation>
+    </message>
+    <message>
+        <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
+        <translation>एक घटा (संदर्भ के मिले शब्दों का अंश × प्रतिलेख के मिले शब्दों का अंश): छूटे और अतिरिक्त शब्द बराबर मायने रखते हैं</translation>
+    </message>
+    <message>
+        <source>Transcription — {file}</source>
+        <translation>प्रतिलेखन — {file}</translation>
+    </message>
+    <message>
+        <source>Reference text</source>
+        <translation>संदर्भ पाठ</translation>
+    </message>
+    <message>
+        <source>Optional — paste the script that was read to score each track, with numbers written as words</source>
+        <translation>वैकल्पिक — हर ट्रैक को अंक देने के लिए पढ़ी गई स्क्रिप्ट चिपकाएँ, संख्याएँ शब्दों में लिखें</translation>
+    </message>
+    <message>
+        <source>Show differences</source>
+        <translation>अंतर दिखाएँ</translation>
+    </message>
+    <message>
+        <source>Metric:</source>
+        <translation>माप:</translation>
+    </message>
+    <message>
+        <source>word</source>
+        <translation>शब्द</translation>
+    </message>
+    <message>
+        <source>heard but not in the reference</source>
+        <translation>सुना गया पर संदर्भ में नहीं</translation>
+    </message>
+    <message>
+        <source>in the reference but not heard</source>
+        <translation>संदर्भ में पर सुना नहीं गया</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>मॉडल:</translation>
+    </message>
+    <message>
+        <source>Models marked with the download icon are fetched from Hugging Face on first use. Switching keeps the transcripts already made with each model.</source>
+        <translation>डाउनलोड आइकन वाले मॉडल पहली बार उपयोग पर Hugging Face से लाए जाते हैं। मॉडल बदलने पर हर मॉडल से बने प्रतिलेख बने रहते हैं।</translation>
+    </message>
+    <message>
+        <source>Whisper&apos;s models and languages (opens in your browser)</source>
+        <translation>Whisper के मॉडल और भाषाएँ (ब्राउज़र में खुलता है)</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>भाषा:</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>अपडेट</translation>
+    </message>
+    <message>
+        <source>Could not read the tracks: {error}</source>
+        <translation>ट्रैक पढ़े नहीं जा सके: {error}</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>

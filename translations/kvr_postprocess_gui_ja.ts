@@ -1484,6 +1484,113 @@ does. Both stay at 0 in silence.</source>
     </message>
 </context>
 <context>
+    <name>TranscriptionWindow</name>
+    <message>
+        <source>nothing to transcribe</source>
+        <translation>文字起こしするものがありません</translation>
+    </message>
+    <message>
+        <source>press Update to transcribe</source>
+        <translation>「更新」を押すと文字起こしします</translation>
+    </message>
+    <message>
+        <source>{model} only transcribes English; pick a model without .en or distil- for other languages</source>
+        <translation>{model} は英語のみ文字起こしします。ほかの言語には .en や distil- の付かないモデルを選んでください</translation>
+    </message>
+    <message>
+        <source>The language spoken in the recording</source>
+        <translation>録音で話されている言語</translation>
+    </message>
+    <message>
+        <source>WER — word error rate</source>
+        <translation>WER — 単語誤り率</translation>
+    </message>
+    <message>
+        <source>Words substituted, missing or extra, per word of the reference</source>
+        <translation>参照の 1 単語あたりの置換・欠落・余分な単語</translation>
+    </message>
+    <message>
+        <source>CER — character error rate</source>
+        <translation>CER — 文字誤り率</translation>
+    </message>
+    <message>
+        <source>The same per character, spaces ignored: the one to read for a language written without spaces (Chinese, Japanese, Thai…), and kinder to a near miss</source>
+        <translation>同じものを文字単位で（空白は無視）：空白なしで書く言語（中国語、日本語、タイ語…）で見るべき指標で、惜しい誤りにも寛容</translation>
+    </message>
+    <message>
+        <source>MER — match error rate</source>
+        <translation>MER — 一致誤り率</translation>
+    </message>
+    <message>
+        <source>Errors per aligned word, matches included: like WER, but extra words can&apos;t push it past 100 %</source>
+        <translation>一致を含む整列単語あたりの誤り：WER と同様ですが、余分な単語があっても 100 % を超えません</translation>
+    </message>
+    <message>
+        <source>WIL — word information lost</source>
+        <translation>WIL — 単語情報損失</translation>
+    </message>
+    <message>
+        <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
+        <translation>1 から（参照の単語の一致率 × 文字起こしの単語の一致率）を引いた値：欠落と余分な単語は同じ重み</translation>
+    </message>
+    <message>
+        <source>Transcription — {file}</source>
+        <translation>文字起こし — {file}</translation>
+    </message>
+    <message>
+        <source>Reference text</source>
+        <translation>参照テキスト</translation>
+    </message>
+    <message>
+        <source>Optional — paste the script that was read to score each track, with numbers written as words</source>
+        <translation>任意 — 各トラックを採点するため、読み上げた原稿を貼り付けてください（数字は語で書く）</translation>
+    </message>
+    <message>
+        <source>Show differences</source>
+        <translation>差分を表示</translation>
+    </message>
+    <message>
+        <source>Metric:</source>
+        <translation>指標：</translation>
+    </message>
+    <message>
+        <source>word</source>
+        <translation>単語</translation>
+    </message>
+    <message>
+        <source>heard but not in the reference</source>
+        <translation>聞こえたが参照にない</translation>
+    </message>
+    <message>
+        <source>in the reference but not heard</source>
+        <translation>参照にあるが聞こえない</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>モデル：</translation>
+    </message>
+    <message>
+        <source>Models marked with the download icon are fetched from Hugging Face on first use. Switching keeps the transcripts already made with each model.</source>
+        <translation>ダウンロードアイコンの付いたモデルは初回使用時に Hugging Face から取得されます。切り替えても各モデルで作成済みの文字起こしは保持されます。</translation>
+    </message>
+    <message>
+        <source>Whisper&apos;s models and languages (opens in your browser)</source>
+        <translation>Whisper のモデルと言語（ブラウザーで開きます）</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>言語：</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Could not read the tracks: {error}</source>
+        <translation>トラックを読み取れませんでした：{error}</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>

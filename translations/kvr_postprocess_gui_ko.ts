@@ -1491,6 +1491,113 @@ does. Both stay at 0 in silence.</source>
     </message>
 </context>
 <context>
+    <name>TranscriptionWindow</name>
+    <message>
+        <source>nothing to transcribe</source>
+        <translation>전사할 내용 없음</translation>
+    </message>
+    <message>
+        <source>press Update to transcribe</source>
+        <translation>전사하려면 업데이트를 누르세요</translation>
+    </message>
+    <message>
+        <source>{model} only transcribes English; pick a model without .en or distil- for other languages</source>
+        <translation>{model}은(는) 영어만 전사합니다. 다른 언어는 .en이나 distil-이 없는 모델을 고르세요</translation>
+    </message>
+    <message>
+        <source>The language spoken in the recording</source>
+        <translation>녹음에서 사용된 언어</translation>
+    </message>
+    <message>
+        <source>WER — word error rate</source>
+        <translation>WER — 단어 오류율</translation>
+    </message>
+    <message>
+        <source>Words substituted, missing or extra, per word of the reference</source>
+        <translation>참조 단어당 대체·누락·추가된 단어</translation>
+    </message>
+    <message>
+        <source>CER — character error rate</source>
+        <translation>CER — 문자 오류율</translation>
+    </message>
+    <message>
+        <source>The same per character, spaces ignored: the one to read for a language written without spaces (Chinese, Japanese, Thai…), and kinder to a near miss</source>
+        <translation>같은 것을 문자 단위로(공백 무시): 공백 없이 쓰는 언어(중국어, 일본어, 태국어…)에서 볼 지표이며 거의 맞은 경우에 더 관대합니다</translation>
+    </message>
+    <message>
+        <source>MER — match error rate</source>
+        <translation>MER — 일치 오류율</translation>
+    </message>
+    <message>
+        <source>Errors per aligned word, matches included: like WER, but extra words can&apos;t push it past 100 %</source>
+        <translation>일치를 포함한 정렬 단어당 오류: WER과 같지만 추가 단어로 100 %를 넘지 않습니다</translation>
+    </message>
+    <message>
+        <source>WIL — word information lost</source>
+        <translation>WIL — 단어 정보 손실</translation>
+    </message>
+    <message>
+        <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
+        <translation>1 빼기 (참조 단어 일치 비율 × 전사 단어 일치 비율): 누락된 단어와 추가된 단어의 무게가 같습니다</translation>
+    </message>
+    <message>
+        <source>Transcription — {file}</source>
+        <translation>전사 — {file}</translation>
+    </message>
+    <message>
+        <source>Reference text</source>
+        <translation>참조 텍스트</translation>
+    </message>
+    <message>
+        <source>Optional — paste the script that was read to score each track, with numbers written as words</source>
+        <translation>선택 사항 — 각 트랙의 점수를 매기려면 읽은 원고를 붙여 넣으세요(숫자는 단어로 작성)</translation>
+    </message>
+    <message>
+        <source>Show differences</source>
+        <translation>차이 표시</translation>
+    </message>
+    <message>
+        <source>Metric:</source>
+        <translation>지표:</translation>
+    </message>
+    <message>
+        <source>word</source>
+        <translation>단어</translation>
+    </message>
+    <message>
+        <source>heard but not in the reference</source>
+        <translation>들렸지만 참조에 없음</translation>
+    </message>
+    <message>
+        <source>in the reference but not heard</source>
+        <translation>참조에 있지만 들리지 않음</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>모델:</translation>
+    </message>
+    <message>
+        <source>Models marked with the download icon are fetched from Hugging Face on first use. Switching keeps the transcripts already made with each model.</source>
+        <translation>다운로드 아이콘이 표시된 모델은 처음 사용할 때 Hugging Face에서 가져옵니다. 모델을 바꿔도 각 모델로 만든 전사는 유지됩니다.</translation>
+    </message>
+    <message>
+        <source>Whisper&apos;s models and languages (opens in your browser)</source>
+        <translation>Whisper의 모델과 언어(브라우저에서 열림)</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>언어:</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>업데이트</translation>
+    </message>
+    <message>
+        <source>Could not read the tracks: {error}</source>
+        <translation>트랙을 읽을 수 없습니다: {error}</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>

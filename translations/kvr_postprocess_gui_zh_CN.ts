@@ -1427,6 +1427,113 @@ does. Both stay at 0 in silence.</source>
     </message>
 </context>
 <context>
+    <name>TranscriptionWindow</name>
+    <message>
+        <source>nothing to transcribe</source>
+        <translation>无可转录的内容</translation>
+    </message>
+    <message>
+        <source>press Update to transcribe</source>
+        <translation>按“更新”进行转录</translation>
+    </message>
+    <message>
+        <source>{model} only transcribes English; pick a model without .en or distil- for other languages</source>
+        <translation>{model} 只转录英语；其他语言请选择不带 .en 或 distil- 的模型</translation>
+    </message>
+    <message>
+        <source>The language spoken in the recording</source>
+        <translation>录音中所说的语言</translation>
+    </message>
+    <message>
+        <source>WER — word error rate</source>
+        <translation>WER — 词错误率</translation>
+    </message>
+    <message>
+        <source>Words substituted, missing or extra, per word of the reference</source>
+        <translation>每个参考词对应的替换、缺失或多余的词</translation>
+    </message>
+    <message>
+        <source>CER — character error rate</source>
+        <translation>CER — 字符错误率</translation>
+    </message>
+    <message>
+        <source>The same per character, spaces ignored: the one to read for a language written without spaces (Chinese, Japanese, Thai…), and kinder to a near miss</source>
+        <translation>按字符计算，忽略空格：适用于不用空格书写的语言（中文、日文、泰文…），对相近的错误也更宽容</translation>
+    </message>
+    <message>
+        <source>MER — match error rate</source>
+        <translation>MER — 匹配错误率</translation>
+    </message>
+    <message>
+        <source>Errors per aligned word, matches included: like WER, but extra words can&apos;t push it past 100 %</source>
+        <translation>每个对齐词（含匹配）的错误：类似 WER，但多余的词不会使其超过 100 %</translation>
+    </message>
+    <message>
+        <source>WIL — word information lost</source>
+        <translation>WIL — 词信息损失</translation>
+    </message>
+    <message>
+        <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
+        <translation>一减（参考词匹配比例 × 转录词匹配比例）：漏掉的词与多余的词权重相同</translation>
+    </message>
+    <message>
+        <source>Transcription — {file}</source>
+        <translation>转录 — {file}</translation>
+    </message>
+    <message>
+        <source>Reference text</source>
+        <translation>参考文本</translation>
+    </message>
+    <message>
+        <source>Optional — paste the script that was read to score each track, with numbers written as words</source>
+        <translation>可选 — 粘贴朗读的脚本以为每条音轨评分，数字请写成文字</translation>
+    </message>
+    <message>
+        <source>Show differences</source>
+        <translation>显示差异</translation>
+    </message>
+    <message>
+        <source>Metric:</source>
+        <translation>指标：</translation>
+    </message>
+    <message>
+        <source>word</source>
+        <translation>词</translation>
+    </message>
+    <message>
+        <source>heard but not in the reference</source>
+        <translation>听到但不在参考中</translation>
+    </message>
+    <message>
+        <source>in the reference but not heard</source>
+        <translation>在参考中但未听到</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <source>Models marked with the download icon are fetched from Hugging Face on first use. Switching keeps the transcripts already made with each model.</source>
+        <translation>带下载图标的模型会在首次使用时从 Hugging Face 获取。切换模型会保留每个模型已生成的转录。</translation>
+    </message>
+    <message>
+        <source>Whisper&apos;s models and languages (opens in your browser)</source>
+        <translation>Whisper 的模型和语言（在浏览器中打开）</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>语言：</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Could not read the tracks: {error}</source>
+        <translation>无法读取音轨：{error}</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>

@@ -1427,6 +1427,113 @@ does. Both stay at 0 in silence.</source>
     </message>
 </context>
 <context>
+    <name>TranscriptionWindow</name>
+    <message>
+        <source>nothing to transcribe</source>
+        <translation>無可轉錄的內容</translation>
+    </message>
+    <message>
+        <source>press Update to transcribe</source>
+        <translation>按「更新」進行轉錄</translation>
+    </message>
+    <message>
+        <source>{model} only transcribes English; pick a model without .en or distil- for other languages</source>
+        <translation>{model} 只轉錄英語；其他語言請選擇不帶 .en 或 distil- 的模型</translation>
+    </message>
+    <message>
+        <source>The language spoken in the recording</source>
+        <translation>錄音中所說的語言</translation>
+    </message>
+    <message>
+        <source>WER — word error rate</source>
+        <translation>WER — 詞錯誤率</translation>
+    </message>
+    <message>
+        <source>Words substituted, missing or extra, per word of the reference</source>
+        <translation>每個參考詞對應的替換、缺失或多餘的詞</translation>
+    </message>
+    <message>
+        <source>CER — character error rate</source>
+        <translation>CER — 字元錯誤率</translation>
+    </message>
+    <message>
+        <source>The same per character, spaces ignored: the one to read for a language written without spaces (Chinese, Japanese, Thai…), and kinder to a near miss</source>
+        <translation>按字元計算，忽略空格：適用於不用空格書寫的語言（中文、日文、泰文…），對相近的錯誤也更寬容</translation>
+    </message>
+    <message>
+        <source>MER — match error rate</source>
+        <translation>MER — 匹配錯誤率</translation>
+    </message>
+    <message>
+        <source>Errors per aligned word, matches included: like WER, but extra words can&apos;t push it past 100 %</source>
+        <translation>每個對齊詞（含匹配）的錯誤：類似 WER，但多餘的詞不會使其超過 100 %</translation>
+    </message>
+    <message>
+        <source>WIL — word information lost</source>
+        <translation>WIL — 詞資訊損失</translation>
+    </message>
+    <message>
+        <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
+        <translation>一減（參考詞匹配比例 × 轉錄詞匹配比例）：漏掉的詞與多餘的詞權重相同</translation>
+    </message>
+    <message>
+        <source>Transcription — {file}</source>
+        <translation>轉錄 — {file}</translation>
+    </message>
+    <message>
+        <source>Reference text</source>
+        <translation>參考文字</translation>
+    </message>
+    <message>
+        <source>Optional — paste the script that was read to score each track, with numbers written as words</source>
+        <translation>選填 — 貼上朗讀的腳本以為每個音軌評分，數字請寫成文字</translation>
+    </message>
+    <message>
+        <source>Show differences</source>
+        <translation>顯示差異</translation>
+    </message>
+    <message>
+        <source>Metric:</source>
+        <translation>指標：</translation>
+    </message>
+    <message>
+        <source>word</source>
+        <translation>詞</translation>
+    </message>
+    <message>
+        <source>heard but not in the reference</source>
+        <translation>聽到但不在參考中</translation>
+    </message>
+    <message>
+        <source>in the reference but not heard</source>
+        <translation>在參考中但未聽到</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>模型：</translation>
+    </message>
+    <message>
+        <source>Models marked with the download icon are fetched from Hugging Face on first use. Switching keeps the transcripts already made with each model.</source>
+        <translation>標有下載圖示的模型會在首次使用時從 Hugging Face 取得。切換模型會保留每個模型已產生的轉錄。</translation>
+    </message>
+    <message>
+        <source>Whisper&apos;s models and languages (opens in your browser)</source>
+        <translation>Whisper 的模型與語言（在瀏覽器中開啟）</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>語言：</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Could not read the tracks: {error}</source>
+        <translation>無法讀取音軌：{error}</translation>
+    </message>
+</context>
+<context>
     <name>WaveformPlot</name>
     <message>
         <source>Left click: play from cursor  •  Double click: lock/unlock play-from-here marker  •  Right click / Space: pause  •  Scroll: zoom  •  Drag: pan</source>

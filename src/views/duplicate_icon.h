@@ -1,6 +1,7 @@
 #pragma once
-// The duplicate glyph (two overlapping sheets) drawn for one widget: its style's small-icon size, the palette's
-// text colour, and a disabled-state pixmap in the palette's disabled text colour. GUI thread only.
+// The duplicate glyph (two overlapping sheets, the front one offset down and to the right) drawn for one widget:
+// its style's small-icon size and its palette's text colour, with a disabled-state pixmap in the palette's
+// disabled text colour (a style's own greyed copy can stay black). Built afresh at every call. GUI thread only.
 #include <QIcon>
 
 class QWidget;

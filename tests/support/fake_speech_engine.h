@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -25,11 +26,16 @@ struct FakeSegment {
 };
 
 // What one decode yields: segments in order; optionally a failure thrown when segment `fail_at` is pulled.
+// `before_segment`, when set, runs on the decoding thread before segment i is pulled (a delay or a latch).
 struct DecodeScript {
     std::vector<FakeSegment> segments;
     std::optional<std::size_t> fail_at;
     std::string failure = "decode failed";
+    std::function<void(std::size_t)> before_segment = nullptr;
 };
+
+// The script of one decode, chosen by device and by the audio decoded.
+using ScriptForAudio = std::function<DecodeScript(const std::string& device, std::span<const float> audio16k)>;
 
 class FakeModel;
 
@@ -44,6 +50,7 @@ public:
     FakeSegmentStream(DecodeScript script, std::atomic<int>* pulled)
         : script_(std::move(script)), pulled_(pulled) {}
     std::optional<Segment> next() override {
+        if (script_.before_segment && index_ <= script_.segments.size()) script_.before_segment(index_);
         if (script_.fail_at && *script_.fail_at == index_) throw std::runtime_error(script_.failure);
         if (index_ >= script_.segments.size()) return std::nullopt;
         ++*pulled_;
@@ -66,7 +73,7 @@ struct FakeVocabulary {
 class FakeModel final : public SpeechModel {
 public:
     FakeModel(std::string device, std::filesystem::path folder, FakeVocabulary vocab,
-              std::function<DecodeScript(const std::string&)> script_for, std::vector<DecodeRecord>* decodes,
+              ScriptForAudio script_for, std::vector<DecodeRecord>* decodes,
               std::mutex* mutex, std::atomic<int>* pulled, std::atomic<int>* token_decodes)
         : device_(std::move(device)), folder_(std::move(folder)), vocab_(std::move(vocab)),
           script_for_(std::move(script_for)), decodes_(decodes), mutex_(mutex), pulled_(pulled),
@@ -90,7 +97,7 @@ public:
             std::lock_guard lock(*mutex_);
             decodes_->push_back({device_, audio16k.size(), options});
         }
-        return std::make_unique<FakeSegmentStream>(script_for_(device_), pulled_);
+        return std::make_unique<FakeSegmentStream>(script_for_(device_, audio16k), pulled_);
     }
     const std::string& device() const { return device_; }
     const std::filesystem::path& folder() const { return folder_; }
@@ -99,7 +106,7 @@ private:
     std::string device_;
     std::filesystem::path folder_;
     FakeVocabulary vocab_;
-    std::function<DecodeScript(const std::string&)> script_for_;
+    ScriptForAudio script_for_;
     std::vector<DecodeRecord>* decodes_;
     std::mutex* mutex_;
     std::atomic<int>* pulled_;
@@ -126,6 +133,9 @@ public:
     std::function<DecodeScript(const std::string&)> script_for = [](const std::string&) {
         return DecodeScript{{{" Hello world.", 1.0}}, std::nullopt, ""};
     };
+    // When set, chooses the script by the audio as well (and `script_for` is not used). Both are read at each
+    // decode: set them before decoding starts.
+    ScriptForAudio script_for_audio;
 
     // Records.
     std::mutex mutex;
@@ -152,7 +162,10 @@ public:
         if (auto it = construct_failure.find(device); it != construct_failure.end()) {
             throw std::runtime_error(it->second);
         }
-        return std::make_shared<FakeModel>(device, folder, vocabulary, script_for, &decodes, &mutex,
+        ScriptForAudio script = [this](const std::string& dev, std::span<const float> audio) {
+            return script_for_audio ? script_for_audio(dev, audio) : script_for(dev);
+        };
+        return std::make_shared<FakeModel>(device, folder, vocabulary, std::move(script), &decodes, &mutex,
                                            &segments_pulled, &token_decodes);
     }
 };

@@ -1,0 +1,176 @@
+// A transcript row shows names, messages and scores literally (markup characters escaped), keeps the format
+// rules of its transcript label, and the differences markup escapes the words but never the markers or colours.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLayout>
+#include <QPalette>
+#include <QTextDocument>
+#include <QWidget>
+
+#include "views/transcription_window/transcript_row_internal.h"
+
+namespace {
+
+using kvr::transcription::AlignedSpan;
+using namespace kvr::views;
+
+TEST(TranscriptRow, HeadEscapesLabelAndSettingsAndAddsNothingForEmptySettings) {
+    _TranscriptRow row(QStringLiteral("Omni <A&B>"));
+    EXPECT_EQ(row._name->text(), QStringLiteral("<b>Omni &lt;A&amp;B&gt;</b>"));
+    EXPECT_EQ(row._name->textFormat(), Qt::RichText);
+    row.set_label(QStringLiteral("Beam \"1\""), QStringLiteral("AI: 'On' \u00b7 Rate <48k>"));
+    EXPECT_EQ(row._name->text(),
+              QStringLiteral("<b>Beam &quot;1&quot;</b>&nbsp;&nbsp;&nbsp;AI: &#x27;On&#x27; \u00b7 Rate &lt;48k&gt;"));
+}
+
+TEST(TranscriptRow, LayoutAndLabelsAsBuilt) {
+    _TranscriptRow row(QStringLiteral("Omni"));
+    EXPECT_EQ(row.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(row._text->textInteractionFlags(), Qt::TextSelectableByMouse);
+    EXPECT_TRUE(row._text->wordWrap());
+    EXPECT_TRUE(row._name->wordWrap());
+    EXPECT_EQ(row._text->textFormat(), Qt::AutoText);
+    EXPECT_EQ(row._score->alignment(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(row._score->font().styleHint(), QFont::Monospace);
+    EXPECT_DOUBLE_EQ(row._score->font().pointSizeF(), row._name->font().pointSizeF() + 1);
+    const QMargins m = row.layout()->contentsMargins();
+    EXPECT_EQ(m, QMargins(12, 9, 12, 10));
+    EXPECT_EQ(row.layout()->spacing(), 3);
+}
+
+TEST(TranscriptRow, TranscriptPlainOrRichAndMutedStyleGoes) {
+    _TranscriptRow row(QStringLiteral("Omni"));
+    row.set_muted(QStringLiteral("press Update to transcribe"));
+    EXPECT_TRUE(row._text->styleSheet().contains("italic"));
+    row.set_transcript(QStringLiteral("a <b>bold</b> & plain"));
+    EXPECT_EQ(row._text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row._text->text(), QStringLiteral("a <b>bold</b> & plain"));
+    EXPECT_TRUE(row._text->styleSheet().isEmpty());
+    row.set_transcript(QStringLiteral("x"), QStringLiteral("<i>x</i>"));
+    EXPECT_EQ(row._text->textFormat(), Qt::RichText);
+    EXPECT_EQ(row._text->text(), QStringLiteral("<i>x</i>"));
+    row.set_transcript(QStringLiteral("y"), QString());
+    EXPECT_EQ(row._text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(row._text->text(), QStringLiteral("y"));
+}
+
+TEST(TranscriptRow, MutedMessageIsShownLiterallyInEveryFormat) {
+    {
+        SCOPED_TRACE("after a marked-up transcript the format stays rich and the message is escaped");
+        _TranscriptRow row(QStringLiteral("Omni"));
+        row.set_score(QStringLiteral("WER 1.0 %"), false, QStringLiteral("tip"));
+        row.set_transcript(QStringLiteral("x"), QStringLiteral("<i>x</i>"));
+        row.set_muted(QStringLiteral("<b>x</b> & y"));
+        EXPECT_EQ(row._text->textFormat(), Qt::RichText);
+        EXPECT_EQ(row._text->text(), QStringLiteral("&lt;b&gt;x&lt;/b&gt; &amp; y"));
+        EXPECT_EQ(row._text->styleSheet(), QStringLiteral("color: palette(mid); font-style: italic;"));
+        EXPECT_TRUE(row._score->text().isEmpty());
+        EXPECT_EQ(row._score->toolTip(), QStringLiteral("tip"));
+    }
+    {
+        SCOPED_TRACE("after a plain transcript the message goes in as it is");
+        _TranscriptRow row(QStringLiteral("Omni"));
+        row.set_transcript(QStringLiteral("x"));
+        row.set_muted(QStringLiteral("<b>x</b>"));
+        EXPECT_EQ(row._text->textFormat(), Qt::PlainText);
+        EXPECT_EQ(row._text->text(), QStringLiteral("<b>x</b>"));
+    }
+    {
+        SCOPED_TRACE("before any transcript Qt's guess is kept but shows the message as text");
+        _TranscriptRow row(QStringLiteral("Omni"));
+        row.set_muted(QStringLiteral("<b>x</b>"));
+        EXPECT_EQ(row._text->textFormat(), Qt::AutoText);
+        QTextDocument doc;
+        doc.setHtml(row._text->text());
+        EXPECT_EQ(doc.toPlainText(), QStringLiteral("<b>x</b>"));
+        row.set_muted(QStringLiteral("nothing to transcribe"));
+        EXPECT_EQ(row._text->text(), QStringLiteral("nothing to transcribe"));
+    }
+}
+
+TEST(TranscriptRow, ScoreEscapedBoldOnlyWhenBestAndTooltipAlwaysReplaced) {
+    _TranscriptRow row(QStringLiteral("Omni"));
+    row.set_score(QStringLiteral("WER <5 %"), false, QStringLiteral("1 substituted"));
+    EXPECT_EQ(row._score->text(), QStringLiteral("WER &lt;5 %"));
+    EXPECT_EQ(row._score->textFormat(), Qt::RichText);
+    EXPECT_EQ(row._score->toolTip(), QStringLiteral("1 substituted"));
+    row.set_score(QStringLiteral("WER 2.0 %"), true);
+    EXPECT_EQ(row._score->text(), QStringLiteral("<b>WER 2.0 %</b>"));
+    EXPECT_TRUE(row._score->toolTip().isEmpty());
+    row.set_score(QString(), true, QStringLiteral("kept"));
+    EXPECT_TRUE(row._score->text().isEmpty());
+    EXPECT_EQ(row._score->toolTip(), QStringLiteral("kept"));
+}
+
+TEST(TranscriptRow, SeparatorIsAOnePixelPlainLine) {
+    _RowSeparator sep;
+    EXPECT_EQ(sep.frameShape(), QFrame::HLine);
+    EXPECT_EQ(sep.frameShadow(), QFrame::Plain);
+    EXPECT_EQ(sep.minimumHeight(), 1);
+    EXPECT_EQ(sep.maximumHeight(), 1);
+    EXPECT_EQ(sep.styleSheet(), QStringLiteral("color: palette(midlight);"));
+}
+
+TEST(DiffColours, LightnessBelow128IsDarkFrom128Light) {
+    const struct {
+        int lightness;
+        const char* extra;
+        const char* missing;
+    } cases[] = {{127, "#ffb454", "#ff6b6b"}, {128, "#b26a00", "#c0392b"}, {0, "#ffb454", "#ff6b6b"},
+                 {255, "#b26a00", "#c0392b"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lightness);
+        QWidget widget;
+        QPalette pal = widget.palette();
+        pal.setColor(QPalette::Window, QColor::fromHsl(0, 0, c.lightness));
+        widget.setPalette(pal);
+        ASSERT_EQ(widget.palette().color(QPalette::Window).lightness(), c.lightness);
+        const auto [extra, missing] = _diff_colours(&widget);
+        EXPECT_EQ(extra, QString::fromLatin1(c.extra));
+        EXPECT_EQ(missing, QString::fromLatin1(c.missing));
+    }
+}
+
+AlignedSpan span(const char* kind, const char* ref, const char* hyp, const char* sep = " ") {
+    return AlignedSpan{kind, ref, hyp, sep};
+}
+
+QString extra(const char* text) { return QStringLiteral("<span style=\"color:#b26a00;\">{+%1+}</span>").arg(text); }
+QString missing(const char* text) { return QStringLiteral("<span style=\"color:#c0392b;\">[-%1-]</span>").arg(text); }
+
+TEST(DiffHtml, Cases) {
+    const struct {
+        const char* name;
+        std::vector<AlignedSpan> spans;
+        QString html;
+    } cases[] = {
+        {"empty sequence", {}, QString()},
+        {"worked example",
+         {span("equal", "the quick brown fox", "the quick brown fox"), span("substitute", "jumps", "jump"),
+          span("equal", "over", "over"), span("delete", "the", ""), span("equal", "lazy dog", "lazy dog"),
+          span("insert", "", "now")},
+         "the quick brown fox " + extra("jump") + missing("jumps") + " over " + missing("the") + " lazy dog " +
+             extra("now")},
+        {"a leading separator is never written", {span("insert", "", "so", " "), span("equal", "a", "a")},
+         extra("so") + " a"},
+        {"empty parts drop their separators",
+         {span("equal", "", ""), span("equal", "a", "a", "-"), span("substitute", "", "", "+"),
+          span("equal", "b", "b", "_")},
+         "a_b"},
+        {"character spans join without spaces",
+         {span("equal", "c", "c", ""), span("substitute", "a", "u", ""), span("equal", "t", "t", ""),
+          span("equal", "s", "s", " ")},
+         "c" + extra("u") + missing("a") + "t s"},
+        {"markup characters escaped inside and outside the coloured runs",
+         {span("equal", "a<b", "a<b"), span("substitute", "\"x\"", "'&'")},
+         "a&lt;b " + QStringLiteral("<span style=\"color:#b26a00;\">{+&#x27;&amp;&#x27;+}</span>") +
+             QStringLiteral("<span style=\"color:#c0392b;\">[-&quot;x&quot;-]</span>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(_diff_html(c.spans, QStringLiteral("#b26a00"), QStringLiteral("#c0392b")), c.html);
+    }
+}
+
+}  // namespace
