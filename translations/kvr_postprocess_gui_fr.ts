@@ -1571,6 +1571,58 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <translation>La langue parlée dans l’enregistrement</translation>
     </message>
     <message>
+        <source>This recording has no tracks to transcribe.</source>
+        <translation>Cet enregistrement n’a aucune piste à transcrire.</translation>
+    </message>
+    <message>
+        <source>starting…</source>
+        <translation>démarrage…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mettre à jour</translation>
+    </message>
+    <message>
+        <source>loading the speech model…</source>
+        <translation>chargement du modèle vocal…</translation>
+    </message>
+    <message>
+        <source>transcribing {idx}/{total}: {name}</source>
+        <translation>transcription {idx}/{total} : {name}</translation>
+    </message>
+    <message>
+        <source>transcribing…</source>
+        <translation>transcription…</translation>
+    </message>
+    <message>
+        <source>{done:.0f} s of {total:.0f} s</source>
+        <translation>{done:.0f} s sur {total:.0f} s</translation>
+    </message>
+    <message>
+        <source>(no speech recognised)</source>
+        <translation>(aucune parole reconnue)</translation>
+    </message>
+    <message>
+        <source>{sec} s elapsed</source>
+        <translation>{sec} s écoulées</translation>
+    </message>
+    <message>
+        <source>The recording&apos;s transcript has nothing for this section</source>
+        <translation>La transcription de l’enregistrement n’a rien pour cette section</translation>
+    </message>
+    <message>
+        <source>Filled in from the recording&apos;s transcript</source>
+        <translation>Rempli d’après la transcription de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>no score ({reason})</source>
+        <translation>pas de note ({reason})</translation>
+    </message>
+    <message>
         <source>WER — word error rate</source>
         <translation>WER — taux d’erreur par mot</translation>
     </message>
@@ -1601,6 +1653,26 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
         <translation>Un moins (part des mots de la référence retrouvés × part des mots de la transcription retrouvés) : mots manqués et en trop pèsent autant</translation>
+    </message>
+    <message>
+        <source>CER {value:.1f} %</source>
+        <translation>CER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>MER {value:.1f} %</source>
+        <translation>MER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WIL {value:.1f} %</source>
+        <translation>WIL {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WER {wer:.1f} %</source>
+        <translation>WER {wer:.1f} %</translation>
+    </message>
+    <message>
+        <source>{sub} substituted · {missing} missing · {extra} extra</source>
+        <translation>{sub} substitués · {missing} manquants · {extra} en trop</translation>
     </message>
     <message>
         <source>Transcription — {file}</source>
@@ -1649,10 +1721,6 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
     <message>
         <source>Language:</source>
         <translation>Langue :</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Mettre à jour</translation>
     </message>
     <message>
         <source>Could not read the tracks: {error}</source>

@@ -1542,6 +1542,58 @@ does. Both stay at 0 in silence.</source>
         <translation>रिकॉर्डिंग में बोली गई भाषा</translation>
     </message>
     <message>
+        <source>This recording has no tracks to transcribe.</source>
+        <translation>इस रिकॉर्डिंग में प्रतिलेखन के लिए कोई ट्रैक नहीं है।</translation>
+    </message>
+    <message>
+        <source>starting…</source>
+        <translation>शुरू हो रहा है…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>रद्द करें</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>अपडेट</translation>
+    </message>
+    <message>
+        <source>loading the speech model…</source>
+        <translation>स्पीच मॉडल लोड हो रहा है…</translation>
+    </message>
+    <message>
+        <source>transcribing {idx}/{total}: {name}</source>
+        <translation>प्रतिलेखन {idx}/{total}: {name}</translation>
+    </message>
+    <message>
+        <source>transcribing…</source>
+        <translation>प्रतिलेखन हो रहा है…</translation>
+    </message>
+    <message>
+        <source>{done:.0f} s of {total:.0f} s</source>
+        <translation>{total:.0f} s में से {done:.0f} s</translation>
+    </message>
+    <message>
+        <source>(no speech recognised)</source>
+        <translation>(कोई वाणी पहचानी नहीं गई)</translation>
+    </message>
+    <message>
+        <source>{sec} s elapsed</source>
+        <translation>{sec} s बीते</translation>
+    </message>
+    <message>
+        <source>The recording&apos;s transcript has nothing for this section</source>
+        <translation>रिकॉर्डिंग के प्रतिलेख में इस खंड के लिए कुछ नहीं है</translation>
+    </message>
+    <message>
+        <source>Filled in from the recording&apos;s transcript</source>
+        <translation>रिकॉर्डिंग के प्रतिलेख से भरा गया</translation>
+    </message>
+    <message>
+        <source>no score ({reason})</source>
+        <translation>कोई अंक नहीं ({reason})</translation>
+    </message>
+    <message>
         <source>WER — word error rate</source>
         <translation>WER — शब्द त्रुटि दर</translation>
     </message>
@@ -1572,6 +1624,26 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
         <translation>एक घटा (संदर्भ के मिले शब्दों का अंश × प्रतिलेख के मिले शब्दों का अंश): छूटे और अतिरिक्त शब्द बराबर मायने रखते हैं</translation>
+    </message>
+    <message>
+        <source>CER {value:.1f} %</source>
+        <translation>CER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>MER {value:.1f} %</source>
+        <translation>MER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WIL {value:.1f} %</source>
+        <translation>WIL {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WER {wer:.1f} %</source>
+        <translation>WER {wer:.1f} %</translation>
+    </message>
+    <message>
+        <source>{sub} substituted · {missing} missing · {extra} extra</source>
+        <translation>{sub} बदले · {missing} छूटे · {extra} अतिरिक्त</translation>
     </message>
     <message>
         <source>Transcription — {file}</source>
@@ -1620,10 +1692,6 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Language:</source>
         <translation>भाषा:</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>अपडेट</translation>
     </message>
     <message>
         <source>Could not read the tracks: {error}</source>

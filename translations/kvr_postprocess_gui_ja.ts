@@ -1502,6 +1502,58 @@ does. Both stay at 0 in silence.</source>
         <translation>録音で話されている言語</translation>
     </message>
     <message>
+        <source>This recording has no tracks to transcribe.</source>
+        <translation>この録音には文字起こしするトラックがありません。</translation>
+    </message>
+    <message>
+        <source>starting…</source>
+        <translation>開始中…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>loading the speech model…</source>
+        <translation>音声モデルを読み込み中…</translation>
+    </message>
+    <message>
+        <source>transcribing {idx}/{total}: {name}</source>
+        <translation>文字起こし中 {idx}/{total}：{name}</translation>
+    </message>
+    <message>
+        <source>transcribing…</source>
+        <translation>文字起こし中…</translation>
+    </message>
+    <message>
+        <source>{done:.0f} s of {total:.0f} s</source>
+        <translation>{done:.0f} 秒 / {total:.0f} 秒</translation>
+    </message>
+    <message>
+        <source>(no speech recognised)</source>
+        <translation>（音声を認識できませんでした）</translation>
+    </message>
+    <message>
+        <source>{sec} s elapsed</source>
+        <translation>経過 {sec} 秒</translation>
+    </message>
+    <message>
+        <source>The recording&apos;s transcript has nothing for this section</source>
+        <translation>録音の文字起こしにはこのセクションの内容がありません</translation>
+    </message>
+    <message>
+        <source>Filled in from the recording&apos;s transcript</source>
+        <translation>録音の文字起こしから入力されました</translation>
+    </message>
+    <message>
+        <source>no score ({reason})</source>
+        <translation>スコアなし（{reason}）</translation>
+    </message>
+    <message>
         <source>WER — word error rate</source>
         <translation>WER — 単語誤り率</translation>
     </message>
@@ -1532,6 +1584,26 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
         <translation>1 から（参照の単語の一致率 × 文字起こしの単語の一致率）を引いた値：欠落と余分な単語は同じ重み</translation>
+    </message>
+    <message>
+        <source>CER {value:.1f} %</source>
+        <translation>CER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>MER {value:.1f} %</source>
+        <translation>MER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WIL {value:.1f} %</source>
+        <translation>WIL {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WER {wer:.1f} %</source>
+        <translation>WER {wer:.1f} %</translation>
+    </message>
+    <message>
+        <source>{sub} substituted · {missing} missing · {extra} extra</source>
+        <translation>置換 {sub} · 欠落 {missing} · 余分 {extra}</translation>
     </message>
     <message>
         <source>Transcription — {file}</source>
@@ -1580,10 +1652,6 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Language:</source>
         <translation>言語：</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>更新</translation>
     </message>
     <message>
         <source>Could not read the tracks: {error}</source>

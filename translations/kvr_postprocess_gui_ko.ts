@@ -1509,6 +1509,58 @@ does. Both stay at 0 in silence.</source>
         <translation>녹음에서 사용된 언어</translation>
     </message>
     <message>
+        <source>This recording has no tracks to transcribe.</source>
+        <translation>이 녹음에는 전사할 트랙이 없습니다.</translation>
+    </message>
+    <message>
+        <source>starting…</source>
+        <translation>시작 중…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>취소</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>업데이트</translation>
+    </message>
+    <message>
+        <source>loading the speech model…</source>
+        <translation>음성 모델 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>transcribing {idx}/{total}: {name}</source>
+        <translation>전사 중 {idx}/{total}: {name}</translation>
+    </message>
+    <message>
+        <source>transcribing…</source>
+        <translation>전사 중…</translation>
+    </message>
+    <message>
+        <source>{done:.0f} s of {total:.0f} s</source>
+        <translation>{done:.0f}초 / {total:.0f}초</translation>
+    </message>
+    <message>
+        <source>(no speech recognised)</source>
+        <translation>(인식된 음성 없음)</translation>
+    </message>
+    <message>
+        <source>{sec} s elapsed</source>
+        <translation>{sec}초 경과</translation>
+    </message>
+    <message>
+        <source>The recording&apos;s transcript has nothing for this section</source>
+        <translation>녹음의 전사본에 이 구간의 내용이 없습니다</translation>
+    </message>
+    <message>
+        <source>Filled in from the recording&apos;s transcript</source>
+        <translation>녹음의 전사본에서 채웠습니다</translation>
+    </message>
+    <message>
+        <source>no score ({reason})</source>
+        <translation>점수 없음 ({reason})</translation>
+    </message>
+    <message>
         <source>WER — word error rate</source>
         <translation>WER — 단어 오류율</translation>
     </message>
@@ -1539,6 +1591,26 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
         <translation>1 빼기 (참조 단어 일치 비율 × 전사 단어 일치 비율): 누락된 단어와 추가된 단어의 무게가 같습니다</translation>
+    </message>
+    <message>
+        <source>CER {value:.1f} %</source>
+        <translation>CER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>MER {value:.1f} %</source>
+        <translation>MER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WIL {value:.1f} %</source>
+        <translation>WIL {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WER {wer:.1f} %</source>
+        <translation>WER {wer:.1f} %</translation>
+    </message>
+    <message>
+        <source>{sub} substituted · {missing} missing · {extra} extra</source>
+        <translation>대체 {sub} · 누락 {missing} · 추가 {extra}</translation>
     </message>
     <message>
         <source>Transcription — {file}</source>
@@ -1587,10 +1659,6 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Language:</source>
         <translation>언어:</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>업데이트</translation>
     </message>
     <message>
         <source>Could not read the tracks: {error}</source>

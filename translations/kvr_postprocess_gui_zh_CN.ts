@@ -1445,6 +1445,58 @@ does. Both stay at 0 in silence.</source>
         <translation>录音中所说的语言</translation>
     </message>
     <message>
+        <source>This recording has no tracks to transcribe.</source>
+        <translation>此录音没有可转录的音轨。</translation>
+    </message>
+    <message>
+        <source>starting…</source>
+        <translation>正在启动…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>loading the speech model…</source>
+        <translation>正在加载语音模型…</translation>
+    </message>
+    <message>
+        <source>transcribing {idx}/{total}: {name}</source>
+        <translation>正在转录 {idx}/{total}：{name}</translation>
+    </message>
+    <message>
+        <source>transcribing…</source>
+        <translation>正在转录…</translation>
+    </message>
+    <message>
+        <source>{done:.0f} s of {total:.0f} s</source>
+        <translation>{done:.0f} 秒 / {total:.0f} 秒</translation>
+    </message>
+    <message>
+        <source>(no speech recognised)</source>
+        <translation>（未识别到语音）</translation>
+    </message>
+    <message>
+        <source>{sec} s elapsed</source>
+        <translation>已用 {sec} 秒</translation>
+    </message>
+    <message>
+        <source>The recording&apos;s transcript has nothing for this section</source>
+        <translation>录音的转录文本在此段落中没有内容</translation>
+    </message>
+    <message>
+        <source>Filled in from the recording&apos;s transcript</source>
+        <translation>已根据录音的转录文本填写</translation>
+    </message>
+    <message>
+        <source>no score ({reason})</source>
+        <translation>无评分（{reason}）</translation>
+    </message>
+    <message>
         <source>WER — word error rate</source>
         <translation>WER — 词错误率</translation>
     </message>
@@ -1475,6 +1527,26 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>One minus (share of the reference&apos;s words matched × share of the transcript&apos;s words matched): missed and extra words weigh alike</source>
         <translation>一减（参考词匹配比例 × 转录词匹配比例）：漏掉的词与多余的词权重相同</translation>
+    </message>
+    <message>
+        <source>CER {value:.1f} %</source>
+        <translation>CER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>MER {value:.1f} %</source>
+        <translation>MER {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WIL {value:.1f} %</source>
+        <translation>WIL {value:.1f} %</translation>
+    </message>
+    <message>
+        <source>WER {wer:.1f} %</source>
+        <translation>WER {wer:.1f} %</translation>
+    </message>
+    <message>
+        <source>{sub} substituted · {missing} missing · {extra} extra</source>
+        <translation>{sub} 个替换 · {missing} 个缺失 · {extra} 个多余</translation>
     </message>
     <message>
         <source>Transcription — {file}</source>
@@ -1523,10 +1595,6 @@ does. Both stay at 0 in silence.</source>
     <message>
         <source>Language:</source>
         <translation>语言：</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>更新</translation>
     </message>
     <message>
         <source>Could not read the tracks: {error}</source>

@@ -28,11 +28,21 @@ struct DigitEntry {
     std::vector<int> ids;
 };
 
-// Process-wide state. `model_lock` guards `model_cache`, `digit_token_cache` and the setting of
-// `cuda_decode_broken_flag`, which is read without it (atomic).
-std::mutex model_lock;
-std::map<std::pair<std::string, bool>, std::shared_ptr<SpeechModel>> model_cache;
-std::vector<DigitEntry> digit_token_cache;
+// Process-wide state. `lock` guards `cache`, `digit_tokens` and the setting of `cuda_decode_broken_flag`, which
+// is read without it (atomic). Never destroyed: a worker thread still decoding while the process exits (the GUI
+// waits only a bounded time for its transcription workers) never meets a destroyed lock or cache.
+struct CacheState {
+    std::mutex lock;
+    std::map<std::pair<std::string, bool>, std::shared_ptr<SpeechModel>> cache;
+    std::vector<DigitEntry> digit_tokens;
+};
+CacheState& cache_state() {
+    static CacheState* const instance = new CacheState;
+    return *instance;
+}
+std::mutex& model_lock = cache_state().lock;
+std::map<std::pair<std::string, bool>, std::shared_ptr<SpeechModel>>& model_cache = cache_state().cache;
+std::vector<DigitEntry>& digit_token_cache = cache_state().digit_tokens;
 std::atomic<bool> cuda_decode_broken_flag{false};
 
 struct Rung {

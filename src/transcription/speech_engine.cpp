@@ -32,9 +32,19 @@ public:
     }
 };
 
-std::mutex installed_mutex;                   // guards the two pointers below
-std::shared_ptr<SpeechEngine> installed_engine;
-std::shared_ptr<ModelHubClient> installed_hub;
+// Never destroyed, like the model cache: a decode still running while the process exits keeps a valid lock.
+struct Installed {
+    std::mutex mutex;                         // guards the two pointers below
+    std::shared_ptr<SpeechEngine> engine;
+    std::shared_ptr<ModelHubClient> hub;
+};
+Installed& installed() {
+    static Installed* const instance = new Installed;
+    return *instance;
+}
+std::mutex& installed_mutex = installed().mutex;
+std::shared_ptr<SpeechEngine>& installed_engine = installed().engine;
+std::shared_ptr<ModelHubClient>& installed_hub = installed().hub;
 
 }  // namespace
 
@@ -67,7 +77,7 @@ void set_model_hub_client(std::shared_ptr<ModelHubClient> hub) {
 }
 
 const ModelCatalogue& standard_whisper_catalogue() {
-    static const ModelCatalogue catalogue{
+    static const ModelCatalogue* const catalogue = new ModelCatalogue{  // never destroyed, as above
         {"tiny.en", "Systran/faster-whisper-tiny.en"},
         {"tiny", "Systran/faster-whisper-tiny"},
         {"base.en", "Systran/faster-whisper-base.en"},
@@ -88,7 +98,7 @@ const ModelCatalogue& standard_whisper_catalogue() {
         {"large-v3-turbo", "mobiuslabsgmbh/faster-whisper-large-v3-turbo"},
         {"turbo", "mobiuslabsgmbh/faster-whisper-large-v3-turbo"},
     };
-    return catalogue;
+    return *catalogue;
 }
 
 }  // namespace kvr::transcription

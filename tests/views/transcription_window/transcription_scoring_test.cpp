@@ -1,0 +1,214 @@
+// Every row is scored against the reference in the picked metric without decoding: the best row marked, the
+// breakdown in the tooltip, the differences marked up; the reference a recording carries locks the box.
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "support/diagnostic_lines.h"
+
+namespace kvr::views::testing {
+namespace {
+
+nlohmann::json id(const std::string& key) { return nlohmann::json::array({key, 1}); }
+
+class TranscriptionScoringTest : public WindowFixture {
+protected:
+    // A window whose rows already know the given transcripts (one track per transcript).
+    TranscriptionWindow& known(const std::vector<std::string>& transcripts, const std::string& reference,
+                               TranscriptionWindowArgs args = {}) {
+        args.reference_text = reference;
+        tracks_.clear();
+        for (std::size_t i = 0; i < transcripts.size(); ++i)
+            tracks_.push_back(audio_track("T" + std::to_string(i), id(std::to_string(i))));
+        TranscriptionWindow& w = make_window(std::move(args));
+        for (std::size_t i = 0; i < transcripts.size(); ++i)
+            w._by_identity[TranscriptionWindow::_identity_key("small", "en", id(std::to_string(i)))] = transcripts[i];
+        w.resync();
+        return w;
+    }
+    static QString score(const TranscriptionWindow& w, int idx) { return w._rows.at(idx)->_score->text(); }
+    static QString tip(const TranscriptionWindow& w, int idx) { return w._rows.at(idx)->_score->toolTip(); }
+    static std::string words(int count, int replaced) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += (i ? " " : "") + std::string(i < replaced ? "zz" : "w") + std::to_string(i);
+        return text;
+    }
+};
+
+TEST_F(TranscriptionScoringTest, OneRowScoredNotMarked) {
+    TranscriptionWindow& w = known({"a b x d"}, "a b c d");
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
+    EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
+    EXPECT_TRUE(w._show_diff->isEnabled());
+    EXPECT_FALSE(w._legend->isHidden());
+    EXPECT_EQ(w._rows.at(0)->_text->textFormat(), Qt::RichText);
+    EXPECT_EQ(w._rows.at(0)->_text->text(),
+              QStringLiteral("a b <span style=\"color:#b26a00;\">{+x+}</span><span style=\"color:#c0392b;\">[-c-]"
+                             "</span> d"));
+    EXPECT_TRUE(engine_->decodes.empty());
+}
+
+TEST_F(TranscriptionScoringTest, BestRowIsTheLowestAndTiesGoToTheOlderEntry) {
+    const std::string reference = words(40, 0);
+    TranscriptionWindow& w = known({words(40, 8), words(40, 5)}, reference);
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 20.0 %"));
+    EXPECT_EQ(score(w, 1), QStringLiteral("<b>WER 12.5 %</b>"));
+
+    TranscriptionWindow& tie = known({words(40, 5), words(40, 5)}, reference);
+    EXPECT_EQ(score(tie, 0), QStringLiteral("<b>WER 12.5 %</b>"));
+    EXPECT_EQ(score(tie, 1), QStringLiteral("WER 12.5 %"));
+    // Row 0's entry removed and added again is now the younger one.
+    tie._erase_transcript_entry(0);
+    tie._set_transcript_entry(0, words(40, 5));
+    tie._rescore();
+    EXPECT_EQ(score(tie, 0), QStringLiteral("WER 12.5 %"));
+    EXPECT_EQ(score(tie, 1), QStringLiteral("<b>WER 12.5 %</b>"));
+}
+
+TEST_F(TranscriptionScoringTest, CharacterMetricThenBackToWordsWithoutDecoding) {
+    std::vector<std::string> picked;
+    TranscriptionWindowArgs args;
+    args.on_metric_change = [&](const std::string& m) { picked.push_back(m); };
+    TranscriptionWindow& w = known({"the cot sat"}, "the cat sat", args);
+    pick(w._metric_combo, "cer");
+    EXPECT_EQ(score(w, 0), QStringLiteral("CER 11.1 %"));
+    EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
+    EXPECT_EQ(w._metric_combo->toolTip(), w._metric_combo->currentData(Qt::ToolTipRole).toString());
+    EXPECT_TRUE(w._rows.at(0)->_text->text().contains(QStringLiteral("{+o+}</span><span style=\"color:#c0392b;\">[-a-]")))
+        << w._rows.at(0)->_text->text().toStdString();
+    pick(w._metric_combo, "mer");
+    EXPECT_EQ(score(w, 0), QStringLiteral("MER 33.3 %"));
+    pick(w._metric_combo, "wil");
+    EXPECT_EQ(score(w, 0), QStringLiteral("WIL 55.6 %"));
+    pick(w._metric_combo, "wer");
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 33.3 %"));
+    EXPECT_TRUE(w._rows.at(0)->_text->text().contains(QStringLiteral("{+cot+}")));
+    EXPECT_EQ(picked, (std::vector<std::string>{"cer", "mer", "wil", "wer"}));
+    EXPECT_TRUE(engine_->decodes.empty());
+}
+
+TEST_F(TranscriptionScoringTest, PunctuationOnlyReferenceGivesNoScore) {
+    TranscriptionWindow& w = known({"hello there", "hi"}, "?! ...");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(score(w, i), QStringLiteral("no score (the reference text is empty after normalization)"));
+        EXPECT_TRUE(tip(w, i).isEmpty());
+        EXPECT_EQ(w._rows.at(i)->_text->textFormat(), Qt::PlainText);
+    }
+    EXPECT_FALSE(w._show_diff->isEnabled());
+    EXPECT_TRUE(w._legend->isHidden());
+}
+
+TEST_F(TranscriptionScoringTest, EmptyReferenceAndToggleOffGivePlainProse) {
+    TranscriptionWindow& w = known({"a b x d", "a b c d"}, "a b c d");
+    w._show_diff->setChecked(false);
+    EXPECT_EQ(w._rows.at(0)->_text->textFormat(), Qt::PlainText);
+    EXPECT_EQ(w._rows.at(0)->_text->text(), QStringLiteral("a b x d"));
+    EXPECT_TRUE(w._legend->isHidden());
+    EXPECT_TRUE(w._show_diff->isEnabled()) << "scores still exist";
+    EXPECT_EQ(score(w, 1), QStringLiteral("<b>WER 0.0 %</b>"));
+    w._show_diff->setChecked(true);
+    w._ref_edit->setPlainText(QStringLiteral("   "));
+    w._apply_reference();
+    EXPECT_TRUE(score(w, 0).isEmpty());
+    EXPECT_TRUE(tip(w, 0).isEmpty());
+    EXPECT_FALSE(w._show_diff->isEnabled());
+    EXPECT_TRUE(w._legend->isHidden());
+    EXPECT_EQ(w._rows.at(0)->_text->textFormat(), Qt::PlainText);
+}
+
+TEST_F(TranscriptionScoringTest, FastTypingStoresAndScoresOnceAfterTheLastKey) {
+    std::vector<std::string> stored;
+    TranscriptionWindowArgs args;
+    args.on_reference_change = [&](const std::string& text) { stored.push_back(text); };
+    TranscriptionWindow& w = known({"a b c d"}, "", args);
+    w.show();
+    QTest::keyClicks(w._ref_edit, QStringLiteral("a b c d"));
+    EXPECT_TRUE(stored.empty());
+    EXPECT_TRUE(w._rescore_timer->isActive());
+    EXPECT_EQ(w._rescore_timer->interval(), TranscriptionWindow::RESCORE_DEBOUNCE_MS);
+    EXPECT_TRUE(score(w, 0).isEmpty());
+    ASSERT_TRUE(test::pump_until([&] { return !stored.empty(); }));
+    ASSERT_TRUE(test::pump_until([&] { return !w._rescore_timer->isActive(); }));
+    EXPECT_EQ(stored, std::vector<std::string>{"a b c d"});
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 0.0 %"));
+}
+
+TEST_F(TranscriptionScoringTest, CarriedReferenceLocksTheBox) {
+    std::optional<std::string> carried = "the cat sat";
+    std::vector<std::string> stored;
+    TranscriptionWindowArgs args;
+    args.reference_provider = [&] { return carried; };
+    args.on_reference_change = [&](const std::string& text) { stored.push_back(text); };
+    TranscriptionWindow& w = known({"the cat sat"}, "typed before", args);
+    auto* box = w._ref_edit;
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("the cat sat"));
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_TRUE(box->placeholderText().isEmpty());
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        EXPECT_EQ(box->palette().color(group, QPalette::Base), w._ref_palette.color(group, QPalette::Window));
+    EXPECT_FALSE(w._carried_row->isHidden());
+    EXPECT_EQ(w._carried_note->text(), QStringLiteral("Filled in from the recording's transcript"));
+    ASSERT_TRUE(test::pump_until([&] { return !w._rescore_timer->isActive(); }));
+    EXPECT_TRUE(stored.empty()) << "a carried text is never remembered";
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 0.0 %"));
+
+    QSignalSpy edits(box, &QPlainTextEdit::textChanged);
+    w.resync();
+    EXPECT_EQ(edits.count(), 0) << "an equal text is not rewritten";
+
+    carried = "a new section";  // the section changed
+    w.resync();
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("a new section"));
+    carried = "";
+    w.resync();
+    EXPECT_TRUE(box->toPlainText().isEmpty());
+    EXPECT_TRUE(box->isReadOnly());
+    EXPECT_EQ(w._carried_note->text(), QStringLiteral("The recording's transcript has nothing for this section"));
+    ASSERT_TRUE(test::pump_until([&] { return !w._rescore_timer->isActive(); }));
+    EXPECT_TRUE(score(w, 0).isEmpty());
+    EXPECT_TRUE(stored.empty());
+
+    carried.reset();  // no transcript: the box is the user's again, its text kept
+    w.resync();
+    EXPECT_FALSE(box->isReadOnly());
+    EXPECT_EQ(box->placeholderText(), w._ref_placeholder);
+    EXPECT_EQ(box->palette().color(QPalette::Base), w._ref_palette.color(QPalette::Base));
+    EXPECT_TRUE(w._carried_row->isHidden());
+}
+
+TEST_F(TranscriptionScoringTest, FailingReferenceProviderUnlocksAndLogs) {
+    bool fail = false;
+    TranscriptionWindowArgs args;
+    args.reference_provider = [&]() -> std::optional<std::string> {
+        if (fail) throw std::runtime_error("boom");
+        return std::string("carried words");
+    };
+    TranscriptionWindow& w = known({"x"}, "", args);
+    ASSERT_TRUE(w._ref_edit->isReadOnly());
+    test::DiagnosticLines lines;
+    fail = true;
+    w.resync();
+    EXPECT_EQ(lines.starting("[transcribe] "),
+              std::vector<std::string>{"[transcribe] reference provider failed: boom"});
+    EXPECT_FALSE(w._ref_edit->isReadOnly());
+    EXPECT_EQ(w._ref_edit->toPlainText(), QStringLiteral("carried words"));
+    EXPECT_TRUE(w._carried_row->isHidden());
+    EXPECT_FALSE(w._carried);
+}
+
+TEST_F(TranscriptionScoringTest, EveryNewWindowStartsOnWer) {
+    TranscriptionWindow& first = known({"a"}, "a");
+    pick(first._metric_combo, "cer");
+    EXPECT_EQ(known({"a"}, "a")._metric, "wer");
+}
+
+}  // namespace
+}  // namespace kvr::views::testing
