@@ -1,6 +1,7 @@
 // Track plots: twelve plots at a typical pane size, each one channel of a 10-minute, 12-channel, 48 kHz
 // recording. Prints the median time of a full redraw of all twelve (envelopes and painting), of appending one
-// 10 s load chunk to all twelve and redrawing, and the spectrogram time of one 10-minute channel.
+// 10 s load chunk to all twelve and redrawing, the spectrogram time of one 10-minute channel, and what switching
+// one such plot to the spectrogram view costs the GUI thread (the analysis runs on the plot's worker).
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./track_plot_bench
 #include <QApplication>
 
@@ -103,5 +104,21 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const kvr::views::SpectrogramResult r = kvr::views::_compute_spectrogram(channel, rate);
     std::printf("spectrogram of a 10-minute 48 kHz channel: %.1f ms (%d x %d)\n", ms_since(start), r.rows, r.cols);
+
+    // The view switch as the window sees it: the switch itself, then each turn of the event loop until the
+    // picture is adopted; the longest of these is the stall a user could feel.
+    kvr::views::WaveformPlot& shown = *plots[0];
+    shown.set_audio(kvr::views::PlotAudio::column(view, 0, recording), rate);
+    QApplication::processEvents();  // the redraws queued by the steps above
+    const auto switch_start = Clock::now();
+    shown.set_view_mode(QStringLiteral("spectrogram"));
+    double longest_turn = ms_since(switch_start);
+    while (shown.spectrogram_pending()) {
+        const auto turn = Clock::now();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        longest_turn = std::max(longest_turn, ms_since(turn));
+    }
+    std::printf("switch a 10-minute plot to the spectrogram view: shown after %.1f ms, longest GUI-thread step "
+                "%.1f ms (target < 50 ms)\n", ms_since(switch_start), longest_turn);
     return 0;
 }

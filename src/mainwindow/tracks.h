@@ -138,12 +138,16 @@ public:
     // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
     // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)", and adopted
     // by `_on_display_ready`. `peak` none: measured by the preparation, which also puts the buffer in the cache.
+    // `keep_shown`: the track keeps showing what it shows until then (a new gain for the same audio).
     virtual void _show_finished(const std::string& proc_id, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
-                                const RenderBuffer& base, int sample_rate, std::optional<double> peak);
+                                const RenderBuffer& base, int sample_rate, std::optional<double> peak,
+                                bool keep_shown = false);
     // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
-    // worker too, and the track shows the channel as it is until then.
+    // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
+    // made while it loaded: the whole recording), else "(processing…)".
     virtual void _show_raw_column(const std::string& proc_id, views::ProcessorPane* pane,
-                                  const RenderCacheKey& cache_key, const views::PlotAudio& raw, int sample_rate);
+                                  const RenderCacheKey& cache_key, const views::PlotAudio& raw, int sample_rate,
+                                  bool interim_view = true);
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
     // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
     virtual void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,

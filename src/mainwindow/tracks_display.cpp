@@ -62,7 +62,7 @@ void Tracks::_show_prepared(const std::string& proc_key, views::ProcessorPane* p
 }
 
 void Tracks::_show_finished(const std::string& proc_key, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
-                            const RenderBuffer& base, int sample_rate, std::optional<double> peak) {
+                            const RenderBuffer& base, int sample_rate, std::optional<double> peak, bool keep_shown) {
     if (!pane) return;
     if (samples_of(base) <= _sync_display_max_samples) {
         const double measured = peak ? *peak : _peak_normalize_full(base);
@@ -75,13 +75,15 @@ void Tracks::_show_finished(const std::string& proc_key, views::ProcessorPane* p
     request.buffer = base;
     request.frames = static_cast<std::int64_t>(base->frames());
     request.peak = peak;
-    _proc_result[proc_key] = nullptr;
-    pane->show_processing();
+    if (!keep_shown) {
+        _proc_result[proc_key] = nullptr;
+        pane->show_processing();
+    }
     _display_pending[proc_key] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
 void Tracks::_show_raw_column(const std::string& proc_key, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
-                              const views::PlotAudio& raw, int sample_rate) {
+                              const views::PlotAudio& raw, int sample_rate, bool interim_view) {
     if (!pane) return;
     if (raw.frames <= _sync_display_max_samples) {
         auto column = std::make_shared<dsp::AudioBlock>();
@@ -95,9 +97,12 @@ void Tracks::_show_raw_column(const std::string& proc_key, views::ProcessorPane*
     request.column_data = raw.data;
     request.column_stride = raw.stride;
     request.frames = static_cast<std::int64_t>(raw.frames);
-    // Until then the channel as it is: its summaries grew while it loaded.
+    // Until then the channel as it is where its summaries grew while it loaded; a section's would be made here.
     _proc_result[proc_key] = nullptr;
-    pane->set_audio(raw, sample_rate);
+    if (interim_view)
+        pane->set_audio(raw, sample_rate);
+    else
+        pane->show_processing();
     _display_pending[proc_key] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 

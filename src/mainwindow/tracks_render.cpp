@@ -161,7 +161,8 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
         if (const std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key))
             _show_finished(proc_key, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
         else
-            _show_raw_column(proc_key, pp, cache_key, *raw, lf->sample_rate);
+            _show_raw_column(proc_key, pp, cache_key, *raw, lf->sample_rate,
+                             lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
         return;
     }
     if (lf->loading && !live) {

@@ -48,17 +48,6 @@ void job_abandon(Jobs& jobs, const RenderCacheKey& key) {
         jobs.erase(key);
 }
 
-// Shows a cached render on its track at the track's display factor (the display chokepoint takes the raw
-// buffer and its peak where it has that form).
-template <class T>
-void show_cached(T& tracks, views::ProcessorPane* pane, const _ProcCacheEntry& entry, int out_sr) {
-    const std::string key = proc_key(pane->proc_id);
-    if constexpr (requires { tracks._set_proc_audio(key, pane, entry.buf, out_sr, std::nullopt, entry.peak); })
-        tracks._set_proc_audio(key, pane, entry.buf, out_sr, std::nullopt, entry.peak);
-    else
-        tracks._set_proc_audio(key, pane, views::PlotAudio::of(entry.buf->view(), entry.buf), out_sr, std::nullopt);
-}
-
 // The buffer a track last showed, where the tracks part keeps buffers per track; null otherwise.
 template <class Shown>
 RenderBuffer shown_buffer(const std::map<std::string, Shown>& shown, int proc_id) {
@@ -227,7 +216,8 @@ void Tracks::_on_proc_gain_changed(int proc_id, int /*gain_db*/) {
         _refresh_proc(proc_key(proc_id));
         return;
     }
-    show_cached(*this, pane, *entry, out_sr);
+    // The new gain's copy is made off the GUI thread; the track shows the old one until then.
+    _show_finished(proc_key(proc_id), pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
 }
 
 void Tracks::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {

@@ -259,27 +259,34 @@ void LevelImage::set_colour_table(const std::array<QRgb, 256>& table) {
     table_ = QList<QRgb>(table.begin(), table.end());
 }
 
-int LevelImage::colour_index(float value) const {
+int LevelImage::colour_index(float value, double low, double high) {
     if (std::isnan(value)) return 0;
-    const double scaled = (value - low_) * (256.0 / (high_ - low_));
+    const double scaled = (value - low) * (256.0 / (high - low));
     return static_cast<int>(std::clamp(std::floor(scaled), 0.0, 255.0));
 }
 
+QImage LevelImage::paint(const SpectrogramResult& values, double low, double high, const QList<QRgb>& table) {
+    if (!values.has_image() || table.size() < 256) return {};
+    QImage image(values.cols, values.rows, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    for (int r = 0; r < values.rows; ++r) {
+        // Matrix row 0 (the lowest frequency) is the bottom line of the image.
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(values.rows - 1 - r));
+        const float* src = values.image.data() + static_cast<std::size_t>(r) * values.cols;
+        for (int c = 0; c < values.cols; ++c) line[c] = table[colour_index(src[c], low, high)];
+    }
+    return image;
+}
+
 void LevelImage::set_image(const SpectrogramResult& values, double low, double high, QRectF rect) {
+    adopt_image(paint(values, low, high, table_), low, high, rect);
+}
+
+void LevelImage::adopt_image(QImage image, double low, double high, QRectF rect) {
     low_ = low;
     high_ = high;
     rect_ = rect;
-    if (!values.has_image()) {
-        image_ = QImage();
-        return;
-    }
-    image_ = QImage(values.cols, values.rows, QImage::Format_RGB32);
-    for (int r = 0; r < values.rows; ++r) {
-        // Matrix row 0 (the lowest frequency) is the bottom line of the image.
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(values.rows - 1 - r));
-        const float* src = values.image.data() + static_cast<std::size_t>(r) * values.cols;
-        for (int c = 0; c < values.cols; ++c) line[c] = table_[colour_index(src[c])];
-    }
+    image_ = std::move(image);
 }
 
 void LevelImage::clear_image() { image_ = QImage(); }

@@ -120,13 +120,20 @@ public:
     void set_colour_table(const std::array<QRgb, 256>& table);
     // The matrix (row-major, rows x cols), its levels and its rectangle [x, x + width] x [y, y + height].
     void set_image(const SpectrogramResult& values, double low, double high, QRectF rect);
+    // An image made beforehand with paint() (on any thread), adopted in one step.
+    void adopt_image(QImage image, double low, double high, QRectF rect);
     void clear_image();
+    const QList<QRgb>& colour_table() const { return table_; }
+    // The image of a matrix under levels [low, high] and a 256-entry colour table, row 0 of the matrix at the
+    // bottom. Any thread; a matrix without values gives the null image.
+    static QImage paint(const SpectrogramResult& values, double low, double high, const QList<QRgb>& table);
     bool has_image() const { return !image_.isNull(); }
     double level_low() const { return low_; }
     double level_high() const { return high_; }
     QRectF placement() const { return rect_; }
     // Index into the colour table of one value under the current levels.
-    int colour_index(float value) const;
+    int colour_index(float value) const { return colour_index(value, low_, high_); }
+    static int colour_index(float value, double low, double high);
     const QImage& image() const { return image_; }
 
     QCPRange getKeyRange(bool& found, QCP::SignDomain domain = QCP::sdBoth) const override;

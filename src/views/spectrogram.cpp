@@ -85,12 +85,14 @@ QString frequency_label(int hz) {
 }
 
 // Decibel matrix D[bin][frame] of the kept bins (k >= first_bin) of every frame.
+// Empty when a stop is requested on `stop` (checked between batches).
 std::vector<float> power_db(const float* audio, std::int64_t stride, int n, std::int64_t hop, int n_frames,
-                            int first_bin, int kept) {
+                            int first_bin, int kept, const std::stop_token& stop) {
     const std::vector<float> window = hann_symmetric(n);
     std::vector<float> db(static_cast<std::size_t>(kept) * n_frames);
     BatchedRealFft fft(n, std::min(kFftBatch, n_frames));
     for (int start = 0; start < n_frames; start += kFftBatch) {
+        if (stop.stop_requested()) return {};
         const int count = std::min(kFftBatch, n_frames - start);
         for (int f = 0; f < count; ++f) {
             const float* src = audio + (start + f) * hop * stride;
@@ -122,7 +124,7 @@ std::int64_t spectrogram_segment_length_(std::int64_t sample_rate) {
 }
 
 SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, std::int64_t sample_rate,
-                                       std::int64_t stride) {
+                                       std::int64_t stride, std::stop_token stop) {
     const std::int64_t n = spectrogram_segment_length_(sample_rate);
     // Refused before any allocation: too short a buffer, or a segment no FFT plan could hold (a rate above
     // 12 GHz, only ever an absurd header value).
@@ -138,7 +140,8 @@ SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, 
     const int rows = static_cast<int>(kept);
     const int cols = static_cast<int>(n_frames);
     const std::vector<float> db =
-        power_db(audio, stride, static_cast<int>(n), hop, cols, static_cast<int>(first_bin), rows);
+        power_db(audio, stride, static_cast<int>(n), hop, cols, static_cast<int>(first_bin), rows, stop);
+    if (db.empty()) return {};
 
     const double nyquist = static_cast<double>(sample_rate) / 2.0;
     const double log_min = std::log10(SPEC_F_MIN);

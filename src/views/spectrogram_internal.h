@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <utility>
 
 #include "views/spectrogram.h"
@@ -19,9 +20,10 @@ std::int64_t spectrogram_segment_length_(std::int64_t sample_rate);
 
 // The spectrogram of `audio` (one channel, `stride` floats between samples) at `sample_rate` Hz (> 0).
 // Too short a buffer (under one analysis window) or a rate below 80 Hz gives the empty result, before any
-// allocation. Non-finite samples are analysed as 0.
+// allocation. Non-finite samples are analysed as 0. A stop requested on `stop` ends the work early with the
+// empty result.
 SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, std::int64_t sample_rate,
-                                       std::int64_t stride = 1);
+                                       std::int64_t stride = 1, std::stop_token stop = {});
 inline SpectrogramResult _compute_spectrogram(std::span<const float> audio, std::int64_t sample_rate) {
     return _compute_spectrogram(audio.data(), static_cast<std::int64_t>(audio.size()), sample_rate);
 }

@@ -10,7 +10,6 @@
 
 #include "common/colour_maps.h"
 #include "views/plot_items.h"
-#include "views/spectrogram_internal.h"
 #include "views/views_module.h"
 #include "views/waveform_plot_internal.h"
 
@@ -21,8 +20,6 @@ namespace {
 constexpr int kAxisWidth = 40;
 constexpr int kAxisHeight = 20;
 constexpr int kTopMargin = 7;
-// Fewer valid samples than this show no spectrogram.
-constexpr std::int64_t kSpectrogramMinSamples = 1024;
 
 // The module's foreground for axes, ticks and labels (plot_defaults), the tick font, and the grid.
 void style_axis(QCPAxis* axis, const QFont& font) {
@@ -40,23 +37,6 @@ void style_axis(QCPAxis* axis, const QFont& font) {
     grid.setAlphaF(0.15);
     axis->grid()->setPen(QPen(grid, 1));
     axis->grid()->setZeroLinePen(Qt::NoPen);
-}
-
-// The left axis of a lane for the view mode. The spectrogram image is bright, so its frequency ticks point
-// out into the dark margin, and the paddings shrink so the tick labels and the "Hz" label fit the margin
-// (kAxisWidth); the waveform view gets QCustomPlot's inward ticks and paddings back.
-void style_value_axis(QCPAxis* axis, bool spectrogram) {
-    if (spectrogram) {
-        axis->setTickLength(0, 4);
-        axis->setSubTickLength(0, 2);
-        axis->setTickLabelPadding(2);
-        axis->setLabelPadding(1);
-    } else {
-        axis->setTickLength(5, 0);
-        axis->setSubTickLength(2, 0);
-        axis->setTickLabelPadding(5);
-        axis->setLabelPadding(5);
-    }
 }
 
 void style_lane(PlotLane* lane, QMargins margins) {
@@ -120,6 +100,23 @@ LaneItems add_lane_items(PlotLane* lane, const QColor& colour) {
 }
 
 }  // namespace
+
+// The left axis of a lane for the view mode. The spectrogram image is bright, so its frequency ticks point
+// out into the dark margin, and the paddings shrink so the tick labels and the "Hz" label fit the margin
+// (kAxisWidth); the waveform view gets QCustomPlot's inward ticks and paddings back.
+void style_value_axis(QCPAxis* axis, bool spectrogram) {
+    if (spectrogram) {
+        axis->setTickLength(0, 4);
+        axis->setSubTickLength(0, 2);
+        axis->setTickLabelPadding(2);
+        axis->setLabelPadding(1);
+    } else {
+        axis->setTickLength(5, 0);
+        axis->setSubTickLength(2, 0);
+        axis->setTickLabelPadding(5);
+        axis->setLabelPadding(5);
+    }
+}
 
 const QFont& tick_font_() {
     static const QFont font = [] {
@@ -215,7 +212,7 @@ WaveformPlot::WaveformPlot(const QString& color) : _color(color) {
     _retranslate_ui();
 }
 
-WaveformPlot::~WaveformPlot() = default;
+WaveformPlot::~WaveformPlot() { _stop_spectrogram_job(); }
 
 void WaveformPlot::_retranslate_ui() {
     setStatusTip(QCoreApplication::translate(
@@ -274,17 +271,17 @@ void WaveformPlot::_set_stereo(bool stereo) {
 
 void WaveformPlot::extend_mix(std::size_t rows) {
     const std::size_t width = _raw.channels;
-    _mix.resize(_raw.frames);
+    std::vector<float>& mix = *_mix;
     for (std::size_t i = _mixed_rows; i < rows; ++i) {
         const float* frame = _raw.data + i * _raw.stride;
         float sum = 0.0f;
         for (std::size_t c = 0; c < width; ++c) sum += frame[c];
-        _mix[i] = sum / static_cast<float>(width);
+        mix[i] = sum / static_cast<float>(width);
     }
     _mixed_rows = std::max(_mixed_rows, rows);
 }
 
-void WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end) {
+bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end) {
     const bool same = _has_raw && audio.owner == _raw.owner && audio.data == _raw.data &&
                       audio.frames == _raw.frames && audio.channels == _raw.channels &&
                       audio.stride == _raw.stride && audio.one_d == _raw.one_d && audio.column_index == _raw.column_index;
@@ -294,17 +291,18 @@ void WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
         extent = static_cast<std::size_t>(std::clamp<std::int64_t>(*valid_end, 0, static_cast<std::int64_t>(audio.frames)));
     }
     const bool mixed = !audio.one_d && audio.channels > 2;
-    if (!same || extent < _summary_extent) {
+    const bool replaced = !same || extent < _summary_extent;
+    if (replaced) {
         _raw = audio;
         _has_raw = true;
         _channels.clear();
-        _mix.clear();
+        _mix.reset();
         _mixed_rows = 0;
         if (mixed) {
-            _mix.resize(audio.frames);
+            _mix = std::make_shared<std::vector<float>>(audio.frames);
             Channel channel;
-            channel.view = {_mix.data(), _mix.size(), 1};
-            channel.summaries = summaries_for(nullptr, _mix.data(), _mix.size(), 1, nullptr);
+            channel.view = {_mix->data(), _mix->size(), 1};
+            channel.summaries = summaries_for(nullptr, _mix->data(), _mix->size(), 1, nullptr);
             _channels.push_back(std::move(channel));
         } else {
             // A column of an interleaved buffer (raw channel), a frames x 2 or x 1 buffer, or a mono array.
@@ -325,15 +323,16 @@ void WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
     }
     if (mixed) extend_mix(extent);
     _summary_extent = extent;
+    return replaced;
 }
 
 void WaveformPlot::set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end) {
     if (mono.data == nullptr && mono.frames > 0) return;
     if (sample_rate != _sr) _channels.clear(), _has_raw = false;  // summaries belong to one rate's buffer
-    adopt_buffer(mono, valid_end);
+    if (adopt_buffer(mono, valid_end)) _stop_spectrogram_job();  // its rows may be written again
     _sr = sample_rate;
     _valid_end = valid_end;
-    _spec_cache.reset();
+    _spec_cache.reset();  // the shown picture stays until the new one is adopted
     _set_stereo(!mono.one_d && mono.channels == 2);
     if (_mode == QStringLiteral("spectrogram")) {
         _refresh_spectrogram();
@@ -358,8 +357,9 @@ void WaveformPlot::extend_summaries(std::int64_t valid_end) {
 void WaveformPlot::clear_audio() {
     _raw = {};
     _has_raw = false;
+    _stop_spectrogram_job();
     _channels.clear();
-    _mix.clear();
+    _mix.reset();
     _mixed_rows = 0;
     _summary_extent = 0;
     _spec_cache.reset();
@@ -441,85 +441,6 @@ void WaveformPlot::_apply_spectrogram_y_range(double log10_f_min, double log10_f
         lane->set_y_limits({log10_f_min, log10_f_max, log10_f_max - log10_f_min});
         lane->set_y_range({log10_f_min, log10_f_max});
     }
-}
-
-// ---- spectrogram -------------------------------------------------------------------------------------------
-
-void WaveformPlot::set_view_mode(const QString& mode) {
-    if (mode == QStringLiteral("spectrogram")) {
-        _mode = mode;
-        curve->setVisible(false);
-        _curve_r->setVisible(false);
-        _refresh_spectrogram();
-    } else if (mode == QStringLiteral("waveform")) {
-        _mode = mode;
-        spec_img->setVisible(false);
-        _spec_img_r->setVisible(false);
-        curve->setVisible(true);
-        _curve_r->setVisible(true);
-        const QCPRange kept = x_range();
-        for (PlotLane* lane : _lane_plots(true)) {
-            QCPAxis* left = lane->axis(QCPAxis::atLeft);
-            left->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
-            left->setLabel(QString());
-            style_value_axis(left, false);
-        }
-        _main->set_x_range(kept);  // the shown range again, the shared range untouched
-        _apply_waveform_y_range();
-        _refresh();
-    }
-    schedule_replot();
-}
-
-void WaveformPlot::_refresh_spectrogram() {
-    LevelImage* images[2] = {spec_img, _spec_img_r};
-    auto hide_images = [&] {
-        for (LevelImage* image : images) image->setVisible(false);
-    };
-    if (!_has_raw || _sr <= 0 || _channels.empty()) {
-        hide_images();
-        return;
-    }
-    std::int64_t n = static_cast<std::int64_t>(_raw.frames);
-    if (_valid_end) n = std::clamp<std::int64_t>(*_valid_end, 0, n);
-    if (n < kSpectrogramMinSamples) {
-        hide_images();
-        _spec_cache.reset();
-        return;
-    }
-    if (!_spec_cache) {
-        std::vector<SpectrogramResult> results;
-        for (const Channel& channel : _channels) {
-            results.push_back(_compute_spectrogram(channel.view.data, n, _sr,
-                                                   static_cast<std::int64_t>(channel.view.stride)));
-        }
-        _spec_cache = std::move(results);
-        ++_spectrogram_runs;
-    }
-    std::vector<const SpectrogramResult*> lanes;
-    for (const SpectrogramResult& result : *_spec_cache) lanes.push_back(&result);
-    if (!spectrogram_drawable_(lanes)) {
-        hide_images();
-        return;
-    }
-    const SpectrogramResult& first = *lanes.front();
-    const auto [low, high] = spectrogram_levels_(lanes);
-    const QRectF rect(0.0, first.log10_f_min, first.t_max, first.log10_f_max - first.log10_f_min);
-    for (std::size_t i = 0; i < lanes.size() && i < 2; ++i) {
-        images[i]->set_image(*lanes[i], low, high, rect);
-        images[i]->setVisible(true);
-    }
-    const QCPRange kept = x_range();
-    const AxisTickLevels ticks = _spectrogram_freq_ticks(first.log10_f_min, first.log10_f_max);
-    for (PlotLane* lane : _lane_plots(true)) {
-        QCPAxis* left = lane->axis(QCPAxis::atLeft);
-        left->setTicker(QSharedPointer<QCPAxisTicker>(new ExplicitTicker(ticks)));
-        left->setLabel(QStringLiteral("Hz"));
-        style_value_axis(left, true);
-    }
-    _main->set_x_range(kept);  // the shown range again, the shared range untouched
-    _apply_spectrogram_y_range(first.log10_f_min, first.log10_f_max);
-    schedule_replot();
 }
 
 // ---- markers, limits, links --------------------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // waveform or as a log-frequency spectrogram, in one lane (mono) or two lanes sharing the time axis (a
 // frames x 2 buffer), with a playhead, a dashed play-from-here lock line, live follow for a growing take, x
 // limits, x links to other plots, Ctrl+wheel zoom and clicks reported as times in seconds.
-// GUI thread only. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
+// GUI thread only. The spectrogram is made on a worker thread owned by the plot, which reads the shown buffer
+// (kept alive by shared ownership) and hands back painted images; a new buffer, a shorter valid end or the
+// plot's end stops and joins it first, so it never reads rows being written again. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
 // writes it; the caller may fill rows at or past the valid end between two set_audio calls.
 #include <QPointer>
 #include <qcustomplot.h>
@@ -11,12 +13,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "dsp/audio_block.h"
 #include "views/envelope.h"
 #include "views/plot_base.h"
 #include "views/spectrogram.h"
+#include "views/spectrogram_picture.h"
 
 namespace kvr::views {
 
@@ -64,8 +68,10 @@ public:
     // Summarises the shown buffer's rows below `valid_end` now, ahead of the next redraw (a loading buffer's
     // summaries then grow with each chunk); the rows must not change afterwards.
     void extend_summaries(std::int64_t valid_end);
-    // "waveform" or "spectrogram"; any other text is ignored.
+    // "waveform" or "spectrogram"; any other text is ignored. The spectrogram appears when its worker is done.
     void set_view_mode(const QString& mode);
+    // Whether a spectrogram is being made on the worker for the shown buffer.
+    bool spectrogram_pending() const { return _spec_running; }
     void set_playhead(double time_seconds);
     void set_playhead_visible(bool visible);
     void set_live_follow(bool enable);
@@ -116,12 +122,17 @@ private:
     void _refresh();
     void _draw_channel(SampleCurve* curve, PlotLane* vb, Channel& channel);
     void _refresh_spectrogram();
+    void _start_spectrogram_job(std::int64_t rows);
+    void _stop_spectrogram_job();
+    void _adopt_spectrogram(std::uint64_t job, std::shared_ptr<SpectrogramPicture> picture);
+    void _show_spectrogram(const SpectrogramPicture& picture);
     void _apply_waveform_y_range();
     void _apply_spectrogram_y_range(double log10_f_min, double log10_f_max);
     void _on_view_changed_manually();
     void _on_scene_clicked(Qt::MouseButton button, QPointF scene_pos);
 
-    void adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end);
+    // True when the buffer was taken anew (another buffer, or the same with a shorter valid end).
+    bool adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end);
     void extend_mix(std::size_t rows);
     WaveformPlot* _link_root();
     std::vector<WaveformPlot*> _link_group();
@@ -144,16 +155,22 @@ private:
     std::vector<CornerText*> _lane_labels;
 
     // The buffer shown (`_raw`): its owner and shape, the drawn channels and, for other widths than 2, the
-    // mean of the columns made once per new row.
+    // mean of the columns made once per new row (shared with a spectrogram worker reading it).
     PlotAudio _raw;
     bool _has_raw = false;
     std::vector<Channel> _channels;
-    std::vector<float> _mix;
+    std::shared_ptr<std::vector<float>> _mix;
     std::size_t _mixed_rows = 0;
     std::size_t _summary_extent = 0;
     int _sr = 48000;
     QString _mode = QStringLiteral("waveform");
-    std::optional<std::vector<SpectrogramResult>> _spec_cache;
+    // The spectrogram of the shown buffer once made; the worker making it, the id of its job (results of
+    // other jobs are dropped), and whether the buffer grew while it ran (made again when it is done).
+    std::optional<SpectrogramPicture> _spec_cache;
+    std::jthread _spec_worker;
+    std::uint64_t _spec_job = 0;
+    bool _spec_running = false;
+    bool _spec_stale = false;
     std::optional<std::int64_t> _valid_end;
     bool _live_follow = false;
     bool _live_user_panned = false;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sndfile.h>
 
 #include "audio/audio_player.h"
@@ -451,6 +453,39 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     for (std::size_t i = 0; i < beam_shown->data.size(); i += 991) ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
     EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
     EXPECT_TRUE(test::pump_until([&] { return tracks()._display_prep.threads() == 0; }));  // reaped by the drain
+
+    // A new gain for the cached render: its copy is made on a worker while the track keeps showing the old one.
+    beam->gain_spin->setValue(beam->gain_spin->value() + 6);
+    EXPECT_EQ(tracks()._proc_result[beam_id], beam_shown);
+    EXPECT_TRUE(tracks()._display_pending.count(beam_id));
+    EXPECT_FALSE(beam->placeholder->isVisibleTo(beam));  // the plot, not "(processing…)"
+    ASSERT_TRUE(test::pump_until([&] { return tracks()._proc_result[beam_id] != beam_shown; }));
+    const RenderBuffer louder = tracks()._proc_result[beam_id];
+    ASSERT_TRUE(louder);
+    const auto louder_scale = static_cast<float>(tracks()._pane_display_scale(beam->selected_gain_db(), entry->peak));
+    EXPECT_GT(louder_scale, scale);
+    for (std::size_t i = 0; i < louder->data.size(); i += 991) ASSERT_EQ(louder->data[i], entry->buf->data[i] * louder_scale);
+}
+
+// A labelled recording's section has no plot summaries from loading: its raw channel waits for the worker's
+// copy instead of having the section summarised on the GUI thread.
+TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
+    tracks()._sync_display_max_samples = 0;
+    const std::string path = tiled_demo(12.0);
+    std::ofstream(dir_.file("halvek_long_labels.txt")) << "1\t4\tFirst\n4\t11\tSecond\n";
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    const LoadedFilePtr lf = files()._files.at(path);
+    ASSERT_TRUE(lf->sections);
+    const auto [start, end] = lf->section_slice();
+    ASSERT_GT(start, 0);
+    views::ProcessorPane* raw = card->processor_panes().front();
+    ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 1")));
+    const std::string raw_id = std::to_string(raw->proc_id);
+    ASSERT_EQ(tracks()._proc_result[raw_id], nullptr);
+    EXPECT_TRUE(raw->placeholder->isVisibleTo(raw));  // "(processing…)" meanwhile, no plot of the section
+    ASSERT_TRUE(test::pump_until([&] { return tracks()._proc_result[raw_id] != nullptr; }));
+    EXPECT_EQ(static_cast<std::int64_t>(tracks()._proc_result[raw_id]->frames()), end - start);
 }
 
 TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinkedTimeAxes) {

@@ -66,6 +66,7 @@ TEST(EchoReferencePane, AudioPlaceholdersAndViewMode) {
     auto buf = samples(48000, 0.1f);
     pane.set_audio(PlotAudio::mono(buf), 48000);
     EXPECT_EQ(access.page(), 0);
+    ASSERT_TRUE(wait_for_spectrogram(*pane.plot));
     EXPECT_TRUE(WaveformPlotAccess{*pane.plot}.spec_img()->visible());
     pane.set_audio(PlotAudio::mono(samples(0)), 48000);  // zero length: as none
     EXPECT_EQ(access.page(), 1);

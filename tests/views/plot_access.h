@@ -2,6 +2,7 @@
 // Test access to a WaveformPlot's items and state, and small helpers shared by the plot suites.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <memory>
@@ -39,6 +40,14 @@ struct WaveformPlotAccess {
     // The summaries the first drawn channel reads (none before any buffer).
     const ColumnSummaries* summaries() const { return p._channels.empty() ? nullptr : p._channels[0].summaries.get(); }
 };
+
+// Pumps events until the plot's spectrogram worker has handed back its picture (false after 30 s).
+inline bool wait_for_spectrogram(WaveformPlot& plot) {
+    QElapsedTimer clock;
+    clock.start();
+    while (plot.spectrogram_pending() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !plot.spectrogram_pending();
+}
 
 inline std::shared_ptr<std::vector<float>> samples(std::size_t n, float value = 0.0f) {
     return std::make_shared<std::vector<float>>(n, value);

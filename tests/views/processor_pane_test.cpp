@@ -174,6 +174,7 @@ TEST(ProcessorPane, DisplayPlaceholdersExportAndViewMode) {
     pane.set_audio(PlotAudio::mono(buf), 48000);
     EXPECT_TRUE(pane.export_btn->isEnabled());
     EXPECT_EQ(access.page(), 0);
+    ASSERT_TRUE(wait_for_spectrogram(*pane.plot));
     EXPECT_TRUE(WaveformPlotAccess{*pane.plot}.spec_img()->visible());
     pane.show_processing();
     EXPECT_TRUE(pane.export_btn->isEnabled());

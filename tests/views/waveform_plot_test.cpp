@@ -250,6 +250,7 @@ TEST_F(PlotTest, SpectrogramFrequencyTicksAndHzLabelAreVisibleInTheMargin) {
     for (float& x : *buf) x = d(rng);  // a bright image over the whole band
     plot.set_audio(PlotAudio::mono(buf), 48000);
     plot.set_view_mode("spectrogram");
+    ASSERT_TRUE(wait_for_spectrogram(plot));
     plot.replot();
     const QImage image = plot.grab().toImage();
     QCPAxis* left = a.main()->axis(QCPAxis::atLeft);
@@ -286,6 +287,7 @@ TEST_F(PlotTest, NonFiniteSamplesDrawWithoutFailing) {
     plot.set_audio(PlotAudio::mono(buf), 48000);
     plot.replot();
     plot.set_view_mode("spectrogram");
+    ASSERT_TRUE(wait_for_spectrogram(plot));
     plot.replot();
     EXPECT_TRUE(a.spec_img()->visible());
     EXPECT_FALSE(plot.grab().isNull());
@@ -299,6 +301,7 @@ TEST_F(PlotTest, SpectrogramViewKeepsTimeRangeAndComputesOnce) {
     plot.set_audio(PlotAudio::mono(buf), 48000);
     plot.set_x_range(2.0, 6.0);
     plot.set_view_mode("spectrogram");
+    ASSERT_TRUE(wait_for_spectrogram(plot));
     EXPECT_EQ(plot.x_range().lower, 2.0);
     EXPECT_EQ(plot.x_range().upper, 6.0);
     EXPECT_FALSE(a.curve()->visible());
@@ -341,9 +344,11 @@ TEST_F(PlotTest, SpectrogramOfAProgressiveRender) {
     EXPECT_FALSE(a.spec_img()->visible());
     EXPECT_FALSE(a.has_cache());
     plot.set_audio(PlotAudio::mono(buf), 48000, 4000);
+    ASSERT_TRUE(wait_for_spectrogram(plot));
     EXPECT_FALSE(a.spec_img()->visible());
     EXPECT_TRUE(a.has_cache());
     plot.set_audio(PlotAudio::mono(buf), 48000, 10000);
+    ASSERT_TRUE(wait_for_spectrogram(plot));
     ASSERT_TRUE(a.spec_img()->visible());
     EXPECT_DOUBLE_EQ(a.spec_img()->placement().width(), (5 * 1024.0 + 4096.0) / 48000.0);  // six frames
     // All-zero audio: -120 dB everywhere, levels -200 .. -120, the top colour throughout.
@@ -362,12 +367,52 @@ TEST_F(PlotTest, StereoSpectrogramSharesOneColourScale) {
     for (std::size_t i = 0; i < frames; ++i) (*two)[2 * i + 1] = d(rng);  // only the right channel is loud
     plot.set_view_mode("spectrogram");
     plot.set_audio(PlotAudio::of({two->data(), frames, 2, false}, two), 48000);
+    ASSERT_TRUE(wait_for_spectrogram(plot));
     ASSERT_TRUE(a.spec_img()->visible());
     ASSERT_TRUE(a.spec_img_r()->visible());
     EXPECT_EQ(a.spec_img()->level_high(), a.spec_img_r()->level_high());
     EXPECT_GT(a.spec_img()->level_high(), -60.0);  // set by the right channel
     EXPECT_EQ(a.right()->axis(QCPAxis::atLeft)->label(), "Hz");
     save_grab(plot, QStringLiteral("spectrogram_stereo"));
+}
+
+// The spectrogram is made on the plot's worker: the window goes on meanwhile, a buffer replaced while it runs
+// never shows the old buffer's picture, rows added while it runs are analysed once it is done, and a plot
+// closed mid-run goes without waiting for the whole analysis.
+TEST_F(PlotTest, SpectrogramIsMadeOnAWorkerAndFollowsTheLatestBuffer) {
+    auto noise = [](std::size_t n, float sigma) {
+        auto buf = samples(n);
+        std::mt19937 rng(3);
+        std::normal_distribution<float> d(0, sigma);
+        for (float& x : *buf) x = d(rng);
+        return buf;
+    };
+    auto long_buf = noise(48000 * 120, 0.3f);
+    auto short_buf = noise(48000, 0.001f);
+    plot.set_view_mode("spectrogram");
+    plot.set_audio(PlotAudio::mono(long_buf), 48000);
+    EXPECT_TRUE(plot.spectrogram_pending());
+    plot.set_audio(PlotAudio::mono(short_buf), 48000);  // replaced mid-run
+    ASSERT_TRUE(wait_for_spectrogram(plot));
+    ASSERT_TRUE(a.spec_img()->visible());
+    EXPECT_LT(a.spec_img()->placement().width(), 1.01);
+    EXPECT_LT(a.spec_img()->level_high(), 0.0);  // the quiet buffer's levels (the loud one's are near +28 dB)
+
+    // A growing buffer: each valid end asked for while a picture is made leads to one more picture of the
+    // latest rows.
+    auto growing = noise(48000 * 60, 0.1f);
+    plot.set_audio(PlotAudio::mono(growing), 48000, 48000 * 10);
+    for (int s = 11; s <= 60; ++s) plot.set_audio(PlotAudio::mono(growing), 48000, std::int64_t{48000} * s);
+    ASSERT_TRUE(wait_for_spectrogram(plot));
+    EXPECT_NEAR(a.spec_img()->placement().right(), 60.0, 0.1);
+    EXPECT_TRUE(a.has_cache());
+
+    // Closed mid-run: the worker is stopped and joined.
+    auto closing = std::make_unique<WaveformPlot>();
+    closing->set_view_mode("spectrogram");
+    closing->set_audio(PlotAudio::mono(long_buf), 48000);
+    EXPECT_TRUE(closing->spectrogram_pending());
+    closing.reset();
 }
 
 TEST_F(PlotTest, ClearAudioKeepsLanesAndMarkers) {
