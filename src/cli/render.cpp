@@ -2,40 +2,175 @@
 // the optional profile and transcription reports, and the file transcription job. Audio goes through
 // libsndfile; the output goes through the shared float audio writer (a temporary file beside the target,
 // renamed over it only when complete), so a failed, interrupted or terminated run never leaves a partial or
-// half-replaced output.
+// half-replaced output. A recording whose length is declared and checked is streamed: read, processed and
+// written chunk by chunk, so memory does not grow with its length. One of unknown length (a pipe) is read whole
+// first, up to UNKNOWN_LENGTH_MAX_SAMPLES; so is the output when it is to be transcribed.
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
 
 #include "cli/cli_internal.h"
 #include "common/text_forms.h"
 #include "pipeline/float_audio_writer.h"
+#include "pipeline/offline_driver.h"
 #include "pipeline/recording_reader.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::cli {
 namespace fs = std::filesystem;
 
-AudioData read_audio(const std::string& path) {
-    recording_reader::Recording r;
-    try {
-        r = recording_reader::read_recording(path);
-    } catch (const recording_reader::RecordingReadError& e) {
-        throw JobFailure("cli: failed to read " + path_text(path) + ": " + e.what());
-    }
+namespace {
+
+// The most samples held of a recording of unknown length, which is read whole before it is processed (its
+// frame count leads the summary lines): 2 GiB of float32, 15 minutes of 12 channels at 48 kHz.
+constexpr std::int64_t UNKNOWN_LENGTH_MAX_SAMPLES = std::int64_t{1} << 29;
+
+JobFailure read_failure(const std::string& path, const recording_reader::RecordingReadError& e) {
+    return JobFailure("cli: failed to read " + path_text(path) + ": " + e.what());
+}
+
+AudioData checked_audio(recording_reader::Recording r, const std::string& path) {
     // Nothing to process: refused like any input the program cannot use, not rendered as an empty success.
     if (r.frames == 0) throw JobFailure("cli: " + path_text(path) + ": " + recording_reader::EMPTY_RECORDING);
     return AudioData{std::move(r.samples), r.frames, r.channels, r.sr};
+}
+
+JobFailure write_failure(const std::string& path, const float_audio_writer::FloatAudioWriteError& e) {
+    const std::string reason = e.link_end() ? "the link leads to " + path_text(e.link_end()->string()) +
+                                                  ", not a regular file"
+                                            : std::string(e.what());
+    return JobFailure("cli: cannot write " + path_text(path) + ": " + reason);
+}
+
+// The recording of a render: a stream checked for its declared length, or the whole recording in memory.
+struct Input {
+    std::unique_ptr<recording_reader::RecordingStream> stream;
+    AudioData whole;
+    std::int64_t frames = 0;
+    int channels = 0;
+    int sr = 0;
+};
+
+Input open_input(const std::string& path) {
+    Input in;
+    try {
+        auto stream = std::make_unique<recording_reader::RecordingStream>(path);
+        if (stream->check_declared_length()) {
+            in.frames = *stream->declared_frames();
+            in.channels = stream->channels();
+            in.sr = stream->sr();
+            in.stream = std::move(stream);
+            return in;
+        }
+        // A declared length that does not hold: read afresh, for the precise refusal. An unknown length (a pipe
+        // cannot be opened twice): read on, within the cap.
+        in.whole = stream->declared_frames()
+                       ? checked_audio(recording_reader::read_recording(path), path)
+                       : checked_audio(recording_reader::read_to_end(*stream, path, UNKNOWN_LENGTH_MAX_SAMPLES), path);
+    } catch (const recording_reader::RecordingReadError& e) {
+        throw read_failure(path, e);
+    }
+    in.frames = in.whole.frames;
+    in.channels = in.whole.channels;
+    in.sr = in.whole.sr;
+    return in;
+}
+
+// The output file written as the render makes it. A write that fails does not stop the render: the failure is
+// kept and reported when the render is over, as when the output was written after it.
+class OutputFile {
+public:
+    OutputFile(std::optional<std::string> path, int channels, int sr) : path_(std::move(path)), channels_(channels), sr_(sr) {}
+
+    void write(const dsp::AudioView& frames) {
+        if (!path_ || failure_) return;
+        try {
+            if (!file_) file_.emplace(fs::path(*path_), channels_, sr_);
+            file_->write(std::span<const float>(frames.data, frames.size()));
+        } catch (const float_audio_writer::FloatAudioWriteError& e) {
+            failure_ = write_failure(*path_, e);
+            file_.reset();
+        }
+    }
+
+    // Completes the file (an empty one when nothing was written). Throws JobFailure "cli: cannot write ...".
+    void commit() {
+        if (!path_) return;
+        if (!failure_) {
+            try {
+                if (!file_) file_.emplace(fs::path(*path_), channels_, sr_);
+                file_->commit();
+            } catch (const float_audio_writer::FloatAudioWriteError& e) {
+                failure_ = write_failure(*path_, e);
+            }
+        }
+        file_.reset();
+        if (failure_) throw *failure_;
+    }
+
+private:
+    std::optional<std::string> path_;
+    int channels_, sr_;
+    std::optional<float_audio_writer::FloatAudioFile> file_;
+    std::optional<JobFailure> failure_;
+};
+
+}  // namespace
+
+AudioData read_audio(const std::string& path) {
+    try {
+        return checked_audio(recording_reader::read_recording(path), path);
+    } catch (const recording_reader::RecordingReadError& e) {
+        throw read_failure(path, e);
+    }
 }
 
 void write_float_audio(const std::string& path, const std::vector<float>& samples, int channels, int sr) {
     try {
         float_audio_writer::write_float_audio(fs::path(path), samples, channels, sr);
     } catch (const float_audio_writer::FloatAudioWriteError& e) {
-        const std::string reason = e.link_end() ? "the link leads to " + path_text(e.link_end()->string()) +
-                                                      ", not a regular file"
-                                                : std::string(e.what());
-        throw JobFailure("cli: cannot write " + path_text(path) + ": " + reason);
+        throw write_failure(path, e);
     }
 }
+
+namespace {
+
+// Runs the input through the source into `output` (and `kept`, when given); returns the output frames.
+std::int64_t render_audio(Input& in, const std::string& input_path, const Resolved& resolved,
+                          const std::optional<plugin_params::ParamConfig>& config, processors::DriveProfile* stats,
+                          OutputFile& output, std::vector<float>* kept) {
+    std::vector<float> buffer;  // one chunk of a streamed input
+    const auto channels = static_cast<std::size_t>(in.channels);
+    const dsp::AudioView whole = dsp::AudioView::interleaved(in.whole.samples, channels);
+    const auto input = [&](std::int64_t begin, std::int64_t end) {
+        if (!in.stream) return whole.rows(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
+        buffer.resize(static_cast<std::size_t>(end - begin) * channels);
+        if (in.stream->read(buffer.data(), end - begin) != end - begin) {
+            in.stream->finish();  // refuses the file: it held less than it declared
+            throw recording_reader::RecordingReadError("the file is truncated");
+        }
+        return dsp::AudioView::interleaved(buffer, channels);
+    };
+    const auto sink = [&](const dsp::AudioView& frames) {
+        output.write(frames);
+        if (kept) kept->insert(kept->end(), frames.data, frames.data + frames.size());
+    };
+    try {
+        const std::int64_t frames =
+            processors::drive_chunks(in.frames, in.sr, input, resolved.factory, sink, config, stats, CHUNK_SECONDS);
+        if (in.stream) in.stream->finish();
+        return frames;
+    } catch (const processors::NoConfigSource&) {
+        throw JobFailure("cli: this source takes no parameter config (--param is not applicable to it).");
+    } catch (const processors::AlgoInputError& e) {
+        throw JobFailure(std::string("cli: algorithm input error: ") + e.what());
+    } catch (const recording_reader::RecordingReadError& e) {
+        throw read_failure(input_path, e);
+    }
+}
+
+}  // namespace
 
 int run(const RunArgs& args, Context& ctx) {
     KitServices& kits = ctx.kits();
@@ -45,7 +180,7 @@ int run(const RunArgs& args, Context& ctx) {
     if (!fs::exists(fs::path(args.input_path), ec)) {
         throw JobFailure("cli: --input not found: " + path_text(args.input_path));
     }
-    const AudioData audio = read_audio(args.input_path);
+    Input audio = open_input(args.input_path);
     const Resolved resolved = resolve_factory(kits, args.vantrel, args.mode, audio.channels, audio.sr);
     const std::optional<OrderedConfig> config = resolve_param_config(resolved.iface, args.params);
     const int algo_sr = resolved.algo_sr;
@@ -59,30 +194,23 @@ int run(const RunArgs& args, Context& ctx) {
 
     std::optional<processors::DriveProfile> stats;
     if (args.profile) stats.emplace();
-    const dsp::AudioView view = dsp::AudioView::interleaved(audio.samples, static_cast<std::size_t>(audio.channels));
     std::optional<plugin_params::ParamConfig> drive_config;
     if (config) drive_config = to_param_config(*config);
-    dsp::AudioBlock out;
-    int out_sr = algo_sr;
-    try {
-        auto result = processors::drive_factory(view, audio.sr, resolved.factory, drive_config,
-                                                stats ? &*stats : nullptr, CHUNK_SECONDS);
-        out = std::move(result.first);
-        out_sr = result.second;
-    } catch (const processors::NoConfigSource&) {
-        throw JobFailure("cli: this source takes no parameter config (--param is not applicable to it).");
-    } catch (const processors::AlgoInputError& e) {
-        throw JobFailure(std::string("cli: algorithm input error: ") + e.what());
-    }
-    const int out_channels = out.one_d ? 1 : static_cast<int>(out.channels);
-    const std::int64_t out_frames = static_cast<std::int64_t>(out.frames());
+    const int out_sr = processors::output_rate_for(resolved.factory, audio.sr);
+    const int out_channels = processors::output_width_for(resolved.factory);
+    OutputFile output(args.output_path, out_channels, out_sr);
+    std::vector<float> kept;  // the whole output, for the transcription
+    const std::int64_t out_frames = render_audio(audio, args.input_path, resolved, drive_config,
+                                                 stats ? &*stats : nullptr, output, args.transcribe ? &kept : nullptr);
+    audio.stream.reset();  // the input's memory is not needed for the reports
+    std::vector<float>().swap(audio.whole.samples);
     if (args.output_path) {
-        write_float_audio(*args.output_path, out.data, out_channels, out_sr);
+        output.commit();
         ctx.err << "cli: wrote " << path_text(*args.output_path) << " (" << out_frames << " samples, " << out_sr
                 << " Hz)\n";
     }
     std::optional<Json> tx;
-    if (args.transcribe) tx = transcription_result(out.data, out_channels, out_sr, *args.transcribe, ctx.err);
+    if (args.transcribe) tx = transcription_result(kept, out_channels, out_sr, *args.transcribe, ctx.err);
 
     ReportIo io;
     io.input_path = args.input_path;

@@ -125,7 +125,15 @@ fs::path write_destination(const fs::path& target) {
 
 }  // namespace
 
-void write_float_audio(const fs::path& path, std::span<const float> samples, int channels, int sample_rate) {
+struct FloatAudioFile::Open {
+    fs::path destination;
+    TempGuard temp;  // declared before the signal guard and the file: removed after both are gone
+    std::unique_ptr<signal_cleanup::RemoveOnSignal> interrupted;
+    SndFile out;
+};
+
+FloatAudioFile::FloatAudioFile(const fs::path& path, int channels, int sample_rate)
+    : open_(std::make_unique<Open>()), channels_(channels) {
     const fs::path& target = path;
     std::string ext = text_forms::ascii_lower(target.extension().string());
     if (!ext.empty()) ext.erase(0, 1);
@@ -144,31 +152,46 @@ void write_float_audio(const fs::path& path, std::span<const float> samples, int
         fs::create_directories(folder, ec);
         if (ec) throw FloatAudioWriteError(ec.message());
     }
-    const fs::path destination = write_destination(target);
-    const fs::path folder = destination.parent_path();
+    open_->destination = write_destination(target);
+    const fs::path folder = open_->destination.parent_path();
     static std::atomic<int> counter{0};
     const fs::path temp_folder = folder.empty() ? fs::path(".") : folder;
-    sweep_stale_parts(temp_folder, destination);
-    TempGuard temp;
-    temp.path = part_file_for(temp_folder, destination, KVR_GETPID(), counter++);
-    const signal_cleanup::RemoveOnSignal interrupted(temp.path);
-    {
-        SndFile out;
-        out.f = sf_open(temp.path.c_str(), SFM_WRITE, &info);
-        if (!out.f) throw FloatAudioWriteError(sf_strerror(nullptr));
-        // No PEAK chunk: it carries the time of writing, and two writes of the same samples must give
-        // byte-identical files.
-        sf_command(out.f, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
-        const sf_count_t frames =
-            channels > 0 ? static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels)) : 0;
-        if (sf_writef_float(out.f, samples.data(), frames) != frames) throw FloatAudioWriteError(sf_strerror(out.f));
-        const int rc = sf_close(out.f);
-        out.f = nullptr;
-        if (rc != 0) throw FloatAudioWriteError(sf_error_number(rc));
+    sweep_stale_parts(temp_folder, open_->destination);
+    open_->temp.path = part_file_for(temp_folder, open_->destination, KVR_GETPID(), counter++);
+    open_->interrupted = std::make_unique<signal_cleanup::RemoveOnSignal>(open_->temp.path);
+    open_->out.f = sf_open(open_->temp.path.c_str(), SFM_WRITE, &info);
+    if (!open_->out.f) throw FloatAudioWriteError(sf_strerror(nullptr));
+    // No PEAK chunk: it carries the time of writing, and two writes of the same samples must give byte-identical
+    // files.
+    sf_command(open_->out.f, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+}
+
+FloatAudioFile::~FloatAudioFile() = default;
+
+void FloatAudioFile::write(std::span<const float> samples) {
+    if (!open_->out.f) throw FloatAudioWriteError("the file is already complete");
+    const sf_count_t frames =
+        channels_ > 0 ? static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels_)) : 0;
+    if (sf_writef_float(open_->out.f, samples.data(), frames) != frames) {
+        throw FloatAudioWriteError(sf_strerror(open_->out.f));
     }
-    fs::rename(temp.path, destination, ec);
+}
+
+void FloatAudioFile::commit() {
+    if (!open_->out.f) throw FloatAudioWriteError("the file is already complete");
+    const int rc = sf_close(open_->out.f);
+    open_->out.f = nullptr;
+    if (rc != 0) throw FloatAudioWriteError(sf_error_number(rc));
+    std::error_code ec;
+    fs::rename(open_->temp.path, open_->destination, ec);
     if (ec) throw FloatAudioWriteError(ec.message());
-    temp.armed = false;
+    open_->temp.armed = false;
+}
+
+void write_float_audio(const fs::path& path, std::span<const float> samples, int channels, int sample_rate) {
+    FloatAudioFile file(path, channels, sample_rate);
+    file.write(samples);
+    file.commit();
 }
 
 }  // namespace kvr::float_audio_writer

@@ -6,8 +6,10 @@
 // existing file untouched and removes the temporary file; while the temporary file exists, SIGINT, SIGTERM,
 // SIGHUP or SIGPIPE ending the process removes it too (common/signal_cleanup.h). A temporary file of the same
 // target left by a process that no longer runs (killed outright) is removed by the next write. Messages are
-// left to each caller: the error carries the reason alone. Plain functions; any thread may call them.
+// left to each caller: the error carries the reason alone. Plain functions and a file class; any thread may
+// call them, a FloatAudioFile belongs to the thread that writes it.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,5 +41,27 @@ private:
 // or the library or the file system fails.
 void write_float_audio(const std::filesystem::path& path, std::span<const float> samples, int channels,
                        int sample_rate);
+
+// The same file written piece by piece, for output that is made as it goes: the constructor makes every check
+// of write_float_audio and opens the temporary file, write() appends frames, commit() completes the file and
+// renames it over the target. Destroyed before commit() (an error, an exception on the way), the temporary file
+// is removed and the target stays as it was. The bytes equal those write_float_audio gives for the same
+// samples. Every member throws FloatAudioWriteError.
+class FloatAudioFile {
+public:
+    FloatAudioFile(const std::filesystem::path& path, int channels, int sample_rate);
+    ~FloatAudioFile();
+    FloatAudioFile(const FloatAudioFile&) = delete;
+    FloatAudioFile& operator=(const FloatAudioFile&) = delete;
+
+    // Appends `samples` (whole frames x channels, row-major).
+    void write(std::span<const float> samples);
+    void commit();
+
+private:
+    struct Open;
+    std::unique_ptr<Open> open_;
+    int channels_;
+};
 
 }  // namespace kvr::float_audio_writer

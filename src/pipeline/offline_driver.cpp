@@ -32,11 +32,19 @@ bool clean_non_finite(dsp::AudioBlock& block) {
     return true;
 }
 
+int output_rate_for(const SourceFactory& factory, int sr) {
+    return factory.output_sample_rate ? *factory.output_sample_rate : sr;
+}
+
+int output_width_for(const SourceFactory& factory) { return factory.output_channels ? *factory.output_channels : 1; }
+
 namespace {
 
-// Copies up to `room` frames of `out` into `buffer` at frame `cursor`; returns the frames copied.
-std::int64_t place(const dsp::AudioBlock& out, int width, std::vector<float>& buffer, std::int64_t cursor,
-                   std::int64_t room) {
+using Clock = std::chrono::steady_clock;
+
+// Hands up to `room` frames of `out` to `output`; returns the frames handed on.
+std::int64_t place(const dsp::AudioBlock& out, int width, const ChunkOutput& output, std::int64_t room,
+                   Clock::duration& outside) {
     const std::int64_t n_take = std::min(static_cast<std::int64_t>(out.frames()), room);
     if (n_take <= 0) return 0;
     const bool shape_ok = width == 1 ? out.one_d : (!out.one_d && out.channels == static_cast<std::size_t>(width));
@@ -45,24 +53,19 @@ std::int64_t place(const dsp::AudioBlock& out, int width, std::vector<float>& bu
                                 std::to_string(out.channels) + " channel(s) does not fit an output of width " +
                                 std::to_string(width));
     }
-    const auto w = static_cast<std::size_t>(width);
-    std::copy(out.data.begin(), out.data.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(n_take) * w),
-              buffer.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(cursor) * w));
+    const auto t = Clock::now();
+    output(out.view().rows(0, static_cast<std::size_t>(n_take)));
+    outside += Clock::now() - t;
     return n_take;
 }
 
 }  // namespace
 
-std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr,
-                                                   const SourceFactory& factory,
-                                                   const std::optional<ParamConfig>& config,
-                                                   DriveProfile* profile, double chunk_seconds) {
-    const auto n_total = static_cast<std::int64_t>(audio.frames);
-    const int out_sr = factory.output_sample_rate ? *factory.output_sample_rate : sr;
-    const std::int64_t n_out_total = output_frames_for(n_total, out_sr, sr);
-    const int width = factory.output_channels ? *factory.output_channels : 1;
-
-    std::vector<float> buffer(static_cast<std::size_t>(n_out_total) * static_cast<std::size_t>(width), 0.0f);
+std::int64_t drive_chunks(std::int64_t n_total, int sr, const ChunkInput& input, const SourceFactory& factory,
+                          const ChunkOutput& output, const std::optional<ParamConfig>& config, DriveProfile* profile,
+                          double chunk_seconds) {
+    const std::int64_t n_out_total = output_frames_for(n_total, output_rate_for(factory, sr), sr);
+    const int width = output_width_for(factory);
     const auto chunk_samples =
         std::max<std::int64_t>(1, static_cast<std::int64_t>(chunk_seconds * static_cast<double>(sr)));
 
@@ -72,24 +75,26 @@ std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int s
         source->set_config(config);
     }
 
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = Clock::now();
+    Clock::duration outside{0};  // spent in the caller's input and output
     std::int64_t out_start = 0;
     try {
         for (std::int64_t start = 0; start < n_total; ) {
             const std::int64_t end = std::min(start + chunk_samples, n_total);
-            dsp::AudioBlock chunk_out =
-                source->chunk(audio.rows(static_cast<std::size_t>(start), static_cast<std::size_t>(end)), sr);
+            const auto t = Clock::now();
+            const dsp::AudioView slice = input(start, end);
+            outside += Clock::now() - t;
+            dsp::AudioBlock chunk_out = source->chunk(slice, sr);
             clean_non_finite(chunk_out);
-            out_start += place(chunk_out, width, buffer, out_start, n_out_total - out_start);
+            out_start += place(chunk_out, width, output, n_out_total - out_start, outside);
             start = end;
         }
         dsp::AudioBlock tail = source->flush();
         clean_non_finite(tail);
-        out_start += place(tail, width, buffer, out_start, n_out_total - out_start);
+        out_start += place(tail, width, output, n_out_total - out_start, outside);
 
         if (profile) {
-            const auto t1 = std::chrono::steady_clock::now();
-            profile->wall_seconds = std::chrono::duration<double>(t1 - t0).count();
+            profile->wall_seconds = std::chrono::duration<double>(Clock::now() - t0 - outside).count();
             const plugin::PluginStream* stream = source->plugin_stream();
             profile->instructions = stream ? stream->fuel_consumed() : std::nullopt;
             profile->setup_instructions = stream ? stream->fuel_setup() : std::nullopt;
@@ -100,13 +105,34 @@ std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int s
         source->close();  // an error of close() replaces the one being handled
         throw;
     }
+    source->close();
+    return out_start;
+}
+
+std::pair<dsp::AudioBlock, int> drive_factory(const dsp::AudioView& audio, int sr,
+                                                   const SourceFactory& factory,
+                                                   const std::optional<ParamConfig>& config,
+                                                   DriveProfile* profile, double chunk_seconds) {
+    const auto n_total = static_cast<std::int64_t>(audio.frames);
+    const int out_sr = output_rate_for(factory, sr);
+    const int width = output_width_for(factory);
+    const auto w = static_cast<std::size_t>(width);
+    std::vector<float> buffer(static_cast<std::size_t>(output_frames_for(n_total, out_sr, sr)) * w, 0.0f);
+    std::size_t cursor = 0;  // samples placed
+    const auto input = [&audio](std::int64_t begin, std::int64_t end) {
+        return audio.rows(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
+    };
+    const auto output = [&](const dsp::AudioView& frames) {
+        std::copy(frames.data, frames.data + frames.size(), buffer.begin() + static_cast<std::ptrdiff_t>(cursor));
+        cursor += frames.size();
+    };
+    drive_chunks(n_total, sr, input, factory, output, config, profile, chunk_seconds);
 
     dsp::AudioBlock result;
-    result.channels = static_cast<std::size_t>(width);
+    result.channels = w;
     result.one_d = width == 1;
-    buffer.resize(static_cast<std::size_t>(out_start) * static_cast<std::size_t>(width));
+    buffer.resize(cursor);
     result.data = std::move(buffer);
-    source->close();
     return {std::move(result), out_sr};
 }
 

@@ -157,9 +157,28 @@ void RecordingStream::finish() {
     check_header_log(header_log(file_->sf.f), frames_read_);
 }
 
+bool RecordingStream::check_declared_length() {
+    if (!declared_ || *declared_ <= 0 || frames_read_ != 0) return false;
+    SNDFILE* f = file_->sf.f;
+    try {
+        check_header_log(header_log(f), *declared_);
+    } catch (const RecordingReadError&) {
+        return false;
+    }
+    std::vector<float> frame(static_cast<std::size_t>(channels_));
+    if (sf_seek(f, static_cast<sf_count_t>(*declared_ - 1), SEEK_SET) < 0) return false;
+    if (sf_readf_float(f, frame.data(), 1) != 1 || sf_error(f) != SF_ERR_NO_ERROR) return false;
+    return sf_seek(f, 0, SEEK_SET) == 0 && sf_error(f) == SF_ERR_NO_ERROR;
+}
+
 Recording read_recording(const std::string& path) {
     RecordingStream stream(path);
+    return read_to_end(stream, path);
+}
+
+Recording read_to_end(RecordingStream& stream, const std::string& path, std::optional<std::int64_t> max_samples) {
     Recording r;
+    const std::int64_t frames_before = stream.frames_read();
     r.channels = stream.channels();
     r.sr = stream.sr();
     const auto channels = static_cast<std::int64_t>(stream.channels());
@@ -172,10 +191,14 @@ Recording read_recording(const std::string& path) {
     const std::int64_t chunk_frames = std::max<std::int64_t>(1, kChunkSamples / channels);
     std::vector<float> chunk(static_cast<std::size_t>(chunk_frames * channels));
     while (const std::int64_t got = stream.read(chunk.data(), chunk_frames)) {
+        if (max_samples && static_cast<std::int64_t>(r.samples.size()) + got * channels > *max_samples) {
+            throw RecordingReadError("the recording's length is unknown and it holds more than " +
+                                     std::to_string(*max_samples) + " samples");
+        }
         r.samples.insert(r.samples.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * channels));
     }
     stream.finish();
-    r.frames = stream.frames_read();
+    r.frames = stream.frames_read() - frames_before;
     return r;
 }
 

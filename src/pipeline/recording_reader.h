@@ -42,6 +42,15 @@ struct Recording {
 // Every frame of the file at `path` (none for a valid empty file). Throws RecordingReadError.
 Recording read_recording(const std::string& path);
 
+class RecordingStream;
+
+// Every frame `stream` has left, with every rule of read_recording (finish() included). `path` sizes the first
+// allocation (a regular file's size); `max_samples`, when given, caps what is held: a file holding more is
+// refused with "the recording's length is unknown and it holds more than <max_samples> samples" (meant for
+// recordings of unknown length, whose size nothing else bounds). Throws RecordingReadError.
+Recording read_to_end(RecordingStream& stream, const std::string& path,
+                      std::optional<std::int64_t> max_samples = std::nullopt);
+
 // One recording read in chunks the caller sizes, into memory the caller owns, with every rule of
 // read_recording: opening checks the channels and the rate; finish() after the last read refuses a file that
 // held less than its header declared or whose headers are faulty. read_recording is this loop.
@@ -65,6 +74,12 @@ public:
     // After the last read: throws RecordingReadError "the file is truncated ..." when fewer frames were read than
     // declared or the headers show a cut or short chunk.
     void finish();
+    // Before the first read, for a caller that streams the file instead of holding it: whether the declared
+    // length can be trusted now, so that the file can be processed as it is read. True when a length is
+    // declared (at least one frame), the headers show no fault for it, and the last declared frame can be
+    // read; the read position is then back at the first frame. False otherwise: the stream may then be
+    // anywhere, and the caller reads the file afresh (read_recording gives the precise refusal, if any).
+    bool check_declared_length();
 
 private:
     struct File;

@@ -1,7 +1,8 @@
 // The built console program against hostile and careless inputs: streams and files of unknown length, headers
 // that claim far more audio than the file holds, impossible sample rates, huge number texts, files cut inside
 // their headers, and termination while it works. Every run must end with its message and exit status, never by
-// a signal of its own, without a partial output and without allocating what a header claims.
+// a signal of its own, without a partial output and without allocating what a header claims; and files of
+// known length, rendered as they are read, give what the same audio piped gives.
 #include "cli_test_support.h"
 #include "support/hostile_recordings.h"
 
@@ -332,6 +333,33 @@ TEST(CliHostileInput, UnknownLengthFlacRendersLikeTheSameAudioAsWav) {
     const std::string from_wav = slurp(dir.file("take.wav.out.wav"));
     EXPECT_GT(from_wav.size(), 72000u * 4u);
     EXPECT_EQ(slurp(dir.file("take.flac.out.wav")), from_wav);
+}
+
+// Files of known length are rendered as they are read, a pipe after it has been read whole: the same audio
+// gives the same output bytes either way, over several chunks and through the resampler.
+TEST(CliHostileInput, StreamedFilesRenderLikeTheSameAudioPiped) {
+    ScratchDir dir;
+    const int rate = 44100, frames = rate * 23;
+    const std::vector<float> audio = noise_frames(2, frames);
+    write_audio(dir.file("take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, audio);
+    write_audio(dir.file("take.rf64"), SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, rate, audio);
+    write_audio(dir.file("take.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, rate, audio);
+    const std::string piped = slurp(dir.file("take.wav"));
+    std::string expected;
+    for (const char* name : {"/dev/stdin", "take.wav", "take.rf64", "take.flac"}) {
+        SCOPED_TRACE(name);
+        const bool pipe = name[0] == '/';
+        const std::string out = dir.file(std::string(pipe ? "piped" : name) + ".out.wav");
+        Child child(render_args(pipe ? name : dir.file(name), out, kTwoChannelKit, "Omni"), dir, "",
+                    pipe ? std::optional<std::string>(piped) : std::nullopt);
+        const ChildRun r = child.wait();
+        ASSERT_TRUE(r.exited && r.status == 0) << r.err;
+        EXPECT_NE(r.err.find("(" + std::to_string(frames) + " samples, 2 ch, 44100 Hz)"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("(input downsampled)"), std::string::npos) << r.err;
+        if (expected.empty()) expected = slurp(out);
+        else EXPECT_EQ(slurp(out), expected);
+    }
+    EXPECT_GT(expected.size(), 16000u * 22u * 4u);
 }
 
 TEST(CliHostileInput, TerminationDuringARenderLeavesNoOutputNorPartFile) {

@@ -172,5 +172,30 @@ TEST(FloatAudioWriter, AWriteFailingHalfWayKeepsTheOldFile) {
     EXPECT_FALSE(has_part_file(dir));
 }
 
+// The file written piece by piece has the bytes of the one-call write; dropped before commit, it leaves the old
+// file and no temporary file.
+TEST(FloatAudioWriter, PieceByPieceEqualsOneCallAndUncommittedLeavesNothing) {
+    TempDir dir;
+    const std::vector<float> samples = ramp(2 * 10000);
+    write_float_audio(dir / "whole.wav", samples, 2, 44100);
+    {
+        FloatAudioFile file(dir / "pieces.wav", 2, 44100);
+        for (std::size_t at = 0; at < samples.size(); at += 2 * 3001) {
+            const std::size_t n = std::min<std::size_t>(2 * 3001, samples.size() - at);
+            file.write(std::span<const float>(samples.data() + at, n));
+        }
+        file.write({});
+        file.commit();
+        EXPECT_THROW(file.write(std::span<const float>(samples.data(), 2)), FloatAudioWriteError);
+    }
+    EXPECT_EQ(slurp(dir / "pieces.wav"), slurp(dir / "whole.wav"));
+    {
+        FloatAudioFile file(dir / "whole.wav", 1, 8000);
+        file.write(std::span<const float>(samples.data(), 10));
+    }
+    EXPECT_EQ(recording_reader::read_recording(dir.file("whole.wav")).samples, samples);
+    EXPECT_FALSE(has_part_file(dir));
+}
+
 }  // namespace
 }  // namespace kvr::float_audio_writer

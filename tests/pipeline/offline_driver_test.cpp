@@ -1,5 +1,6 @@
 // The offline driver: chunking independence (fake plugin and the kit module's real WebAssembly interfaces),
-// output counts, cursor and trimming, cleaning of non-finite samples, configuration, closing, profile.
+// output counts, cursor and trimming, cleaning of non-finite samples, configuration, closing, profile; the
+// chunked form against the in-memory one.
 #include "pipeline/offline_driver.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +301,42 @@ TEST(DriveFactory, ProfileOfAPluginAndOfARawSource) {
     drive_factory(AudioView::interleaved(x, 1), 16000, f, std::nullopt, &prof);
     EXPECT_EQ(prof.block_size, 64);
     EXPECT_EQ(*prof.creation_config, (ParamConfig{{"Mode", 1.0}}));
+}
+
+// Input taken chunk by chunk and output handed on: the frames of drive_factory, each input frame asked for once
+// and in order, through a copy that is overwritten after each call; surplus output is trimmed there too.
+TEST(DriveChunks, SameFramesAsTheInMemoryDrive) {
+    const std::size_t N = 48000 * 2 + 301, C = 3;
+    const std::vector<float> x = noise(N * C, 4);
+    const AudioView audio = AudioView::interleaved(x, C);
+    auto poly = make_fake("p", 3, 2, true, {16000, 32000, 48000}, 100);
+    auto log = std::make_shared<ScriptLog>();
+    const SourceFactory cases[] = {
+        resampled_factory(plugin_factory(poly, {0, 1, 2}, 32000), 48000, 32000),
+        SourceFactory{[] { return std::make_unique<ChannelPassthrough>(1); }, {}, {}},
+        SourceFactory{[log] { return std::make_unique<ScriptSource>(log, 5); }, {}, {}},
+    };
+    for (const SourceFactory& factory : cases) {
+        const auto [ref, ref_sr] = drive_factory(audio, 48000, factory, std::nullopt, nullptr, 0.3);
+        EXPECT_EQ(ref_sr, output_rate_for(factory, 48000));
+        std::vector<float> scratch, got;
+        std::int64_t next = 0;
+        const auto input = [&](std::int64_t begin, std::int64_t end) {
+            EXPECT_EQ(begin, next);
+            next = end;
+            scratch.assign(x.begin() + begin * static_cast<std::int64_t>(C), x.begin() + end * static_cast<std::int64_t>(C));
+            return AudioView::interleaved(scratch, C);
+        };
+        const auto output = [&](const AudioView& frames) {
+            EXPECT_EQ(frames.channels, static_cast<std::size_t>(output_width_for(factory)));
+            got.insert(got.end(), frames.data, frames.data + frames.size());
+        };
+        const std::int64_t frames = drive_chunks(static_cast<std::int64_t>(N), 48000, input, factory, output,
+                                                 std::nullopt, nullptr, 0.3);
+        EXPECT_EQ(next, static_cast<std::int64_t>(N));
+        EXPECT_EQ(static_cast<std::size_t>(frames), ref.frames());
+        EXPECT_EQ(got, ref.data);
+    }
 }
 
 }  // namespace

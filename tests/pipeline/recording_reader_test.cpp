@@ -1,6 +1,7 @@
 // The recording reader in chunks: the stream gives the same frames as the whole-file read, refuses a short
 // file only once it has read what the file holds, reads a file of unknown length to its end, and tells an empty
-// recording from a data chunk shorter than one frame.
+// recording from a data chunk shorter than one frame; a declared length is trusted for streaming only when it
+// holds, and a read capped for recordings of unknown length refuses one that holds more.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,6 +89,50 @@ TEST(RecordingStream, RefusalsAndEmptyRecordings) {
         }
         EXPECT_EQ(error_of([&] { stream.finish(); }), c.error);
     }
+}
+
+// A length that holds (WAV, RF64, FLAC) is trusted and the stream is back at the first frame, with the same
+// frames as a whole read; a length that does not hold, none at all, or an empty recording is not trusted.
+TEST(RecordingStream, DeclaredLengthIsTrustedOnlyWhenItHolds) {
+    test::TempDir dir;
+    const std::vector<float> audio = test::noise_frames(2, 4800);
+    const std::string flac = test::encoded(dir.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 48000, audio);
+    const std::string wav = test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, audio);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool trusted;
+    };
+    const std::vector<Case> cases = {
+        {"a.wav", wav, true},
+        {"a.rf64.wav", test::encoded(dir.file("t"), SF_FORMAT_RF64 | SF_FORMAT_PCM_24, 2, 48000, audio), true},
+        {"a.flac", flac, true},
+        {"big.flac", test::flac_claiming(flac, 1u << 28), false},
+        {"unknown.flac", test::flac_claiming(flac, 0), false},
+        {"cut.wav", wav.substr(0, wav.size() - 400), false},
+        {"z.wav", test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_bytes(dir.file(c.name), c.bytes);
+        RecordingStream stream(dir.file(c.name));
+        ASSERT_EQ(stream.check_declared_length(), c.trusted);
+        if (!c.trusted) continue;
+        EXPECT_EQ(stream.declared_frames(), 4800);
+        EXPECT_EQ(read_in_chunks(stream, 1000), read_recording(dir.file(c.name)).samples);
+    }
+}
+
+TEST(RecordingStream, CappedReadRefusesARecordingHoldingMore) {
+    test::TempDir dir;
+    test::write_audio(dir.file("a.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 16000, test::noise_frames(3, 5000));
+    {
+        RecordingStream stream(dir.file("a.wav"));
+        EXPECT_EQ(read_to_end(stream, dir.file("a.wav"), 15000).frames, 5000);
+    }
+    RecordingStream stream(dir.file("a.wav"));
+    EXPECT_EQ(error_of([&] { read_to_end(stream, dir.file("a.wav"), 14999); }),
+              "the recording's length is unknown and it holds more than 14999 samples");
 }
 
 }  // namespace
