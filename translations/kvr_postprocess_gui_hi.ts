@@ -1730,6 +1730,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWindow</name>
+    <message>
+        <source>DoA — {kit}</source>
+        <translation>DoA — {kit}</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>माइक खोला जा रहा है…</translation>
+    </message>
+    <message>
+        <source>VAD</source>
+        <translation>VAD</translation>
+    </message>
+    <message>
+        <source>Show Grid</source>
+        <translation>ग्रिड दिखाएँ</translation>
+    </message>
+    <message>
+        <source>Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, the horizon ring for Azimuth. Drawn in camera space, untrimmed.</source>
+        <translation>ट्रैकर जिन दिशाओं को खोजता है उन्हें दिखाएँ: अज़ीमुथ+ऊँचाई के लिए अर्ध-गोला, अज़ीमुथ के लिए क्षितिज वलय। कैमरा स्पेस में, बिना सुधार के बनाया गया।</translation>
+    </message>
+    <message>
+        <source>Speakers:</source>
+        <translation>वक्ता:</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>अज़ीमुथ</translation>
+    </message>
+    <message>
+        <source>Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the horizon. Switching restarts the tracker.</source>
+        <translation>केवल अज़ीमुथ, शून्य ऊँचाई पर एक महीन वलय पर खोजा जाता है, इसलिए बिंदु क्षितिज पर रहता है। बदलने पर ट्रैकर फिर से शुरू होता है।</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>अज़ीमुथ+ऊँचाई</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together, over the half-sphere. The default. Switching restarts the tracker.</source>
+        <translation>अर्ध-गोले पर अज़ीमुथ और ऊँचाई एक साथ। डिफ़ॉल्ट। बदलने पर ट्रैकर फिर से शुरू होता है।</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with build.bat wasm.</source>
+        <translation>kvblock_vantrel_kits.kvp2 के इस बिल्ड में अज़ीमुथ-वलय खोज नहीं है। इसे build.bat wasm से फिर से बनाएँ।</translation>
+    </message>
+    <message>
+        <source>An azimuth-only search scans the horizon of the array, which for an array on the ceiling is the ceiling itself, so this kit searches azimuth and elevation only.</source>
+        <translation>केवल-अज़ीमुथ खोज ऐरे के क्षितिज को स्कैन करती है, जो छत पर लगे ऐरे के लिए स्वयं छत है, इसलिए यह किट केवल अज़ीमुथ और ऊँचाई खोजती है।</translation>
+    </message>
+    <message>
+        <source>Hold:</source>
+        <translation>होल्ड:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>बंद</translation>
+    </message>
+    <message>
+        <source>How long a new direction must last before the dot follows it. Longer holds a talker steadier but follows a new talker later. Off shows the tracker&apos;s own output.</source>
+        <translation>बिंदु किसी नई दिशा का अनुसरण करे उससे पहले वह दिशा कितनी देर बनी रहनी चाहिए। लंबा होल्ड वक्ता को स्थिर रखता है पर नए वक्ता का अनुसरण देर से करता है। बंद ट्रैकर का अपना आउटपुट दिखाता है।</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no hold. Rebuild it with build.bat wasm.</source>
+        <translation>kvblock_vantrel_kits.kvp2 के इस बिल्ड में होल्ड नहीं है। इसे build.bat wasm से फिर से बनाएँ।</translation>
+    </message>
+    <message>
+        <source>click the talker</source>
+        <translation>वक्ता पर क्लिक करें</translation>
+    </message>
+    <message>
+        <source>Clicked direction:</source>
+        <translation>क्लिक की गई दिशा:</translation>
+    </message>
+    <message>
+        <source>Click a talker in the picture to mark the direction; the coordinate is copied ready to paste into an Audacity label. Right-click clears the mark.</source>
+        <translation>दिशा चिह्नित करने के लिए चित्र में किसी वक्ता पर क्लिक करें; निर्देशांक Audacity लेबल में चिपकाने के लिए कॉपी हो जाता है। राइट-क्लिक चिह्न हटाता है।</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>कॉपी किया गया</translation>
+    </message>
+    <message>
+        <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
+        <translation>इस किट का अभी कोई कैमरा अंशांकन नहीं है — मापने के लिए calibrate_camera.sh चलाएँ।</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>

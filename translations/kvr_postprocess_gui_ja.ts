@@ -1690,6 +1690,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWindow</name>
+    <message>
+        <source>DoA — {kit}</source>
+        <translation>DoA — {kit}</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>マイクを開いています…</translation>
+    </message>
+    <message>
+        <source>VAD</source>
+        <translation>VAD</translation>
+    </message>
+    <message>
+        <source>Show Grid</source>
+        <translation>グリッドを表示</translation>
+    </message>
+    <message>
+        <source>Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, the horizon ring for Azimuth. Drawn in camera space, untrimmed.</source>
+        <translation>トラッカーが探索する方向を表示します：方位+仰角では半球、方位では水平リング。カメラ空間で補正なしに描画します。</translation>
+    </message>
+    <message>
+        <source>Speakers:</source>
+        <translation>話者:</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>方位</translation>
+    </message>
+    <message>
+        <source>Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the horizon. Switching restarts the tracker.</source>
+        <translation>方位のみ。仰角ゼロの細かいリング上を探索するため、点は水平線上にとどまります。切り替えるとトラッカーが再起動します。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>方位+仰角</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together, over the half-sphere. The default. Switching restarts the tracker.</source>
+        <translation>半球上で方位と仰角を同時に探索します。既定の設定です。切り替えるとトラッカーが再起動します。</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with build.bat wasm.</source>
+        <translation>この kvblock_vantrel_kits.kvp2 のビルドには方位リング探索がありません。build.bat wasm で再ビルドしてください。</translation>
+    </message>
+    <message>
+        <source>An azimuth-only search scans the horizon of the array, which for an array on the ceiling is the ceiling itself, so this kit searches azimuth and elevation only.</source>
+        <translation>方位のみの探索はアレイの水平面を走査しますが、天井に設置したアレイではそれは天井そのものです。そのため、このキットは方位と仰角のみで探索します。</translation>
+    </message>
+    <message>
+        <source>Hold:</source>
+        <translation>ホールド:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>How long a new direction must last before the dot follows it. Longer holds a talker steadier but follows a new talker later. Off shows the tracker&apos;s own output.</source>
+        <translation>新しい方向がどれだけ続いたら点が追従するか。長いほど話者が安定しますが、新しい話者への追従は遅れます。オフではトラッカー自身の出力を表示します。</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no hold. Rebuild it with build.bat wasm.</source>
+        <translation>この kvblock_vantrel_kits.kvp2 のビルドにはホールドがありません。build.bat wasm で再ビルドしてください。</translation>
+    </message>
+    <message>
+        <source>click the talker</source>
+        <translation>話者をクリック</translation>
+    </message>
+    <message>
+        <source>Clicked direction:</source>
+        <translation>クリックした方向:</translation>
+    </message>
+    <message>
+        <source>Click a talker in the picture to mark the direction; the coordinate is copied ready to paste into an Audacity label. Right-click clears the mark.</source>
+        <translation>画像内の話者をクリックすると方向をマークします。座標はコピーされ、そのまま Audacity のラベルに貼り付けられます。右クリックでマークを消去します。</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>コピーしました</translation>
+    </message>
+    <message>
+        <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
+        <translation>このキットのカメラ較正はまだありません — calibrate_camera.sh を実行して測定してください。</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>

@@ -1697,6 +1697,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWindow</name>
+    <message>
+        <source>DoA — {kit}</source>
+        <translation>DoA — {kit}</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>마이크를 여는 중…</translation>
+    </message>
+    <message>
+        <source>VAD</source>
+        <translation>VAD</translation>
+    </message>
+    <message>
+        <source>Show Grid</source>
+        <translation>그리드 표시</translation>
+    </message>
+    <message>
+        <source>Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, the horizon ring for Azimuth. Drawn in camera space, untrimmed.</source>
+        <translation>추적기가 탐색하는 방향을 표시합니다: 방위각+고도각은 반구, 방위각은 수평 링. 카메라 공간에 보정 없이 그립니다.</translation>
+    </message>
+    <message>
+        <source>Speakers:</source>
+        <translation>화자:</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>방위각</translation>
+    </message>
+    <message>
+        <source>Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the horizon. Switching restarts the tracker.</source>
+        <translation>방위각만, 고도 0의 촘촘한 링에서 탐색하므로 점이 수평선에 머뭅니다. 전환하면 추적기가 다시 시작됩니다.</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>방위각+고도각</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together, over the half-sphere. The default. Switching restarts the tracker.</source>
+        <translation>반구 전체에서 방위각과 고도각을 함께 탐색합니다. 기본값입니다. 전환하면 추적기가 다시 시작됩니다.</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with build.bat wasm.</source>
+        <translation>이 kvblock_vantrel_kits.kvp2 빌드에는 방위각 링 탐색이 없습니다. build.bat wasm으로 다시 빌드하세요.</translation>
+    </message>
+    <message>
+        <source>An azimuth-only search scans the horizon of the array, which for an array on the ceiling is the ceiling itself, so this kit searches azimuth and elevation only.</source>
+        <translation>방위각 전용 탐색은 어레이의 수평면을 훑는데, 천장에 설치된 어레이에서는 그것이 곧 천장입니다. 그래서 이 키트는 방위각과 고도각으로만 탐색합니다.</translation>
+    </message>
+    <message>
+        <source>Hold:</source>
+        <translation>유지:</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>끔</translation>
+    </message>
+    <message>
+        <source>How long a new direction must last before the dot follows it. Longer holds a talker steadier but follows a new talker later. Off shows the tracker&apos;s own output.</source>
+        <translation>새 방향이 얼마나 지속되어야 점이 따라가는지입니다. 길수록 화자가 안정적이지만 새 화자를 늦게 따라갑니다. 끔은 추적기 자체의 출력을 보여 줍니다.</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no hold. Rebuild it with build.bat wasm.</source>
+        <translation>이 kvblock_vantrel_kits.kvp2 빌드에는 유지 기능이 없습니다. build.bat wasm으로 다시 빌드하세요.</translation>
+    </message>
+    <message>
+        <source>click the talker</source>
+        <translation>화자를 클릭하세요</translation>
+    </message>
+    <message>
+        <source>Clicked direction:</source>
+        <translation>클릭한 방향:</translation>
+    </message>
+    <message>
+        <source>Click a talker in the picture to mark the direction; the coordinate is copied ready to paste into an Audacity label. Right-click clears the mark.</source>
+        <translation>화면에서 화자를 클릭하면 방향이 표시되고, 좌표가 복사되어 Audacity 레이블에 바로 붙여 넣을 수 있습니다. 오른쪽 클릭으로 표시를 지웁니다.</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>복사됨</translation>
+    </message>
+    <message>
+        <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
+        <translation>이 키트에는 아직 카메라 보정이 없습니다 — calibrate_camera.sh를 실행해 측정하세요.</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>

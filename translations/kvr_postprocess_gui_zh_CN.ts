@@ -1633,6 +1633,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWindow</name>
+    <message>
+        <source>DoA — {kit}</source>
+        <translation>DoA — {kit}</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>正在打开麦克风…</translation>
+    </message>
+    <message>
+        <source>VAD</source>
+        <translation>VAD</translation>
+    </message>
+    <message>
+        <source>Show Grid</source>
+        <translation>显示网格</translation>
+    </message>
+    <message>
+        <source>Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, the horizon ring for Azimuth. Drawn in camera space, untrimmed.</source>
+        <translation>显示跟踪器搜索的方向：方位角+仰角时为半球，方位角时为水平环。在相机空间中绘制，未经修正。</translation>
+    </message>
+    <message>
+        <source>Speakers:</source>
+        <translation>说话人：</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>方位角</translation>
+    </message>
+    <message>
+        <source>Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the horizon. Switching restarts the tracker.</source>
+        <translation>仅方位角，在零仰角的细环上搜索，因此点保持在水平线上。切换会重启跟踪器。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>方位角+仰角</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together, over the half-sphere. The default. Switching restarts the tracker.</source>
+        <translation>在半球上同时搜索方位角和仰角。默认设置。切换会重启跟踪器。</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with build.bat wasm.</source>
+        <translation>此版本的 kvblock_vantrel_kits.kvp2 不支持方位角环搜索。请用 build.bat wasm 重新构建。</translation>
+    </message>
+    <message>
+        <source>An azimuth-only search scans the horizon of the array, which for an array on the ceiling is the ceiling itself, so this kit searches azimuth and elevation only.</source>
+        <translation>仅方位角搜索会扫描阵列的水平面，而对于安装在天花板上的阵列，这就是天花板本身，因此此套件只搜索方位角和仰角。</translation>
+    </message>
+    <message>
+        <source>Hold:</source>
+        <translation>保持：</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>How long a new direction must last before the dot follows it. Longer holds a talker steadier but follows a new talker later. Off shows the tracker&apos;s own output.</source>
+        <translation>新方向需要持续多久，点才会跟随它。越长，说话人越稳定，但跟随新说话人越慢。关表示显示跟踪器本身的输出。</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no hold. Rebuild it with build.bat wasm.</source>
+        <translation>此版本的 kvblock_vantrel_kits.kvp2 不支持保持。请用 build.bat wasm 重新构建。</translation>
+    </message>
+    <message>
+        <source>click the talker</source>
+        <translation>点击说话人</translation>
+    </message>
+    <message>
+        <source>Clicked direction:</source>
+        <translation>点击的方向：</translation>
+    </message>
+    <message>
+        <source>Click a talker in the picture to mark the direction; the coordinate is copied ready to paste into an Audacity label. Right-click clears the mark.</source>
+        <translation>在画面中点击说话人以标记方向；坐标会被复制，可直接粘贴到 Audacity 标签中。右键单击清除标记。</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>已复制</translation>
+    </message>
+    <message>
+        <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
+        <translation>此套件尚无相机标定 — 运行 calibrate_camera.sh 进行测量。</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>

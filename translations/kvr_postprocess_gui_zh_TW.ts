@@ -1633,6 +1633,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWindow</name>
+    <message>
+        <source>DoA — {kit}</source>
+        <translation>DoA — {kit}</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>正在開啟麥克風…</translation>
+    </message>
+    <message>
+        <source>VAD</source>
+        <translation>VAD</translation>
+    </message>
+    <message>
+        <source>Show Grid</source>
+        <translation>顯示網格</translation>
+    </message>
+    <message>
+        <source>Show the directions the tracker searches: the half-sphere for Azimuth+Elevation, the horizon ring for Azimuth. Drawn in camera space, untrimmed.</source>
+        <translation>顯示追蹤器搜尋的方向：方位角+仰角時為半球，方位角時為水平環。在相機空間中繪製，未經修正。</translation>
+    </message>
+    <message>
+        <source>Speakers:</source>
+        <translation>說話者：</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>方位角</translation>
+    </message>
+    <message>
+        <source>Azimuth only, searched on a fine ring at zero elevation, so the dot stays on the horizon. Switching restarts the tracker.</source>
+        <translation>僅方位角，在零仰角的細環上搜尋，因此點保持在水平線上。切換會重新啟動追蹤器。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>方位角+仰角</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together, over the half-sphere. The default. Switching restarts the tracker.</source>
+        <translation>在半球上同時搜尋方位角與仰角。預設值。切換會重新啟動追蹤器。</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no azimuth-ring search. Rebuild it with build.bat wasm.</source>
+        <translation>此版本的 kvblock_vantrel_kits.kvp2 不支援方位角環搜尋。請用 build.bat wasm 重新建置。</translation>
+    </message>
+    <message>
+        <source>An azimuth-only search scans the horizon of the array, which for an array on the ceiling is the ceiling itself, so this kit searches azimuth and elevation only.</source>
+        <translation>僅方位角搜尋會掃描陣列的水平面，而對於安裝在天花板上的陣列，那就是天花板本身，因此此套件只搜尋方位角與仰角。</translation>
+    </message>
+    <message>
+        <source>Hold:</source>
+        <translation>保持：</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>關</translation>
+    </message>
+    <message>
+        <source>How long a new direction must last before the dot follows it. Longer holds a talker steadier but follows a new talker later. Off shows the tracker&apos;s own output.</source>
+        <translation>新方向需要持續多久，點才會跟隨它。越長，說話者越穩定，但跟隨新說話者越慢。關表示顯示追蹤器本身的輸出。</translation>
+    </message>
+    <message>
+        <source>This build of kvblock_vantrel_kits.kvp2 has no hold. Rebuild it with build.bat wasm.</source>
+        <translation>此版本的 kvblock_vantrel_kits.kvp2 不支援保持。請用 build.bat wasm 重新建置。</translation>
+    </message>
+    <message>
+        <source>click the talker</source>
+        <translation>點擊說話者</translation>
+    </message>
+    <message>
+        <source>Clicked direction:</source>
+        <translation>點擊的方向：</translation>
+    </message>
+    <message>
+        <source>Click a talker in the picture to mark the direction; the coordinate is copied ready to paste into an Audacity label. Right-click clears the mark.</source>
+        <translation>在畫面中點擊說話者以標記方向；座標會被複製，可直接貼到 Audacity 標籤中。按右鍵清除標記。</translation>
+    </message>
+    <message>
+        <source>copied</source>
+        <translation>已複製</translation>
+    </message>
+    <message>
+        <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
+        <translation>此套件尚無相機校正 — 執行 calibrate_camera.sh 進行量測。</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>

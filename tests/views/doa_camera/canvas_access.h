@@ -1,4 +1,6 @@
 #pragma once
+// The tests build records and scripts with designated initializers naming only the fields that matter.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 // Test access to the DoA camera canvas's private state and steps, and the fixtures its tests share: a written
 // calibration file, a canvas on a fake camera and a manual clock, and pixel probes of the picture it shows.
 #include <QImage>

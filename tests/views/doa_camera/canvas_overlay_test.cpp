@@ -157,7 +157,9 @@ TEST_F(OverlayFixture, TheMarkNearTheEdges) {
         const QImage img = shown(*c);
         const int cyan = count_pixels(img, [](QRgb p) { return is_cyan(p); });
         EXPECT_EQ(cyan > 0, k.visible);
-        if (k.px == -5) EXPECT_TRUE(is_cyan(img.pixel(2, 240)));
+        if (k.px == -5) {
+            EXPECT_TRUE(is_cyan(img.pixel(2, 240)));
+        }
     }
     auto bare = canvas(false);
     Access::set_mark(*bare, cv::Vec3d(0, 0, 1));

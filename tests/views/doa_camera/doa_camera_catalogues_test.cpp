@@ -3,7 +3,7 @@
 
 #include <QTranslator>
 
-#include "views/doa_camera/doa_camera_widget.h"
+#include "views/doa_camera/doa_camera_window.h"
 
 namespace {
 
@@ -13,6 +13,10 @@ TEST(DoaCameraCatalogues, EveryLanguageTranslatesTheCanvasAndWindowTexts) {
         const char* source;
     } texts[] = {
         {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "No tracked source"},
+        {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Azimuth+Elevation"},
+        {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Clicked direction:"},
+        {kvr::views::DoaCameraWindow::staticMetaObject.className(),
+         "No camera calibration for this kit yet \u2014 run calibrate_camera.sh to measure one."},
     };
     for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
         SCOPED_TRACE(lang);
