@@ -20,6 +20,7 @@
 #include "card_kits.h"
 #include "support/pump_events.h"
 #include "views/cascading_combo.h"
+#include "views/duplicate_icon.h"
 #include "views/echo_reference_pane.h"
 #include "views/processor_pane.h"
 #include "views/views_module.h"
@@ -409,6 +410,17 @@ TEST_F(FileWidgetTest, DisplayPanesPutTheVisibleEchoPaneFirst) {
     EXPECT_EQ(w->display_panes(), QList<views::PlotPane*>{p});
     w->echo_ref_pane->show();  // the card itself is not shown
     EXPECT_EQ(w->display_panes(), (QList<views::PlotPane*>{w->echo_ref_pane, p}));
+}
+
+TEST_F(FileWidgetTest, DuplicateButtonShowsTheDuplicateGlyph) {
+    auto w = card(false);
+    const QIcon expected = views::duplicate_icon(w->duplicate_btn);
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
+        SCOPED_TRACE(mode);
+        const QImage shown = w->duplicate_btn->icon().pixmap(QSize(16, 16), 1.0, mode).toImage();
+        EXPECT_FALSE(shown.isNull());
+        EXPECT_EQ(shown, expected.pixmap(QSize(16, 16), 1.0, mode).toImage());
+    }
 }
 
 TEST_F(FileWidgetTest, Screenshots) {
