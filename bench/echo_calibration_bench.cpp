@@ -1,17 +1,21 @@
 // Echo-reference latency measurement: measure_latency on a 12-column 48 kHz capture of samples_needed frames
 // (an echo on every column), median milliseconds over repeated runs; target at most 100 ms, since it runs on
-// the GUI thread once per take (plain main printing figures).
+// the GUI thread once per take (plain main printing figures). Usage: echo_calibration_bench [threads]
+// (default: the hardware's count).
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 #include "audio/echo_calibration.h"
+#include "common/parallel_for.h"
 
 using namespace kvr::echo_calibration;
 
-int main() {
+int main(int argc, char** argv) {
+    const kvr::parallel::ScopedThreadLimit limit(argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 0u);
     const int sr = 48000;
     const std::size_t frames = static_cast<std::size_t>(samples_needed(sr));
     const std::size_t columns = 12;
@@ -32,7 +36,7 @@ int main() {
         if (!m.lag) std::printf("no echo found\n");
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("measure_latency, 12 columns x %zu frames at 48 kHz: median %.1f ms (target <= 100 ms)\n", frames,
-                ms[ms.size() / 2]);
+    std::printf("measure_latency, 12 columns x %zu frames at 48 kHz, %u threads: median %.1f ms (target <= 100 ms)\n",
+                frames, kvr::parallel::thread_count(), ms[ms.size() / 2]);
     return 0;
 }

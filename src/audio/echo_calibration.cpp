@@ -8,6 +8,7 @@
 #include "audio/echo_calibration_internal.h"
 #include "dsp/fft.h"
 #include "common/errors.h"
+#include "common/parallel_for.h"
 #include "common/text_forms.h"
 
 namespace kvr::echo_calibration {
@@ -20,20 +21,20 @@ void check_rate(int sr) {
 
 int rounded(double value) { return static_cast<int>(text_forms::round_half_even_to_int(value)); }
 
-// The band-limited GCC-PHAT against one sweep, for columns of one length: the transform length, the plans
-// and the sweep's conjugate spectrum are made once and serve every column.
+// The band-limited GCC-PHAT against one sweep, for columns of one length: the transform length and the sweep's
+// conjugate spectrum are made once and serve every column. A measurement made and used on the spot: the FFTs
+// run the fast plans. correlate() keeps no state, so columns may be correlated on several threads at once.
 class Correlator {
 public:
     Correlator(std::span<const double> s, std::size_t frames, int sr, int lags)
         : m_(internal::correlation_length(frames, s.size())),
           lags_(std::min(lags, m_)),
-          fft_(m_),
-          buffer_(static_cast<std::size_t>(m_)),
-          spectrum_(static_cast<std::size_t>(fft_.bins())),
-          sweep_conj_(static_cast<std::size_t>(fft_.bins())),
-          in_band_(static_cast<std::size_t>(fft_.bins())) {
-        std::fill(std::copy(s.begin(), s.end(), buffer_.begin()), buffer_.end(), 0.0);
-        fft_.forward(buffer_, sweep_conj_);
+          sweep_conj_(static_cast<std::size_t>(m_ / 2 + 1)),
+          in_band_(static_cast<std::size_t>(m_ / 2 + 1)) {
+        dsp::RealFft<double> fft(m_, dsp::FftPlan::fast);
+        std::vector<double> buffer(static_cast<std::size_t>(m_));
+        std::fill(std::copy(s.begin(), s.end(), buffer.begin()), buffer.end(), 0.0);
+        fft.forward(buffer, sweep_conj_);
         for (auto& v : sweep_conj_) v = std::conj(v);
         const double upper = internal::upper_band_edge(sr);
         for (std::size_t b = 0; b < in_band_.size(); ++b) {
@@ -42,29 +43,29 @@ public:
         }
     }
 
-    std::vector<double> correlate(std::span<const double> x) {
-        std::fill(std::copy(x.begin(), x.end(), buffer_.begin()), buffer_.end(), 0.0);
-        fft_.forward(buffer_, spectrum_);
-        for (std::size_t b = 0; b < spectrum_.size(); ++b) {
+    std::vector<double> correlate(std::span<const double> x) const {
+        dsp::RealFft<double> fft(m_, dsp::FftPlan::fast);
+        std::vector<double> buffer(static_cast<std::size_t>(m_));
+        std::vector<std::complex<double>> spectrum(sweep_conj_.size());
+        std::fill(std::copy(x.begin(), x.end(), buffer.begin()), buffer.end(), 0.0);
+        fft.forward(buffer, spectrum);
+        for (std::size_t b = 0; b < spectrum.size(); ++b) {
             if (!in_band_[b]) {
-                spectrum_[b] = 0.0;
+                spectrum[b] = 0.0;
                 continue;
             }
-            const std::complex<double> X = spectrum_[b] * sweep_conj_[b];
-            spectrum_[b] = X / (std::abs(X) + 1e-12);
+            const std::complex<double> X = spectrum[b] * sweep_conj_[b];
+            spectrum[b] = X / (std::abs(X) + 1e-12);
         }
-        fft_.inverse(spectrum_, buffer_);
+        fft.inverse(spectrum, buffer);
         std::vector<double> c(static_cast<std::size_t>(lags_));
-        for (std::size_t i = 0; i < c.size(); ++i) c[i] = std::abs(buffer_[i] / m_);
+        for (std::size_t i = 0; i < c.size(); ++i) c[i] = std::abs(buffer[i] / m_);
         return c;
     }
 
 private:
     int m_;
     int lags_;
-    dsp::RealFft<double> fft_;
-    std::vector<double> buffer_;
-    std::vector<std::complex<double>> spectrum_;
     std::vector<std::complex<double>> sweep_conj_;
     std::vector<bool> in_band_;
 };
@@ -182,20 +183,24 @@ Measurement measure_latency(const dsp::AudioView& mics, int sr, const std::optio
     if (tried.empty()) return best;
     const std::size_t n = std::min(mics.frames, static_cast<std::size_t>(samples_needed(sr)));
     const std::vector<double> sweep = widened(make_sweep(sr));
-    Correlator correlator(sweep, n, sr, internal::max_lag(sr));
+    const Correlator correlator(sweep, n, sr, internal::max_lag(sr));
     const int onset_window = rounded(internal::ONSET_WINDOW_S * sr);
-    for (int ch : tried) {
-        const std::optional<std::vector<double>> x = finite_column(mics, static_cast<std::size_t>(ch), n);
-        if (!x) continue;  // a column with NaN or infinite samples is never the best
+    // Each column's measurement on the thread pool (each writes its own slot), then the choice in column order.
+    std::vector<std::optional<Measurement>> measured(tried.size());
+    parallel::parallel_for(tried.size(), [&](std::size_t i) {
+        const std::optional<std::vector<double>> x = finite_column(mics, static_cast<std::size_t>(tried[i]), n);
+        if (!x) return;  // a column with NaN or infinite samples is never the best
         const std::vector<double> c = correlator.correlate(*x);
         const std::size_t k = first_argmax(c);
         std::vector<double> sorted = c;
         const double confidence = c[k] / (internal::median_in_place(sorted) + 1e-30);
-        if (!(confidence > best.confidence)) continue;
         const std::size_t lo = k > static_cast<std::size_t>(onset_window) ? k - onset_window : 0;
         std::size_t onset = lo;
         while (c[onset] < internal::ONSET_FRACTION * c[k]) ++onset;
-        best = {static_cast<int>(onset), confidence, ch};
+        measured[i] = Measurement{static_cast<int>(onset), confidence, tried[i]};
+    });
+    for (const std::optional<Measurement>& m : measured) {
+        if (m && m->confidence > best.confidence) best = *m;
     }
     if (best.confidence < MIN_CONFIDENCE) return {std::nullopt, best.confidence, best.channel};
     return best;

@@ -5,6 +5,9 @@
 // Stateless and toolkit-free; counts are samples at the take's rate `sr` (Hz), "rounded" is half to even.
 // Every function throws InvalidValueError for a rate of 0 or less, before any arithmetic.
 // Thread rules: any thread; FFT plans are shared and made once per length under the program's FFTW lock.
+// measure_latency correlates the columns on parallel::thread_count() threads of its own, joined before it
+// returns; it runs the fast FFT plans (its figures may differ from machine to machine in the last bits, never
+// from one thread count to another).
 #include <optional>
 #include <span>
 #include <vector>

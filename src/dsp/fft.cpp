@@ -58,8 +58,11 @@ struct Fftw<float> {
 };
 
 // FFTW_ESTIMATE picks the algorithm by a fixed heuristic instead of timing candidates, and FFTW_NO_SIMD keeps
-// it to scalar code, so the same size gives the same operations, hence the same bits, on every machine.
-constexpr unsigned PLAN_FLAGS = FFTW_ESTIMATE | FFTW_NO_SIMD;
+// it to scalar code, so the same size gives the same operations, hence the same bits, on every machine. The
+// fast kind lets FFTW use the vector unit it finds.
+unsigned plan_flags(FftPlan kind) {
+    return kind == FftPlan::bit_exact ? FFTW_ESTIMATE | FFTW_NO_SIMD : FFTW_ESTIMATE;
+}
 
 // The real type of a real or complex element.
 template <class T>
@@ -95,17 +98,17 @@ struct RealFft<T>::Plans {
 
 namespace {
 
-// The plans of every size made so far, one forward and one inverse per size, kept for the program's life.
+// The plans of every size and kind made so far, one forward and one inverse each, kept for the program's life.
 // Guarded by fftw_planner_mutex().
 template <class T>
 class PlanCache {
 public:
     using Plans = typename RealFft<T>::Plans;
 
-    static const Plans& get(int size) {
+    static const Plans& get(int size, FftPlan kind) {
         std::lock_guard lock(fftw_planner_mutex());
         auto& plans = instance().plans_;
-        auto found = plans.find(size);
+        auto found = plans.find({size, kind});
         if (found != plans.end()) return *found->second;
         // Plans are made on scratch arrays; they run later on the instances' own buffers through FFTW's
         // new-array interface, which keeps the plan's algorithm whatever the arrays.
@@ -113,14 +116,14 @@ public:
         Buffer<std::complex<T>> spectrum(static_cast<std::size_t>(size / 2 + 1));
         auto* complex_data = reinterpret_cast<typename Fftw<T>::Complex*>(spectrum.data);
         auto made = std::make_unique<Plans>();
-        made->forward = Fftw<T>::plan_r2c(size, real.data, complex_data, PLAN_FLAGS);
-        made->inverse = Fftw<T>::plan_c2r(size, complex_data, real.data, PLAN_FLAGS);
+        made->forward = Fftw<T>::plan_r2c(size, real.data, complex_data, plan_flags(kind));
+        made->inverse = Fftw<T>::plan_c2r(size, complex_data, real.data, plan_flags(kind));
         if (made->forward == nullptr || made->inverse == nullptr) {
             if (made->forward != nullptr) Fftw<T>::destroy(made->forward);
             if (made->inverse != nullptr) Fftw<T>::destroy(made->inverse);
             throw std::bad_alloc();
         }
-        return *plans.emplace(size, std::move(made)).first->second;
+        return *plans.emplace(std::pair(size, kind), std::move(made)).first->second;
     }
 
 private:
@@ -135,18 +138,18 @@ private:
         static PlanCache cache;
         return cache;
     }
-    std::map<int, std::unique_ptr<Plans>> plans_;
+    std::map<std::pair<int, FftPlan>, std::unique_ptr<Plans>> plans_;
 };
 
 }  // namespace
 
 template <class T>
-RealFft<T>::RealFft(int size) : size_(size), plans_(nullptr), real_buffer_(nullptr), complex_buffer_(nullptr) {
+RealFft<T>::RealFft(int size, FftPlan kind) : size_(size), plans_(nullptr), real_buffer_(nullptr), complex_buffer_(nullptr) {
     if (size < 1) throw InvalidValueError("FFT size must be at least 1");
     // The instance's own buffers, allocated like the planning arrays so the plans apply to them unchanged.
     Buffer<T> real(static_cast<std::size_t>(size));
     Buffer<std::complex<T>> spectrum(static_cast<std::size_t>(size / 2 + 1));
-    plans_ = &PlanCache<T>::get(size);
+    plans_ = &PlanCache<T>::get(size, kind);
     real_buffer_ = real.release();
     complex_buffer_ = spectrum.release();
 }

@@ -2,9 +2,12 @@
 // The program's one FFT: a real-input transform of one size and precision, applied frame by frame. The
 // calibrator's offline analysis and synthesis and its real-time engine, the spectrogram, the echo-latency
 // measurement, the ambisonic renderer and the polar computation all use it, so their spectra agree bit for bit.
-// Plans are made once per size and precision (FFTW_ESTIMATE | FFTW_NO_SIMD: the chosen algorithm and the
-// spectra do not depend on the machine's vector unit; no wisdom is read or written) and are shared by every
-// RealFft of that size; they live until the program ends.
+// Plans are made once per size, precision and kind and are shared by every RealFft of them; they live until
+// the program ends. The bit-exact kind (FFTW_ESTIMATE | FFTW_NO_SIMD: the chosen algorithm and the spectra do
+// not depend on the machine's vector unit; no wisdom is read or written) is the default and serves everything
+// whose results are kept or compared across machines (the calibrator's files above all). The fast kind
+// (FFTW_ESTIMATE with the vector unit) is 2.5 to 3 times faster; its spectra agree to rounding but may differ in
+// the last bits from machine to machine, so it serves only measurements and pictures made and used on the spot.
 // Thread rules: a RealFft owns its work buffers, so one instance serves one thread at a time; distinct
 // instances, of the same size too, may run concurrently.
 #include <complex>
@@ -18,12 +21,15 @@ namespace kvr::dsp {
 // program that makes FFTW plans takes this same lock.
 std::mutex& fftw_planner_mutex();
 
+// Which plans a RealFft runs (see above).
+enum class FftPlan { bit_exact, fast };
+
 template <class T>
 class RealFft {
 public:
     // A transform of `size` points (size >= 1). Throws InvalidValueError for a size below 1 and
     // std::bad_alloc when FFTW cannot make the plan.
-    explicit RealFft(int size);
+    explicit RealFft(int size, FftPlan kind = FftPlan::bit_exact);
     ~RealFft();
     RealFft(const RealFft&) = delete;
     RealFft& operator=(const RealFft&) = delete;

@@ -1,5 +1,6 @@
 // The echo-reference latency measurement: derived sizes, the sweep, the band-limited GCC-PHAT and its onset
-// rule on synthetic captures, channel choice, trim and alignment, a whole synthetic take, and bad input.
+// rule on synthetic captures, channel choice, trim and alignment, a whole synthetic take, bad input, and the
+// same measurement whatever the number of threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "audio/echo_calibration.h"
 #include "audio/echo_calibration_internal.h"
+#include "common/parallel_for.h"
 #include "support/error_of.h"
 
 namespace kvr::echo_calibration {
@@ -257,6 +259,22 @@ TEST(EchoCalibrationTake, ATrimmedTakeHasItsEchoOneLeadBehindTheReference) {
     // The echo trails the reference by the lead plus what the onset rule reports early (one sample here).
     EXPECT_EQ(best_lag, target_lead(SR) + (d - *m.lag));
     EXPECT_EQ(*m.lag, d - 1);
+}
+
+// Columns measured on several threads: the same measurement as on one, ties to the first column included.
+TEST(EchoCalibrationMeasure, ThreadCountKeepsTheMeasurement) {
+    const std::vector<float> played = playback_signal({}, SR);
+    Capture cap(static_cast<std::size_t>(samples_needed(SR)), 9);
+    for (std::size_t c = 0; c < 9; ++c) cap.echo(c, played, 2000 + 7 * c, 0.2f + 0.01f * static_cast<float>(c % 4)).noise(c, 0.05f, 20 + c);
+    cap.echo(5, played, 2000, 0.2f).echo(8, played, 2000, 0.2f);
+    cap.data[3 * 9 + 4] = std::numeric_limits<float>::quiet_NaN();
+    std::vector<Measurement> got;
+    for (const unsigned threads : {1u, 2u, 5u, 16u}) {
+        const parallel::ScopedThreadLimit limit(threads);
+        got.push_back(measure_latency(cap.view(), SR));
+        EXPECT_NE(got.back().channel, 4);
+    }
+    for (std::size_t i = 1; i < got.size(); ++i) EXPECT_EQ(got[i], got[0]) << i;
 }
 
 }  // namespace
