@@ -2,6 +2,153 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>AmbisonicsWindow</name>
+    <message>
+        <source>Ambisonics</source>
+        <translation>Ambisonie</translation>
+    </message>
+    <message>
+        <source>Audio:</source>
+        <translation>Audio :</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>Entrée :</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>Sortie :</translation>
+    </message>
+    <message>
+        <source>Rendering:</source>
+        <translation>Rendu :</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>Volume :</translation>
+    </message>
+    <message>
+        <source>Reset View</source>
+        <translation>Réinitialiser la vue</translation>
+    </message>
+    <message>
+        <source>Face the talker again (or double-click the room).</source>
+        <translation>Faire de nouveau face à l&apos;orateur (ou double-cliquer dans la salle).</translation>
+    </message>
+    <message>
+        <source>Where the sound plays. Use headphones: the sound turns with the view, as if you stood where the microphone stood.</source>
+        <translation>Où le son est joué. Utilisez un casque : le son tourne avec la vue, comme si vous vous teniez à la place du microphone.</translation>
+    </message>
+    <message>
+        <source>The live Pellavine capture used when Audio is set to Live Input.</source>
+        <translation>La capture Pellavine en direct utilisée lorsque Audio est réglé sur Entrée en direct.</translation>
+    </message>
+    <message>
+        <source>Whole Recording</source>
+        <translation>Enregistrement entier</translation>
+    </message>
+    <message>
+        <source>Live Input</source>
+        <translation>Entrée en direct</translation>
+    </message>
+    <message>
+        <source>Mono Beam</source>
+        <translation>Faisceau mono</translation>
+    </message>
+    <message>
+        <source>Stereo Beam Pair</source>
+        <translation>Paire de faisceaux stéréo</translation>
+    </message>
+    <message>
+        <source>Binaural</source>
+        <translation>Binaural</translation>
+    </message>
+    <message>
+        <source>One beam aimed where you look, the same
+signal in both ears, like Linear Fixed.
+Clearest, but sounds don&apos;t move left/right.</source>
+        <translation>Un faisceau dirigé là où vous regardez, le même
+signal dans les deux oreilles, comme Linear Fixed.
+Le plus net, mais les sons ne bougent pas à gauche/droite.</translation>
+    </message>
+    <message>
+        <source>Two beams 45° left and right of where you
+look, one per ear, like a stereo mic pair.
+Sounds keep their left / right place.</source>
+        <translation>Deux faisceaux à 45° à gauche et à droite de là où vous
+regardez, un par oreille, comme un couple de micros stéréo.
+Les sons gardent leur place à gauche / à droite.</translation>
+    </message>
+    <message>
+        <source>The whole sound field as a head hears it:
+sounds keep their direction all around.
+The most spatial, and the least clear.</source>
+        <translation>Tout le champ sonore tel qu&apos;une tête l&apos;entend :
+les sons gardent leur direction tout autour.
+Le plus spatial, et le moins net.</translation>
+    </message>
+    <message>
+        <source>{db:+d} dB</source>
+        <translation>{db:+d} dB</translation>
+    </message>
+    <message>
+        <source>Audio device error: {error}</source>
+        <translation>Erreur du périphérique audio : {error}</translation>
+    </message>
+    <message>
+        <source>Nothing to play: no recording and no live input.</source>
+        <translation>Rien à lire : aucun enregistrement ni entrée en direct.</translation>
+    </message>
+    <message>
+        <source>Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, double-click to face the talker. Listen on headphones: the sound turns with the view.</source>
+        <translation>Faites glisser pour regarder autour, clic droit glissé (ou Q / E) pour pivoter, molette pour zoomer, double-clic pour faire face à l&apos;orateur. Écoutez au casque : le son tourne avec la vue.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>Direct</translation>
+    </message>
+    <message>
+        <source>Live (stopped)</source>
+        <translation>Direct (arrêté)</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° left</source>
+        <translation>Panoramique {deg}° à gauche</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° right</source>
+        <translation>Panoramique {deg}° à droite</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° up</source>
+        <translation>Inclinaison {deg}° vers le haut</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° down</source>
+        <translation>Inclinaison {deg}° vers le bas</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° right</source>
+        <translation>Roulis {deg}° à droite</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° left</source>
+        <translation>Roulis {deg}° à gauche</translation>
+    </message>
+    <message>
+        <source>Facing the talker</source>
+        <translation>Face à l&apos;orateur</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>

@@ -2,6 +2,153 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="hi">
 <context>
+    <name>AmbisonicsWindow</name>
+    <message>
+        <source>Ambisonics</source>
+        <translation>एम्बिसोनिक्स</translation>
+    </message>
+    <message>
+        <source>Audio:</source>
+        <translation>ऑडियो:</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>इनपुट:</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>आउटपुट:</translation>
+    </message>
+    <message>
+        <source>Rendering:</source>
+        <translation>रेंडरिंग:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>वॉल्यूम:</translation>
+    </message>
+    <message>
+        <source>Reset View</source>
+        <translation>दृश्य रीसेट करें</translation>
+    </message>
+    <message>
+        <source>Face the talker again (or double-click the room).</source>
+        <translation>फिर से वक्ता की ओर देखें (या कमरे में डबल-क्लिक करें)।</translation>
+    </message>
+    <message>
+        <source>Where the sound plays. Use headphones: the sound turns with the view, as if you stood where the microphone stood.</source>
+        <translation>ध्वनि कहाँ बजती है। हेडफ़ोन का उपयोग करें: ध्वनि दृश्य के साथ घूमती है, मानो आप वहीं खड़े हों जहाँ माइक्रोफ़ोन था।</translation>
+    </message>
+    <message>
+        <source>The live Pellavine capture used when Audio is set to Live Input.</source>
+        <translation>ऑडियो को लाइव इनपुट पर सेट करने पर उपयोग होने वाला Pellavine लाइव कैप्चर।</translation>
+    </message>
+    <message>
+        <source>Whole Recording</source>
+        <translation>पूरी रिकॉर्डिंग</translation>
+    </message>
+    <message>
+        <source>Live Input</source>
+        <translation>लाइव इनपुट</translation>
+    </message>
+    <message>
+        <source>Mono Beam</source>
+        <translation>मोनो बीम</translation>
+    </message>
+    <message>
+        <source>Stereo Beam Pair</source>
+        <translation>स्टीरियो बीम जोड़ी</translation>
+    </message>
+    <message>
+        <source>Binaural</source>
+        <translation>बाइनॉरल</translation>
+    </message>
+    <message>
+        <source>One beam aimed where you look, the same
+signal in both ears, like Linear Fixed.
+Clearest, but sounds don&apos;t move left/right.</source>
+        <translation>एक बीम वहाँ जहाँ आप देखते हैं, दोनों कानों में
+एक ही सिग्नल, Linear Fixed की तरह।
+सबसे साफ़, पर ध्वनियाँ बाएँ/दाएँ नहीं हिलतीं।</translation>
+    </message>
+    <message>
+        <source>Two beams 45° left and right of where you
+look, one per ear, like a stereo mic pair.
+Sounds keep their left / right place.</source>
+        <translation>जहाँ आप देखते हैं उसके 45° बाएँ और दाएँ दो बीम,
+हर कान के लिए एक, स्टीरियो माइक जोड़ी की तरह।
+ध्वनियाँ अपनी बाएँ / दाएँ जगह रखती हैं।</translation>
+    </message>
+    <message>
+        <source>The whole sound field as a head hears it:
+sounds keep their direction all around.
+The most spatial, and the least clear.</source>
+        <translation>पूरा ध्वनि क्षेत्र जैसा सिर सुनता है:
+ध्वनियाँ चारों ओर अपनी दिशा रखती हैं।
+सबसे अधिक स्थानिक, और सबसे कम साफ़।</translation>
+    </message>
+    <message>
+        <source>{db:+d} dB</source>
+        <translation>{db:+d} dB</translation>
+    </message>
+    <message>
+        <source>Audio device error: {error}</source>
+        <translation>ऑडियो डिवाइस त्रुटि: {error}</translation>
+    </message>
+    <message>
+        <source>Nothing to play: no recording and no live input.</source>
+        <translation>चलाने को कुछ नहीं: न रिकॉर्डिंग है, न लाइव इनपुट।</translation>
+    </message>
+    <message>
+        <source>Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, double-click to face the talker. Listen on headphones: the sound turns with the view.</source>
+        <translation>चारों ओर देखने के लिए खींचें, घुमाने के लिए दायाँ-खींचें (या Q / E), ज़ूम के लिए स्क्रॉल करें, वक्ता की ओर देखने के लिए डबल-क्लिक करें। हेडफ़ोन पर सुनें: ध्वनि दृश्य के साथ घूमती है।</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>रोकें</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>चलाएँ</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>लाइव</translation>
+    </message>
+    <message>
+        <source>Live (stopped)</source>
+        <translation>लाइव (रुका हुआ)</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° left</source>
+        <translation>पैन {deg}° बाएँ</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° right</source>
+        <translation>पैन {deg}° दाएँ</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° up</source>
+        <translation>झुकाव {deg}° ऊपर</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° down</source>
+        <translation>झुकाव {deg}° नीचे</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° right</source>
+        <translation>रोल {deg}° दाएँ</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° left</source>
+        <translation>रोल {deg}° बाएँ</translation>
+    </message>
+    <message>
+        <source>Facing the talker</source>
+        <translation>वक्ता की ओर</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>

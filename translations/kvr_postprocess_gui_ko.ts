@@ -2,6 +2,153 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ko">
 <context>
+    <name>AmbisonicsWindow</name>
+    <message>
+        <source>Ambisonics</source>
+        <translation>앰비소닉스</translation>
+    </message>
+    <message>
+        <source>Audio:</source>
+        <translation>오디오:</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>입력:</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>출력:</translation>
+    </message>
+    <message>
+        <source>Rendering:</source>
+        <translation>렌더링:</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>볼륨:</translation>
+    </message>
+    <message>
+        <source>Reset View</source>
+        <translation>보기 초기화</translation>
+    </message>
+    <message>
+        <source>Face the talker again (or double-click the room).</source>
+        <translation>다시 화자를 바라봅니다(또는 방을 더블클릭).</translation>
+    </message>
+    <message>
+        <source>Where the sound plays. Use headphones: the sound turns with the view, as if you stood where the microphone stood.</source>
+        <translation>소리가 재생되는 곳. 헤드폰을 사용하세요. 마이크가 있던 자리에 선 것처럼 소리가 보기와 함께 돌아갑니다.</translation>
+    </message>
+    <message>
+        <source>The live Pellavine capture used when Audio is set to Live Input.</source>
+        <translation>오디오가 실시간 입력으로 설정되었을 때 사용하는 Pellavine 실시간 캡처.</translation>
+    </message>
+    <message>
+        <source>Whole Recording</source>
+        <translation>전체 녹음</translation>
+    </message>
+    <message>
+        <source>Live Input</source>
+        <translation>실시간 입력</translation>
+    </message>
+    <message>
+        <source>Mono Beam</source>
+        <translation>모노 빔</translation>
+    </message>
+    <message>
+        <source>Stereo Beam Pair</source>
+        <translation>스테레오 빔 쌍</translation>
+    </message>
+    <message>
+        <source>Binaural</source>
+        <translation>바이노럴</translation>
+    </message>
+    <message>
+        <source>One beam aimed where you look, the same
+signal in both ears, like Linear Fixed.
+Clearest, but sounds don&apos;t move left/right.</source>
+        <translation>바라보는 방향으로 향한 빔 하나,
+두 귀에 같은 신호, Linear Fixed와 같습니다.
+가장 선명하지만 소리가 좌우로 움직이지 않습니다.</translation>
+    </message>
+    <message>
+        <source>Two beams 45° left and right of where you
+look, one per ear, like a stereo mic pair.
+Sounds keep their left / right place.</source>
+        <translation>바라보는 방향의 좌우 45°에 빔 두 개,
+귀마다 하나씩, 스테레오 마이크 쌍과 같습니다.
+소리가 좌우 위치를 유지합니다.</translation>
+    </message>
+    <message>
+        <source>The whole sound field as a head hears it:
+sounds keep their direction all around.
+The most spatial, and the least clear.</source>
+        <translation>머리가 듣는 그대로의 전체 음장:
+소리가 모든 방향에서 방향을 유지합니다.
+가장 공간감이 크고 가장 덜 선명합니다.</translation>
+    </message>
+    <message>
+        <source>{db:+d} dB</source>
+        <translation>{db:+d} dB</translation>
+    </message>
+    <message>
+        <source>Audio device error: {error}</source>
+        <translation>오디오 장치 오류: {error}</translation>
+    </message>
+    <message>
+        <source>Nothing to play: no recording and no live input.</source>
+        <translation>재생할 것이 없습니다: 녹음도 실시간 입력도 없습니다.</translation>
+    </message>
+    <message>
+        <source>Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, double-click to face the talker. Listen on headphones: the sound turns with the view.</source>
+        <translation>드래그하여 둘러보고, 오른쪽 드래그(또는 Q / E)로 기울이고, 스크롤로 확대/축소하고, 더블클릭하여 화자를 바라봅니다. 헤드폰으로 들으세요: 소리가 보기와 함께 돌아갑니다.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>일시 정지</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>재생</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>실시간</translation>
+    </message>
+    <message>
+        <source>Live (stopped)</source>
+        <translation>실시간(중지됨)</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° left</source>
+        <translation>왼쪽으로 {deg}° 회전</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° right</source>
+        <translation>오른쪽으로 {deg}° 회전</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° up</source>
+        <translation>위로 {deg}° 기울임</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° down</source>
+        <translation>아래로 {deg}° 기울임</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° right</source>
+        <translation>오른쪽으로 {deg}° 롤</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° left</source>
+        <translation>왼쪽으로 {deg}° 롤</translation>
+    </message>
+    <message>
+        <source>Facing the talker</source>
+        <translation>화자를 바라봄</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>

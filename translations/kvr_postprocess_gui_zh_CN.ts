@@ -2,6 +2,153 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AmbisonicsWindow</name>
+    <message>
+        <source>Ambisonics</source>
+        <translation>全景声</translation>
+    </message>
+    <message>
+        <source>Audio:</source>
+        <translation>音频：</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>输入：</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>输出：</translation>
+    </message>
+    <message>
+        <source>Rendering:</source>
+        <translation>渲染：</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>音量：</translation>
+    </message>
+    <message>
+        <source>Reset View</source>
+        <translation>重置视图</translation>
+    </message>
+    <message>
+        <source>Face the talker again (or double-click the room).</source>
+        <translation>重新面向讲话者（或双击房间）。</translation>
+    </message>
+    <message>
+        <source>Where the sound plays. Use headphones: the sound turns with the view, as if you stood where the microphone stood.</source>
+        <translation>声音播放的位置。请使用耳机：声音随视图转动，就像您站在麦克风所在的位置。</translation>
+    </message>
+    <message>
+        <source>The live Pellavine capture used when Audio is set to Live Input.</source>
+        <translation>当音频设为“实时输入”时使用的 Pellavine 实时采集。</translation>
+    </message>
+    <message>
+        <source>Whole Recording</source>
+        <translation>整段录音</translation>
+    </message>
+    <message>
+        <source>Live Input</source>
+        <translation>实时输入</translation>
+    </message>
+    <message>
+        <source>Mono Beam</source>
+        <translation>单声道波束</translation>
+    </message>
+    <message>
+        <source>Stereo Beam Pair</source>
+        <translation>立体声波束对</translation>
+    </message>
+    <message>
+        <source>Binaural</source>
+        <translation>双耳</translation>
+    </message>
+    <message>
+        <source>One beam aimed where you look, the same
+signal in both ears, like Linear Fixed.
+Clearest, but sounds don&apos;t move left/right.</source>
+        <translation>一个波束指向您注视的方向，
+两耳听到相同信号，类似 Linear Fixed。
+最清晰，但声音不会左右移动。</translation>
+    </message>
+    <message>
+        <source>Two beams 45° left and right of where you
+look, one per ear, like a stereo mic pair.
+Sounds keep their left / right place.</source>
+        <translation>两个波束分别位于注视方向左右 45°，
+每耳一个，类似立体声话筒对。
+声音保持其左右位置。</translation>
+    </message>
+    <message>
+        <source>The whole sound field as a head hears it:
+sounds keep their direction all around.
+The most spatial, and the least clear.</source>
+        <translation>头部听到的完整声场：
+声音在各个方向上保持其方位。
+空间感最强，清晰度最低。</translation>
+    </message>
+    <message>
+        <source>{db:+d} dB</source>
+        <translation>{db:+d} dB</translation>
+    </message>
+    <message>
+        <source>Audio device error: {error}</source>
+        <translation>音频设备错误：{error}</translation>
+    </message>
+    <message>
+        <source>Nothing to play: no recording and no live input.</source>
+        <translation>没有可播放的内容：没有录音，也没有实时输入。</translation>
+    </message>
+    <message>
+        <source>Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, double-click to face the talker. Listen on headphones: the sound turns with the view.</source>
+        <translation>拖动以环顾四周，右键拖动（或 Q / E）以滚转，滚轮缩放，双击面向讲话者。请用耳机收听：声音随视图转动。</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>实时</translation>
+    </message>
+    <message>
+        <source>Live (stopped)</source>
+        <translation>实时（已停止）</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° left</source>
+        <translation>向左平移 {deg}°</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° right</source>
+        <translation>向右平移 {deg}°</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° up</source>
+        <translation>向上俯仰 {deg}°</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° down</source>
+        <translation>向下俯仰 {deg}°</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° right</source>
+        <translation>向右滚转 {deg}°</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° left</source>
+        <translation>向左滚转 {deg}°</translation>
+    </message>
+    <message>
+        <source>Facing the talker</source>
+        <translation>面向讲话者</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>

@@ -2,6 +2,153 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_TW">
 <context>
+    <name>AmbisonicsWindow</name>
+    <message>
+        <source>Ambisonics</source>
+        <translation>環繞聲場</translation>
+    </message>
+    <message>
+        <source>Audio:</source>
+        <translation>音訊：</translation>
+    </message>
+    <message>
+        <source>Input:</source>
+        <translation>輸入：</translation>
+    </message>
+    <message>
+        <source>Output:</source>
+        <translation>輸出：</translation>
+    </message>
+    <message>
+        <source>Rendering:</source>
+        <translation>算繪：</translation>
+    </message>
+    <message>
+        <source>Volume:</source>
+        <translation>音量：</translation>
+    </message>
+    <message>
+        <source>Reset View</source>
+        <translation>重設視角</translation>
+    </message>
+    <message>
+        <source>Face the talker again (or double-click the room).</source>
+        <translation>重新面向講者（或按兩下房間）。</translation>
+    </message>
+    <message>
+        <source>Where the sound plays. Use headphones: the sound turns with the view, as if you stood where the microphone stood.</source>
+        <translation>聲音播放的位置。請使用耳機：聲音隨視角轉動，就像您站在麥克風所在的位置。</translation>
+    </message>
+    <message>
+        <source>The live Pellavine capture used when Audio is set to Live Input.</source>
+        <translation>當音訊設為「即時輸入」時使用的 Pellavine 即時擷取。</translation>
+    </message>
+    <message>
+        <source>Whole Recording</source>
+        <translation>整段錄音</translation>
+    </message>
+    <message>
+        <source>Live Input</source>
+        <translation>即時輸入</translation>
+    </message>
+    <message>
+        <source>Mono Beam</source>
+        <translation>單聲道波束</translation>
+    </message>
+    <message>
+        <source>Stereo Beam Pair</source>
+        <translation>立體聲波束對</translation>
+    </message>
+    <message>
+        <source>Binaural</source>
+        <translation>雙耳</translation>
+    </message>
+    <message>
+        <source>One beam aimed where you look, the same
+signal in both ears, like Linear Fixed.
+Clearest, but sounds don&apos;t move left/right.</source>
+        <translation>一個波束指向您注視的方向，
+兩耳聽到相同訊號，類似 Linear Fixed。
+最清晰，但聲音不會左右移動。</translation>
+    </message>
+    <message>
+        <source>Two beams 45° left and right of where you
+look, one per ear, like a stereo mic pair.
+Sounds keep their left / right place.</source>
+        <translation>兩個波束分別位於注視方向左右 45°，
+每耳一個，類似立體聲麥克風對。
+聲音保持其左右位置。</translation>
+    </message>
+    <message>
+        <source>The whole sound field as a head hears it:
+sounds keep their direction all around.
+The most spatial, and the least clear.</source>
+        <translation>頭部聽到的完整聲場：
+聲音在各個方向上保持其方位。
+空間感最強，清晰度最低。</translation>
+    </message>
+    <message>
+        <source>{db:+d} dB</source>
+        <translation>{db:+d} dB</translation>
+    </message>
+    <message>
+        <source>Audio device error: {error}</source>
+        <translation>音訊裝置錯誤：{error}</translation>
+    </message>
+    <message>
+        <source>Nothing to play: no recording and no live input.</source>
+        <translation>沒有可播放的內容：沒有錄音，也沒有即時輸入。</translation>
+    </message>
+    <message>
+        <source>Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, double-click to face the talker. Listen on headphones: the sound turns with the view.</source>
+        <translation>拖曳以環顧四周，右鍵拖曳（或 Q / E）以翻滾，捲動以縮放，按兩下以面向講者。請用耳機聆聽：聲音隨視角轉動。</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>暫停</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>即時</translation>
+    </message>
+    <message>
+        <source>Live (stopped)</source>
+        <translation>即時（已停止）</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° left</source>
+        <translation>向左平移 {deg}°</translation>
+    </message>
+    <message>
+        <source>Pan {deg}° right</source>
+        <translation>向右平移 {deg}°</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° up</source>
+        <translation>向上傾斜 {deg}°</translation>
+    </message>
+    <message>
+        <source>Tilt {deg}° down</source>
+        <translation>向下傾斜 {deg}°</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° right</source>
+        <translation>向右翻滾 {deg}°</translation>
+    </message>
+    <message>
+        <source>Roll {deg}° left</source>
+        <translation>向左翻滾 {deg}°</translation>
+    </message>
+    <message>
+        <source>Facing the talker</source>
+        <translation>面向講者</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>

@@ -1,0 +1,238 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ambisonics/calibration.h"
+#include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/ambisonics_window_internal.h"
+#include "common/diagnostics.h"
+#include "dsp/resampler.h"
+#include "views/cascading_combo.h"
+#include "views/views_module.h"
+
+namespace kvr::ambisonics_window {
+
+using ambisonics::AmbisonicsTrack;
+using ambisonics::CapsuleArray;
+using ambisonics::SAMPLE_RATE;
+
+namespace {
+QString tr_win(const char* text) { return QCoreApplication::translate("AmbisonicsWindow", text); }
+
+}  // namespace
+
+CapsuleArray<float> _rows_of(const AmbisonicsTrack& t, long long start, long long end) {
+    const long long rows = static_cast<long long>(t.capsules.rows());
+    start = std::clamp(start, 0LL, rows);
+    end = std::clamp(end, start, rows);
+    const auto& v = t.capsules.values;
+    const std::size_t c = t.capsules.columns;
+    return {std::vector<float>(v.begin() + start * c, v.begin() + end * c), c};
+}
+
+std::optional<AmbisonicsTrack> _track_at_rate(std::optional<AmbisonicsTrack> track) {
+    if (!track || track->sample_rate == SAMPLE_RATE) return track;
+    const double ratio = static_cast<double>(SAMPLE_RATE) / track->sample_rate;
+    const auto& caps = track->capsules;
+    dsp::AudioBlock out = resampler::resample_oneshot(
+        dsp::AudioView::interleaved(caps.values, caps.columns), track->sample_rate, SAMPLE_RATE);
+    AmbisonicsTrack t{track->name, {std::move(out.data), caps.columns}, SAMPLE_RATE, {}, {}};
+    for (const auto& s : track->sections)
+        t.sections.push_back({s.name, static_cast<long long>(s.start * ratio), static_cast<long long>(s.end * ratio)});
+    for (const auto& s : track->sources)
+        t.sources.push_back({s.name, static_cast<long long>(s.start * ratio), static_cast<long long>(s.end * ratio)});
+    return t;
+}
+
+std::vector<PlayablePart> _playable_parts(const std::optional<AmbisonicsTrack>& track) {
+    std::vector<PlayablePart> parts;
+    if (!track) return parts;
+    const long long rows = static_cast<long long>(track->capsules.rows());
+    if (track->sections.empty()) {
+        if (ambisonics::has_live_z(track->capsules)) parts.push_back({std::nullopt, 0, rows});
+        return parts;
+    }
+    for (const auto& s : track->sections) {
+        // A section reaching past the recording counts the rows the array holds.
+        if (s.end > s.start && ambisonics::has_live_z(_rows_of(*track, s.start, s.end)))
+            parts.push_back({s.name, s.start, s.end});
+    }
+    return parts;
+}
+
+QString _fmt_time(double sec) {
+    const long long whole = static_cast<long long>(std::max(0.0, sec));
+    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<int> AmbisonicsWindow::_current_output() const {
+    const int i = output_combo->currentIndex();
+    if (i >= 0 && i < static_cast<int>(_outputs.size())) return _outputs[i].device;
+    return std::nullopt;
+}
+
+std::optional<ambisonics::InputChoice> AmbisonicsWindow::_current_input() const {
+    const int i = input_combo->currentIndex();
+    if (i >= 0 && i < static_cast<int>(_inputs.size())) return _inputs[i];
+    return std::nullopt;
+}
+
+void AmbisonicsWindow::_on_source_changed() {
+    const QVariant data = audio_combo->currentData();
+    const bool was_playing = _player->is_playing();
+    _player->close();
+    _source = data.toList();
+    if (!_source.isEmpty() && _source[0].toString() == _FILE && _track) {
+        _player->load(_rows_of(*_track, _source[1].toLongLong(), _source[2].toLongLong()));
+        _player->set_front_offset(_front && *_front != 0.0 ? *_front : 0.0);
+    } else {
+        _player->set_front_offset(0.0);
+    }
+    _update_transport();
+    _set_hint();
+    if (was_playing) toggle_play();
+}
+
+bool AmbisonicsWindow::is_live_source() const { return !_source.isEmpty() && _source[0].toString() == _LIVE; }
+
+void AmbisonicsWindow::toggle_play() {
+    if (_player->is_playing()) {
+        _player->close();
+    } else if (is_live_source()) {
+        if (const auto input = _current_input(); input && !_player->start_live(*input)) _report_error();
+    } else if (!_source.isEmpty()) {
+        if (!_player->play()) _report_error();
+    }
+    _update_transport();
+}
+
+void AmbisonicsWindow::_on_input_changed() {
+    if (_player->is_live()) {
+        _player->stop_live();
+        toggle_play();
+    }
+}
+
+void AmbisonicsWindow::_on_output_changed() {
+    if (_player->is_live()) {
+        _player->stop_live();
+        _player->set_output_device(_current_output());
+        toggle_play();
+        return;
+    }
+    _player->set_output_device(_current_output());
+    _report_error();
+    _update_transport();
+}
+
+void AmbisonicsWindow::_fill_render_combo() {
+    struct Item {
+        std::string_view mode;
+        QString label, description;
+    };
+    const Item items[] = {
+        {ambisonics::RENDER_BEAM, tr_win("Mono Beam"),
+         tr_win("One beam aimed where you look, the same\nsignal in both ears, like Linear Fixed.\n"
+                "Clearest, but sounds don't move left/right.")},
+        {ambisonics::RENDER_STEREO, tr_win("Stereo Beam Pair"),
+         tr_win("Two beams 45° left and right of where you\nlook, one per ear, like a stereo mic pair.\n"
+                "Sounds keep their left / right place.")},
+        {ambisonics::RENDER_BINAURAL, tr_win("Binaural"),
+         tr_win("The whole sound field as a head hears it:\nsounds keep their direction all around.\n"
+                "The most spatial, and the least clear.")},
+    };
+    const QString current = QString::fromStdString(_player->render_mode());
+    const QSignalBlocker block(render_combo);
+    render_combo->clear();
+    for (const Item& it : items) {
+        render_combo->addItem(it.label, QString::fromUtf8(it.mode.data(), static_cast<int>(it.mode.size())));
+        render_combo->setItemData(render_combo->count() - 1, it.description, views::DescriptionRole);
+    }
+    render_combo->setCurrentIndex(std::max(0, render_combo->findData(current)));
+    render_combo->rebuild_menu();
+}
+
+void AmbisonicsWindow::_on_render_changed() {
+    const QVariant data = render_combo->currentData();
+    if (!data.isValid() || data.toString().isEmpty()) return;
+    const std::string mode = data.toString().toStdString();
+    _player->set_render_mode(mode);
+    _last_render_mode = mode;
+}
+
+void AmbisonicsWindow::_on_gain_changed(int db) {
+    _player->set_gain_db(db);
+    _update_volume_label();
+}
+
+void AmbisonicsWindow::_update_volume_label() {
+    const int db = volume_slider->value();
+    QString text = tr_win("{db:+d} dB");
+    text.replace(QStringLiteral("{db:+d}"), (db >= 0 ? QStringLiteral("+") : QString()) + QString::number(db));
+    _volume_value->setText(text);
+}
+
+void AmbisonicsWindow::_report_error() {
+    const std::optional<std::string> error = _player->error();
+    if (!error || error->empty()) return;
+    QString text = tr_win("Audio device error: {error}");
+    text.replace(QStringLiteral("{error}"), QString::fromStdString(*error));
+    status_label->setText(text);
+    diagnostic("[ambisonics] " + *error);
+}
+
+void AmbisonicsWindow::_set_hint() {
+    status_label->setText(_source.isEmpty()
+                              ? tr_win("Nothing to play: no recording and no live input.")
+                              : tr_win("Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, "
+                                       "double-click to face the talker. Listen on headphones: the sound turns "
+                                       "with the view."));
+}
+
+void AmbisonicsWindow::_update_transport() {
+    const bool playing = _player->is_playing();
+    play_btn->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    play_btn->setToolTip(playing ? tr_win("Pause") : tr_win("Play"));
+    play_btn->setEnabled(!_source.isEmpty());
+    const bool live = is_live_source();
+    seek_slider->setEnabled(!_source.isEmpty() && !live);
+    input_combo->setEnabled(!_inputs.empty());
+    const long long n = live ? 0 : _player->length();
+    {
+        const QSignalBlocker block(seek_slider);
+        seek_slider->setRange(0, static_cast<int>(std::max(0LL, n * 1000 / SAMPLE_RATE)));
+        if (!_scrubbing) seek_slider->setValue(n > 0 ? static_cast<int>(_player->position() * 1000 / SAMPLE_RATE) : 0);
+    }
+    if (live) {
+        time_label->setText(_player->is_live() ? tr_win("Live") : tr_win("Live (stopped)"));
+        return;
+    }
+    const double elapsed = _scrubbing ? seek_slider->value() / 1000.0
+                                      : static_cast<double>(_player->position()) / SAMPLE_RATE;
+    time_label->setText(_fmt_time(elapsed) + QStringLiteral(" / ") + _fmt_time(static_cast<double>(n) / SAMPLE_RATE));
+}
+
+void AmbisonicsWindow::_on_seek_pressed() { _scrubbing = true; }
+
+void AmbisonicsWindow::_on_seek_moved() { _update_transport(); }
+
+void AmbisonicsWindow::_on_seek_released() {
+    _scrubbing = false;
+    _player->seek(static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000);
+    _update_transport();
+}
+
+void AmbisonicsWindow::_tick() {
+    if (_player->finished() && _player->is_playing() && !_player->is_live()) _player->pause();
+    _update_transport();
+    _update_sources();
+}
+
+}  // namespace kvr::ambisonics_window

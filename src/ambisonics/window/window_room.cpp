@@ -1,0 +1,143 @@
+#include <QColor>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <Qt3DCore/QEntity>
+#include <Qt3DExtras/QForwardRenderer>
+#include <Qt3DRender/QCamera>
+#include <Qt3DRender/QCameraLens>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ambisonics/window/ambisonics_window.h"
+#include "ambisonics/window/ambisonics_window_internal.h"
+#include "ambisonics/window/look_view_internal.h"
+#include "ambisonics/window/room_model.h"
+#include "ambisonics/window/room_model_internal.h"
+
+namespace kvr::ambisonics_window {
+
+using ambisonics::SAMPLE_RATE;
+
+Spans _build_spans(const std::optional<ambisonics::AmbisonicsTrack>& track) {
+    Spans spans;
+    if (!track) return spans;
+    std::vector<ambisonics::SourceSpan> sorted = track->sources;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    for (const auto& s : sorted) {
+        if (!source_style(s.name)) continue;
+        auto& [starts, ends] = spans[s.name];
+        starts.push_back(s.start);
+        ends.push_back(s.end);
+    }
+    return spans;
+}
+
+bool _plays_at(const std::vector<long long>& starts, const std::vector<long long>& ends, long long t) {
+    const auto n = std::upper_bound(starts.begin(), starts.end(), t) - starts.begin();
+    return std::any_of(ends.begin(), ends.begin() + n, [t](long long e) { return e > t; });
+}
+
+QString _heading_text(double pan, double tilt, double roll) {
+    struct Part {
+        double value;
+        const char* positive;
+        const char* negative;
+    };
+    const Part parts[] = {{pan, "Pan {deg}° left", "Pan {deg}° right"},
+                          {tilt, "Tilt {deg}° up", "Tilt {deg}° down"},
+                          {roll, "Roll {deg}° right", "Roll {deg}° left"}};
+    QStringList out;
+    for (const Part& p : parts) {
+        const long long deg = std::llrint(p.value);  // the default rounding mode: half to even
+        if (deg == 0) continue;
+        QString text = QCoreApplication::translate("AmbisonicsWindow", deg > 0 ? p.positive : p.negative);
+        out << text.replace(QStringLiteral("{deg}"), QString::number(std::llabs(deg)));
+    }
+    if (out.isEmpty()) return QCoreApplication::translate("AmbisonicsWindow", "Facing the talker");
+    return out.join(QStringLiteral(" · "));
+}
+
+QString _legend_html(const Spans& spans, const std::set<std::string>& lit) {
+    QStringList pieces;
+    for (const SourceStyle& s : SOURCE_STYLE) {
+        const std::string name(s.name);
+        if (!spans.contains(name)) continue;
+        const QString colour = QStringLiteral("%1").arg(s.colour, 6, 16, QLatin1Char('0'));
+        const QString code = QString::fromUtf8(s.code.data(), static_cast<int>(s.code.size()));
+        if (lit.contains(name))
+            pieces << QStringLiteral("<span style='color:#%1'>&#9679;</span>&nbsp;<b>%2</b>").arg(colour, code);
+        else
+            pieces << QStringLiteral("<span style='color:#%1'>&#9675;</span>&nbsp;<span style='color:#888888'>%2</span>")
+                          .arg(colour, code);
+    }
+    return pieces.join(QStringLiteral("&nbsp;&nbsp;"));
+}
+
+void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
+    view = new _LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
+                         guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
+    view->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
+    _root = new Qt3DCore::QEntity();
+    _scene_nodes.clear();  // the room's scene is assembled here once its models exist
+    _dots.clear();
+    view->camera()->lens()->setPerspectiveProjection(static_cast<float>(FOV_DEFAULT), 1.7777777777777777f, 0.03f,
+                                                     40.0f);
+    view->setRootEntity(_root);
+    _container = QWidget::createWindowContainer(view, this);
+    _container->setObjectName("_container");
+    _container->setMinimumSize(QSize(480, 300));
+    _container->setFocusPolicy(Qt::StrongFocus);
+    layout->addWidget(_container, 1);
+}
+
+void AmbisonicsWindow::_apply_camera() {
+    const auto [front, left, up] = view->axes();
+    Qt3DRender::QCamera* cam = view->camera();
+    cam->setPosition(LISTENER);
+    cam->setViewCenter(LISTENER + front);
+    cam->setUpVector(up);
+    cam->setFieldOfView(static_cast<float>(view->fov()));
+    _player->set_orientation({_to_field(front), _to_field(left), _to_field(up)});
+    _update_heading();
+}
+
+void AmbisonicsWindow::_update_heading() {
+    if (!view) return;
+    const auto [pan, tilt, roll] = view->angles();
+    heading_label->setText(_heading_text(pan, tilt, roll));
+}
+
+void AmbisonicsWindow::_on_view_key(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space)
+        toggle_play();
+    else if (event->key() == Qt::Key_Escape)
+        close();
+}
+
+std::set<std::string> AmbisonicsWindow::playing_sources() const {
+    std::set<std::string> out;
+    if (_spans.empty() || _source.isEmpty() || _source[0].toString() != _FILE) return out;
+    const long long pos = _scrubbing ? static_cast<long long>(seek_slider->value()) * SAMPLE_RATE / 1000
+                                     : _player->position();
+    const long long t = pos + _source[1].toLongLong();
+    for (const auto& [name, se] : _spans)
+        if (_plays_at(se.first, se.second, t)) out.insert(name);
+    return out;
+}
+
+void AmbisonicsWindow::_update_sources() {
+    std::set<std::string> lit = playing_sources();
+    if (_lit && *_lit == lit) return;
+    _lit = lit;
+    for (auto& [name, dot] : _dots) dot.set_lit(lit.contains(name));
+    sources_label->setVisible(!_spans.empty());
+    sources_label->setText(_legend_html(_spans, lit));
+}
+
+}  // namespace kvr::ambisonics_window
