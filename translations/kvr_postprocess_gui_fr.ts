@@ -1991,6 +1991,22 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
         <translation>Pas encore d’étalonnage de caméra pour ce kit — lancez calibrate_camera.sh pour en mesurer un.</translation>
     </message>
+    <message>
+        <source>Starting Camera…</source>
+        <translation>Démarrage de la caméra…</translation>
+    </message>
+    <message>
+        <source>DoA engine init failed: {err}</source>
+        <translation>Échec de l’initialisation du moteur DoA : {err}</translation>
+    </message>
+    <message>
+        <source>Kelvarinth Raw not detected.</source>
+        <translation>Kelvarinth Raw non détecté.</translation>
+    </message>
+    <message>
+        <source>Mic stream failed: {err}</source>
+        <translation>Échec du flux micro : {err}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>

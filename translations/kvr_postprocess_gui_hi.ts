@@ -1962,6 +1962,22 @@ or click Load Recording</source>
         <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
         <translation>इस किट का अभी कोई कैमरा अंशांकन नहीं है — मापने के लिए calibrate_camera.sh चलाएँ।</translation>
     </message>
+    <message>
+        <source>Starting Camera…</source>
+        <translation>कैमरा शुरू हो रहा है…</translation>
+    </message>
+    <message>
+        <source>DoA engine init failed: {err}</source>
+        <translation>DoA इंजन आरंभ नहीं हो सका: {err}</translation>
+    </message>
+    <message>
+        <source>Kelvarinth Raw not detected.</source>
+        <translation>Kelvarinth Raw नहीं मिला।</translation>
+    </message>
+    <message>
+        <source>Mic stream failed: {err}</source>
+        <translation>माइक स्ट्रीम विफल: {err}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>

@@ -1922,6 +1922,22 @@ or click Load Recording</source>
         <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
         <translation>このキットのカメラ較正はまだありません — calibrate_camera.sh を実行して測定してください。</translation>
     </message>
+    <message>
+        <source>Starting Camera…</source>
+        <translation>カメラを起動しています…</translation>
+    </message>
+    <message>
+        <source>DoA engine init failed: {err}</source>
+        <translation>DoA エンジンの初期化に失敗しました: {err}</translation>
+    </message>
+    <message>
+        <source>Kelvarinth Raw not detected.</source>
+        <translation>Kelvarinth Raw が検出されません。</translation>
+    </message>
+    <message>
+        <source>Mic stream failed: {err}</source>
+        <translation>マイクストリームに失敗しました: {err}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>

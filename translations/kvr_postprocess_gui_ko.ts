@@ -1929,6 +1929,22 @@ or click Load Recording</source>
         <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
         <translation>이 키트에는 아직 카메라 보정이 없습니다 — calibrate_camera.sh를 실행해 측정하세요.</translation>
     </message>
+    <message>
+        <source>Starting Camera…</source>
+        <translation>카메라 시작 중…</translation>
+    </message>
+    <message>
+        <source>DoA engine init failed: {err}</source>
+        <translation>DoA 엔진 초기화 실패: {err}</translation>
+    </message>
+    <message>
+        <source>Kelvarinth Raw not detected.</source>
+        <translation>Kelvarinth Raw가 감지되지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Mic stream failed: {err}</source>
+        <translation>마이크 스트림 실패: {err}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>

@@ -1865,6 +1865,22 @@ or click Load Recording</source>
         <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
         <translation>此套件尚无相机标定 — 运行 calibrate_camera.sh 进行测量。</translation>
     </message>
+    <message>
+        <source>Starting Camera…</source>
+        <translation>正在启动相机…</translation>
+    </message>
+    <message>
+        <source>DoA engine init failed: {err}</source>
+        <translation>DoA 引擎初始化失败：{err}</translation>
+    </message>
+    <message>
+        <source>Kelvarinth Raw not detected.</source>
+        <translation>未检测到 Kelvarinth Raw。</translation>
+    </message>
+    <message>
+        <source>Mic stream failed: {err}</source>
+        <translation>麦克风流失败：{err}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>

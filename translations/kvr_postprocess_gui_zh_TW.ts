@@ -1865,6 +1865,22 @@ or click Load Recording</source>
         <source>No camera calibration for this kit yet — run calibrate_camera.sh to measure one.</source>
         <translation>此套件尚無相機校正 — 執行 calibrate_camera.sh 進行量測。</translation>
     </message>
+    <message>
+        <source>Starting Camera…</source>
+        <translation>正在啟動相機…</translation>
+    </message>
+    <message>
+        <source>DoA engine init failed: {err}</source>
+        <translation>DoA 引擎初始化失敗：{err}</translation>
+    </message>
+    <message>
+        <source>Kelvarinth Raw not detected.</source>
+        <translation>未偵測到 Kelvarinth Raw。</translation>
+    </message>
+    <message>
+        <source>Mic stream failed: {err}</source>
+        <translation>麥克風串流失敗：{err}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>

@@ -2,6 +2,7 @@
 // The DoA camera window's audio path, shared by shared ownership between the window (GUI thread), the broker's
 // audio callback and the DoA worker: the bounded block queue, the tracker, the canvas's track slot and the
 // session record. Nothing here points at the window.
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <chrono>
@@ -9,7 +10,17 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
+#include <string_view>
+#include <thread>
 #include <vector>
+
+#include "audio/audio_broker.h"
+#include "audio/monotonic_clock.h"
+#include "doa/engine_spec.h"
+#include "views/doa_camera/doa_camera_widget.h"
+#include "views/doa_camera/doa_camera_window.h"
+#include "views/doa_camera/doa_session_diag.h"
 
 namespace kvr::views {
 
@@ -60,12 +71,74 @@ private:
     std::deque<DoaAudioBlock> q_;
 };
 
-struct DoaLiveState {
-    explicit DoaLiveState(std::size_t capacity) : queue(capacity) {}
+// What the callback and the worker share with the window. The fixed parts are set once at construction; the
+// engine, the spec and the session record are replaced whole by the GUI thread under the mutex and read once per
+// block (engine, record) or per hop (spec). The flags are atomics.
+class DoaLiveState {
+public:
+    DoaLiveState(std::size_t capacity, int n_channels, std::vector<int> cardioid_cols, const audio::MonotonicClock* clock,
+                 std::shared_ptr<DoaTrackCell> cell)
+        : queue(capacity), n_channels(n_channels), cardioid_cols(std::move(cardioid_cols)), clock(clock),
+          cell(std::move(cell)) {}
+
     DoaBlockQueue queue;
+    const int n_channels;
+    const std::vector<int> cardioid_cols;
+    const audio::MonotonicClock* const clock;  // borrowed; outlives every worker (the window joins them)
+    const std::shared_ptr<DoaTrackCell> cell;  // the canvas's track list
+    std::atomic<double> show_t0{0.0};
+    std::atomic<bool> first_chunk_logged{false};
+    std::atomic<bool> first_track_logged{false};
+    std::atomic<bool> q_full_logged{false};
+
+    std::shared_ptr<DoaTracker> engine() const { return locked(engine_); }
+    void set_engine(std::shared_ptr<DoaTracker> e) { store(engine_, std::move(e)); }
+    std::shared_ptr<const doa_engine::EngineSpec> spec() const { return locked(spec_); }
+    void set_spec(const doa_engine::EngineSpec& s) { store(spec_, std::make_shared<const doa_engine::EngineSpec>(s)); }
+    std::shared_ptr<DoaSessionDiag> diag() const { return locked(diag_); }
+    void set_diag(std::shared_ptr<DoaSessionDiag> d) { store(diag_, std::move(d)); }
+
+private:
+    template <class T>
+    T locked(const T& v) const {
+        std::lock_guard lock(m_);
+        return v;
+    }
+    template <class T>
+    void store(T& slot, T v) {
+        std::lock_guard lock(m_);
+        slot.swap(v);
+    }
+    mutable std::mutex m_;
+    std::shared_ptr<DoaTracker> engine_;
+    std::shared_ptr<const doa_engine::EngineSpec> spec_;
+    std::shared_ptr<DoaSessionDiag> diag_;
 };
 
-std::shared_ptr<DoaLiveState> make_live_state(int channels);
+// The broker subscriber: converts, deinterleaves and queues one block without waiting. Never throws.
+void on_broker_chunk(DoaLiveState& live, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept;
+// The DoA worker's body: runs until `stop` is requested.
+void doa_worker(std::stop_token stop, const std::shared_ptr<DoaLiveState>& live);
+
+// One worker thread with its own stop request and an end flag the GUI thread can wait on for a bounded time.
+class DoaWorkerThread {
+public:
+    explicit DoaWorkerThread(std::shared_ptr<DoaLiveState> live);
+    ~DoaWorkerThread();  // requests stop and joins
+    void request_stop() { thread_.request_stop(); }
+    // True when the thread ended within `timeout_s`.
+    bool wait_ended(double timeout_s);
+    bool alive() const;
+
+private:
+    struct Ended {
+        std::mutex m;
+        std::condition_variable cv;
+        bool ended = false;
+    };
+    std::shared_ptr<Ended> ended_ = std::make_shared<Ended>();
+    std::jthread thread_;
+};
 
 // Reports the exception being handled (a slot, event override or timer callback of the window) through the
 // crash-report hooks. Never throws.

@@ -80,11 +80,7 @@ void _DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
                 cv::circle(picture, px, 1, bgr(_COLOR_GRID), -1);
         }
     }
-    std::shared_ptr<const DoaCanvasTracks> latest;
-    {
-        std::lock_guard lock(_doa_lock);
-        latest = _latest_doa;
-    }
+    const std::shared_ptr<const DoaCanvasTracks> latest = _doa_cell->get();
     DoaCanvasTracks lit;
     if (latest)
         for (const DoaCanvasTrack& t : *latest)

@@ -26,7 +26,7 @@ _DoaCameraWidget::_DoaCameraWidget(std::optional<std::string> calibration_path, 
       _cam_index(camera_index),
       _calibration_path(std::move(calibration_path)),
       _calib_size(_CALIB_NATIVE),
-      _latest_doa(std::make_shared<const DoaCanvasTracks>()),
+      _doa_cell(std::make_shared<DoaTrackCell>()),
       _factory(seams.camera_factory ? std::move(seams.camera_factory) : camera_factory()),
       _clock(seams.clock ? seams.clock : &audio::steady_clock()) {
     setMinimumSize(320, 240);
@@ -60,13 +60,6 @@ void _DoaCameraWidget::set_search_grid(std::string_view search_grid) {
         _grid_mode = mode;
         _grid_points_cache.reset();
     }
-}
-
-void _DoaCameraWidget::set_doa(const DoaCanvasTracks& tracks) {
-    auto snapshot = std::make_shared<const DoaCanvasTracks>(tracks);
-    std::lock_guard lock(_doa_lock);
-    _latest_doa.swap(snapshot);
-    // The replaced list is released here, after the lock would matter to nobody but this thread.
 }
 
 void _DoaCameraWidget::set_show_grid(bool on) { _show_grid = on; }

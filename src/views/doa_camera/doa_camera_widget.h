@@ -57,6 +57,26 @@ struct DoaCanvasTrack {
 };
 using DoaCanvasTracks = std::vector<DoaCanvasTrack>;
 
+// The canvas's latest track list, shared with the thread that hands tracks over (the window's DoA worker holds
+// it by shared ownership, never the canvas). A list is never changed once stored; the mutex is held only for the
+// swap and for the tick's read. Any thread.
+class DoaTrackCell {
+public:
+    void set(const DoaCanvasTracks& tracks) {
+        auto snapshot = std::make_shared<const DoaCanvasTracks>(tracks);
+        std::lock_guard lock(mutex_);
+        latest_.swap(snapshot);
+    }
+    std::shared_ptr<const DoaCanvasTracks> get() const {
+        std::lock_guard lock(mutex_);
+        return latest_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<const DoaCanvasTracks> latest_ = std::make_shared<const DoaCanvasTracks>();
+};
+
 // A camera-class Plug and Play device of Windows.
 struct WindowsCamera {
     std::string name;
@@ -100,7 +120,9 @@ public:
     // "halfsphere" (also for an empty name) or "ring"; a change drops the grid cache.
     void set_search_grid(std::string_view search_grid);
     // Any thread: the tracks the next tick draws (copied; empty: no dots).
-    void set_doa(const DoaCanvasTracks& tracks);
+    void set_doa(const DoaCanvasTracks& tracks) { _doa_cell->set(tracks); }
+    // The cell set_doa writes, for a thread that must not hold the canvas.
+    std::shared_ptr<DoaTrackCell> track_cell() const { return _doa_cell; }
     void set_show_grid(bool on);
     // None or an empty text clears the status text.
     void set_status_text(const std::optional<QString>& text);
@@ -193,8 +215,7 @@ private:
     std::optional<cv::Vec4d> _dist;
     cv::Size _calib_size;
 
-    mutable std::mutex _doa_lock;                       // guards _latest_doa (the swap and the tick's read)
-    std::shared_ptr<const DoaCanvasTracks> _latest_doa;  // never changed once published
+    std::shared_ptr<DoaTrackCell> _doa_cell;  // _latest_doa
     DoaCanvasTracks _held_tracks;
     double _held_t = 0.0;
     double _dot_hold_s = DOA_DOT_HOLD_S;

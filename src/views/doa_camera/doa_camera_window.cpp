@@ -93,7 +93,6 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     _input_broker = options.input_broker;
     _rescan_callback = std::move(options.rescan_callback);
     _camera_vid_pid = options.camera_vid_pid.value_or("");
-    _live = make_live_state(_input_channels);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 6, 8, 6);
@@ -134,6 +133,10 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     canvas->set_show_grid(_grid_checkbox->isChecked());
     canvas->set_search_grid(_three_d ? "halfsphere" : "ring");
     layout->addWidget(canvas, 1);
+    _live = std::make_shared<DoaLiveState>(
+        static_cast<std::size_t>(2 * audio::InputBroker::blocks_per_period(SAMPLE_RATE)), _input_channels,
+        _cardioid_cols, _seams.canvas.clock ? _seams.canvas.clock : &audio::steady_clock(), canvas->track_cell());
+    _live->set_spec(_engine_spec);
 
     auto* mark = new QHBoxLayout();
     _build_mark_row(mark);

@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/audio_broker.h"
 #include "doa/engine_spec.h"
 #include "views/doa_camera/doa_camera_widget.h"
 #include "views/doa_camera/doa_session_diag.h"
@@ -38,14 +39,11 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-namespace kvr::audio {
-class InputBroker;
-}
-
 namespace kvr::views {
 
 class _NoWheelComboBox;
-struct DoaLiveState;  // the audio path shared with the broker callback and the worker
+class DoaLiveState;  // the audio path shared with the broker callback and the worker
+class DoaWorkerThread;
 
 // The tracker the window runs: made from (vad, effective spec) when the audio path starts.
 class DoaTracker {
@@ -56,6 +54,8 @@ public:
     virtual void set_vad(bool on) = 0;
     virtual void set_hold_latency(double latency_s) = 0;
     virtual void close() = 0;
+    // A printable form for log lines (type and identity).
+    virtual std::string describe() const = 0;
 };
 using DoaTrackerFactory = std::function<std::shared_ptr<DoaTracker>(bool vad, const doa_engine::EngineSpec& spec)>;
 // The shipped spaced-cardioid tracker (FerrantDoaEngine).
@@ -83,6 +83,7 @@ struct DoaCameraWindowSeams {
     DoaTrackerFactory tracker_factory; // empty: the shipped tracker
     std::function<bool()> ring_search_available;  // empty: doa_engine's
     std::function<bool()> hold_available;         // empty: doa_engine's
+    double timer_scale = 1.0;  // multiplies the watchdog, stall-check and overlay-poll timers
 };
 
 class DoaCameraWindow : public QDialog {
@@ -165,6 +166,8 @@ private:
     void _apply_three_d(bool three_d);
     void _emit_view_change();
     double _now() const;
+    int _timer_ms(double ms) const;
+    void _teardown_audio_path();
 
     doa_engine::EngineSpec _engine_spec;
     int _input_channels = INPUT_CHANNELS;
@@ -174,7 +177,11 @@ private:
     std::function<void()> _rescan_callback;
     std::string _camera_vid_pid;
     std::vector<std::string> _dshow_names;
-    std::shared_ptr<DoaLiveState> _live;  // engine, queue, stop requests, worker: the audio path
+    std::shared_ptr<DoaLiveState> _live;  // queue, flags, engine and record as the callback and worker see them
+    std::shared_ptr<DoaTracker> _engine;
+    audio::SubscriberCallback _broker_handle;
+    std::unique_ptr<DoaWorkerThread> _worker_thread;
+    std::vector<std::unique_ptr<DoaWorkerThread>> _stale_workers;  // outlived a teardown's wait; joined at destruction
     bool _first_chunk_logged = false;
     bool _first_track_logged = false;
     double _show_t0 = 0.0;

@@ -15,6 +15,8 @@ TEST(DoaCameraCatalogues, EveryLanguageTranslatesTheCanvasAndWindowTexts) {
         {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "No tracked source"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Azimuth+Elevation"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Clicked direction:"},
+        {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Mic stream failed: {err}"},
+        {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Starting Camera\u2026"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(),
          "No camera calibration for this kit yet \u2014 run calibrate_camera.sh to measure one."},
     };

@@ -39,6 +39,22 @@ struct DoaCameraWindowAccess {
     static double hold(const W& w) { return w._hold_s; }
     static bool ring_available(const W& w) { return w._ring_available; }
     static const std::vector<std::string>& dshow_names(const W& w) { return w._dshow_names; }
+    // The live half.
+    static void selfheal_check(W& w) { w._doa_selfheal_check(); }
+    static void watchdog(W& w) { w._doa_watchdog(); }
+    static bool reinit(W& w) {
+        w._reinit_doa_audio();
+        return w._diag && w._diag->snapshot().start_ok == true;
+    }
+    static int reheal_count(const W& w) { return w._reheal_count; }
+    static bool showing(const W& w) { return w._showing; }
+    static std::shared_ptr<DoaTracker> engine(const W& w) { return w._engine; }
+    static audio::SubscriberCallback broker_handle(const W& w) { return w._broker_handle; }
+    static const void* worker(const W& w) { return w._worker_thread.get(); }
+    static void three_d_toggled(W& w, bool checked) { w._on_three_d_toggled(checked); }
+    static doa_engine::EngineSpec effective(const W& w) { return w._effective_spec(); }
+    static void set_hold_s(W& w, double s) { w._hold_s = s; }
+    static void set_three_d(W& w, bool v) { w._three_d = v; }
 };
 
 }  // namespace kvr::views

@@ -210,20 +210,4 @@ TEST(DoaCameraWindowBuilt, ClickedDirectionIsShownAndCopied) {
     EXPECT_TRUE(copied->text().isEmpty());
 }
 
-TEST(DoaCameraWindowBuilt, Screenshot) {
-    Built b;
-    DoaCameraWindowOptions o;
-    o.kit_label = "Ostrel";
-    o.view_settings = Json{{"show_grid", true}, {"hold_latency_s", 0.3}, {"n_speakers", 2}};
-    auto w = b.make(o);
-    w->canvas->set_doa({{0.2, 0.1, 0.9, 0.9}});
-    w->canvas->start_paint_only();
-    w->show();
-    emit w->canvas->markedDirectionChanged(QVariantList{0.1, -0.5, 0.86});
-    ASSERT_TRUE(kvr::test::pump_until([&] { return !w->canvas->pixmap().isNull(); }));
-    QApplication::processEvents();
-    ASSERT_TRUE(w->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_window.png")));
-    w->canvas->stop();
-}
-
 }  // namespace
