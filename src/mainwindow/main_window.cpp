@@ -158,7 +158,10 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     live_recording_->_update_add_recorder_btn_state();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // The sample worker reports to this window: it is stopped before anything of the window goes.
+    if (plugin_loading_) plugin_loading_->cancel_and_join_sample_download();
+}
 
 DeviceWidgets MainWindow::_device_widgets() {
     DeviceWidgets w;
@@ -216,7 +219,7 @@ void MainWindow::_build_ui() {
     PluginLoading* samples = plugin_loading_.get();
     connect(this, &MainWindow::_sample_dl_total, this, [samples](int total) { samples->_on_sample_dl_total(total); });
     connect(this, &MainWindow::_sample_dl_progress, this,
-            [samples](int received) { samples->_on_sample_dl_progress(received); });
+            [samples](qint64 received) { samples->_on_sample_dl_progress(received); });
     connect(this, &MainWindow::_sample_dl_finished, this,
             [samples](const QVariant& outcome) { samples->_on_sample_dl_finished(outcome); });
     _build_menubar();
@@ -355,6 +358,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
+    plugin_loading_->cancel_and_join_sample_download();
     tracks_->cancel_and_join_jobs();
     live_recording_->cancel_and_join_capture();
     player->close();

@@ -209,7 +209,7 @@ public:
 signals:
     // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
     void _sample_dl_total(int total);
-    void _sample_dl_progress(int received);
+    void _sample_dl_progress(qint64 received);  // bytes so far
     void _sample_dl_finished(QVariant outcome);
     void _coreaudio_devices_changed();
 

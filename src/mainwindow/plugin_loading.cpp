@@ -65,7 +65,7 @@ public:
 PluginLoading::PluginLoading(MainWindowContext& context)
     : _windows_path_rules(platform_support::WINDOWS), context_(context) {}
 
-PluginLoading::~PluginLoading() = default;
+PluginLoading::~PluginLoading() { _stop_sample_worker(); }
 
 void PluginLoading::attach_window(MainWindow& window) { window_ = &window; }
 
@@ -348,10 +348,6 @@ QString _path_basename(const QString& path) {
 
 // ---- Not built yet
 
-void PluginLoading::_on_sample_dl_total(int) {}
-void PluginLoading::_on_sample_dl_progress(int) {}
-void PluginLoading::_on_sample_dl_finished(const QVariant&) {}
-void PluginLoading::_populate_samples_menu(QMenu*) {}
 void PluginLoading::_on_open_ziz_folder_clicked() {}
 void PluginLoading::_on_clear_cache_clicked() {}
 void PluginLoading::_on_open_samples_folder_clicked() {}

@@ -4,24 +4,33 @@
 // a time through `_load_plugin_file` and registers it in the kit registry as one build; the loaded-plugin table
 // remembers where each build came from; Reload Plugins reads every one of them again. Calibrations are listed
 // through the kit registry (ziz_calibrations.cpp) or generated on one worker thread that the handler joins
-// before it returns (ziz_generate.cpp). Clear Cache and the sample library are declared with their final
-// signatures and do nothing yet. Tests derive from this class to spy on it.
+// before it returns (ziz_generate.cpp). The sample library's side of the window (catalogue, Samples menu,
+// download batches) is in sample_catalogue.cpp and sample_download.cpp: one batch at a time, on one worker
+// thread that reports only through the window's three queued signals. Tests derive from this class to spy on it.
 #include <QIcon>
+#include <QPointer>
 #include <QStringList>
-#include <QVariantMap>
+#include <QVariant>
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <thread>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "mainwindow/audacity_sections.h"
 #include "mainwindow/main_window_context.h"
+#include "samples/sample_library.h"
 #include "views/ziz_calibration_dialog.h"
 
 class QMenu;
+class QProgressDialog;
 class QWidget;
 
 namespace kvr::plugin {
@@ -34,6 +43,23 @@ class Registry;
 namespace kvr::gui {
 
 class MainWindow;
+
+// One clip of the sample catalogue: its file in the mirror, its file in the download cache, its manifest entry.
+struct _SampleFileInfo {
+    std::optional<std::filesystem::path> local;
+    std::optional<std::filesystem::path> cached;
+    std::optional<sample_library::RemoteSample> remote;
+};
+enum class SampleField { local, cached };
+// Hash-stripped file name -> clip; the order carries no meaning.
+using SampleCatalogue = std::map<std::string, _SampleFileInfo>;
+using SampleSortKey = std::tuple<int, long long, SortKey3Quest>;
+// What a finished download batch reports (an empty QVariant: complete success).
+struct SampleDlOutcome {
+    bool cancelled = false;
+    bool not_found = false;
+    QString msg;
+};
 
 class PluginLoading {
 public:
@@ -73,12 +99,64 @@ public:
     // one "[plugin] skipped ..." line. Nothing when the folder does not exist (it is not created).
     virtual void _autoload_plugins();
 
-    // Sample downloads: the window's three download signals land here (GUI thread).
-    virtual void _on_sample_dl_total(int total_kib);
-    virtual void _on_sample_dl_progress(int received);
-    virtual void _on_sample_dl_finished(const QVariant& outcome);
-    // Clears and fills File > Load Sample Recording; disables it when it lists no clip.
+    // ---- The sample library (sample_catalogue.cpp, sample_download.cpp)
+
+    // The mirror folder: bundle_dir()/sample_audio, then the development data folder's; the first that is a
+    // directory, or none. Looks afresh on every call.
+    std::optional<std::filesystem::path> _samples_dir() const;
+    // The clips of the mirror, the cache (filtered by the manifest's cache paths when it is not empty) and the
+    // top-level audio keys of `_sample_manifest`, merged by hash-stripped name. Never reads a clip.
+    SampleCatalogue _collect_sample_files() const;
+    // Sets `attr` of the entry of every regular, non-dot audio file directly in `directory` (keys outside
+    // `allowed` skipped when it is given). A folder that cannot be listed adds nothing.
+    static void _overlay_sample_files(SampleCatalogue& files, const std::filesystem::path& directory,
+                                      SampleField attr, const std::optional<std::set<std::string>>& allowed = {});
+    // (path to load, none) or (none, entry to fetch).
+    std::pair<std::optional<std::filesystem::path>, std::optional<sample_library::RemoteSample>>
+    _resolve_sample_file(const _SampleFileInfo& info) const;
+    // The label sidecar, then the transcript sidecar of a clip's key, each when the manifest lists one.
+    std::vector<sample_library::RemoteSample> _sample_sidecar_entries(const std::string& rel_path) const;
+
+    // Clears and fills File > Load Sample Recording (kit clips in the dropdown's order, the variants of a
+    // family nested, generic clips in the 3QUEST order; hidden kits left out); disables it when it lists none.
     virtual void _populate_samples_menu(QMenu* menu);
+    // (0 kit clip / 1 generic, position in hardware_families or 1000000000, 3QUEST key of the stem).
+    SampleSortKey _sample_sort_key(const std::string& filename) const;
+    // The family whose dropdown text equals `stem` exactly ("External" skipped), or none.
+    static std::optional<std::string> _kit_hint_for_sample(const std::string& stem,
+                                                           const kit_registry::Registry& registry);
+    std::optional<std::string> _kit_hint_for_sample(const std::string& stem) const {
+        return _kit_hint_for_sample(stem, _registry());
+    }
+    // The download glyph, drawn once per window.
+    QIcon _sample_download_icon();
+    // A menu entry was picked (catalogue key, kit hint), looked up in a catalogue collected now: an unknown
+    // clip shows a status message; a mirror copy that is not the published build, or is with every published
+    // sidecar beside it, loads at once; else the clip goes the way through the cache (sample_pick.cpp).
+    virtual void _on_sample_menu_triggered(const std::string& name, const std::optional<std::string>& kit_hint);
+    // The way through the cache: the clip and its sidecars not current in the cache (index read afresh) go
+    // into one batch (the clip adopted from `local_clip` when given); nothing missing loads at once. After a
+    // failed batch the clip still loads when only sidecars were missing.
+    virtual void _on_remote_file_clicked(const std::string& rel_path, const std::optional<std::string>& kit_hint,
+                                         const std::optional<std::filesystem::path>& local_clip = std::nullopt);
+    // Opens `path` as a dropped recording, its card starting on `kit_hint` when that is given.
+    virtual void _on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint);
+
+    // Opens one download batch (GUI thread): `entries` are cached in order on a worker thread behind a
+    // window-modal progress dialog, an entry named in `sources` adopted from that local copy. Dropped without
+    // effect while a batch is open. `on_done` runs after complete success; after a cancel or failure the
+    // status bar says why and `on_fail` runs when given.
+    virtual void _start_sample_download(std::vector<sample_library::RemoteSample> entries,
+                                        std::function<void()> on_done, std::function<void()> on_fail = {},
+                                        std::map<std::string, std::filesystem::path> sources = {});
+    // The window's three download signals land here (GUI thread).
+    virtual void _on_sample_dl_total(int total_kib);
+    virtual void _on_sample_dl_progress(qint64 received);
+    virtual void _on_sample_dl_finished(const QVariant& outcome);
+    // Cancels the open batch and joins its worker; the batch's dialog closes and neither callback runs. Called
+    // when the window closes and before it goes.
+    void cancel_and_join_sample_download();
+
     // Menu handlers of plugins, calibrations and the sample library. The plugin handlers report a failure
     // outside their own kinds through the context's `report_unhandled`; nothing leaves them.
     virtual void _on_load_plugin_clicked();
@@ -94,11 +172,20 @@ public:
     virtual void _on_clear_cache_clicked();
     virtual void _on_open_samples_folder_clicked();
 
-    // Sample library state: the manifest, the download-cache index, the running download and its glyph.
-    QVariantMap _sample_manifest;
-    QVariantMap _sample_cache_index;
-    std::optional<QVariant> _sample_dl;
+    // Sample library state: the manifest and the cache index of the last menu build (replaced whole, never
+    // changed in place), the open download batch, and the download glyph once drawn.
+    sample_library::Manifest _sample_manifest;
+    sample_library::CacheIndex _sample_cache_index;
+    struct SampleBatch {
+        QPointer<QProgressDialog> dlg;
+        std::function<void()> on_done;
+        std::function<void()> on_fail;
+    };
+    std::optional<SampleBatch> _sample_dl;
     std::optional<QIcon> _sample_dl_icon;
+    // Sample seams (empty: the real ones): the manifest read; the mirror candidates in order.
+    std::function<sample_library::Manifest()> load_sample_manifest;
+    std::function<std::vector<std::filesystem::path>()> sample_mirror_candidates;
 
     // Version -> the path each external plugin registered in this run was loaded from (an archive's own path),
     // as given, in insertion order; a version appears once.
@@ -165,6 +252,17 @@ protected:
 
     MainWindowContext& context_;
     MainWindow* window_ = nullptr;
+
+private:
+    // Sets the open batch's cancel flag and joins its worker; touches no widget.
+    void _stop_sample_worker() noexcept;
+    // The open batch's worker and its cancel flag (shared with the dialog's cancel connection). The worker
+    // emits the window's signals; it is joined on close and before the part goes, so it never outlives the
+    // window it reports to.
+    std::shared_ptr<sample_library::CancelFlag> sample_cancel_;
+    std::jthread sample_worker_;
 };
 
 }  // namespace kvr::gui
+
+Q_DECLARE_METATYPE(kvr::gui::SampleDlOutcome)

@@ -136,10 +136,11 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
 
 // The entry's size as the store reports it in a HEAD response's Content-Length; none when the header is
 // absent or no integer, the base URL is not "https://", or the exchange fails (TLS, an error status, `timeout`
-// seconds passing).
+// seconds passing, `cancel` set while it waits).
 std::optional<std::int64_t> content_length(const RemoteSample& entry,
                                            const std::optional<std::string>& base_url = std::nullopt,
-                                           std::optional<double> timeout = std::nullopt);
+                                           std::optional<double> timeout = std::nullopt,
+                                           const CancelFlag* cancel = nullptr);
 
 // download's contract with a local file as the source: copied in chunks through "<dest>.part" with the same
 // verification, rename and record. Raises SampleDownloadError "could not copy <source>: <error>" for a

@@ -253,6 +253,20 @@ std::size_t receive_chunk(char* data, std::size_t, std::size_t size, void* user)
     return size;
 }
 
+// Between chunks (and while the server sends nothing) libcurl calls this about once a second: a cancel set
+// while the transfer waits for data stops it there instead of at the next chunk or the time-out.
+int check_cancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto& t = *static_cast<Download*>(user);
+    if (!is_set(t.cancel)) return 0;
+    t.cancelled = true;
+    return 1;
+}
+
+// The same test for a size query, whose only state is the flag.
+int stop_when_set(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const CancelFlag*>(user)->load() ? 1 : 0;
+}
+
 [[noreturn]] void fail_exchange(const RemoteSample& entry, const std::string& text, std::exception_ptr cause,
                                 bool not_found = false) {
     throw SampleDownloadError("download failed for " + entry.path() + ": " + text, not_found, std::move(cause));
@@ -350,6 +364,11 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
     curl_easy_setopt(handle.curl, CURLOPT_BUFFERSIZE, static_cast<long>(CHUNK_BYTES_));
     curl_easy_setopt(handle.curl, CURLOPT_WRITEFUNCTION, receive_chunk);
     curl_easy_setopt(handle.curl, CURLOPT_WRITEDATA, &t);
+    if (cancel) {
+        curl_easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, check_cancel);
+        curl_easy_setopt(handle.curl, CURLOPT_XFERINFODATA, &t);
+        curl_easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
+    }
     fetch_body(t, handle, entry);
 
     if (t.digest.hex() != entry.sha256()) {
@@ -364,7 +383,7 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
 }
 
 std::optional<std::int64_t> content_length(const RemoteSample& entry, const std::optional<std::string>& base_url,
-                                           std::optional<double> timeout) {
+                                           std::optional<double> timeout, const CancelFlag* cancel) {
     try {
         if (g_curl_global != CURLE_OK) return std::nullopt;
         const std::string base = base_url ? *base_url : default_base_url_();
@@ -377,6 +396,11 @@ std::optional<std::int64_t> content_length(const RemoteSample& entry, const std:
         curl_easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(handle.curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
         curl_easy_setopt(handle.curl, CURLOPT_TIMEOUT_MS, ms);
+        if (cancel) {
+            curl_easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, stop_when_set);
+            curl_easy_setopt(handle.curl, CURLOPT_XFERINFODATA, const_cast<CancelFlag*>(cancel));
+            curl_easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
+        }
         if (curl_easy_perform(handle.curl) != CURLE_OK) return std::nullopt;
         long status = 0;
         curl_off_t length = -1;

@@ -207,7 +207,9 @@ TEST_F(MenuBar, EveryTitleTextStatusTipAndShortcutAsTheTablesGiveThem) {
         EXPECT_EQ(r.action->statusTip(), QString::fromUtf8(r.tip)) << r.text;
         EXPECT_EQ(r.action->shortcut(), r.shortcut) << r.text;
         EXPECT_EQ(r.action->isCheckable(), r.action == w->_auto_normalize_action) << r.text;
-        EXPECT_TRUE(r.action->isEnabled() || !r.action->isVisible()) << r.text;  // hidden actions read disabled
+        // Hidden actions read disabled; the samples submenu is disabled while it lists no clip.
+        if (r.action != w->_samples_menu->menuAction())
+            EXPECT_TRUE(r.action->isEnabled() || !r.action->isVisible()) << r.text;
     }
 }
 
