@@ -55,6 +55,9 @@ public:
     virtual void _close_doa_window(const std::string& file_path);
     virtual void _close_transcription_window(const std::string& file_path);
 
+    // Whether any Transcription window is open (none until the companion windows land).
+    virtual bool _has_transcription_windows() const { return false; }
+
     // Card path -> running DoA take writer; card path -> finished writers awaiting export (their folders).
     std::map<std::string, std::string> _doa_take_writers;
     std::map<std::string, std::vector<std::string>> _doa_take_pending;

@@ -348,8 +348,5 @@ QString _path_basename(const QString& path) {
 
 // ---- Not built yet
 
-void PluginLoading::_on_open_ziz_folder_clicked() {}
-void PluginLoading::_on_clear_cache_clicked() {}
-void PluginLoading::_on_open_samples_folder_clicked() {}
 
 }  // namespace kvr::gui

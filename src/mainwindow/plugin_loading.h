@@ -169,7 +169,12 @@ public:
     // closes the replaced interfaces, empties the render cache, re-gates and re-renders every card, lists the
     // failures in one warning and names what reloaded in the status bar (plugin_reload.cpp).
     virtual void _on_reload_plugins_clicked();
+    // Debug > Clear Cache: refused while a sample batch is open or a Transcription window is; else measures the
+    // sample cache and the models folder (links inside neither counted nor entered), asks, empties the model
+    // cache and deletes both under its lock (links removed, never followed; a cache folder that is a link
+    // stays, as one failure) and reports (sample_folders.cpp). An error while measuring ends it unchanged.
     virtual void _on_clear_cache_clicked();
+    // Creates the user's folder and hands it to the desktop; failures end as a status message.
     virtual void _on_open_samples_folder_clicked();
 
     // Sample library state: the manifest and the cache index of the last menu build (replaced whole, never
@@ -219,6 +224,8 @@ public:
                                         const std::filesystem::path&, const std::filesystem::path&)>
         generate_calibration;
     std::function<double()> monotonic_seconds;
+    // Clear Cache's removal of one file, link or emptied folder; throws when it fails (empty: fs::remove).
+    std::function<void(const std::filesystem::path&)> remove_cache_entry;
 
     // While Generate Calibration runs (its handler polls the worker with events processed), a close of the
     // window is put off until the handler has returned; the window reads and sets these.
@@ -252,6 +259,12 @@ protected:
 
     MainWindowContext& context_;
     MainWindow* window_ = nullptr;
+
+    // The folder actions' common steps: create, reveal, or the failure template's message.
+    void _open_user_folder(const std::filesystem::path& folder, const char* failure_template);
+    // Clear Cache's deletion of one cache folder, contents first; each failed removal appended to `failures`.
+    void _delete_cache_tree(const std::filesystem::path& folder, std::vector<std::filesystem::path>& failures);
+    void _remove_cache_entry(const std::filesystem::path& entry);
 
 private:
     // Sets the open batch's cancel flag and joins its worker; touches no widget.

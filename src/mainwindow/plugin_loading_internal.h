@@ -3,6 +3,7 @@
 // given path text. Pure apart from reading the disk in `_autoload_candidates`; any thread.
 #include <QString>
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <utility>
@@ -33,5 +34,8 @@ QString _fill(const QString& text, std::initializer_list<std::pair<const char*, 
 // and ".." steps resolved (neither needs to exist). `windows_rules`: components compared without regard to
 // case.
 bool _path_inside(const std::filesystem::path& file, const std::filesystem::path& folder, bool windows_rules);
+
+// Bytes as whole decimal megabytes (1,000,000 bytes), an exact half rounded to the even neighbour.
+QString _whole_megabytes(std::uint64_t bytes);
 
 }  // namespace kvr::gui

@@ -202,6 +202,7 @@ struct Download {
     const std::int64_t limit;  // the most bytes a sample may have
     bool too_large = false;    // the announced length or the body went past `limit`
     bool cancelled = false;
+    const bool cancel_preset = is_set(cancel);  // the flag was already set when the transfer began
     bool error_status = false;
     std::exception_ptr file_error;      // creating or writing the part file
     std::exception_ptr callback_error;  // raised by progress_cb: passes unchanged
@@ -254,10 +255,11 @@ std::size_t receive_chunk(char* data, std::size_t, std::size_t size, void* user)
 }
 
 // Between chunks (and while the server sends nothing) libcurl calls this about once a second: a cancel set
-// while the transfer waits for data stops it there instead of at the next chunk or the time-out.
+// during the transfer stops it there instead of at the next chunk or the time-out.
 int check_cancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto& t = *static_cast<Download*>(user);
-    if (!is_set(t.cancel)) return 0;
+    // A cancel already set when the call began is left to the first chunk, as the contract has it.
+    if (!is_set(t.cancel) || (t.cancel_preset && !t.part.is_open())) return 0;
     t.cancelled = true;
     return 1;
 }

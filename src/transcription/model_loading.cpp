@@ -250,6 +250,12 @@ void clear_model_cache() {
     model_cache.clear();
 }
 
+void with_model_cache_cleared(const std::function<void()>& while_locked) {
+    std::lock_guard lock(model_lock);
+    model_cache.clear();
+    if (while_locked) while_locked();
+}
+
 std::string transcribe(std::span<const float> audio16k, std::string_view model_name, std::string_view language,
                        const CancelFn& cancel, const ProgressFn& progress) {
     if (audio16k.empty()) throw TranscriptionError("nothing to transcribe (empty buffer)");

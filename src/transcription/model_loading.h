@@ -41,6 +41,9 @@ bool model_is_loaded(std::string_view model_name = DEFAULT_MODEL);
 // Empties the model cache (the GUI's cache-clearing action, before it deletes the models folder). Does not
 // reset the GPU fall-back flag.
 void clear_model_cache();
+// Empties the model cache and runs `while_locked` with the cache's lock still held, so that no model load
+// overlaps it (the cache-clearing action deletes the models folder there). What `while_locked` throws passes.
+void with_model_cache_cleared(const std::function<void()>& while_locked);
 
 // The transcript of a 16 kHz mono buffer. The language is effective_language(model_name, language), always
 // given to the model. A decode that fails on the GPU is retried once on the CPU from the start, and every

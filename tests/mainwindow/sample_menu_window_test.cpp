@@ -124,6 +124,7 @@ TEST_F(Catalogue, SidecarsComeLabelsFirstFromTheClipsOwnFolder) {
     const auto clip = publish("Kit.flac", "k");
     const auto transcript = publish("Kit_transcript.txt", "words");
     const auto labels = publish("Kit_labels.txt", "0\t1\tA\n");
+    publish("Kit_labels.txt", "0\t1\tB\n");  // a second key of the same clean path: the first one counts
     publish("other/Kit_labels.txt", "elsewhere");
     publish("kit_labels.txt", "lower case");
     const auto inner = publish("aec_playback/Speech.wav", "s");
