@@ -19,6 +19,7 @@
 #include "ambisonics/window/look_view_internal.h"
 #include "ambisonics/window/room_model.h"
 #include "ambisonics/window/room_model_internal.h"
+#include "ambisonics/window/room_scene.h"
 
 namespace kvr::ambisonics_window {
 
@@ -84,8 +85,9 @@ void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
                          guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
     view->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
     _root = new Qt3DCore::QEntity();
-    _scene_nodes.clear();  // the room's scene is assembled here once its models exist
-    _dots.clear();
+    RoomScene scene = build_room(_root);
+    _scene_nodes = std::move(scene.nodes);
+    _dots = std::move(scene.dots);
     view->camera()->lens()->setPerspectiveProjection(static_cast<float>(FOV_DEFAULT), 1.7777777777777777f, 0.03f,
                                                      40.0f);
     view->setRootEntity(_root);

@@ -396,7 +396,7 @@ TEST_F(WindowTest, SourceLegend) {
 namespace kvr::ambisonics_window {
 namespace {
 
-TEST(WindowRealPlayer, ARefusingDeviceAndTheEmptyRoom) {
+TEST(WindowRealPlayer, ARefusingDeviceAndTheRoom) {
     audio::FakeDevice out;
     out.info.index = 1;
     out.info.name = "Headphones";
@@ -417,8 +417,8 @@ TEST(WindowRealPlayer, ARefusingDeviceAndTheEmptyRoom) {
     EXPECT_EQ(backend.streams_open(), 0);
     const QImage frame = test::capture_frame(*w->view);
     ASSERT_FALSE(frame.isNull());
-    EXPECT_TRUE(frame.save(QStringLiteral(KVR_TEST_BINARY_DIR "/ambisonics_window_empty_room.png")));
-    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(20, 22, 26));
+    EXPECT_TRUE(frame.save(QStringLiteral(KVR_TEST_BINARY_DIR "/ambisonics_window_room.png")));
+    EXPECT_NE(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(20, 22, 26));  // the room draws
     EXPECT_TRUE(w->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/ambisonics_window_controls.png")));
     delete w.data();
 }

@@ -32,7 +32,8 @@ inline QImage capture_frame(Qt3DExtras::Qt3DWindow& window) {
         if (!kvr::test::pump_until([&] { return reply->isComplete(); })) return {};
         image = reply->image();
     }
-    return image;
+    // Qt 3D's RHI renderer on OpenGL hands the frame over bottom row first.
+    return image.mirrored(false, true);
 }
 
 }  // namespace kvr::ambisonics_window::test
