@@ -78,11 +78,12 @@ AmbisonicsPlayer::~AmbisonicsPlayer() { close(); }
 
 void AmbisonicsPlayer::set_yaw(double yaw) { set_orientation(yaw_matrix(yaw)); }
 
+// The sequence lock without fences: every element is stored with release after the odd count, and loaded with
+// acquire before the count is read again, so a reader that saw any element of a newer matrix sees the count move.
 void AmbisonicsPlayer::set_orientation(const HeadMatrix& head) {
     const unsigned seq = head_seq_.load(std::memory_order_relaxed);
     head_seq_.store(seq + 1, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
-    for (std::size_t i = 0; i < 9; ++i) head_[i].store(head[i / 3][i % 3], std::memory_order_relaxed);
+    for (std::size_t i = 0; i < 9; ++i) head_[i].store(head[i / 3][i % 3], std::memory_order_release);
     head_seq_.store(seq + 2, std::memory_order_release);
 }
 
@@ -91,8 +92,7 @@ HeadMatrix AmbisonicsPlayer::read_head() const noexcept {
     for (;;) {
         const unsigned seq = head_seq_.load(std::memory_order_acquire);
         if (seq & 1u) continue;  // a store is under way on the control thread: a few nanoseconds
-        for (std::size_t i = 0; i < 9; ++i) h[i / 3][i % 3] = head_[i].load(std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_acquire);
+        for (std::size_t i = 0; i < 9; ++i) h[i / 3][i % 3] = head_[i].load(std::memory_order_acquire);
         if (head_seq_.load(std::memory_order_relaxed) == seq) return h;
     }
 }

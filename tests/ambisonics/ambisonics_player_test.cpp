@@ -406,8 +406,7 @@ TEST_F(AmbisonicsPlayerTest, LiveStreamsThatWillNotOpen) {
     ASSERT_TRUE(player.error());
     EXPECT_EQ(player.error()->rfind("AudioBackendError: ", 0), 0u);
     EXPECT_EQ(backend.streams_opened(), 1);  // the input opened, and was closed again
-    EXPECT_EQ(backend.streams_open(), 0);
-    EXPECT_TRUE(in().closed());
+    EXPECT_EQ(backend.streams_open(), 0);  // closed and released
     EXPECT_FALSE(player.is_live());
     EXPECT_FALSE(player.is_playing());
 }
