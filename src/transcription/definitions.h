@@ -3,12 +3,14 @@
 // the transcription core and its callers, its error types and the language rules.
 // Plain data and pure functions: any thread may read or call them. Nothing here loads the speech engine.
 #include "common/errors.h"
+#include "dsp/audio_block.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,10 +64,13 @@ struct SampleArray {
     static SampleArray frames(std::vector<float> interleaved, std::size_t channels);
 };
 
-// One track handed to the Transcription window.
+// One track handed to the Transcription window. The samples are shared, never copied: the window and its worker
+// only read them, and they stay valid for as long as either holds the record (the main window hands over its
+// render cache's buffers as they are).
 struct TrackAudio {
     std::string label;                   // the track's label as the main window shows it
-    std::optional<SampleArray> audio;    // rendered audio at sample_rate; absent when the track has none
+    // Rendered audio at sample_rate (mono, or frames x channels); null when the track has none.
+    std::shared_ptr<const dsp::AudioBlock> audio = nullptr;
     int sample_rate = WHISPER_SR;        // Hz
     std::string note = {};               // why `audio` is absent, already translated for display
     // Tells whether this is the audio transcribed last time (compared for equality only); absent counts as

@@ -151,17 +151,24 @@ std::vector<float> to_16k(const SampleArray& buf, double sample_rate) {
         throw kvr::InvalidValueError("a sample buffer of " + std::to_string(buf.data.size()) +
                                      " values does not have the shape " + shape_text(buf.shape));
     }
-    const bool two_d_without_columns = buf.shape.size() == 2 && buf.shape[1] == 0;
-    if ((buf.shape.size() != 1 && buf.shape.size() != 2) || two_d_without_columns) {
+    if (buf.shape.size() != 1 && buf.shape.size() != 2) {
         throw TranscriptionError("expected mono or (N, C) audio, got shape " + shape_text(buf.shape));
     }
-    if (buf.shape.size() == 1 || buf.shape[1] == 1) return to_16k(std::span<const float>(buf.data), sample_rate);
-    const std::size_t frames = buf.shape[0];
-    const std::size_t channels = buf.shape[1];
+    if (buf.shape.size() == 1) return to_16k(dsp::AudioView::mono(buf.data), sample_rate);
+    return to_16k(dsp::AudioView{buf.data.data(), buf.shape[0], buf.shape[1], false}, sample_rate);
+}
+
+std::vector<float> to_16k(const dsp::AudioView& buf, double sample_rate) {
+    if (!buf.one_d && buf.channels == 0) {
+        throw TranscriptionError("expected mono or (N, C) audio, got shape " + shape_text({buf.frames, 0}));
+    }
+    if (buf.one_d || buf.channels == 1) return to_16k(std::span<const float>(buf.data, buf.frames), sample_rate);
+    const std::size_t frames = buf.frames;
+    const std::size_t channels = buf.channels;
     std::vector<float> mono(frames);
     const float count = static_cast<float>(channels);
     for (std::size_t f = 0; f < frames; ++f) {
-        const float* frame = buf.data.data() + f * channels;
+        const float* frame = buf.data + f * channels;
         float sum = 0.0f;
         for (std::size_t c = 0; c < channels; ++c) sum += frame[c];
         mono[f] = sum / count;

@@ -3,6 +3,7 @@
 // process-wide cache (GPU first, CPU as the fall-back) and decodes deterministically, with a cancel poll and
 // progress per decoded segment. Any thread may call these. Loading runs under one process-wide lock (which a
 // first-use download can hold for minutes); decoding runs outside it, several decodes may share a model.
+#include "dsp/audio_block.h"
 #include "transcription/definitions.h"
 #include "transcription/speech_engine.h"
 
@@ -26,6 +27,8 @@ using ProgressFn = std::function<void(double done_s, double total_s)>;
 // result is longer than the exact rational length by that tail. Throws TranscriptionError for a buffer that
 // is neither (N) nor (N, C) with C >= 1, kvr::InvalidValueError for a rate of zero or below.
 std::vector<float> to_16k(const SampleArray& buf, double sample_rate);
+// The same for a view: a one-dimensional view is mono, a two-dimensional one (N, C) needs C >= 1.
+std::vector<float> to_16k(const dsp::AudioView& buf, double sample_rate);
 std::vector<float> to_16k(std::span<const float> mono, double sample_rate);
 
 // The cached model for (name, CPU forced), loading it on first use: the "cuda" rung, then the "cpu" rung

@@ -72,7 +72,9 @@ TEST(LanguageRules, ResolveLanguage) {
 }
 
 TEST(Records, Defaults) {
-    const TrackAudio track{"Beam", SampleArray::mono({0.0f, 1.0f})};
+    const auto samples = std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{{0.0f, 1.0f}, 1, true});
+    const TrackAudio track{"Beam", samples};
+    EXPECT_EQ(track.audio, samples) << "the samples are shared, not copied";
     EXPECT_EQ(track.sample_rate, 16000);
     EXPECT_TRUE(track.note.empty());
     EXPECT_TRUE(track.settings.empty());

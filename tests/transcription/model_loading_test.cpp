@@ -398,6 +398,10 @@ TEST(To16k, ChannelsAveragedThenConverted) {
     const auto one_column = SampleArray::frames({0.1f, 0.2f, 0.3f}, 1);
     EXPECT_EQ(to_16k(one_column, 16000), (std::vector<float>{0.1f, 0.2f, 0.3f}));
     EXPECT_EQ(to_16k(SampleArray::mono({0.5f, -0.5f}), 16000.9), (std::vector<float>{0.5f, -0.5f}));
+    // A view of shared samples (a track's render) reads the same way.
+    EXPECT_EQ(to_16k(dsp::AudioView::interleaved(stereo.data, 2), 16000), (std::vector<float>{2.0f, -0.25f, 0.25f}));
+    EXPECT_EQ(to_16k(dsp::AudioView::mono(stereo.data), 16000), stereo.data);
+    EXPECT_THROW(to_16k(dsp::AudioView{nullptr, 5, 0, false}, 16000), TranscriptionError);
 
     // 48 kHz: ceil(N / 3) body frames plus the flushed tail, 4800 + 63 for N = 14400; 48000.0 is 48000.
     std::vector<float> tone(14400);

@@ -66,7 +66,7 @@ void decode_run(const std::shared_ptr<_TranscriptionRun>& run, const std::vector
         queue.push(msg::Progress{id, idx, n, total, track.label});
         try {
             if (!track.audio) throw tx::TranscriptionError("nothing to transcribe (empty buffer)");
-            const std::vector<float> audio16k = tx::to_16k(*track.audio, track.sample_rate);
+            const std::vector<float> audio16k = tx::to_16k(track.audio->view(), track.sample_rate);
             std::string text = tx::transcribe(
                 audio16k, run->model, run->language, [&run] { return run->cancel.load(); },
                 [&queue, id](double done, double seconds) { queue.push(msg::Within{id, done, seconds}); });

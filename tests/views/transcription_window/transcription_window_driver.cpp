@@ -26,7 +26,8 @@ std::vector<tx::TrackAudio> two_tracks() {
     std::vector<tx::TrackAudio> tracks(2);
     for (int i = 0; i < 2; ++i) {
         tracks[i].label = "Track " + std::to_string(i);
-        tracks[i].audio = tx::SampleArray::mono(std::vector<float>(16000, 0.1f * static_cast<float>(i + 1)));
+        tracks[i].audio = std::make_shared<const kvr::dsp::AudioBlock>(
+            kvr::dsp::AudioBlock{std::vector<float>(16000, 0.1f * static_cast<float>(i + 1)), 1, true});
         tracks[i].identity = nlohmann::json::array({"track", i});
     }
     return tracks;

@@ -33,7 +33,8 @@ inline tx::TrackAudio audio_track(const std::string& label, std::optional<nlohma
                                   float marker = 0.25f, double seconds = 1.0, const std::string& settings = "") {
     tx::TrackAudio track;
     track.label = label;
-    track.audio = tx::SampleArray::mono(std::vector<float>(static_cast<std::size_t>(seconds * 16000), marker));
+    track.audio = std::make_shared<const dsp::AudioBlock>(
+        dsp::AudioBlock{std::vector<float>(static_cast<std::size_t>(seconds * 16000), marker), 1, true});
     track.identity = std::move(identity);
     track.settings = settings;
     return track;
