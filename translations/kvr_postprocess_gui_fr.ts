@@ -832,6 +832,22 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>{job}: {msg}</source>
         <translation>{job} : {msg}</translation>
     </message>
+    <message>
+        <source>(no algorithm selected)</source>
+        <translation>(aucun algorithme sélectionné)</translation>
+    </message>
+    <message>
+        <source>no algorithm selected</source>
+        <translation>aucun algorithme sélectionné</translation>
+    </message>
+    <message>
+        <source>still rendering — wait for the waveform, then press Update</source>
+        <translation>rendu en cours — attendez la forme d’onde, puis appuyez sur Mettre à jour</translation>
+    </message>
+    <message>
+        <source>nothing rendered for this track</source>
+        <translation>rien n’a été rendu pour cette piste</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

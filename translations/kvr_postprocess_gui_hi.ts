@@ -832,6 +832,22 @@ or click Load Recording</source>
         <source>{job}: {msg}</source>
         <translation>{job}: {msg}</translation>
     </message>
+    <message>
+        <source>(no algorithm selected)</source>
+        <translation>(कोई एल्गोरिदम चुना नहीं गया)</translation>
+    </message>
+    <message>
+        <source>no algorithm selected</source>
+        <translation>कोई एल्गोरिदम चुना नहीं गया</translation>
+    </message>
+    <message>
+        <source>still rendering — wait for the waveform, then press Update</source>
+        <translation>अभी रेंडर हो रहा है — वेवफ़ॉर्म की प्रतीक्षा करें, फिर अपडेट दबाएँ</translation>
+    </message>
+    <message>
+        <source>nothing rendered for this track</source>
+        <translation>इस ट्रैक के लिए कुछ भी रेंडर नहीं हुआ</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

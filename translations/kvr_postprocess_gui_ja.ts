@@ -832,6 +832,22 @@ or click Load Recording</source>
         <source>{job}: {msg}</source>
         <translation>{job}: {msg}</translation>
     </message>
+    <message>
+        <source>(no algorithm selected)</source>
+        <translation>（アルゴリズム未選択）</translation>
+    </message>
+    <message>
+        <source>no algorithm selected</source>
+        <translation>アルゴリズムが選択されていません</translation>
+    </message>
+    <message>
+        <source>still rendering — wait for the waveform, then press Update</source>
+        <translation>レンダリング中 — 波形が表示されたら「更新」を押してください</translation>
+    </message>
+    <message>
+        <source>nothing rendered for this track</source>
+        <translation>このトラックは何もレンダリングされていません</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

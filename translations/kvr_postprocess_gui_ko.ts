@@ -832,6 +832,22 @@ or click Load Recording</source>
         <source>{job}: {msg}</source>
         <translation>{job}: {msg}</translation>
     </message>
+    <message>
+        <source>(no algorithm selected)</source>
+        <translation>(선택된 알고리즘 없음)</translation>
+    </message>
+    <message>
+        <source>no algorithm selected</source>
+        <translation>선택된 알고리즘 없음</translation>
+    </message>
+    <message>
+        <source>still rendering — wait for the waveform, then press Update</source>
+        <translation>렌더링 중 — 파형이 나타나면 업데이트를 누르세요</translation>
+    </message>
+    <message>
+        <source>nothing rendered for this track</source>
+        <translation>이 트랙에 렌더링된 내용이 없음</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -832,6 +832,22 @@ or click Load Recording</source>
         <source>{job}: {msg}</source>
         <translation>{job}：{msg}</translation>
     </message>
+    <message>
+        <source>(no algorithm selected)</source>
+        <translation>（未选择算法）</translation>
+    </message>
+    <message>
+        <source>no algorithm selected</source>
+        <translation>未选择算法</translation>
+    </message>
+    <message>
+        <source>still rendering — wait for the waveform, then press Update</source>
+        <translation>仍在渲染 — 请等待波形出现，然后按“更新”</translation>
+    </message>
+    <message>
+        <source>nothing rendered for this track</source>
+        <translation>此音轨尚未渲染任何内容</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

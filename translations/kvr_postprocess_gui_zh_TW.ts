@@ -832,6 +832,22 @@ or click Load Recording</source>
         <source>{job}: {msg}</source>
         <translation>{job}：{msg}</translation>
     </message>
+    <message>
+        <source>(no algorithm selected)</source>
+        <translation>（未選擇演算法）</translation>
+    </message>
+    <message>
+        <source>no algorithm selected</source>
+        <translation>未選擇演算法</translation>
+    </message>
+    <message>
+        <source>still rendering — wait for the waveform, then press Update</source>
+        <translation>仍在算繪 — 請等待波形出現，然後按「更新」</translation>
+    </message>
+    <message>
+        <source>nothing rendered for this track</source>
+        <translation>此音軌尚未算繪任何內容</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
