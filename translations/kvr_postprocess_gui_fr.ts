@@ -848,6 +848,118 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>nothing rendered for this track</source>
         <translation>rien n’a été rendu pour cette piste</translation>
     </message>
+    <message>
+        <source>Apply DoA to recording</source>
+        <translation>Appliquer la DoA à un enregistrement</translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)</source>
+        <translation>Enregistrements (*.wav *.flac *.avi);;Fichiers audio (*.wav *.flac);;Fichiers vidéo (*.avi);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>A Pellavine recording needs no video: load it with the Pellavine selected as its Vantrel, then try again.</source>
+        <translation>Un enregistrement Pellavine n’a pas besoin de vidéo : chargez-le avec le Pellavine choisi comme Vantrel, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t apply DoA</source>
+        <translation>Impossible d’appliquer la DoA</translation>
+    </message>
+    <message>
+        <source>This recording was made with {kit}, whose camera comes with its plugin. Load that plugin and try again.</source>
+        <translation>Cet enregistrement a été fait avec {kit}, dont la caméra est fournie par son plugin. Chargez ce plugin et réessayez.</translation>
+    </message>
+    <message>
+        <source>No camera calibration was found, so the dot can&apos;t be placed on the video.</source>
+        <translation>Aucun étalonnage de caméra trouvé : le point ne peut pas être placé sur la vidéo.</translation>
+    </message>
+    <message>
+        <source>The camera calibration at {path} couldn&apos;t be read.</source>
+        <translation>L’étalonnage de caméra {path} n’a pas pu être lu.</translation>
+    </message>
+    <message>
+        <source>The tracker never locked onto a source, so the video has no dot on it. Check that the recording carries the raw microphone channels.</source>
+        <translation>Le suivi ne s’est jamais verrouillé sur une source : la vidéo n’a pas de point. Vérifiez que l’enregistrement contient les canaux bruts des micros.</translation>
+    </message>
+    <message>
+        <source>This pair had no sync file, so the video timing was estimated from its frame count. The dot may lag the picture slightly.</source>
+        <translation>Cette paire n’avait pas de fichier de synchronisation : le minutage vidéo a été estimé d’après le nombre d’images. Le point peut être légèrement en retard sur l’image.</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available, so its recording can&apos;t be analyzed.</source>
+        <translation>Le kit Pellavine n’est pas disponible : son enregistrement ne peut pas être analysé.</translation>
+    </message>
+    <message>
+        <source>The estimator never found a source. Check that the recording carries the Pellavine&apos;s raw W, X, Y and Z channels.</source>
+        <translation>L’estimateur n’a trouvé aucune source. Vérifiez que l’enregistrement contient les canaux bruts W, X, Y et Z du Pellavine.</translation>
+    </message>
+    <message>
+        <source>Analyzing {name}…</source>
+        <translation>Analyse de {name}…</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>Rendu de {name}…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Apply DoA</source>
+        <translation>Appliquer la DoA</translation>
+    </message>
+    <message>
+        <source>Apply DoA failed</source>
+        <translation>Échec de l’application de la DoA</translation>
+    </message>
+    <message>
+        <source>{kind}: {err}</source>
+        <translation>{kind} : {err}</translation>
+    </message>
+    <message>
+        <source>Apply DoA cancelled.</source>
+        <translation>Application de la DoA annulée.</translation>
+    </message>
+    <message>
+        <source>{name} — {locked} tracked updates over {dur}s.</source>
+        <translation>{name} — {locked} mises à jour suivies sur {dur} s.</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>Azimut+Élévation : erreur angulaire {err}° · Détection {det} % · Fausse alarme {fa} %</translation>
+    </message>
+    <message>
+        <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>Azimut : erreur d’azimut {err}° · Détection {det} % · Fausse alarme {fa} %</translation>
+    </message>
+    <message>
+        <source>Scored against {labels} ({n} labels):</source>
+        <translation>Évalué par rapport à {labels} ({n} étiquettes) :</translation>
+    </message>
+    <message>
+        <source>Wrote:</source>
+        <translation>Écrit :</translation>
+    </message>
+    <message>
+        <source>{labels} is beside this recording but holds no readable labels, so the result wasn&apos;t scored. Each line needs a start time, an end time and a direction, tab-separated — for example:</source>
+        <translation>{labels} se trouve à côté de cet enregistrement mais ne contient aucune étiquette lisible : le résultat n’a pas été évalué. Chaque ligne doit avoir un début, une fin et une direction, séparés par des tabulations — par exemple :</translation>
+    </message>
+    <message>
+        <source>DoA applied</source>
+        <translation>DoA appliquée</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — angular error {err}°, detection {det}%, false alarm {fa}%.</source>
+        <translation>DoA appliquée à {name} — erreur angulaire {err}°, détection {det} %, fausse alarme {fa} %.</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values} and {video}.</source>
+        <translation>DoA appliquée à {name} — {values} et {video} écrits.</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values}.</source>
+        <translation>DoA appliquée à {name} — {values} écrit.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -848,6 +848,118 @@ or click Load Recording</source>
         <source>nothing rendered for this track</source>
         <translation>इस ट्रैक के लिए कुछ भी रेंडर नहीं हुआ</translation>
     </message>
+    <message>
+        <source>Apply DoA to recording</source>
+        <translation>रिकॉर्डिंग पर DoA लागू करें</translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)</source>
+        <translation>रिकॉर्डिंग (*.wav *.flac *.avi);;ऑडियो फ़ाइलें (*.wav *.flac);;वीडियो फ़ाइलें (*.avi);;सभी फ़ाइलें (*)</translation>
+    </message>
+    <message>
+        <source>A Pellavine recording needs no video: load it with the Pellavine selected as its Vantrel, then try again.</source>
+        <translation>Pellavine रिकॉर्डिंग को वीडियो की ज़रूरत नहीं: इसे Vantrel के रूप में Pellavine चुनकर लोड करें, फिर दोबारा कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Can&apos;t apply DoA</source>
+        <translation>DoA लागू नहीं हो सका</translation>
+    </message>
+    <message>
+        <source>This recording was made with {kit}, whose camera comes with its plugin. Load that plugin and try again.</source>
+        <translation>यह रिकॉर्डिंग {kit} से बनी है, जिसका कैमरा उसके प्लगइन के साथ आता है। वह प्लगइन लोड करें और फिर कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>No camera calibration was found, so the dot can&apos;t be placed on the video.</source>
+        <translation>कोई कैमरा अंशांकन नहीं मिला, इसलिए बिंदु वीडियो पर नहीं रखा जा सकता।</translation>
+    </message>
+    <message>
+        <source>The camera calibration at {path} couldn&apos;t be read.</source>
+        <translation>{path} पर कैमरा अंशांकन पढ़ा नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>The tracker never locked onto a source, so the video has no dot on it. Check that the recording carries the raw microphone channels.</source>
+        <translation>ट्रैकर कभी किसी स्रोत पर नहीं टिका, इसलिए वीडियो पर कोई बिंदु नहीं है। जाँचें कि रिकॉर्डिंग में कच्चे माइक्रोफ़ोन चैनल हैं।</translation>
+    </message>
+    <message>
+        <source>This pair had no sync file, so the video timing was estimated from its frame count. The dot may lag the picture slightly.</source>
+        <translation>इस जोड़ी में सिंक फ़ाइल नहीं थी, इसलिए वीडियो का समय फ़्रेम संख्या से अनुमानित किया गया। बिंदु चित्र से थोड़ा पीछे रह सकता है।</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available, so its recording can&apos;t be analyzed.</source>
+        <translation>Pellavine किट उपलब्ध नहीं है, इसलिए उसकी रिकॉर्डिंग का विश्लेषण नहीं हो सकता।</translation>
+    </message>
+    <message>
+        <source>The estimator never found a source. Check that the recording carries the Pellavine&apos;s raw W, X, Y and Z channels.</source>
+        <translation>अनुमानक को कोई स्रोत नहीं मिला। जाँचें कि रिकॉर्डिंग में Pellavine के कच्चे W, X, Y और Z चैनल हैं।</translation>
+    </message>
+    <message>
+        <source>Analyzing {name}…</source>
+        <translation>{name} का विश्लेषण हो रहा है…</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>{name} रेंडर हो रहा है…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>रद्द करें</translation>
+    </message>
+    <message>
+        <source>Apply DoA</source>
+        <translation>DoA लागू करें</translation>
+    </message>
+    <message>
+        <source>Apply DoA failed</source>
+        <translation>DoA लागू करना विफल</translation>
+    </message>
+    <message>
+        <source>{kind}: {err}</source>
+        <translation>{kind}: {err}</translation>
+    </message>
+    <message>
+        <source>Apply DoA cancelled.</source>
+        <translation>DoA लागू करना रद्द किया गया।</translation>
+    </message>
+    <message>
+        <source>{name} — {locked} tracked updates over {dur}s.</source>
+        <translation>{name} — {dur} सेकंड में {locked} ट्रैक किए गए अपडेट।</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>अज़ीमुथ+ऊँचाई: कोणीय त्रुटि {err}° · पहचान {det}% · झूठा अलार्म {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>अज़ीमुथ: अज़ीमुथ त्रुटि {err}° · पहचान {det}% · झूठा अलार्म {fa}%</translation>
+    </message>
+    <message>
+        <source>Scored against {labels} ({n} labels):</source>
+        <translation>{labels} ({n} लेबल) के विरुद्ध स्कोर:</translation>
+    </message>
+    <message>
+        <source>Wrote:</source>
+        <translation>लिखा गया:</translation>
+    </message>
+    <message>
+        <source>{labels} is beside this recording but holds no readable labels, so the result wasn&apos;t scored. Each line needs a start time, an end time and a direction, tab-separated — for example:</source>
+        <translation>{labels} इस रिकॉर्डिंग के पास है पर उसमें पढ़ने योग्य लेबल नहीं हैं, इसलिए परिणाम का स्कोर नहीं बना। हर पंक्ति में टैब से अलग आरंभ समय, अंत समय और दिशा चाहिए — उदाहरण:</translation>
+    </message>
+    <message>
+        <source>DoA applied</source>
+        <translation>DoA लागू हुआ</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — angular error {err}°, detection {det}%, false alarm {fa}%.</source>
+        <translation>{name} पर DoA लागू — कोणीय त्रुटि {err}°, पहचान {det}%, झूठा अलार्म {fa}%।</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values} and {video}.</source>
+        <translation>{name} पर DoA लागू — {values} और {video} लिखे गए।</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values}.</source>
+        <translation>{name} पर DoA लागू — {values} लिखा गया।</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -848,6 +848,118 @@ or click Load Recording</source>
         <source>nothing rendered for this track</source>
         <translation>このトラックは何もレンダリングされていません</translation>
     </message>
+    <message>
+        <source>Apply DoA to recording</source>
+        <translation>録音に DoA を適用</translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)</source>
+        <translation>録音 (*.wav *.flac *.avi);;オーディオファイル (*.wav *.flac);;ビデオファイル (*.avi);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>A Pellavine recording needs no video: load it with the Pellavine selected as its Vantrel, then try again.</source>
+        <translation>Pellavine の録音にビデオは不要です。Vantrel として Pellavine を選んで読み込み、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t apply DoA</source>
+        <translation>DoA を適用できません</translation>
+    </message>
+    <message>
+        <source>This recording was made with {kit}, whose camera comes with its plugin. Load that plugin and try again.</source>
+        <translation>この録音は {kit} で作成されました。そのカメラはプラグインに含まれています。そのプラグインを読み込んでもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>No camera calibration was found, so the dot can&apos;t be placed on the video.</source>
+        <translation>カメラ較正が見つからないため、ビデオに点を配置できません。</translation>
+    </message>
+    <message>
+        <source>The camera calibration at {path} couldn&apos;t be read.</source>
+        <translation>{path} のカメラ較正を読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>The tracker never locked onto a source, so the video has no dot on it. Check that the recording carries the raw microphone channels.</source>
+        <translation>トラッカーが音源を一度も捕捉しなかったため、ビデオに点はありません。録音に生のマイクチャンネルが含まれているか確認してください。</translation>
+    </message>
+    <message>
+        <source>This pair had no sync file, so the video timing was estimated from its frame count. The dot may lag the picture slightly.</source>
+        <translation>このペアには同期ファイルがないため、ビデオのタイミングはフレーム数から推定しました。点が映像より少し遅れることがあります。</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available, so its recording can&apos;t be analyzed.</source>
+        <translation>Pellavine キットが利用できないため、その録音を解析できません。</translation>
+    </message>
+    <message>
+        <source>The estimator never found a source. Check that the recording carries the Pellavine&apos;s raw W, X, Y and Z channels.</source>
+        <translation>推定器は音源を見つけられませんでした。録音に Pellavine の生の W、X、Y、Z チャンネルが含まれているか確認してください。</translation>
+    </message>
+    <message>
+        <source>Analyzing {name}…</source>
+        <translation>{name} を解析しています…</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>{name} をレンダリングしています…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Apply DoA</source>
+        <translation>DoA を適用</translation>
+    </message>
+    <message>
+        <source>Apply DoA failed</source>
+        <translation>DoA の適用に失敗しました</translation>
+    </message>
+    <message>
+        <source>{kind}: {err}</source>
+        <translation>{kind}: {err}</translation>
+    </message>
+    <message>
+        <source>Apply DoA cancelled.</source>
+        <translation>DoA の適用をキャンセルしました。</translation>
+    </message>
+    <message>
+        <source>{name} — {locked} tracked updates over {dur}s.</source>
+        <translation>{name} — {dur} 秒間に {locked} 回の追跡更新。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位+仰角: 角度誤差 {err}° · 検出 {det}% · 誤警報 {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位: 方位誤差 {err}° · 検出 {det}% · 誤警報 {fa}%</translation>
+    </message>
+    <message>
+        <source>Scored against {labels} ({n} labels):</source>
+        <translation>{labels}（{n} ラベル）に対して採点:</translation>
+    </message>
+    <message>
+        <source>Wrote:</source>
+        <translation>書き出し:</translation>
+    </message>
+    <message>
+        <source>{labels} is beside this recording but holds no readable labels, so the result wasn&apos;t scored. Each line needs a start time, an end time and a direction, tab-separated — for example:</source>
+        <translation>{labels} はこの録音の隣にありますが、読めるラベルがないため採点しませんでした。各行には開始時刻、終了時刻、方向がタブ区切りで必要です — 例:</translation>
+    </message>
+    <message>
+        <source>DoA applied</source>
+        <translation>DoA を適用しました</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — angular error {err}°, detection {det}%, false alarm {fa}%.</source>
+        <translation>{name} に DoA を適用しました — 角度誤差 {err}°、検出 {det}%、誤警報 {fa}%。</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values} and {video}.</source>
+        <translation>{name} に DoA を適用しました — {values} と {video} を書き出しました。</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values}.</source>
+        <translation>{name} に DoA を適用しました — {values} を書き出しました。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -848,6 +848,118 @@ or click Load Recording</source>
         <source>nothing rendered for this track</source>
         <translation>此音轨尚未渲染任何内容</translation>
     </message>
+    <message>
+        <source>Apply DoA to recording</source>
+        <translation>对录音应用 DoA</translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)</source>
+        <translation>录音 (*.wav *.flac *.avi);;音频文件 (*.wav *.flac);;视频文件 (*.avi);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>A Pellavine recording needs no video: load it with the Pellavine selected as its Vantrel, then try again.</source>
+        <translation>Pellavine 录音不需要视频：请在其 Vantrel 中选择 Pellavine 后加载它，然后重试。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t apply DoA</source>
+        <translation>无法应用 DoA</translation>
+    </message>
+    <message>
+        <source>This recording was made with {kit}, whose camera comes with its plugin. Load that plugin and try again.</source>
+        <translation>此录音使用 {kit} 录制，其相机随插件提供。请加载该插件后重试。</translation>
+    </message>
+    <message>
+        <source>No camera calibration was found, so the dot can&apos;t be placed on the video.</source>
+        <translation>未找到相机标定，因此无法在视频上放置点。</translation>
+    </message>
+    <message>
+        <source>The camera calibration at {path} couldn&apos;t be read.</source>
+        <translation>无法读取 {path} 处的相机标定。</translation>
+    </message>
+    <message>
+        <source>The tracker never locked onto a source, so the video has no dot on it. Check that the recording carries the raw microphone channels.</source>
+        <translation>跟踪器从未锁定到声源，因此视频上没有点。请检查录音是否包含原始麦克风通道。</translation>
+    </message>
+    <message>
+        <source>This pair had no sync file, so the video timing was estimated from its frame count. The dot may lag the picture slightly.</source>
+        <translation>这对文件没有同步文件，因此视频时间根据帧数估算。点可能略微滞后于画面。</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available, so its recording can&apos;t be analyzed.</source>
+        <translation>Pellavine 套件不可用，因此无法分析其录音。</translation>
+    </message>
+    <message>
+        <source>The estimator never found a source. Check that the recording carries the Pellavine&apos;s raw W, X, Y and Z channels.</source>
+        <translation>估计器从未找到声源。请检查录音是否包含 Pellavine 的原始 W、X、Y 和 Z 通道。</translation>
+    </message>
+    <message>
+        <source>Analyzing {name}…</source>
+        <translation>正在分析 {name}…</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>正在渲染 {name}…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Apply DoA</source>
+        <translation>应用 DoA</translation>
+    </message>
+    <message>
+        <source>Apply DoA failed</source>
+        <translation>应用 DoA 失败</translation>
+    </message>
+    <message>
+        <source>{kind}: {err}</source>
+        <translation>{kind}：{err}</translation>
+    </message>
+    <message>
+        <source>Apply DoA cancelled.</source>
+        <translation>已取消应用 DoA。</translation>
+    </message>
+    <message>
+        <source>{name} — {locked} tracked updates over {dur}s.</source>
+        <translation>{name} — 在 {dur} 秒内有 {locked} 次跟踪更新。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位角+仰角：角度误差 {err}° · 检测率 {det}% · 误报率 {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位角：方位角误差 {err}° · 检测率 {det}% · 误报率 {fa}%</translation>
+    </message>
+    <message>
+        <source>Scored against {labels} ({n} labels):</source>
+        <translation>对照 {labels} 评分（{n} 个标签）：</translation>
+    </message>
+    <message>
+        <source>Wrote:</source>
+        <translation>已写入：</translation>
+    </message>
+    <message>
+        <source>{labels} is beside this recording but holds no readable labels, so the result wasn&apos;t scored. Each line needs a start time, an end time and a direction, tab-separated — for example:</source>
+        <translation>{labels} 位于此录音旁，但没有可读的标签，因此未评分。每行需要开始时间、结束时间和方向，以制表符分隔 — 例如：</translation>
+    </message>
+    <message>
+        <source>DoA applied</source>
+        <translation>已应用 DoA</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — angular error {err}°, detection {det}%, false alarm {fa}%.</source>
+        <translation>已对 {name} 应用 DoA — 角度误差 {err}°，检测率 {det}%，误报率 {fa}%。</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values} and {video}.</source>
+        <translation>已对 {name} 应用 DoA — 已写入 {values} 和 {video}。</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values}.</source>
+        <translation>已对 {name} 应用 DoA — 已写入 {values}。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -848,6 +848,118 @@ or click Load Recording</source>
         <source>nothing rendered for this track</source>
         <translation>此音軌尚未算繪任何內容</translation>
     </message>
+    <message>
+        <source>Apply DoA to recording</source>
+        <translation>對錄音套用 DoA</translation>
+    </message>
+    <message>
+        <source>Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)</source>
+        <translation>錄音 (*.wav *.flac *.avi);;音訊檔案 (*.wav *.flac);;視訊檔案 (*.avi);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>A Pellavine recording needs no video: load it with the Pellavine selected as its Vantrel, then try again.</source>
+        <translation>Pellavine 錄音不需要視訊：請在其 Vantrel 中選擇 Pellavine 後載入它，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t apply DoA</source>
+        <translation>無法套用 DoA</translation>
+    </message>
+    <message>
+        <source>This recording was made with {kit}, whose camera comes with its plugin. Load that plugin and try again.</source>
+        <translation>此錄音使用 {kit} 錄製，其相機隨外掛程式提供。請載入該外掛程式後再試一次。</translation>
+    </message>
+    <message>
+        <source>No camera calibration was found, so the dot can&apos;t be placed on the video.</source>
+        <translation>找不到相機校正，因此無法在視訊上放置點。</translation>
+    </message>
+    <message>
+        <source>The camera calibration at {path} couldn&apos;t be read.</source>
+        <translation>無法讀取 {path} 的相機校正。</translation>
+    </message>
+    <message>
+        <source>The tracker never locked onto a source, so the video has no dot on it. Check that the recording carries the raw microphone channels.</source>
+        <translation>追蹤器從未鎖定聲源，因此視訊上沒有點。請檢查錄音是否包含原始麥克風聲道。</translation>
+    </message>
+    <message>
+        <source>This pair had no sync file, so the video timing was estimated from its frame count. The dot may lag the picture slightly.</source>
+        <translation>這組檔案沒有同步檔，因此視訊時間依影格數估算。點可能稍微落後於畫面。</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available, so its recording can&apos;t be analyzed.</source>
+        <translation>Pellavine 套件無法使用，因此無法分析其錄音。</translation>
+    </message>
+    <message>
+        <source>The estimator never found a source. Check that the recording carries the Pellavine&apos;s raw W, X, Y and Z channels.</source>
+        <translation>估計器從未找到聲源。請檢查錄音是否包含 Pellavine 的原始 W、X、Y 和 Z 聲道。</translation>
+    </message>
+    <message>
+        <source>Analyzing {name}…</source>
+        <translation>正在分析 {name}…</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>正在算繪 {name}…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Apply DoA</source>
+        <translation>套用 DoA</translation>
+    </message>
+    <message>
+        <source>Apply DoA failed</source>
+        <translation>套用 DoA 失敗</translation>
+    </message>
+    <message>
+        <source>{kind}: {err}</source>
+        <translation>{kind}：{err}</translation>
+    </message>
+    <message>
+        <source>Apply DoA cancelled.</source>
+        <translation>已取消套用 DoA。</translation>
+    </message>
+    <message>
+        <source>{name} — {locked} tracked updates over {dur}s.</source>
+        <translation>{name} — 在 {dur} 秒內有 {locked} 次追蹤更新。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位角+仰角：角度誤差 {err}° · 偵測率 {det}% · 誤報率 {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位角：方位角誤差 {err}° · 偵測率 {det}% · 誤報率 {fa}%</translation>
+    </message>
+    <message>
+        <source>Scored against {labels} ({n} labels):</source>
+        <translation>對照 {labels} 評分（{n} 個標籤）：</translation>
+    </message>
+    <message>
+        <source>Wrote:</source>
+        <translation>已寫入：</translation>
+    </message>
+    <message>
+        <source>{labels} is beside this recording but holds no readable labels, so the result wasn&apos;t scored. Each line needs a start time, an end time and a direction, tab-separated — for example:</source>
+        <translation>{labels} 位於此錄音旁，但沒有可讀的標籤，因此未評分。每行需要開始時間、結束時間與方向，以定位字元分隔 — 例如：</translation>
+    </message>
+    <message>
+        <source>DoA applied</source>
+        <translation>已套用 DoA</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — angular error {err}°, detection {det}%, false alarm {fa}%.</source>
+        <translation>已對 {name} 套用 DoA — 角度誤差 {err}°，偵測率 {det}%，誤報率 {fa}%。</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values} and {video}.</source>
+        <translation>已對 {name} 套用 DoA — 已寫入 {values} 和 {video}。</translation>
+    </message>
+    <message>
+        <source>DoA applied to {name} — wrote {values}.</source>
+        <translation>已對 {name} 套用 DoA — 已寫入 {values}。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>
