@@ -121,16 +121,12 @@ void load_batched(MatCd& R, double eps) {
     for (Index i = 0; i < R.rows(); ++i) R(i, i) += load;
 }
 
-// S^H (w .* S) for a stack S and weights w: Hermitian, so only its lower triangle is computed and the upper
-// one is its mirror (exactly conjugate, as the solve expects of a Hermitian system).
+// S^H (w .* S) for a stack S and weights w. The full product, not its Hermitian half: the half computed alone
+// (Eigen's triangular product) sums in other blocks and changes the last bits of the filters, hence of every
+// calibration measured with dereverberation.
 MatCd weighted_gram(const MatCd& S, const VecD& w) {
     const MatCd Sw = S.array().colwise() * w.cast<Cd>().array();
-    MatCd R(S.cols(), S.cols());
-    R.triangularView<Eigen::Lower>() = S.adjoint() * Sw;
-    for (Index j = 1; j < R.cols(); ++j) {
-        for (Index i = 0; i < j; ++i) R(i, j) = std::conj(R(j, i));
-    }
-    return R;
+    return S.adjoint() * Sw;
 }
 
 // One block of bins [lo, hi) of wpe_filters: the passes over all its bins together; writes G into G_all.
