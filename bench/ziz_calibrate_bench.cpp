@@ -1,10 +1,11 @@
 // Calibration file generation: generate_calibration on generated 30 s labelled takes at 48 kHz, 4 and 8 capsules,
-// pinned to one core. Prints the wall time of each run beside its target (60 s for 4 capsules, 120 s for 8) and
+// on the hardware's threads, or pinned to one core with a thread count of 1. Prints the wall time of each run beside its target (60 s for 4 capsules, 120 s for 8) and
 // the peak resident memory of the run (the process's high-water mark, reset after the take is written). Plain main
-// printing figures; nothing is asserted.
+// printing figures; nothing is asserted. Usage: ziz_calibrate_bench [threads]
 #include <sched.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "calibrator/ziz_calibrate.h"
+#include "common/parallel_for.h"
 #include "support/temp_dir.h"
 #include "take_generator.h"
 
@@ -54,12 +56,15 @@ test::TakeSpec bench_take(int capsules) {
 
 }  // namespace
 
-int main() {
-    cpu_set_t one{};
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
-    if (sched_setaffinity(0, sizeof one, &one) != 0) std::printf("(could not pin to one core)\n");
-    std::printf("generate_calibration, 30 s takes at 48 kHz, one core\n");
+int main(int argc, char** argv) {
+    const kvr::parallel::ScopedThreadLimit limit(argc > 1 ? static_cast<unsigned>(std::atoi(argv[1])) : 0u);
+    if (kvr::parallel::thread_count() == 1) {
+        cpu_set_t one{};
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) std::printf("(could not pin to one core)\n");
+    }
+    std::printf("generate_calibration, 30 s takes at 48 kHz, %u threads\n", kvr::parallel::thread_count());
     try {
         for (const auto& [capsules, target_s] : std::vector<std::pair<int, double>>{{4, 60.0}, {8, 120.0}}) {
             const test::GeneratedTake take = test::generate_take(bench_take(capsules));

@@ -26,6 +26,8 @@ std::unique_ptr<StreamState> build_state(const CalFile& cal, const std::optional
     if (state->lw) {
         state->frame.size_live_dereverb(static_cast<std::size_t>(state->wpe_taps * state->M), state->lw_bins.size(),
                                         static_cast<std::size_t>(state->M));
+        const auto threads = std::min<std::size_t>({parallel::thread_count(), LIVE_WPE_GROUPS, state->lw_bins.size()});
+        if (threads > 1) state->lw_pool = std::make_unique<parallel::WorkerPool>(static_cast<unsigned>(threads));
     }
     reset_state(*state);
     return state;

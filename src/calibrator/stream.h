@@ -11,8 +11,10 @@
 // of bounds; nothing is half built.
 //
 // Ownership and threads: an engine owns copies of its calibration and tuning record and never changes the
-// caller's. It takes no lock and starts no thread: process, flush and reset change its state, so one thread
-// drives an instance at a time; separate instances share nothing.
+// caller's. It takes no lock: process, flush and reset change its state, so one thread drives an instance at a
+// time; separate instances share nothing. With live dereverberation an engine keeps a pool of up to eight
+// threads (parallel::WorkerPool, sized by parallel::thread_count() when it is made, joined when it goes) that
+// share each frame's bins, done before the frame goes on; its output is the same for any thread count.
 #include <complex>
 #include <cstddef>
 #include <memory>

@@ -39,9 +39,9 @@ void FrameScratch::size_bands(std::size_t lf_bands, std::size_t gate_bands) {
 }
 
 void FrameScratch::size_live_dereverb(std::size_t K, std::size_t bins, std::size_t M) {
-    lw_v.assign(K, {});
-    lw_Riv.assign(K, {});
-    lw_u.assign(K, {});
+    lw_v.assign(K * LIVE_WPE_GROUPS, {});
+    lw_Riv.assign(K * LIVE_WPE_GROUPS, {});
+    lw_u.assign(K * LIVE_WPE_GROUPS, {});
     lw_y.assign(bins * M, {});
     lw_z.assign(bins * M, {});
 }

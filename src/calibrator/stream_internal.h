@@ -5,6 +5,7 @@
 // value is std::nullopt throughout.
 // Thread rules: as UBFStream: one thread drives an engine (and its state) at a time; no locks.
 #include <array>
+#include <memory>
 #include <complex>
 #include <cstddef>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "dsp/fft.h"
 #include "calibrator/nd_array.h"
 #include "calibrator/stream.h"
+#include "common/parallel_for.h"
 #include "calibrator/ubf_config.h"
 
 namespace kvr::calibrator::stream {
@@ -223,6 +225,10 @@ struct TraceSeries {
 };
 
 // The per-frame values passed from stage to stage, sized at construction.
+// The live dereverberation's bins run in this many groups, each on a thread of the engine's pool with scratch of
+// its own (on one thread, one group after another: the same bits either way).
+inline constexpr std::size_t LIVE_WPE_GROUPS = 8;
+
 struct FrameScratch {
     RVec samples;            // nfft: one capsule's windowed frame
     std::vector<cplx> spec;  // F: one capsule's spectrum
@@ -239,7 +245,9 @@ struct FrameScratch {
     RVec lf_ch, per_capsule;   // M: low-band level per capsule (dB); a per-capsule working value
     std::vector<cplx> xx;      // (F, M, M): the frame's outer products (live nulls and steering)
     std::vector<char> ok;      // F: bins whose live noise covariance is old enough to solve
-    std::vector<cplx> lw_v, lw_Riv, lw_u;  // K: stacked delayed frames, the RLS gain, v^H Ri (live dereverberation)
+    // (LIVE_WPE_GROUPS, K): per group of bins, the stacked delayed frames, the RLS gain, v^H Ri (live
+    // dereverberation)
+    std::vector<cplx> lw_v, lw_Riv, lw_u;
     std::vector<cplx> lw_y, lw_z;          // (live bins, M): observed spectrum and prediction error
     double nr_s = 1.0;
     double h_bypass = 0.0;
@@ -321,6 +329,9 @@ struct StreamState {
     // Live dereverberation.
     bool lw = false;
     std::vector<Index> lw_bins;
+    // The threads its bin groups run on, kept for the engine's life (none with live dereverberation off or a
+    // thread limit of 1).
+    std::unique_ptr<parallel::WorkerPool> lw_pool;
     double lw_alpha = 0;
     // Live nulls and live steering.
     bool ln = false;

@@ -1,7 +1,9 @@
 // Live dereverberation: per selected bin an online WPE predictor adapted by recursive least squares after
 // non-pause frames, the monitor of what it removes (prediction ratio, directness gain) and the blend of the
 // prediction error into the frame. Per-bin K x K work runs in place on state made at reset and scratch made at
-// construction (K = taps * M). DSP kernel file: the recursion is long by nature.
+// construction (K = taps * M). The bins are independent: they run in LIVE_WPE_GROUPS groups on the engine's
+// worker pool, each group with its own scratch, all done before the frame goes on. DSP kernel file: the recursion is
+// long by nature.
 #include <algorithm>
 #include <cmath>
 
@@ -15,12 +17,13 @@ double clip_unit(double x) { return std::clamp(x, 0.0, 1.0); }
 
 // One bin: the stacked delayed frames v, the a-priori error z = y - G^H v, and (after a non-pause frame) the RLS
 // update of the bin's filter and inverse correlation.
-void predict_and_adapt(StreamState& s, Index beta, bool adapt, bool had_sp) {
+// `group` picks the scratch; each bin writes only its own state and slots.
+void predict_and_adapt(StreamState& s, Index beta, bool adapt, bool had_sp, std::size_t group) {
     FrameScratch& fr = s.frame;
     RunState& r = s.run;
     const Index M = s.M, K = s.wpe_taps * M, N = s.wpe_delay + s.wpe_taps, F = s.F;
     const Index f = s.lw_bins[beta];
-    cplx* v = fr.lw_v.data();
+    cplx* v = fr.lw_v.data() + group * static_cast<std::size_t>(K);
     for (Index k = 0; k < s.wpe_taps; ++k) {
         const cplx* past = r.xh.data() + ((r.xh_head + s.wpe_delay + k) % N) * F * M + f * M;
         for (Index m = 0; m < M; ++m) v[k * M + m] = past[m];
@@ -46,8 +49,8 @@ void predict_and_adapt(StreamState& s, Index beta, bool adapt, bool had_sp) {
         lam = std::max(lam, sp * std::pow(10.0, *s.cfg.live_wpe_lam_rel_db / 10.0));
     }
     cplx* Ri = r.lw_Ri->data() + beta * K * K;
-    cplx* Riv = fr.lw_Riv.data();
-    cplx* u = fr.lw_u.data();
+    cplx* Riv = fr.lw_Riv.data() + group * static_cast<std::size_t>(K);
+    cplx* u = fr.lw_u.data() + group * static_cast<std::size_t>(K);
     double quad = 0.0;
     for (Index i = 0; i < K; ++i) {
         cplx acc(0.0, 0.0);
@@ -141,7 +144,17 @@ void stage_dereverb_live(StreamState& s) {
     const bool adapt = !r.last_pause;
     const bool had_sp = r.lw_sp.has_value();
     if (adapt && s.cfg.live_wpe_lam_rel_db && !had_sp) r.lw_sp = RVec(static_cast<std::size_t>(B), 0.0);
-    for (Index beta = 0; beta < B; ++beta) predict_and_adapt(s, beta, adapt, had_sp);
+    const auto groups = std::min(static_cast<std::size_t>(B), LIVE_WPE_GROUPS);
+    const auto run_group = [&](std::size_t g) {
+        const auto first = static_cast<Index>(g * static_cast<std::size_t>(B) / groups);
+        const auto last = static_cast<Index>((g + 1) * static_cast<std::size_t>(B) / groups);
+        for (Index beta = first; beta < last; ++beta) predict_and_adapt(s, beta, adapt, had_sp, g);
+    };
+    if (s.lw_pool) {
+        s.lw_pool->run(groups, run_group);
+    } else {
+        for (std::size_t g = 0; g < groups; ++g) run_group(g);
+    }
     if (adapt) monitor(s);
     const std::optional<double> sw = live_blend_weight(s);
     for (Index beta = 0; beta < B; ++beta) {

@@ -10,6 +10,7 @@
 #include "calibrator/sound_file_internal.h"
 #include "calibrator/stats.h"
 #include "calibrator/take_internal.h"
+#include "common/parallel_for.h"
 
 namespace kvr::calibrator::take {
 
@@ -76,9 +77,13 @@ Index frames_within(double seconds, int sr, Index limit) {
 // least corr_min, else of all lags (with the note). Records each channel's correlation in the take.
 long long common_lag(const NdArray<double>& reference, const std::vector<NdArray<double>>& columns, int sr,
                      double corr_min, Take& take) {
+    // The columns' correlations on the thread pool, each into its own slot; then taken in column order. One
+    // correlation holds about 200 MB for a 30 s take, so no more than four run at once.
+    std::vector<std::pair<long long, double>> measured(columns.size());
+    parallel::parallel_for(
+        columns.size(), [&](std::size_t i) { measured[i] = xcorr_lag_(reference, columns[i], sr); }, 4);
     std::vector<double> lags, good;
-    for (const NdArray<double>& column : columns) {
-        const auto [lag, corr] = xcorr_lag_(reference, column, sr);
+    for (const auto& [lag, corr] : measured) {
         take.channel_corr.push_back(corr);
         lags.push_back(static_cast<double>(lag));
         if (corr >= corr_min) good.push_back(static_cast<double>(lag));

@@ -9,8 +9,14 @@
 // is rethrown on the calling thread.
 // Thread rules: any thread may call parallel_for, also from inside a body (the inner call then runs on the
 // calling thread alone). The thread limit is process-wide and atomic.
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kvr::parallel {
 
@@ -34,6 +40,38 @@ private:
     unsigned previous_;
 };
 
-void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body);
+// `max_threads` caps this call further (0: no cap of its own), for items that each hold much memory.
+void parallel_for(std::size_t n, const std::function<void(std::size_t)>& body, unsigned max_threads = 0);
+
+// parallel_for on threads kept for the pool's lifetime, for an owner that runs many short calls (one per frame
+// of a stream) where starting threads each time would cost more than the work. Same rules as parallel_for
+// (items, failures, nesting); the threads are started by the constructor (the calling thread is one of the
+// `threads`) and joined by the destructor. One thread at a time calls run().
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    unsigned threads() const { return static_cast<unsigned>(workers_.size()) + 1; }
+    void run(std::size_t n, const std::function<void(std::size_t)>& body);
+
+private:
+    void work(std::stop_token stop);
+    void run_items();
+
+    std::mutex lock_;                   // guards every member below but next_ (atomic) and workers_
+    std::condition_variable_any wake_;  // a new call, or the stop
+    std::condition_variable done_;      // the last worker has left the call
+    const std::function<void(std::size_t)>* body_ = nullptr;
+    std::size_t n_ = 0;
+    std::atomic<std::size_t> next_{0};
+    unsigned long long call_ = 0;  // counts calls: a worker joins each one once
+    unsigned left_ = 0;            // workers yet to pass through the current call
+    std::size_t failed_at_ = 0;
+    std::exception_ptr failure_;
+    std::vector<std::jthread> workers_;  // last: started after the rest exists, joined before it goes
+};
 
 }  // namespace kvr::parallel

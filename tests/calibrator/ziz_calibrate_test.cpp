@@ -1,6 +1,6 @@
 // Generating a .ziz calibration from a generated 3QUEST take: the file end to end for every capsule count, its
-// refusals in words before the long run, the record check, file names and destinations, and no temporary
-// folder left behind.
+// refusals in words before the long run, the record check, file names and destinations, no temporary folder
+// left behind, and the same file byte for byte whatever the number of threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 
 #include "calibrator/ziz_calibrate.h"
 #include "calibrator/ziz_calibrate_internal.h"
+#include "common/parallel_for.h"
 #include "plugins/ziz_calib.h"
 #include "stream_fixtures.h"
 #include "support/temp_dir.h"
@@ -142,6 +143,27 @@ TEST_P(ZizCalibrateCounts, WritesTheCalibration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, ZizCalibrateCounts, ::testing::Values(2, 3, 6, 8));
+
+// The per-bin and per-channel work spread over threads (alignment, dereverberation filters, the live
+// dereverberation of the talker level): the file keeps every byte of the one-thread run but for the time of
+// making it in its description.
+TEST_F(ZizCalibrate, ThreadCountKeepsTheFileByteForByte) {
+    const test::GeneratedTake& six = take(6);
+    std::vector<std::string> texts;
+    for (const unsigned threads : {1u, 3u, 16u}) {
+        const parallel::ScopedThreadLimit limit(threads);
+        const fs::path file = tmp_ / ("threads" + std::to_string(threads) + ".ziz");
+        generate_calibration(six.folder, {0, 1, 2, 3, 4, 5}, "Threads", tmp_ / "out", "Lab", "", "", file);
+        ziz_calib::Calibration cal = ziz_calib::read(file);
+        ASSERT_TRUE(cal.description.has_value());
+        ASSERT_NE(cal.description->find("created"), std::string::npos) << *cal.description;
+        cal.description.reset();
+        texts.push_back(ziz_calib::to_c(cal));
+    }
+    ASSERT_GT(texts[0].size(), 1000u);
+    EXPECT_TRUE(texts[1] == texts[0]) << "3 threads";
+    EXPECT_TRUE(texts[2] == texts[0]) << "16 threads";
+}
 
 TEST_F(ZizCalibrate, RefusesBadRequestsBeforeTheLongRun) {
     const fs::path nowhere = tmp_ / "no such folder";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -43,6 +44,24 @@ TEST(ParallelFor, LimitOfOneRunsOnTheCallingThreadAndScopesRestore) {
         EXPECT_EQ(thread_count(), 3u);
     }
     EXPECT_EQ(thread_count(), before);
+}
+
+TEST(ParallelFor, CallCapLimitsTheThreadsAtOnce) {
+    const ScopedThreadLimit limit(8);
+    std::atomic<int> running{0}, most{0};
+    parallel_for(
+        40,
+        [&](std::size_t) {
+            const int now = running.fetch_add(1) + 1;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            running.fetch_sub(1);
+        },
+        3);
+    EXPECT_LE(most.load(), 3);
+    EXPECT_GE(most.load(), 1);
 }
 
 TEST(ParallelFor, NestedCallRunsOnItsOwnThread) {
