@@ -960,6 +960,10 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>DoA applied to {name} — wrote {values}.</source>
         <translation>DoA appliquée à {name} — {values} écrit.</translation>
     </message>
+    <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>Arrêtez d’abord la lecture — la fenêtre Ambisonics utilise elle-même les périphériques audio.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

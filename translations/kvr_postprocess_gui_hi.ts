@@ -960,6 +960,10 @@ or click Load Recording</source>
         <source>DoA applied to {name} — wrote {values}.</source>
         <translation>{name} पर DoA लागू — {values} लिखा गया।</translation>
     </message>
+    <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>पहले प्लेबैक रोकें — Ambisonics विंडो ऑडियो उपकरणों का स्वयं उपयोग करती है।</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

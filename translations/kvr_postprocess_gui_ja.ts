@@ -960,6 +960,10 @@ or click Load Recording</source>
         <source>DoA applied to {name} — wrote {values}.</source>
         <translation>{name} に DoA を適用しました — {values} を書き出しました。</translation>
     </message>
+    <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>先に再生を止めてください — Ambisonics ウィンドウはオーディオデバイスを自分で使います。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

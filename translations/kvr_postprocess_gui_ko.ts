@@ -960,6 +960,10 @@ or click Load Recording</source>
         <source>DoA applied to {name} — wrote {values}.</source>
         <translation>{name}에 DoA 적용 — {values}를 기록했습니다.</translation>
     </message>
+    <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>먼저 재생을 멈추세요 — Ambisonics 창이 오디오 장치를 직접 사용합니다.</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -960,6 +960,10 @@ or click Load Recording</source>
         <source>DoA applied to {name} — wrote {values}.</source>
         <translation>已对 {name} 应用 DoA — 已写入 {values}。</translation>
     </message>
+    <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>请先停止播放 — Ambisonics 窗口会自行使用音频设备。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

@@ -960,6 +960,10 @@ or click Load Recording</source>
         <source>DoA applied to {name} — wrote {values}.</source>
         <translation>已對 {name} 套用 DoA — 已寫入 {values}。</translation>
     </message>
+    <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>請先停止播放 — Ambisonics 視窗會自行使用音訊裝置。</translation>
+    </message>
 </context>
 <context>
     <name>ProcessorPane</name>

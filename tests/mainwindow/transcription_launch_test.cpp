@@ -163,14 +163,15 @@ TEST_F(TranscriptionLaunchWindow, ACardsTracksCarriedReferenceAndStores) {
     EXPECT_EQ(first.reference_provider(), std::nullopt);
 }
 
-TEST(TranscriptionLaunchCatalogues, EveryLanguageTranslatesTheTrackNotes) {
+TEST(CompanionLaunchCatalogues, EveryLanguageTranslatesTheTrackNotesAndTheBusyRefusal) {
     for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
         SCOPED_TRACE(lang);
         QTranslator catalogue;
         ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(lang)));
         for (const char* text : {"(no algorithm selected)", "no algorithm selected",
                                  "still rendering \u2014 wait for the waveform, then press Update",
-                                 "nothing rendered for this track"})
+                                 "nothing rendered for this track",
+                                 "Stop playback first \u2014 the Ambisonics window uses the audio devices itself."})
             EXPECT_FALSE(catalogue.translate("MainWindow", text).isEmpty()) << text;
     }
 }

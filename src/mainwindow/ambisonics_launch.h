@@ -1,0 +1,57 @@
+#pragma once
+// The main window's side of the Ambisonics window that needs no window class: the card's button rule, the
+// Pellavine kit's interface, the track handed to the window (the recording's four raw capsule columns W, L, R, Z
+// copied out, its sections and its transcript sidecar's source spans), the live inputs and outputs it may open,
+// and the Space shortcut's restore. GUI thread only.
+#include <QPointer>
+#include <QShortcut>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ambisonics/ambisonics.h"
+#include "plugins/plugin_api.h"
+
+namespace kvr::gui {
+
+class FileWidget;
+class MainWindow;
+struct LoadedFile;
+
+// The kit a card must have selected, and whose interface supplies the capsule columns.
+inline constexpr std::string_view PELLAVINE_KIT_LABEL = "Pellavine";
+
+// Whether the card shows its Ambisonics button: its key is in the file registry, a packaged build runs on the
+// development channel, and its selected kit is the Pellavine.
+bool _ambisonics_button_rule(MainWindow& window, FileWidget* card);
+
+// The first bound interface of the Pellavine kit's entry; none when the kit is not loaded.
+std::shared_ptr<plugin::Plugin> _pellavine_iface(MainWindow& window);
+
+// The recording as the window plays it; none without frames, for a live slot still capturing or not captured from
+// the Torvu, or when the interface's map lacks a capsule column of the buffer. Throws what the sidecar reader
+// throws (a sidecar that is not UTF-8).
+std::optional<ambisonics::AmbisonicsTrack> _ambisonics_track(const LoadedFile& lf, const plugin::Plugin& iface,
+                                                             bool is_recorder);
+
+// The Torvu rows of the Input picker at the renderer's rate that hold every capsule column, in row order, and the
+// position of the picker's current row among them (0 when it is not among them). The current row carries the main
+// window's selected capture device.
+std::pair<std::vector<ambisonics::InputChoice>, int> _ambisonics_inputs(MainWindow& window,
+                                                                         const plugin::Plugin& iface);
+
+// One choice per row of the Output picker, and its current row (0 when it has none).
+std::pair<std::vector<ambisonics::OutputChoice>, int> _ambisonics_outputs(MainWindow& window);
+
+// Why a click must be refused before anything is built: a take records, the player plays or a live monitor plays
+// ("Stop playback first ..."); none otherwise.
+std::optional<QString> _ambisonics_busy_refusal(MainWindow& window);
+
+// Switches the Space shortcut on again; nothing once it is gone.
+void _restore_space_shortcut(const QPointer<QShortcut>& shortcut);
+
+}  // namespace kvr::gui
