@@ -966,6 +966,93 @@ ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 <context>
+    <name>PolarPatternWindow</name>
+    <message>
+        <source>Acoustic Measurements</source>
+        <translation>Mesures acoustiques</translation>
+    </message>
+    <message>
+        <source>Stimulus:</source>
+        <translation>Stimulus :</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>Balayage</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>Parole</translation>
+    </message>
+    <message>
+        <source>A 1 s logarithmic sweep, deconvolved into
+impulse responses (kvtools&apos; polar_plot).
+A denoiser suppresses a sweep as noise:
+judge AI modes under Speech.</source>
+        <translation>Un balayage logarithmique de 1 s, déconvolué en
+réponses impulsionnelles (polar_plot de kvtools).
+Un débruiteur supprime un balayage comme du bruit :
+jugez les modes IA avec la parole.</translation>
+    </message>
+    <message>
+        <source>12 s of speech; the output&apos;s level on the
+frames where the speech is active. The track
+runs exactly as configured, AI included, so
+nonlinear and AI modes can be judged.</source>
+        <translation>12 s de parole ; le niveau de la sortie sur les
+trames où la parole est active. La piste
+fonctionne exactement comme configurée, IA comprise,
+afin de juger les modes non linéaires et IA.</translation>
+    </message>
+    <message>
+        <source>Polar Plot</source>
+        <translation>Diagramme polaire</translation>
+    </message>
+    <message>
+        <source>Heatmap</source>
+        <translation>Carte de chaleur</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>Sensibilité</translation>
+    </message>
+    <message>
+        <source>Noise PSD</source>
+        <translation>DSP du bruit</translation>
+    </message>
+    <message>
+        <source>SNR</source>
+        <translation>RSB</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>Enregistrer en PNG…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Loading the measurement…</source>
+        <translation>Chargement de la mesure…</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>Terminé.</translation>
+    </message>
+    <message>
+        <source>Failed.</source>
+        <translation>Échec.</translation>
+    </message>
+    <message>
+        <source>Save Figure</source>
+        <translation>Enregistrer la figure</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>Image PNG (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>

@@ -966,6 +966,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>PolarPatternWindow</name>
+    <message>
+        <source>Acoustic Measurements</source>
+        <translation>ध्वनिक मापन</translation>
+    </message>
+    <message>
+        <source>Stimulus:</source>
+        <translation>उद्दीपन:</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>स्वीप</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>वाणी</translation>
+    </message>
+    <message>
+        <source>A 1 s logarithmic sweep, deconvolved into
+impulse responses (kvtools&apos; polar_plot).
+A denoiser suppresses a sweep as noise:
+judge AI modes under Speech.</source>
+        <translation>1 s का लघुगणकीय स्वीप, डीकन्वॉल्व करके
+आवेग प्रतिक्रियाएँ (kvtools का polar_plot)।
+डीनॉइज़र स्वीप को शोर मानकर दबा देता है:
+AI मोड को वाणी से आँकें।</translation>
+    </message>
+    <message>
+        <source>12 s of speech; the output&apos;s level on the
+frames where the speech is active. The track
+runs exactly as configured, AI included, so
+nonlinear and AI modes can be judged.</source>
+        <translation>12 s वाणी; जिन फ़्रेमों में वाणी सक्रिय है, उन पर
+आउटपुट का स्तर। ट्रैक AI सहित ठीक वैसे ही
+चलता है जैसे कॉन्फ़िगर है, इसलिए
+अरैखिक और AI मोड आँके जा सकते हैं।</translation>
+    </message>
+    <message>
+        <source>Polar Plot</source>
+        <translation>ध्रुवीय आरेख</translation>
+    </message>
+    <message>
+        <source>Heatmap</source>
+        <translation>हीटमैप</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>संवेदनशीलता</translation>
+    </message>
+    <message>
+        <source>Noise PSD</source>
+        <translation>शोर PSD</translation>
+    </message>
+    <message>
+        <source>SNR</source>
+        <translation>SNR</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>PNG सहेजें…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>बंद करें</translation>
+    </message>
+    <message>
+        <source>Loading the measurement…</source>
+        <translation>मापन लोड हो रहा है…</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>पूर्ण।</translation>
+    </message>
+    <message>
+        <source>Failed.</source>
+        <translation>विफल।</translation>
+    </message>
+    <message>
+        <source>Save Figure</source>
+        <translation>चित्र सहेजें</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG छवि (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>

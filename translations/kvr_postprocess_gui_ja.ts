@@ -966,6 +966,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>PolarPatternWindow</name>
+    <message>
+        <source>Acoustic Measurements</source>
+        <translation>音響測定</translation>
+    </message>
+    <message>
+        <source>Stimulus:</source>
+        <translation>刺激信号:</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>スイープ</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>音声</translation>
+    </message>
+    <message>
+        <source>A 1 s logarithmic sweep, deconvolved into
+impulse responses (kvtools&apos; polar_plot).
+A denoiser suppresses a sweep as noise:
+judge AI modes under Speech.</source>
+        <translation>1 秒の対数スイープを逆畳み込みして
+インパルス応答を得ます (kvtools の polar_plot)。
+ノイズ除去はスイープを雑音として抑えるため、
+AI モードは音声で評価してください。</translation>
+    </message>
+    <message>
+        <source>12 s of speech; the output&apos;s level on the
+frames where the speech is active. The track
+runs exactly as configured, AI included, so
+nonlinear and AI modes can be judged.</source>
+        <translation>12 秒の音声。音声が有効なフレームでの
+出力レベルを測ります。トラックは AI を含め
+設定どおりに動作するため、
+非線形モードや AI モードを評価できます。</translation>
+    </message>
+    <message>
+        <source>Polar Plot</source>
+        <translation>極座標図</translation>
+    </message>
+    <message>
+        <source>Heatmap</source>
+        <translation>ヒートマップ</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>感度</translation>
+    </message>
+    <message>
+        <source>Noise PSD</source>
+        <translation>ノイズ PSD</translation>
+    </message>
+    <message>
+        <source>SNR</source>
+        <translation>SN 比</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>PNG を保存…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Loading the measurement…</source>
+        <translation>測定データを読み込み中…</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>完了。</translation>
+    </message>
+    <message>
+        <source>Failed.</source>
+        <translation>失敗しました。</translation>
+    </message>
+    <message>
+        <source>Save Figure</source>
+        <translation>図を保存</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG 画像 (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>

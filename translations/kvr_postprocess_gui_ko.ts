@@ -966,6 +966,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>PolarPatternWindow</name>
+    <message>
+        <source>Acoustic Measurements</source>
+        <translation>음향 측정</translation>
+    </message>
+    <message>
+        <source>Stimulus:</source>
+        <translation>자극 신호:</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>스윕</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>음성</translation>
+    </message>
+    <message>
+        <source>A 1 s logarithmic sweep, deconvolved into
+impulse responses (kvtools&apos; polar_plot).
+A denoiser suppresses a sweep as noise:
+judge AI modes under Speech.</source>
+        <translation>1초 로그 스윕을 역컨볼루션하여
+임펄스 응답을 얻습니다(kvtools의 polar_plot).
+잡음 제거기는 스윕을 잡음으로 억제하므로
+AI 모드는 음성으로 평가하세요.</translation>
+    </message>
+    <message>
+        <source>12 s of speech; the output&apos;s level on the
+frames where the speech is active. The track
+runs exactly as configured, AI included, so
+nonlinear and AI modes can be judged.</source>
+        <translation>12초 음성, 음성이 활성인 프레임에서의
+출력 레벨. 트랙은 AI를 포함해
+설정 그대로 실행되므로
+비선형 및 AI 모드를 평가할 수 있습니다.</translation>
+    </message>
+    <message>
+        <source>Polar Plot</source>
+        <translation>극좌표 그래프</translation>
+    </message>
+    <message>
+        <source>Heatmap</source>
+        <translation>히트맵</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>감도</translation>
+    </message>
+    <message>
+        <source>Noise PSD</source>
+        <translation>잡음 PSD</translation>
+    </message>
+    <message>
+        <source>SNR</source>
+        <translation>SNR</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>PNG 저장…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>닫기</translation>
+    </message>
+    <message>
+        <source>Loading the measurement…</source>
+        <translation>측정 데이터를 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>완료.</translation>
+    </message>
+    <message>
+        <source>Failed.</source>
+        <translation>실패했습니다.</translation>
+    </message>
+    <message>
+        <source>Save Figure</source>
+        <translation>그림 저장</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG 이미지 (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>

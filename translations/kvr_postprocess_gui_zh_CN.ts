@@ -966,6 +966,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>PolarPatternWindow</name>
+    <message>
+        <source>Acoustic Measurements</source>
+        <translation>声学测量</translation>
+    </message>
+    <message>
+        <source>Stimulus:</source>
+        <translation>激励信号：</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>扫频</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>语音</translation>
+    </message>
+    <message>
+        <source>A 1 s logarithmic sweep, deconvolved into
+impulse responses (kvtools&apos; polar_plot).
+A denoiser suppresses a sweep as noise:
+judge AI modes under Speech.</source>
+        <translation>1 秒对数扫频，经反卷积得到
+脉冲响应（kvtools 的 polar_plot）。
+降噪器会把扫频当作噪声抑制：
+请在语音下评估 AI 模式。</translation>
+    </message>
+    <message>
+        <source>12 s of speech; the output&apos;s level on the
+frames where the speech is active. The track
+runs exactly as configured, AI included, so
+nonlinear and AI modes can be judged.</source>
+        <translation>12 秒语音；取语音活跃帧上的
+输出电平。音轨完全按配置运行，
+包括 AI，因此可以评估
+非线性模式和 AI 模式。</translation>
+    </message>
+    <message>
+        <source>Polar Plot</source>
+        <translation>极坐标图</translation>
+    </message>
+    <message>
+        <source>Heatmap</source>
+        <translation>热图</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>灵敏度</translation>
+    </message>
+    <message>
+        <source>Noise PSD</source>
+        <translation>噪声 PSD</translation>
+    </message>
+    <message>
+        <source>SNR</source>
+        <translation>信噪比</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>保存 PNG…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Loading the measurement…</source>
+        <translation>正在加载测量数据…</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>完成。</translation>
+    </message>
+    <message>
+        <source>Failed.</source>
+        <translation>失败。</translation>
+    </message>
+    <message>
+        <source>Save Figure</source>
+        <translation>保存图表</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG 图像 (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>

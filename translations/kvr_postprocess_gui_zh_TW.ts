@@ -966,6 +966,93 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>PolarPatternWindow</name>
+    <message>
+        <source>Acoustic Measurements</source>
+        <translation>聲學量測</translation>
+    </message>
+    <message>
+        <source>Stimulus:</source>
+        <translation>激勵訊號：</translation>
+    </message>
+    <message>
+        <source>Sweep</source>
+        <translation>掃頻</translation>
+    </message>
+    <message>
+        <source>Speech</source>
+        <translation>語音</translation>
+    </message>
+    <message>
+        <source>A 1 s logarithmic sweep, deconvolved into
+impulse responses (kvtools&apos; polar_plot).
+A denoiser suppresses a sweep as noise:
+judge AI modes under Speech.</source>
+        <translation>1 秒對數掃頻，經反摺積得到
+脈衝響應（kvtools 的 polar_plot）。
+降噪器會把掃頻當作雜訊抑制：
+請在語音下評估 AI 模式。</translation>
+    </message>
+    <message>
+        <source>12 s of speech; the output&apos;s level on the
+frames where the speech is active. The track
+runs exactly as configured, AI included, so
+nonlinear and AI modes can be judged.</source>
+        <translation>12 秒語音；取語音活躍幀上的
+輸出電平。音軌完全按設定執行，
+包括 AI，因此可以評估
+非線性模式和 AI 模式。</translation>
+    </message>
+    <message>
+        <source>Polar Plot</source>
+        <translation>極座標圖</translation>
+    </message>
+    <message>
+        <source>Heatmap</source>
+        <translation>熱圖</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>靈敏度</translation>
+    </message>
+    <message>
+        <source>Noise PSD</source>
+        <translation>雜訊 PSD</translation>
+    </message>
+    <message>
+        <source>SNR</source>
+        <translation>訊噪比</translation>
+    </message>
+    <message>
+        <source>Save PNG…</source>
+        <translation>儲存 PNG…</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>Loading the measurement…</source>
+        <translation>正在載入量測資料…</translation>
+    </message>
+    <message>
+        <source>Done.</source>
+        <translation>完成。</translation>
+    </message>
+    <message>
+        <source>Failed.</source>
+        <translation>失敗。</translation>
+    </message>
+    <message>
+        <source>Save Figure</source>
+        <translation>儲存圖表</translation>
+    </message>
+    <message>
+        <source>PNG image (*.png)</source>
+        <translation>PNG 影像 (*.png)</translation>
+    </message>
+</context>
+<context>
     <name>ProcessorPane</name>
     <message>
         <source>(None)</source>

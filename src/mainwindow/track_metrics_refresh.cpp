@@ -98,7 +98,7 @@ void TrackMetricsRefresh::_refresh_metrics(views::ProcessorPane& pp) {
     if (const auto chipset = _selected_chipset()) platform = QString::fromStdString(*chipset);
     pp.set_benchmarks(rows, header, platform);
 
-    const std::optional<views::PolarRequest> request =
+    const std::optional<polar_pattern::PolarRequest> request =
         services_.polar_request ? services_.polar_request(pp, hw_id, source) : std::nullopt;
     pp.set_polar(request, _polar_button_applies());
 }

@@ -14,7 +14,7 @@
 
 #include "benchmarks/vantrel_metrics.h"
 #include "mainwindow/track_settings_line.h"
-#include "views/track_metrics_standin.h"
+#include "polar/polar_records.h"
 
 class QComboBox;
 class QSettings;
@@ -30,7 +30,7 @@ public:
     using Compare = std::function<std::vector<vantrel_metrics::ComparisonRow>(
         const std::optional<std::string>& vantrel, const std::optional<std::string>& mode,
         const benchmarks::Params& params, std::optional<std::int64_t> sample_rate_hz)>;
-    using PolarRequestFor = std::function<std::optional<views::PolarRequest>(
+    using PolarRequestFor = std::function<std::optional<polar_pattern::PolarRequest>(
         views::ProcessorPane& pane, const std::optional<std::string>& hw_id, const std::optional<std::string>& mode)>;
 
     struct Services {

@@ -175,18 +175,11 @@ TrackSettingsParts& Tracks::settings_parts() {
     metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
     metrics.is_dev_channel = [this] { return window_ && window_->_is_dev_channel; };
     metrics.polar_request = [this](views::ProcessorPane& pane, const std::optional<std::string>& hw_id,
-                                   const std::optional<std::string>& mode) -> std::optional<views::PolarRequest> {
+                                   const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
                                                                     : nullptr;
         const auto config = _plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
-        const auto request = _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(),
-                                            config.get());
-        if (!request) return std::nullopt;
-        views::PolarRequest shown;
-        shown.entry.runs = request->entry.runs();
-        if (request->entry.skipped_reason)
-            shown.entry.skipped_reason = QString::fromStdString(*request->entry.skipped_reason);
-        return shown;
+        return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
     settings_parts_ = std::make_shared<TrackSettingsParts>(*this, _gating().registry(), std::move(exporting),
                                                            std::move(metrics));

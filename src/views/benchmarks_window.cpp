@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/text_forms.h"
+#include "views/html_escape.h"
 
 namespace kvr::views {
 
@@ -27,23 +28,6 @@ struct BdText {
 };
 
 QString tr_pp(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
-
-// Python's html.escape: & first, then < > " and '.
-QString html_escape(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case '&': out += QStringLiteral("&amp;"); break;
-            case '<': out += QStringLiteral("&lt;"); break;
-            case '>': out += QStringLiteral("&gt;"); break;
-            case '"': out += QStringLiteral("&quot;"); break;
-            case '\'': out += QStringLiteral("&#x27;"); break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString general(double v) { return q(text_forms::format_g(v)); }

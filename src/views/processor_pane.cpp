@@ -457,13 +457,13 @@ void ProcessorPane::open_benchmarks_window() {
 
 void ProcessorPane::_on_benchmarks_window_closed(int) { forget(_benchmarks_window); }
 
-void ProcessorPane::set_polar(const std::optional<PolarRequest>& request, bool shown) {
+void ProcessorPane::set_polar(const std::optional<polar_pattern::PolarRequest>& request, bool shown) {
     _polar_request = request;
     polar_btn->setVisible(shown && request.has_value());
-    polar_btn->setEnabled(request && request->entry.runs);
+    polar_btn->setEnabled(request && request->entry.runs());
     _apply_polar_tooltip();
     if (!_polar_window) return;
-    if (!request || !request->entry.runs) {
+    if (!request || !request->entry.runs()) {
         _polar_window->close();
     } else {
         _polar_window->set_request(*request);
@@ -471,9 +471,9 @@ void ProcessorPane::set_polar(const std::optional<PolarRequest>& request, bool s
 }
 
 void ProcessorPane::_apply_polar_tooltip() {
-    if (_polar_request && !_polar_request->entry.runs) {
+    if (_polar_request && !_polar_request->entry.runs()) {
         QString text = PaneText::tr("No polar pattern for this mode: {reason}");
-        text.replace(QStringLiteral("{reason}"), _polar_request->entry.skipped_reason.value_or(QString()));
+        text.replace(QStringLiteral("{reason}"), QString::fromStdString(_polar_request->entry.skipped_reason.value_or(std::string())));
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
         polar_btn->setToolTip(PaneText::tr(
@@ -482,7 +482,7 @@ void ProcessorPane::_apply_polar_tooltip() {
 }
 
 void ProcessorPane::open_polar_window() {
-    if (!_polar_request || !_polar_request->entry.runs) return;
+    if (!_polar_request || !_polar_request->entry.runs()) return;
     if (!_polar_window) {
         _polar_window = new PolarPatternWindow(this);
         connect(_polar_window, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });

@@ -17,7 +17,7 @@
 #include "views/cascading_combo.h"
 #include "views/plot_pane.h"
 #include "views/track_metrics.h"
-#include "views/track_metrics_standin.h"
+#include "views/polar_pattern_window.h"
 #include "views/views_module.h"
 
 class QPushButton;
@@ -98,7 +98,7 @@ public:
     void set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
                         const std::optional<QString>& platform = std::nullopt);
     void open_benchmarks_window();
-    void set_polar(const std::optional<PolarRequest>& request, bool shown);
+    void set_polar(const std::optional<polar_pattern::PolarRequest>& request, bool shown);
     void open_polar_window();
 
 signals:
@@ -136,7 +136,7 @@ private:
     std::vector<ComparisonRow> _bench_rows;
     QVariantMap _bench_header;
     QPointer<BenchmarksWindow> _benchmarks_window;
-    std::optional<PolarRequest> _polar_request;
+    std::optional<polar_pattern::PolarRequest> _polar_request;
     QPointer<PolarPatternWindow> _polar_window;
 };
 

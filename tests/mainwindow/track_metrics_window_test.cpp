@@ -1,9 +1,12 @@
 // A track's metric cells, settings line and metric buttons in an offscreen main window over the shipped kits:
 // they follow a kit change at once, and a recording or a track brought back by Undo shows them as it did before
 // it was closed.
+#include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
+#include "views/polar_pattern_window.h"
 #include "views/processor_pane.h"
 #include "window_test_support.h"
 
@@ -138,6 +142,51 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->processor_panes().size(), 2);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(MetricsView::of(back->processor_panes()[i]), before[i]) << "track " << i;
+}
+
+// The Pellavine demonstration recording on the development channel: a "Linear Fixed" track's Polar Pattern
+// button opens the window, and the real computation (under the sweep, the quicker stimulus) shows five figures.
+TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
+    window_->_is_dev_channel = true;
+    const QString demo = QStringLiteral(KVR_TEST_SOURCE_DIR "/assets/demo/pellavine_xyz_omni.flac");
+    window_->_on_drop({demo});
+    ASSERT_TRUE(test::pump_until([&] {
+        for (const auto& [key, lf] : files()._files)
+            if (lf->loading) return false;
+        return !files()._files.empty();
+    }, std::chrono::seconds(60)));
+    FileWidget* card = files()._file_widget_for(demo.toStdString());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
+    views::ProcessorPane* pane = card->processor_panes().front();
+    ASSERT_TRUE(pane->set_selected_source(QStringLiteral("Linear Fixed")));
+    tracks()._refresh_metrics(pane);
+    ASSERT_TRUE(pane->polar_btn->isVisibleTo(pane));
+    ASSERT_TRUE(pane->polar_btn->isEnabled());
+
+    pane->polar_btn->click();
+    auto* polar = pane->findChild<views::PolarPatternWindow*>();
+    ASSERT_NE(polar, nullptr);
+    ASSERT_TRUE(polar->isVisible());
+    auto* selector = polar->findChild<QComboBox*>();
+    ASSERT_NE(selector, nullptr);
+    selector->setCurrentIndex(selector->findData(QStringLiteral("sweep")));
+    auto* progress = polar->findChild<QLabel*>(QStringLiteral("polarProgressText"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_TRUE(test::pump_until([&] { return progress->text() == "Done." || progress->text() == "Failed."; },
+                                 std::chrono::minutes(5)));
+    EXPECT_EQ(progress->text(), "Done.") << polar->findChild<QLabel*>(QStringLiteral("polarNote"))->text().toStdString();
+    for (const char* kind : views::PolarPatternWindow::_KINDS) {
+        auto* figure = polar->findChild<views::_FigureLabel*>(QStringLiteral("polarFigure_") + kind);
+        ASSERT_NE(figure, nullptr);
+        EXPECT_FALSE(figure->pixmap_full().isNull()) << kind;
+    }
+    EXPECT_TRUE(polar->findChild<QPushButton*>(QStringLiteral("polarSaveButton"))->isEnabled());
+    QDir().mkpath(QStringLiteral(KVR_TEST_BINARY_DIR "/screenshots"));
+    EXPECT_TRUE(polar->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/screenshots/polar_pattern_window.png")));
+    polar->findChild<QTabWidget*>(QStringLiteral("polarFigureTabs"))->setCurrentIndex(4);
+    EXPECT_TRUE(polar->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/screenshots/polar_pattern_window_snr.png")));
+    views::PolarPatternWindow::_session_stimulus = "speech";
 }
 
 }  // namespace

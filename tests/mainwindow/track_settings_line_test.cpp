@@ -253,7 +253,9 @@ TEST_F(MetricsFixture, StaleFiguresAndThePolarGateReachThePane) {
     services.polar_request = [&](views::ProcessorPane&, const auto& hw, const auto& mode) {
         EXPECT_EQ(hw, std::optional<std::string>("kit"));
         polar_modes.push_back(mode);
-        return std::optional<views::PolarRequest>(views::PolarRequest{views::PolarEntry{true, std::nullopt}});
+        polar_pattern::PolarRequest request;
+        request.entry.measurement_id = 1;
+        return std::optional<polar_pattern::PolarRequest>(request);
     };
     services.metrics_stale = true;
     frozen = true;

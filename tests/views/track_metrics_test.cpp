@@ -38,6 +38,20 @@ MetricsCell mcps_cell(double mcps) {
     return cell;
 }
 
+// A polar request whose entry runs (a measurement id and file) or is skipped for `reason`.
+polar_pattern::PolarRequest polar_request(bool runs, std::optional<std::string> reason = std::nullopt) {
+    polar_pattern::PolarRequest r;
+    r.vantrel = "Kit";
+    r.mode = "Mode";
+    r.out_sr = 16000;
+    if (runs) {
+        r.entry.measurement_id = 1;
+        r.entry.file = "/nonexistent/1.npz";
+    }
+    r.entry.skipped_reason = std::move(reason);
+    return r;
+}
+
 ComparisonRow bench_row(const std::string& platform, std::optional<MetricsCell> cell) {
     ComparisonRow row;
     row.platform = platform;
@@ -163,14 +177,14 @@ TEST(PaneMetrics, PolarButtonAndWindow) {
     ProcessorPaneAccess m{pane};
     pane.set_polar(std::nullopt, true);
     EXPECT_FALSE(pane.polar_btn->isVisible());
-    pane.set_polar(PolarRequest{{true, std::nullopt}}, false);
+    pane.set_polar(polar_request(true), false);
     EXPECT_FALSE(pane.polar_btn->isVisible());
     EXPECT_TRUE(pane.polar_btn->isEnabled());
-    pane.set_polar(PolarRequest{{true, std::nullopt}}, true);
+    pane.set_polar(polar_request(true), true);
     pane.polar_btn->click();
     ASSERT_NE(m.polar(), nullptr);
     // A mode without a measurement: the window closes, the reason (file text, shown as written) in the tooltip.
-    pane.set_polar(PolarRequest{{false, QStringLiteral("<b>no IRs</b>")}}, true);
+    pane.set_polar(polar_request(false, "<b>no IRs</b>"), true);
     EXPECT_EQ(m.polar(), nullptr);
     EXPECT_TRUE(pane.polar_btn->isVisible());
     EXPECT_FALSE(pane.polar_btn->isEnabled());

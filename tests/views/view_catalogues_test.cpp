@@ -34,6 +34,9 @@ TEST(ViewCatalogues, EveryLanguageTranslatesTheViewsUnderTheirRunTimeContexts) {
         {"BenchmarksWindow", "MCPS / CPU Freq"},
         {"BenchmarkingDialog", "CPU Family"},
         {"BenchmarkingDialog", "Close"},
+        {"PolarPatternWindow", "Acoustic Measurements"},
+        {"PolarPatternWindow", "Noise PSD"},
+        {"PolarPatternWindow", "Loading the measurement\u2026"},
     };
     for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
         SCOPED_TRACE(lang);

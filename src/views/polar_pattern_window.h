@@ -1,0 +1,163 @@
+#pragma once
+// PolarPatternWindow: one track's directivity figures (polar curves, heatmap, sensitivity, noise, SNR) in five
+// tabs under a sweep or speech, computed on a worker per run and cached while the window is open; Save PNG
+// writes the current tab's figure. _FigureLabel shows one figure scaled from its full-size picture.
+//
+// Threads: the GUI thread owns every widget, the request, the run id, the result cache and the figures. One
+// worker (std::jthread named "polar-pattern") per run loads the measurement (through the measurement cache,
+// shared with the workers under one mutex) and computes; it reports through the window's queued signals only
+// while the window is alive (a guarded receiver, cleared first by the destructor). Figures are rendered on the
+// GUI thread when a run's result arrives (QCustomPlot is a widget). Closing or ending the dialog cancels the run
+// and empties both caches; the destructor cancels every live run and joins its workers (the computation polls
+// its cancel flag before every kit run, so the wait is one step at most).
+#include "polar/polar_records.h"
+#include "polar/figures/polar_figures.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class QProgressBar;
+class QTabWidget;
+
+namespace kvr::views {
+
+class CascadingComboBox;
+
+// One rendered figure, scaled to the label with its aspect ratio kept, always from the decoded full-size picture.
+class _FigureLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit _FigureLabel(QWidget* parent = nullptr);
+    // Shows these PNG bytes; absent, empty or undecodable bytes clear the label.
+    void set_png(const std::optional<QByteArray>& data);
+    const QPixmap& pixmap_full() const { return _pixmap; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _rescale();
+    QPixmap _pixmap;  // null: no figure
+};
+
+// The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
+// load_measurement and compute run on the worker; render_figures on the GUI thread.
+struct PolarEntryPoints {
+    using Progress = std::function<void(int done, int total, const std::string& text)>;
+    std::function<polar_pattern::Measurement(const std::filesystem::path&)> load_measurement;
+    std::function<polar_pattern::PolarResult(const polar_pattern::PolarRequest&, const polar_pattern::Measurement&,
+                                             const Progress& progress, const std::function<bool()>& cancelled)>
+        compute;
+    std::function<polar_pattern::FigureMap(const polar_pattern::PolarResult&)> render_figures;
+    std::vector<std::string> STIMULI;
+
+    // The real ones: polar_pattern::load_measurement, compute, render_figures and STIMULI.
+    static PolarEntryPoints defaults();
+};
+
+// The dialogs of Save PNG, injectable for tests: the save-file dialog (empty answer: cancelled) and the warning.
+struct PolarSaveDialogs {
+    std::function<QString(QWidget* parent, const QString& caption, const QString& proposed, const QString& filter)>
+        save_file;
+    std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
+
+    static PolarSaveDialogs defaults();  // QFileDialog::getSaveFileName and QMessageBox::warning
+};
+
+using PolarResultPtr = std::shared_ptr<const polar_pattern::PolarResult>;
+
+class PolarPatternWindow : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr std::array<const char*, 5> _KINDS{"polar", "heatmap", "sensitivity", "noise", "snr"};
+    static constexpr std::size_t _CACHE_MAX = 16;
+    // The stimulus a newly built window selects; the last one picked in any window (GUI thread only).
+    static std::string _session_stimulus;
+
+    explicit PolarPatternWindow(QWidget* parent = nullptr);
+    ~PolarPatternWindow() override;
+
+    // The stimulus key of the selector's current row.
+    QString stimulus() const;
+    // A new configuration from the track; its own stimulus is replaced by the window's.
+    void set_request(const polar_pattern::PolarRequest& request);
+    // Asks the run under way to stop (its worker keeps its own flag).
+    void cancel();
+    void done(int r) override;
+
+signals:
+    // Emitted on a worker, delivered queued on the GUI thread; the first argument is the run id.
+    void _progress(int run_id, int done, int total, const QString& text);
+    void _done(int run_id, kvr::views::PolarResultPtr result);
+    void _failed(int run_id, const QString& message);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend struct PolarPatternWindowAccess;  // tests
+
+    using Key = polar_pattern::PolarKey;
+    using Figures = polar_pattern::FigureMap;
+    struct Shared;  // the measurement cache and the guarded receiver, shared with the workers
+    struct Worker {
+        std::shared_ptr<std::atomic<bool>> cancel;
+        std::shared_ptr<std::atomic<bool>> finished;
+        std::jthread thread;
+    };
+
+    void _on_stimulus_changed(int index);
+    void _show(const polar_pattern::PolarRequest& req);
+    void _start(const polar_pattern::PolarRequest& req);
+    void _on_progress(int run_id, int done, int total, const QString& text);
+    void _on_done(int run_id, const PolarResultPtr& result);
+    void _display(const Figures& pngs, const PolarResultPtr& result);
+    void _on_failed(int run_id, const QString& message);
+    void _on_save_clicked();
+    void _forget_runs();  // cancel, both caches emptied, no current key
+    void _refresh_title();
+    void _retranslate();
+    void _join_finished_workers();
+    std::size_t _measurements_cached() const;
+
+    PolarEntryPoints _pp;
+    PolarSaveDialogs _dialogs;
+    std::optional<polar_pattern::PolarRequest> _request;
+    std::optional<Key> _current_key;
+    int _run_id = 0;
+    std::shared_ptr<std::atomic<bool>> _cancel;
+    std::vector<Worker> _workers;  // the latest last; finished ones are joined on the next start
+    Figures _pngs;
+    PolarResultPtr _result;
+    std::vector<std::pair<Key, std::pair<Figures, PolarResultPtr>>> _cache;  // insertion order
+    std::shared_ptr<Shared> _shared;
+
+    QLabel* _title = nullptr;
+    QLabel* _stimulus_label = nullptr;
+    CascadingComboBox* _stimulus = nullptr;
+    QTabWidget* _tabs = nullptr;
+    std::map<std::string, _FigureLabel*> _figures;
+    QProgressBar* _progress_bar = nullptr;
+    QLabel* _progress_text = nullptr;
+    QLabel* _note = nullptr;
+    QPushButton* _save_btn = nullptr;
+    QPushButton* _close_btn = nullptr;
+};
+
+}  // namespace kvr::views
