@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/errors.h"
+#include "common/parallel_for.h"
 #include "polar/polar_numeric_internal.h"
 
 namespace kvr::polar_pattern {
@@ -14,9 +15,15 @@ using numeric::pow2_above;
 
 StimulusSpectrum stimulus_spectrum(std::span<const double> x, std::size_t T) {
     if (x.empty() || T == 0) throw InvalidValueError("fft_convolve needs a signal and responses");
-    const std::size_t n = x.size() + T - 1;
-    const std::size_t L = pow2_above(n - 1);
-    return StimulusSpectrum{x.size(), T, L, numeric::rfft(x, L)};
+    const std::size_t whole = pow2_above(x.size() + T - 2);  // one transform of everything
+    // Blocks with transforms of four times the responses' length (at least 4096 points): short transforms that
+    // stay in cache, three quarters of each a block of new signal.
+    const std::size_t L = std::min(whole, std::max<std::size_t>(4096, pow2_above(4 * T - 1)));
+    StimulusSpectrum X{x.size(), T, L, L == whole ? x.size() : L - T + 1, {}};
+    for (std::size_t at = 0; at < x.size(); at += X.block) {
+        X.spectra.push_back(numeric::rfft(x.subspan(at, std::min(X.block, x.size() - at)), L));
+    }
+    return X;
 }
 
 NdArray<double> fft_convolve(const StimulusSpectrum& X, const NdArray<double>& h) {
@@ -24,13 +31,20 @@ NdArray<double> fft_convolve(const StimulusSpectrum& X, const NdArray<double>& h
     if (T != X.response_length) throw InvalidValueError("fft_convolve: responses of another length than prepared");
     const std::size_t n = X.signal_length + T - 1, L = X.length;
     NdArray<double> out{{C, n}, std::vector<double>(C * n)};
-    std::vector<std::complex<double>> product(X.spectrum.size());
-    for (std::size_t c = 0; c < C; ++c) {
+    // The channels on the thread pool, each into its own row: the same numbers as one after another.
+    parallel::parallel_for(C, [&](std::size_t c) {
         const auto H = numeric::rfft(std::span<const double>(h.data.data() + c * T, T), L);
-        for (std::size_t j = 0; j < product.size(); ++j) product[j] = X.spectrum[j] * H[j];
-        const auto y = numeric::irfft(product, L);
-        std::copy_n(y.begin(), n, out.data.begin() + static_cast<std::ptrdiff_t>(c * n));
-    }
+        std::vector<std::complex<double>> product(H.size());
+        double* row = out.data.data() + c * n;
+        for (std::size_t b = 0; b < X.spectra.size(); ++b) {
+            const std::vector<std::complex<double>>& Xb = X.spectra[b];
+            for (std::size_t j = 0; j < product.size(); ++j) product[j] = Xb[j] * H[j];
+            const auto y = numeric::irfft(product, L);
+            const std::size_t at = b * X.block;
+            const std::size_t count = std::min(L, n - at);
+            for (std::size_t i = 0; i < count; ++i) row[at + i] += y[i];
+        }
+    });
     return out;
 }
 
@@ -108,13 +122,14 @@ NdArray<double> deconvolve(const DeconvolutionReference& d, const NdArray<double
     if (n_out == 0 || n_sig != d.signal_length) throw InvalidValueError("deconvolve: outputs of another length than prepared");
     const std::size_t L = d.length, W = d.window.size();
     std::vector<std::vector<double>> h(n_out);
-    std::vector<double> row(n_sig);
-    for (std::size_t r = 0; r < n_out; ++r) {
+    // The outputs on the thread pool, each into its own slot: the same numbers as one after another.
+    parallel::parallel_for(n_out, [&](std::size_t r) {
+        std::vector<double> row(n_sig);
         for (std::size_t i = 0; i < n_sig; ++i) row[i] = signals.data[r * n_sig + i] * d.signal_taper[i];
         auto Y = numeric::rfft(row, L);
         for (std::size_t j = 0; j < Y.size(); ++j) Y[j] = (Y[j] * d.highpass[j]) * d.inverse[j];
         h[r] = numeric::irfft(Y, L);
-    }
+    });
     std::size_t peak = 0;
     for (std::size_t i = 1; i < L; ++i)
         if (std::fabs(h[0][i]) > std::fabs(h[0][peak])) peak = i;

@@ -3,7 +3,8 @@
 // stimulus with measured responses, the DC blocker's power response, tapers, the window around a response's
 // peak, the regularised spectral division, and the choice of the input-calibration angles.
 // Pure functions in double precision; FFTW plans are made once per length under the program's one planning
-// lock and only executed afterwards, so any number of threads may call these at once.
+// lock and only executed afterwards, so any number of threads may call these at once. fft_convolve and
+// deconvolve run their rows on parallel::thread_count() threads of their own, joined before they return.
 #include <cstddef>
 #include <span>
 #include <utility>

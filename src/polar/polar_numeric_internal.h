@@ -24,11 +24,15 @@ NdArray<double> _interp_freqs(std::span<const double> f_bins, const NdArray<doub
 // ---- Work shared by the angles of one run (the same numbers as the one-call forms, computed once) ----
 
 // The stimulus's spectrum at the transform length of its convolution with responses of `response_length`.
+// The stimulus cut into blocks of `block` samples, each zero-padded to `length` (a power of two holding a block
+// convolved with a response) and transformed: the responses are convolved block by block and the blocks' outputs
+// overlapped and added. One block (of the whole signal) when the signal is short against the responses.
 struct StimulusSpectrum {
     std::size_t signal_length = 0;
     std::size_t response_length = 0;
     std::size_t length = 0;
-    std::vector<std::complex<double>> spectrum;
+    std::size_t block = 0;
+    std::vector<std::vector<std::complex<double>>> spectra;  // per block, length / 2 + 1 bins
 };
 StimulusSpectrum stimulus_spectrum(std::span<const double> x, std::size_t response_length);
 // fft_convolve with the stimulus's spectrum made beforehand.

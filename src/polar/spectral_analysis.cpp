@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "common/errors.h"
+#include "common/parallel_for.h"
 #include "polar/polar_numeric_internal.h"
 
 namespace kvr::polar_pattern {
@@ -63,12 +64,16 @@ NdArray<double> power_stft(std::span<const double> x_in, int nfft_in, int hop_in
     for (std::size_t i = 0; i < nfft; ++i)
         w[i] = 0.5 - 0.5 * std::cos((2.0 * std::numbers::pi * static_cast<double>(i)) / static_cast<double>(nfft));
     NdArray<double> out{{frames, bins}, std::vector<double>(frames * bins)};
-    std::vector<double> frame(nfft);
-    for (std::size_t k = 0; k < frames; ++k) {
-        for (std::size_t i = 0; i < nfft; ++i) frame[i] = x[k * hop + i] * w[i];
-        const auto X = numeric::rfft(frame, nfft);
-        for (std::size_t j = 0; j < bins; ++j) out.data[k * bins + j] = std::norm(X[j]);
-    }
+    // Runs of frames on the thread pool, each frame into its own row: the same numbers as one after another.
+    const std::size_t runs = std::min<std::size_t>(frames, 64);
+    parallel::parallel_for(runs, [&](std::size_t run) {
+        std::vector<double> frame(nfft);
+        for (std::size_t k = run * frames / runs; k < (run + 1) * frames / runs; ++k) {
+            for (std::size_t i = 0; i < nfft; ++i) frame[i] = x[k * hop + i] * w[i];
+            const auto X = numeric::rfft(frame, nfft);
+            for (std::size_t j = 0; j < bins; ++j) out.data[k * bins + j] = std::norm(X[j]);
+        }
+    });
     return out;
 }
 

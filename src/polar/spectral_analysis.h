@@ -1,7 +1,8 @@
 #pragma once
 // Spectral analysis of the polar computation: Welch PSD, short-time power spectra, the speech-frame mask and
 // the mean spectrum over it, third-octave band levels, A-weighting, and levels relative to the loudest angle.
-// Pure functions in double precision; any thread may call them (FFT plans as in deconvolution.h).
+// Pure functions in double precision; any thread may call them (FFT plans as in deconvolution.h). power_stft
+// runs its frames on parallel::thread_count() threads of its own, joined before it returns.
 #include <span>
 #include <utility>
 #include <vector>

@@ -13,6 +13,36 @@
 namespace kvr::polar_pattern {
 namespace {
 
+// A signal many times the transform a response needs is convolved block by block (overlap-add): still the
+// linear convolution, including the blocks' seams and the tail, for responses of a few lengths; a prepared
+// stimulus serves every call alike.
+TEST(Deconvolution, LongSignalsAreConvolvedInBlocks) {
+    std::mt19937 rng(8);
+    std::normal_distribution<double> g;
+    std::vector<double> a(50000);
+    for (double& v : a) v = g(rng);
+    for (const std::size_t T : {1u, 300u, 1025u}) {
+        SCOPED_TRACE(T);
+        NdArray<double> h{{3, T}, std::vector<double>(3 * T)};
+        for (double& v : h.data) v = g(rng);
+        const StimulusSpectrum X = stimulus_spectrum(a, T);
+        ASSERT_GT(X.spectra.size(), 5u);
+        ASSERT_GE(X.length, X.block + T - 1);
+        const auto z = fft_convolve(X, h);
+        const std::size_t n = a.size() + T - 1;
+        ASSERT_EQ(z.shape, (std::vector<std::size_t>{3, n}));
+        EXPECT_EQ(fft_convolve(X, h).data, z.data);
+        for (std::size_t c = 0; c < 3; ++c) {
+            for (const std::size_t at : {std::size_t{0}, X.block - 1, X.block, 2 * X.block + 7, n / 2, n - 1}) {
+                double direct = 0.0;
+                for (std::size_t k = 0; k < T; ++k)
+                    if (at >= k && at - k < a.size()) direct += h.data[c * T + k] * a[at - k];
+                ASSERT_NEAR(z.data[c * n + at], direct, 1e-10) << "channel " << c << ", sample " << at;
+            }
+        }
+    }
+}
+
 TEST(Deconvolution, FftConvolveIsLinearConvolution) {
     const std::vector<double> x{1, 2};
     const auto y = fft_convolve(x, NdArray<double>{{1, 3}, {1, 1, 1}});
