@@ -55,6 +55,12 @@ public:
     virtual void _close_doa_window(const std::string& file_path);
     virtual void _close_transcription_window(const std::string& file_path);
 
+    // A take's sample 0 moved (its start was trimmed): the running DoA take writer of the card, if any, dates
+    // its video against `audio_t0` (nothing until DoA take videos land).
+    virtual void _set_doa_take_audio_t0(const std::string& file_path, double audio_t0) {
+        (void)file_path;
+        (void)audio_t0;
+    }
     // Whether any Transcription window is open (none until the companion windows land).
     virtual bool _has_transcription_windows() const { return false; }
 

@@ -167,7 +167,7 @@ LoadedFilePtr duplicate_record(const LoadedFile& source, const std::string& key,
     copy->echo_cal_confidence = source.echo_cal_confidence;
     copy->echo_cal_trim = source.echo_cal_trim;
     copy->echo_cal_next = source.echo_cal_next;
-    copy->echo_cal_skip = source.echo_cal_skip;
+    copy->echo_cal_skip.store(source.echo_cal_skip.load());
     copy->echo_cal_epoch.store(source.echo_cal_epoch.load());
     return copy;
 }

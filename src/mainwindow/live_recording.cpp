@@ -1,5 +1,5 @@
 // The live-recording part's slot and takes: the Live Recording button, the slot it adds, Record and Stop, the
-// first-ten-seconds view of a take; and the declared operations of the echo reference and the live monitor.
+// first-ten-seconds view of a take; and the declared operations of raw export and the live monitor.
 #include "mainwindow/live_recording.h"
 
 #include <QCoreApplication>
@@ -291,18 +291,9 @@ void LiveRecording::_reassert_live_initial_range(const std::string& path) {
     for (views::ProcessorPane* pane : fw->processor_panes()) pane->set_initial_x_range(0.0, initial);
 }
 
-// ---- Declared for the echo reference, raw export and the live monitor
+// ---- Declared for raw export and the live monitor
 
 void LiveRecording::_apply_monitor_visibility() {}
-void LiveRecording::_refresh_echo_ref_pane(FileWidget*) {}
-void LiveRecording::_on_echo_ref_load_clicked(const std::string&) {}
-void LiveRecording::_populate_aec_sample_menu(const std::string&) {}
-void LiveRecording::_on_echo_ref_clear_clicked(const std::string&) {}
-void LiveRecording::_on_echo_ref_pane_clicked(const std::string&, double) {}
-void LiveRecording::_stop_echo_ref_playback(const std::string&) {}
-void LiveRecording::_snapshot_take_echo_ref(LoadedFile&, FileWidget*, int) {}
-void LiveRecording::_arm_echo_ref_playback(const std::string&, const LoadedFilePtr&) {}
-views::EchoReferencePane* LiveRecording::_find_echo_ref_pane(int) { return nullptr; }
 void LiveRecording::_on_recorder_export_clicked(const std::string&) {}
 void LiveRecording::_update_monitor_btn_enabled_states() {}
 void LiveRecording::_resume_mic_monitor_after_recording() {}

@@ -1,8 +1,9 @@
 #pragma once
 // The main window's part for live recording: the live slot (a card whose registry key begins "<live>/"), the
 // takes captured into it, the playback transport (click to play, Space, the window-wide lock line, the 33 ms
-// playhead tick that re-derives the record, export, device and normalization controls) and, until their issues
-// land, the declared operations of the echo reference and the live monitor (they do nothing yet).
+// playhead tick that re-derives the record, export, device and normalization controls), the Echo Reference
+// track with its AEC sample clips and the echo calibration of a take; and, until their issue lands, the declared
+// operations of raw export and the live monitor (they do nothing yet).
 //
 // Ownership and threads: GUI thread only. The part owns the running take's capture (live_take.h), whose thread it
 // joins before the next take starts, on the window's close and in its destructor, each time after setting the
@@ -10,7 +11,9 @@
 // it, so its operations stay virtual.
 #include <QDateTime>
 
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +21,17 @@
 #include "mainwindow/live_take.h"
 #include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window_context.h"
+#include "samples/sample_library.h"
 
 class QPushButton;
+class QWidget;
 
 namespace kvr::audio {
 class LiveMicMonitor;
+class ReferencePlayer;
+}  // namespace kvr::audio
+namespace kvr::kit_registry {
+class Registry;
 }
 namespace kvr::views {
 class EchoReferencePane;
@@ -93,22 +102,63 @@ public:
     // current take and playback allow.
     virtual void _update_record_btns_enabled();
 
-    // ---- Echo reference and live monitor: declared, doing nothing until their issues land.
-    // Shows the live-monitor controls that apply to the cards.
-    virtual void _apply_monitor_visibility();
+    // ---- The Echo Reference track (echo_reference.cpp). GUI thread.
+    // What a card's track shows and plays: the take's reference when the take was made with the current one,
+    // else the chosen file (live slot); the kit's first loopback column of the active section (a recording).
+    struct EchoTrackAudio {
+        MonoSamples mono;  // none: nothing to show
+        int sample_rate = 0;
+    };
+    EchoTrackAudio _echo_ref_track_audio(FileWidget* card, const LoadedFile& lf) const;
     // Shows, hides or redraws a card's Echo Reference track (`card` null: only the AEC output's visibility).
     virtual void _refresh_echo_ref_pane(FileWidget* card);
+    // Load Audio File…: the chooser, then `_set_echo_reference`. Refused while the slot records.
     virtual void _on_echo_ref_load_clicked(const std::string& file_path);
-    virtual void _populate_aec_sample_menu(const std::string& file_path);
+    // Reads `ref_path` (libsndfile, float), mixes it to mono, resamples a rate other than 16, 32 or 48 kHz to
+    // 48 kHz and makes it the slot's reference; false (status message) when it cannot be read.
+    virtual bool _set_echo_reference(const std::string& path, const std::string& ref_path);
     virtual void _on_echo_ref_clear_clicked(const std::string& file_path);
+    // A click on the track plays what it shows from the time (or the lock line).
     virtual void _on_echo_ref_pane_clicked(const std::string& file_path, double seconds);
-    virtual void _stop_echo_ref_playback(const std::string& file_path);
-    // Fixes the echo reference a take plays.
-    virtual void _snapshot_take_echo_ref(LoadedFile& lf, FileWidget* fw, int sr);
-    // Starts a take's echo-reference playback.
-    virtual void _arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf);
-    // The Echo Reference pane with that id (none yet).
+    // The first card's Echo Reference pane with that id, or null.
     virtual views::EchoReferencePane* _find_echo_ref_pane(int proc_id);
+
+    // ---- AEC sample clips (echo_reference.cpp)
+    struct AecClip {
+        std::optional<std::filesystem::path> local;         // a current copy on disk, or none
+        std::optional<sample_library::RemoteSample> remote;  // the manifest entry, or none
+    };
+    // Label -> clip: the manifest's audio keys under aec_playback/ (cached copies current by the index), then
+    // the stamped files of the mirror's aec_playback/ folder; sorted by label (code points).
+    std::map<std::string, AecClip> _aec_sample_choices() const;
+    // Refills the card's sample menu as it opens.
+    virtual void _populate_aec_sample_menu(const std::string& file_path);
+    // A clip on disk loads at once; else it is downloaded first (one-entry batch), then loaded.
+    virtual void _on_aec_sample_clicked(const std::string& file_path, const std::string& label);
+
+    // ---- Echo calibration of a take (echo_calibration_take.cpp). GUI thread; the trim itself is applied by
+    // the take's audio callback while it captures.
+    static constexpr int _ECHO_REF_ARM_MAX_POLLS = 150;
+    // Fixes (or clears) the reference the take plays and is cancelled against.
+    virtual void _snapshot_take_echo_ref(LoadedFile& lf, FileWidget* fw, int sr);
+    // Makes the reference player at once, starts it with the take's first captured block (20 ms polls).
+    virtual void _arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf);
+    void _arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf, int attempt,
+                                std::shared_ptr<audio::ReferencePlayer> player);
+    // Measures the latency once enough of the take is in and publishes the trim.
+    void _poll_echo_calibration(const std::string& path, const LoadedFilePtr& lf);
+    // Waits for the audio callback to apply the trim (applies it itself once capture ended), then settles.
+    void _finish_echo_cal_trim(const std::string& path, const LoadedFilePtr& lf);
+    void _rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf);
+    // Stops the reference player; with a key, only when it plays for that take.
+    virtual void _stop_echo_ref_playback(const std::string& file_path);
+    void _stop_echo_ref_playback();
+    std::shared_ptr<audio::ReferencePlayer> _ref_player;
+    std::optional<std::string> _ref_player_path;
+
+    // ---- Raw export and the live monitor: declared, doing nothing until their issue lands.
+    // Shows the live-monitor controls that apply to the cards.
+    virtual void _apply_monitor_visibility();
     // The slot's Export Raw Audio button.
     virtual void _on_recorder_export_clicked(const std::string& path);
     virtual void _update_monitor_btn_enabled_states();
@@ -127,9 +177,18 @@ public:
     const int recorder_max_sec;
     // The local time that names a take (empty: the current time).
     std::function<QDateTime()> local_now;
+    // The open-file chooser (parent, caption, start folder, filter) -> the chosen file, empty when cancelled
+    // (empty: QFileDialog::getOpenFileName).
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_open_file_name;
+    // Makes a reference player (played signal, rate, output device); empty: one over the context's backend.
+    std::function<std::unique_ptr<audio::ReferencePlayer>(const dsp::AudioView&, double, std::optional<int>)>
+        make_ref_player;
 
 protected:
     void _show_status(const QString& text) const;
+    // A status message that goes after `ms` milliseconds.
+    void _show_status_for(const QString& text, int ms) const;
+    kit_registry::Registry& _registry() const;
     // Connects the slot card's Record and Export Raw Audio buttons.
     void _wire_recorder_card(FileWidget* card);
 

@@ -8,8 +8,9 @@
 // thread, apart from what the live take's capture callback owns while `live` (its rows, `loaded_samples`,
 // `capture_t0`, `echo_cal_skip` and a pending trim). Render jobs read `loaded_samples`, `live`,
 // `echo_cal_state` and `echo_cal_epoch` on their threads, so those are atomics; no writer waits for a job.
-// `loading`, `capture_t0` and `echo_cal_trim` are atomics as well: the capture callback dates the take and takes
-// a trim the GUI thread publishes, and the capture thread and its tests read them while a take runs.
+// `loading`, `capture_t0`, `echo_cal_trim` and `echo_cal_skip` are atomics as well: the capture callback dates
+// the take and takes a trim the GUI thread publishes (after `echo_cal_next`), and the capture thread and its
+// tests read them while a take runs.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -151,7 +152,7 @@ struct LoadedFile {
     // Frames to drop from the take's start; none: no trim pending. Published for the capture callback.
     AtomicOptional<std::int64_t> echo_cal_trim;
     std::string echo_cal_next;
-    std::int64_t echo_cal_skip = 0;
+    std::atomic<std::int64_t> echo_cal_skip{0};  // frames still to drop as they arrive (capture callback)
     std::atomic<std::int64_t> echo_cal_epoch{0};  // +1 each time the take is replaced by a trimmed copy
 
     // The count of valid rows, read after the rows it covers (acquire).

@@ -117,6 +117,8 @@ private:
     bool take_live() const { return spec_.record->live.load(std::memory_order_acquire); }
     Bounds bounds(std::int64_t start) const;
     bool waiting_for_calibration() const;
+    // The wait for the calibration ran out with the take still pending.
+    bool calibration_overdue() const;
     bool trimmed() const {
         return spec_.append_echo_ref &&
                spec_.record->echo_cal_epoch.load(std::memory_order_acquire) != spec_.cal_epoch;
@@ -189,6 +191,9 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
             pause();
             continue;
         }
+        // Still pending after the wait: the callback may yet shift the rows, so nothing is read; the take's end
+        // renders the tracks again.
+        if (calibration_overdue()) return close_quietly(source);
         if (trimmed()) return close_quietly(source);
 
         dsp::AudioBlock out = process(*source, start, b.end);
@@ -227,6 +232,10 @@ Worker::Bounds Worker::bounds(std::int64_t start) const {
 
 bool Worker::waiting_for_calibration() const {
     return spec_.append_echo_ref && spec_.record->echo_cal_state.pending() && clock_.now_s() < cal_wait_limit_;
+}
+
+bool Worker::calibration_overdue() const {
+    return spec_.append_echo_ref && spec_.record->echo_cal_state.pending();
 }
 
 dsp::AudioBlock Worker::process(processors::SourceStream& source, std::int64_t start, std::int64_t end) {

@@ -118,7 +118,7 @@ TEST(LoadedFileRecord, CalibrationTrim) {
     const float* before = live->audio->data();
     live->apply_echo_cal_trim();
     EXPECT_EQ(live->valid_frames(), 0);
-    EXPECT_EQ(live->echo_cal_skip, 500);
+    EXPECT_EQ(live->echo_cal_skip.load(), 500);
     EXPECT_DOUBLE_EQ(*live->capture_t0, 3.5);
     EXPECT_EQ(live->audio->data(), before);
     EXPECT_EQ(live->audio->data()[0], 0.0f);
@@ -131,7 +131,7 @@ TEST(LoadedFileRecord, CalibrationTrim) {
     live->echo_cal_trim = 300;
     live->apply_echo_cal_trim();
     EXPECT_EQ(live->valid_frames(), 700);
-    EXPECT_EQ(live->echo_cal_skip, 0);
+    EXPECT_EQ(live->echo_cal_skip.load(), 0);
     EXPECT_EQ(live->audio->data()[0], 3000.0f);
     EXPECT_EQ(live->audio->data()[699 * 2 + 1], 9991.0f);
 

@@ -131,7 +131,8 @@ struct CalibrationCase {
 TEST_F(RenderJobLive, EchoReferenceJobsWaitForTheCalibrationThenCarryTheReferenceColumn) {
     const std::vector<CalibrationCase> cases = {
         {"calibration done", [](LoadedFile& lf, CountingClock&) { lf.echo_cal_state = "done"; }, true},
-        {"30 s passed", [](LoadedFile&, CountingClock& clock) { clock.now = 130.0; }, true},
+        // Still pending after 30 s: the callback may still shift the rows, so the job ends without output.
+        {"30 s passed", [](LoadedFile&, CountingClock& clock) { clock.now = 130.0; }, false},
         {"buffer replaced by a trimmed copy",
          [](LoadedFile& lf, CountingClock&) {
              ++lf.echo_cal_epoch;

@@ -1,0 +1,353 @@
+// The Echo Reference track of the cards: what it shows and plays, loading and clearing the live slot's AEC
+// Speaker Playback, playing the track on a click, and the AEC sample clips of the sample library. GUI thread.
+#include <sndfile.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <system_error>
+
+#include "audio/audio_player.h"
+#include "dsp/resampler.h"
+#include "mainwindow/file_widget.h"
+#include "mainwindow/gui_constants.h"
+#include "mainwindow/live_recording.h"
+#include "mainwindow/main_window.h"
+#include "pipeline/loopback_routing.h"
+#include "registry/kit_registry.h"
+#include "views/echo_reference_pane.h"
+
+namespace kvr::gui {
+
+namespace fs = std::filesystem;
+namespace sl = sample_library;
+
+namespace {
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+
+constexpr int LOADED_MS = 8000;
+constexpr int FAILED_MS = 10000;
+
+// The last path component with its content token removed.
+std::string display_name(const std::string& path) {
+    return sl::strip_hash_token(fs::path(path).filename().string());
+}
+
+// A whole file as float frames, mixed to mono (the mean of the channels of each frame); its rate. Throws
+// std::runtime_error with libsndfile's message.
+std::pair<std::vector<float>, int> read_mono(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) throw std::runtime_error(sf_strerror(nullptr));
+    struct Closer {
+        SNDFILE* f;
+        ~Closer() { sf_close(f); }
+    } closer{file};
+    if (info.channels <= 0) throw std::runtime_error("the file has no channels");
+    std::vector<float> frames(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    const sf_count_t got = frames.empty() ? 0 : sf_readf_float(file, frames.data(), info.frames);
+    if (got < 0) throw std::runtime_error(sf_strerror(file));
+    std::vector<float> mono(static_cast<std::size_t>(got));
+    for (std::size_t i = 0; i < mono.size(); ++i) {
+        float sum = 0.0f;
+        for (int c = 0; c < info.channels; ++c) sum += frames[i * static_cast<std::size_t>(info.channels) + c];
+        mono[i] = sum / static_cast<float>(info.channels);
+    }
+    return {std::move(mono), info.samplerate};
+}
+
+bool is_supported_audio(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(SUPPORTED_INPUT_EXTS.begin(), SUPPORTED_INPUT_EXTS.end(), ext) != SUPPORTED_INPUT_EXTS.end();
+}
+
+std::string without_extension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+kit_registry::Registry& LiveRecording::_registry() const {
+    return context_.registry ? *context_.registry : kit_registry::registry();
+}
+
+void LiveRecording::_show_status_for(const QString& text, int ms) const {
+    if (window_ && window_->status)
+        window_->status->showMessage(text, ms);
+    else
+        _show_status(text);
+}
+
+// ---- What the track shows
+
+LiveRecording::EchoTrackAudio LiveRecording::_echo_ref_track_audio(FileWidget* card, const LoadedFile& lf) const {
+    if (!card) return {};
+    if (card->_is_recorder) {
+        const bool made_with_current = lf.frames() > 0 && lf.take_echo_ref && lf.take_echo_ref_path &&
+                                       lf.echo_ref_path && *lf.take_echo_ref_path == *lf.echo_ref_path;
+        if (made_with_current) {
+            const std::int64_t n = lf.live.load() ? static_cast<std::int64_t>(lf.take_echo_ref->size()) : lf.frames();
+            return {std::make_shared<const std::vector<float>>(lf.take_echo_ref_slice(0, n)), lf.sample_rate};
+        }
+        if (lf.echo_ref_source) return {lf.echo_ref_source, lf.echo_ref_source_sr};
+        return {};
+    }
+    const std::vector<int> columns =
+        processors::loopback_wav_columns(_registry(), card->selected_hardware().toStdString());
+    if (columns.empty()) return {};
+    const dsp::AudioView view = lf.section_audio();
+    const int column = columns.front();
+    if (view.one_d || column < 0 || static_cast<std::size_t>(column) >= view.channels) return {};
+    auto mono = std::make_shared<std::vector<float>>(view.frames);
+    for (std::size_t i = 0; i < view.frames; ++i) (*mono)[i] = view.at(i, static_cast<std::size_t>(column));
+    return {std::move(mono), lf.sample_rate};
+}
+
+void LiveRecording::_refresh_echo_ref_pane(FileWidget* card) {
+    if (!window_) return;
+    window_->device_selection()._refresh_aec_output_visible();
+    if (!card) return;
+    views::EchoReferencePane* pane = card->echo_ref_pane;
+    const auto& files = window_->loaded_files()._files;
+    const auto found = files.find(card->file_path.toStdString());
+    const LoadedFilePtr lf = found == files.end() ? nullptr : found->second;
+    const bool show = lf && processors::family_has_loopback(_registry(), card->selected_hardware().toStdString());
+    const bool was = pane->isVisibleTo(card);
+    pane->setVisible(show);
+    if (show) {
+        if (card->_is_recorder) {
+            if (lf->echo_ref_path)
+                pane->set_reference_name(qstr(display_name(*lf->echo_ref_path)), qstr(*lf->echo_ref_path));
+            else
+                pane->set_reference_name(std::nullopt);
+        } else {
+            const auto columns = processors::loopback_wav_columns(_registry(), card->selected_hardware().toStdString());
+            if (columns.empty())
+                pane->set_reference_name(std::nullopt);
+            else
+                pane->set_reference_name(tr("channel {n}").replace(QStringLiteral("{n}"), QString::number(columns.front() + 1)));
+        }
+        const EchoTrackAudio track = _echo_ref_track_audio(card, *lf);
+        if (!track.mono && !card->_is_recorder && !lf->loading.load() && lf->frames() > 0) {
+            pane->show_missing();
+        } else {
+            pane->set_audio(track.mono ? std::optional<views::PlotAudio>(views::PlotAudio::mono(track.mono)) : std::nullopt,
+                            track.sample_rate);
+        }
+        if (track.mono && !track.mono->empty() && track.sample_rate > 0) {
+            double d = std::max(static_cast<double>(track.mono->size()) / track.sample_rate, 0.001);
+            if (lf->frames() > 0 && lf->sample_rate > 0)
+                d = std::max(d, static_cast<double>(lf->frames()) / lf->sample_rate);
+            pane->set_x_limits(0.0, d);
+        }
+        pane->set_live_follow(lf->live.load());
+        pane->set_lock_line(_lock_time);
+        pane->set_view_mode(window_->spec_btn && window_->spec_btn->isChecked() ? QStringLiteral("spectrogram")
+                                                                                : QStringLiteral("waveform"));
+    }
+    if (show != was) {
+        window_->tracks()._update_x_links();
+        window_->loaded_files()._restretch_files();
+    }
+}
+
+// ---- Loading and clearing the live slot's reference
+
+void LiveRecording::_on_echo_ref_load_clicked(const std::string& path) {
+    if (!window_) return;
+    LoadedFiles& files = window_->loaded_files();
+    const auto found = files._files.find(path);
+    if (found == files._files.end() || !found->second || !files._file_widget_for(path)) return;
+    if (_recording_path == path) return;
+    const LoadedFile& lf = *found->second;
+    QString start;
+    if (lf.echo_ref_path && QFileInfo(qstr(*lf.echo_ref_path)).isFile())
+        start = QFileInfo(qstr(*lf.echo_ref_path)).absolutePath();
+    const QString caption = tr("Choose the AEC Speaker Playback");
+    const QString filter = tr("Audio files (*.wav *.flac);;All files (*)");
+    const QString chosen = get_open_file_name ? get_open_file_name(window_, caption, start, filter)
+                                              : QFileDialog::getOpenFileName(window_, caption, start, filter);
+    if (chosen.isEmpty()) return;
+    _set_echo_reference(path, chosen.toStdString());
+}
+
+bool LiveRecording::_set_echo_reference(const std::string& path, const std::string& ref_path) {
+    if (!window_) return false;
+    LoadedFiles& files = window_->loaded_files();
+    const auto found = files._files.find(path);
+    FileWidget* card = files._file_widget_for(path);
+    if (found == files._files.end() || !found->second || !card) return false;
+    std::vector<float> mono;
+    int rate = 0;
+    try {
+        std::tie(mono, rate) = read_mono(ref_path);
+        if (rate != 16000 && rate != 32000 && rate != 48000) {
+            dsp::AudioBlock resampled = resampler::resample_oneshot(dsp::AudioView::mono(mono), rate, 48000);
+            mono = std::move(resampled.data);
+            rate = 48000;
+        }
+    } catch (const std::exception& e) {
+        _show_status_for(tr("Couldn't read the AEC Speaker Playback: {error}").replace(QStringLiteral("{error}"),
+                                                                                      QString::fromUtf8(e.what())),
+                         FAILED_MS);
+        return false;
+    }
+    LoadedFile& lf = *found->second;
+    lf.echo_ref_path = ref_path;
+    lf.echo_ref_source = std::make_shared<const std::vector<float>>(std::move(mono));
+    lf.echo_ref_source_sr = rate;
+    _refresh_echo_ref_pane(card);
+    _show_status_for(tr("AEC Speaker Playback {name} loaded: it plays when you record.")
+                         .replace(QStringLiteral("{name}"), qstr(display_name(ref_path))),
+                     LOADED_MS);
+    return true;
+}
+
+void LiveRecording::_on_echo_ref_clear_clicked(const std::string& path) {
+    if (!window_) return;
+    LoadedFiles& files = window_->loaded_files();
+    const auto found = files._files.find(path);
+    FileWidget* card = files._file_widget_for(path);
+    if (found == files._files.end() || !found->second || !card || _recording_path == path) return;
+    LoadedFile& lf = *found->second;
+    lf.echo_ref_path.reset();
+    lf.echo_ref_source.reset();
+    lf.echo_ref_source_sr = 0;
+    _refresh_echo_ref_pane(card);
+}
+
+// ---- Playing the track
+
+void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double seconds) {
+    if (!window_) return;
+    if (_recording_path) {
+        _show_status(tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        return;
+    }
+    LoadedFiles& files = window_->loaded_files();
+    const auto found = files._files.find(path);
+    FileWidget* card = files._file_widget_for(path);
+    if (found == files._files.end() || !found->second || !card || found->second->loading.load()) return;
+    const LoadedFile& lf = *found->second;
+    const EchoTrackAudio track = _echo_ref_track_audio(card, lf);
+    if (!track.mono || track.mono->empty()) return;
+    const double t = _lock_time.value_or(seconds);
+    views::EchoReferencePane* pane = card->echo_ref_pane;
+    Tracks& tracks = window_->tracks();
+    tracks._active_proc = std::to_string(pane->proc_id);
+    tracks._resume_after_render.reset();
+    for (FileWidget* fw : files._file_widgets)
+        if (fw)
+            for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == pane->proc_id);
+    pane->set_playhead(std::max(0.0, t));
+    auto block = std::make_shared<dsp::AudioBlock>();
+    block->data = *track.mono;
+    block->channels = 1;
+    block->one_d = true;
+    audio::AudioPlayer& player = *window_->player;
+    player.load_mono(std::move(block), track.sample_rate);
+    player.seek(std::max(0.0, t));
+    player.play();
+    char when[64];
+    std::snprintf(when, sizeof when, "%.3f", t);
+    _show_status(tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
+                     .replace(QStringLiteral("{basename}"), qstr(lf.basename))
+                     .replace(QStringLiteral("{source}"), tr("AEC Speaker Playback"))
+                     .replace(QStringLiteral("{time_seconds:.3f}"), QString::fromLatin1(when)));
+}
+
+views::EchoReferencePane* LiveRecording::_find_echo_ref_pane(int proc_id) {
+    if (!window_) return nullptr;
+    for (FileWidget* card : window_->loaded_files()._file_widgets)
+        if (card && card->echo_ref_pane && card->echo_ref_pane->proc_id == proc_id) return card->echo_ref_pane;
+    return nullptr;
+}
+
+// ---- AEC sample clips
+
+std::map<std::string, LiveRecording::AecClip> LiveRecording::_aec_sample_choices() const {
+    std::map<std::string, AecClip> clips;
+    const fs::path cache = sl::cache_dir();
+    const sl::CacheIndex index = sl::load_index(cache);
+    const std::string prefix(sl::AEC_PLAYBACK_PREFIX);
+    if (!window_) return clips;
+    PluginLoading& samples = window_->plugin_loading();
+    for (const auto& [key, entry] : samples._sample_manifest) {
+        if (!key.starts_with(prefix)) continue;
+        const std::string rel = sl::cache_rel_path(key);
+        const std::string name = fs::path(rel).filename().string();
+        if (!is_supported_audio(name)) continue;
+        AecClip clip;
+        if (sl::is_cached(entry, cache, index)) clip.local = cache / rel;
+        clip.remote = entry;
+        clips[without_extension(name)] = std::move(clip);
+    }
+    if (const auto mirror = samples._samples_dir()) {
+        const fs::path folder = *mirror / prefix.substr(0, prefix.size() - 1);
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::error_code kind_ec;
+            if (!it->is_regular_file(kind_ec)) continue;
+            const std::string name = it->path().filename().string();
+            const std::string clean = sl::strip_hash_token(name);
+            if (clean == name || !is_supported_audio(clean)) continue;
+            AecClip& clip = clips[without_extension(clean)];
+            clip.local = folder / it->path().filename();
+        }
+    }
+    return clips;
+}
+
+void LiveRecording::_populate_aec_sample_menu(const std::string& path) {
+    if (!window_) return;
+    FileWidget* card = window_->loaded_files()._file_widget_for(path);
+    if (!card || !card->echo_ref_pane || !card->echo_ref_pane->sample_menu) return;
+    QMenu* menu = card->echo_ref_pane->sample_menu;
+    menu->clear();
+    const auto clips = _aec_sample_choices();
+    if (clips.empty()) {
+        QAction* none = menu->addAction(tr("(no sample audio available)"));
+        none->setEnabled(false);
+        return;
+    }
+    for (const auto& [label, clip] : clips) {
+        QAction* action = menu->addAction(qstr(label));
+        if (!clip.local) action->setIcon(window_->plugin_loading()._sample_download_icon());
+        QObject::connect(action, &QAction::triggered, action, [this, path, label = label](bool) {
+            try {
+                _on_aec_sample_clicked(path, label);
+            } catch (...) {
+                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+            }
+        });
+    }
+}
+
+void LiveRecording::_on_aec_sample_clicked(const std::string& path, const std::string& label) {
+    if (!window_ || _recording_path == path) return;
+    const auto clips = _aec_sample_choices();
+    const auto found = clips.find(label);
+    if (found == clips.end()) return;
+    const AecClip& clip = found->second;
+    if (clip.local) {
+        _set_echo_reference(path, clip.local->string());
+        return;
+    }
+    if (!clip.remote) return;
+    const std::string target = (sl::cache_dir() / sl::cache_rel_path(clip.remote->path())).string();
+    window_->plugin_loading()._start_sample_download({*clip.remote}, [this, path, target] { _set_echo_reference(path, target); });
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,186 @@
+// The Echo Reference track of the cards: the live slot's reference read, mixed and resampled, kept across
+// takes, cleared and refused while recording; a loaded recording's reference column; playing the track.
+#include <QLabel>
+
+#include <fstream>
+
+#include "audio/audio_player.h"
+#include "views/echo_reference_pane.h"
+#include "live_window_support.h"
+
+namespace kvr::gui {
+namespace {
+
+constexpr const char* SLOT = "<live>/Recording 1";
+constexpr const char* AEC_KIT = "Tembrel QM410 AEC";
+
+class EchoTrack : public LiveWindow {
+protected:
+    void SetUp() override {
+        LiveWindow::SetUp();
+        setenv("KVR_UPDATE_CHANNEL", "development", 1);
+        make_window(default_devices(), 20);
+        slot_ = add_slot();
+        EXPECT_TRUE(slot_->set_selected_hardware(AEC_KIT));
+    }
+    std::string write_ref(const std::string& name, int rate, int channels, int frames, float scale = 1.0f) {
+        std::vector<float> data(static_cast<std::size_t>(frames * channels));
+        for (int f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+                data[static_cast<std::size_t>(f * channels + c)] = scale * static_cast<float>((f % 100) + 10 * c) / 1000.0f;
+        const std::string path = dir_.file(name);
+        test::write_audio(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, channels, rate, data);
+        return path;
+    }
+    views::EchoReferencePane* pane() { return slot_->echo_ref_pane; }
+    // The text of the pane's name label (empty when none).
+    std::string shown_name() {
+        for (QLabel* label : pane()->findChildren<QLabel*>())
+            if (label != pane()->placeholder && !label->toolTip().isEmpty()) return label->text().toStdString();
+        return "";
+    }
+    LiveRecording::EchoTrackAudio track() { return live()._echo_ref_track_audio(slot_, *slot_record()); }
+    // A short take with the current reference.
+    void record_take(int blocks) {
+        slot_->record_btn->click();
+        ASSERT_TRUE(wait_subscribed(1));
+        pump(0, blocks, 12);
+        slot_->record_btn->click();
+        ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
+    }
+    FileWidget* slot_ = nullptr;
+};
+
+TEST_F(EchoTrack, AReferenceBecomesMonoAtASupportedRate) {
+    struct Case {
+        int rate, channels, frames;
+        int kept_rate;
+        std::size_t samples;
+    };
+    for (const Case& c : {Case{48000, 2, 4800, 48000, 4800}, Case{44100, 1, 4410, 48000, 4800},
+                          Case{32000, 1, 3200, 32000, 3200}, Case{16000, 1, 1600, 16000, 1600}}) {
+        SCOPED_TRACE(c.rate);
+        ASSERT_TRUE(live()._set_echo_reference(SLOT, write_ref("ref.wav", c.rate, c.channels, c.frames)));
+        const LoadedFile& lf = *slot_record();
+        EXPECT_EQ(lf.echo_ref_source_sr, c.kept_rate);
+        ASSERT_TRUE(lf.echo_ref_source);
+        EXPECT_NEAR(static_cast<double>(lf.echo_ref_source->size()), static_cast<double>(c.samples), 1.0);
+        if (c.channels == 2) EXPECT_FLOAT_EQ((*lf.echo_ref_source)[7], (0.007f + 0.017f) / 2.0f);  // the mean
+    }
+    EXPECT_TRUE(pane()->isVisibleTo(slot_));
+    EXPECT_EQ(last_status(), "AEC Speaker Playback ref.wav loaded: it plays when you record.");
+}
+
+TEST_F(EchoTrack, AnUnreadableFileKeepsThePreviousReference) {
+    const std::string good = write_ref("speech.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef.wav",
+                                       48000, 1, 480);
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, good));
+    EXPECT_EQ(shown_name(), "speech.wav");  // the content token is not shown
+    EXPECT_EQ(last_status(), "AEC Speaker Playback speech.wav loaded: it plays when you record.");
+    const std::string bad = dir_.file("notes.wav");
+    std::ofstream(bad) << "not audio";
+    EXPECT_FALSE(live()._set_echo_reference(SLOT, bad));
+    EXPECT_TRUE(last_status().starts_with("Couldn't read the AEC Speaker Playback: ")) << last_status();
+    EXPECT_EQ(slot_record()->echo_ref_path, good);
+    EXPECT_EQ(shown_name(), "speech.wav");
+}
+
+TEST_F(EchoTrack, AnEmptyFileLoadsAndPlaysNothing) {
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, write_ref("empty.wav", 48000, 1, 0)));
+    EXPECT_EQ(pane()->placeholder->text(), "(load the audio the AEC Speaker will play while you record)");
+    live()._on_echo_ref_pane_clicked(SLOT, 0.0);
+    EXPECT_FALSE(window_->player->is_playing());
+}
+
+TEST_F(EchoTrack, TheTrackShowsTheTakesCopyOnlyWhileItsReferenceIsCurrent) {
+    const std::string a = write_ref("a.wav", 48000, 1, 48000);
+    const std::string b = write_ref("b.wav", 48000, 1, 2400, 0.5f);
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, a));
+    record_take(20);  // 2560 frames, shorter than the reference
+    const std::int64_t frames = slot_record()->frames();
+    ASSERT_GT(frames, 0);
+    EXPECT_EQ(static_cast<std::int64_t>(track().mono->size()), frames);  // cut to the take
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, b));
+    EXPECT_EQ(track().mono->size(), 2400u);  // B from its file
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, a));
+    EXPECT_EQ(static_cast<std::int64_t>(track().mono->size()), frames);  // the take's A again
+    live()._on_echo_ref_clear_clicked(SLOT);
+    EXPECT_FALSE(track().mono);
+    EXPECT_TRUE(slot_record()->take_echo_ref);  // the take keeps what it played
+    EXPECT_EQ(pane()->placeholder->text(), "(load the audio the AEC Speaker will play while you record)");
+}
+
+TEST_F(EchoTrack, WhileRecordingTheTrackShowsTheWholeReferenceAndChangesAreRefused) {
+    const std::string a = write_ref("a.wav", 48000, 1, 9600);
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, a));
+    slot_->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 4, 12);
+    EXPECT_EQ(track().mono->size(), slot_record()->take_echo_ref->size());
+    live()._on_echo_ref_clear_clicked(SLOT);
+    EXPECT_EQ(slot_record()->echo_ref_path, a);
+    int asked = 0;
+    live().get_open_file_name = [&](QWidget*, const QString&, const QString&, const QString&) {
+        ++asked;
+        return QString();
+    };
+    live()._on_echo_ref_load_clicked(SLOT);
+    EXPECT_EQ(asked, 0);
+    live()._on_echo_ref_pane_clicked(SLOT, 0.0);
+    EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
+    slot_->record_btn->click();
+}
+
+TEST_F(EchoTrack, LoadAsksForAFileAndAClickPlaysFromTheLockLine) {
+    const std::string a = write_ref("a.wav", 48000, 1, 48000);
+    std::vector<std::string> asked;
+    live().get_open_file_name = [&](QWidget* parent, const QString& caption, const QString&, const QString& filter) {
+        EXPECT_EQ(parent, window_.get());
+        asked.push_back(caption.toStdString() + "|" + filter.toStdString());
+        return QString::fromStdString(a);
+    };
+    live()._on_echo_ref_load_clicked(SLOT);
+    EXPECT_EQ(asked, std::vector<std::string>{"Choose the AEC Speaker Playback|Audio files (*.wav *.flac);;All files (*)"});
+    EXPECT_EQ(slot_record()->echo_ref_path, a);
+    live()._lock_time = 0.25;
+    live()._on_echo_ref_pane_clicked(SLOT, 0.9);
+    EXPECT_EQ(last_status(), slot_record()->basename + ": AEC Speaker Playback  \u25b6  from 0.250 s");
+    EXPECT_EQ(window_->tracks()._active_proc, std::to_string(pane()->proc_id));
+    EXPECT_EQ(live()._find_echo_ref_pane(pane()->proc_id), pane());
+    window_->player->pause();
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_echo_reference.png"));
+}
+
+TEST_F(EchoTrack, ALoadedRecordingShowsItsKitsReferenceColumnOrTheMissingPlaceholder) {
+    window_.reset();
+    make_window(default_devices(), 20);
+    for (const int channels : {2, 3}) {
+        SCOPED_TRACE(channels);
+        FileWidget* card = open_recording("rec" + std::to_string(channels) + ".wav", channels);
+        ASSERT_NE(card, nullptr);
+        card->set_selected_hardware(AEC_KIT);
+        live()._refresh_echo_ref_pane(card);
+        EXPECT_TRUE(card->echo_ref_pane->isVisibleTo(card));
+        if (channels == 2) {
+            EXPECT_EQ(card->echo_ref_pane->placeholder->text(), "(this file has no AEC Speaker Playback channel)");
+        } else {
+            const LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
+            const auto shown = live()._echo_ref_track_audio(card, lf);
+            ASSERT_TRUE(shown.mono);
+            EXPECT_EQ(shown.mono->size(), static_cast<std::size_t>(lf.frames()));
+            EXPECT_EQ((*shown.mono)[5], lf.audio->data()[5 * 3 + 2]);  // column 2
+            bool named = false;
+            for (QLabel* label : card->echo_ref_pane->findChildren<QLabel*>()) named |= label->text() == "channel 3";
+            EXPECT_TRUE(named);
+        }
+        card->set_selected_hardware("Corvane");
+        live()._refresh_echo_ref_pane(card);
+        EXPECT_FALSE(card->echo_ref_pane->isVisibleTo(card));
+    }
+}
+
+}  // namespace
+}  // namespace kvr::gui
