@@ -344,20 +344,20 @@ TEST_F(ApplyFixture, ASecondPassIsRefusedWhileOneRuns) {
         ++picks;
         return QString();
     };
-    bool tried = false;
+    std::atomic<bool> tried = false;
     d.observe_progress = [&](const QProgressDialog&) {
-        if (!tried && self && self->running()) {
-            tried = true;
+        if (!tried.load() && self && self->running()) {
             self->_on_apply_doa_clicked();
+            tried.store(true);
         }
     };
     ApplyDoaAction a(context, nullptr, lookups, d);
     self = &a;
     a._run_apply_doa(dir / "x.wav", [&](auto&&, auto&&) -> std::optional<Summary> {
-        while (!tried) std::this_thread::yield();
+        while (!tried.load()) std::this_thread::yield();
         return Summary{};
     });
-    EXPECT_TRUE(tried);
+    EXPECT_TRUE(tried.load());
     EXPECT_EQ(picks, 0);
     EXPECT_FALSE(a.running());
 }
