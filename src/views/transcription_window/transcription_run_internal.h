@@ -76,11 +76,12 @@ private:
 
 namespace transcription_workers {
 
-// Starts `body` on a new thread kept by the registry; reaps the threads that have finished. The body must not
-// throw (the worker catches everything itself).
-_WorkerHandle start(std::shared_ptr<_TranscriptionRun> run, std::function<void()> body);
+// Starts `body` on a new thread kept by the registry; reaps the threads that have finished. `cancel` asks the
+// body to stop (called at application quit; it must not block). The body must not throw (the worker catches
+// everything itself).
+_WorkerHandle start(std::function<void()> cancel, std::function<void()> body);
 
-// Cancels every registered run and waits for their threads until `timeout` has passed in all; those that ended
+// Cancels every registered worker and waits for their threads until `timeout` has passed in all; those that ended
 // are joined and forgotten. Returns the number still running. Called at application quit (and by tests).
 std::size_t shutdown(std::chrono::duration<double> timeout);
 

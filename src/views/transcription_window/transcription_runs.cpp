@@ -70,7 +70,7 @@ void TranscriptionWindow::_on_update() {
     auto snapshot = std::make_shared<const std::vector<tx::TrackAudio>>(std::move(tracks));
     std::optional<_WorkerHandle> previous = _worker;
     _worker = transcription_workers::start(
-        _run, [run = _run, snapshot, todo = std::move(todo), previous, queue = _queue]() mutable {
+        [run = _run] { run->cancel.store(true); }, [run = _run, snapshot, todo = std::move(todo), previous, queue = _queue]() mutable {
             _run_worker(std::move(run), std::move(snapshot), std::move(todo), std::move(previous), std::move(queue));
         });
 }
@@ -95,6 +95,7 @@ void TranscriptionWindow::_end_run_ui() {
 }
 
 void TranscriptionWindow::_drain() {
+    _adopt_scores();
     while (std::optional<RunMessage> message = _queue->try_pop()) {
         if (!_run || run_id_of(*message) != _run->id) continue;  // a cancelled or replaced run
         const std::shared_ptr<_TranscriptionRun> run = _run;

@@ -9,11 +9,15 @@
 #include <QTimer>
 
 #include <map>
+#include <tuple>
+
+#include "common/failure_hooks.h"
 
 #include "common/diagnostics.h"
 #include "transcription/alignment.h"
 #include "transcription/scoring.h"
 #include "views/transcription_window/transcript_row_internal.h"
+#include "views/transcription_window/transcription_scores_internal.h"
 #include "views/transcription_window/transcription_window.h"
 #include "views/transcription_window/window_support_internal.h"
 
@@ -85,21 +89,115 @@ void TranscriptionWindow::_update_carried_row() {
     }
 }
 
-TranscriptionWindow::ScoreFor TranscriptionWindow::_score_for(const QString& reference,
-                                                              const std::string& transcript) const {
-    if (reference.isEmpty()) return {};
+QString metric_value_text(const std::string& metric, double value) {
+    const QString shown = fixed(value, 1);
+    if (metric == "cer") return Text::tr("CER {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
+    if (metric == "mer") return Text::tr("MER {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
+    if (metric == "wil") return Text::tr("WIL {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
+    return Text::tr("WER {wer:.1f} %").replace(QStringLiteral("{wer:.1f}"), shown);
+}
+
+ScoredText score_one(const std::string& reference, const std::string& transcript, const std::string& metric) {
+    if (reference.empty()) return {};
     tx::ScoreRecord record;
     try {
-        record = tx::score(reference.toStdString(), transcript);
+        record = tx::score(reference, transcript);
     } catch (const tx::TranscriptionError& e) {
         return {Text::tr("no score ({reason})").replace(QStringLiteral("{reason}"), QString::fromStdString(e.what())),
                 std::nullopt, std::nullopt};
     }
-    const double value = _metric == "cer" ? record.cer
-                         : _metric == "mer" ? record.mer
-                         : _metric == "wil" ? record.wil
-                                            : record.wer;
-    return {_metric_value_text(value), value, record};
+    const double value = metric == "cer" ? record.cer
+                         : metric == "mer" ? record.mer
+                         : metric == "wil" ? record.wil
+                                           : record.wer;
+    return {metric_value_text(metric, value), value, record};
+}
+
+ScoreTable compute_scores(const ScoreInputs& in) {
+    ScoreTable table;
+    table.generation = in.generation;
+    const bool by_character = in.metric == "cer";
+    std::optional<double> lowest;
+    int with_value = 0;
+    for (const auto& [idx, transcript] : in.transcripts) {
+        RowScore row;
+        row.idx = idx;
+        const ScoredText scored = score_one(in.reference, transcript, in.metric);
+        row.text = scored.text;
+        row.value = scored.value;
+        if (scored.value) {
+            ++with_value;
+            if (!lowest || *scored.value < *lowest) {  // strictly lower: a tie stays with the older entry
+                lowest = scored.value;
+                table.best = idx;
+            }
+            const tx::ScoreRecord& r = *scored.result;
+            const long long sub = by_character ? r.characters.substitutions : r.substitutions;
+            const long long del = by_character ? r.characters.deletions : r.deletions;
+            const long long ins = by_character ? r.characters.insertions : r.insertions;
+            row.tooltip = Text::tr("{sub} substituted \u00b7 {missing} missing \u00b7 {extra} extra")
+                              .replace(QStringLiteral("{sub}"), QString::number(sub))
+                              .replace(QStringLiteral("{missing}"), QString::number(del))
+                              .replace(QStringLiteral("{extra}"), QString::number(ins));
+            if (in.show_diff) {
+                std::vector<tx::AlignedSpan> spans;
+                try {
+                    spans = by_character ? tx::align_chars(in.reference, transcript)
+                                         : tx::align_words(in.reference, transcript);
+                } catch (const std::exception&) {
+                    spans.clear();  // the row keeps its score and shows plain prose
+                }
+                if (!spans.empty()) row.markup = _diff_html(spans, in.extra_colour, in.missing_colour);
+            }
+        }
+        table.rows.push_back(std::move(row));
+    }
+    if (with_value < 2) table.best.reset();
+    return table;
+}
+
+double score_cost(const ScoreInputs& in) {
+    double cells = 0.0;
+    for (const auto& entry : in.transcripts)
+        cells += (static_cast<double>(in.reference.size()) + 1.0) * (static_cast<double>(entry.second.size()) + 1.0);
+    return in.reference.empty() ? 0.0 : cells;
+}
+
+bool ScoreSlot::request(ScoreInputs inputs) {
+    std::lock_guard lock(mutex_);
+    pending_ = std::move(inputs);
+    if (running_) return false;
+    running_ = true;
+    return true;
+}
+
+std::optional<ScoreInputs> ScoreSlot::next() {
+    std::lock_guard lock(mutex_);
+    if (!pending_ || abandoned.load()) {
+        running_ = false;
+        return std::nullopt;
+    }
+    std::optional<ScoreInputs> out = std::move(pending_);
+    pending_.reset();
+    return out;
+}
+
+void ScoreSlot::deliver(ScoreTable table) {
+    std::lock_guard lock(mutex_);
+    done_ = std::move(table);
+}
+
+std::optional<ScoreTable> ScoreSlot::take() {
+    std::lock_guard lock(mutex_);
+    std::optional<ScoreTable> out = std::move(done_);
+    done_.reset();
+    return out;
+}
+
+TranscriptionWindow::ScoreFor TranscriptionWindow::_score_for(const QString& reference,
+                                                              const std::string& transcript) const {
+    ScoredText scored = score_one(reference.toStdString(), transcript, _metric);
+    return {scored.text, scored.value, std::move(scored.result)};
 }
 
 std::vector<std::pair<std::string, std::pair<QString, QString>>> TranscriptionWindow::_metric_texts() const {
@@ -118,67 +216,57 @@ std::vector<std::pair<std::string, std::pair<QString, QString>>> TranscriptionWi
     };
 }
 
-QString TranscriptionWindow::_metric_value_text(double value) const {
-    const QString shown = fixed(value, 1);
-    if (_metric == "cer") return Text::tr("CER {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
-    if (_metric == "mer") return Text::tr("MER {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
-    if (_metric == "wil") return Text::tr("WIL {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
-    return Text::tr("WER {wer:.1f} %").replace(QStringLiteral("{wer:.1f}"), shown);
-}
+QString TranscriptionWindow::_metric_value_text(double value) const { return metric_value_text(_metric, value); }
 
 void TranscriptionWindow::_rescore() {
-    const QString reference = reference_text();
-    const bool show_diff = _show_diff->isChecked();
-    const auto [extra_colour, missing_colour] = _diff_colours(this);
-    const bool by_character = _metric == "cer";
-    std::map<int, QString> score_text, tooltip, markup;
-    std::vector<std::pair<int, double>> values;  // in the order of _transcripts
-    for (const auto& [idx, transcript] : _transcripts) {
-        const ScoreFor scored = _score_for(reference, transcript);
-        score_text[idx] = scored.text;
-        if (!scored.value) continue;
-        values.emplace_back(idx, *scored.value);
-        const tx::ScoreRecord& r = *scored.result;
-        const long long sub = by_character ? r.characters.substitutions : r.substitutions;
-        const long long del = by_character ? r.characters.deletions : r.deletions;
-        const long long ins = by_character ? r.characters.insertions : r.insertions;
-        tooltip[idx] = Text::tr("{sub} substituted \u00b7 {missing} missing \u00b7 {extra} extra")
-                           .replace(QStringLiteral("{sub}"), QString::number(sub))
-                           .replace(QStringLiteral("{missing}"), QString::number(del))
-                           .replace(QStringLiteral("{extra}"), QString::number(ins));
-        if (!show_diff) continue;
-        std::vector<tx::AlignedSpan> spans;
-        try {
-            spans = by_character ? tx::align_chars(reference.toStdString(), transcript)
-                                 : tx::align_words(reference.toStdString(), transcript);
-        } catch (const std::exception&) {
-            spans.clear();  // the row keeps its score and shows plain prose
-        }
-        if (!spans.empty()) markup[idx] = _diff_html(spans, extra_colour, missing_colour);
+    ScoreInputs inputs;
+    inputs.generation = ++_score_generation;
+    inputs.reference = reference_text().toStdString();
+    inputs.metric = _metric;
+    inputs.show_diff = _show_diff->isChecked();
+    std::tie(inputs.extra_colour, inputs.missing_colour) = _diff_colours(this);
+    inputs.transcripts = _transcripts;
+    if (score_cost(inputs) <= _inline_score_budget) {
+        _apply_scores(compute_scores(inputs));
+        return;
     }
-    std::optional<int> best;
-    if (values.size() >= 2) {
-        double lowest = values.front().second;
-        best = values.front().first;
-        for (const auto& [idx, value] : values) {
-            if (value < lowest) {
-                lowest = value;
-                best = idx;
+    // Too long to score without a visible stall: a worker scores and the drain adopts its table.
+    if (_score_slot->request(std::move(inputs))) {
+        transcription_workers::start([slot = _score_slot] { slot->abandoned.store(true); }, [slot = _score_slot] {
+            while (std::optional<ScoreInputs> request = slot->next()) {
+                try {
+                    slot->deliver(compute_scores(*request));
+                } catch (...) {
+                    failure_hooks::report_unraisable("Exception in a scoring worker", "compute_scores",
+                                                     std::current_exception());
+                }
             }
-        }
+        });
+    }
+}
+
+void TranscriptionWindow::_adopt_scores() {
+    std::optional<ScoreTable> table = _score_slot->take();
+    if (table && table->generation == _score_generation) _apply_scores(*table);
+}
+
+void TranscriptionWindow::_apply_scores(const ScoreTable& table) {
+    std::map<int, const RowScore*> by_row;
+    bool any_value = false, any_markup = false;
+    for (const RowScore& row : table.rows) {
+        by_row[row.idx] = &row;
+        any_value = any_value || row.value.has_value();
+        any_markup = any_markup || !row.markup.isEmpty();
     }
     for (const auto& [idx, row] : _rows) {
-        const auto text = score_text.find(idx);
-        const auto tip = tooltip.find(idx);
-        row->set_score(text == score_text.end() ? QString() : text->second, best == idx,
-                       tip == tooltip.end() ? QString() : tip->second);
-        if (const std::string* transcript = _transcript_of(idx)) {
-            const auto html = markup.find(idx);
-            row->set_transcript(qs(*transcript), html == markup.end() ? QString() : html->second);
-        }
+        const auto found = by_row.find(idx);
+        const RowScore* score = found == by_row.end() ? nullptr : found->second;
+        row->set_score(score ? score->text : QString(), table.best == idx, score ? score->tooltip : QString());
+        if (const std::string* transcript = _transcript_of(idx))
+            row->set_transcript(qs(*transcript), score ? score->markup : QString());
     }
-    _show_diff->setEnabled(!values.empty());
-    _legend->setVisible(!markup.empty());
+    _show_diff->setEnabled(any_value);
+    _legend->setVisible(any_markup);
 }
 
 void TranscriptionWindow::_on_metric_picked(int index) {

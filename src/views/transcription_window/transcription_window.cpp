@@ -122,6 +122,7 @@ TranscriptionWindow::TranscriptionWindow(QWidget* parent, const QString& file_la
 TranscriptionWindow::~TranscriptionWindow() {
     // A window dropped without closing still tells its worker to stop; the worker holds its own run and queue.
     if (_run) _run->cancel.store(true);
+    _score_slot->abandoned.store(true);
 }
 
 void TranscriptionWindow::build_reference_box(QVBoxLayout* outer, const QString& reference_text) {

@@ -26,6 +26,7 @@
 #include "transcription/definitions.h"
 #include "transcription/scoring.h"
 #include "views/transcription_window/transcription_run_internal.h"
+#include "views/transcription_window/transcription_scores_internal.h"
 
 class QCheckBox;
 class QComboBox;
@@ -99,6 +100,9 @@ public:
     void _set_reference_locked(bool locked);
     void _update_carried_row();
     void _rescore();
+    // A scoring worker's table, when it answers the latest re-score (called by the drain); its application.
+    void _adopt_scores();
+    void _apply_scores(const ScoreTable& table);
     struct ScoreFor {
         QString text;
         std::optional<double> value;
@@ -149,6 +153,11 @@ public:
     std::shared_ptr<_TranscriptionRun> _run;
     int _run_seq = 0;
     std::optional<_WorkerHandle> _worker;
+    // Re-scores: the latest request's number, the slot shared with the scoring worker, and the character cells
+    // (see score_cost) up to which a re-score runs on the GUI thread (about 20 ms).
+    long long _score_generation = 0;
+    std::shared_ptr<ScoreSlot> _score_slot = std::make_shared<ScoreSlot>();
+    double _inline_score_budget = 2.0e6;
 
     QPlainTextEdit* _ref_edit = nullptr;
     QString _ref_placeholder;

@@ -19,7 +19,7 @@ std::string message_of(const std::exception& e) { return e.what(); }
 struct RegisteredWorker {
     std::thread thread;
     std::shared_future<void> finished;
-    std::shared_ptr<_TranscriptionRun> run;
+    std::function<void()> cancel;
 };
 
 // Never destroyed: a worker still running when the process exits is never joined by a destructor (which would
@@ -127,7 +127,7 @@ void _run_worker(std::shared_ptr<_TranscriptionRun> run,
 
 namespace transcription_workers {
 
-_WorkerHandle start(std::shared_ptr<_TranscriptionRun> run, std::function<void()> body) {
+_WorkerHandle start(std::function<void()> cancel, std::function<void()> body) {
     std::promise<void> done;
     std::shared_future<void> finished = done.get_future().share();
     Registry& r = registry();
@@ -144,7 +144,7 @@ _WorkerHandle start(std::shared_ptr<_TranscriptionRun> run, std::function<void()
         failure_hooks::run_guarded("transcribe", body);
         done.set_value_at_thread_exit();
     });
-    r.workers.push_back({std::move(thread), finished, std::move(run)});
+    r.workers.push_back({std::move(thread), finished, std::move(cancel)});
     return _WorkerHandle(finished);
 }
 
@@ -155,7 +155,8 @@ std::size_t shutdown(std::chrono::duration<double> timeout) {
         std::lock_guard lock(r.mutex);
         workers.swap(r.workers);
     }
-    for (RegisteredWorker& w : workers) w.run->cancel.store(true);
+    for (RegisteredWorker& w : workers)
+        if (w.cancel) w.cancel();
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
     std::vector<RegisteredWorker> still_running;

@@ -204,6 +204,30 @@ TEST_F(TranscriptionScoringTest, FailingReferenceProviderUnlocksAndLogs) {
     EXPECT_FALSE(w._carried);
 }
 
+TEST_F(TranscriptionScoringTest, LongTranscriptsAreScoredOnAWorkerAndOnlyTheLatestTableIsAdopted) {
+    TranscriptionWindow& w = known({"a b x d", "a b c d"}, "");
+    w._inline_score_budget = 0.0;  // every re-score goes to the worker
+    w._ref_edit->setPlainText(QStringLiteral("a b c e"));
+    w._rescore();
+    w._ref_edit->setPlainText(QStringLiteral("a b c d"));
+    w._rescore();
+    EXPECT_TRUE(score(w, 0).isEmpty()) << "nothing adopted before the drain";
+    ASSERT_TRUE(test::pump_until([&] { return !score(w, 0).isEmpty(); }));
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
+    EXPECT_EQ(score(w, 1), QStringLiteral("<b>WER 0.0 %</b>"));
+    EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
+    EXPECT_TRUE(w._show_diff->isEnabled());
+    EXPECT_FALSE(w._legend->isHidden());
+    EXPECT_TRUE(w._rows.at(0)->_text->text().contains(QStringLiteral("{+x+}")));
+    // The table of the earlier reference, if the worker made one, never replaces the latest.
+    for (int i = 0; i < 5; ++i) w._drain();
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
+    // A window dropped while its worker scores leaves nothing behind.
+    w._ref_edit->setPlainText(QStringLiteral("a b"));
+    w._rescore();
+    windows_.clear();
+}
+
 TEST_F(TranscriptionScoringTest, EveryNewWindowStartsOnWer) {
     TranscriptionWindow& first = known({"a"}, "a");
     pick(first._metric_combo, "cer");

@@ -1,0 +1,115 @@
+// Transcription window: the GUI-thread steps that grow with the card (12 tracks of 10 minutes at 48 kHz, their
+// buffers shared) and with the transcripts (about 150 and 1500 words per track, a minute and ten minutes of
+// speech): opening, a row rebuild (resync), scoring in WER and in CER with the differences marked up (on the GUI
+// thread below the window's budget, else on its scoring worker) and adopting the scores, and a drain of 1000
+// progress messages. Prints each step's time and the longest GUI-thread step. Plain main; run offscreen:
+//   QT_QPA_PLATFORM=offscreen ./transcription_window_bench
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "views/transcription_window/transcription_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace tx = kvr::transcription;
+using kvr::views::TranscriptionWindow;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// `words` words of a small vocabulary; `errors` in every hundred changed in the hypothesis.
+std::string text(int words, std::mt19937& rng, int errors_per_100) {
+    static const char* vocabulary[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "seven",
+                                       "microphones", "record", "speech", "in", "a", "noisy", "room"};
+    std::string out;
+    for (int i = 0; i < words; ++i) {
+        std::string w = vocabulary[rng() % 16];
+        if (static_cast<int>(rng() % 100) < errors_per_100) w += "s";
+        out += (i ? " " : "") + w;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int n_tracks = 12;
+    const std::size_t frames = 10 * 60 * 48000;
+    auto samples = std::make_shared<const kvr::dsp::AudioBlock>(
+        kvr::dsp::AudioBlock{std::vector<float>(frames, 0.0f), 1, true});
+    std::vector<tx::TrackAudio> tracks(n_tracks);
+    for (int i = 0; i < n_tracks; ++i) {
+        tracks[i].label = "Track " + std::to_string(i + 1);
+        tracks[i].audio = samples;
+        tracks[i].sample_rate = 48000;
+        tracks[i].identity = nlohmann::json::array({i, frames});
+        tracks[i].settings = "Sample Rate: 48000 \u00b7 AI: Off";
+    }
+    double longest = 0.0;
+    const auto report = [&](const char* what, double ms) {
+        std::printf("%-66s %9.1f ms\n", what, ms);
+        longest = std::max(longest, ms);
+    };
+    std::printf("Transcription window, %d tracks of 10 min at 48 kHz (shared buffers)\n", n_tracks);
+    auto start = Clock::now();
+    TranscriptionWindow window(nullptr, "take.wav", [&] { return tracks; });
+    window.show();
+    QCoreApplication::processEvents();
+    report("open (construction, first resync, shown)", ms_since(start));
+    start = Clock::now();
+    window.resync();
+    report("resync (rows rebuilt)", ms_since(start));
+
+    for (const int words : {150, 1500}) {
+        std::mt19937 rng(7);
+        const std::string reference = text(words, rng, 0);
+        for (int i = 0; i < n_tracks; ++i)
+            window._by_identity[TranscriptionWindow::_identity_key(window._model, "en", *tracks[i].identity)] =
+                text(words, rng, 10);
+        window._ref_edit->setPlainText(QString::fromStdString(reference));
+        window.resync();
+        for (const char* metric : {"wer", "cer"}) {
+            window._metric_combo->setCurrentIndex(window._metric_combo->findData(QString::fromLatin1(metric)));
+            kvr::views::ScoreInputs inputs;
+            inputs.reference = reference;
+            inputs.metric = metric;
+            inputs.extra_colour = "#b26a00";
+            inputs.missing_colour = "#c0392b";
+            inputs.transcripts = window._transcripts;
+            const std::string what = std::to_string(words) + " words per track, " + metric + ", differences shown";
+            start = Clock::now();
+            const kvr::views::ScoreTable table = kvr::views::compute_scores(inputs);
+            const double scoring = ms_since(start);
+            const bool inline_path = kvr::views::score_cost(inputs) <= window._inline_score_budget;
+            std::printf("%-66s %9.1f ms%s\n", ("scoring, " + what).c_str(), scoring,
+                        inline_path ? " (GUI thread)" : " (worker)");
+            if (inline_path) longest = std::max(longest, scoring);
+            start = Clock::now();
+            window._apply_scores(table);
+            QCoreApplication::processEvents();  // the rows' layout and paint
+            report(("adopting and painting the scores, " + what).c_str(), ms_since(start));
+        }
+    }
+
+    window._run = std::make_shared<kvr::views::_TranscriptionRun>(1, window._model, "en");
+    for (int i = 0; i < 1000; ++i) window._queue->push(kvr::views::run_message::Within{1, i * 0.3, 300.0});
+    start = Clock::now();
+    window._drain();
+    report("drain of 1000 progress messages", ms_since(start));
+    window._run.reset();
+    std::printf("longest GUI-thread step: %.1f ms\n", longest);
+    return 0;
+}
