@@ -80,7 +80,12 @@ int main(int argc, char** argv) {
             window._by_identity[TranscriptionWindow::_identity_key(window._model, "en", *tracks[i].identity)] =
                 text(words, rng, 10);
         window._ref_edit->setPlainText(QString::fromStdString(reference));
+        window._inline_score_budget = 0.0;  // the re-score of the resync goes to the worker; measured below
+        start = Clock::now();
         window.resync();
+        QCoreApplication::processEvents();
+        report(("rows rebuilt and painted with plain transcripts, " + std::to_string(words) + " words").c_str(),
+               ms_since(start));
         for (const char* metric : {"wer", "cer"}) {
             window._metric_combo->setCurrentIndex(window._metric_combo->findData(QString::fromLatin1(metric)));
             kvr::views::ScoreInputs inputs;

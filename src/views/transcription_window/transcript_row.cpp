@@ -66,7 +66,9 @@ void _TranscriptRow::set_label(const QString& label, const QString& settings) {
 void _TranscriptRow::set_muted(const QString& message) {
     _muted = true;
     _score->setText(QString());
-    _text->setStyleSheet(QStringLiteral("color: palette(mid); font-style: italic;"));
+    // A style sheet set again repolishes the label even when unchanged: set only what changes.
+    const QString muted_style = QStringLiteral("color: palette(mid); font-style: italic;");
+    if (_text->styleSheet() != muted_style) _text->setStyleSheet(muted_style);
     // The message is shown literally: escaped while the label renders rich text (after a marked-up transcript),
     // and, while Qt still guesses the format, wrapped so that its guess is rich text showing the escaped form.
     if (_text->textFormat() == Qt::RichText) {
@@ -80,7 +82,7 @@ void _TranscriptRow::set_muted(const QString& message) {
 
 void _TranscriptRow::set_transcript(const QString& text, const QString& html) {
     _muted = false;
-    _text->setStyleSheet(QString());
+    if (!_text->styleSheet().isEmpty()) _text->setStyleSheet(QString());
     if (!html.isEmpty()) {
         _text->setTextFormat(Qt::RichText);
         _text->setText(html);
