@@ -41,8 +41,9 @@ case "$kind" in
     # players and monitors); the Apply DoA sweeps (two sweeps on two threads); the GUI's render jobs (worker threads
     # and a test capture thread); the Transcription window's runs and scoring (worker threads, a child process of fast cycles); the ambisonics player
     # (callbacks on the fake streams' threads while the control thread turns, seeks and loads); live takes trimmed by
-    # their capture callback, and sample download batches with their worker.
-    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram|CrashLog|RealFft|SinkFixture|FailureHooks|CaCertsTest|DownloadTest|CacheIndexTest|OrvFlash|InputBroker[A-Za-z]*|AudioPlayer[A-Za-z]*|ReferencePlayer[A-Za-z]*|LiveMonitor[A-Za-z]*|LiveMicMonitor[A-Za-z]*|ApplyDoaSweeps|RenderJob[A-Za-z]*|TranscriptionRuns[A-Za-z]*|TranscriptionScoring[A-Za-z]*|AmbisonicsPlayer[A-Za-z]*|EchoCalibration|DownloadBatch)\.')
+    # their capture callback, and sample download batches with their worker; the live DoA window (its audio callback,
+    # worker and hide/show cycles).
+    filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram|CrashLog|RealFft|SinkFixture|FailureHooks|CaCertsTest|DownloadTest|CacheIndexTest|OrvFlash|InputBroker[A-Za-z]*|AudioPlayer[A-Za-z]*|ReferencePlayer[A-Za-z]*|LiveMonitor[A-Za-z]*|LiveMicMonitor[A-Za-z]*|ApplyDoaSweeps|RenderJob[A-Za-z]*|TranscriptionRuns[A-Za-z]*|TranscriptionScoring[A-Za-z]*|AmbisonicsPlayer[A-Za-z]*|EchoCalibration|DownloadBatch|DoaWindow[A-Za-z]*)\.')
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments...]" >&2
