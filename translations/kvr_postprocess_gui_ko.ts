@@ -379,6 +379,10 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
+        <translation>{hardware!r}에는 4채널 WXYZ 매핑이 없습니다 — DoA 창을 열 수 없습니다.</translation>
+    </message>
+    <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>

@@ -379,6 +379,10 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
+        <translation>{hardware!r} 没有 4 通道 WXYZ 映射——无法打开 DoA 窗口。</translation>
+    </message>
+    <message>
         <source>Kelvarinth Vantrel Interface v{version}</source>
         <translation>Kelvarinth Vantrel Interface v{version}</translation>
     </message>

@@ -1,58 +1,104 @@
 #pragma once
-// The main window's part for its companion windows (DoA, Transcription, polar, benchmark) and the DoA take
-// writers of live slots. GUI thread only.
-// Not built yet: its operations are declared with their final signatures and do nothing until the companion
-// windows land. Tests derive from it to spy on it.
+// The main window's part for its companion windows: at most one live DoA window (the Pellavine sphere window or
+// a camera kit's camera window) and one Transcription window per card, in two registries keyed by the card
+// key; the card buttons' rules; opening live DoA windows with everything they are built from; the DoA view
+// settings store; raising, closing and forgetting windows at the right moments. Also the DoA take writers of
+// live slots (not built yet: those operations do nothing).
+// Ownership: DoA windows are children of the main window, which destroys them with itself; the registry holds
+// adapters with guarded pointers. A Transcription entry owns its parentless window and releases it with
+// deleteLater. GUI thread only. Tests derive from it to spy on it and replace the window factory.
+#include <QPointer>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "mainwindow/doa_view_settings.h"
+#include "mainwindow/live_doa_window.h"
 #include "mainwindow/main_window_context.h"
 
 namespace kvr::gui {
 
 class FileWidget;
+class MainWindow;
 struct LoadedFile;
+
+// The kit's camera calibration file: the _shipped_calibration of its DoA profile, or none. Null registry: the
+// process-wide one.
+std::optional<std::filesystem::path> doa_calibration_file(const std::string& kit,
+                                                          const kit_registry::Registry* registry = nullptr);
+
+// A registered Transcription window: the entry owns the parentless window and releases it with deleteLater.
+class TranscriptionEntry {
+public:
+    TranscriptionEntry(QWidget* window, std::function<void()> close_programmatically, std::function<void()> resync)
+        : window_(window), close_(std::move(close_programmatically)), resync_(std::move(resync)) {}
+    ~TranscriptionEntry();
+    TranscriptionEntry(const TranscriptionEntry&) = delete;
+    TranscriptionEntry& operator=(const TranscriptionEntry&) = delete;
+
+    QWidget* window() const { return window_.data(); }
+    bool alive() const { return !window_.isNull(); }
+    void close_programmatically() const { if (close_) close_(); }
+    void resync() const { if (resync_) resync_(); }
+
+private:
+    QPointer<QWidget> window_;
+    std::function<void()> close_;
+    std::function<void()> resync_;
+};
 
 class CompanionWindows {
 public:
-    explicit CompanionWindows(MainWindowContext& context) : context_(context) {}
+    explicit CompanionWindows(MainWindowContext& context);
     virtual ~CompanionWindows();
     CompanionWindows(const CompanionWindows&) = delete;
     CompanionWindows& operator=(const CompanionWindows&) = delete;
 
+    void attach_window(MainWindow& window) { window_ = &window; }
+
     // Empties the scratch folder of the previous run's take videos.
     virtual void _prune_doa_take_scratch();
-    // Brings every open live DoA window in line with its card.
+    // Runs _sync_live_doa_window over every card; a failure is one "[doa-cam] sync failed for ..." line and the
+    // pass goes on.
     virtual void _sync_all_live_doa_windows();
-    // Closes the DoA windows, then the Transcription windows (the window's close).
+    // Closes every registered DoA window, then every registered Transcription window (the window's close).
     virtual void close_all();
     // Tools > Apply DoA to Recording.
     virtual void _on_apply_doa_clicked();
 
-    // What the file registry calls (nothing yet: they come with the companion windows).
-    // A card's DoA, Ambisonics and Transcription buttons.
+    // A card's DoA button: raises the card's visible DoA window, else builds one (camera window for a DoA-camera
+    // kit, else the sphere window), registers it and shows it. A wait cursor shows during the build.
     virtual void _on_doa_clicked(const std::string& file_path);
     virtual void _on_ambisonics_clicked(const std::string& file_path);
     virtual void _on_transcription_clicked(const std::string& file_path);
     // A finished take's video is kept; a failed take's is deleted with its sidecar.
     virtual void _finalize_doa_video_capture(const std::string& file_path);
     virtual void _discard_doa_video_capture(const std::string& file_path);
-    // What the kit gating asks of a card after its picker settled (no until the companion windows land).
+    // Whether a card shows its DoA button (a live slot on "Pellavine" or a DoA-camera kit) and its Transcription
+    // button (a card with tracks when the speech engine can be used).
     virtual bool _doa_button_applies(FileWidget* card);
     virtual bool _ambisonics_button_applies(FileWidget* card);
     virtual bool _transcription_button_applies(FileWidget* card);
-    // Closes the card's live DoA window when it no longer fits the selected kit; never opens one.
+    // Closes the card's live DoA window when it no longer fits the card (a live slot on the camera kit the
+    // window was built for, still in the registry); never opens one. Failures reach the caller.
     virtual void _sync_live_doa_window(FileWidget* card);
-    // The card's Transcription window, when open and alive, shows the rows of the recording's active section.
+    // The card's Transcription window, when registered and alive, re-reads its rows.
     virtual void _resync_transcription_window(const std::string& file_path);
     // A take started on the live slot `path`: its DoA video starts with the take's first captured block when the
-    // slot has a running DoA camera; and the slot's DoA window comes to the front.
+    // slot has a running DoA camera.
     virtual void _arm_doa_video_capture(const std::string& path, const std::shared_ptr<LoadedFile>& lf, int sample_rate);
+    // Restores the card's DoA window when minimised, raises and activates it ("[doa-cam] raise failed: ...").
     virtual void _raise_doa_window(const std::string& path);
-    // Closes the card's live DoA window for good; closes its Transcription window. Nothing when it has none.
+    // Closes the card's DoA window for real and forgets it ("[doa-cam] close failed: ..."); nothing without one.
     virtual void _close_doa_window(const std::string& file_path);
+    // Closes the card's Transcription window for real (silently when it is gone) and releases it.
     virtual void _close_transcription_window(const std::string& file_path);
 
     // A take's sample 0 moved (its start was trimmed): the running DoA take writer of the card, if any, dates
@@ -61,15 +107,75 @@ public:
         (void)file_path;
         (void)audio_t0;
     }
-    // Whether any Transcription window is open (none until the companion windows land).
-    virtual bool _has_transcription_windows() const { return false; }
+    // Whether any Transcription window is registered (Clear Cache is refused while one is).
+    virtual bool _has_transcription_windows() const { return !_transcription_windows.empty(); }
+
+    // ---- Registries
+    void _on_doa_window_destroyed(const std::string& path);
+    // Drops the card's entry when it is missing, its window is gone, or its window is `destroyed` (the object
+    // whose destroyed notice this is); an entry holding another, live window stays.
+    void _on_transcription_window_destroyed(const std::string& path, const QObject* destroyed = nullptr);
+    // Registers a Transcription window under the card key (replacing an older entry) and connects its destroyed
+    // notice. The Transcription launch's way in.
+    void _register_transcription_window(const std::string& path, std::unique_ptr<TranscriptionEntry> entry);
+    // Shows `win`, raises and activates it, and raises it once more from a zero-delay timer.
+    static void _present_window(QWidget* win);
+    // The registered DoA window of a card; null without one.
+    LiveDoaWindow* _doa_window_for(const std::string& path) const;
+
+    // ---- Opening live DoA windows
+    // A new sphere window of `family`, not shown; none (with a status message) without a 4-capsule mapping.
+    std::unique_ptr<LiveDoaWindow> _build_doa_sphere_window(const std::string& path, const std::string& family);
+    // A new camera window of `kit`, not shown; none while no camera window class exists.
+    std::unique_ptr<LiveDoaWindow> _build_doa_camera_window(const std::string& path, const std::string& kit);
+    // The engine spec a camera window of `kit` runs: the kit's own, searching the ring only when the stored view
+    // settings say 1D and the module and the kit allow it.
+    doa_engine::EngineSpec _engine_spec_for_slot(const std::string& path, const std::string& kit);
+    // The kit's dot trim (azimuth, elevation) from its doa_viz block; (0, 0) when a value cannot be read.
+    static std::pair<double, double> _doa_trim_for_kit(const std::string& hw_id,
+                                                       const kit_registry::Registry* registry = nullptr);
+    std::optional<std::filesystem::path> _find_calibration_file(const std::string& kit) const;
+    // After a track's settings were saved: a camera window of that kit gets the spec resolved again.
+    void _sync_doa_engine_spec(FileWidget* card, const std::string& kit_id);
+
+    // ---- View settings
+    DoaViewSettings _view_settings() const { return DoaViewSettings(context_.settings); }
+    ViewJson _pellavine_doa_cfg() const { return _view_settings()._pellavine_doa_cfg(); }
+    void _store_pellavine_doa_cfg(const ViewJson& values) { _view_settings()._store_pellavine_doa_cfg(values); }
+    ViewJson _doa_view_cfg(const std::string& kit_id) const { return _view_settings()._doa_view_cfg(kit_id); }
+    ViewJson _doa_view_settings(const std::string& kit_id) const { return _view_settings()._doa_view_settings(kit_id); }
+    void _store_doa_view_cfg(const std::string& kit_id, const ViewJson& values) {
+        _view_settings()._store_doa_view_cfg(kit_id, values);
+    }
+    ViewJson _stored_doa_settings(const std::vector<std::string>& names) const {
+        return _view_settings()._stored_doa_settings(names);
+    }
+    // The settings of the first registered DoA window of the asked kind that is visible, with "_source"; an empty
+    // object when there is none.
+    ViewJson _current_doa_settings(bool pellavine = false) const;
 
     // Card path -> running DoA take writer; card path -> finished writers awaiting export (their folders).
     std::map<std::string, std::string> _doa_take_writers;
     std::map<std::string, std::vector<std::string>> _doa_take_pending;
 
+    // Card key -> DoA window, in registration order (a replacement keeps its place).
+    std::vector<std::pair<std::string, std::unique_ptr<LiveDoaWindow>>> _doa_windows;
+    // Card key -> Transcription window.
+    std::map<std::string, std::unique_ptr<TranscriptionEntry>> _transcription_windows;
+
+    // Seams: the window factory, whether the shipped module offers the ring search, whether the speech engine
+    // can be used.
+    LiveDoaWindowFactory _window_factory;
+    std::function<bool()> _ring_search_available;
+    std::function<bool()> _engine_available;
+
 protected:
+    const kit_registry::Registry& registry() const;
+
     MainWindowContext& context_;
+    MainWindow* window_ = nullptr;
+    // Cleared when the part goes: callbacks handed to windows (which the main window destroys later) check it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace kvr::gui

@@ -1,3 +1,4 @@
+#include "mainwindow/doa_kits.h"
 #include "mainwindow/file_widget.h"
 
 #include <QCoreApplication>
@@ -281,8 +282,8 @@ void FileWidget::set_recording_actions_enabled(bool enabled) {
 void FileWidget::_refresh_export_btn_text() {
     if (!recorder_export_btn) return;
     const std::string kit = utf8(selected_hardware());
-    const bool video = _is_recorder && (_kits.has_doa_camera ? _kits.has_doa_camera(kit)
-                                                             : _registry().doa_camera_config(kit).has_value());
+    const bool video =
+        _is_recorder && (_kits.has_doa_camera ? _kits.has_doa_camera(kit) : kit_has_doa_camera(kit, &_registry()));
     const char* text = video ? QT_TRANSLATE_NOOP("FileWidget", "Export Raw Audio and Video…")
                              : QT_TRANSLATE_NOOP("FileWidget", "Export Raw Audio…");
     const char* tip =

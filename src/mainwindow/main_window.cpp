@@ -120,6 +120,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     tracks_->attach_window(*this);
     plugin_loading_->attach_window(*this);
     live_recording_->attach_window(*this);
+    companion_windows_->attach_window(*this);
     tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();

@@ -1,3 +1,4 @@
+#include "mainwindow/doa_kits.h"
 #include "mainwindow/track_settings_line.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ std::optional<std::vector<ParamDesc>> RegistryKitLookup::iface_params(const std:
 
 bool RegistryKitLookup::kit_has_doa_camera(const std::optional<std::string>& hw_id) const {
     if (!hw_id) return false;
-    return registry_.doa_camera_config(*hw_id).has_value();
+    return gui::kit_has_doa_camera(*hw_id, &registry_);
 }
 
 std::optional<std::string> RegistryKitLookup::abi_group_name(const std::optional<std::string>& hw_id) const {

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "config/runtime_paths.h"
+#include "mainwindow/doa_kits.h"
 #include "mainwindow/display_scale.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants.h"
@@ -243,7 +244,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     request.sample_rates = rates;
     request.current_rate = pane->selected_sample_rate();
     request.angle_params = _angle_params_for(mode, request.config);
-    if (registry.doa_camera_config(view_of(kit_id)).has_value())
+    if (kit_id && kit_has_doa_camera(*kit_id, &registry))
         request.omit_params.insert(DOA_WINDOW_PARAMS.begin(), DOA_WINDOW_PARAMS.end());
     request.dev_mode = window_ && window_->_is_dev_channel;
     request.show_version = plugin_kit;
@@ -272,6 +273,8 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
             }
         }
         _plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
+        // A camera window of this kit on the card resolves its engine spec again.
+        if (window_ && kit_id) window_->companion_windows()._sync_doa_engine_spec(card, *kit_id);
     }
     if (rate_changed)
         pane->sr_combo->setCurrentIndex(rate_row);  // the rate change renders the track with the new values
