@@ -416,6 +416,13 @@ TEST_F(LiveFixture, LifecycleLoopWhileBlocksPumpThenDestructionInsideAHop) {
         pump_until([&] { return bench.engines->hop_count() > static_cast<std::size_t>(i * 3); }, std::chrono::seconds(5));
         Access::reinit(*w);
         w->set_view_settings({.three_d = i % 2 == 0});
+        w->showMinimized();
+        QCoreApplication::processEvents();
+        w->showNormal();
+        auto f = kvr::doa_engine::DEFAULT_SPEC.fields();
+        f.h_mm = 40.0 + i;
+        w->set_engine_spec(kvr::doa_engine::EngineSpec(f));
+        Access::selfheal_check(*w);
         w->hide();
     }
     w->show();
