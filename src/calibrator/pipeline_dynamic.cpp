@@ -11,6 +11,7 @@
 #include "calibrator/pipeline_internal.h"
 #include "calibrator/post_filter_internal.h"
 #include "calibrator/stats.h"
+#include "common/parallel_for.h"
 
 namespace kvr::calibrator {
 
@@ -19,7 +20,9 @@ BinGrid<double> null_beam_power_(const NdArray<S>& X, const ComplexGrid& d) {
     const Index F = X.dim(0), T_ = X.dim(1), M = X.dim(2), K = M - 1;
     const ComplexGrid B = blocking_matrix(d);
     BinGrid<double> Pnull({F, T_});
-    for (Index f = 0; f < F; ++f) {
+    // The bins on the thread pool, each into its own row: the same numbers as one after another.
+    parallel::parallel_for(static_cast<std::size_t>(F), [&](std::size_t bin) {
+        const auto f = static_cast<Index>(bin);
         for (Index t = 0; t < T_; ++t) {
             double acc = 0.0;
             for (Index k = 0; k < K; ++k) {
@@ -29,7 +32,7 @@ BinGrid<double> null_beam_power_(const NdArray<S>& X, const ComplexGrid& d) {
             }
             Pnull(f, t) = acc / static_cast<double>(K);
         }
-    }
+    });
     return Pnull;
 }
 
