@@ -76,8 +76,8 @@ public:
     void _apply_doa_to_pellavine(const std::filesystem::path& audio_path);
     std::optional<Summary> _run_apply_doa(const std::filesystem::path& audio_path, const Job& job, bool renders = false);
     void _show_apply_doa_result(const Summary& r, const QString& note);
-    // A pass is running (the action does nothing meanwhile).
-    bool running() const { return running_; }
+    // A pass is running in this program (the action does nothing meanwhile). GUI thread.
+    static bool running() { return running_; }
 
 private:
     void message(MessageKind kind, const QString& title, const QString& text) const;
@@ -87,7 +87,7 @@ private:
     QWidget* window_;
     Lookups lookups_;
     Dialogs dialogs_;
-    bool running_ = false;
+    static inline bool running_ = false;  // GUI thread only: the one pass of the program
 };
 
 }  // namespace kvr::gui

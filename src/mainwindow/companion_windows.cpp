@@ -59,7 +59,6 @@ const kit_registry::Registry& CompanionWindows::registry() const {
 }
 
 void CompanionWindows::_prune_doa_take_scratch() {}
-void CompanionWindows::_on_apply_doa_clicked() {}
 void CompanionWindows::_on_ambisonics_clicked(const std::string&) {}
 void CompanionWindows::_on_transcription_clicked(const std::string&) {}
 void CompanionWindows::_finalize_doa_video_capture(const std::string&) {}
