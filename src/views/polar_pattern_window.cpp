@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QSaveFile>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <pthread.h>
@@ -113,7 +114,8 @@ PolarEntryPoints PolarEntryPoints::defaults() {
         options.cancelled = cancelled;
         return pp::compute(req, meas, options);
     };
-    e.render_figures = [](const pp::PolarResult& result) { return pp::render_figures(result); };
+    e.draw_figure = [](const pp::PolarResult& result, const std::string& kind) { return pp::draw_figure(result, kind); };
+    e.encode_figure = [](const std::string&, const QImage& drawn) { return pp::encode_figure(drawn); };
     e.STIMULI.assign(pp::STIMULI.begin(), pp::STIMULI.end());
     return e;
 }
@@ -233,6 +235,7 @@ PolarPatternWindow::PolarPatternWindow(QWidget* parent)
     connect(this, &PolarPatternWindow::_progress, this, &PolarPatternWindow::_on_progress, Qt::QueuedConnection);
     connect(this, &PolarPatternWindow::_done, this, &PolarPatternWindow::_on_done, Qt::QueuedConnection);
     connect(this, &PolarPatternWindow::_failed, this, &PolarPatternWindow::_on_failed, Qt::QueuedConnection);
+    connect(this, &PolarPatternWindow::_encoded, this, &PolarPatternWindow::_on_encoded, Qt::QueuedConnection);
 
     _retranslate();
 }
@@ -357,19 +360,68 @@ void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QSt
 
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     if (run_id != _run_id || !result || !_current_key) return;
-    Figures figures;
+    _drawing = Drawing{run_id, result, *_current_key, {}};
+    _draw_next();
+}
+
+// One figure per call, the next one on the next turn of the event loop, so the window stays responsive.
+void PolarPatternWindow::_draw_next() {
+    if (!_drawing || _drawing->run_id != _run_id || !_current_key || *_current_key != _drawing->key) {
+        _drawing.reset();
+        return;
+    }
+    const int run_id = _drawing->run_id;
     try {
-        figures = _pp.render_figures(*result);  // GUI thread: QCustomPlot is a widget
+        const std::string kind = _KINDS[_drawing->images.size()];
+        _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
     } catch (const std::exception& e) {
+        _drawing.reset();
         _on_failed(run_id, QString::fromUtf8(e.what()));
         return;
     } catch (...) {
+        _drawing.reset();
         _on_failed(run_id, QStringLiteral("unknown error"));
         return;
     }
-    _cache.emplace_back(*_current_key, std::make_pair(figures, result));
+    if (_drawing->images.size() < _KINDS.size()) {
+        QTimer::singleShot(0, this, [this] { _draw_next(); });
+    } else {
+        _start_encoding();
+    }
+}
+
+void PolarPatternWindow::_start_encoding() {
+    _join_finished_workers();
+    Worker worker{std::make_shared<std::atomic<bool>>(false), std::make_shared<std::atomic<bool>>(false), {}};
+    worker.thread = std::jthread([shared = _shared, encode = _pp.encode_figure, images = _drawing->images,
+                                  run_id = _drawing->run_id, finished = worker.finished] {
+        pthread_setname_np(pthread_self(), "polar-figures");
+        try {
+            auto figures = std::make_shared<Figures>();
+            for (std::size_t i = 0; i < images.size(); ++i) figures->emplace_back(_KINDS[i], encode(_KINDS[i], images[i]));
+            const PolarFiguresPtr done = figures;
+            shared->report([&](PolarPatternWindow* w) { emit w->_encoded(run_id, done); });
+        } catch (const std::exception& e) {
+            const QString message = QString::fromUtf8(e.what());
+            shared->report([&](PolarPatternWindow* w) { emit w->_failed(run_id, message); });
+        } catch (...) {
+            shared->report([&](PolarPatternWindow* w) { emit w->_failed(run_id, QStringLiteral("unknown error")); });
+        }
+        finished->store(true);
+    });
+    _workers.push_back(std::move(worker));
+}
+
+void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures) {
+    if (!_drawing || _drawing->run_id != run_id || run_id != _run_id || !figures || !_current_key ||
+        *_current_key != _drawing->key) {
+        return;
+    }
+    const PolarResultPtr result = _drawing->result;
+    _drawing.reset();
+    _cache.emplace_back(*_current_key, std::make_pair(*figures, result));
     while (_cache.size() > _CACHE_MAX) _cache.erase(_cache.begin());
-    _display(figures, result);
+    _display(*figures, result);
 }
 
 void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& result) {

@@ -6,14 +6,16 @@
 // Threads: the GUI thread owns every widget, the request, the run id, the result cache and the figures. One
 // worker (std::jthread named "polar-pattern") per run loads the measurement (through the measurement cache,
 // shared with the workers under one mutex) and computes; it reports through the window's queued signals only
-// while the window is alive (a guarded receiver, cleared first by the destructor). Figures are rendered on the
-// GUI thread when a run's result arrives (QCustomPlot is a widget). Closing or ending the dialog cancels the run
+// while the window is alive (a guarded receiver, cleared first by the destructor). When a run's result arrives
+// the GUI thread draws its figures one per turn of the event loop (QCustomPlot is a widget) and a worker
+// (named "polar-figures") encodes them as PNG files; a newer run or a close drops them. Closing or ending the dialog cancels the run
 // and empties both caches; the destructor cancels every live run and joins its workers (the computation polls
 // its cancel flag before every kit run, so the wait is one step at most).
 #include "polar/polar_records.h"
 #include "polar/figures/polar_figures.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -56,17 +58,18 @@ private:
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
-// load_measurement and compute run on the worker; render_figures on the GUI thread.
+// load_measurement, compute and encode_figure run on workers; draw_figure on the GUI thread.
 struct PolarEntryPoints {
     using Progress = std::function<void(int done, int total, const std::string& text)>;
     std::function<polar_pattern::Measurement(const std::filesystem::path&)> load_measurement;
     std::function<polar_pattern::PolarResult(const polar_pattern::PolarRequest&, const polar_pattern::Measurement&,
                                              const Progress& progress, const std::function<bool()>& cancelled)>
         compute;
-    std::function<polar_pattern::FigureMap(const polar_pattern::PolarResult&)> render_figures;
+    std::function<QImage(const polar_pattern::PolarResult&, const std::string& kind)> draw_figure;
+    std::function<QByteArray(const std::string& kind, const QImage& drawn)> encode_figure;
     std::vector<std::string> STIMULI;
 
-    // The real ones: polar_pattern::load_measurement, compute, render_figures and STIMULI.
+    // The real ones: polar_pattern::load_measurement, compute, draw_figure, encode_figure and STIMULI.
     static PolarEntryPoints defaults();
 };
 
@@ -80,6 +83,7 @@ struct PolarSaveDialogs {
 };
 
 using PolarResultPtr = std::shared_ptr<const polar_pattern::PolarResult>;
+using PolarFiguresPtr = std::shared_ptr<const polar_pattern::FigureMap>;
 
 class PolarPatternWindow : public QDialog {
     Q_OBJECT
@@ -105,6 +109,7 @@ signals:
     void _progress(int run_id, int done, int total, const QString& text);
     void _done(int run_id, kvr::views::PolarResultPtr result);
     void _failed(int run_id, const QString& message);
+    void _encoded(int run_id, kvr::views::PolarFiguresPtr figures);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,6 +132,9 @@ private:
     void _start(const polar_pattern::PolarRequest& req);
     void _on_progress(int run_id, int done, int total, const QString& text);
     void _on_done(int run_id, const PolarResultPtr& result);
+    void _draw_next();
+    void _start_encoding();
+    void _on_encoded(int run_id, const PolarFiguresPtr& figures);
     void _display(const Figures& pngs, const PolarResultPtr& result);
     void _on_failed(int run_id, const QString& message);
     void _on_save_clicked();
@@ -143,6 +151,14 @@ private:
     int _run_id = 0;
     std::shared_ptr<std::atomic<bool>> _cancel;
     std::vector<Worker> _workers;  // the latest last; finished ones are joined on the next start
+    // The figures of a finished run being drawn (then encoded): dropped when its run is no longer current.
+    struct Drawing {
+        int run_id = 0;
+        PolarResultPtr result;
+        Key key;
+        std::vector<QImage> images;
+    };
+    std::optional<Drawing> _drawing;
     Figures _pngs;
     PolarResultPtr _result;
     std::vector<std::pair<Key, std::pair<Figures, PolarResultPtr>>> _cache;  // insertion order

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -107,6 +108,8 @@ struct Script {
     std::string fail_stimulus;    // compute throws PolarError for this stimulus
     bool render_fails = false;
     bool bad_heatmap = false;
+    std::function<void(int drawn)> on_draw;  // called on the GUI thread before each figure is drawn
+    int draws = 0;
     std::vector<std::string> warnings{"first warning", "second warning"};
 
     PolarEntryPoints entry_points() {
@@ -143,15 +146,19 @@ struct Script {
             ++returned;
             return result;
         };
-        e.render_figures = [this](const pp::PolarResult& result) {
+        // A drawn figure is a one-pixel image of the stimulus's colour; encoding makes its PNG (the heatmap's
+        // bytes are no PNG when asked).
+        e.draw_figure = [this](const pp::PolarResult& result, const std::string&) {
             if (render_fails) throw pp::FigureError("cannot encode the figure");
-            pp::FigureMap map;
-            const QColor color = result.stimulus == "sweep" ? Qt::blue : Qt::red;
-            for (const char* kind : PolarPatternWindow::_KINDS) {
-                map.emplace_back(kind, std::string(kind) == "heatmap" && bad_heatmap ? QByteArray("not a png")
-                                                                                      : png_of(color));
-            }
-            return map;
+            if (on_draw) on_draw(draws);
+            ++draws;
+            QImage image(1, 1, QImage::Format_RGB32);
+            image.fill(result.stimulus == "sweep" ? Qt::blue : Qt::red);
+            return image;
+        };
+        e.encode_figure = [this](const std::string& kind, const QImage& drawn) {
+            if (kind == "heatmap" && bad_heatmap) return QByteArray("not a png");
+            return png_of(drawn.pixelColor(0, 0));
         };
         return e;
     }
@@ -252,6 +259,27 @@ TEST_F(PolarWindow, AFirstRequestRunsReportsAndShowsAndAnEqualKeyOnlyRefreshesTh
     w->set_request(request(16000));
     ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == 3 && shown_done(a); }));
     EXPECT_TRUE(a.note().isEmpty());
+}
+
+// The figures are drawn one per turn of the event loop and encoded on a worker: a new configuration asked for
+// while a finished run's figures are being drawn drops them, and only the new run's are cached and shown.
+TEST_F(PolarWindow, ANewRequestWhileFiguresAreDrawnDropsThem) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    bool switched = false;
+    script.on_draw = [&](int drawn) {
+        if (drawn == 2 && !switched) {
+            switched = true;
+            w->set_request(request(16000));
+        }
+    };
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == 2 && shown_done(a); }));
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(a.cached(), 1u);
+    EXPECT_EQ(script.draws, 3 + 5);  // three of the first run's figures, then all five of the second's
+    EXPECT_EQ(a.filled_tabs(), 5);
+    EXPECT_TRUE(a.title().contains("16000 Hz"));
 }
 
 TEST_F(PolarWindow, SwitchingBackShowsTheCacheAndIgnoresTheStoppedRunsLateReports) {

@@ -223,12 +223,24 @@ QCPItemText* add_centred_text(QCustomPlot& plot, QCPAxisRect& axes, const Figure
     return item;
 }
 
-QByteArray finish(QCustomPlot& plot, int dpi) {
+QImage draw(QCustomPlot& plot) {
     auto* figure = dynamic_cast<FigurePlot*>(&plot);
     if (figure == nullptr) throw FigureError("the figure was not made by new_figure");
-    QImage image = figure->render_image().convertToFormat(QImage::Format_ARGB32);
+    return figure->render_image();
+}
+
+QByteArray finish(QCustomPlot& plot, int dpi) { return encode_figure(draw(plot), dpi); }
+
+}  // namespace kvr::polar_pattern::figures
+
+namespace kvr::polar_pattern {
+
+QByteArray encode_figure(const QImage& drawn, int dpi) {
+    using figures::CROP_PAD_INCHES;
+    if (drawn.isNull()) throw FigureError("there is no drawn figure to encode");
+    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32);
     const int pad = static_cast<int>(std::lround(CROP_PAD_INCHES * dpi));
-    const QRect crop = drawn_box(image).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
+    const QRect crop = figures::drawn_box(image).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
     QImage cropped = image.copy(crop).convertToFormat(QImage::Format_RGB32);
     const int dots_per_metre = static_cast<int>(std::lround(dpi / 0.0254));
     cropped.setDotsPerMeterX(dots_per_metre);
@@ -242,4 +254,4 @@ QByteArray finish(QCustomPlot& plot, int dpi) {
     return bytes;
 }
 
-}  // namespace kvr::polar_pattern::figures
+}  // namespace kvr::polar_pattern

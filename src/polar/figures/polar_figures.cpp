@@ -1,4 +1,4 @@
-// render_figures: the five figures of a polar result, drawn and encoded in FIGURE_KINDS order on the GUI thread.
+// The five figures of a polar result: drawn one by one on the GUI thread, encoded on any thread.
 #include "polar/figures/polar_figures.h"
 
 #include <QCoreApplication>
@@ -8,7 +8,7 @@
 
 namespace kvr::polar_pattern {
 
-FigureMap render_figures(const PolarResult& result, int dpi) {
+QImage draw_figure(const PolarResult& result, std::string_view kind, int dpi) {
     auto* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread())
         throw FigureError("the polar figures are drawn on the GUI thread only");
@@ -19,11 +19,16 @@ FigureMap render_figures(const PolarResult& result, int dpi) {
         {FIGURE_KINDS[2], figures::sensitivity_figure}, {FIGURE_KINDS[3], figures::noise_figure},
         {FIGURE_KINDS[4], figures::snr_figure},
     };
-    FigureMap figures_out;
-    for (const auto& [kind, build] : builders) {
-        std::unique_ptr<QCustomPlot> plot = build(ctx);
-        figures_out.emplace_back(std::string(kind), figures::finish(*plot, dpi));
+    for (const auto& [name, build] : builders) {
+        if (name == kind) return figures::draw(*build(ctx));
     }
+    throw FigureError("there is no figure named '" + std::string(kind) + "'");
+}
+
+FigureMap render_figures(const PolarResult& result, int dpi) {
+    FigureMap figures_out;
+    for (const auto kind : FIGURE_KINDS)
+        figures_out.emplace_back(std::string(kind), encode_figure(draw_figure(result, kind, dpi), dpi));
     return figures_out;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The five figures of a polar result as PNG files in memory: "polar", "heatmap", "sensitivity", "noise" and
-// "snr", in that order. Built with QCustomPlot, a widget, so render_figures runs on the GUI thread only (it
-// refuses any other thread with a FigureError); the polar worker computes, the GUI thread renders on receipt.
+// "snr", in that order. Built with QCustomPlot, a widget, so drawing runs on the GUI thread only (it refuses any
+// other thread with a FigureError); encoding a drawn figure runs on any thread. A window draws one figure per
+// turn of its event loop and encodes them on a worker; render_figures does both steps at once.
 // Stateless: every call makes and releases its own plots.
 #include <QByteArray>
+#include <QImage>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,5 +30,12 @@ using FigureMap = std::vector<std::pair<std::string, QByteArray>>;
 // Draws and encodes the five figures of `result` at `dpi` dots per inch (also written into each PNG). Absent
 // optional data gives an honest figure (a reason in its axes), never a missing one. Throws FigureError.
 FigureMap render_figures(const PolarResult& result, int dpi = 150);
+
+// One figure (`kind` one of FIGURE_KINDS) drawn at its size at `dpi`. GUI thread only. Throws FigureError.
+QImage draw_figure(const PolarResult& result, std::string_view kind, int dpi = 150);
+
+// The PNG file of a drawn figure: cropped to what was drawn plus a small margin, white background, carrying
+// `dpi`. Any thread. Throws FigureError when encoding fails.
+QByteArray encode_figure(const QImage& drawn, int dpi = 150);
 
 }  // namespace kvr::polar_pattern

@@ -67,8 +67,11 @@ void style_spectrum_axes(QCPAxisRect& axes, const FigureContext& ctx, const QStr
 // Text centred in the axes (axes fractions 0.5, 0.5).
 QCPItemText* add_centred_text(QCustomPlot& plot, QCPAxisRect& axes, const FigureContext& ctx, const QString& text);
 
+// The figure drawn at its size (made by new_figure; throws FigureError otherwise).
+QImage draw(QCustomPlot& plot);
+
 // The figure drawn at its size, cropped to what was drawn plus a small margin, white background, PNG carrying
-// the dpi. Throws FigureError when encoding fails.
+// the dpi (encode_figure of draw). Throws FigureError when encoding fails.
 QByteArray finish(QCustomPlot& plot, int dpi);
 
 // True for a dB value above the silent level (SILENT_DB + 1 dB).

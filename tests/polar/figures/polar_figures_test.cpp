@@ -341,3 +341,27 @@ TEST(PolarFigures, ArraysWithTooFewRowsAndOtherThreadsAreRefused) {
 
 }  // namespace
 }  // namespace kvr::polar_pattern
+
+namespace kvr::polar_pattern {
+namespace {
+
+// Drawn on the GUI thread and encoded on another, each figure is the same PNG file as render_figures makes.
+TEST(PolarFigures, FiguresDrawnHereAndEncodedOnAWorkerEqualTheWholeRender) {
+    const PolarResult r = result(2);
+    const FigureMap whole = render_figures(r);
+    ASSERT_EQ(whole.size(), FIGURE_KINDS.size());
+    std::vector<QImage> drawn;
+    for (const auto kind : FIGURE_KINDS) drawn.push_back(draw_figure(r, kind));
+    auto encoded = std::async(std::launch::async, [&] {
+        std::vector<QByteArray> out;
+        for (const QImage& image : drawn) out.push_back(encode_figure(image));
+        return out;
+    });
+    const std::vector<QByteArray> bytes = encoded.get();
+    for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(bytes[i], whole[i].second) << whole[i].first;
+    EXPECT_THROW(draw_figure(r, "waterfall"), FigureError);
+    EXPECT_THROW(encode_figure(QImage()), FigureError);
+}
+
+}  // namespace
+}  // namespace kvr::polar_pattern
