@@ -4,9 +4,12 @@
 #include "doa/doa_engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
@@ -127,30 +130,92 @@ void on_broker_chunk(DoaLiveState& live, const audio::CaptureBlock& indata, std:
                        std::to_string(n_ch) + ") -- dropped");
             return;
         }
-        DoaAudioBlock block;
-        block.channels = n_ch;
-        block.frames = static_cast<int>(indata.frames);
-        block.data.resize(static_cast<std::size_t>(n_ch) * indata.frames);
+        const auto frames = static_cast<int>(std::min<std::size_t>(indata.frames, INT32_MAX));
+        if (frames > DoaBlockQueue::MAX_FRAMES) {  // never from the broker, whose blocks are 128 frames
+            if (!live.long_block_logged.exchange(true))
+                diagnostic("[doa-cam:broker] block too long (" + std::to_string(frames) + " > " +
+                           std::to_string(DoaBlockQueue::MAX_FRAMES) + " frames) -- dropped");
+            return;
+        }
+        float* out = live.queue.begin_put(frames);
+        if (out == nullptr) {
+            if (!live.q_full_logged.exchange(true))
+                diagnostic("[doa-cam:broker] audio queue full (Full: ) -- block dropped, qsize=" +
+                           std::to_string(live.queue.size()));
+            return;
+        }
         const std::size_t stride = indata.channels;
+        const auto n = static_cast<std::size_t>(frames);
         if (dtype_name == "int32") {
             const auto in = indata.int32();
-            for (std::size_t f = 0; f < indata.frames; ++f)
+            for (std::size_t f = 0; f < n; ++f)
                 for (int c = 0; c < n_ch; ++c)
-                    block.data[static_cast<std::size_t>(c) * indata.frames + f] =
+                    out[static_cast<std::size_t>(c) * n + f] =
                         static_cast<float>(in[f * stride + static_cast<std::size_t>(c)]) * 4.656612873077393e-10f;
         } else {
             const auto in = indata.float32();
-            for (std::size_t f = 0; f < indata.frames; ++f)
-                for (int c = 0; c < n_ch; ++c)
-                    block.data[static_cast<std::size_t>(c) * indata.frames + f] = in[f * stride + static_cast<std::size_t>(c)];
+            for (std::size_t f = 0; f < n; ++f)
+                for (int c = 0; c < n_ch; ++c) out[static_cast<std::size_t>(c) * n + f] = in[f * stride + static_cast<std::size_t>(c)];
         }
-        if (!live.queue.try_put(std::move(block)) && !live.q_full_logged.exchange(true))
-            diagnostic("[doa-cam:broker] audio queue full (Full: ) -- block dropped, qsize=" +
-                       std::to_string(live.queue.size()));
+        live.queue.commit_put();
     } catch (const std::exception& e) {
         diagnostic("[doa-cam] broker chunk failed: " + failure_text(e));
     } catch (...) {
         diagnostic("[doa-cam] broker chunk failed: unknown: ");
+    }
+}
+
+DoaBlockQueue::DoaBlockQueue(std::size_t capacity, int channels)
+    : capacity_(capacity),
+      channels_(std::max(channels, 0)),
+      samples_(capacity * static_cast<std::size_t>(std::max(channels, 0)) * MAX_FRAMES),
+      frames_(capacity) {}
+
+std::size_t DoaBlockQueue::size() const {
+    const std::uint64_t head = head_.load(std::memory_order_acquire);
+    const std::uint64_t tail = tail_.load(std::memory_order_acquire);
+    return tail >= head ? static_cast<std::size_t>(tail - head) : 0;
+}
+
+float* DoaBlockQueue::begin_put(int frames) noexcept {
+    if (frames < 0 || frames > MAX_FRAMES || capacity_ == 0) return nullptr;
+    const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
+    if (tail - head_.load(std::memory_order_acquire) >= capacity_) return nullptr;
+    const std::size_t slot = tail % capacity_;
+    frames_[slot] = frames;
+    return samples_.data() + slot * static_cast<std::size_t>(channels_) * MAX_FRAMES;
+}
+
+void DoaBlockQueue::commit_put() noexcept {
+    tail_.store(tail_.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+bool DoaBlockQueue::try_take(DoaAudioBlock& out) {
+    const std::lock_guard lock(consumer_lock_);
+    const std::uint64_t head = head_.load(std::memory_order_relaxed);
+    if (head == tail_.load(std::memory_order_acquire)) return false;
+    const std::size_t slot = head % capacity_;
+    const float* first = samples_.data() + slot * static_cast<std::size_t>(channels_) * MAX_FRAMES;
+    out.channels = channels_;
+    out.frames = frames_[slot];
+    out.data.assign(first, first + static_cast<std::size_t>(channels_) * static_cast<std::size_t>(out.frames));
+    head_.store(head + 1, std::memory_order_release);
+    return true;
+}
+
+std::optional<DoaAudioBlock> DoaBlockQueue::get(double timeout_s) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+    DoaAudioBlock block;
+    for (;;) {
+        if (try_take(block)) return block;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void DoaBlockQueue::clear() {
+    DoaAudioBlock scratch;
+    while (try_take(scratch)) {
     }
 }
 

@@ -5,8 +5,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <chrono>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,44 +31,40 @@ struct DoaAudioBlock {
     int frames = 0;
 };
 
-// A bounded FIFO: the producer never waits (a full queue refuses), the consumer waits with a time-out.
+// A bounded FIFO of captured blocks in slots allocated once (channels x MAX_FRAMES floats each). The producer
+// (the broker's audio thread, one at a time) fills the next free slot and publishes it with one atomic store: it
+// never waits, locks or allocates, and a full queue or a block longer than MAX_FRAMES refuses the block.
+// Consumers copy the oldest block out under a consumer mutex the producer never touches, waiting with a
+// time-out (polling every millisecond); size() from any thread.
 class DoaBlockQueue {
 public:
-    explicit DoaBlockQueue(std::size_t capacity) : capacity_(capacity) {}
+    static constexpr int MAX_FRAMES = 1024;  // eight of the broker's blocks
+
+    DoaBlockQueue(std::size_t capacity, int channels);
+    DoaBlockQueue(const DoaBlockQueue&) = delete;
+    DoaBlockQueue& operator=(const DoaBlockQueue&) = delete;
+
     std::size_t capacity() const { return capacity_; }
-    // False (the block dropped) when the queue is full.
-    bool try_put(DoaAudioBlock&& block) {
-        {
-            std::lock_guard lock(m_);
-            if (q_.size() >= capacity_) return false;
-            q_.push_back(std::move(block));
-        }
-        cv_.notify_one();
-        return true;
-    }
-    // The oldest block, waiting at most `timeout_s`; none when none came.
-    std::optional<DoaAudioBlock> get(double timeout_s) {
-        std::unique_lock lock(m_);
-        if (!cv_.wait_for(lock, std::chrono::duration<double>(timeout_s), [&] { return !q_.empty(); }))
-            return std::nullopt;
-        DoaAudioBlock b = std::move(q_.front());
-        q_.pop_front();
-        return b;
-    }
-    std::size_t size() const {
-        std::lock_guard lock(m_);
-        return q_.size();
-    }
-    void clear() {
-        std::lock_guard lock(m_);
-        q_.clear();
-    }
+    std::size_t size() const;
+    // Producer: the next free slot's samples for `frames` frames (channel c's at [c * frames ...]), or null
+    // when the queue is full or the block is too long. Fill it, then commit_put() publishes it.
+    float* begin_put(int frames) noexcept;
+    void commit_put() noexcept;
+    // Consumers: the oldest block, waiting at most `timeout_s`; none when none came.
+    std::optional<DoaAudioBlock> get(double timeout_s);
+    // Takes blocks without waiting until the queue is empty.
+    void clear();
 
 private:
+    bool try_take(DoaAudioBlock& out);
+
     const std::size_t capacity_;
-    mutable std::mutex m_;
-    std::condition_variable cv_;
-    std::deque<DoaAudioBlock> q_;
+    const int channels_;
+    std::vector<float> samples_;  // capacity_ slots of channels_ x MAX_FRAMES
+    std::vector<int> frames_;     // each slot's frames
+    std::atomic<std::uint64_t> head_ = 0;  // next slot to take (written by consumers under consumer_lock_)
+    std::atomic<std::uint64_t> tail_ = 0;  // next slot to fill (written by the producer)
+    std::mutex consumer_lock_;
 };
 
 // What the callback and the worker share with the window. The fixed parts are set once at construction; the
@@ -78,7 +74,7 @@ class DoaLiveState {
 public:
     DoaLiveState(std::size_t capacity, int n_channels, std::vector<int> cardioid_cols, const audio::MonotonicClock* clock,
                  std::shared_ptr<DoaTrackCell> cell)
-        : queue(capacity), n_channels(n_channels), cardioid_cols(std::move(cardioid_cols)), clock(clock),
+        : queue(capacity, n_channels), n_channels(n_channels), cardioid_cols(std::move(cardioid_cols)), clock(clock),
           cell(std::move(cell)) {}
 
     DoaBlockQueue queue;
@@ -90,6 +86,7 @@ public:
     std::atomic<bool> first_chunk_logged{false};
     std::atomic<bool> first_track_logged{false};
     std::atomic<bool> q_full_logged{false};
+    std::atomic<bool> long_block_logged{false};
 
     std::shared_ptr<DoaTracker> engine() const { return locked(engine_); }
     void set_engine(std::shared_ptr<DoaTracker> e) { store(engine_, std::move(e)); }

@@ -142,6 +142,16 @@ TEST(DoaCameraAudio, TheCallbackDropsTheBlockAfterAFullQueueOnceLogged) {
     ASSERT_TRUE(got);
     EXPECT_EQ(got->data[0], -1.0f);
     EXPECT_EQ(got->data[1], 1.0f);
+    // The slots are allocated once: a block longer than a slot is dropped, logged once; the queue runs on.
+    const std::vector<float> longer = block(DoaBlockQueue::MAX_FRAMES + 1, 12, 0.1f);
+    for (int i = 0; i < 2; ++i) on_broker_chunk(live, {longer.data(), DoaBlockQueue::MAX_FRAMES + 1, 12}, "float32");
+    EXPECT_EQ(live.queue.size(), 0u);
+    EXPECT_EQ(log.starting("[doa-cam:broker] block too long (1025 > 1024 frames) -- dropped").size(), 1u);
+    on_broker_chunk(live, b, "float32");
+    got = live.queue.get(0.0);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->frames, 128);
+    EXPECT_EQ(got->data[5 * 128 + 3], in[3 * 12 + 5]);  // channel 5 of frame 3, channel-major
 }
 
 TEST_F(LiveFixture, StartFailures) {
