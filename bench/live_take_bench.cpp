@@ -2,8 +2,10 @@
 // stream, the input broker, the take's chunk callback and its capture thread as fast as the stream thread runs.
 // Prints the take's speed as a multiple of real time (target 50x), the callback's cost per 128-frame block
 // measured in place between two timing subscribers (median and 99.9th percentile; target under 5 % of the
-// 2.67 ms block period), whether every sample landed in its place, and the time to allocate the buffer.
-// Plain main printing figures; nothing is asserted.
+// 2.67 ms block period), whether every sample landed in its place, and the time to allocate the buffer. Then
+// the take goes to disk through Export Raw Audio's writer (every capture column, as with no kit) beside a plain
+// libsndfile float write of the same frames: seconds and MB/s of each (target: the export within 1.5x the plain
+// write), and capture plus export as a multiple of real time. Plain main printing figures; nothing is asserted.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,8 +14,15 @@
 #include <memory>
 #include <vector>
 
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include "audio/audio_broker.h"
 #include "audio/fake_audio_backend.h"
+#include "mainwindow/live_recording.h"
 #include "mainwindow/live_take.h"
 
 namespace {
@@ -122,5 +131,34 @@ int main() {
                 static_cast<long long>(posted), static_cast<long long>(misplaced));
     std::printf("  buffer allocation    %.3f ms for %.1f MB (zero pages from the allocator)\n", alloc_ms,
                 static_cast<double>(lf->audio->byte_size()) / 1e6);
+
+    // To disk: Export Raw Audio's writer, then a plain libsndfile write of the same frames.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("live_take_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::vector<int> all_cols(CHANNELS);
+    for (int c = 0; c < CHANNELS; ++c) all_cols[static_cast<std::size_t>(c)] = c;
+    const double mb = static_cast<double>(lf->audio->byte_size()) / 1e6;
+    const Clock::time_point e0 = Clock::now();
+    kvr::gui::_write_raw_take(folder / "export.wav", *lf, all_cols, std::nullopt);
+    const double export_s = std::chrono::duration<double>(Clock::now() - e0).count();
+    const Clock::time_point p0 = Clock::now();
+    SF_INFO info{};
+    info.channels = CHANNELS;
+    info.samplerate = SR;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    SNDFILE* plain = sf_open((folder / "plain.wav").c_str(), SFM_WRITE, &info);
+    if (plain) {
+        sf_writef_float(plain, lf->audio->data(), FRAMES);
+        sf_close(plain);
+    }
+    const double plain_s = std::chrono::duration<double>(Clock::now() - p0).count();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    std::printf("  Export Raw Audio     %.2f s (%.0f MB/s); plain libsndfile write %.2f s (%.0f MB/s): %.2fx; "
+                "target < 1.5x\n",
+                export_s, mb / export_s, plain_s, mb / plain_s, export_s / plain_s);
+    std::printf("  capture to disk      %.2f s for %lld s of audio (%.1fx real time)\n", wall_s + export_s,
+                static_cast<long long>(SECONDS), SECONDS / (wall_s + export_s));
     return 0;
 }

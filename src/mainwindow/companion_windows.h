@@ -107,6 +107,14 @@ public:
         (void)file_path;
         (void)audio_t0;
     }
+    // Export Raw Audio of a DoA-camera take: copies its video and sidecar beside `wav_path`; the status suffix
+    // (" Video: ...") and an error, or ("", none) for any other take (so until DoA take videos land).
+    virtual std::pair<std::string, std::optional<std::string>> _export_doa_take(const std::string& file_path,
+                                                                                const std::string& wav_path) {
+        (void)file_path;
+        (void)wav_path;
+        return {std::string(), std::nullopt};
+    }
     // Whether any Transcription window is registered (Clear Cache is refused while one is).
     virtual bool _has_transcription_windows() const { return !_transcription_windows.empty(); }
 

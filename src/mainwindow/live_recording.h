@@ -2,8 +2,8 @@
 // The main window's part for live recording: the live slot (a card whose registry key begins "<live>/"), the
 // takes captured into it, the playback transport (click to play, Space, the window-wide lock line, the 33 ms
 // playhead tick that re-derives the record, export, device and normalization controls), the Echo Reference
-// track with its AEC sample clips and the echo calibration of a take; and, until their issue lands, the declared
-// operations of raw export and the live monitor (they do nothing yet).
+// track with its AEC sample clips, the echo calibration of a take and the raw export of a take; and, until its
+// issue lands, the declared operations of the live monitor (they do nothing yet).
 //
 // Ownership and threads: GUI thread only. The part owns the running take's capture (live_take.h), whose thread it
 // joins before the next take starts, on the window's close and in its destructor, each time after setting the
@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mainwindow/live_take.h"
 #include "mainwindow/loaded_file.h"
@@ -32,7 +33,9 @@ class ReferencePlayer;
 }  // namespace kvr::audio
 namespace kvr::kit_registry {
 class Registry;
-}
+struct HardwareEntry;
+using EntryPtr = std::shared_ptr<const HardwareEntry>;
+}  // namespace kvr::kit_registry
 namespace kvr::views {
 class EchoReferencePane;
 }
@@ -156,10 +159,19 @@ public:
     std::shared_ptr<audio::ReferencePlayer> _ref_player;
     std::optional<std::string> _ref_player_path;
 
-    // ---- Raw export and the live monitor: declared, doing nothing until their issue lands.
+    // ---- Raw export (raw_take_export.cpp)
+    // The channel-map value meaning "no channel".
+    static constexpr int _ABI_CH_NONE = 15;
+    // The capture column of each saved column: a runtime plugin's file layout (microphone inputs routed from
+    // the capture columns that fed them, loopback columns left out), else the kit's recorded channels below
+    // the take's width, else every capture column. Map values outside the take or the interface are skipped.
+    std::vector<int> _recorder_export_cols(const kit_registry::EntryPtr& cfg, const LoadedFile& lf) const;
+
+    // ---- The live monitor: declared, doing nothing until its issue lands.
     // Shows the live-monitor controls that apply to the cards.
     virtual void _apply_monitor_visibility();
-    // The slot's Export Raw Audio button.
+    // The slot's Export Raw Audio button: the save chooser, then the take in the kit's layout with the
+    // reference at the kit's first loopback column, as 32-bit float (a temporary file renamed into place).
     virtual void _on_recorder_export_clicked(const std::string& path);
     virtual void _update_monitor_btn_enabled_states();
     virtual void _resume_mic_monitor_after_recording();
@@ -180,6 +192,9 @@ public:
     // The open-file chooser (parent, caption, start folder, filter) -> the chosen file, empty when cancelled
     // (empty: QFileDialog::getOpenFileName).
     std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_open_file_name;
+    // The save chooser (parent, caption, start path, filter) -> the chosen path, empty when cancelled (empty:
+    // QFileDialog::getSaveFileName).
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_save_file_name;
     // Makes a reference player (played signal, rate, output device); empty: one over the context's backend.
     std::function<std::unique_ptr<audio::ReferencePlayer>(const dsp::AudioView&, double, std::optional<int>)>
         make_ref_player;
@@ -196,6 +211,13 @@ protected:
     LiveRecordingLinks links_;
     MainWindow* window_ = nullptr;
 };
+
+// Writes a take's rows as 32-bit float through a temporary file renamed into place: output column j is capture
+// column cols[j] (columns outside the take dropped), with the take's reference inserted at `ref_col` (clamped to
+// the columns) when given. Written in chunks; returns the column count. Throws FloatAudioWriteError. Any thread
+// that owns the record's buffer for the call.
+std::size_t _write_raw_take(const std::filesystem::path& out_path, const LoadedFile& lf, const std::vector<int>& cols,
+                            std::optional<int> ref_col);
 
 // A kit label as a take-name prefix: every character that is not a Unicode letter or digit becomes "_", then
 // "_" is stripped from both ends ("A · B" gives "A___B").
