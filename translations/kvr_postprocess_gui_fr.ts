@@ -968,6 +968,14 @@ ou cliquez sur Charger un enregistrement</translation>
         <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
         <translation>Arrêtez d’abord la lecture — la fenêtre Ambisonics utilise elle-même les périphériques audio.</translation>
     </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Le kit Pellavine n’est pas disponible — impossible d’ouvrir la fenêtre Ambisonics.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Impossible d’ouvrir la fenêtre Ambisonics : {error}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

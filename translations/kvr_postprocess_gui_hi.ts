@@ -968,6 +968,14 @@ or click Load Recording</source>
         <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
         <translation>पहले प्लेबैक रोकें — Ambisonics विंडो ऑडियो उपकरणों का स्वयं उपयोग करती है।</translation>
     </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine किट उपलब्ध नहीं है — Ambisonics विंडो नहीं खुल सकती।</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Ambisonics विंडो नहीं खुल सकी: {error}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

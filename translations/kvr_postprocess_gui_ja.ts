@@ -968,6 +968,14 @@ or click Load Recording</source>
         <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
         <translation>先に再生を止めてください — Ambisonics ウィンドウはオーディオデバイスを自分で使います。</translation>
     </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine キットが使えません — Ambisonics ウィンドウを開けません。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Ambisonics ウィンドウを開けませんでした：{error}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

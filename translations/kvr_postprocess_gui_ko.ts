@@ -968,6 +968,14 @@ or click Load Recording</source>
         <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
         <translation>먼저 재생을 멈추세요 — Ambisonics 창이 오디오 장치를 직접 사용합니다.</translation>
     </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine 키트를 사용할 수 없습니다 — Ambisonics 창을 열 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Ambisonics 창을 열 수 없습니다: {error}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -968,6 +968,14 @@ or click Load Recording</source>
         <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
         <translation>请先停止播放 — Ambisonics 窗口会自行使用音频设备。</translation>
     </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine 套件不可用 — 无法打开 Ambisonics 窗口。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>无法打开 Ambisonics 窗口：{error}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

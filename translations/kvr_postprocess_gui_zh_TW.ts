@@ -968,6 +968,14 @@ or click Load Recording</source>
         <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
         <translation>請先停止播放 — Ambisonics 視窗會自行使用音訊裝置。</translation>
     </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine 套件無法使用 — 無法開啟 Ambisonics 視窗。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>無法開啟 Ambisonics 視窗：{error}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -59,12 +59,9 @@ const kit_registry::Registry& CompanionWindows::registry() const {
 }
 
 void CompanionWindows::_prune_doa_take_scratch() {}
-void CompanionWindows::_on_ambisonics_clicked(const std::string&) {}
-void CompanionWindows::_on_transcription_clicked(const std::string&) {}
 void CompanionWindows::_finalize_doa_video_capture(const std::string&) {}
 void CompanionWindows::_discard_doa_video_capture(const std::string&) {}
 void CompanionWindows::_arm_doa_video_capture(const std::string&, const std::shared_ptr<LoadedFile>&, int) {}
-bool CompanionWindows::_ambisonics_button_applies(FileWidget*) { return false; }
 
 LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const {
     for (const auto& [key, win] : _doa_windows)

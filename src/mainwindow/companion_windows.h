@@ -7,6 +7,7 @@
 // Ownership: DoA windows are children of the main window, which destroys them with itself; the registry holds
 // adapters with guarded pointers. A Transcription entry owns its parentless window and releases it with
 // deleteLater. GUI thread only. Tests derive from it to spy on it and replace the window factory.
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "ambisonics/ambisonics.h"
 #include "mainwindow/doa_view_settings.h"
 #include "mainwindow/live_doa_window.h"
 #include "mainwindow/main_window_context.h"
@@ -76,7 +78,12 @@ public:
     // A card's DoA button: raises the card's visible DoA window, else builds one (camera window for a DoA-camera
     // kit, else the sphere window), registers it and shows it. A wait cursor shows during the build.
     virtual void _on_doa_clicked(const std::string& file_path);
+    // A card's Ambisonics button (companion_launch.cpp): refused while the audio devices are busy or without the
+    // Pellavine interface; else an application-modal Ambisonics window on the card's recording and the live inputs,
+    // the main window's Space shortcut off until it finishes.
     virtual void _on_ambisonics_clicked(const std::string& file_path);
+    // A card's Transcription button (companion_launch.cpp): the card's registered window re-read and presented
+    // again, else (when the speech engine can be used, else its hint in the status bar) a new one registered.
     virtual void _on_transcription_clicked(const std::string& file_path);
     // A finished take's video is kept; a failed take's is deleted with its sidecar.
     virtual void _finalize_doa_video_capture(const std::string& file_path);
@@ -176,6 +183,11 @@ public:
     LiveDoaWindowFactory _window_factory;
     std::function<bool()> _ring_search_available;
     std::function<bool()> _engine_available;
+    // Builds the Ambisonics window (parent, track, inputs, outputs, input index, output index); empty: the real
+    // window on the process's audio backend. Tests hand in their own.
+    std::function<QDialog*(QWidget*, std::optional<ambisonics::AmbisonicsTrack>, std::vector<ambisonics::InputChoice>,
+                           std::vector<ambisonics::OutputChoice>, int, int)>
+        _ambisonics_window_factory;
 
 protected:
     const kit_registry::Registry& registry() const;

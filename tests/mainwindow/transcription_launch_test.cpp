@@ -171,7 +171,9 @@ TEST(CompanionLaunchCatalogues, EveryLanguageTranslatesTheTrackNotesAndTheBusyRe
         for (const char* text : {"(no algorithm selected)", "no algorithm selected",
                                  "still rendering \u2014 wait for the waveform, then press Update",
                                  "nothing rendered for this track",
-                                 "Stop playback first \u2014 the Ambisonics window uses the audio devices itself."})
+                                 "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.",
+                                 "The Pellavine kit isn't available \u2014 can't open the Ambisonics window.",
+                                 "Couldn't open the Ambisonics window: {error}"})
             EXPECT_FALSE(catalogue.translate("MainWindow", text).isEmpty()) << text;
     }
 }

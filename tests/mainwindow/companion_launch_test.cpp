@@ -1,0 +1,210 @@
+// A card's Transcription and Ambisonics buttons over the offscreen main window: the engine hint, one registered
+// Transcription window presented again (also after the user closed it), the stored picks seeding the next window;
+// the Ambisonics window built through a test factory with the card's track, its refusals and the Space shortcut.
+#include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QShortcut>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "companion_windows_support.h"
+#include "mainwindow/live_recording.h"
+#include "mainwindow/loaded_files.h"
+#include "mainwindow/transcription_launch.h"
+#include "transcription/model_catalogue.h"
+#include "views/transcription_window/transcription_window.h"
+
+namespace kvr::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CompanionLaunchTest : public CompanionWindowTest {
+protected:
+    // A copy of a shipped demo recording, opened as a card; the card.
+    FileWidget* open_demo(const std::string& demo, const std::string& name) {
+        const std::string path = (dir_ / name).string();
+        fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo" / demo, path);
+        window_->_on_drop({QString::fromStdString(path)});
+        EXPECT_TRUE(test::pump_until([&] {
+            const auto& all = files()._files;
+            return all.contains(path) && !all.at(path)->loading;
+        }));
+        return files()._file_widget_for(path);
+    }
+    views::TranscriptionWindow* transcription_window(const std::string& path) {
+        const auto it = companions()._transcription_windows.find(path);
+        if (it == companions()._transcription_windows.end() || !it->second) return nullptr;
+        return qobject_cast<views::TranscriptionWindow*>(it->second->window());
+    }
+    // The Ambisonics windows the factory was asked for: a plain dialog each, deleted on close.
+    struct AmbisonicsCall {
+        std::optional<ambisonics::AmbisonicsTrack> track;
+        std::vector<ambisonics::InputChoice> inputs;
+        std::vector<ambisonics::OutputChoice> outputs;
+        QPointer<QDialog> dialog;
+    };
+    void fake_ambisonics_windows() {
+        companions()._ambisonics_window_factory = [this](QWidget* parent, std::optional<ambisonics::AmbisonicsTrack> track,
+                                                         std::vector<ambisonics::InputChoice> inputs,
+                                                         std::vector<ambisonics::OutputChoice> outputs, int, int) {
+            auto* dialog = new QDialog(parent);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            calls_.push_back({std::move(track), std::move(inputs), std::move(outputs), dialog});
+            return dialog;
+        };
+    }
+    bool space_on() const { return window_->_space_shortcut && window_->_space_shortcut->isEnabled(); }
+
+    std::vector<AmbisonicsCall> calls_;
+};
+
+TEST_F(CompanionLaunchTest, WithoutTheSpeechEngineTheHintShowsAndNothingOpens) {
+    make_window();
+    FileWidget* card = open_demo("halvek_camera_board.flac", "take.flac");
+    ASSERT_TRUE(card);
+    companions()._engine_available = [] { return false; };
+    companions()._on_transcription_clicked(key(card));
+    EXPECT_TRUE(companions()._transcription_windows.empty());
+    ASSERT_FALSE(statuses_.empty());
+    EXPECT_EQ(statuses_.back(), transcription::missing_dependency_hint());
+    companions()._on_transcription_clicked("/no/such/card.wav");
+    EXPECT_TRUE(companions()._transcription_windows.empty());
+}
+
+TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosedIt) {
+    make_window();
+    FileWidget* card = open_demo("halvek_camera_board.flac", "take.flac");
+    ASSERT_TRUE(card);
+    companions()._on_transcription_clicked(key(card));
+    views::TranscriptionWindow* first = transcription_window(key(card));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->parent(), nullptr);
+    EXPECT_EQ(first->_owner, window_.get());
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Transcription \u2014 take.flac"));
+    ASSERT_TRUE(test::pump_until([&] { return first->isVisible(); }));
+    EXPECT_EQ(first->_rows.size(), static_cast<std::size_t>(card->processor_panes().size()));
+    companions()._on_transcription_clicked(key(card));
+    EXPECT_EQ(transcription_window(key(card)), first);
+    first->close();
+    ASSERT_FALSE(first->isVisible());
+    companions()._engine_available = [] { return false; };  // presenting again does not ask the engine
+    companions()._on_transcription_clicked(key(card));
+    EXPECT_EQ(transcription_window(key(card)), first);
+    EXPECT_TRUE(test::pump_until([&] { return first->isVisible(); }));
+    EXPECT_TRUE(first->_timer->isActive());
+}
+
+TEST_F(CompanionLaunchTest, PicksOfOneWindowSeedTheNextWindowOfAnyCard) {
+    make_window();
+    FileWidget* a = open_demo("halvek_camera_board.flac", "a.flac");
+    FileWidget* b = open_demo("halvek_camera_board.flac", "b.flac");
+    ASSERT_TRUE(a && b);
+    companions()._on_transcription_clicked(key(a));
+    views::TranscriptionWindow* wa = transcription_window(key(a));
+    ASSERT_TRUE(wa);
+    wa->_ref_edit->setPlainText(QStringLiteral("the script that was read"));
+    wa->_apply_reference();
+    wa->_model_combo->setCurrentIndex(wa->_model_combo->findData(QStringLiteral("tiny")));
+    wa->_language_combo->setCurrentIndex(wa->_language_combo->findData(QStringLiteral("fr")));
+    companions()._on_transcription_clicked(key(b));
+    views::TranscriptionWindow* wb = transcription_window(key(b));
+    ASSERT_TRUE(wb && wb != wa);
+    EXPECT_EQ(wb->reference_text(), QStringLiteral("the script that was read"));
+    EXPECT_EQ(wb->_model, "tiny");
+    EXPECT_EQ(wb->_language, "fr");
+    EXPECT_EQ(wb->_metric, "wer");
+}
+
+TEST_F(CompanionLaunchTest, ALiveSlotCarriesNoReference) {
+    make_window();
+    FileWidget* slot = add_slot("Pellavine");
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(_transcription_carried_reference(*window_, key(slot)), std::nullopt);
+}
+
+TEST_F(CompanionLaunchTest, APellavineCardOpensAModalWindowWithItsSectionsAndSourcesAndSpaceWaits) {
+    make_window();
+    window_->_is_dev_channel = true;
+    fake_ambisonics_windows();
+    std::ofstream(dir_ / "sphere_transcript.txt") << "0.5\t1.5\ttalker: hello\n0\t2\tfront_left\n";
+    std::ofstream(dir_ / "sphere_labels.txt") << "0\t1\tQuiet\n1\t2\tLoud\n";
+    FileWidget* card = open_demo("pellavine_xyz_omni.flac", "sphere.flac");
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
+    ASSERT_TRUE(space_on());
+    companions()._on_ambisonics_clicked(key(card));
+    ASSERT_EQ(calls_.size(), 1u);
+    ASSERT_TRUE(calls_[0].track);
+    EXPECT_EQ(calls_[0].track->capsules.columns, 4u);
+    EXPECT_EQ(calls_[0].track->sections.size(), 2u);
+    ASSERT_EQ(calls_[0].track->sources.size(), 2u);
+    EXPECT_EQ(calls_[0].track->sources[0].name, "talker");
+    EXPECT_FALSE(space_on()) << "off while the window is open";
+    ASSERT_TRUE(test::pump_until([&] { return calls_[0].dialog && calls_[0].dialog->isVisible(); }));
+    calls_[0].dialog->close();  // finished, then deleted
+    EXPECT_TRUE(space_on());
+    ASSERT_TRUE(test::pump_until([&] { return calls_[0].dialog.isNull(); }));
+    EXPECT_TRUE(space_on()) << "the destroyed notice changes nothing more";
+}
+
+TEST_F(CompanionLaunchTest, RefusalsAndFailuresOpenNothingAndLeaveSpaceOn) {
+    make_window();
+    window_->_is_dev_channel = true;
+    fake_ambisonics_windows();
+    FileWidget* card = open_demo("pellavine_xyz_omni.flac", "sphere.flac");
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
+
+    window_->live_recording()._recording_path = "<live>/1";
+    companions()._on_ambisonics_clicked(key(card));
+    EXPECT_EQ(statuses_.back(), "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.");
+    window_->live_recording()._recording_path.reset();
+
+    std::ofstream(dir_ / "sphere_transcript.txt") << "0\t1\ttalker: caf\xe9\n";  // not UTF-8
+    test::DiagnosticLines lines;
+    companions()._on_ambisonics_clicked(key(card));
+    EXPECT_TRUE(statuses_.back().starts_with("Couldn't open the Ambisonics window: ")) << statuses_.back();
+    const auto failed = lines.starting("[ambisonics] open failed: ");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_NE(failed[0].find("codec can't decode"), std::string::npos) << failed[0];
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_TRUE(space_on());
+
+    ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("External")));
+    companions()._on_ambisonics_clicked(key(card));  // the button rule does not hold: nothing at all
+    EXPECT_TRUE(calls_.empty());
+}
+
+TEST_F(CompanionLaunchTest, WithoutThePellavineInterfaceTheWindowIsRefused) {
+    make_window({}, 0);
+    window_->_is_dev_channel = true;
+    fake_ambisonics_windows();
+    FileWidget* card = open_demo("pellavine_xyz_omni.flac", "sphere.flac");
+    ASSERT_TRUE(card);
+    if (!card->set_selected_hardware(QStringLiteral("Pellavine"))) GTEST_SKIP() << "no Pellavine row without its kit";
+    companions()._on_ambisonics_clicked(key(card));
+    EXPECT_TRUE(calls_.empty());
+    EXPECT_EQ(statuses_.back(), "The Pellavine kit isn't available \u2014 can't open the Ambisonics window.");
+}
+
+TEST_F(CompanionLaunchTest, ALiveSlotWithoutATakeOpensOnLiveInputsOnly) {
+    make_window();
+    window_->_is_dev_channel = true;
+    fake_ambisonics_windows();
+    FileWidget* slot = add_slot("Pellavine");
+    ASSERT_TRUE(slot);
+    companions()._on_ambisonics_clicked(key(slot));
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_FALSE(calls_[0].track);
+    calls_[0].dialog->close();
+}
+
+}  // namespace
+}  // namespace kvr::gui
