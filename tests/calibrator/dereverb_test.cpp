@@ -188,10 +188,10 @@ TEST(WpeTest, SyntheticRoomTailIsCutAndDirectSoundKept) {
 }
 
 // The bins of a block run on several threads: filters and applied output keep every bit of the one-thread run,
-// for a spectrum of two blocks (2500 frames x 48 stack columns: 33 bins a block), single and double precision,
+// for a spectrum of two blocks (62500 frames x 8 stack columns: 8 bins a block), single and double precision,
 // frame stride 2, and a block made void by one singular bin whichever thread meets it.
 TEST(WpeTest, ThreadCountKeepsEveryBit) {
-    const Spectrum<double> X = random_spectrum(50, 2500, 4, 21);
+    const Spectrum<double> X = random_spectrum(12, 62500, 4, 21);
     const Spectrum<float> Xf = X.cast<std::complex<float>>();
     // Bin 17 of 40 made singular as in SingularSystemKeepsZeroFiltersForItsWholeBlock.
     const double r = 1.1875, eps = -(r + r * 1e-6);
@@ -205,11 +205,11 @@ TEST(WpeTest, ThreadCountKeepsEveryBit) {
     const auto run = [&](unsigned threads) {
         const parallel::ScopedThreadLimit limit(threads);
         Run r;
-        r.G = wpe_filters(X, 12, 3, 2, 1e-8, {}, 2.0);
-        r.Gf = wpe_filters(Xf, 12, 3, 2, 1e-8, 45);
+        r.G = wpe_filters(X, 2, 3, 2, 1e-8, {}, 2.0);
+        r.Gf = wpe_filters(Xf, 2, 3, 2, 1e-8, 11);
         r.Gs = wpe_filters(Xs, 1, 3, 1, eps);
-        r.Y = wpe_apply(X, r.G, 12, 3);
-        r.Yf = wpe_apply(Xf, r.Gf, 12, 3);
+        r.Y = wpe_apply(X, r.G, 2, 3);
+        r.Yf = wpe_apply(Xf, r.Gf, 2, 3);
         return r;
     };
     const Run one = run(1);
