@@ -53,7 +53,8 @@ struct ScoredText {
 ScoredText score_one(const std::string& reference, const std::string& transcript, const std::string& metric);
 
 // Every row's score, tooltip and markup, and the best row (the lowest value; a tie goes to the older entry).
-ScoreTable compute_scores(const ScoreInputs& inputs);
+// `stop`, when given and set, ends the work before the next row (the partial table is never adopted).
+ScoreTable compute_scores(const ScoreInputs& inputs, const std::atomic<bool>* stop = nullptr);
 
 // Character cells the scoring aligns: the sum over transcripts of (reference + 1) x (transcript + 1) bytes.
 double score_cost(const ScoreInputs& inputs);

@@ -113,13 +113,14 @@ ScoredText score_one(const std::string& reference, const std::string& transcript
     return {metric_value_text(metric, value), value, record};
 }
 
-ScoreTable compute_scores(const ScoreInputs& in) {
+ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) {
     ScoreTable table;
     table.generation = in.generation;
     const bool by_character = in.metric == "cer";
     std::optional<double> lowest;
     int with_value = 0;
     for (const auto& [idx, transcript] : in.transcripts) {
+        if (stop && stop->load()) break;
         RowScore row;
         row.idx = idx;
         const ScoredText scored = score_one(in.reference, transcript, in.metric);
@@ -235,7 +236,7 @@ void TranscriptionWindow::_rescore() {
         transcription_workers::start([slot = _score_slot] { slot->abandoned.store(true); }, [slot = _score_slot] {
             while (std::optional<ScoreInputs> request = slot->next()) {
                 try {
-                    slot->deliver(compute_scores(*request));
+                    slot->deliver(compute_scores(*request, &slot->abandoned));
                 } catch (...) {
                     failure_hooks::report_unraisable("Exception in a scoring worker", "compute_scores",
                                                      std::current_exception());

@@ -228,6 +228,16 @@ TEST_F(TranscriptionScoringTest, LongTranscriptsAreScoredOnAWorkerAndOnlyTheLate
     windows_.clear();
 }
 
+TEST(ScoreTables, AStoppedWorkerScoresNoFurtherRow) {
+    ScoreInputs inputs;
+    inputs.reference = "a b c d";
+    inputs.metric = "wer";
+    inputs.transcripts = {{0, "a b x d"}, {1, "a b c d"}};
+    EXPECT_EQ(compute_scores(inputs).rows.size(), 2u);
+    std::atomic<bool> stop{true};
+    EXPECT_TRUE(compute_scores(inputs, &stop).rows.empty());
+}
+
 TEST_F(TranscriptionScoringTest, EveryNewWindowStartsOnWer) {
     TranscriptionWindow& first = known({"a"}, "a");
     pick(first._metric_combo, "cer");
