@@ -379,6 +379,10 @@ Le plus spatial, et le moins net.</translation>
 <context>
     <name>MainWindow</name>
     <message>
+        <source> Video: {frames} frames, {mb:.0f} MB.</source>
+        <translation> Vidéo : {frames} images, {mb:.0f} Mo.</translation>
+    </message>
+    <message>
         <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
         <translation>{hardware!r} n’a pas de correspondance WXYZ à 4 canaux — impossible d’ouvrir la fenêtre DoA.</translation>
     </message>

@@ -379,6 +379,10 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source> Video: {frames} frames, {mb:.0f} MB.</source>
+        <translation> वीडियो: {frames} फ़्रेम, {mb:.0f} MB।</translation>
+    </message>
+    <message>
         <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
         <translation>{hardware!r} में 4-चैनल WXYZ मैपिंग नहीं है — DoA विंडो नहीं खुल सकती।</translation>
     </message>

@@ -379,6 +379,10 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source> Video: {frames} frames, {mb:.0f} MB.</source>
+        <translation> ビデオ: {frames} フレーム、{mb:.0f} MB。</translation>
+    </message>
+    <message>
         <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
         <translation>{hardware!r} には 4 チャンネルの WXYZ 割り当てがありません — DoA ウィンドウを開けません。</translation>
     </message>

@@ -379,6 +379,10 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source> Video: {frames} frames, {mb:.0f} MB.</source>
+        <translation> 비디오: {frames}프레임, {mb:.0f} MB.</translation>
+    </message>
+    <message>
         <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
         <translation>{hardware!r}에는 4채널 WXYZ 매핑이 없습니다 — DoA 창을 열 수 없습니다.</translation>
     </message>

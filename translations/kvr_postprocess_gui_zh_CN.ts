@@ -379,6 +379,10 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source> Video: {frames} frames, {mb:.0f} MB.</source>
+        <translation> 视频：{frames} 帧，{mb:.0f} MB。</translation>
+    </message>
+    <message>
         <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
         <translation>{hardware!r} 没有 4 通道 WXYZ 映射——无法打开 DoA 窗口。</translation>
     </message>

@@ -379,6 +379,10 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source> Video: {frames} frames, {mb:.0f} MB.</source>
+        <translation> 影片：{frames} 幀，{mb:.0f} MB。</translation>
+    </message>
+    <message>
         <source>{hardware!r} has no 4-channel WXYZ mapping — can&apos;t open DoA window.</source>
         <translation>{hardware!r} 沒有 4 通道 WXYZ 對應——無法開啟 DoA 視窗。</translation>
     </message>

@@ -58,10 +58,6 @@ const kit_registry::Registry& CompanionWindows::registry() const {
     return context_.registry ? *context_.registry : kit_registry::registry();
 }
 
-void CompanionWindows::_prune_doa_take_scratch() {}
-void CompanionWindows::_finalize_doa_video_capture(const std::string&) {}
-void CompanionWindows::_discard_doa_video_capture(const std::string&) {}
-void CompanionWindows::_arm_doa_video_capture(const std::string&, const std::shared_ptr<LoadedFile>&, int) {}
 
 LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const {
     for (const auto& [key, win] : _doa_windows)

@@ -2,8 +2,9 @@
 // The main window's part for its companion windows: at most one live DoA window (the Pellavine sphere window or
 // a camera kit's camera window) and one Transcription window per card, in two registries keyed by the card
 // key; the card buttons' rules; opening live DoA windows with everything they are built from; the DoA view
-// settings store; raising, closing and forgetting windows at the right moments. Also the DoA take writers of
-// live slots (not built yet: those operations do nothing).
+// settings store; raising, closing and forgetting windows at the right moments; the camera video of a DoA take
+// (a writer on the open camera window's canvas from the take's first audio block, kept pending after the take
+// and copied beside the exported WAV), with the scratch folder `takes` emptied at start.
 // Ownership: DoA windows are children of the main window, which destroys them with itself; the registry holds
 // adapters with guarded pointers. A Transcription entry owns its parentless window and releases it with
 // deleteLater. GUI thread only. Tests derive from it to spy on it and replace the window factory.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "ambisonics/ambisonics.h"
+#include "doa/takes/doa_take.h"
 #include "mainwindow/doa_view_settings.h"
 #include "mainwindow/live_doa_window.h"
 #include "mainwindow/main_window_context.h"
@@ -30,6 +32,25 @@ namespace kvr::gui {
 class FileWidget;
 class MainWindow;
 struct LoadedFile;
+
+// An advisory lock on one scratch file of this process's takes (shared, so that a second instance's start-up
+// prune, which asks for an exclusive lock, leaves the file alone). Released when destroyed. No-op on Windows,
+// which refuses to delete an open file by itself.
+class ScratchFileLock {
+public:
+    explicit ScratchFileLock(const std::filesystem::path& path);
+    ~ScratchFileLock();
+    ScratchFileLock(const ScratchFileLock&) = delete;
+    ScratchFileLock& operator=(const ScratchFileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// The scratch base name of a take: `basename` (or "Recording" when empty) reduced to one safe file-name
+// component: path separators, drive colons and control characters become "_", and leading dots too.
+std::string _scratch_base_name(const std::string& basename);
 
 // The kit's camera calibration file: the _shipped_calibration of its DoA profile, or none. Null registry: the
 // process-wide one.
@@ -108,20 +129,14 @@ public:
     // Closes the card's Transcription window for real (silently when it is gone) and releases it.
     virtual void _close_transcription_window(const std::string& file_path);
 
-    // A take's sample 0 moved (its start was trimmed): the running DoA take writer of the card, if any, dates
-    // its video against `audio_t0` (nothing until DoA take videos land).
-    virtual void _set_doa_take_audio_t0(const std::string& file_path, double audio_t0) {
-        (void)file_path;
-        (void)audio_t0;
-    }
-    // Export Raw Audio of a DoA-camera take: copies its video and sidecar beside `wav_path`; the status suffix
-    // (" Video: ...") and an error, or ("", none) for any other take (so until DoA take videos land).
+    // A take's sample 0 moved (its start was trimmed): the card's running DoA take writer dates its video against
+    // `audio_t0` from now on.
+    virtual void _set_doa_take_audio_t0(const std::string& file_path, double audio_t0);
+    // Export Raw Audio of a DoA-camera take: copies the slot's pending video and a sidecar naming its siblings
+    // beside `wav_path`; the status suffix (" Video: N frames, M MB.") and no error, or an empty suffix and the
+    // error text; ("", none) when nothing is pending.
     virtual std::pair<std::string, std::optional<std::string>> _export_doa_take(const std::string& file_path,
-                                                                                const std::string& wav_path) {
-        (void)file_path;
-        (void)wav_path;
-        return {std::string(), std::nullopt};
-    }
+                                                                                const std::string& wav_path);
     // Whether any Transcription window is registered (Clear Cache is refused while one is).
     virtual bool _has_transcription_windows() const { return !_transcription_windows.empty(); }
 
@@ -169,9 +184,28 @@ public:
     // object when there is none.
     ViewJson _current_doa_settings(bool pellavine = false) const;
 
-    // Card path -> running DoA take writer; card path -> finished writers awaiting export (their folders).
-    std::map<std::string, std::string> _doa_take_writers;
-    std::map<std::string, std::vector<std::string>> _doa_take_pending;
+    // ---- Take video
+    static constexpr int _DOA_ARM_MAX_POLLS = 40;
+    // Arming continued: polls every 50 ms (at most _DOA_ARM_MAX_POLLS times) for the take's first audio block.
+    void _arm_doa_video_capture_attempt(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
+                                        int sample_rate, int attempt);
+    // Deletes the previous run's take videos and sidecars in the scratch folder (best effort; a file another
+    // running instance holds is left); "[doa-take] pruned N MB of last session's capture scratch".
+    static void _prune_takes_folder(const std::filesystem::path& folder);
+    // The frame convention the kit's camera calibration file records; empty without one or on any failure.
+    std::string _calibration_frame_convention(const std::optional<std::string>& kit = std::nullopt) const;
+    // The scratch folder: takes/ in the per-user data folder.
+    static std::filesystem::path _takes_dir();
+    // Where this part keeps take scratch files (_takes_dir() unless a test points it elsewhere).
+    std::filesystem::path _takes_folder = _takes_dir();
+
+    // Card path -> the writer capturing the slot's current take; card path -> the closed writer of the slot's
+    // latest take with video, waiting for Export.
+    std::map<std::string, std::shared_ptr<doa_take::DoaTakeWriter>> _doa_take_writers;
+    std::map<std::string, std::shared_ptr<doa_take::DoaTakeWriter>> _doa_take_pending;
+    // Locks on this process's scratch files, from a writer's start until its files are deleted or the program
+    // ends.
+    std::map<std::filesystem::path, std::unique_ptr<ScratchFileLock>> _scratch_locks;
 
     // Card key -> DoA window, in registration order (a replacement keeps its place).
     std::vector<std::pair<std::string, std::unique_ptr<LiveDoaWindow>>> _doa_windows;

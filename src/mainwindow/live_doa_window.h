@@ -21,6 +21,9 @@
 namespace kvr::audio {
 class InputBroker;
 }
+namespace kvr::doa_take {
+class DoaTakeWriter;
+}
 
 namespace kvr::gui {
 
@@ -47,6 +50,16 @@ public:
     virtual bool set_engine_spec(const doa_engine::EngineSpec&) { return false; }
     // Camera windows: the dot trim of the canvas (degrees; positive azimuth right, elevation up).
     virtual void set_angle_trim(double, double) {}
+
+    // Take video. Whether the window has a canvas that hands its frames to a take writer (the sphere window has
+    // none); the size (width, height) of the frames it delivers now; attaching a writer, which then receives
+    // every frame clean with its monotonic time from the GUI thread; detaching it (the caller closes it).
+    virtual bool can_capture() const { return false; }
+    virtual std::pair<int, int> frame_size() const { return {0, 0}; }
+    virtual void start_capture(std::shared_ptr<doa_take::DoaTakeWriter>) {}
+    virtual std::shared_ptr<doa_take::DoaTakeWriter> stop_capture() { return nullptr; }
+    // The spec the tracker runs (the window's 1D / 2D grid applied), else the spec it was given; none without.
+    virtual std::optional<doa_engine::EngineSpec> tracker_spec() const { return std::nullopt; }
 };
 
 // Everything a sphere window is built from, in the window's order.

@@ -40,7 +40,12 @@ struct FakeDoaRecord {
     std::vector<std::pair<double, double>> trims;
     Json settings = Json::object();
     bool settings_fail = false;
-    std::vector<std::string>* sequence = nullptr;  // "close DoA <kit or sphere>" appended when set
+    std::vector<std::string>* sequence = nullptr;  // "close DoA" appended when set
+    // The camera canvas of a take video.
+    bool can_capture = false;
+    std::pair<int, int> frame_size{640, 480};
+    std::shared_ptr<doa_take::DoaTakeWriter> writer;  // attached by start_capture
+    std::optional<doa_engine::EngineSpec> spec;
 };
 
 class FakeDoaWindow final : public LiveDoaWindow {
@@ -63,6 +68,11 @@ public:
         return true;
     }
     void set_angle_trim(double az, double el) override { r_->trims.emplace_back(az, el); }
+    bool can_capture() const override { return r_->can_capture; }
+    std::pair<int, int> frame_size() const override { return r_->frame_size; }
+    void start_capture(std::shared_ptr<doa_take::DoaTakeWriter> w) override { r_->writer = std::move(w); }
+    std::shared_ptr<doa_take::DoaTakeWriter> stop_capture() override { return std::exchange(r_->writer, nullptr); }
+    std::optional<doa_engine::EngineSpec> tracker_spec() const override { return r_->spec; }
 
 private:
     std::shared_ptr<FakeDoaRecord> r_;
