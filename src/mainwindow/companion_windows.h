@@ -156,7 +156,7 @@ public:
     // ---- Opening live DoA windows
     // A new sphere window of `family`, not shown; none (with a status message) without a 4-capsule mapping.
     std::unique_ptr<LiveDoaWindow> _build_doa_sphere_window(const std::string& path, const std::string& family);
-    // A new camera window of `kit`, not shown; none while no camera window class exists.
+    // A new camera window of `kit`, not shown; none when the factory builds none.
     std::unique_ptr<LiveDoaWindow> _build_doa_camera_window(const std::string& path, const std::string& kit);
     // The engine spec a camera window of `kit` runs: the kit's own, searching the ring only when the stored view
     // settings say 1D and the module and the kit allow it.

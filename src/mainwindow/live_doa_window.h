@@ -96,7 +96,7 @@ inline constexpr int CAMERA_WINDOW_INPUT_CHANNELS = 12;
 struct LiveDoaWindowFactory {
     // The real views::DoaWindow.
     std::function<std::unique_ptr<LiveDoaWindow>(SphereWindowArgs)> sphere;
-    // The camera window; null until a camera window class exists in the views (no window is built).
+    // The real views::DoaCameraWindow; null: no camera window is built.
     std::function<std::unique_ptr<LiveDoaWindow>(CameraWindowArgs)> camera;
 };
 

@@ -153,6 +153,26 @@ TEST_F(CompanionWindowTest, CameraKitWindowArgumentsWithoutAHint) {
     ASSERT_TRUE(companions()._doa_window_for(key(slot)));
 }
 
+TEST_F(CompanionWindowTest, TheRealFactoryBuildsTheCameraWindowWithItsArguments) {
+    make_window();
+    CameraWindowArgs args;
+    args.parent = window_.get();
+    args.device_provider = [] { return std::pair<std::optional<int>, std::string>(std::nullopt, ""); };
+    args.kit = OSTREL;
+    args.input_channels = 8;
+    args.input_broker = window_->_input_broker.get();
+    std::unique_ptr<LiveDoaWindow> win = default_live_doa_window_factory().camera(std::move(args));
+    ASSERT_TRUE(win && win->window());
+    EXPECT_EQ(win->kit(), std::optional<std::string>(OSTREL));
+    EXPECT_FALSE(win->is_sphere());
+    EXPECT_TRUE(win->can_capture());
+    EXPECT_EQ(win->window()->parent(), window_.get());
+    EXPECT_TRUE(win->current_doa_settings().is_object());
+    EXPECT_TRUE(win->tracker_spec().has_value());
+    win->close_programmatically();
+    EXPECT_FALSE(win->window()->isVisible());
+}
+
 TEST_F(CompanionWindowTest, CameraKitEngineSpecSearchesTheRingOnlyWhenItCanRun) {
     const struct {
         bool stored_three_d, module_ring;
