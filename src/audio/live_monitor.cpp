@@ -175,13 +175,20 @@ void LiveMonitor::reopen_stream() {
         std::lock_guard lock(lock_);
         device = device_;
     }
+    stream_error_.reset();
     stream_ = internal::start_stereo_output(
         backend_, device, /*low_latency=*/true, SAMPLE_RATE, BLOCK_FRAMES,
         [this](float* out, unsigned long frames) { callback(out, frames); },
-        [](const std::string& message) { diagnostic("[LiveMonitor] Failed to open stream: " + message); });
+        [this](const std::string& message) {
+            stream_error_ = message;
+            diagnostic("[LiveMonitor] Failed to open stream: " + message);
+        });
 }
 
-void LiveMonitor::close_stream() { internal::stop_and_close(std::move(stream_)); }
+void LiveMonitor::close_stream() {
+    stream_error_.reset();
+    internal::stop_and_close(std::move(stream_));
+}
 
 void LiveMonitor::close() {
     active_.store(false);

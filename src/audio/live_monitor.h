@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "audio/audio_backend.h"
@@ -46,6 +47,9 @@ public:
     // Declares the producer's rate (truncated to an integer); a new rate installs a fresh resampler.
     void set_feed_rate(double sample_rate);
     bool is_active() const { return active_.load(); }
+    // Control thread: why the output stream of the current activation did not open ("[LiveMonitor] Failed to
+    // open stream: ..." was logged), or none when it opened or the monitor is inactive.
+    std::optional<std::string> stream_error() const { return stream_error_; }
     void set_active(bool active);
     // Empties the ring and restarts the feed conversion.
     void clear();
@@ -71,6 +75,7 @@ private:
     AudioBackend& backend_;
     const MonotonicClock& clock_;
     std::unique_ptr<AudioStream> stream_;  // control thread only
+    std::optional<std::string> stream_error_;  // control thread only
     const std::int64_t size_;
 
     std::atomic<bool> active_ = false;

@@ -1,5 +1,5 @@
 // The live-recording part's slot and takes: the Live Recording button, the slot it adds, Record and Stop, the
-// first-ten-seconds view of a take; and the declared operations of the live monitor.
+// first-ten-seconds view of a take.
 #include "mainwindow/live_recording.h"
 
 #include <QCoreApplication>
@@ -291,12 +291,6 @@ void LiveRecording::_reassert_live_initial_range(const std::string& path) {
     for (views::ProcessorPane* pane : fw->processor_panes()) pane->set_initial_x_range(0.0, initial);
 }
 
-// ---- Declared for the live monitor
 
-void LiveRecording::_apply_monitor_visibility() {}
-void LiveRecording::_update_monitor_btn_enabled_states() {}
-void LiveRecording::_resume_mic_monitor_after_recording() {}
-bool LiveRecording::_mic_monitor_running() const { return false; }
-void LiveRecording::_stop_mic_monitor() {}
 
 }  // namespace kvr::gui

@@ -2,8 +2,8 @@
 // The main window's part for live recording: the live slot (a card whose registry key begins "<live>/"), the
 // takes captured into it, the playback transport (click to play, Space, the window-wide lock line, the 33 ms
 // playhead tick that re-derives the record, export, device and normalization controls), the Echo Reference
-// track with its AEC sample clips, the echo calibration of a take and the raw export of a take; and, until its
-// issue lands, the declared operations of the live monitor (they do nothing yet).
+// track with its AEC sample clips, the echo calibration of a take, the raw export of a take and the live monitor
+// of a track.
 //
 // Ownership and threads: GUI thread only. The part owns the running take's capture (live_take.h), whose thread it
 // joins before the next take starts, on the window's close and in its destructor, each time after setting the
@@ -22,6 +22,7 @@
 #include "mainwindow/live_take.h"
 #include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window_context.h"
+#include "pipeline/source_stream.h"
 #include "samples/sample_library.h"
 
 class QPushButton;
@@ -38,7 +39,8 @@ using EntryPtr = std::shared_ptr<const HardwareEntry>;
 }  // namespace kvr::kit_registry
 namespace kvr::views {
 class EchoReferencePane;
-}
+class ProcessorPane;
+}  // namespace kvr::views
 
 namespace kvr::gui {
 
@@ -167,22 +169,33 @@ public:
     // the take's width, else every capture column. Map values outside the take or the interface are skipped.
     std::vector<int> _recorder_export_cols(const kit_registry::EntryPtr& cfg, const LoadedFile& lf) const;
 
-    // ---- The live monitor: declared, doing nothing until its issue lands.
-    // Shows the live-monitor controls that apply to the cards.
+    // ---- The live monitor of a track (live_monitor_track.cpp). One track at a time: a standalone monitor outside
+    // a take, the track's own live render job during one. L buttons unchecked here have their signals blocked.
+    // A track's L toggled (the track's `monitor_toggled`).
+    virtual void _on_proc_monitor_toggled(int proc_id, bool enabled);
+    // Starts monitoring the track (the hand-off during a take); false with a status message on any failure,
+    // an output stream that did not open included.
+    virtual bool _start_mic_monitor(int proc_id);
+    // The pass-through of the channel a track of a card without a kit selects, or none.
+    processors::SourceFactory _raw_channel_factory(int proc_id) const;
+    // After a mode or rate change of the monitored track: the stream swapped in place, else stop (and start).
+    virtual void _restart_mic_monitor_if_active(int proc_id);
+    // The L and Settings rules of every track; a take in flight stops the standalone monitor (the hand-off).
     virtual void _apply_monitor_visibility();
     // The slot's Export Raw Audio button: the save chooser, then the take in the kit's layout with the
     // reference at the kit's first loopback column, as 32-bit float (a temporary file renamed into place).
     virtual void _on_recorder_export_clicked(const std::string& path);
     virtual void _update_monitor_btn_enabled_states();
+    // After a take: the monitored track's standalone monitor again (its L unchecked when that fails).
     virtual void _resume_mic_monitor_after_recording();
-    // Whether the standalone live microphone monitor runs (never yet).
+    // Whether a track's monitor plays: a standalone monitor runs, or the live output is active.
     virtual bool _mic_monitor_running() const;
     // Stops and forgets the standalone live monitor and deactivates the shared one.
     virtual void _stop_mic_monitor();
 
     std::optional<std::string> _recording_path;  // registry key of the live slot that records
     std::optional<double> _lock_time;            // seconds of the play-from-here lock line
-    std::optional<std::string> _monitor_proc_id;  // the track monitored live
+    std::optional<std::string> _monitor_proc_id;  // the track monitored live (set through _set_monitored)
     std::unique_ptr<audio::LiveMicMonitor> _mic_monitor;  // the running live microphone monitor, or none
     std::unique_ptr<TakeCapture> _capture;       // the capture of the current or last take
 
@@ -200,6 +213,10 @@ public:
         make_ref_player;
 
 protected:
+    // The monitored track, kept in `_monitor_proc_id` and in the render jobs' monitor feed (atomic there).
+    void _set_monitored(std::optional<int> proc_id);
+    std::optional<int> _monitored_id() const;
+    bool _is_echo_cancelling(views::ProcessorPane* pane, FileWidget* card) const;
     void _show_status(const QString& text) const;
     // A status message that goes after `ms` milliseconds.
     void _show_status_for(const QString& text, int ms) const;
@@ -218,6 +235,9 @@ protected:
 // that owns the record's buffer for the call.
 std::size_t _write_raw_take(const std::filesystem::path& out_path, const LoadedFile& lf, const std::vector<int>& cols,
                             std::optional<int> ref_col);
+
+// The live monitor's volume for a track gain: 10^(gain_db / 20).
+double _monitor_volume(int gain_db);
 
 // A kit label as a take-name prefix: every character that is not a Unicode letter or digit becomes "_", then
 // "_" is stripped from both ends ("A · B" gives "A___B").

@@ -109,6 +109,7 @@ void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
         if (closing && live._monitor_proc_id == pid) {
             live._stop_mic_monitor();
             live._monitor_proc_id.reset();
+            if (tracks._monitor_feed) tracks._monitor_feed->set_monitored(std::nullopt);
         }
     }
 }

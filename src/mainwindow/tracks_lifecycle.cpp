@@ -78,7 +78,20 @@ views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::o
     }
     QObject::connect(pane, &views::ProcessorPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
     _connect_track_settings(pane);
-    if (pane->monitor_btn) pane->monitor_btn->setVisible(false);
+    if (pane->monitor_btn) {
+        pane->monitor_btn->setVisible(false);  // the live slot's tracks show it (the monitor's button rules)
+        if (window_) {
+            LiveRecording* live = &window_->live_recording();
+            MainWindowContext* context = &context_;
+            QObject::connect(pane, &views::ProcessorPane::monitor_toggled, pane, [live, context](int id, bool on) {
+                try {
+                    live->_on_proc_monitor_toggled(id, on);
+                } catch (...) {
+                    if (context->report_unhandled) context->report_unhandled(std::current_exception());
+                }
+            });
+        }
+    }
     _rebuild_source_list_for_proc(key);
     _update_x_links();
     if (_renders_deferred == 0) _refresh_proc(key);
@@ -100,7 +113,10 @@ void Tracks::_on_proc_source_changed(int proc_id, const QString&) {
     if (!pane) return;
     _refresh_metrics(pane);
     _refresh_proc(proc_key(proc_id));
-    if (window_) window_->live_recording()._update_monitor_btn_enabled_states();
+    if (window_) {
+        window_->live_recording()._update_monitor_btn_enabled_states();
+        window_->live_recording()._restart_mic_monitor_if_active(proc_id);
+    }
 }
 
 void Tracks::_on_proc_remove(int proc_id) { _remove_proc_pane(proc_id, true); }
@@ -143,7 +159,7 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
     }
     LiveRecording& live = window_->live_recording();
     if (live._monitor_proc_id == key) {
-        live._mic_monitor.reset();
+        live._stop_mic_monitor();
         live._monitor_proc_id.reset();
         if (_monitor_feed) _monitor_feed->set_monitored(std::nullopt);
     }

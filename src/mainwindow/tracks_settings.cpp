@@ -17,6 +17,7 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/gui_constants_internal.h"
+#include "audio/live_monitor.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/track_metrics_refresh.h"
 #include "mainwindow/tracks.h"
@@ -195,9 +196,11 @@ void Tracks::_connect_track_settings(views::ProcessorPane* pane) {
     QObject::connect(pane, &ProcessorPane::export_requested, pane, [this](int id) { _on_proc_export(id); });
 }
 
-void Tracks::_on_proc_gain_changed(int proc_id, int /*gain_db*/) {
+void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane || !card) return;
+    if (window_ && window_->live_recording()._monitor_proc_id == proc_key(proc_id) && window_->live_monitor)
+        window_->live_monitor->set_volume(_monitor_volume(gain_db));
     TracksAudioSource& source = settings_parts().source;
     const LoadedFilePtr record = source.record_of(card);
     if (!record) return;
@@ -220,6 +223,7 @@ void Tracks::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
     _rebuild_source_list_for_proc(proc_key(proc_id));
     _refresh_proc(proc_key(proc_id));
     _refresh_metrics(pane);
+    if (window_) window_->live_recording()._restart_mic_monitor_if_active(proc_id);
 }
 
 void Tracks::_on_proc_config_clicked(int proc_id) {

@@ -1,0 +1,201 @@
+// The live monitor of a track: the L buttons of the live slot, the standalone monitor outside a take, the
+// hand-off to the track's live render job during one and back, the button rules, the volume and the failures.
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+
+#include "audio/live_mic_monitor.h"
+#include "audio/live_monitor.h"
+#include "views/processor_pane.h"
+#include "live_window_support.h"
+
+namespace kvr::gui {
+namespace {
+
+class LiveMonitorTrack : public LiveWindow {
+protected:
+    void open(std::vector<audio::FakeDevice> devices = default_devices()) {
+        setenv("KVR_UPDATE_CHANNEL", "development", 1);
+        make_window(std::move(devices), 20);
+        slot_ = add_slot();
+    }
+    views::ProcessorPane* track(int i) { return slot_->processor_panes().at(i); }
+    views::ProcessorPane* add_track() {
+        window_->tracks()._add_processor_pane(slot_);
+        return slot_->processor_panes().back();
+    }
+    // Clicks the L of `pane` as the user would.
+    void click_l(views::ProcessorPane* pane) { pane->monitor_btn->click(); }
+    audio::LiveMonitor& output() { return *window_->live_monitor; }
+    FileWidget* slot_ = nullptr;
+};
+
+TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
+    open();
+    views::ProcessorPane* a = track(0);
+    views::ProcessorPane* b = add_track();
+    ASSERT_TRUE(a->monitor_btn->isVisible() || a->monitor_btn->isVisibleTo(slot_));
+    click_l(a);
+    ASSERT_TRUE(live()._mic_monitor);
+    EXPECT_EQ(live()._monitor_proc_id, std::to_string(a->proc_id));
+    EXPECT_EQ(last_status(), "Live monitoring: " + a->selected_source().toStdString());
+    EXPECT_TRUE(output().is_active());
+    EXPECT_FALSE(a->config_btn->isEnabled());  // the monitored track's Settings stay shut
+    QSignalSpy a_toggles(a, &views::ProcessorPane::monitor_toggled);
+    click_l(b);
+    EXPECT_FALSE(a->monitor_btn->isChecked());
+    EXPECT_EQ(a_toggles.count(), 0);  // unchecked with its signals blocked
+    EXPECT_TRUE(b->monitor_btn->isChecked());
+    EXPECT_EQ(live()._monitor_proc_id, std::to_string(b->proc_id));
+    EXPECT_EQ(window_->tracks()._monitor_feed->monitored(), b->proc_id);
+    click_l(b);
+    EXPECT_EQ(last_status(), "Live monitoring off.");
+    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(output().is_active());
+    EXPECT_FALSE(live()._mic_monitor_running());
+}
+
+TEST_F(LiveMonitorTrack, RefusalsUncheckTheButton) {
+    open();
+    views::ProcessorPane* pane = track(0);
+    pane->set_options(QStringList{"(None)"}, std::nullopt, false);
+    ASSERT_EQ(pane->selected_source(), "(None)");
+    click_l(pane);
+    EXPECT_EQ(last_status(), "Live monitoring: pick a source first.");
+    EXPECT_FALSE(pane->monitor_btn->isChecked());
+    EXPECT_FALSE(live()._monitor_proc_id);
+}
+
+TEST_F(LiveMonitorTrack, AnEchoCancellingTrackCannotBeMonitored) {
+    open();
+    ASSERT_TRUE(slot_->set_selected_hardware("Tembrel QM410 AEC"));
+    views::ProcessorPane* pane = track(0);
+    EXPECT_FALSE(pane->monitor_btn->isEnabled());
+    EXPECT_EQ(pane->monitor_btn->toolTip(), "Live monitoring isn't available on an echo-cancelling track.");
+    live()._on_proc_monitor_toggled(pane->proc_id, true);
+    EXPECT_FALSE(pane->monitor_btn->isChecked());
+    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(output().is_active());
+}
+
+TEST_F(LiveMonitorTrack, ABrokerHeldElsewhereRefusesWithItsMessage) {
+    open();
+    // Another subscriber (a live DoA window) holds the capture stream with another channel count.
+    const auto other = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
+    broker().subscribe(other, 0, 4, 48000);
+    views::ProcessorPane* pane = track(0);
+    click_l(pane);
+    EXPECT_TRUE(last_status().starts_with("Live monitoring: ")) << last_status();
+    EXPECT_NE(last_status().find("InputBroker already open at device="), std::string::npos) << last_status();
+    EXPECT_FALSE(pane->monitor_btn->isChecked());
+    EXPECT_FALSE(output().is_active());
+    broker().unsubscribe(other);
+}
+
+TEST_F(LiveMonitorTrack, AnOutputThatDoesNotOpenIsAFailureNotASilentSuccess) {
+    std::vector<audio::FakeDevice> devices = default_devices();
+    devices.back().fail_open = true;  // the output device
+    open(devices);
+    views::ProcessorPane* pane = track(0);
+    click_l(pane);
+    EXPECT_TRUE(last_status().starts_with("Live monitoring: ")) << last_status();
+    EXPECT_NE(last_status(), "Live monitoring: " + pane->selected_source().toStdString());
+    EXPECT_FALSE(pane->monitor_btn->isChecked());
+    EXPECT_FALSE(live()._mic_monitor);
+    EXPECT_FALSE(output().is_active());
+}
+
+TEST_F(LiveMonitorTrack, NoInputDeviceIsSaid) {
+    open();
+    // The slot exists; the device goes.
+    backend().set_devices({output_device(2)});
+    window_->device_selection()._populate_input_devices();
+    views::ProcessorPane* pane = track(0);
+    click_l(pane);
+    EXPECT_EQ(last_status(), "Live monitoring: no input device selected.");
+    EXPECT_FALSE(pane->monitor_btn->isChecked());
+}
+
+TEST_F(LiveMonitorTrack, ATakeHandsTheMonitorToTheTracksRenderAndBack) {
+    open();
+    views::ProcessorPane* pane = track(0);
+    click_l(pane);
+    ASSERT_TRUE(live()._mic_monitor);
+    const int opened = backend().streams_opened();
+    slot_->record_btn->click();
+    EXPECT_FALSE(live()._mic_monitor);  // the standalone monitor stopped at once
+    EXPECT_TRUE(output().is_active());
+    EXPECT_TRUE(pane->monitor_btn->isChecked());
+    EXPECT_TRUE(pane->monitor_btn->isEnabled());
+    for (views::ProcessorPane* p : slot_->processor_panes()) EXPECT_FALSE(p->config_btn->isEnabled());
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 400, 12);
+    // The track's live render feeds the output.
+    EXPECT_TRUE(test::pump_until([&] { return output().fill() > 0; }));
+
+    // L off and on again during the take.
+    click_l(pane);
+    EXPECT_EQ(last_status(), "Live monitoring off.");
+    EXPECT_FALSE(output().is_active());
+    click_l(pane);
+    EXPECT_EQ(last_status(), "Live monitoring (recording): " + pane->selected_source().toStdString());
+    EXPECT_TRUE(output().is_active());
+
+    slot_->record_btn->click();  // Stop: the standalone monitor again, on a capture stream opened once more
+    ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
+    ASSERT_TRUE(test::pump_until([&] { return live()._mic_monitor != nullptr; }));
+    EXPECT_TRUE(pane->monitor_btn->isChecked());
+    EXPECT_GT(backend().streams_opened(), opened);
+    EXPECT_EQ(broker().n_subscribers(), 1);
+}
+
+TEST_F(LiveMonitorTrack, GainAndModeChangesOfTheMonitoredTrack) {
+    open();
+    views::ProcessorPane* pane = track(0);
+    click_l(pane);
+    ASSERT_TRUE(live()._mic_monitor);
+    pane->gain_spin->setValue(6);
+    EXPECT_NEAR(output().volume(), 1.9953, 1e-4);
+    EXPECT_NEAR(_monitor_volume(-6), 0.5012, 1e-4);
+
+    // A retune (after a mode or rate change): the stream swapped inside the same monitor and subscription.
+    audio::LiveMicMonitor* monitor = live()._mic_monitor.get();
+    live()._restart_mic_monitor_if_active(pane->proc_id);
+    EXPECT_EQ(live()._mic_monitor.get(), monitor);
+    EXPECT_EQ(broker().n_subscribers(), 1);
+    // "(None)": the monitor stops without a message and the L unchecks.
+    const std::string before = last_status();
+    pane->set_options(QStringList{"(None)"}, std::nullopt, false);
+    live()._restart_mic_monitor_if_active(pane->proc_id);
+    EXPECT_FALSE(live()._mic_monitor);
+    EXPECT_FALSE(pane->monitor_btn->isChecked());
+    EXPECT_EQ(last_status(), before);
+}
+
+TEST_F(LiveMonitorTrack, ACardWithoutAKitMonitorsTheSelectedChannel) {
+    open();
+    ASSERT_TRUE(slot_->set_selected_hardware("External"));
+    views::ProcessorPane* pane = track(0);
+    const QString channel = pane->selected_source();
+    ASSERT_FALSE(channel.isEmpty());
+    EXPECT_TRUE(live()._raw_channel_factory(pane->proc_id));
+    click_l(pane);
+    EXPECT_EQ(last_status(), "Live monitoring: " + channel.toStdString());
+    ASSERT_TRUE(live()._mic_monitor);
+    EXPECT_EQ(live()._mic_monitor->sample_rate(), 48000);  // the capture rate
+    pane->set_options(QStringList{"Channel 3"}, std::nullopt, false);  // by its generic label
+    EXPECT_TRUE(live()._raw_channel_factory(pane->proc_id));
+    pane->set_options(QStringList{"No such channel"}, std::nullopt, false);
+    EXPECT_FALSE(live()._raw_channel_factory(pane->proc_id));
+}
+
+TEST_F(LiveMonitorTrack, ARecordingsCardShowsNoLButton) {
+    open();
+    FileWidget* card = open_recording("take.wav", 2);
+    ASSERT_NE(card, nullptr);
+    for (views::ProcessorPane* p : card->processor_panes()) EXPECT_FALSE(p->monitor_btn->isVisibleTo(card));
+    for (views::ProcessorPane* p : slot_->processor_panes()) EXPECT_TRUE(p->monitor_btn->isVisibleTo(slot_));
+}
+
+}  // namespace
+}  // namespace kvr::gui
