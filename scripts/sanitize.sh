@@ -18,8 +18,9 @@ case "$kind" in
     option=-DKVR_SANITIZE_ADDRESS=ON
     # Every finding fails its test: leaks included, UB reports end the process. An allocation too large for
     # the allocator returns null (or throws std::bad_alloc), as the C library's does, so that the tests of
-    # refused impossible sizes run as in a normal build.
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:allocator_may_return_null=1
+    # refused impossible sizes run as in a normal build. Strict string checks stay off: they report libxkbcommon's
+    # strndup of a key-map buffer without a terminator (a bounded read) when a test application opens an X display.
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:allocator_may_return_null=1
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     # What system libraries keep or lose on their own (scripts/sanitizers/lsan.supp says why for each).
     export LSAN_OPTIONS=suppressions=$PWD/scripts/sanitizers/lsan.supp:print_suppressions=0
