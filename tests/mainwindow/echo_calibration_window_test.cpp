@@ -217,7 +217,7 @@ TEST_F(EchoCalibration, RepeatedTakesAreEachTrimmedDuringCapture) {
         SCOPED_TRACE(take);
         if (take > 0) {
             slot->record_btn->click();
-            ASSERT_TRUE(test::pump_until([&] { return backend().last_input_stream() && broker().n_subscribers() == 1; }));
+            ASSERT_TRUE(wait_subscribed(1));
         }
         const LoadedFilePtr lf = slot_record();
         test::VirtualRoom room(room_options());

@@ -23,6 +23,13 @@ class DownloadBatch : public Downloads {
 protected:
     void start(std::vector<sl::RemoteSample> entries, std::map<std::string, fs::path> sources = {},
                bool with_fail = true) {
+        // Connected before the batch starts: a total emitted at once must not be missed.
+        if (!total_watch_) {
+            total_watch_ = true;
+            QObject::connect(window_.get(), &MainWindow::_sample_dl_total, window_.get(), [this](int) {
+                if (QProgressDialog* dlg = dialog()) watch_.maximum = dlg->maximum();
+            });
+        }
         samples()._start_sample_download(
             std::move(entries), [this] { ++watch_.done; },
             with_fail ? std::function<void()>([this] { ++watch_.failed; }) : std::function<void()>(),
@@ -31,7 +38,6 @@ protected:
         ASSERT_NE(dlg, nullptr);
         auto* bar = dlg->findChild<QProgressBar*>();
         ASSERT_NE(bar, nullptr);
-        QObject::connect(window_.get(), &MainWindow::_sample_dl_total, bar, [this, bar](int) { watch_.maximum = bar->maximum(); });
         QObject::connect(bar, &QProgressBar::valueChanged, bar,
                          [this](int value) { watch_.top_value = std::max(watch_.top_value, value); });
     }
@@ -42,6 +48,7 @@ protected:
         button->click();
     }
     Watch watch_;
+    bool total_watch_ = false;
 };
 
 TEST_F(DownloadBatch, TheTotalIsTheWholeKibOfTheSizesButAtLeastOne) {
