@@ -225,4 +225,14 @@ private:
 
 nlohmann::ordered_json parse(std::string_view text) { return Reader(text).document(); }
 
+bool truthy(const nlohmann::ordered_json& value) {
+    if (value.is_null()) return false;
+    if (value.is_boolean()) return value.get<bool>();
+    if (value.is_number_integer()) return value.get<long long>() != 0;
+    if (value.is_number_unsigned()) return value.get<unsigned long long>() != 0;
+    if (value.is_number_float()) return value.get<double>() != 0.0;
+    if (value.is_string()) return !value.get_ref<const std::string&>().empty();
+    return !value.empty();
+}
+
 }  // namespace kvr::json_reader

@@ -34,4 +34,8 @@ private:
 // The value of `text`; white space may surround it. Throws JsonParseError.
 nlohmann::ordered_json parse(std::string_view text);
 
+// A value read as a yes/no setting: null, false, a zero number, an empty text, list or object are false;
+// everything else is true.
+bool truthy(const nlohmann::ordered_json& value);
+
 }  // namespace kvr::json_reader

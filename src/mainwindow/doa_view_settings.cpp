@@ -16,16 +16,7 @@ namespace kvr::gui {
 
 namespace {
 
-// Python's truth value of a JSON value.
-bool truthy(const ViewJson& v) {
-    if (v.is_null()) return false;
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_integer()) return v.get<long long>() != 0;
-    if (v.is_number_unsigned()) return v.get<unsigned long long>() != 0;
-    if (v.is_number_float()) return v.get<double>() != 0.0;
-    if (v.is_string()) return !v.get_ref<const std::string&>().empty();
-    return !v.empty();
-}
+using json_reader::truthy;
 
 // int(value or 1) limited to 1..3; a value int() cannot read (a text that is no integer, a list, an object)
 // counts as the default 1.

@@ -100,6 +100,11 @@ struct PolarPatternWindow::Shared {
         } catch (...) {
         }
     }
+
+    // Reports a run's failure with `message` to the receiver while it is alive; never throws.
+    void fail(int run_id, const QString& message) {
+        report([&](PolarPatternWindow* w) { emit w->_failed(run_id, message); });
+    }
 };
 
 // ---- entry points and dialogs ---------------------------------------------------------------------------------
@@ -325,10 +330,9 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
             shared->report([&](PolarPatternWindow* w) { emit w->_done(run_id, result); });
         } catch (const pp::PolarCancelled&) {
         } catch (const std::exception& e) {
-            const QString message = QString::fromUtf8(e.what());
-            shared->report([&](PolarPatternWindow* w) { emit w->_failed(run_id, message); });
+            shared->fail(run_id, QString::fromUtf8(e.what()));
         } catch (...) {
-            shared->report([&](PolarPatternWindow* w) { emit w->_failed(run_id, QStringLiteral("unknown error")); });
+            shared->fail(run_id, QStringLiteral("unknown error"));
         }
         finished->store(true);
     });
@@ -402,10 +406,9 @@ void PolarPatternWindow::_start_encoding() {
             const PolarFiguresPtr done = figures;
             shared->report([&](PolarPatternWindow* w) { emit w->_encoded(run_id, done); });
         } catch (const std::exception& e) {
-            const QString message = QString::fromUtf8(e.what());
-            shared->report([&](PolarPatternWindow* w) { emit w->_failed(run_id, message); });
+            shared->fail(run_id, QString::fromUtf8(e.what()));
         } catch (...) {
-            shared->report([&](PolarPatternWindow* w) { emit w->_failed(run_id, QStringLiteral("unknown error")); });
+            shared->fail(run_id, QStringLiteral("unknown error"));
         }
         finished->store(true);
     });

@@ -18,6 +18,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/failure_hooks.h"
+#include "common/json_reader.h"
 #include "common/text_forms.h"
 #include "views/cascading_combo.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
@@ -26,16 +27,7 @@ namespace kvr::views {
 
 namespace {
 
-// Python's truth value of a JSON value.
-bool truthy(const nlohmann::ordered_json& v) {
-    if (v.is_null()) return false;
-    if (v.is_boolean()) return v.get<bool>();
-    if (v.is_number_integer()) return v.get<long long>() != 0;
-    if (v.is_number_unsigned()) return v.get<unsigned long long>() != 0;
-    if (v.is_number_float()) return v.get<double>() != 0.0;
-    if (v.is_string()) return !v.get_ref<const std::string&>().empty();
-    return !v.empty();
-}
+using json_reader::truthy;
 
 // Runs a slot or event body; anything it throws goes to the crash-report hooks.
 template <class F>
