@@ -31,7 +31,9 @@ void set_up_module() {
     // 1. Standard streams, before anything can print.
     ensure_standard_streams();
     // 2. PortAudio: terminated when the process exits. It is initialised by `run` on a worker once the window
-    //    is shown, so device probing never delays the window.
+    //    is shown, so device probing never delays the window. The backend object is made first: a static made
+    //    after an exit handler is registered is destroyed before that handler runs.
+    audio::portaudio_backend();
     std::atexit([] { audio::portaudio_backend().terminate(); });
     // 3. The program's own modules with load-time effects, in order: the views (plot options), the kit
     //    registry (configuration read, shipped kit module loaded and bound), then the benchmark report and
