@@ -235,10 +235,10 @@ QByteArray finish(QCustomPlot& plot, int dpi) { return encode_figure(draw(plot),
 
 namespace kvr::polar_pattern {
 
-QByteArray encode_figure(const QImage& drawn, int dpi) {
+QByteArray encode_figure(QImage drawn, int dpi) {
     using figures::CROP_PAD_INCHES;
     if (drawn.isNull()) throw FigureError("there is no drawn figure to encode");
-    const QImage image = drawn.convertToFormat(QImage::Format_ARGB32);
+    const QImage image = std::move(drawn).convertToFormat(QImage::Format_ARGB32);  // in place when not shared
     const int pad = static_cast<int>(std::lround(CROP_PAD_INCHES * dpi));
     const QRect crop = figures::drawn_box(image).adjusted(-pad, -pad, pad, pad).intersected(image.rect());
     QImage cropped = image.copy(crop).convertToFormat(QImage::Format_RGB32);

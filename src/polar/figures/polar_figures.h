@@ -36,6 +36,6 @@ QImage draw_figure(const PolarResult& result, std::string_view kind, int dpi = 1
 
 // The PNG file of a drawn figure: cropped to what was drawn plus a small margin, white background, carrying
 // `dpi`. Any thread. Throws FigureError when encoding fails.
-QByteArray encode_figure(const QImage& drawn, int dpi = 150);
+QByteArray encode_figure(QImage drawn, int dpi = 150);
 
 }  // namespace kvr::polar_pattern
