@@ -6,8 +6,8 @@
 #include <exception>
 #include <string>
 
-#include "common/cpu_state.h"
 #include "common/diagnostics.h"
+#include "common/failure_hooks.h"
 #include "views/plot_items.h"
 #include "views/spectrogram_internal.h"
 #include "views/waveform_plot.h"
@@ -90,21 +90,24 @@ void WaveformPlot::_start_spectrogram_job(std::int64_t rows) {
     ++_spectrogram_runs;
     // The thread reaches the plot only to post the result to it; the plot joins the thread before it goes.
     _spec_worker = std::jthread([this, job, request = std::move(request)](std::stop_token stop) {
-        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
-        std::shared_ptr<SpectrogramPicture> picture;
-        try {
-            if (auto made = make_spectrogram_picture(request, stop)) {
-                picture = std::make_shared<SpectrogramPicture>(std::move(*made));
+        // Guarded: a failure outside the analysis (memory for the hand-over) is reported and ends the thread; the
+        // plot keeps what it shows until it gets another buffer.
+        failure_hooks::run_guarded("Spectrogram", [&] {
+            std::shared_ptr<SpectrogramPicture> picture;
+            try {
+                if (auto made = make_spectrogram_picture(request, stop)) {
+                    picture = std::make_shared<SpectrogramPicture>(std::move(*made));
+                }
+            } catch (const std::exception& e) {
+                diagnostic(std::string("[plot] making a spectrogram failed: ") + e.what());
+            } catch (...) {
+                diagnostic("[plot] making a spectrogram failed");
             }
-        } catch (const std::exception& e) {
-            diagnostic(std::string("[plot] making a spectrogram failed: ") + e.what());
-        } catch (...) {
-            diagnostic("[plot] making a spectrogram failed");
-        }
-        if (stop.stop_requested()) return;
-        if (!picture) picture = std::make_shared<SpectrogramPicture>();  // failed: nothing to draw
-        QMetaObject::invokeMethod(
-            this, [this, job, picture] { _adopt_spectrogram(job, picture); }, Qt::QueuedConnection);
+            if (stop.stop_requested()) return;
+            if (!picture) picture = std::make_shared<SpectrogramPicture>();  // failed: nothing to draw
+            QMetaObject::invokeMethod(
+                this, [this, job, picture] { _adopt_spectrogram(job, picture); }, Qt::QueuedConnection);
+        });
     });
 }
 
