@@ -1,6 +1,6 @@
 // Opening live DoA windows: the DoA button, the sphere and camera window builders, the camera window's engine
-// spec and dot trim, the calibration lookup, the engine-spec push after a settings save, and the settings of an
-// open window.
+// configuration and dot trim, the calibration lookup, the engine-configuration push after a settings save, and the
+// settings of an open window.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>

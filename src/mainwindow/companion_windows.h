@@ -158,14 +158,14 @@ public:
     std::unique_ptr<LiveDoaWindow> _build_doa_sphere_window(const std::string& path, const std::string& family);
     // A new camera window of `kit`, not shown; none when the factory builds none.
     std::unique_ptr<LiveDoaWindow> _build_doa_camera_window(const std::string& path, const std::string& kit);
-    // The engine spec a camera window of `kit` runs: the kit's own, searching the ring only when the stored view
-    // settings say 1D and the module and the kit allow it.
+    // The engine configuration a camera window of `kit` runs: the kit's own, searching the ring only when the
+    // stored view settings say 1D and the module and the kit allow it.
     doa_engine::EngineSpec _engine_spec_for_slot(const std::string& path, const std::string& kit);
     // The kit's dot trim (azimuth, elevation) from its doa_viz block; (0, 0) when a value cannot be read.
     static std::pair<double, double> _doa_trim_for_kit(const std::string& hw_id,
                                                        const kit_registry::Registry* registry = nullptr);
     std::optional<std::filesystem::path> _find_calibration_file(const std::string& kit) const;
-    // After a track's settings were saved: a camera window of that kit gets the spec resolved again.
+    // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
     void _sync_doa_engine_spec(FileWidget* card, const std::string& kit_id);
 
     // ---- View settings

@@ -45,7 +45,7 @@ public:
     // Closes the window for real: a camera window releases camera and microphone; the sphere window closes as
     // usual (stopping its audio). The window is hidden, not destroyed.
     virtual void close_programmatically() = 0;
-    // Camera windows: adopt a new engine spec (re-creating the audio path only when it changes what runs);
+    // Camera windows: adopt a new engine configuration (re-creating the audio path only when it changes what runs);
     // false for a window without one (the sphere window).
     virtual bool set_engine_spec(const doa_engine::EngineSpec&) { return false; }
     // Camera windows: the dot trim of the canvas (degrees; positive azimuth right, elevation up).
@@ -58,7 +58,8 @@ public:
     virtual std::pair<int, int> frame_size() const { return {0, 0}; }
     virtual void start_capture(std::shared_ptr<doa_take::DoaTakeWriter>) {}
     virtual std::shared_ptr<doa_take::DoaTakeWriter> stop_capture() { return nullptr; }
-    // The spec the tracker runs (the window's 1D / 2D grid applied), else the spec it was given; none without.
+    // The configuration the tracker runs (the window's 1D / 2D grid applied), else the configuration it was given;
+    // none without.
     virtual std::optional<doa_engine::EngineSpec> tracker_spec() const { return std::nullopt; }
 };
 

@@ -76,7 +76,7 @@ std::int64_t section_frames(const RenderJobSpec& spec) {
     return std::max<std::int64_t>(0, end - spec.section_start);
 }
 
-// The body of one job's thread. Everything it reads besides its spec is an atomic of the record, the filing,
+// The body of one job's thread. Everything it reads besides its configuration is an atomic of the record, the filing,
 // the stop token or the clock.
 class Worker {
 public:

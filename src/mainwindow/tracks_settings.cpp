@@ -277,7 +277,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
             }
         }
         _plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
-        // A camera window of this kit on the card resolves its engine spec again.
+        // A camera window of this kit on the card resolves its engine configuration again.
         if (window_ && kit_id) window_->companion_windows()._sync_doa_engine_spec(card, *kit_id);
     }
     if (rate_changed)

@@ -1,6 +1,6 @@
 #pragma once
 // The scene builder of the Ambisonics window's room: shared meshes (unit cuboid, sphere, cylinder, the star),
-// materials cached per (colour, shine, spec, ambient), and parts, groups, boxes, rods and planes, each an entity
+// materials cached per (colour, shine, specular, ambient), and parts, groups, boxes, rods and planes, each an entity
 // with its own transform. Lengths are metres, angles degrees, colours 0xRRGGBB.
 // Ownership: Qt parents own every node (the root, or the entity a node hangs from); `keep` lists every node the
 // builder makes, in creation order, as non-owning pointers valid while the root lives.
@@ -48,7 +48,7 @@ public:
     _Builder& operator=(const _Builder&) = delete;
 
     Qt3DExtras::QDiffuseSpecularMaterial* material(unsigned color, Finish finish = {});
-    // The self-lit finish: ambient 1.0, spec 0.0.
+    // The self-lit finish: ambient 1.0, specular 0.0.
     Qt3DExtras::QDiffuseSpecularMaterial* glow(unsigned color);
     Qt3DCore::QEntity* part(Qt3DCore::QEntity* parent, Qt3DCore::QComponent* mesh, Qt3DRender::QMaterial* mat,
                             const QVector3D& pos, const QVector3D& scale = {1.0f, 1.0f, 1.0f},

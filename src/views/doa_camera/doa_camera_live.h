@@ -68,8 +68,8 @@ private:
 };
 
 // What the callback and the worker share with the window. The fixed parts are set once at construction; the
-// engine, the spec and the session record are replaced whole by the GUI thread under the mutex and read once per
-// block (engine, record) or per hop (spec). The flags are atomics.
+// engine, the configuration and the session record are replaced whole by the GUI thread under the mutex and read
+// once per block (engine, record) or per hop (configuration). The flags are atomics.
 class DoaLiveState {
 public:
     DoaLiveState(std::size_t capacity, int n_channels, std::vector<int> cardioid_cols, const audio::MonotonicClock* clock,

@@ -45,7 +45,7 @@ class _NoWheelComboBox;
 class DoaLiveState;  // the audio path shared with the broker callback and the worker
 class DoaWorkerThread;
 
-// The tracker the window runs: made from (vad, effective spec) when the audio path starts.
+// The tracker the window runs: made from (vad, effective configuration) when the audio path starts.
 class DoaTracker {
 public:
     virtual ~DoaTracker() = default;
@@ -118,7 +118,7 @@ public:
     int input_channels() const { return _input_channels; }
     // Closes the window as a user close does; returns once the camera is released (at most 2 s).
     void close_programmatically();
-    // A new owner spec: rebuilds the running audio path when the effective spec changes.
+    // A new owner configuration: rebuilds the running audio path when the effective configuration changes.
     void set_engine_spec(const doa_engine::EngineSpec& spec);
     // Restores view settings without running any handler or writing back; absent keys keep their value.
     struct ViewSettingsUpdate {
@@ -127,7 +127,7 @@ public:
     void set_view_settings(const ViewSettingsUpdate& update);
     // The analysis settings the offline Apply DoA pass uses (six keys).
     Json current_doa_settings() const;
-    // The owner's spec with the window's search and hold laid over it.
+    // The owner's configuration with the window's search and hold laid over it.
     doa_engine::EngineSpec _effective_spec() const;
 
     static void prewarm_camera_cache(const std::optional<std::string>& vid_pid = std::nullopt);

@@ -55,7 +55,7 @@ TEST_F(LiveFixture, Int32BlocksReachTheTrackerAsScaledChannelMajorHops) {
         const auto& hop = bench.engines->hops[0];
         ASSERT_EQ(hop.size(), 12u * 128u);
         for (int c = 0; c < 12; ++c) EXPECT_NEAR(hop[static_cast<std::size_t>(c) * 128 + 5], 0.001f * (c + 1), 1e-8) << c;
-        EXPECT_EQ(bench.engines->gains[0], 10.0);  // the spec's input gain
+        EXPECT_EQ(bench.engines->gains[0], 10.0);  // the configuration's input gain
     }
     const auto first = bench.log.starting("[doa-cam] first audio chunk arrived (");
     ASSERT_EQ(first.size(), 1u);
@@ -357,7 +357,7 @@ TEST_F(LiveFixture, SettingsActOnTheRunningTrackerOrRebuildIt) {
     const auto settings = w->current_doa_settings();
     EXPECT_EQ(settings.dump(),
               R"({"n_speakers":2,"vad":true,"trim":[0.0,0.0],"input_gain":10.0,"hold_latency_s":0.4,"three_d":true})");
-    // The owner's spec: a change of grid or hold only rebuilds nothing; another rectangle rebuilds once.
+    // The owner's configuration: a change of grid or hold only rebuilds nothing; another rectangle rebuilds once.
     auto f = kvr::doa_engine::DEFAULT_SPEC.fields();
     f.search_grid = "ring";
     f.hold_latency_s = 0.9;
