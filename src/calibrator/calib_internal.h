@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "calibrator/eigen_blocking.h"
 #include "calibrator/nd_array.h"
 
 namespace kvr::calibrator {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "calibrator/eigen_blocking.h"
 #include "common/errors.h"
 
 namespace kvr::calibrator {

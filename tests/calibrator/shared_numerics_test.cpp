@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "calibrator/eigen_blocking.h"
 #include "calibrator/linalg.h"
 #include "calibrator/nd_array.h"
 #include "calibrator/stats.h"
@@ -82,6 +83,14 @@ TEST(LinAlg, FailuresRaiseLinAlgError) {
     const auto [values, vectors] = eigh(a);
     EXPECT_LT(values(0), values(1));
     EXPECT_NEAR((a * vectors.col(1) - values(1) * vectors.col(1)).norm(), 0.0, 1e-14);
+}
+
+// A product's last bits follow how Eigen blocks its inner dimension; the calibrator pins the blocking before main,
+// whatever the machine's caches, so that the same input gives the same bits everywhere.
+TEST(EigenBlocking, PinnedBeforeMainWhateverTheMachine) {
+    EXPECT_EQ(Eigen::l1CacheSize(), EIGEN_L1_BYTES);
+    EXPECT_EQ(Eigen::l2CacheSize(), EIGEN_L2_BYTES);
+    EXPECT_EQ(Eigen::l3CacheSize(), EIGEN_L3_BYTES);
 }
 
 }  // namespace
