@@ -22,8 +22,9 @@ struct Lanes<1> {
     typedef float type;
 };
 
-// Channels c .. c + W - 1 of R outputs: lane c of output r sums win[r][k * C + c] * taps[r][k] over k in order.
-template <int W, int R>
+// Channels c .. c + W - 1 of R outputs: lane c of output r sums win[r][k * C + c] * taps[r][k] over k in order
+// (taps[0][k] for every output when they share one branch).
+template <int W, int R, bool SharedTaps>
 [[gnu::always_inline]] inline void filter_lanes(const float* const (&win)[R], const float* const (&taps)[R],
                                                 float* const (&y)[R], std::size_t K, std::size_t C, std::size_t c) {
     using Vec = typename Lanes<W>::type;
@@ -35,22 +36,22 @@ template <int W, int R>
         for (int r = 0; r < R; ++r) {
             Vec v;
             std::memcpy(&v, win[r] + k * C + c, sizeof v);
-            acc[r] += v * taps[r][k];
+            acc[r] += v * (SharedTaps ? taps[0][k] : taps[r][k]);
         }
     }
 #pragma GCC unroll 8
     for (int r = 0; r < R; ++r) std::memcpy(y[r] + c, &acc[r], sizeof acc[r]);
 }
 
-template <bool Wide, int R>
+template <bool Wide, int R, bool SharedTaps>
 [[gnu::always_inline]] inline void filter_channels(const float* const (&win)[R], const float* const (&taps)[R],
                                                    float* const (&y)[R], std::size_t K, std::size_t C) {
     std::size_t c = 0;
     if constexpr (Wide) {
-        for (; c + 8 <= C; c += 8) filter_lanes<8, R>(win, taps, y, K, C, c);
+        for (; c + 8 <= C; c += 8) filter_lanes<8, R, SharedTaps>(win, taps, y, K, C, c);
     }
-    for (; c + 4 <= C; c += 4) filter_lanes<4, R>(win, taps, y, K, C, c);
-    for (; c < C; ++c) filter_lanes<1, R>(win, taps, y, K, C, c);
+    for (; c + 4 <= C; c += 4) filter_lanes<4, R, SharedTaps>(win, taps, y, K, C, c);
+    for (; c < C; ++c) filter_lanes<1, R, SharedTaps>(win, taps, y, K, C, c);
 }
 
 // The window and branch of output j.
@@ -62,29 +63,33 @@ template <bool Wide, int R>
     taps = job.bank + static_cast<std::size_t>(p * job.K);
 }
 
+// R outputs starting at j, `stride` apart, filtered together (one branch for all when they share it).
+template <bool Wide, int R, bool SharedTaps>
+[[gnu::always_inline]] inline void filter_group(const FilterJob& job, std::int64_t j, std::int64_t stride,
+                                                std::int64_t j0, float* y) {
+    const float* win[R];
+    const float* taps[R];
+    float* out[R];
+    for (int r = 0; r < R; ++r) {
+        locate(job, j + r * stride, win[r], taps[r]);
+        out[r] = y + static_cast<std::size_t>(j + r * stride - j0) * job.channels;
+    }
+    filter_channels<Wide, R, SharedTaps>(win, taps, out, static_cast<std::size_t>(job.K), job.channels);
+}
+
 template <bool Wide>
 [[gnu::always_inline]] inline void filter_range(const FilterJob& job, std::int64_t j0, std::int64_t j1, float* y) {
     constexpr int R = kOutputsAtOnce;
-    const std::size_t C = job.channels;
-    const auto K = static_cast<std::size_t>(job.K);
+    const std::int64_t L = job.L;
     std::int64_t j = j0;
-    for (; j + R <= j1; j += R) {
-        const float* win[R];
-        const float* taps[R];
-        float* out[R];
-        for (int r = 0; r < R; ++r) {
-            locate(job, j + r, win[r], taps[r]);
-            out[r] = y + static_cast<std::size_t>(j + r - j0) * C;
-        }
-        filter_channels<Wide, R>(win, taps, out, K, C);
+    // Outputs L apart use the same branch (their positions differ by M whole frames): in each span of R * L
+    // outputs, the R outputs of each branch share its taps.
+    for (; j + R * L <= j1; j += R * L) {
+        for (std::int64_t q = 0; q < L; ++q) filter_group<Wide, R, true>(job, j + q, L, j0, y);
     }
-    for (; j < j1; ++j) {
-        const float* win[1];
-        const float* taps[1];
-        float* const out[1] = {y + static_cast<std::size_t>(j - j0) * C};
-        locate(job, j, win[0], taps[0]);
-        filter_channels<Wide, 1>(win, taps, out, K, C);
-    }
+    // What is left, R neighbours at a time with their own branches, then one by one.
+    for (; j + R <= j1; j += R) filter_group<Wide, R, false>(job, j, 1, j0, y);
+    for (; j < j1; ++j) filter_group<Wide, 1, true>(job, j, 1, j0, y);
 }
 
 void filter_range_portable(const FilterJob& job, std::int64_t j0, std::int64_t j1, float* y) {
