@@ -1,5 +1,6 @@
 #pragma once
-// The resampler's filter design, reachable from tests: the prototype low-pass and the values derived from it.
+// The resampler's filter design and filtering kernel, reachable from tests: the prototype low-pass, the values
+// derived from it, and the kernel forms the processor may run.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -37,10 +38,6 @@ FilterDesign design(std::int64_t in_rate, std::int64_t out_rate);
 // output frames resample_oneshot skips (that delay rounded half to even).
 double group_delay_out(const FilterDesign& d);
 std::int64_t oneshot_skip(const FilterDesign& d);
-
-}  // namespace kvr::resampler::detail
-
-namespace kvr::resampler::detail {
 
 // One filtering job: the frames a block of outputs reads and the bank they use.
 struct FilterJob {
