@@ -19,8 +19,8 @@ PACKAGES=(
   nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libssl-dev libffi-dev ca-certificates
   # WebAssembly
   wabt clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
-  # tests
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox
+  # tests and benchmarks (libsoxr: the resampler bench's peer)
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox libsoxr-dev
 )
 
 missing=()

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <numeric>
 #include <string>
@@ -94,10 +93,6 @@ std::int64_t oneshot_skip(const FilterDesign& d) {
 
 namespace {
 
-// Channel counts up to this accumulate on the stack, four channels per vector.
-constexpr std::size_t kLocalChannels = 64;
-typedef float V4 __attribute__((vector_size(16)));
-
 std::int64_t whole_rate(double r) {
     return static_cast<std::int64_t>(std::trunc(r));
 }
@@ -169,46 +164,15 @@ std::size_t StreamResampler::process_block(const float* x, std::int64_t n_new, s
     std::copy(x, x + static_cast<std::size_t>(n_new) * C, xcat_.begin() + static_cast<std::ptrdiff_t>(hist_rows * C));
 
     if (n_out > 0) {
-        const std::size_t K = static_cast<std::size_t>(K_);
-        for (std::int64_t j = j_next_; j < j_end; ++j) {
-            const std::int64_t u = j * M_;
-            const std::int64_t m = u / L_;
-            const std::int64_t p = u % L_;
-            const float* taps = hrev_.data() + static_cast<std::size_t>(p) * K;
-            const float* win = xcat_.data() + static_cast<std::size_t>(m - n_in_) * C;
-            float* yj = y + static_cast<std::size_t>(j - j_next_) * C;
-            if (C == 1) {
-                float acc = 0.0f;
-                for (std::size_t k = 0; k < K; ++k) acc += win[k] * taps[k];
-                yj[0] = acc;
-            } else if (C <= kLocalChannels) {
-                // Channels in groups of four lanes, accumulated apart from the output. Each lane is one
-                // channel summing its taps in order k = 0..K-1, multiply then add, exactly as the scalar loop.
-                const std::size_t groups = C / 4;
-                V4 acc[kLocalChannels / 4] = {};
-                float tail_acc[4] = {};
-                const std::size_t rest = C - groups * 4;
-                for (std::size_t k = 0; k < K; ++k) {
-                    const V4 t = {taps[k], taps[k], taps[k], taps[k]};
-                    const float* row = win + k * C;
-                    for (std::size_t g = 0; g < groups; ++g) {
-                        V4 v;
-                        std::memcpy(&v, row + 4 * g, sizeof v);
-                        acc[g] += v * t;
-                    }
-                    for (std::size_t r = 0; r < rest; ++r) tail_acc[r] += row[4 * groups + r] * taps[k];
-                }
-                for (std::size_t g = 0; g < groups; ++g) std::memcpy(yj + 4 * g, &acc[g], sizeof acc[g]);
-                for (std::size_t r = 0; r < rest; ++r) yj[4 * groups + r] = tail_acc[r];
-            } else {
-                std::fill(yj, yj + C, 0.0f);
-                for (std::size_t k = 0; k < K; ++k) {
-                    const float t = taps[k];
-                    const float* row = win + k * C;
-                    for (std::size_t c = 0; c < C; ++c) yj[c] += row[c] * t;
-                }
-            }
-        }
+        detail::FilterJob job;
+        job.frames = xcat_.data();
+        job.first_frame = n_in_ - (K_ - 1);
+        job.channels = C;
+        job.bank = hrev_.data();
+        job.L = L_;
+        job.M = M_;
+        job.K = K_;
+        detail::filter_outputs(detail::fastest_filter_kernel(), job, j_next_, j_end, y);
         j_next_ = j_end;
     }
     if (hist_rows > 0) {

@@ -1,5 +1,7 @@
 #pragma once
-// The resampler's filter design, reachable from tests: the prototype low-pass and the values derived from it.
+// The resampler's filter design and filtering kernel, reachable from tests: the prototype low-pass, the values
+// derived from it, and the kernel forms the processor may run.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,5 +38,30 @@ FilterDesign design(std::int64_t in_rate, std::int64_t out_rate);
 // output frames resample_oneshot skips (that delay rounded half to even).
 double group_delay_out(const FilterDesign& d);
 std::int64_t oneshot_skip(const FilterDesign& d);
+
+// One filtering job: the frames a block of outputs reads and the bank they use.
+struct FilterJob {
+    const float* frames = nullptr;  // rows of `channels` float32 samples, row 0 being stream frame first_frame
+    std::int64_t first_frame = 0;
+    std::size_t channels = 0;
+    const float* bank = nullptr;    // L rows of K taps, each branch time-reversed
+    std::int64_t L = 1;
+    std::int64_t M = 1;
+    std::int64_t K = 0;
+};
+
+// The instruction sets the kernel is built for: portable (SSE on x86-64) and AVX without FMA, chosen at run
+// time. Both give the same bits.
+enum class FilterKernel { portable, avx };
+
+// Whether this processor runs the kernel; the fastest one it runs.
+bool filter_kernel_available(FilterKernel kernel);
+FilterKernel fastest_filter_kernel();
+
+// Writes outputs j0 .. j1 - 1 of the stream into y, one row of `channels` samples each. Output j of channel c,
+// with u = j * M, m = u / L and p = u % L, is the float32 sum over k = 0 .. K - 1, in that order, of
+// frame[m - (K - 1) + k][c] * bank[p][k], each product rounded before it is added. Every frame read must lie
+// in job.frames. The kernel must be available.
+void filter_outputs(FilterKernel kernel, const FilterJob& job, std::int64_t j0, std::int64_t j1, float* y);
 
 }  // namespace kvr::resampler::detail

@@ -111,8 +111,8 @@ TEST(StreamResampler, ImpulseGivesTheTapsForEveryPair) {
 }
 
 // Output j of channel c is the float32 sum over k = 0..K-1 of x[m - (K - 1) + k][c] * bank[p][k] (zeros before
-// the stream start), in that order, whatever the channel count (the multichannel loop works four channels at
-// a time).
+// the stream start), in that order, whatever the channel count (the kernel works on lanes of several channels
+// and several outputs at once).
 TEST(StreamResampler, EveryChannelCountMatchesThePlainFormula) {
     for (const PairRow& r : kPairs) {
         for (std::size_t C : {std::size_t{1}, std::size_t{4}, std::size_t{5}, std::size_t{12}, std::size_t{70}}) {
@@ -133,6 +133,66 @@ TEST(StreamResampler, EveryChannelCountMatchesThePlainFormula) {
                         acc += v * rs.bank()[static_cast<std::size_t>(p * K + k)];
                     }
                     ASSERT_EQ(y.at(j, c), acc) << "frame " << j << " channel " << c;
+                }
+            }
+        }
+    }
+}
+
+// Each kernel the processor runs gives the plain formula's bits on every lane width and its remainders (8, 4 and
+// single channels), for outputs filtered in groups sharing one branch, in groups of neighbours and one by one:
+// ranges that start mid-stream, at odd outputs, with a branch count (L) from 1 to 160.
+TEST(ResamplerKernel, EveryKernelMatchesThePlainFormula) {
+    struct Case {
+        int in_rate, out_rate;
+        std::int64_t j0, j1;
+    };
+    const Case cases[] = {
+        {48000, 16000, 5, 48},     // L = 1: spans of four neighbours, then singles
+        {16000, 48000, 7, 50},     // L = 3: spans of twelve, then groups of neighbours, then singles
+        {48000, 32000, 0, 13},     // L = 2
+        {44100, 48000, 3, 700},    // L = 160: one whole span, then neighbours with their own branches
+        {44100, 48000, 11, 14},    // fewer outputs than a group
+        {32000, 16000, 40, 40},    // no output
+    };
+    const std::size_t channel_counts[] = {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 20, 70};
+    for (const detail::FilterKernel kernel : {detail::FilterKernel::portable, detail::FilterKernel::avx}) {
+        if (!detail::filter_kernel_available(kernel)) continue;
+        for (const Case& cs : cases) {
+            const StreamResampler rs(cs.in_rate, cs.out_rate);
+            const std::int64_t L = rs.up(), M = rs.down(), K = rs.taps_per_branch();
+            const std::int64_t first = (cs.j0 * M) / L - (K - 1);
+            const std::int64_t last = ((cs.j1 - 1) * M) / L;
+            const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(last - first + 1, 1));
+            for (const std::size_t C : channel_counts) {
+                SCOPED_TRACE(std::string(kernel == detail::FilterKernel::avx ? "avx " : "portable ") +
+                             std::to_string(cs.in_rate) + "->" + std::to_string(cs.out_rate) + " outputs " +
+                             std::to_string(cs.j0) + ".." + std::to_string(cs.j1) + " C=" + std::to_string(C));
+                const std::vector<float> x = noise(rows * C, static_cast<unsigned>(C + 100));
+                detail::FilterJob job;
+                job.frames = x.data();
+                job.first_frame = first;
+                job.channels = C;
+                job.bank = rs.bank().data();
+                job.L = L;
+                job.M = M;
+                job.K = K;
+                const auto n_out = static_cast<std::size_t>(cs.j1 - cs.j0);
+                std::vector<float> y(n_out * C + 1, -7.0f);  // one sentinel past the end
+                detail::filter_outputs(kernel, job, cs.j0, cs.j1, y.data());
+                ASSERT_EQ(y.back(), -7.0f) << "wrote past the outputs";
+                for (std::size_t i = 0; i < n_out; ++i) {
+                    const std::int64_t u = (cs.j0 + static_cast<std::int64_t>(i)) * M;
+                    const std::int64_t m = u / L, p = u % L;
+                    for (std::size_t c = 0; c < C; ++c) {
+                        float acc = 0.0f;
+                        for (std::int64_t k = 0; k < K; ++k) {
+                            const auto row = static_cast<std::size_t>(m - (K - 1) + k - first);
+                            acc += x[row * C + c] * rs.bank()[static_cast<std::size_t>(p * K + k)];
+                        }
+                        ASSERT_EQ(y[i * C + c], acc) << "output " << cs.j0 + static_cast<std::int64_t>(i)
+                                                     << " channel " << c;
+                    }
                 }
             }
         }
