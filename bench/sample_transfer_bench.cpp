@@ -57,6 +57,13 @@ void measure(Series& series, const std::function<void()>& work) {
     series.growth_mib = std::max(series.growth_mib, (peak - before) / 1024.0);
 }
 
+// The machine's load average, printed beside the figures (the machine may be shared).
+void print_load() {
+    std::ifstream loadavg("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (loadavg >> one >> five >> fifteen) std::printf("load average: %.2f, %.2f, %.2f\n", one, five, fifteen);
+}
+
 void print(const char* label, const Series& series) {
     std::printf("%-22s best %7.1f MB/s  median %7.1f MB/s  peak growth %5.2f MiB\n", label, series.best(),
                 series.median(), series.growth_mib);
@@ -113,6 +120,7 @@ int main() {
             measure(downloaded, [&] { sl::download(entry, work / "download_cache", store.base_url()); });
     }
 
+    print_load();
     print("plain read + SHA-256:", plain);
     print("adopt, new copy:", adopted);
     print("adopt over a copy:", replaced);
