@@ -33,9 +33,9 @@ TrailingDigest::TrailingDigest(std::FILE* part, const std::filesystem::path& par
 
 TrailingDigest::~TrailingDigest() {
     if (worker_.joinable()) {
-        stopping_.store(true);
         {
-            std::lock_guard<std::mutex> hold(lock_);
+            std::lock_guard<std::mutex> hold(lock_);  // so the worker cannot miss the wake-up
+            stopping_.store(true);
         }
         changed_.notify_one();
         worker_.join();
