@@ -1,6 +1,7 @@
 // Sample transfers: a 200 MB clip downloaded from the in-process HTTPS store on 127.0.0.1 and adopted from a
-// local file, against a plain read plus SHA-256 of the same file. Prints MB/s and the peak memory growth of
-// each (targets: adoption at least 0.8x the plain read, growth under 2 MiB). A plain main printing figures.
+// local file (as a new copy and over an earlier one), against a plain read plus SHA-256 of the same file.
+// Prints the best and median MB/s and the peak memory growth of each (targets: adoption at least 0.8x the plain
+// read, growth under 2 MiB). A plain main printing figures.
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,26 +32,41 @@ long status_kib(const char* field) {
     return -1;
 }
 
-struct Figures {
-    double mb_per_s = 0;
+// The runs of one kind of work: MB/s of each and the largest peak resident growth.
+struct Series {
+    std::vector<double> mb_per_s;
     double growth_mib = 0;
+
+    double best() const { return *std::max_element(mb_per_s.begin(), mb_per_s.end()); }
+    double median() const {
+        std::vector<double> sorted = mb_per_s;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
 };
 
-// Runs `work` `runs` times, each with the peak resident size reset first (Linux clear_refs): the best speed
-// (the machine is shared) and the largest growth.
-Figures measure(const std::function<void()>& work, int runs = 3) {
-    Figures figures;
-    for (int run = 0; run < runs; ++run) {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        const long before = status_kib("VmRSS:");
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const long peak = status_kib("VmHWM:");
-        figures.mb_per_s = std::max(figures.mb_per_s, CLIP_BYTES / 1e6 / seconds);
-        figures.growth_mib = std::max(figures.growth_mib, (peak - before) / 1024.0);
-    }
-    return figures;
+// Runs `work` once with the peak resident size reset first (Linux clear_refs) and adds its figures.
+void measure(Series& series, const std::function<void()>& work) {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = status_kib("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long peak = status_kib("VmHWM:");
+    series.mb_per_s.push_back(CLIP_BYTES / 1e6 / seconds);
+    series.growth_mib = std::max(series.growth_mib, (peak - before) / 1024.0);
+}
+
+// The machine's load average, printed beside the figures (the machine may be shared).
+void print_load() {
+    std::ifstream loadavg("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (loadavg >> one >> five >> fifteen) std::printf("load average: %.2f, %.2f, %.2f\n", one, five, fifteen);
+}
+
+void print(const char* label, const Series& series) {
+    std::printf("%-22s best %7.1f MB/s  median %7.1f MB/s  peak growth %5.2f MiB\n", label, series.best(),
+                series.median(), series.growth_mib);
 }
 
 std::string sha256_of_file(const fs::path& file) {
@@ -74,10 +90,19 @@ int main() {
     const fs::path source = work / "Clip.wav";
     std::ofstream(source, std::ios::binary).write(clip.data(), static_cast<std::streamsize>(clip.size()));
 
-    std::string sha;
-    const Figures plain = measure([&] { sha = sha256_of_file(source); });
+    // The machine may be shared: the kinds of work alternate, round by round, and each is judged by its best
+    // and median run. A new copy goes into an emptied cache, as when a missing sample is adopted; a copy over
+    // an earlier one also pays for the file system dropping the replaced file.
+    const std::string sha = sha256_of_file(source);
     const sl::RemoteSample entry(sl::stamped_name("Clip.wav", sha), sha);
-    const Figures adopted = measure([&] { sl::adopt(source, entry, work / "adopt_cache"); });
+    const fs::path adopt_cache = work / "adopt_cache";
+    Series plain, adopted, replaced;
+    for (int round = 0; round < 7; ++round) {
+        measure(plain, [&] { sha256_of_file(source); });
+        fs::remove_all(adopt_cache);
+        measure(adopted, [&] { sl::adopt(source, entry, adopt_cache); });
+        measure(replaced, [&] { sl::adopt(source, entry, adopt_cache); });
+    }
 
     const kvr::test::TestPki pki;
     const fs::path ca = work / "test_ca.pem";
@@ -86,19 +111,24 @@ int main() {
     steps.platform_roots = [](x509_store_st*) {};
     steps.bundle_path = [ca] { return ca; };
     kvr::ca_certs::set_build_steps_(steps);
-    Figures downloaded;
+    Series downloaded;
     {
         kvr::test::HttpsStore store(pki);
         store.serve_file(sl::url_for_("", entry.path()), std::move(clip));
         kvr::ca_certs::ssl_context();  // built before the measurement, as on a second download
-        downloaded = measure([&] { sl::download(entry, work / "download_cache", store.base_url()); });
+        for (int run = 0; run < 3; ++run)
+            measure(downloaded, [&] { sl::download(entry, work / "download_cache", store.base_url()); });
     }
 
-    std::printf("plain read + SHA-256: %8.1f MB/s  peak growth %6.2f MiB\n", plain.mb_per_s, plain.growth_mib);
-    std::printf("adopt:                %8.1f MB/s  peak growth %6.2f MiB  (%.2fx the plain read; target >= 0.8x)\n",
-                adopted.mb_per_s, adopted.growth_mib, adopted.mb_per_s / plain.mb_per_s);
-    std::printf("download (127.0.0.1): %8.1f MB/s  peak growth %6.2f MiB  (target growth < 2 MiB)\n",
-                downloaded.mb_per_s, downloaded.growth_mib);
+    print_load();
+    print("plain read + SHA-256:", plain);
+    print("adopt, new copy:", adopted);
+    print("adopt over a copy:", replaced);
+    print("download (127.0.0.1):", downloaded);
+    std::printf("adopt / plain read: best %.2fx, median %.2fx (target >= 0.8x); over a copy: best %.2fx, median "
+                "%.2fx; growth target < 2 MiB\n",
+                adopted.best() / plain.best(), adopted.median() / plain.median(), replaced.best() / plain.best(),
+                replaced.median() / plain.median());
     fs::remove_all(work);
     return 0;
 }

@@ -65,7 +65,7 @@ private:
     std::string text_;
 };
 
-// std::fopen of a host path ("rb" or "wb"; wide names on Windows). Sets errno on failure.
+// std::fopen of a host path ("rb", "wb" or "w+b"; wide names on Windows). Sets errno on failure.
 std::FILE* open_file_(const std::filesystem::path& file, const char* mode);
 
 // The whole content of a file. Throws OsError when it cannot be opened or

@@ -1,6 +1,6 @@
 // Verified transfers into the sample cache: HTTPS download and adoption of a local copy. Both stream in chunks
-// through "<dest>.part", hash while writing, and rename over the destination only content that matches its
-// manifest token; only then is the clip recorded in the index.
+// through "<dest>.part", which a worker hashes behind the writes (TrailingDigest), and rename over the
+// destination only content that matches its manifest token; only then is the clip recorded in the index.
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
@@ -14,6 +14,7 @@
 #include "samples/ca_certs.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
+#include "samples/trailing_digest_internal.h"
 
 namespace kvr::sample_library {
 
@@ -65,7 +66,8 @@ public:
     const long http_status;  // 0 when no error status was received
 };
 
-// The temporary file of one transfer. Opening truncates; close() comes before every removal or rename.
+// The temporary file of one transfer, hashed behind its writes (TrailingDigest). Opening truncates; the
+// digest worker is joined before every close, removal or rename.
 class PartFile {
 public:
     explicit PartFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -77,20 +79,28 @@ public:
     bool is_open() const { return stream_ != nullptr; }
     void open() {
         errno = 0;
-        stream_ = open_file_(path_, "wb");
+        stream_ = open_file_(path_, "w+b");  // for update: the digest worker reads the bytes back
         if (!stream_) throw OsError(errno ? errno : EIO, path_);
         std::setvbuf(stream_, nullptr, _IONBF, 0);  // chunks go straight to the file, without a copy
+        n_written_ = 0;
+        digest_.emplace(stream_, path_);
     }
     void write(const char* data, std::size_t size) {
         if (std::fwrite(data, 1, size, stream_) != size) throw OsError(errno ? errno : EIO, path_);
+        digest_->wrote(n_written_ += static_cast<std::int64_t>(size));
     }
+    // The hex digest of the file's content once every write is hashed (none: the file was cut short behind
+    // the writes). Throws OsError when the file cannot be read back. Once per open().
+    std::optional<std::string> digest() { return digest_->finish(); }
     void close() {
         if (!stream_) return;
+        digest_.reset();
         const int result = std::fclose(stream_);
         stream_ = nullptr;
         if (result != 0) throw OsError(errno ? errno : EIO, path_);
     }
     void close_quietly() noexcept {
+        digest_.reset();
         if (stream_) std::fclose(stream_);
         stream_ = nullptr;
     }
@@ -110,6 +120,8 @@ public:
 private:
     std::filesystem::path path_;
     std::FILE* stream_ = nullptr;
+    std::int64_t n_written_ = 0;
+    std::optional<TrailingDigest> digest_;  // while open; joined before the stream closes
 };
 
 // Where an entry lands: the cache-relative path, the destination and its part file, with the folders made.
@@ -197,7 +209,7 @@ struct Download {
     const CancelFlag* cancel;
     CURL* curl;
     PartFile part;
-    Sha256 digest;
+    std::optional<std::string> digest;  // of the whole body, once it is in the part file
     std::int64_t n_read = 0;
     const std::int64_t limit;  // the most bytes a sample may have
     bool too_large = false;    // the announced length or the body went past `limit`
@@ -241,7 +253,6 @@ std::size_t receive_chunk(char* data, std::size_t, std::size_t size, void* user)
         t.file_error = std::current_exception();
         return 0;
     }
-    t.digest.update(data, size);
     t.n_read += static_cast<std::int64_t>(size);
     if (t.progress_cb) {
         try {
@@ -317,6 +328,7 @@ void fetch_body(Download& t, CurlHandle& handle, const RemoteSample& entry) {
             t.part.discard();
             throw SampleDownloadCancelled();
         }
+        t.digest = t.part.digest();
         t.part.close();
     } catch (const OsError& error) {
         t.part.discard();
@@ -373,7 +385,7 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
     }
     fetch_body(t, handle, entry);
 
-    if (t.digest.hex() != entry.sha256()) {
+    if (t.digest != entry.sha256()) {
         t.part.discard();
         throw SampleDownloadError("integrity check failed for " + entry.path() + " (" + std::to_string(t.n_read) +
                                       " bytes received)",
@@ -421,7 +433,7 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
     const Destination d = prepare_destination(entry, cache);
     PartFile part(d.part);
     part.remove_leftover();
-    Sha256 digest;
+    std::optional<std::string> digest;
     std::int64_t n_bytes = 0;
     std::FILE* input = nullptr;
     const auto close_input = [&input] {
@@ -443,10 +455,10 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
                 break;
             }
             part.write(buffer.data(), got);
-            digest.update(buffer.data(), got);
             n_bytes += static_cast<std::int64_t>(got);
             if (progress_cb) progress_cb(static_cast<std::int64_t>(got));
         }
+        digest = part.digest();
         part.close();
         close_input();
     } catch (const OsError& error) {
@@ -463,7 +475,7 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
         close_input();
         throw;
     }
-    if (digest.hex() != entry.sha256()) {
+    if (digest != entry.sha256()) {
         part.discard();
         throw SampleDownloadError(path_text_(source) + " does not match " + entry.path());
     }

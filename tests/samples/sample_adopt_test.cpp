@@ -108,6 +108,45 @@ TEST_F(AdoptTest, CancelIsTestedBeforeEveryReadTheFinalOneIncluded) {
     EXPECT_EQ(adopt(source(bytes), entry, cache(), {}, &cancel), cache() / "aec_playback" / "Echo.wav");
 }
 
+TEST_F(AdoptTest, AWriteFailingAtTheStartOrMidCopyLeavesNoPartAndNamesThePart) {
+    const std::string bytes = clip_bytes(4 * 262144 + 17);
+    const RemoteSample entry = test::entry_for("Kit.flac", bytes);
+    const auto src = source(bytes);
+    const auto part = cache() / "Kit.flac.part";
+    // The cap on the file's size, and the bytes of the whole chunks written and reported before it.
+    const std::pair<rlim_t, std::int64_t> cases[] = {{0, 0}, {262144, 262144}, {3 * 262144 + 5, 3 * 262144}};
+    for (const auto& [cap, whole_chunks] : cases) {
+        SCOPED_TRACE(cap);
+        std::int64_t reported = 0;
+        try {
+            const test::FileSizeLimit limit(cap);
+            adopt(src, entry, cache(), [&](std::int64_t n) { reported += n; });
+            ADD_FAILURE() << "adopted although the part could not be written";
+        } catch (const SampleDownloadError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "could not copy " + src.string() + ": [Errno 27] File too large: '" + part.string() + "'");
+            EXPECT_FALSE(error.not_found());
+        }
+        EXPECT_EQ(reported, whole_chunks);
+        EXPECT_FALSE(std::filesystem::exists(part));
+        EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac"));
+        EXPECT_FALSE(std::filesystem::exists(cache() / INDEX_NAME));
+    }
+    EXPECT_EQ(read_file(adopt(src, entry, cache())), bytes);
+}
+
+TEST_F(AdoptTest, ACancelMidCopyStopsTheDigestAndRemovesThePart) {
+    const std::string bytes = clip_bytes(40 * 262144);
+    const RemoteSample entry = test::entry_for("Kit.flac", bytes);
+    CancelFlag cancel{false};
+    int calls = 0;
+    EXPECT_THROW(adopt(source(bytes), entry, cache(), [&](std::int64_t) { cancel.store(++calls == 3); }, &cancel),
+                 SampleDownloadCancelled);
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac.part"));
+    EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac"));
+}
+
 TEST_F(AdoptTest, AnEmptySourceMatchesOnlyTheDigestOfEmptyContent) {
     EXPECT_THROW(adopt(source(""), test::entry_for("Kit.flac", "x"), cache()), SampleDownloadError);
     EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac"));

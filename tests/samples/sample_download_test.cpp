@@ -91,6 +91,22 @@ TEST_F(DownloadTest, TamperedContentLeavesAnOlderCopyAndItsRecordAlone) {
     EXPECT_EQ(read_file(cache() / INDEX_NAME), old_index);
 }
 
+TEST_F(DownloadTest, APartThatCannotBeWrittenFailsWithItsErrorAndIsRemoved) {
+    const std::string bytes = clip_bytes(3 * 262144);
+    const RemoteSample entry = publish("Kit.flac", bytes);
+    const auto part = cache() / "Kit.flac.part";
+    for (const rlim_t cap : {rlim_t{0}, rlim_t{100000}}) {
+        SCOPED_TRACE(cap);
+        const test::FileSizeLimit limit(cap);
+        const SampleDownloadError error = failure_of(entry);
+        EXPECT_EQ(std::string(error.what()),
+                  "download failed for " + entry.path() + ": [Errno 27] File too large: '" + part.string() + "'");
+        EXPECT_FALSE(error.not_found());
+        EXPECT_FALSE(part_exists("Kit.flac"));
+        EXPECT_FALSE(std::filesystem::exists(cache() / "Kit.flac"));
+    }
+}
+
 TEST_F(DownloadTest, AnEmptyBodyIsHashedAsEmptyContent) {
     const RemoteSample entry = publish_reply("not empty", Reply(200, ""));
     EXPECT_EQ(std::string(failure_of(entry).what()), "integrity check failed for " + entry.path() + " (0 bytes received)");

@@ -2,7 +2,9 @@
 // Shared pieces of the transfer tests: clip bytes and their digests, and a fixture that runs a local HTTPS
 // store whose test CA the shared TLS context trusts, with the library's default base URL pointed at it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +28,29 @@ inline std::string clip_bytes(std::size_t size, unsigned seed = 1) {
     }
     return bytes;
 }
+
+// Caps the size of any file the process writes (RLIMIT_FSIZE) for its lifetime: a write past the cap fails
+// with EFBIG, as on a full disk, instead of raising SIGXFSZ. Tests only; process-wide.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit capped = previous_;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = SIG_DFL;
+};
 
 // The manifest entry of `bytes` published as `name` (e.g. "Kit.flac" -> "Kit.<sha>.flac").
 inline sample_library::RemoteSample entry_for(const std::string& name, const std::string& bytes) {
