@@ -6,41 +6,106 @@
 
 namespace kvr::plugin {
 
+namespace {
+
+// Frames [0, n) of `inputs` columns (each read from its own pointer) written frame after frame to dst; the
+// common channel counts are unrolled.
+template <std::size_t INPUTS>
+void interleave_fixed(const float* const* cols, std::size_t n, float* dst) {
+    for (std::size_t t = 0; t < n; ++t)
+        for (std::size_t c = 0; c < INPUTS; ++c) dst[t * INPUTS + c] = cols[c][t];
+}
+
+void interleave(const float* const* cols, std::size_t inputs, std::size_t n, float* dst) {
+    switch (inputs) {
+        case 1: std::copy(cols[0], cols[0] + n, dst); return;
+        case 2: interleave_fixed<2>(cols, n, dst); return;
+        case 3: interleave_fixed<3>(cols, n, dst); return;
+        case 4: interleave_fixed<4>(cols, n, dst); return;
+        case 6: interleave_fixed<6>(cols, n, dst); return;
+        case 8: interleave_fixed<8>(cols, n, dst); return;
+        default:
+            for (std::size_t t = 0; t < n; ++t)
+                for (std::size_t c = 0; c < inputs; ++c) dst[t * inputs + c] = cols[c][t];
+    }
+}
+
+}  // namespace
+
 void Blocks::copy_input(float* dst, bool interleaved) const {
     const std::size_t held_frames = held_.size() / inputs_;
     const std::size_t B = block_;
+    // Frames before held_frames (fewer than a block, so in the first block only) come from held_.
+    const std::size_t g0 = first_;
+    const std::size_t from_held = g0 < held_frames ? std::min(frames(), held_frames - g0) : 0;
+    if (interleaved) {
+        // Interleaved blocks follow one another without a gap: the whole run is one interleaved stretch.
+        std::copy(held_.begin() + static_cast<std::ptrdiff_t>(g0 * inputs_),
+                  held_.begin() + static_cast<std::ptrdiff_t>((g0 + from_held) * inputs_), dst);
+        if (from_held == frames()) return;
+        const std::size_t col0 = g0 + from_held - held_frames;
+        constexpr std::size_t INLINE = 16;
+        const float* inline_cols[INLINE];
+        std::vector<const float*> heap_cols;
+        const float** cols = inputs_ <= INLINE ? inline_cols : (heap_cols.resize(inputs_), heap_cols.data());
+        for (std::size_t c = 0; c < inputs_; ++c) cols[c] = columns_[c].data() + col0;
+        interleave(cols, inputs_, frames() - from_held, dst + from_held * inputs_);
+        return;
+    }
     for (std::size_t k = 0; k < count_; ++k) {
-        const std::size_t g0 = first_ + k * B;
-        // Frames before held_frames (fewer than a block, so in the first block only) come from held_.
-        const std::size_t from_held = g0 < held_frames ? std::min(B, held_frames - g0) : 0;
+        const std::size_t gk = g0 + k * B;
+        const std::size_t held_here = gk < held_frames ? std::min(B, held_frames - gk) : 0;
         for (std::size_t c = 0; c < inputs_; ++c) {
-            const float* col = from_held < B ? columns_[c].data() + (g0 + from_held - held_frames) : nullptr;
-            if (interleaved) {
-                float* to = dst + k * B * inputs_ + c;
-                for (std::size_t t = 0; t < from_held; ++t) to[t * inputs_] = held_[(g0 + t) * inputs_ + c];
-                for (std::size_t t = from_held; t < B; ++t) to[t * inputs_] = col[t - from_held];
-            } else {
-                float* to = dst + k * B * inputs_ + c * B;
-                for (std::size_t t = 0; t < from_held; ++t) to[t] = held_[(g0 + t) * inputs_ + c];
-                if (col) std::copy(col, col + (B - from_held), to + from_held);
+            float* to = dst + k * B * inputs_ + c * B;
+            for (std::size_t t = 0; t < held_here; ++t) to[t] = held_[(gk + t) * inputs_ + c];
+            if (held_here < B) {
+                const float* col = columns_[c].data() + (gk + held_here - held_frames);
+                std::copy(col, col + (B - held_here), to + held_here);
             }
         }
     }
 }
 
-void Blocks::append_output(const float* raw, bool interleaved) const {
-    const std::size_t n = frames() * outputs_;
-    const std::size_t base = out_.size();
-    out_.resize(base + n);
-    float* out = out_.data() + base;
-    if (interleaved) {
-        std::copy(raw, raw + n, out);
+void Blocks::take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst) const {
+    const std::size_t width = sink_.width;
+    const std::size_t oc = sink_.channel;
+    if (interleaved || outputs_ == 1) {
+        if (width == outputs_) {
+            std::copy(raw + from * outputs_, raw + (from + n) * outputs_, dst);
+        } else {
+            for (std::size_t f = 0; f < n; ++f) dst[f] = raw[(from + f) * outputs_ + oc];
+        }
         return;
     }
+    // Planar: block k holds output c's frames at k * B * outputs + c * B.
     const std::size_t B = block_;
-    for (std::size_t k = 0; k < count_; ++k)
-        for (std::size_t c = 0; c < outputs_; ++c)
-            for (std::size_t t = 0; t < B; ++t) out[(k * B + t) * outputs_ + c] = raw[k * B * outputs_ + c * B + t];
+    for (std::size_t f = from, end = from + n; f < end;) {
+        const std::size_t k = f / B, t0 = f % B;
+        const std::size_t here = std::min(B - t0, end - f);
+        const float* blk = raw + k * B * outputs_;
+        if (width == outputs_) {
+            for (std::size_t t = 0; t < here; ++t)
+                for (std::size_t c = 0; c < outputs_; ++c) dst[(t) * outputs_ + c] = blk[c * B + t0 + t];
+            dst += here * outputs_;
+        } else {
+            std::copy(blk + oc * B + t0, blk + oc * B + t0 + here, dst);
+            dst += here;
+        }
+        f += here;
+    }
+}
+
+void Blocks::append_output(const float* raw, bool interleaved) const {
+    const std::size_t n = frames();
+    const std::size_t direct = std::min(n, sink_.room);
+    take_frames(raw, interleaved, 0, direct, sink_.returned);
+    sink_.returned += direct * sink_.width;
+    sink_.room -= direct;
+    if (direct == n) return;
+    std::vector<float>& kept = *sink_.kept;
+    const std::size_t base = kept.size();
+    kept.resize(base + (n - direct) * sink_.width);
+    take_frames(raw, interleaved, direct, n - direct, kept.data() + base);
 }
 
 BlockFramer::BlockFramer(std::string quoted_version, const Shape& shape)
@@ -48,9 +113,9 @@ BlockFramer::BlockFramer(std::string quoted_version, const Shape& shape)
     shape_.max_blocks_per_run = std::max(1, shape_.max_blocks_per_run);
 }
 
-SampleFrames BlockFramer::empty() const {
-    return SampleFrames{static_cast<std::size_t>(shape_.polyphonic ? shape_.outputs : 1), {}};
-}
+std::size_t BlockFramer::width() const { return static_cast<std::size_t>(shape_.polyphonic ? shape_.outputs : 1); }
+
+SampleFrames BlockFramer::empty() const { return SampleFrames{width(), {}}; }
 
 SampleFrames BlockFramer::chunk(std::span<const std::span<const float>> columns, BlockRunner& runner) {
     if (static_cast<int>(columns.size()) != shape_.inputs)
@@ -75,56 +140,50 @@ SampleFrames BlockFramer::chunk(std::span<const std::span<const float>> columns,
     for (std::size_t g = whole; g < total; ++g)
         for (std::size_t c = 0; c < nin; ++c)
             held_[(g - whole) * nin + c] = g < held_frames ? held[g * nin + c] : columns[c][g - held_frames];
-    run(held, columns, whole, runner);
+    SampleFrames out = run(held, columns, whole, n, runner);
     fed_ += n;
-    return emit(n);
+    emitted_ += out.frames();
+    return out;
 }
 
 SampleFrames BlockFramer::flush(BlockRunner& runner) {
     if (fed_ <= emitted_) return empty();
     const std::uint64_t owed = fed_ - emitted_;
+    std::vector<float> block;
     if (!held_.empty()) {
-        std::vector<float> block(static_cast<std::size_t>(shape_.block_size) * static_cast<std::size_t>(shape_.inputs),
-                                 0.0f);
+        block.assign(static_cast<std::size_t>(shape_.block_size) * static_cast<std::size_t>(shape_.inputs), 0.0f);
         std::copy(held_.begin(), held_.end(), block.begin());
         held_.clear();
-        run(block, {}, static_cast<std::size_t>(shape_.block_size), runner);
     }
-    return emit(static_cast<std::size_t>(owed));
+    SampleFrames out = run(block, {}, block.empty() ? 0 : static_cast<std::size_t>(shape_.block_size),
+                           static_cast<std::size_t>(owed), runner);
+    emitted_ += out.frames();
+    return out;
 }
 
-void BlockFramer::run(const std::vector<float>& held, std::span<const std::span<const float>> columns,
-                      std::size_t whole, BlockRunner& runner) {
+SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const std::span<const float>> columns,
+                              std::size_t whole, std::size_t wanted, BlockRunner& runner) {
     const std::size_t B = static_cast<std::size_t>(shape_.block_size);
-    const std::size_t step = static_cast<std::size_t>(shape_.max_blocks_per_run) * B;
-    const std::size_t out_before = pending_out_.size();
-    pending_out_.reserve(out_before + whole * static_cast<std::size_t>(shape_.outputs));
-    try {
-        for (std::size_t s = 0; s < whole; s += step) {
-            const std::size_t frames = std::min(step, whole - s);
-            runner.run_blocks(Blocks(held, columns, s, frames / B, B, static_cast<std::size_t>(shape_.inputs),
-                                     static_cast<std::size_t>(shape_.outputs), pending_out_));
-        }
-    } catch (...) {
-        pending_out_.resize(out_before);
-        throw;
-    }
-}
-
-SampleFrames BlockFramer::emit(std::size_t n) {
-    const std::size_t nout = static_cast<std::size_t>(shape_.outputs);
-    const std::size_t take = std::min(n, pending_out_.size() / nout);
+    const std::size_t w = width();
+    const std::size_t pending = pending_out_.size() / w;
+    const std::size_t returned = std::min(wanted, pending + whole);
+    const std::size_t from_pending = std::min(pending, returned);
     SampleFrames out = empty();
-    if (take == 0) return out;
-    if (shape_.polyphonic || nout == 1) {
-        out.data.assign(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(take * nout));
-    } else {
-        const std::size_t oc = static_cast<std::size_t>(shape_.output_channel);
-        out.data.resize(take);
-        for (std::size_t f = 0; f < take; ++f) out.data[f] = pending_out_[f * nout + oc];
+    out.data.resize(returned * w);
+    // The new frames go after the pending ones; what does not fit waits in `kept`, which replaces the
+    // pending frames only once every block has run (a failure drops the output of the whole call).
+    std::vector<float> kept(pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w), pending_out_.end());
+    OutputSink sink{out.data.data() + from_pending * w, returned - from_pending, &kept, w,
+                    static_cast<std::size_t>(shape_.output_channel)};
+    const std::size_t step = static_cast<std::size_t>(shape_.max_blocks_per_run) * B;
+    for (std::size_t s = 0; s < whole; s += step) {
+        const std::size_t frames = std::min(step, whole - s);
+        runner.run_blocks(Blocks(held, columns, s, frames / B, B, static_cast<std::size_t>(shape_.inputs),
+                                 static_cast<std::size_t>(shape_.outputs), sink));
     }
-    pending_out_.erase(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(take * nout));
-    emitted_ += take;
+    std::copy(pending_out_.begin(), pending_out_.begin() + static_cast<std::ptrdiff_t>(from_pending * w),
+              out.data.begin());
+    pending_out_ = std::move(kept);
     return out;
 }
 

@@ -15,6 +15,17 @@
 
 namespace kvr::plugin {
 
+// Where the output of one framer call goes: its first `room` frames straight into the frames the call
+// returns (from `returned` on), the frames after those into `kept` (returned by a later call). Frames are in
+// the returned layout: one output channel, or every output of a polyphonic interface.
+struct OutputSink {
+    float* returned = nullptr;
+    std::size_t room = 0;
+    std::vector<float>* kept = nullptr;
+    std::size_t width = 1;    // channels of a returned frame
+    std::size_t channel = 0;  // the output returned when width is 1 of several
+};
+
 // The whole blocks of one run: count() blocks of block_size() frames, taken from the frames held back by
 // earlier chunks followed by the current chunk's columns. Valid during the run only.
 class Blocks {
@@ -27,21 +38,24 @@ public:
     // planar (block after block, each block channel after channel).
     void copy_input(float* dst, bool interleaved) const;
     // Takes the output of every block from raw (frames() x outputs samples, interleaved or planar as above)
-    // into the frames waiting to be returned.
+    // into the frames to be returned: the output channel (or every output) of each frame is copied once,
+    // straight to where the caller receives it.
     void append_output(const float* raw, bool interleaved) const;
 
 private:
     friend class BlockFramer;
     Blocks(const std::vector<float>& held, std::span<const std::span<const float>> columns, std::size_t first,
-           std::size_t count, std::size_t block, std::size_t inputs, std::size_t outputs, std::vector<float>& out)
+           std::size_t count, std::size_t block, std::size_t inputs, std::size_t outputs, OutputSink& sink)
         : held_(held), columns_(columns), first_(first), count_(count), block_(block), inputs_(inputs),
-          outputs_(outputs), out_(out) {}
+          outputs_(outputs), sink_(sink) {}
+    // Writes raw frames [from, from + n) in the returned layout to dst.
+    void take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst) const;
 
     const std::vector<float>& held_;                   // frames x inputs, fewer than a block (or one padded block)
     std::span<const std::span<const float>> columns_;  // the chunk, one column per input
     std::size_t first_;                                // first frame, counted over held_ then columns_
     std::size_t count_, block_, inputs_, outputs_;
-    std::vector<float>& out_;                          // frames x outputs, interleaved
+    OutputSink& sink_;
 };
 
 // What a loader provides: runs the given whole blocks through its instance, reading them with copy_input and
@@ -78,14 +92,16 @@ public:
     SampleFrames empty() const;
 
 private:
-    void run(const std::vector<float>& held, std::span<const std::span<const float>> columns, std::size_t whole,
-             BlockRunner& runner);
-    SampleFrames emit(std::size_t n);
+    // Runs `whole` frames of held then columns and returns at most `wanted` frames: those computed before
+    // and not yet returned, then the new ones; the rest are kept. A failed run changes nothing kept.
+    SampleFrames run(const std::vector<float>& held, std::span<const std::span<const float>> columns,
+                     std::size_t whole, std::size_t wanted, BlockRunner& runner);
+    std::size_t width() const;
 
     std::string quoted_version_;
     Shape shape_;
-    std::vector<float> held_;         // frames x inputs, fewer than a block after a chunk
-    std::vector<float> pending_out_;  // frames x outputs, computed but not yet returned
+    std::vector<float> held_;          // frames x inputs, fewer than a block after a chunk
+    std::vector<float> pending_out_;   // frames computed but not yet returned, in the returned layout
     std::uint64_t fed_ = 0;
     std::uint64_t emitted_ = 0;
 };
