@@ -260,8 +260,10 @@ void LevelImage::set_colour_table(const std::array<QRgb, 256>& table) {
 }
 
 int LevelImage::colour_index(float value, double low, double high) {
-    if (std::isnan(value)) return 0;
     const double scaled = (value - low) * (256.0 / (high - low));
+    // A NaN value, or levels that leave no finite scale (both infinite when most powers overflow), take the
+    // first entry: converting a NaN to an index would read outside the table.
+    if (std::isnan(scaled)) return 0;
     return static_cast<int>(std::clamp(std::floor(scaled), 0.0, 255.0));
 }
 

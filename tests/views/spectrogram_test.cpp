@@ -9,7 +9,9 @@
 
 #include <QStringList>
 
+#include "views/plot_items.h"
 #include "views/spectrogram_internal.h"
+#include "views/spectrogram_picture.h"
 
 namespace kvr::views {
 namespace {
@@ -182,6 +184,29 @@ TEST(SpectrogramLevels, PercentileInterpolatesBetweenRanks) {
     EXPECT_NEAR(percentile_995_(w), 9.95, 1e-9);
     std::vector<float> with_nan = {std::nanf(""), 1.0f, 2.0f};
     EXPECT_NEAR(percentile_995_(with_nan), 1.99, 1e-6);
+}
+
+// Samples so loud that the power of every bin overflows (a damaged float file): the levels are infinite and
+// every pixel takes the table's first colour instead of an index computed from a NaN.
+TEST(SpectrogramPicture, OverflowingPowersPaintTheFirstColour) {
+    std::vector<float> audio(48000);
+    std::mt19937 gen(7);
+    std::uniform_real_distribution<float> noise(-1e25f, 1e25f);
+    for (float& x : audio) x = noise(gen);
+    SpectrogramRequest request;
+    request.lanes.push_back({audio.data(), 1});
+    request.length = static_cast<std::int64_t>(audio.size());
+    request.sample_rate = 48000;
+    for (int i = 0; i < 256; ++i) request.colour_table.push_back(qRgb(i, 255 - i, 7));
+    const std::optional<SpectrogramPicture> picture = make_spectrogram_picture(request);
+    ASSERT_TRUE(picture && picture->drawable());
+    EXPECT_TRUE(std::isinf(picture->high));
+    const QImage& image = picture->images.front();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), request.colour_table[0]) << x << " " << y;
+    }
+    EXPECT_EQ(LevelImage::colour_index(1.0f, std::numeric_limits<double>::infinity(),
+                                       std::numeric_limits<double>::infinity()), 0);
 }
 
 }  // namespace
