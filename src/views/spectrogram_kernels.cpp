@@ -1,0 +1,191 @@
+#include "views/spectrogram_kernels.h"
+
+#include <fftw3.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
+
+#include "dsp/fft.h"
+
+namespace kvr::views {
+
+namespace {
+
+// Vectors of floats and 32-bit integers (GCC vector extensions: lane-wise IEEE operations, so every lane gives
+// the bits the scalar expression would, whatever the width). Four lanes fit SSE2, which every x86-64 has; eight
+// lanes serve machines with AVX2, chosen at run time. No FMA: the products and sums round as written.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+using F8 = float __attribute__((vector_size(32)));
+using I8 = std::int32_t __attribute__((vector_size(32)));
+
+// The helpers below are forced inline: as calls, their vectors would pass through memory. Being file-local and
+// never called out of line, the eight-lane ones have no calling convention to keep, hence no -Wpsabi note.
+#define KVR_INLINE inline __attribute__((always_inline))
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+template <class F>
+KVR_INLINE F load(const float* p) {
+    F v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class F>
+KVR_INLINE void store(float* p, F v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <class F>
+KVR_INLINE F splat(float x) {
+    return F{} + x;
+}
+
+// The smallest float that is not below the double 1e-12: powers under it take the floor's decibel value.
+const float kFloorPower = [] {
+    const auto f = static_cast<float>(1e-12);
+    return static_cast<double>(f) < 1e-12 ? std::nextafter(f, 1.0f) : f;
+}();
+// The floor's value as the double form computes it.
+const float kFloorDb = static_cast<float>(10.0 * std::log10(1e-12));
+
+// Decibels of a vector of powers. Natural logarithm as in Cephes' logf (mantissa reduced to [sqrt(1/2),
+// sqrt(2)), a degree-9 polynomial, the exponent's ln 2 in two parts; about 1e-7 relative error), times
+// 10 / ln 10.
+template <class F, class I>
+KVR_INLINE F db_of(F power) {
+    const I bits = std::bit_cast<I>(power);
+    I exponent = ((bits >> 23) & 0xff) - 127;
+    F m = std::bit_cast<F>((bits & 0x007fffff) | 0x3f800000);  // [1, 2)
+    const I upper = m > 1.41421356f;
+    m = upper ? m * 0.5f : m;
+    exponent -= upper;  // the mask is -1 where true
+    const F e = __builtin_convertvector(exponent, F);
+    const F x = m - 1.0f;
+    const F z = x * x;
+    F y = x * 7.0376836292e-2f - 1.1514610310e-1f;
+    y = y * x + 1.1676998740e-1f;
+    y = y * x - 1.2420140846e-1f;
+    y = y * x + 1.4249322787e-1f;
+    y = y * x - 1.6668057665e-1f;
+    y = y * x + 2.0000714765e-1f;
+    y = y * x - 2.4999993993e-1f;
+    y = y * x + 3.3333331174e-1f;
+    y = y * z * x;
+    y = y + e * -2.12194440e-4f;
+    y = y - z * 0.5f;
+    const F ln = x + y + e * 0.693359375f;
+    F db = ln * 4.34294481903251828f;
+    db = power < kFloorPower ? splat<F>(kFloorDb) : db;
+    db = power == std::numeric_limits<float>::infinity() ? power : db;
+    return power != power ? splat<F>(-120.0f) : db;  // NaN
+}
+
+// Decibels of the interleaved (re, im) pairs of one vector's width of bins.
+template <class F, class I>
+KVR_INLINE F bins_db_of(const float* pairs) {
+    constexpr int lanes = sizeof(F) / sizeof(float);
+    const F a = load<F>(pairs);
+    const F b = load<F>(pairs + lanes);
+    I even;
+    for (int i = 0; i < lanes; ++i) even[i] = 2 * i;
+    const F re = __builtin_shuffle(a, b, even);
+    const F im = __builtin_shuffle(a, b, even + 1);
+    return db_of<F, I>(re * re + im * im);
+}
+
+template <class F, class I>
+KVR_INLINE void bins_db(const float* spectrum, int count, float* db) {
+    constexpr int lanes = sizeof(F) / sizeof(float);
+    int k = 0;
+    for (; k + lanes <= count; k += lanes) store(db + k, bins_db_of<F, I>(spectrum + 2 * k));
+    if (k == count) return;
+    // The last bins through the same code, padded with zeros.
+    float pairs[2 * lanes] = {};
+    float out[lanes];
+    std::memcpy(pairs, spectrum + 2 * k, sizeof(float) * 2 * (count - k));
+    store(out, bins_db_of<F, I>(pairs));
+    std::memcpy(db + k, out, sizeof(float) * (count - k));
+}
+
+__attribute__((target("avx2"))) void bins_db_avx2(const float* spectrum, int count, float* db) {
+    bins_db<F8, I8>(spectrum, count, db);
+}
+
+void bins_db_sse2(const float* spectrum, int count, float* db) { bins_db<F4, I4>(spectrum, count, db); }
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+float spectrogram_power_db_(float power) {
+    float out[4];
+    store(out, db_of<F4, I4>(splat<F4>(power)));
+    return out[0];
+}
+
+void spectrogram_bins_db_(const float* spectrum, int count, float* db) {
+    if (kHasAvx2) {
+        bins_db_avx2(spectrum, count, db);
+    } else {
+        bins_db_sse2(spectrum, count, db);
+    }
+}
+
+void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst) {
+    int i = 0;
+    if (stride == 1) {
+        for (; i + 4 <= n; i += 4) {
+            const F4 x = load<F4>(src + i);
+            const I4 finite = (std::bit_cast<I4>(x) & 0x7f800000) != 0x7f800000;
+            store(dst + i, (finite ? x : splat<F4>(0.0f)) * load<F4>(window + i));
+        }
+    }
+    for (; i < n; ++i) {
+        const float x = src[i * stride];
+        dst[i] = (std::isfinite(x) ? x : 0.0f) * window[i];
+    }
+}
+
+// ---- SpectrogramFft ----------------------------------------------------------------------------------------
+
+struct SpectrogramFft::Plan {
+    fftwf_plan plan = nullptr;
+};
+
+SpectrogramFft::SpectrogramFft(int size, int batch)
+    : size_(size),
+      spectrum_stride_((static_cast<std::size_t>(size / 2 + 1) * 2 + 15) / 16 * 16),
+      plan_(std::make_unique<Plan>()) {
+    in_ = fftwf_alloc_real(static_cast<std::size_t>(size) * batch);
+    out_ = fftwf_alloc_real(spectrum_stride_ * batch);
+    if (in_ != nullptr && out_ != nullptr) {
+        const int distance = static_cast<int>(spectrum_stride_ / 2);  // in complex values
+        std::lock_guard lock(dsp::fftw_planner_mutex());
+        auto* spectra = reinterpret_cast<fftwf_complex*>(out_);
+        plan_->plan = fftwf_plan_many_dft_r2c(1, &size_, batch, in_, nullptr, 1, size, spectra, nullptr, 1, distance,
+                                              FFTW_ESTIMATE);
+    }
+    if (plan_->plan == nullptr) {
+        fftwf_free(in_);
+        fftwf_free(out_);
+        throw std::bad_alloc();
+    }
+}
+
+SpectrogramFft::~SpectrogramFft() {
+    {
+        std::lock_guard lock(dsp::fftw_planner_mutex());
+        fftwf_destroy_plan(plan_->plan);
+    }
+    fftwf_free(in_);
+    fftwf_free(out_);
+}
+
+void SpectrogramFft::execute() { fftwf_execute(plan_->plan); }
+
+}  // namespace kvr::views
