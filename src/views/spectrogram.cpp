@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
+#include <cstdint>
 #include <limits>
-#include <mutex>
-#include <new>
 #include <numbers>
+#include <vector>
 
 #include "views/spectrogram_kernels.h"
 
@@ -164,17 +163,50 @@ AxisTickLevels _spectrogram_freq_ticks(double log10_f_min, double log10_f_max) {
     return levels;
 }
 
+// An exact selection that reads the values once and copies only the loudest of them: a threshold below the
+// wanted rank is taken from an evenly spaced sample, one pass counts the values equal to it and keeps those
+// above it, and the two order statistics are selected among those. Should the threshold not lie below the
+// rank (the sample being unlike the whole), or for few values, the selection runs over a copy of them all.
 double percentile_995_(std::span<const float> values) {
-    std::vector<float> v(values.begin(), values.end());
     auto key = [](float x) { return std::isnan(x) ? -std::numeric_limits<float>::infinity() : x; };
     auto less = [&](float a, float b) { return key(a) < key(b); };
-    const double q = 0.995 * static_cast<double>(v.size() - 1);
+    const std::size_t n = values.size();
+    const double q = 0.995 * static_cast<double>(n - 1);
     const auto lo = static_cast<std::size_t>(std::floor(q));
+    auto interpolate = [&](double v_lo, double v_hi) { return v_lo + (q - static_cast<double>(lo)) * (v_hi - v_lo); };
+
+    constexpr std::size_t kSample = 32768;
+    if (n >= 4 * kSample) {
+        std::vector<float> sample(kSample);
+        const std::size_t step = n / kSample;
+        for (std::size_t i = 0; i < kSample; ++i) sample[i] = values[i * step];
+        const auto at = static_cast<std::ptrdiff_t>(0.99 * (kSample - 1));
+        std::nth_element(sample.begin(), sample.begin() + at, sample.end(), less);
+        const float threshold = key(sample[static_cast<std::size_t>(at)]);
+        std::vector<float> above;  // not NaN, so their own keys
+        std::size_t equal = 0;
+        if (threshold != -std::numeric_limits<float>::infinity()) {
+            equal = spectrogram_split_above_(values, threshold, above);
+        }
+        const std::size_t below = n - equal - above.size();
+        if (threshold != -std::numeric_limits<float>::infinity() && below <= lo) {
+            auto order_statistic = [&](std::size_t rank) -> double {
+                if (rank < below + equal) return threshold;
+                const auto i = static_cast<std::ptrdiff_t>(rank - below - equal);
+                std::nth_element(above.begin(), above.begin() + i, above.end());
+                return above[static_cast<std::size_t>(i)];
+            };
+            const double v_lo = order_statistic(lo);
+            return lo + 1 >= n ? v_lo : interpolate(v_lo, order_statistic(lo + 1));
+        }
+    }
+
+    std::vector<float> v(values.begin(), values.end());
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(lo), v.end(), less);
     const double v_lo = key(v[lo]);
     if (lo + 1 >= v.size()) return v_lo;
     const double v_hi = key(*std::min_element(v.begin() + static_cast<std::ptrdiff_t>(lo) + 1, v.end(), less));
-    return v_lo + (q - static_cast<double>(lo)) * (v_hi - v_lo);
+    return interpolate(v_lo, v_hi);
 }
 
 bool spectrogram_drawable_(std::span<const SpectrogramResult* const> lanes) {

@@ -3,6 +3,7 @@
 #include <fftw3.h>
 
 #include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -112,13 +113,19 @@ KVR_INLINE void bins_db(const float* spectrum, int count, float* db) {
     std::memcpy(db + k, out, sizeof(float) * (count - k));
 }
 
-__attribute__((target("avx2"))) void bins_db_avx2(const float* spectrum, int count, float* db) {
+#if defined(__x86_64__)
+#define KVR_TARGET_AVX2 __attribute__((target("avx2")))
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#else
+#define KVR_TARGET_AVX2
+const bool kHasAvx2 = false;
+#endif
+
+KVR_TARGET_AVX2 void bins_db_avx2(const float* spectrum, int count, float* db) {
     bins_db<F8, I8>(spectrum, count, db);
 }
 
 void bins_db_sse2(const float* spectrum, int count, float* db) { bins_db<F4, I4>(spectrum, count, db); }
-
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
 
 }  // namespace
 
@@ -149,6 +156,34 @@ void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const fl
         const float x = src[i * stride];
         dst[i] = (std::isfinite(x) ? x : 0.0f) * window[i];
     }
+}
+
+std::size_t spectrogram_split_above_(std::span<const float> values, float threshold, std::vector<float>& above) {
+    const float* x = values.data();
+    const std::size_t n = values.size();
+    std::size_t equal = 0;
+    std::size_t i = 0;
+    while (i + 4 <= n) {
+        // Lane counts in blocks short enough that they cannot overflow.
+        I4 lane_equal = {};
+        const std::size_t block_end = i + std::min<std::size_t>((n - i) / 4 * 4, std::size_t{1} << 20);
+        for (; i < block_end; i += 4) {
+            const F4 v = load<F4>(x + i);
+            const I4 greater = v > threshold;
+            lane_equal -= v == threshold;  // the mask is -1 where true
+            if ((greater[0] | greater[1] | greater[2] | greater[3]) != 0) {
+                for (std::size_t k = i; k < i + 4; ++k) {
+                    if (x[k] > threshold) above.push_back(x[k]);
+                }
+            }
+        }
+        for (int lane = 0; lane < 4; ++lane) equal += static_cast<std::size_t>(lane_equal[lane]);
+    }
+    for (; i < n; ++i) {
+        if (x[i] > threshold) above.push_back(x[i]);
+        equal += x[i] == threshold ? 1 : 0;
+    }
+    return equal;
 }
 
 // ---- SpectrogramFft ----------------------------------------------------------------------------------------

@@ -1,11 +1,13 @@
 #pragma once
-// The spectrogram's per-sample and per-bin loops, in float and four lanes at a time: the windowed frame, the
-// power of each bin in decibels, and the batched FFT they feed. Decibels agree with 10 log10 of the power in
+// The spectrogram's per-sample, per-bin and per-value loops, in float and several lanes at a time: the windowed
+// frame, the power of each bin in decibels, the batched FFT they feed, and the pass of the levels' percentile. Decibels agree with 10 log10 of the power in
 // double to a few 1e-5 dB (far below a colour step), so pictures match the double form up to float rounding.
 // Pure functions, any thread; a SpectrogramFft serves one thread at a time.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace kvr::views {
 
@@ -22,6 +24,10 @@ void spectrogram_bins_db_(const float* spectrum, int count, float* db);
 
 // dst[i] = x * window[i] for the `n` samples x = src[i * stride], non-finite samples taken as 0.
 void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst);
+
+// Appends to `above` every value greater than `threshold` (in their order) and returns how many equal it.
+// NaN values are neither.
+std::size_t spectrogram_split_above_(std::span<const float> values, float threshold, std::vector<float>& above);
 
 // A batched real FFT of up to `batch` frames of `size` points over its own arrays (from FFTW's allocator, each
 // frame's spectrum starting on a 64-byte boundary so FFTW's vector code applies to every frame). Plans may use
