@@ -55,7 +55,7 @@ const float kFloorPower = [] {
 const float kFloorDb = static_cast<float>(10.0 * std::log10(1e-12));
 
 // Decibels of a vector of powers. Natural logarithm as in Cephes' logf (mantissa reduced to [sqrt(1/2),
-// sqrt(2)), a degree-9 polynomial, the exponent's ln 2 in two parts; about 1e-7 relative error), times
+// sqrt(2)), its degree-8 polynomial, the exponent's ln 2 in two parts; about 1e-7 relative error), times
 // 10 / ln 10.
 template <class F, class I>
 KVR_INLINE F db_of(F power) {
@@ -68,15 +68,17 @@ KVR_INLINE F db_of(F power) {
     const F e = __builtin_convertvector(exponent, F);
     const F x = m - 1.0f;
     const F z = x * x;
-    F y = x * 7.0376836292e-2f - 1.1514610310e-1f;
-    y = y * x + 1.1676998740e-1f;
-    y = y * x - 1.2420140846e-1f;
-    y = y * x + 1.4249322787e-1f;
-    y = y * x - 1.6668057665e-1f;
-    y = y * x + 2.0000714765e-1f;
-    y = y * x - 2.4999993993e-1f;
-    y = y * x + 3.3333331174e-1f;
-    y = y * z * x;
+    // The polynomial in Estrin's order (pairs, then pairs of pairs): a shorter chain of dependent steps than
+    // Horner's, so more vectors are in flight at once.
+    const F z2 = z * z;
+    const F q0 = x * -2.4999993993e-1f + 3.3333331174e-1f;
+    const F q1 = x * -1.6668057665e-1f + 2.0000714765e-1f;
+    const F q2 = x * -1.2420140846e-1f + 1.4249322787e-1f;
+    const F q3 = x * -1.1514610310e-1f + 1.1676998740e-1f;
+    const F r0 = q0 + q1 * z;
+    const F r1 = q2 + q3 * z;
+    const F polynomial = r0 + r1 * z2 + z2 * z2 * 7.0376836292e-2f;
+    F y = polynomial * z * x;
     y = y + e * -2.12194440e-4f;
     y = y - z * 0.5f;
     const F ln = x + y + e * 0.693359375f;
@@ -143,10 +145,15 @@ void spectrogram_bins_db_(const float* spectrum, int count, float* db) {
     }
 }
 
+// How far ahead of the windowing the samples are fetched (2 KB).
+constexpr int kPrefetchSamples = 512;
+
 void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst) {
     int i = 0;
     if (stride == 1) {
         for (; i + 4 <= n; i += 4) {
+            // A frame spans several pages, at each of which the hardware's own prefetch starts anew.
+            if (i % 16 == 0) __builtin_prefetch(src + i + kPrefetchSamples);
             const F4 x = load<F4>(src + i);
             const I4 finite = (std::bit_cast<I4>(x) & 0x7f800000) != 0x7f800000;
             store(dst + i, (finite ? x : splat<F4>(0.0f)) * load<F4>(window + i));
