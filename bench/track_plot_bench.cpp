@@ -72,14 +72,14 @@ void print_spectrogram_figures(const std::vector<float>& channel, int rate) {
     double best_picture = 1e300;
     for (int run = 0; run < runs; ++run) {
         auto start = Clock::now();
+        const auto picture = views::make_spectrogram_picture(request);
+        best_picture = std::min(best_picture, ms_since(start));
+        start = Clock::now();
         const auto [low, high] = views::spectrogram_levels_(lanes);
         best_levels = std::min(best_levels, ms_since(start));
         start = Clock::now();
         const QImage image = views::LevelImage::paint(r, low, high, request.colour_table);
         best_paint = std::min(best_paint, ms_since(start));
-        start = Clock::now();
-        const auto picture = views::make_spectrogram_picture(request);
-        best_picture = std::min(best_picture, ms_since(start));
     }
     std::printf("  the whole picture (analysis, levels, paint): %.1f ms, of which levels %.1f ms, paint %.1f ms\n",
                 best_picture, best_levels, best_paint);
