@@ -130,7 +130,8 @@ SpectrogramResult _compute_spectrogram(const float* audio, std::int64_t length, 
         }
         fft.execute();
         for (int f = 0; f < count; ++f) {
-            spectrogram_bins_db_(fft.spectrum(f) + 2 * first_bin, rows, db.data() + static_cast<std::size_t>(f) * rows);
+            float* frame_db = db.data() + static_cast<std::size_t>(f) * rows;
+            spectrogram_bins_db_(fft.spectrum(f) + 2 * first_bin, rows, frame_db);
         }
         spread_batch(db.data(), count, rows, mixes, result.image.data() + start, cols);
     }
@@ -173,7 +174,9 @@ double percentile_995_(std::span<const float> values) {
     const std::size_t n = values.size();
     const double q = 0.995 * static_cast<double>(n - 1);
     const auto lo = static_cast<std::size_t>(std::floor(q));
-    auto interpolate = [&](double v_lo, double v_hi) { return v_lo + (q - static_cast<double>(lo)) * (v_hi - v_lo); };
+    auto interpolate = [&](double v_lo, double v_hi) {
+        return v_lo + (q - static_cast<double>(lo)) * (v_hi - v_lo);
+    };
 
     constexpr std::size_t kSample = 32768;
     if (n >= 4 * kSample) {
@@ -183,21 +186,21 @@ double percentile_995_(std::span<const float> values) {
         const auto at = static_cast<std::ptrdiff_t>(0.99 * (kSample - 1));
         std::nth_element(sample.begin(), sample.begin() + at, sample.end(), less);
         const float threshold = key(sample[static_cast<std::size_t>(at)]);
-        std::vector<float> above;  // not NaN, so their own keys
-        std::size_t equal = 0;
+        // A threshold of -inf would leave no value below it (NaN counts as -inf): nothing to gain.
         if (threshold != -std::numeric_limits<float>::infinity()) {
-            equal = spectrogram_split_above_(values, threshold, above);
-        }
-        const std::size_t below = n - equal - above.size();
-        if (threshold != -std::numeric_limits<float>::infinity() && below <= lo) {
-            auto order_statistic = [&](std::size_t rank) -> double {
-                if (rank < below + equal) return threshold;
-                const auto i = static_cast<std::ptrdiff_t>(rank - below - equal);
-                std::nth_element(above.begin(), above.begin() + i, above.end());
-                return above[static_cast<std::size_t>(i)];
-            };
-            const double v_lo = order_statistic(lo);
-            return lo + 1 >= n ? v_lo : interpolate(v_lo, order_statistic(lo + 1));
+            std::vector<float> above;  // not NaN, so their own keys
+            const std::size_t equal = spectrogram_split_above_(values, threshold, above);
+            const std::size_t below = n - equal - above.size();
+            if (below <= lo) {
+                auto order_statistic = [&](std::size_t rank) -> double {
+                    if (rank < below + equal) return threshold;
+                    const auto i = static_cast<std::ptrdiff_t>(rank - below - equal);
+                    std::nth_element(above.begin(), above.begin() + i, above.end());
+                    return above[static_cast<std::size_t>(i)];
+                };
+                const double v_lo = order_statistic(lo);
+                return lo + 1 >= n ? v_lo : interpolate(v_lo, order_statistic(lo + 1));
+            }
         }
     }
 

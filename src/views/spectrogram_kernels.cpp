@@ -2,8 +2,8 @@
 
 #include <fftw3.h>
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,7 +117,10 @@ KVR_INLINE void bins_db(const float* spectrum, int count, float* db) {
 
 #if defined(__x86_64__)
 #define KVR_TARGET_AVX2 __attribute__((target("avx2")))
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = [] {
+    __builtin_cpu_init();  // this may run before the library's own start-up has looked at the processor
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #else
 #define KVR_TARGET_AVX2
 const bool kHasAvx2 = false;
@@ -209,8 +212,8 @@ SpectrogramFft::SpectrogramFft(int size, int batch)
         const int distance = static_cast<int>(spectrum_stride_ / 2);  // in complex values
         std::lock_guard lock(dsp::fftw_planner_mutex());
         auto* spectra = reinterpret_cast<fftwf_complex*>(out_);
-        plan_->plan = fftwf_plan_many_dft_r2c(1, &size_, batch, in_, nullptr, 1, size, spectra, nullptr, 1, distance,
-                                              FFTW_ESTIMATE);
+        plan_->plan = fftwf_plan_many_dft_r2c(1, &size_, batch, in_, nullptr, 1, size, spectra, nullptr, 1,
+                                              distance, FFTW_ESTIMATE);
     }
     if (plan_->plan == nullptr) {
         fftwf_free(in_);

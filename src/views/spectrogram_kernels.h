@@ -1,7 +1,8 @@
 #pragma once
 // The spectrogram's per-sample, per-bin and per-value loops, in float and several lanes at a time: the windowed
-// frame, the power of each bin in decibels, the batched FFT they feed, and the pass of the levels' percentile. Decibels agree with 10 log10 of the power in
-// double to a few 1e-5 dB (far below a colour step), so pictures match the double form up to float rounding.
+// frame, the power of each bin in decibels, the batched FFT they feed, and the pass of the levels' percentile.
+// Decibels agree with 10 log10 of the power in double to about 2e-7 of their size (far below a colour step of
+// 0.3 dB), so pictures match the double form up to float rounding.
 // Pure functions, any thread; a SpectrogramFft serves one thread at a time.
 #include <cstddef>
 #include <cstdint>

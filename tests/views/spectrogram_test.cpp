@@ -223,8 +223,8 @@ TEST(SpectrogramDecibels, RunsOfBinsMatchSingleValues) {
         for (int k = 0; k < count; ++k) {
             const float re = pairs[2 * k];
             const float im = pairs[2 * k + 1];
-            ASSERT_EQ(std::bit_cast<std::uint32_t>(db[k]), std::bit_cast<std::uint32_t>(spectrogram_power_db_(re * re + im * im)))
-                << count << " " << k;
+            const float single = spectrogram_power_db_(re * re + im * im);
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(db[k]), std::bit_cast<std::uint32_t>(single)) << count << " " << k;
         }
         EXPECT_EQ(db[count], 12345.0f) << count;
     }
@@ -243,7 +243,9 @@ std::vector<float> reference_spectrogram(const float* audio, std::int64_t length
     while (static_cast<double>(first) * rate / n < SPEC_F_MIN) ++first;
     const int rows = static_cast<int>(n / 2 + 1 - first);
     std::vector<float> window(static_cast<std::size_t>(n));
-    for (std::int64_t i = 0; i < n; ++i) window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1)));
+    for (std::int64_t i = 0; i < n; ++i) {
+        window[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1)));
+    }
     std::vector<float> db(static_cast<std::size_t>(rows) * frames);
     const int batch = std::min(SPECTROGRAM_FFT_BATCH_, frames);
     SpectrogramFft fft(static_cast<int>(n), batch);
@@ -273,11 +275,14 @@ std::vector<float> reference_spectrogram(const float* audio, std::int64_t length
     std::vector<float> image(db.size());
     for (int r = 0; r < rows; ++r) {
         const double g = std::pow(10.0, log_min + r * (log_max - log_min) / (rows - 1));
-        const int idx = std::clamp(static_cast<int>(std::lower_bound(freqs.begin(), freqs.end(), g) - freqs.begin()), 1, rows - 1);
-        const auto a = static_cast<float>(std::clamp((g - freqs[idx - 1]) / std::max(freqs[idx] - freqs[idx - 1], 1e-9), 0.0, 1.0));
+        const auto found = static_cast<int>(std::lower_bound(freqs.begin(), freqs.end(), g) - freqs.begin());
+        const int idx = std::clamp(found, 1, rows - 1);
+        const double span = std::max(freqs[idx] - freqs[idx - 1], 1e-9);
+        const auto a = static_cast<float>(std::clamp((g - freqs[idx - 1]) / span, 0.0, 1.0));
+        const float* lower = db.data() + static_cast<std::size_t>(idx - 1) * frames;
+        const float* upper = lower + frames;
         for (int j = 0; j < frames; ++j) {
-            image[static_cast<std::size_t>(r) * frames + j] = (1.0f - a) * db[static_cast<std::size_t>(idx - 1) * frames + j] +
-                                                              a * db[static_cast<std::size_t>(idx) * frames + j];
+            image[static_cast<std::size_t>(r) * frames + j] = (1.0f - a) * lower[j] + a * upper[j];
         }
     }
     return image;
@@ -344,7 +349,8 @@ TEST(SpectrogramLevels, PercentileEqualsTheSelectionOverACopy) {
         {"all NaN", filled(big, [&](std::size_t) { return nan; })},
         {"mostly infinite", filled(big, [&](std::size_t i) { return i % 3 == 0 ? level(gen) : inf; })},
         // Every 256th value of 2^23 is sampled, and those alone are loud: fewer than 0.5 % of all.
-        {"loud where sampled", filled(8 * big, [](std::size_t i) { return i % 256 == 0 ? 10.0f : static_cast<float>(i % 7); })},
+        {"loud where sampled",
+         filled(8 * big, [](std::size_t i) { return i % 256 == 0 ? 10.0f : static_cast<float>(i % 7); })},
         {"signed zeros", filled(big, [](std::size_t i) { return i % 2 == 0 ? -0.0f : 0.0f; })},
         {"ascending", filled(big, [](std::size_t i) { return static_cast<float>(i); })},
         {"few", filled(1000, [&](std::size_t) { return level(gen); })},
@@ -372,8 +378,9 @@ TEST(SpectrogramPicture, ColourIndicesAndPaintedPixels) {
     for (auto [value, index] : table) EXPECT_EQ(LevelImage::colour_index(value, -100.0, -20.0), index) << value;
     for (int step = 0; step < 256; ++step) {
         const double edge = -100.0 + step * 80.0 / 256.0;
-        EXPECT_EQ(LevelImage::colour_index(static_cast<float>(edge), -100.0, -20.0),
-                  static_cast<int>(std::clamp(std::floor((static_cast<float>(edge) + 100.0) * (256.0 / 80.0)), 0.0, 255.0)))
+        const auto value = static_cast<float>(edge);
+        const double scaled = std::floor((value + 100.0) * (256.0 / 80.0));
+        EXPECT_EQ(LevelImage::colour_index(value, -100.0, -20.0), static_cast<int>(std::clamp(scaled, 0.0, 255.0)))
             << step;
     }
     SpectrogramResult values;
@@ -407,7 +414,9 @@ TEST(SpectrogramPicture, OverflowingPowersPaintTheFirstColour) {
     EXPECT_TRUE(std::isinf(picture->high));
     const QImage& image = picture->images.front();
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), request.colour_table[0]) << x << " " << y;
+        for (int x = 0; x < image.width(); ++x) {
+            ASSERT_EQ(image.pixel(x, y), request.colour_table[0]) << x << " " << y;
+        }
     }
     EXPECT_EQ(LevelImage::colour_index(1.0f, std::numeric_limits<double>::infinity(),
                                        std::numeric_limits<double>::infinity()), 0);
