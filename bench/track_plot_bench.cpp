@@ -36,7 +36,7 @@ double median(std::vector<double> v) {
 // Best of several runs of the spectrogram of one channel, each run beside the same FFTs alone (the same plan,
 // batches and frames, nothing else), with their ratio; then the levels, the paint and the whole picture as the
 // plot's worker makes it.
-void print_spectrogram_figures(const std::vector<float>& channel, int rate) {
+void print_spectrogram_figures(const std::vector<float>& channel, const kvr::dsp::AudioView& interleaved, int rate) {
     namespace views = kvr::views;
     constexpr int runs = 5;
     const auto n = static_cast<int>(views::spectrogram_segment_length_(rate));
@@ -60,6 +60,16 @@ void print_spectrogram_figures(const std::vector<float>& channel, int rate) {
     std::printf("spectrogram of a 10-minute 48 kHz channel: %.1f ms (%d x %d); its %d FFTs of %d points alone "
                 "%.1f ms; ratio %.2f (target <= 3); load %.1f\n",
                 best_spectrogram, r.rows, r.cols, r.cols, n, best_ffts, best_spectrogram / best_ffts, load[0]);
+    double best_interleaved = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        const auto length = static_cast<std::int64_t>(interleaved.frames);
+        const auto stride = static_cast<std::int64_t>(interleaved.channels);
+        views::_compute_spectrogram(interleaved.data, length, rate, stride);
+        best_interleaved = std::min(best_interleaved, ms_since(start));
+    }
+    std::printf("  the same of one channel of the %zu interleaved ones: %.1f ms\n", interleaved.channels,
+                best_interleaved);
 
     views::SpectrogramRequest request;
     request.lanes.push_back({channel.data(), 1});
@@ -158,7 +168,7 @@ int main(int argc, char** argv) {
 
     std::vector<float> channel(frames);
     for (std::size_t i = 0; i < frames; ++i) channel[i] = (*recording)[i * channels];
-    print_spectrogram_figures(channel, rate);
+    print_spectrogram_figures(channel, view, rate);
 
     // The view switch as the window sees it: the switch itself, then each turn of the event loop until the
     // picture is adopted; the longest of these is the stall a user could feel.

@@ -148,8 +148,9 @@ void spectrogram_bins_db_(const float* spectrum, int count, float* db) {
     }
 }
 
-// How far ahead of the windowing the samples are fetched (2 KB).
+// How far ahead of the windowing the samples are fetched: 2 KB of one channel, 128 samples of interleaved ones.
 constexpr int kPrefetchSamples = 512;
+constexpr std::int64_t kPrefetchStrided = 128;
 
 void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst) {
     int i = 0;
@@ -163,6 +164,8 @@ void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const fl
         }
     }
     for (; i < n; ++i) {
+        // One channel of interleaved ones: nearly every sample on a line of its own, fetched ahead.
+        __builtin_prefetch(src + (i + kPrefetchStrided) * stride);
         const float x = src[i * stride];
         dst[i] = (std::isfinite(x) ? x : 0.0f) * window[i];
     }
