@@ -132,6 +132,17 @@ KVR_TARGET_AVX2 void bins_db_avx2(const float* spectrum, int count, float* db) {
 
 void bins_db_sse2(const float* spectrum, int count, float* db) { bins_db<F4, I4>(spectrum, count, db); }
 
+// How far ahead of the windowing the samples are fetched: 2 KB of one channel, 128 samples of interleaved ones.
+constexpr int kPrefetchSamples = 512;
+constexpr std::int64_t kPrefetchStrided = 128;
+
+// Fetches the line of base[offset] ahead of use. The address may lie past the buffer's end (a prefetch never
+// faults), so it is formed as an integer rather than by pointer arithmetic.
+KVR_INLINE void prefetch_sample(const float* base, std::int64_t offset) {
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(base) +
+                                                     static_cast<std::uintptr_t>(offset) * sizeof(float)));
+}
+
 }  // namespace
 
 float spectrogram_power_db_(float power) {
@@ -148,16 +159,12 @@ void spectrogram_bins_db_(const float* spectrum, int count, float* db) {
     }
 }
 
-// How far ahead of the windowing the samples are fetched: 2 KB of one channel, 128 samples of interleaved ones.
-constexpr int kPrefetchSamples = 512;
-constexpr std::int64_t kPrefetchStrided = 128;
-
 void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const float* window, int n, float* dst) {
     int i = 0;
     if (stride == 1) {
         for (; i + 4 <= n; i += 4) {
             // A frame spans several pages, at each of which the hardware's own prefetch starts anew.
-            if (i % 16 == 0) __builtin_prefetch(src + i + kPrefetchSamples);
+            if (i % 16 == 0) prefetch_sample(src, i + kPrefetchSamples);
             const F4 x = load<F4>(src + i);
             const I4 finite = (std::bit_cast<I4>(x) & 0x7f800000) != 0x7f800000;
             store(dst + i, (finite ? x : splat<F4>(0.0f)) * load<F4>(window + i));
@@ -165,7 +172,7 @@ void spectrogram_windowed_frame_(const float* src, std::int64_t stride, const fl
     }
     for (; i < n; ++i) {
         // One channel of interleaved ones: nearly every sample on a line of its own, fetched ahead.
-        __builtin_prefetch(src + (i + kPrefetchStrided) * stride);
+        prefetch_sample(src, (i + kPrefetchStrided) * stride);
         const float x = src[i * stride];
         dst[i] = (std::isfinite(x) ? x : 0.0f) * window[i];
     }
