@@ -1,17 +1,22 @@
 // Track plots: twelve plots at a typical pane size, each one channel of a 10-minute, 12-channel, 48 kHz
 // recording. Prints the median time of a full redraw of all twelve (envelopes and painting), of appending one
-// 10 s load chunk to all twelve and redrawing, the spectrogram time of one 10-minute channel, and what switching
-// one such plot to the spectrogram view costs the GUI thread (the analysis runs on the plot's worker).
+// 10 s load chunk to all twelve and redrawing, the spectrogram time of one 10-minute channel beside its FFTs
+// alone and the whole picture's, and what switching one such plot to the spectrogram view costs the GUI thread
+// (the analysis runs on the plot's worker).
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./track_plot_bench
 #include <QApplication>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "views/plot_items.h"
 #include "views/spectrogram_internal.h"
+#include "views/spectrogram_kernels.h"
+#include "views/spectrogram_picture.h"
 #include "views/views_module.h"
 #include "views/waveform_plot.h"
 
@@ -26,6 +31,68 @@ double ms_since(Clock::time_point start) {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Best of several runs of the spectrogram of one channel, each run beside the same FFTs alone (the same plan,
+// batches and frames, nothing else), with their ratio; then the levels, the paint and the whole picture as the
+// plot's worker makes it.
+void print_spectrogram_figures(const std::vector<float>& channel, const kvr::dsp::AudioView& interleaved, int rate) {
+    namespace views = kvr::views;
+    constexpr int runs = 5;
+    const auto n = static_cast<int>(views::spectrogram_segment_length_(rate));
+    views::SpectrogramResult r;
+    double best_spectrogram = 1e300;
+    double best_ffts = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        r = views::_compute_spectrogram(channel, rate);
+        best_spectrogram = std::min(best_spectrogram, ms_since(start));
+        views::SpectrogramFft fft(n, views::SPECTROGRAM_FFT_BATCH_);
+        for (int f = 0; f < views::SPECTROGRAM_FFT_BATCH_; ++f) {
+            std::copy_n(channel.begin() + static_cast<std::ptrdiff_t>(f) * n, n, fft.frame(f));
+        }
+        start = Clock::now();
+        for (int done = 0; done < r.cols; done += views::SPECTROGRAM_FFT_BATCH_) fft.execute();
+        best_ffts = std::min(best_ffts, ms_since(start));
+    }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("spectrogram of a 10-minute 48 kHz channel: %.1f ms (%d x %d); its %d FFTs of %d points alone "
+                "%.1f ms; ratio %.2f (target <= 3); load %.1f\n",
+                best_spectrogram, r.rows, r.cols, r.cols, n, best_ffts, best_spectrogram / best_ffts, load[0]);
+    double best_interleaved = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = Clock::now();
+        const auto length = static_cast<std::int64_t>(interleaved.frames);
+        const auto stride = static_cast<std::int64_t>(interleaved.channels);
+        views::_compute_spectrogram(interleaved.data, length, rate, stride);
+        best_interleaved = std::min(best_interleaved, ms_since(start));
+    }
+    std::printf("  the same of one channel of the %zu interleaved ones: %.1f ms\n", interleaved.channels,
+                best_interleaved);
+
+    views::SpectrogramRequest request;
+    request.lanes.push_back({channel.data(), 1});
+    request.length = static_cast<std::int64_t>(channel.size());
+    request.sample_rate = rate;
+    for (int i = 0; i < 256; ++i) request.colour_table.push_back(qRgb(i, i, i));
+    const views::SpectrogramResult* lanes[] = {&r};
+    double best_levels = 1e300;
+    double best_paint = 1e300;
+    double best_picture = 1e300;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        const auto picture = views::make_spectrogram_picture(request);
+        best_picture = std::min(best_picture, ms_since(start));
+        start = Clock::now();
+        const auto [low, high] = views::spectrogram_levels_(lanes);
+        best_levels = std::min(best_levels, ms_since(start));
+        start = Clock::now();
+        const QImage image = views::LevelImage::paint(r, low, high, request.colour_table);
+        best_paint = std::min(best_paint, ms_since(start));
+    }
+    std::printf("  the whole picture (analysis, levels, paint): %.1f ms, of which levels %.1f ms, paint %.1f ms\n",
+                best_picture, best_levels, best_paint);
 }
 
 }  // namespace
@@ -101,9 +168,7 @@ int main(int argc, char** argv) {
 
     std::vector<float> channel(frames);
     for (std::size_t i = 0; i < frames; ++i) channel[i] = (*recording)[i * channels];
-    const auto start = Clock::now();
-    const kvr::views::SpectrogramResult r = kvr::views::_compute_spectrogram(channel, rate);
-    std::printf("spectrogram of a 10-minute 48 kHz channel: %.1f ms (%d x %d)\n", ms_since(start), r.rows, r.cols);
+    print_spectrogram_figures(channel, view, rate);
 
     // The view switch as the window sees it: the switch itself, then each turn of the event loop until the
     // picture is adopted; the longest of these is the stall a user could feel.

@@ -259,21 +259,36 @@ void LevelImage::set_colour_table(const std::array<QRgb, 256>& table) {
     table_ = QList<QRgb>(table.begin(), table.end());
 }
 
+namespace {
+
+// The colour index of `value` under levels low .. low + 256 / scale. Clamping before the floor gives the same
+// index and lets the compiler keep the loop free of branches and calls. A NaN value, or levels that leave no
+// finite scale (both infinite when most powers overflow), fail both comparisons and take the first entry:
+// converting a NaN to an index would read outside the table.
+inline int level_index(float value, double low, double scale) {
+    double scaled = (value - low) * scale;
+    scaled = scaled > 0.0 ? scaled : 0.0;
+    scaled = scaled < 255.0 ? scaled : 255.0;
+    return static_cast<int>(scaled);  // the floor, scaled being in [0, 255]
+}
+
+}  // namespace
+
 int LevelImage::colour_index(float value, double low, double high) {
-    if (std::isnan(value)) return 0;
-    const double scaled = (value - low) * (256.0 / (high - low));
-    return static_cast<int>(std::clamp(std::floor(scaled), 0.0, 255.0));
+    return level_index(value, low, 256.0 / (high - low));
 }
 
 QImage LevelImage::paint(const SpectrogramResult& values, double low, double high, const QList<QRgb>& table) {
     if (!values.has_image() || table.size() < 256) return {};
     QImage image(values.cols, values.rows, QImage::Format_RGB32);
     if (image.isNull()) return {};
+    const double scale = 256.0 / (high - low);
+    const QRgb* colours = table.constData();
     for (int r = 0; r < values.rows; ++r) {
         // Matrix row 0 (the lowest frequency) is the bottom line of the image.
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(values.rows - 1 - r));
         const float* src = values.image.data() + static_cast<std::size_t>(r) * values.cols;
-        for (int c = 0; c < values.cols; ++c) line[c] = table[colour_index(src[c], low, high)];
+        for (int c = 0; c < values.cols; ++c) line[c] = colours[level_index(src[c], low, scale)];
     }
     return image;
 }
