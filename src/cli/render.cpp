@@ -172,8 +172,24 @@ std::int64_t render_audio(Input& in, const std::string& input_path, const Resolv
 
 }  // namespace
 
+namespace {
+
+// Whether the job needs no shipped kit: raw channels ("External") and no plugin to register (registering one
+// binds the shipped templates).
+bool raw_channels_only(const RunArgs& args, const KitServices& kits) {
+    if (args.plugins && !args.plugins->empty()) return false;
+    const std::vector<FamilyChoice> families = vantrel_families(kits);
+    const FamilyChoice* chosen = find_family(families, args.vantrel);
+    return chosen && !chosen->second;
+}
+
+}  // namespace
+
 int run(const RunArgs& args, Context& ctx) {
     KitServices& kits = ctx.kits();
+    // The shipped kit module is loaded only for a job that uses it, and then here, first, as when the registry
+    // loaded it: its messages, if any, come before the job's own.
+    if (!raw_channels_only(args, kits)) kits.bind_shipped_kits();
     register_cli_plugins(kits, args.plugins.value_or(std::vector<std::string>{}), ctx.err);
     apply_channel(kits);
     std::error_code ec;
