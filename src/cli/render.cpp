@@ -140,17 +140,25 @@ namespace {
 std::int64_t render_audio(Input& in, const std::string& input_path, const Resolved& resolved,
                           const std::optional<plugin_params::ParamConfig>& config, processors::DriveProfile* stats,
                           OutputFile& output, std::vector<float>* kept) {
-    std::vector<float> buffer;  // one chunk of a streamed input
+    // One chunk of a streamed input, allocated once for the largest chunk and left uninitialised: every sample
+    // of a chunk is read into it before it is viewed.
+    std::unique_ptr<float[]> buffer;
+    std::size_t buffer_size = 0;
     const auto channels = static_cast<std::size_t>(in.channels);
     const dsp::AudioView whole = dsp::AudioView::interleaved(in.whole.samples, channels);
     const auto input = [&](std::int64_t begin, std::int64_t end) {
         if (!in.stream) return whole.rows(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
-        buffer.resize(static_cast<std::size_t>(end - begin) * channels);
-        if (in.stream->read(buffer.data(), end - begin) != end - begin) {
+        const std::size_t size = static_cast<std::size_t>(end - begin) * channels;
+        if (size > buffer_size) {
+            buffer.reset();  // the old chunk is not needed: never both at once
+            buffer.reset(new float[size]);
+            buffer_size = size;
+        }
+        if (in.stream->read(buffer.get(), end - begin) != end - begin) {
             in.stream->finish();  // refuses the file: it held less than it declared
             throw recording_reader::RecordingReadError("the file is truncated");
         }
-        return dsp::AudioView::interleaved(buffer, channels);
+        return dsp::AudioView::interleaved(std::span<const float>(buffer.get(), size), channels);
     };
     const auto sink = [&](const dsp::AudioView& frames) {
         output.write(frames);
