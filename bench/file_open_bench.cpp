@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     context.settings = &settings;
     context.audio = &backend;
     kvr::gui::MainWindow window(context);
-    kvr::kit_registry::registry().bind_shipped_kits();  // loaded once before timing (the first card would load it)
+    kvr::kit_registry::registry();  // loaded once before timing (the first card would load it)
 
     struct Format {
         const char* name;

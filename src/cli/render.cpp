@@ -178,10 +178,6 @@ std::int64_t render_audio(Input& in, const std::string& input_path, const Resolv
     }
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the job needs no shipped kit: raw channels ("External") and no plugin to register (registering one
 // binds the shipped templates).
 bool raw_channels_only(const RunArgs& args, const KitServices& kits) {

@@ -39,7 +39,7 @@ void set_up_module() {
     //    registry (configuration read, shipped kit module loaded and bound), then the benchmark report and
     //    platform list (read once; a missing or unreadable file leaves them empty) and the metrics' verbose flag.
     views::set_up_module();
-    kit_registry::registry().bind_shipped_kits();
+    kit_registry::registry();
     benchmarks::initialise();
     vantrel_metrics::initialise();
 }

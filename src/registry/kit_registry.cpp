@@ -622,8 +622,17 @@ std::optional<std::string> Registry::representative_hw_id_for_group(std::optiona
     return detail::representative_hw_id_for_group(*this, hardware);
 }
 
+namespace {
+
+std::atomic<bool> g_shipped_on_first_use{false};  // read once, when the process-wide registry is built
+
+}  // namespace
+
+void bind_shipped_kits_on_first_use() { g_shipped_on_first_use = true; }
+
 Registry& registry() {
-    static Registry instance(default_sources(), ShippedKitBinding::on_first_use);
+    static Registry instance(default_sources(), g_shipped_on_first_use ? ShippedKitBinding::on_first_use
+                                                                       : ShippedKitBinding::at_construction);
     return instance;
 }
 

@@ -261,9 +261,12 @@ private:
 };
 
 // The process-wide registry, built with default_sources() on the first call (the "first load" of the kit
-// registry: the configuration is read then), binding the shipped kit module on first use; a program that
-// wants it bound at its start calls bind_shipped_kits() (the GUI's start does). A configuration error passes
-// through and the next call tries again.
+// registry), binding the shipped kit module then, or on first use once bind_shipped_kits_on_first_use() was
+// called. A configuration error passes through and the next call tries again.
 Registry& registry();
+// Makes the process-wide registry bind the shipped kit module on first use (ShippedKitBinding::on_first_use):
+// the console program's start asks this, since a job on raw channels never needs the module. Takes effect
+// only when called before the first registry() call.
+void bind_shipped_kits_on_first_use();
 
 }  // namespace kvr::kit_registry

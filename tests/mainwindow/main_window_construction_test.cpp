@@ -97,7 +97,7 @@ TEST_F(MainWindowConstruction, TheChannelSetsTheRegistryGateAndDecidesTheShipped
 
 TEST_F(MainWindowConstruction, AFailingShippedBeamformerIsOneLineAndTheWindowStillOpens) {
     setenv("KVR_UPDATE_CHANNEL", "development", 1);
-    kit_registry::registry().bind_shipped_kits();  // bound before the window, as the program's module set-up does
+    kit_registry::registry();  // loaded before the window, as the program's module set-up does
     DiagnosticLines diag;
     MainWindow window(context([] { throw std::runtime_error("no calibration"); }));
     EXPECT_EQ(diag.lines(), std::vector<std::string>{"[plugin] Generalized Beamformer skipped: no calibration"});
