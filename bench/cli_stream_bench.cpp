@@ -114,6 +114,17 @@ struct Contender {
     }
 };
 
+// The console programs (this build first) and sox, each on `take` with its output in `dir`; sox comes last.
+std::vector<Contender> contenders_on(const fs::path& take, const std::vector<std::string>& clis, const fs::path& dir) {
+    std::vector<Contender> contenders;
+    for (std::size_t k = 0; k < clis.size(); ++k) {
+        const fs::path out = dir / ("console" + std::to_string(k) + ".wav");
+        contenders.emplace_back(k == 0 ? "console" : "old console", console_job(clis[k], take, out), out);
+    }
+    contenders.emplace_back("sox", sox_job(take, dir / "sox.wav"), dir / "sox.wav");
+    return contenders;
+}
+
 // Runs every contender `runs` times, in turn; false when one fails.
 bool alternate(std::vector<Contender>& contenders, int runs, const char* what) {
     for (int k = 0; k < runs; ++k) {
@@ -155,12 +166,7 @@ std::vector<float> samples_of(const fs::path& path) {
 void start_up(const fs::path& dir, const std::vector<std::string>& clis) {
     const fs::path take = dir / "one_s.wav";
     write_take(take, 1, SF_FORMAT_WAV);
-    std::vector<Contender> contenders;
-    for (std::size_t k = 0; k < clis.size(); ++k) {
-        const fs::path out = dir / ("console" + std::to_string(k) + ".wav");
-        contenders.emplace_back(k == 0 ? "console" : "old console", console_job(clis[k], take, out), out);
-    }
-    contenders.emplace_back("sox", sox_job(take, dir / "sox.wav"), dir / "sox.wav");
+    std::vector<Contender> contenders = contenders_on(take, clis, dir);
     const std::string load = load_average();
     if (!alternate(contenders, 40, "1 s start-up")) return;
     const Contender& sox = contenders.back();
@@ -197,12 +203,7 @@ int main(int argc, char** argv) {
         if (minutes <= 0) continue;
         const fs::path take = dir / "take.wav";
         write_take(take, 60LL * minutes);
-        std::vector<Contender> contenders;
-        for (std::size_t k = 0; k < clis.size(); ++k) {
-            const fs::path out = dir / ("console" + std::to_string(k) + ".wav");
-            contenders.emplace_back(k == 0 ? "console" : "old console", console_job(clis[k], take, out), out);
-        }
-        contenders.emplace_back("sox", sox_job(take, dir / "sox.wav"), dir / "sox.wav");
+        std::vector<Contender> contenders = contenders_on(take, clis, dir);
         const std::string load = load_average();
         const bool ok = alternate(contenders, minutes >= 60 ? 2 : 5, (std::to_string(minutes) + " min").c_str());
         if (ok) {
