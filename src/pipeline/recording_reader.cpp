@@ -18,6 +18,8 @@ namespace {
 
 // Samples (all channels together) asked of the library per read: 1 MiB of float32.
 constexpr sf_count_t kChunkSamples = sf_count_t{1} << 18;
+// Samples of a 16-bit file read per piece before they are converted: 128 KiB, a scratch that stays in cache.
+constexpr sf_count_t kPcm16PieceSamples = sf_count_t{1} << 16;
 
 struct SndFile {
     SNDFILE* f = nullptr;
@@ -154,11 +156,11 @@ void pcm16_to_float(const short* in, std::size_t n, float* out) {
     for (; i < n; ++i) out[i] = static_cast<float>(in[i]) * scale;
 }
 
-// sf_readf_float for a 16-bit file, in pieces of at most kChunkSamples through the scratch; the same frames
+// sf_readf_float for a 16-bit file, in pieces of at most kPcm16PieceSamples through the scratch; the same frames
 // and the same stop at an error or at the end.
 sf_count_t read_pcm16_as_float(SNDFILE* f, std::unique_ptr<short[]>& scratch, int channels, float* out,
                                sf_count_t frames) {
-    const sf_count_t piece = std::max<sf_count_t>(1, kChunkSamples / channels);
+    const sf_count_t piece = std::max<sf_count_t>(1, kPcm16PieceSamples / channels);
     const auto width = static_cast<std::size_t>(channels);
     if (!scratch) scratch.reset(new short[static_cast<std::size_t>(piece) * width]);  // filled by each read
     sf_count_t total = 0;
