@@ -13,6 +13,7 @@
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "plugins/wasm_runtime.h"
+#include "registry/kit_registry.h"
 #include "transcription/definitions.h"
 
 namespace kvr::cli {
@@ -179,6 +180,8 @@ int main_with(const std::vector<std::string>& argv, Context& ctx) {
 }
 
 int main(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
+    // Only a job that uses a kit or a plugin loads the shipped kit module (run() binds it first for those).
+    kit_registry::bind_shipped_kits_on_first_use();
     Context ctx{out, err, make_system_kit_services, nullptr};
     return main_with(argv, ctx);
 }

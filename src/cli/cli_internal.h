@@ -107,6 +107,9 @@ public:
     // Registers one plugin build. Throws the registry's InvalidValueError.
     virtual void register_plugin_kit(const std::vector<PluginPtr>& interfaces) = 0;
     virtual void register_bundled_ziz() = 0;
+    // Loads and binds the shipped kit module now, when it waits for first use (services over an in-memory
+    // registry have nothing to bind).
+    virtual void bind_shipped_kits() {}
 };
 
 // The process-wide kit registry (loaded on this call) behind KitServices.
@@ -136,7 +139,10 @@ std::string path_text(std::string_view path);
 std::string normalize_mode(std::string_view label);
 std::string display_mode(std::string_view label);
 // Dropdown label -> family id (none for "External"), in dropdown order.
-std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families(const KitServices& kits);
+using FamilyChoice = std::pair<std::string, std::optional<std::string>>;
+std::vector<FamilyChoice> vantrel_families(const KitServices& kits);
+// The choice of `families` a typed --vantrel names (separators normalised), or null.
+const FamilyChoice* find_family(const std::vector<FamilyChoice>& families, const std::string& vantrel);
 
 // The Source row a --vantrel and --mode name, as the row carries it.
 struct Resolved {

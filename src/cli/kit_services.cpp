@@ -35,6 +35,7 @@ public:
         registry_.register_plugin_kit(interfaces);
     }
     void register_bundled_ziz() override { registry_.register_bundled_ziz(); }
+    void bind_shipped_kits() override { registry_.bind_shipped_kits(); }
 
 private:
     kr::Registry& registry_;

@@ -93,10 +93,10 @@ std::string normalize_mode(std::string_view label) { return split_join(label, ki
 
 std::string display_mode(std::string_view label) { return split_join(label, DISPLAY_SEP); }
 
-std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families(const KitServices& kits) {
+std::vector<FamilyChoice> vantrel_families(const KitServices& kits) {
     const bool dev = kits.dev_channel();
     const std::vector<std::string> plugin_labels = kits.plugin_kit_labels();
-    std::vector<std::pair<std::string, std::optional<std::string>>> map;
+    std::vector<FamilyChoice> map;
     for (const std::string& f : kits.hardware_families()) {
         const bool plugin_family = std::find(plugin_labels.begin(), plugin_labels.end(), f) != plugin_labels.end();
         if (!dev && !kits.family_show_stable(f) && !plugin_family) continue;
@@ -113,17 +113,17 @@ std::vector<std::pair<std::string, std::optional<std::string>>> vantrel_families
     return map;
 }
 
+const FamilyChoice* find_family(const std::vector<FamilyChoice>& families, const std::string& vantrel) {
+    const std::string want_kit = normalize_mode(vantrel);
+    for (const auto& f : families)
+        if (normalize_mode(f.first) == want_kit) return &f;
+    return nullptr;
+}
+
 Resolved resolve_factory(const KitServices& kits, const std::string& vantrel, const std::string& mode,
                          int n_channels, int sr) {
     const auto families = vantrel_families(kits);
-    const std::string want_kit = normalize_mode(vantrel);
-    const std::pair<std::string, std::optional<std::string>>* chosen = nullptr;
-    for (const auto& f : families) {
-        if (normalize_mode(f.first) == want_kit) {
-            chosen = &f;
-            break;
-        }
-    }
+    const FamilyChoice* chosen = find_family(families, vantrel);
     if (!chosen) {
         std::vector<std::string> labels;
         for (const auto& f : families) labels.push_back(f.first);

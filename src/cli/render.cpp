@@ -140,17 +140,25 @@ namespace {
 std::int64_t render_audio(Input& in, const std::string& input_path, const Resolved& resolved,
                           const std::optional<plugin_params::ParamConfig>& config, processors::DriveProfile* stats,
                           OutputFile& output, std::vector<float>* kept) {
-    std::vector<float> buffer;  // one chunk of a streamed input
+    // One chunk of a streamed input, allocated once for the largest chunk and left uninitialised: every sample
+    // of a chunk is read into it before it is viewed.
+    std::unique_ptr<float[]> buffer;
+    std::size_t buffer_size = 0;
     const auto channels = static_cast<std::size_t>(in.channels);
     const dsp::AudioView whole = dsp::AudioView::interleaved(in.whole.samples, channels);
     const auto input = [&](std::int64_t begin, std::int64_t end) {
         if (!in.stream) return whole.rows(static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
-        buffer.resize(static_cast<std::size_t>(end - begin) * channels);
-        if (in.stream->read(buffer.data(), end - begin) != end - begin) {
+        const std::size_t size = static_cast<std::size_t>(end - begin) * channels;
+        if (size > buffer_size) {
+            buffer.reset();  // the old chunk is not needed: never both at once
+            buffer.reset(new float[size]);
+            buffer_size = size;
+        }
+        if (in.stream->read(buffer.get(), end - begin) != end - begin) {
             in.stream->finish();  // refuses the file: it held less than it declared
             throw recording_reader::RecordingReadError("the file is truncated");
         }
-        return dsp::AudioView::interleaved(buffer, channels);
+        return dsp::AudioView::interleaved(std::span<const float>(buffer.get(), size), channels);
     };
     const auto sink = [&](const dsp::AudioView& frames) {
         output.write(frames);
@@ -170,10 +178,22 @@ std::int64_t render_audio(Input& in, const std::string& input_path, const Resolv
     }
 }
 
+// Whether the job needs no shipped kit: raw channels ("External") and no plugin to register (registering one
+// binds the shipped templates).
+bool raw_channels_only(const RunArgs& args, const KitServices& kits) {
+    if (args.plugins && !args.plugins->empty()) return false;
+    const std::vector<FamilyChoice> families = vantrel_families(kits);
+    const FamilyChoice* chosen = find_family(families, args.vantrel);
+    return chosen && !chosen->second;
+}
+
 }  // namespace
 
 int run(const RunArgs& args, Context& ctx) {
     KitServices& kits = ctx.kits();
+    // The shipped kit module is loaded only for a job that uses it, and then here, first, as when the registry
+    // loaded it: its messages, if any, come before the job's own.
+    if (!raw_channels_only(args, kits)) kits.bind_shipped_kits();
     register_cli_plugins(kits, args.plugins.value_or(std::vector<std::string>{}), ctx.err);
     apply_channel(kits);
     std::error_code ec;

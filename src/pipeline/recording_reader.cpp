@@ -5,15 +5,21 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 #include <sndfile.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kvr::recording_reader {
 namespace {
 
 // Samples (all channels together) asked of the library per read: 1 MiB of float32.
 constexpr sf_count_t kChunkSamples = sf_count_t{1} << 18;
+// Samples of a 16-bit file read per piece before they are converted: 128 KiB, a scratch that stays in cache.
+constexpr sf_count_t kPcm16PieceSamples = sf_count_t{1} << 16;
 
 struct SndFile {
     SNDFILE* f = nullptr;
@@ -119,9 +125,63 @@ RecordingInfo read_info(const std::string& path) {
     return {static_cast<std::int64_t>(info.frames), info.channels, info.samplerate};
 }
 
+namespace {
+
+// Whether libsndfile reads the file's samples as plain 16-bit PCM (pcm.c) and hands them as float by the one
+// rule (float)s * 2^-15: the RIFF family (WAV, WAVEX, RF64, W64) with 16-bit PCM samples. Such a file is read as
+// 16-bit samples and converted here by the same rule, which gives the same floats in one large read instead of
+// the library's reads of 8 KiB.
+bool reads_as_pcm16(const SF_INFO& info) {
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    const bool riff = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 ||
+                      major == SF_FORMAT_W64;
+    return riff && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+}
+
+// 16-bit samples as libsndfile's normalised floats, (float)s * 2^-15: exact in every step (the conversion of a
+// 16-bit value, the power-of-two scale), so the vector lanes give the bits of the scalar rule.
+void pcm16_to_float(const short* in, std::size_t n, float* out) {
+    constexpr float scale = 1.0f / 32768.0f;
+    std::size_t i = 0;
+#if defined(__SSE2__)  // part of every x86-64
+    const __m128 vscale = _mm_set1_ps(scale);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i lo = _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);  // sign-extended to 32 bits
+        const __m128i hi = _mm_srai_epi32(_mm_unpackhi_epi16(v, v), 16);
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(lo), vscale));
+        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(hi), vscale));
+    }
+#endif
+    for (; i < n; ++i) out[i] = static_cast<float>(in[i]) * scale;
+}
+
+// sf_readf_float for a 16-bit file, in pieces of at most kPcm16PieceSamples through the scratch; the same frames
+// and the same stop at an error or at the end.
+sf_count_t read_pcm16_as_float(SNDFILE* f, std::unique_ptr<short[]>& scratch, int channels, float* out,
+                               sf_count_t frames) {
+    const sf_count_t piece = std::max<sf_count_t>(1, kPcm16PieceSamples / channels);
+    const auto width = static_cast<std::size_t>(channels);
+    if (!scratch) scratch.reset(new short[static_cast<std::size_t>(piece) * width]);  // filled by each read
+    sf_count_t total = 0;
+    while (total < frames) {
+        const sf_count_t want = std::min(piece, frames - total);
+        const sf_count_t got = sf_readf_short(f, scratch.get(), want);
+        if (got <= 0) break;
+        pcm16_to_float(scratch.get(), static_cast<std::size_t>(got) * width, out + static_cast<std::size_t>(total) * width);
+        total += got;
+        if (got < want) break;
+    }
+    return total;
+}
+
+}  // namespace
+
 struct RecordingStream::File {
     SndFile sf;
     bool unknown = false;
+    bool pcm16 = false;            // read as 16-bit samples (reads_as_pcm16)
+    std::unique_ptr<short[]> pcm;  // their scratch, one piece (made on the first read)
 };
 
 RecordingStream::RecordingStream(const std::string& path) : file_(std::make_unique<File>()) {
@@ -133,6 +193,7 @@ RecordingStream::RecordingStream(const std::string& path) : file_(std::make_uniq
     channels_ = info.channels;
     sr_ = info.samplerate;
     file_->unknown = length_unknown(info);
+    file_->pcm16 = reads_as_pcm16(info);
     if (!file_->unknown) declared_ = static_cast<std::int64_t>(info.frames);
 }
 
@@ -140,7 +201,9 @@ RecordingStream::~RecordingStream() = default;
 
 std::int64_t RecordingStream::read(float* out, std::int64_t frames) {
     if (frames <= 0) return 0;
-    const sf_count_t got = sf_readf_float(file_->sf.f, out, static_cast<sf_count_t>(frames));
+    const sf_count_t got =
+        file_->pcm16 ? read_pcm16_as_float(file_->sf.f, file_->pcm, channels_, out, static_cast<sf_count_t>(frames))
+                     : sf_readf_float(file_->sf.f, out, static_cast<sf_count_t>(frames));
     if (got < frames && sf_error(file_->sf.f) != SF_ERR_NO_ERROR) throw RecordingReadError(sf_strerror(file_->sf.f));
     const std::int64_t n = std::max<sf_count_t>(got, 0);
     frames_read_ += n;

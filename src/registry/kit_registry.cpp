@@ -177,6 +177,30 @@ void State::publish(std::shared_ptr<const Tables> fresh) {
     tables = std::move(fresh);
 }
 
+void State::bind_shipped_locked() {
+    if (shipped_bound.load(std::memory_order_relaxed)) return;
+    auto t = std::make_shared<Tables>(*snapshot());
+    // The shipped kits: a failure here never stops the registry; the configured kits stay unbound.
+    try {
+        t->bundled_plugin_ifaces = sources.load_bundled_interfaces(false);
+        attach(*t, t->bundled_plugin_ifaces);
+    } catch (const std::exception& e) {
+        diagnostic("[vantrel_kit] bundled kit attach skipped: " + type_name_of(e) + ": " + e.what());
+    } catch (...) {
+        diagnostic("[vantrel_kit] bundled kit attach skipped: unknown error");
+    }
+    publish(std::move(t));
+    shipped_bound.store(true, std::memory_order_release);
+}
+
+std::shared_ptr<const Tables> State::bound_snapshot() {
+    if (!shipped_bound.load(std::memory_order_acquire)) {
+        std::lock_guard write(write_mutex);
+        bind_shipped_locked();
+    }
+    return snapshot();
+}
+
 State::State(RegistrySources s)
     : sources(completed(std::move(s))), ziz(sources.ziz_bundled_dirs, sources.user_ziz_dir) {}
 
@@ -273,7 +297,8 @@ std::string type_name_of(const std::exception& e) { return exception_type_name(e
 
 // ---- Loading ----
 
-Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::State>(std::move(sources))) {
+Registry::Registry(RegistrySources sources, ShippedKitBinding binding)
+    : state_(std::make_unique<detail::State>(std::move(sources))) {
     auto t = std::make_shared<detail::Tables>();
     for (auto& fields : state_->sources.load_hardware_config()) {
         auto entry = std::make_shared<HardwareEntry>();
@@ -295,27 +320,23 @@ Registry::Registry(RegistrySources sources) : state_(std::make_unique<detail::St
     }
     for (const auto& entry : t->hardware_list)
         if (const auto group = entry->text("abi_group_name")) t->abi_group_to_builtin[*group] = entry->label();
-
-    // The shipped kits: a failure here never stops the registry; the configured kits stay unbound.
-    try {
-        t->bundled_plugin_ifaces = state_->sources.load_bundled_interfaces(false);
-        detail::attach(*t, t->bundled_plugin_ifaces);
-    } catch (const std::exception& e) {
-        diagnostic("[vantrel_kit] bundled kit attach skipped: " + detail::type_name_of(e) + ": " + e.what());
-    } catch (...) {
-        diagnostic("[vantrel_kit] bundled kit attach skipped: unknown error");
-    }
     state_->tables = std::move(t);
+    if (binding == ShippedKitBinding::at_construction) bind_shipped_kits();
 }
 
 Registry::Registry(RegistrySources sources, detail::Tables tables)
     : state_(std::make_unique<detail::State>(std::move(sources))) {
     state_->tables = std::make_shared<const detail::Tables>(std::move(tables));
+    state_->shipped_bound = true;  // nothing to bind: the snapshot is the whole registry
 }
 
 Registry::~Registry() = default;
 
-std::shared_ptr<const detail::Tables> Registry::tables() const { return state_->snapshot(); }
+void Registry::bind_shipped_kits() { state_->bound_snapshot(); }
+
+std::shared_ptr<const detail::Tables> Registry::tables() const { return state_->bound_snapshot(); }
+
+std::shared_ptr<const detail::Tables> Registry::configured_tables() const { return state_->snapshot(); }
 
 std::vector<std::pair<std::string, std::optional<std::string>>> Registry::hardware_options() const {
     return tables()->hardware_options;
@@ -331,13 +352,15 @@ bool Registry::is_builtin_abi_group(std::string_view group) const {
 
 void Registry::attach_bundled_kits(const std::vector<PluginPtr>& interfaces) {
     std::lock_guard write(state_->write_mutex);
-    auto t = std::make_shared<detail::Tables>(*tables());
+    state_->bind_shipped_locked();
+    auto t = std::make_shared<detail::Tables>(*state_->snapshot());
     detail::attach(*t, interfaces);
     state_->publish(std::move(t));
 }
 
 std::vector<PluginPtr> Registry::reload_bundled_kits() {
     std::lock_guard write(state_->write_mutex);
+    state_->bind_shipped_locked();  // the build first bound is the one handed back
     std::vector<PluginPtr> fresh;
     try {
         fresh = state_->sources.load_bundled_interfaces(true);
@@ -346,7 +369,7 @@ std::vector<PluginPtr> Registry::reload_bundled_kits() {
     }
     if (fresh.empty())
         throw plugin::PluginError(std::string(BUNDLED_MODULE_NAME) + " is missing or exports no ABI interfaces");
-    auto t = std::make_shared<detail::Tables>(*tables());
+    auto t = std::make_shared<detail::Tables>(*state_->snapshot());
     std::vector<PluginPtr> old = t->bundled_plugin_ifaces;
     detail::attach(*t, fresh);
     t->bundled_plugin_ifaces = std::move(fresh);
@@ -357,7 +380,7 @@ std::vector<PluginPtr> Registry::reload_bundled_kits() {
 // ---- Families, labels and capabilities ----
 
 std::vector<std::string> Registry::hardware_families() const {
-    const auto t = tables();
+    const auto t = configured_tables();
     std::vector<std::string> rows{std::string(EXTERNAL_LABEL)};
     std::set<std::string> seen_families;
     for (const auto& entry : t->hardware_list) {
@@ -416,7 +439,7 @@ EntryPtr Registry::hardware_config(std::optional<std::string_view> hardware) con
 
 std::string Registry::hardware_display_label(std::optional<std::string_view> label) const {
     if (!nonempty(label)) return "";
-    const auto t = tables();
+    const auto t = configured_tables();
     if (const auto entry = t->find(*label)) {
         if (auto group = entry->text("abi_group_name")) return *group;
         if (auto display = entry->text("display_label")) return *display;
@@ -504,9 +527,12 @@ bool Registry::family_show_stable(std::optional<std::string_view> family) const 
         const auto it = e->fields.find("show_stable");
         return it != e->fields.end() && truthy(*it);
     };
-    if (const auto entry = hardware_config(family)) return shows(entry);
-    for (const auto& [variant, id] : hardware_variants_of(*family))
-        if (const auto entry = hardware_config(id); entry && shows(entry)) return true;
+    const auto t = configured_tables();
+    if (const auto entry = t->find(*family)) return shows(entry);
+    for (const auto& variant : t->hardware_list) {
+        if (detail::split_family_variant(*t, variant->label()).first != *family) continue;
+        if (const auto entry = t->find(variant->label()); entry && shows(entry)) return true;
+    }
     return false;
 }
 
@@ -596,8 +622,17 @@ std::optional<std::string> Registry::representative_hw_id_for_group(std::optiona
     return detail::representative_hw_id_for_group(*this, hardware);
 }
 
+namespace {
+
+std::atomic<bool> g_shipped_on_first_use{false};  // read once, when the process-wide registry is built
+
+}  // namespace
+
+void bind_shipped_kits_on_first_use() { g_shipped_on_first_use = true; }
+
 Registry& registry() {
-    static Registry instance(default_sources());
+    static Registry instance(default_sources(), g_shipped_on_first_use ? ShippedKitBinding::on_first_use
+                                                                       : ShippedKitBinding::at_construction);
     return instance;
 }
 

@@ -14,6 +14,9 @@
 // reader never sees a half-made change and a failed change publishes nothing. The calibration state of the
 // run (ZizKits) changes only under the writers' lock. Hardware entries are immutable
 // records inside a snapshot; a change makes new records, and an entry a caller kept stays as it was.
+// Binding the shipped kit module may wait for first use (ShippedKitBinding): it is then the first change of
+// the tables, made once under the writers' lock by whichever call needs it first; every writer and every
+// query that can see an interface binds before it acts, so none sees the tables without the shipped kits.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -131,6 +134,11 @@ std::function<std::vector<PluginPtr>(bool)> bundled_loader_for(std::optional<std
 
 class ZizKits;
 
+// When a registry loads and binds the shipped kit module: while it is built, or on the first call that needs
+// an interface (a kit's modes, rates or channel maps, a registration, a reload). Loading it is most of the
+// cost of building a registry; a job that uses raw channels alone never needs it.
+enum class ShippedKitBinding { at_construction, on_first_use };
+
 namespace detail {
 struct State;
 struct Tables;
@@ -138,10 +146,10 @@ struct Tables;
 
 class Registry {
 public:
-    // Builds every table and binds the shipped kit module's interfaces. A configuration error passes
-    // through; any failure of loading or binding the shipped module is one line on standard error and leaves
-    // the configured kits unbound.
-    explicit Registry(RegistrySources sources);
+    // Builds every table and binds the shipped kit module's interfaces (now or on first use, as `binding`
+    // says). A configuration error passes through; any failure of loading or binding the shipped module is one
+    // line on standard error, at the binding, and leaves the configured kits unbound.
+    explicit Registry(RegistrySources sources, ShippedKitBinding binding = ShippedKitBinding::at_construction);
     // An in-memory registry over a prepared snapshot, published as it is (no configuration read, no module
     // bound); the sources serve everything else.
     Registry(RegistrySources sources, detail::Tables tables);
@@ -150,6 +158,15 @@ public:
     Registry& operator=(const Registry&) = delete;
 
     // ---- Tables and the shipped kits ----
+
+    // Binds the shipped kit module now unless it is bound already (once per registry, whatever the outcome).
+    void bind_shipped_kits();
+    // These four answer from the configured entries alone and never bind the shipped module (binding changes
+    // no field, label or family): what choosing the raw channels ("External") asks.
+    std::vector<std::string> hardware_families() const;
+    std::string hardware_display_label(std::optional<std::string_view> label) const;
+    bool family_show_stable(std::optional<std::string_view> family) const;
+    std::vector<std::string> plugin_kit_labels() const;
 
     // ("External", absent) first, then (label, label) per kit in registry order.
     std::vector<std::pair<std::string, std::optional<std::string>>> hardware_options() const;
@@ -178,7 +195,6 @@ public:
     std::vector<PluginPtr> bind_doa_arrays(const std::vector<PluginPtr>& interfaces) const;
     // Removes every kit of the build; returns their interfaces (not closed); empty when not registered.
     std::vector<PluginPtr> unregister_plugin_kit(std::string_view version);
-    std::vector<std::string> plugin_kit_labels() const;
     bool is_plugin_kit(std::optional<std::string_view> label) const;
     PluginPtr plugin_for_kit(std::optional<std::string_view> label) const;
     std::optional<std::string> plugin_family_version(std::optional<std::string_view> family) const;
@@ -200,11 +216,9 @@ public:
 
     // ---- Families, labels and capabilities ----
 
-    std::vector<std::string> hardware_families() const;
     std::vector<std::pair<std::optional<std::string>, std::string>> hardware_variants_of(std::string_view family) const;
     std::optional<std::string> hardware_family_of(std::optional<std::string_view> hardware) const;
     EntryPtr hardware_config(std::optional<std::string_view> hardware) const;
-    std::string hardware_display_label(std::optional<std::string_view> label) const;
     std::string hardware_display_name(std::optional<std::string_view> hardware) const;
     PluginPtr config_iface_for_kit(std::optional<std::string_view> label,
                                    std::optional<std::string_view> mode = std::nullopt) const;
@@ -213,7 +227,6 @@ public:
     bool kit_supports_torvu(std::optional<std::string_view> label) const;
     bool family_supports_audiodev(std::optional<std::string_view> family) const;
     bool family_supports_torvu(std::optional<std::string_view> family) const;
-    bool family_show_stable(std::optional<std::string_view> family) const;
     bool is_plugin_family(std::optional<std::string_view> family) const;
     bool family_variants_in_vantrel(std::optional<std::string_view> family) const;
 
@@ -237,15 +250,23 @@ public:
     // variant: what a runtime plugin kit without `abi_group_name` exports; none without such an interface.
     std::optional<std::string> representative_hw_id_for_group(std::optional<std::string_view> hardware) const;
 
-    // The current snapshot (its layout is in kit_registry_internal.h).
+    // The current snapshot, with the shipped kits bound (its layout is in kit_registry_internal.h).
     std::shared_ptr<const detail::Tables> tables() const;
 
 private:
+    // The current snapshot as it is, bound or not: for the answers drawn from configured fields alone.
+    std::shared_ptr<const detail::Tables> configured_tables() const;
+
     std::unique_ptr<detail::State> state_;
 };
 
 // The process-wide registry, built with default_sources() on the first call (the "first load" of the kit
-// registry). A configuration error passes through and the next call tries again.
+// registry), binding the shipped kit module then, or on first use once bind_shipped_kits_on_first_use() was
+// called. A configuration error passes through and the next call tries again.
 Registry& registry();
+// Makes the process-wide registry bind the shipped kit module on first use (ShippedKitBinding::on_first_use):
+// the console program's start asks this, since a job on raw channels never needs the module. Takes effect
+// only when called before the first registry() call.
+void bind_shipped_kits_on_first_use();
 
 }  // namespace kvr::kit_registry

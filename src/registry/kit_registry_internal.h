@@ -2,6 +2,7 @@
 // Internals of the kit registry, reachable from tests: the snapshot of every table, the registry's state
 // (locks, sources, DoA cache, calibration state) and the private lookups (kit-id split, built-in DoA profile,
 // a kit's exported ABI group).
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
@@ -42,12 +43,21 @@ struct State {
     mutable std::mutex snapshot_mutex;  // guards `tables` (the pointer, not the snapshot)
     std::shared_ptr<const Tables> tables;
     mutable std::mutex write_mutex;     // serialises every change of the tables and of `ziz`
+    // Whether the shipped kit module has been bound (or its binding tried): set once, under write_mutex, after
+    // the bound snapshot is published; read without a lock by the queries that need it bound.
+    std::atomic<bool> shipped_bound{false};
     ZizKits ziz;                        // the calibration state of this run (under write_mutex)
     mutable std::mutex doa_mutex;       // guards builtin_doa
     mutable std::map<std::string, Json> builtin_doa;  // ABI group -> profile its DoA folder gives (cache)
 
     std::shared_ptr<const Tables> snapshot() const;
     void publish(std::shared_ptr<const Tables> fresh);
+    // Loads and binds the shipped kit module into the tables unless that was done; the caller holds
+    // write_mutex. Every writer calls it first, so it is the first change of the tables.
+    void bind_shipped_locked();
+    // The snapshot with the shipped kits bound (binding them now when needed); takes write_mutex only to bind,
+    // so never call it with write_mutex held.
+    std::shared_ptr<const Tables> bound_snapshot();
 };
 
 // Splits a kit id into (family, variant): a plugin kit's registered pair, a variant family's "<F> <variant>",

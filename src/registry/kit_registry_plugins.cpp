@@ -222,6 +222,7 @@ std::vector<EntryPtr> refresh_ziz_build(detail::State& state) {
 std::vector<EntryPtr> Registry::register_plugin_kit(const std::vector<PluginPtr>& input) {
     if (input.empty()) throw InvalidValueError("no plugin interfaces to register");
     std::lock_guard write(state_->write_mutex);
+    state_->bind_shipped_locked();
     return register_build(*state_, input);
 }
 
@@ -234,11 +235,12 @@ std::vector<PluginPtr> Registry::bind_doa_arrays(const std::vector<PluginPtr>& i
 
 std::vector<PluginPtr> Registry::unregister_plugin_kit(std::string_view version) {
     std::lock_guard write(state_->write_mutex);
+    state_->bind_shipped_locked();
     return unregister_build(*state_, version);
 }
 
 std::vector<std::string> Registry::plugin_kit_labels() const {
-    const auto t = tables();
+    const auto t = configured_tables();
     return {t->plugin_category_families.begin(), t->plugin_category_families.end()};
 }
 
@@ -305,17 +307,20 @@ std::vector<PluginPtr> Registry::loaded_plugin_interfaces() const {
 
 std::vector<EntryPtr> Registry::register_bundled_ziz() {
     std::lock_guard write(state_->write_mutex);
+    state_->bind_shipped_locked();
     return register_bundled_ziz_build(*state_);
 }
 
 std::vector<EntryPtr> Registry::refresh_ziz_calibrations() {
     std::lock_guard write(state_->write_mutex);
+    state_->bind_shipped_locked();
     return refresh_ziz_build(*state_);
 }
 
 std::string Registry::load_ziz_calibration(const fs::path& path) {
     const ziz_calib::Calibration cal = read_ziz_calibration(path);
     std::lock_guard write(state_->write_mutex);
+    state_->bind_shipped_locked();
     ZizKits& ziz = state_->ziz;
     if (!ziz.source_version() && register_bundled_ziz_build(*state_).empty())
         throw InvalidValueError("the Generalized Beamformer is not available in this build");

@@ -149,12 +149,18 @@ public:
     }
     void register_plugin_kit(const std::vector<cli::PluginPtr>& interfaces) override {
         registered.push_back(interfaces.size());
+        calls.emplace_back("register");
     }
-    void register_bundled_ziz() override { ++ziz_registrations; }
+    void register_bundled_ziz() override {
+        ++ziz_registrations;
+        calls.emplace_back("ziz");
+    }
+    void bind_shipped_kits() override { calls.emplace_back("bind"); }
 
     bool stable_only = false;
     std::vector<std::size_t> registered;
     int ziz_registrations = 0;
+    std::vector<std::string> calls;  // "bind", "register" and "ziz", in order
     std::shared_ptr<FakePlugin> omni, wide, cardioid, slow;
 };
 
@@ -188,6 +194,7 @@ inline Outcome run_cli(const std::vector<std::string>& argv, FakeKits* kits = nu
             }
             void register_plugin_kit(const std::vector<cli::PluginPtr>& i) override { k->register_plugin_kit(i); }
             void register_bundled_ziz() override { k->register_bundled_ziz(); }
+            void bind_shipped_kits() override { k->bind_shipped_kits(); }
         };
         return std::make_unique<Forward>(borrowed);
     };

@@ -273,6 +273,37 @@ TEST_F(CliRenderTest, ExternalRowIsNotPluginBacked) {
     EXPECT_EQ(doc["profile"]["instructions"], nullptr);
 }
 
+// The shipped kit module is bound first, before any message of the job, unless the job uses raw channels alone;
+// on the development channel, registering the shipped Generalized Beamformer is what binds it.
+TEST_F(CliRenderTest, TheShippedKitsAreBoundFirstUnlessTheJobUsesRawChannelsAlone) {
+    const std::string in = dir.file("in.wav"), out = dir.file("o.wav");
+    write_wav(in, 2, 48000, 4800);
+    const std::vector<std::string> plugin = {"--plugin", dir.file("none.kvp2")};
+    const struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* channel;
+        int status;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"raw channels", render_args(in, out, "External", "Channel 0"), "stable", 0, {}},
+        {"a kit", render_args(in, out), "stable", 0, {"bind"}},
+        {"a kit, no input", render_args(dir.file("gone.wav"), out), "stable", 1, {"bind"}},
+        {"an unknown kit", render_args(in, out, "Nope", "Channel 0"), "stable", 1, {"bind"}},
+        {"raw channels and a plugin", render_args(in, out, "External", "Channel 0"), "stable", 1, {"bind"}},
+        {"raw channels, development", render_args(in, out, "External", "Channel 0"), "development", 0, {"ziz"}},
+    };
+    for (const Case& c : cases) {
+        ::setenv("KVR_UPDATE_CHANNEL", c.channel, 1);
+        std::vector<std::string> args = c.args;
+        if (std::string(c.name).ends_with("plugin")) args.insert(args.end(), plugin.begin(), plugin.end());
+        FakeKits kits;
+        const Outcome o = run_cli(args, &kits);
+        EXPECT_EQ(o.status, c.status) << c.name << ": " << o.err;
+        EXPECT_EQ(kits.calls, c.calls) << c.name;
+    }
+}
+
 TEST_F(CliRenderTest, TranscriptionWithoutTheEngineFailsAfterTheFileIsWritten) {
     ASSERT_FALSE(transcription::engine_available());
     const std::string in = dir.file("in.wav");

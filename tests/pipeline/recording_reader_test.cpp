@@ -1,9 +1,11 @@
 // The recording reader in chunks: the stream gives the same frames as the whole-file read, refuses a short
 // file only once it has read what the file holds, reads a file of unknown length to its end, and tells an empty
 // recording from a data chunk shorter than one frame; a declared length is trusted for streaming only when it
-// holds, and a read capped for recordings of unknown length refuses one that holds more.
+// holds, and a read capped for recordings of unknown length refuses one that holds more; 16-bit samples read
+// as the library's own float read gives them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +122,43 @@ TEST(RecordingStream, DeclaredLengthIsTrustedOnlyWhenItHolds) {
         if (!c.trusted) continue;
         EXPECT_EQ(stream.declared_frames(), 4800);
         EXPECT_EQ(read_in_chunks(stream, 1000), read_recording(dir.file(c.name)).samples);
+    }
+}
+
+// 16-bit files give exactly the floats libsndfile's own float read gives, every sample value, in reads larger
+// and smaller than the reader's pieces, in each container (the RIFF family is read as 16-bit samples).
+TEST(RecordingStream, SixteenBitSamplesReadAsTheLibraryReadsThem) {
+    test::TempDir dir;
+    constexpr int channels = 3;
+    constexpr sf_count_t frames = 100000;  // more than one piece of the reader at 3 channels
+    std::vector<short> pcm(static_cast<std::size_t>(frames * channels));
+    for (std::size_t k = 0; k < pcm.size(); ++k) pcm[k] = static_cast<short>(static_cast<int>(k * 7919 % 65536) - 32768);
+    const struct Container {
+        const char* name;
+        int format;
+    } containers[] = {{"wav.wav", SF_FORMAT_WAV}, {"wavex.wav", SF_FORMAT_WAVEX}, {"rf64.wav", SF_FORMAT_RF64},
+                      {"w64.w64", SF_FORMAT_W64}, {"aiff.aiff", SF_FORMAT_AIFF}};
+    for (const Container& c : containers) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        SF_INFO info{};
+        info.samplerate = 48000;
+        info.channels = channels;
+        info.format = c.format | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
+        ASSERT_EQ(sf_writef_short(f, pcm.data(), frames), frames);
+        sf_close(f);
+        std::vector<float> expected(pcm.size());
+        f = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_EQ(sf_readf_float(f, expected.data(), frames), frames);
+        sf_close(f);
+        for (const std::int64_t chunk : {std::int64_t{99999}, std::int64_t{777}, frames + 5}) {
+            RecordingStream stream(path);
+            const std::vector<float> got = read_in_chunks(stream, chunk);
+            ASSERT_EQ(got.size(), expected.size()) << chunk;
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0) << chunk;
+        }
     }
 }
 
