@@ -1,0 +1,267 @@
+// The products of exact_product_internal.h. The kernel is written once over GCC vector types and compiled twice:
+// for the baseline (each 256-bit operation becomes two SSE2 ones) and for AVX2 (one instruction), chosen at run
+// time; each lane does the same IEEE multiply or add in the same order either way, so both give the same bits.
+#include "calibrator/exact_product_internal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace kvr::calibrator::exact_product {
+namespace {
+
+// The 256-bit vectors never cross a call: every helper taking or returning one is always inlined.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+using Cd = std::complex<double>;
+using v2d = double __attribute__((vector_size(16)));  // one complex of one result row
+using v4d = double __attribute__((vector_size(32)));  // one complex of each of two result rows
+
+#define KVR_EXACT_INLINE inline __attribute__((always_inline))
+
+template <class V>
+KVR_EXACT_INLINE V load(const double* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+KVR_EXACT_INLINE V splat(double x) {
+    if constexpr (sizeof(V) == sizeof(v2d)) {
+        return V{x, x};
+    } else {
+        return V{x, x, x, x};
+    }
+}
+
+// One depth block of NC columns for the rows of one vector: first = sum a * Re(b), second = sum a * Im(b), lane
+// by lane, a the lhs's (re, im) of each row. Split: Eigen's four-column path (even and odd steps of the first
+// multiple of eight apart, then added, then the rest); otherwise its one-column path (every step in order).
+// a steps by `as` doubles per depth step; b[c] points at column c's first complex of the block.
+template <class V, int NC, bool Split>
+KVR_EXACT_INLINE void block_sums(const double* a, Index as, const double* const* b, Index d, V* first, V* second) {
+    V c1[NC], c2[NC];
+    for (int c = 0; c < NC; ++c) c1[c] = c2[c] = V{};
+    Index k = 0;
+    if constexpr (Split) {
+        V d1[NC], d2[NC];
+        for (int c = 0; c < NC; ++c) d1[c] = d2[c] = V{};
+        const Index peeled = d & ~Index(7);
+        for (; k < peeled; k += 2) {
+            const V a0 = load<V>(a + k * as), a1 = load<V>(a + (k + 1) * as);
+            for (int c = 0; c < NC; ++c) {
+                const double* bc = b[c] + 2 * k;
+                c1[c] = a0 * splat<V>(bc[0]) + c1[c];
+                c2[c] = a0 * splat<V>(bc[1]) + c2[c];
+                d1[c] = a1 * splat<V>(bc[2]) + d1[c];
+                d2[c] = a1 * splat<V>(bc[3]) + d2[c];
+            }
+        }
+        for (int c = 0; c < NC; ++c) {
+            c1[c] = c1[c] + d1[c];
+            c2[c] = c2[c] + d2[c];
+        }
+    }
+    for (; k < d; ++k) {
+        const V a0 = load<V>(a + k * as);
+        for (int c = 0; c < NC; ++c) {
+            c1[c] = a0 * splat<V>(b[c][2 * k]) + c1[c];
+            c2[c] = a0 * splat<V>(b[c][2 * k + 1]) + c2[c];
+        }
+    }
+    for (int c = 0; c < NC; ++c) {
+        first[c] = c1[c];
+        second[c] = c2[c];
+    }
+}
+
+// out += alpha * (the block's element), as Eigen's acc: the parts combined for a conjugated or plain lhs, then
+// multiplied by alpha as its SSE2 complex multiply does and added to the result.
+template <bool Conj>
+KVR_EXACT_INLINE void add_block(double f0, double f1, double s0, double s1, Cd alpha, double* out) {
+    double t_re, t_im;
+    if constexpr (Conj) {
+        t_re = f0 + s1;
+        t_im = -f1 + s0;
+    } else {
+        t_re = f0 + -s1;
+        t_im = f1 + s0;
+    }
+    const double re = t_re * alpha.real() + -(t_im * alpha.imag());
+    const double im = t_re * alpha.imag() + t_im * alpha.real();
+    out[0] = re + out[0];
+    out[1] = im + out[1];
+}
+
+// The lhs of rows [lo, hi): Conj reads row i from column i of S (depth along the column); plain reads row t of S
+// (depth across the columns). Data as doubles; ld in complex units.
+struct Operands {
+    const double* lhs;
+    Index lhs_ld;
+    const double* rhs;
+    Index rhs_ld;
+    double* out;
+    Index out_ld;
+    Cd alpha;
+};
+
+template <bool Conj, class V, int NC, bool Split>
+KVR_EXACT_INLINE void column_group(const Operands& op, const double* a, Index as, Index i, Index j, Index k0,
+                                   Index d) {
+    constexpr int rows = sizeof(V) / sizeof(v2d);
+    const double* b[NC];
+    for (int c = 0; c < NC; ++c) b[c] = op.rhs + 2 * (k0 + (j + c) * op.rhs_ld);
+    V first[NC], second[NC];
+    block_sums<V, NC, Split>(a, as, b, d, first, second);
+    for (int c = 0; c < NC; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            add_block<Conj>(first[c][2 * r], first[c][2 * r + 1], second[c][2 * r], second[c][2 * r + 1], op.alpha,
+                            op.out + 2 * ((i + r) + (j + c) * op.out_ld));
+        }
+    }
+}
+
+// Every column of one vector's rows for one depth block: groups of three (then two or one) over the columns
+// Eigen gives its four-column path, then its one-column path for the last n % 4.
+template <bool Conj, class V>
+KVR_EXACT_INLINE void row_group(const Operands& op, const double* a, Index as, Index i, Index n, Index k0, Index d) {
+    const Index n4 = n & ~Index(3);
+    Index j = 0;
+    for (; j + 3 <= n4; j += 3) column_group<Conj, V, 3, true>(op, a, as, i, j, k0, d);
+    if (n4 - j == 2) column_group<Conj, V, 2, true>(op, a, as, i, j, k0, d);
+    if (n4 - j == 1) column_group<Conj, V, 1, true>(op, a, as, i, j, k0, d);
+    switch (n - n4) {
+        case 3: column_group<Conj, V, 3, false>(op, a, as, i, n4, k0, d); break;
+        case 2: column_group<Conj, V, 2, false>(op, a, as, i, n4, k0, d); break;
+        case 1: column_group<Conj, V, 1, false>(op, a, as, i, n4, k0, d); break;
+        default: break;
+    }
+}
+
+// Rows [lo, hi) of out += alpha * op(A) * B with depth K, n columns and Eigen's depth block kc. `panel` holds
+// 4 * kc doubles: two conjugated-lhs rows interleaved per depth step, so that one vector loads both.
+template <bool Conj>
+KVR_EXACT_INLINE void accumulate_rows(const Operands& op, Index lo, Index hi, Index K, Index n, Index kc,
+                                      double* panel) {
+    for (Index k0 = 0; k0 < K; k0 += kc) {
+        const Index d = std::min(kc, K - k0);
+        Index i = lo;
+        for (; i + 1 < hi; i += 2) {
+            if constexpr (Conj) {
+                const double* c0 = op.lhs + 2 * (i * op.lhs_ld + k0);
+                const double* c1 = c0 + 2 * op.lhs_ld;
+                for (Index k = 0; k < d; ++k) {
+                    std::memcpy(panel + 4 * k, c0 + 2 * k, 2 * sizeof(double));
+                    std::memcpy(panel + 4 * k + 2, c1 + 2 * k, 2 * sizeof(double));
+                }
+                row_group<Conj, v4d>(op, panel, 4, i, n, k0, d);
+            } else {
+                row_group<Conj, v4d>(op, op.lhs + 2 * (i + k0 * op.lhs_ld), 2 * op.lhs_ld, i, n, k0, d);
+            }
+        }
+        if (i < hi) {
+            if constexpr (Conj) {
+                row_group<Conj, v2d>(op, op.lhs + 2 * (i * op.lhs_ld + k0), 2, i, n, k0, d);
+            } else {
+                row_group<Conj, v2d>(op, op.lhs + 2 * (i + k0 * op.lhs_ld), 2 * op.lhs_ld, i, n, k0, d);
+            }
+        }
+    }
+}
+
+__attribute__((target("avx2"))) void accumulate_avx2(bool conj, const Operands& op, Index lo, Index hi, Index K,
+                                                     Index n, Index kc, double* panel) {
+    if (conj) {
+        accumulate_rows<true>(op, lo, hi, K, n, kc, panel);
+    } else {
+        accumulate_rows<false>(op, lo, hi, K, n, kc, panel);
+    }
+}
+
+void accumulate_baseline(bool conj, const Operands& op, Index lo, Index hi, Index K, Index n, Index kc,
+                         double* panel) {
+    if (conj) {
+        accumulate_rows<true>(op, lo, hi, K, n, kc, panel);
+    } else {
+        accumulate_rows<false>(op, lo, hi, K, n, kc, panel);
+    }
+}
+
+bool cpu_has_avx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+std::atomic<bool> g_avx2_enabled{true};
+
+// Eigen's depth block for an (m x k) by (k x n) double-complex product on one thread.
+Index eigen_kc(Index m, Index k, Index n) {
+    Index kc = k, mc = m, nc = n;
+    Eigen::internal::computeProductBlockingSizes<Cd, Cd, 1>(kc, mc, nc, Index(1));
+    return kc;
+}
+
+void accumulate(bool conj, const MatCd& A, const MatCd& B, Cd alpha, Index lo, Index hi, Index m, MatCd& out) {
+    const Index K = conj ? A.rows() : A.cols(), n = B.cols();
+    if (lo < 0 || hi > m || lo > hi) throw std::out_of_range("exact_product: rows outside the product");
+    if (lo == hi) return;
+    const Index kc = eigen_kc(m, K, n);
+    std::vector<double> panel(conj ? static_cast<std::size_t>(4 * kc) : 0);
+    const Operands op{reinterpret_cast<const double*>(A.data()), A.rows(), reinterpret_cast<const double*>(B.data()),
+                      B.rows(), reinterpret_cast<double*>(out.data()), out.rows(), alpha};
+    if (uses_avx2()) {
+        accumulate_avx2(conj, op, lo, hi, K, n, kc, panel.data());
+    } else {
+        accumulate_baseline(conj, op, lo, hi, K, n, kc, panel.data());
+    }
+}
+
+// Rows [lo, hi) of a product Eigen computes whole: only all of them may be asked for.
+void require_whole(Index lo, Index hi, Index m) {
+    if (lo != 0 || hi != m) throw std::logic_error("exact_product: this product cannot be split by rows");
+}
+
+}  // namespace
+
+bool splits_by_rows(Index m, Index k, Index n) { return m > 1 && n > 1 && k > 0 && k + m + n >= 20; }
+
+bool uses_avx2() { return g_avx2_enabled.load(std::memory_order_relaxed) && cpu_has_avx2(); }
+
+void enable_avx2(bool enabled) { g_avx2_enabled.store(enabled, std::memory_order_relaxed); }
+
+void adjoint_product_rows(const MatCd& S, const MatCd& B, Index lo, Index hi, MatCd& out) {
+    const Index m = S.cols();
+    if (!splits_by_rows(m, S.rows(), B.cols())) {
+        require_whole(lo, hi, m);
+        out = S.adjoint() * B;
+        return;
+    }
+    out.middleRows(lo, hi - lo).setZero();
+    accumulate(true, S, B, Cd(1) * std::conj(Cd(1)) * Cd(1), lo, hi, m, out);
+}
+
+void product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& out) {
+    const Index m = S.rows();
+    if (!splits_by_rows(m, S.cols(), G.cols())) {
+        require_whole(lo, hi, m);
+        out = S * G;
+        return;
+    }
+    out.middleRows(lo, hi - lo).setZero();
+    accumulate(false, S, G, Cd(1) * Cd(1) * Cd(1), lo, hi, m, out);
+}
+
+void subtract_product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& y) {
+    const Index m = S.rows();
+    if (!splits_by_rows(m, S.cols(), G.cols())) {
+        require_whole(lo, hi, m);
+        y.noalias() -= S * G;
+        return;
+    }
+    accumulate(false, S, G, Cd(-1) * Cd(1) * Cd(1), lo, hi, m, y);
+}
+
+}  // namespace kvr::calibrator::exact_product
