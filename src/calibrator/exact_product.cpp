@@ -52,6 +52,7 @@ KVR_EXACT_INLINE void block_sums(const double* a, Index as, const double* const*
         const Index peeled = d & ~Index(7);
         for (; k < peeled; k += 2) {
             const V a0 = load<V>(a + k * as), a1 = load<V>(a + (k + 1) * as);
+#pragma GCC unroll 3
             for (int c = 0; c < NC; ++c) {
                 const double* bc = b[c] + 2 * k;
                 c1[c] = a0 * splat<V>(bc[0]) + c1[c];
@@ -67,6 +68,7 @@ KVR_EXACT_INLINE void block_sums(const double* a, Index as, const double* const*
     }
     for (; k < d; ++k) {
         const V a0 = load<V>(a + k * as);
+#pragma GCC unroll 3
         for (int c = 0; c < NC; ++c) {
             c1[c] = a0 * splat<V>(b[c][2 * k]) + c1[c];
             c2[c] = a0 * splat<V>(b[c][2 * k + 1]) + c2[c];
@@ -96,16 +98,24 @@ KVR_EXACT_INLINE void add_block(double f0, double f1, double s0, double s1, Cd a
     out[1] = im + out[1];
 }
 
-// The lhs of rows [lo, hi): Conj reads row i from column i of S (depth along the column); plain reads row t of S
-// (depth across the columns). Data as doubles; ld in complex units.
+// The operands of one call. Conj reads lhs row i from column i of A (depth along the column); plain reads row t
+// of A (depth across the columns). rhs holds the product's columns from rhs_col0 on. Data as doubles; leading
+// dimensions in complex units.
 struct Operands {
     const double* lhs;
     Index lhs_ld;
     const double* rhs;
     Index rhs_ld;
+    Index rhs_col0;
     double* out;
     Index out_ld;
     Cd alpha;
+};
+
+// The part of the product a call computes: rows [lo, hi) and columns [jlo, jhi) of an m x n product of depth K,
+// cut in depth blocks of kc.
+struct Block {
+    Index lo, hi, jlo, jhi, n, K, kc;
 };
 
 template <bool Conj, class V, int NC, bool Split>
@@ -113,7 +123,7 @@ KVR_EXACT_INLINE void column_group(const Operands& op, const double* a, Index as
                                    Index d) {
     constexpr int rows = sizeof(V) / sizeof(v2d);
     const double* b[NC];
-    for (int c = 0; c < NC; ++c) b[c] = op.rhs + 2 * (k0 + (j + c) * op.rhs_ld);
+    for (int c = 0; c < NC; ++c) b[c] = op.rhs + 2 * (k0 + (j + c - op.rhs_col0) * op.rhs_ld);
     V first[NC], second[NC];
     block_sums<V, NC, Split>(a, as, b, d, first, second);
     for (int c = 0; c < NC; ++c) {
@@ -124,32 +134,35 @@ KVR_EXACT_INLINE void column_group(const Operands& op, const double* a, Index as
     }
 }
 
-// Every column of one vector's rows for one depth block: groups of three (then two or one) over the columns
-// Eigen gives its four-column path, then its one-column path for the last n % 4.
-template <bool Conj, class V>
-KVR_EXACT_INLINE void row_group(const Operands& op, const double* a, Index as, Index i, Index n, Index k0, Index d) {
-    const Index n4 = n & ~Index(3);
-    Index j = 0;
-    for (; j + 3 <= n4; j += 3) column_group<Conj, V, 3, true>(op, a, as, i, j, k0, d);
-    if (n4 - j == 2) column_group<Conj, V, 2, true>(op, a, as, i, j, k0, d);
-    if (n4 - j == 1) column_group<Conj, V, 1, true>(op, a, as, i, j, k0, d);
-    switch (n - n4) {
-        case 3: column_group<Conj, V, 3, false>(op, a, as, i, n4, k0, d); break;
-        case 2: column_group<Conj, V, 2, false>(op, a, as, i, n4, k0, d); break;
-        case 1: column_group<Conj, V, 1, false>(op, a, as, i, n4, k0, d); break;
-        default: break;
-    }
+// Columns [j, end) through Eigen's four-column path (Split) or its one-column path, three at a time.
+template <bool Conj, class V, bool Split>
+KVR_EXACT_INLINE void column_run(const Operands& op, const double* a, Index as, Index i, Index j, Index end, Index k0,
+                                 Index d) {
+    for (; j + 3 <= end; j += 3) column_group<Conj, V, 3, Split>(op, a, as, i, j, k0, d);
+    if (end - j == 2) column_group<Conj, V, 2, Split>(op, a, as, i, j, k0, d);
+    if (end - j == 1) column_group<Conj, V, 1, Split>(op, a, as, i, j, k0, d);
 }
 
-// Rows [lo, hi) of out += alpha * op(A) * B with depth K, n columns and Eigen's depth block kc. `panel` holds
-// 4 * kc doubles: two conjugated-lhs rows interleaved per depth step, so that one vector loads both.
+// The block's columns for one vector's rows and one depth block: those Eigen gives its four-column path (all but
+// the last n % 4), then the rest.
+template <bool Conj, class V>
+KVR_EXACT_INLINE void row_group(const Operands& op, const Block& blk, const double* a, Index as, Index i, Index k0,
+                                Index d) {
+    const Index n4 = blk.n & ~Index(3);
+    const Index split_end = std::min(blk.jhi, n4);
+    if (blk.jlo < split_end) column_run<Conj, V, true>(op, a, as, i, blk.jlo, split_end, k0, d);
+    const Index rest = std::max(blk.jlo, n4);
+    if (rest < blk.jhi) column_run<Conj, V, false>(op, a, as, i, rest, blk.jhi, k0, d);
+}
+
+// The block of out += alpha * op(A) * B, depth block after depth block. `panel` holds 4 * kc doubles: two
+// conjugated-lhs rows interleaved per depth step, so that one vector loads both.
 template <bool Conj>
-KVR_EXACT_INLINE void accumulate_rows(const Operands& op, Index lo, Index hi, Index K, Index n, Index kc,
-                                      double* panel) {
-    for (Index k0 = 0; k0 < K; k0 += kc) {
-        const Index d = std::min(kc, K - k0);
-        Index i = lo;
-        for (; i + 1 < hi; i += 2) {
+KVR_EXACT_INLINE void accumulate_block(const Operands& op, const Block& blk, double* panel) {
+    for (Index k0 = 0; k0 < blk.K; k0 += blk.kc) {
+        const Index d = std::min(blk.kc, blk.K - k0);
+        Index i = blk.lo;
+        for (; i + 1 < blk.hi; i += 2) {
             if constexpr (Conj) {
                 const double* c0 = op.lhs + 2 * (i * op.lhs_ld + k0);
                 const double* c1 = c0 + 2 * op.lhs_ld;
@@ -157,36 +170,35 @@ KVR_EXACT_INLINE void accumulate_rows(const Operands& op, Index lo, Index hi, In
                     std::memcpy(panel + 4 * k, c0 + 2 * k, 2 * sizeof(double));
                     std::memcpy(panel + 4 * k + 2, c1 + 2 * k, 2 * sizeof(double));
                 }
-                row_group<Conj, v4d>(op, panel, 4, i, n, k0, d);
+                row_group<Conj, v4d>(op, blk, panel, 4, i, k0, d);
             } else {
-                row_group<Conj, v4d>(op, op.lhs + 2 * (i + k0 * op.lhs_ld), 2 * op.lhs_ld, i, n, k0, d);
+                row_group<Conj, v4d>(op, blk, op.lhs + 2 * (i + k0 * op.lhs_ld), 2 * op.lhs_ld, i, k0, d);
             }
         }
-        if (i < hi) {
+        if (i < blk.hi) {
             if constexpr (Conj) {
-                row_group<Conj, v2d>(op, op.lhs + 2 * (i * op.lhs_ld + k0), 2, i, n, k0, d);
+                row_group<Conj, v2d>(op, blk, op.lhs + 2 * (i * op.lhs_ld + k0), 2, i, k0, d);
             } else {
-                row_group<Conj, v2d>(op, op.lhs + 2 * (i + k0 * op.lhs_ld), 2 * op.lhs_ld, i, n, k0, d);
+                row_group<Conj, v2d>(op, blk, op.lhs + 2 * (i + k0 * op.lhs_ld), 2 * op.lhs_ld, i, k0, d);
             }
         }
     }
 }
 
-__attribute__((target("avx2"))) void accumulate_avx2(bool conj, const Operands& op, Index lo, Index hi, Index K,
-                                                     Index n, Index kc, double* panel) {
+__attribute__((target("avx2"))) void accumulate_avx2(bool conj, const Operands& op, const Block& blk,
+                                                     double* panel) {
     if (conj) {
-        accumulate_rows<true>(op, lo, hi, K, n, kc, panel);
+        accumulate_block<true>(op, blk, panel);
     } else {
-        accumulate_rows<false>(op, lo, hi, K, n, kc, panel);
+        accumulate_block<false>(op, blk, panel);
     }
 }
 
-void accumulate_baseline(bool conj, const Operands& op, Index lo, Index hi, Index K, Index n, Index kc,
-                         double* panel) {
+void accumulate_baseline(bool conj, const Operands& op, const Block& blk, double* panel) {
     if (conj) {
-        accumulate_rows<true>(op, lo, hi, K, n, kc, panel);
+        accumulate_block<true>(op, blk, panel);
     } else {
-        accumulate_rows<false>(op, lo, hi, K, n, kc, panel);
+        accumulate_block<false>(op, blk, panel);
     }
 }
 
@@ -204,29 +216,44 @@ Index eigen_kc(Index m, Index k, Index n) {
     return kc;
 }
 
-void accumulate(bool conj, const MatCd& A, const MatCd& B, Cd alpha, Index lo, Index hi, Index m, MatCd& out) {
-    const Index K = conj ? A.rows() : A.cols(), n = B.cols();
-    if (lo < 0 || hi > m || lo > hi) throw std::out_of_range("exact_product: rows outside the product");
-    if (lo == hi) return;
-    const Index kc = eigen_kc(m, K, n);
-    std::vector<double> panel(conj ? static_cast<std::size_t>(4 * kc) : 0);
-    const Operands op{reinterpret_cast<const double*>(A.data()), A.rows(), reinterpret_cast<const double*>(B.data()),
-                      B.rows(), reinterpret_cast<double*>(out.data()), out.rows(), alpha};
+// Rows [lo, hi) and columns [j0, j0 + B.cols()) of out += alpha * op(A) * B_full, B holding those columns of
+// B_full (n columns in all); m the product's rows.
+void accumulate(bool conj, const MatCd& A, const MatCd& B, Cd alpha, Index lo, Index hi, Index j0, Index m, Index n,
+                MatCd& out) {
+    const Index K = conj ? A.rows() : A.cols();
+    if (lo < 0 || hi > m || lo > hi || j0 < 0 || j0 + B.cols() > n) {
+        throw std::out_of_range("exact_product: a block outside the product");
+    }
+    if (lo == hi || B.cols() == 0) return;
+    const Block blk{lo, hi, j0, j0 + B.cols(), n, K, eigen_kc(m, K, n)};
+    std::vector<double> panel(conj ? static_cast<std::size_t>(4 * blk.kc) : 0);
+    const Operands op{reinterpret_cast<const double*>(A.data()),
+                      A.rows(),
+                      reinterpret_cast<const double*>(B.data()),
+                      B.rows(),
+                      j0,
+                      reinterpret_cast<double*>(out.data()),
+                      out.rows(),
+                      alpha};
     if (uses_avx2()) {
-        accumulate_avx2(conj, op, lo, hi, K, n, kc, panel.data());
+        accumulate_avx2(conj, op, blk, panel.data());
     } else {
-        accumulate_baseline(conj, op, lo, hi, K, n, kc, panel.data());
+        accumulate_baseline(conj, op, blk, panel.data());
     }
 }
 
-// Rows [lo, hi) of a product Eigen computes whole: only all of them may be asked for.
+// A part of a product Eigen computes whole: only all of it may be asked for.
 void require_whole(Index lo, Index hi, Index m) {
-    if (lo != 0 || hi != m) throw std::logic_error("exact_product: this product cannot be split by rows");
+    if (lo != 0 || hi != m) throw std::logic_error("exact_product: this product cannot be split");
 }
+
+// Eigen's alpha for out = S.adjoint() * B: 1 times the factors it pulls out of the operands (a conjugated 1,
+// then 1), as it multiplies them.
+Cd adjoint_alpha() { return Cd(1) * std::conj(Cd(1)) * Cd(1); }
 
 }  // namespace
 
-bool splits_by_rows(Index m, Index k, Index n) { return m > 1 && n > 1 && k > 0 && k + m + n >= 20; }
+bool splits_exactly(Index m, Index k, Index n) { return m > 1 && n > 1 && k > 0 && k + m + n >= 20; }
 
 bool uses_avx2() { return g_avx2_enabled.load(std::memory_order_relaxed) && cpu_has_avx2(); }
 
@@ -234,34 +261,45 @@ void enable_avx2(bool enabled) { g_avx2_enabled.store(enabled, std::memory_order
 
 void adjoint_product_rows(const MatCd& S, const MatCd& B, Index lo, Index hi, MatCd& out) {
     const Index m = S.cols();
-    if (!splits_by_rows(m, S.rows(), B.cols())) {
+    if (!splits_exactly(m, S.rows(), B.cols())) {
         require_whole(lo, hi, m);
         out = S.adjoint() * B;
         return;
     }
     out.middleRows(lo, hi - lo).setZero();
-    accumulate(true, S, B, Cd(1) * std::conj(Cd(1)) * Cd(1), lo, hi, m, out);
+    accumulate(true, S, B, adjoint_alpha(), lo, hi, 0, m, B.cols(), out);
+}
+
+void adjoint_product_columns(const MatCd& S, const MatCd& B_cols, Index j0, Index n, MatCd& out) {
+    const Index m = S.cols(), w = B_cols.cols();
+    if (!splits_exactly(m, S.rows(), n)) {
+        require_whole(j0, j0 + w, n);
+        out = S.adjoint() * B_cols;
+        return;
+    }
+    out.middleCols(j0, w).setZero();
+    accumulate(true, S, B_cols, adjoint_alpha(), 0, m, j0, m, n, out);
 }
 
 void product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& out) {
     const Index m = S.rows();
-    if (!splits_by_rows(m, S.cols(), G.cols())) {
+    if (!splits_exactly(m, S.cols(), G.cols())) {
         require_whole(lo, hi, m);
         out = S * G;
         return;
     }
     out.middleRows(lo, hi - lo).setZero();
-    accumulate(false, S, G, Cd(1) * Cd(1) * Cd(1), lo, hi, m, out);
+    accumulate(false, S, G, Cd(1) * Cd(1) * Cd(1), lo, hi, 0, m, G.cols(), out);
 }
 
 void subtract_product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& y) {
     const Index m = S.rows();
-    if (!splits_by_rows(m, S.cols(), G.cols())) {
+    if (!splits_exactly(m, S.cols(), G.cols())) {
         require_whole(lo, hi, m);
         y.noalias() -= S * G;
         return;
     }
-    accumulate(false, S, G, Cd(-1) * Cd(1) * Cd(1), lo, hi, m, y);
+    accumulate(false, S, G, Cd(-1) * Cd(1) * Cd(1), lo, hi, 0, m, G.cols(), y);
 }
 
 }  // namespace kvr::calibrator::exact_product

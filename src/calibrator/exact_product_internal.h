@@ -1,6 +1,6 @@
 #pragma once
 // Double-complex matrix products that give every element exactly the bits of Eigen's own product, computed in
-// row ranges (so that several threads can share one product) and, on a CPU with AVX2, two rows per 256-bit
+// row or column ranges (so that several threads can share one product) and, on a CPU with AVX2, two rows per 256-bit
 // instruction. They reproduce, per element, the operation order of Eigen 3.4's blocked kernel for double complex
 // on SSE2 (mr = 1, nr = 4): the depth cut in blocks of Eigen's kc; in each block, for a column of a group of four,
 // even and odd steps of the first multiple of eight summed apart, then added, then the remaining steps; for the
@@ -22,11 +22,15 @@ using Index = Eigen::Index;
 using MatCd = Eigen::Matrix<std::complex<double>, Eigen::Dynamic, Eigen::Dynamic>;
 
 // Whether Eigen computes an (m x k) by (k x n) product with its blocked kernel, hence whether the functions
-// below may compute it in row ranges.
-bool splits_by_rows(Index m, Index k, Index n);
+// below may compute it in parts (row or column ranges).
+bool splits_exactly(Index m, Index k, Index n);
 
 // Rows [lo, hi) of out = S^H * B (out sized S.cols() x B.cols() by the caller), as `out = S.adjoint() * B`.
 void adjoint_product_rows(const MatCd& S, const MatCd& B, Index lo, Index hi, MatCd& out);
+
+// Columns [j0, j0 + B_cols.cols()) of out = S^H * B, given only those columns of B (B has n columns; out sized
+// S.cols() x n by the caller), as `out = S.adjoint() * B`.
+void adjoint_product_columns(const MatCd& S, const MatCd& B_cols, Index j0, Index n, MatCd& out);
 
 // Rows [lo, hi) of out = S * G (out sized S.rows() x G.cols() by the caller), as `out = S * G`.
 void product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& out);

@@ -1,9 +1,10 @@
-// Products in row ranges with Eigen's bits: every element of S^H * B, S * G and X - S * G, computed in ranges of
-// rows of odd and even sizes, in the 256-bit and the baseline form, compared bit for bit with Eigen's own product
+// Products in parts with Eigen's bits: every element of S^H * B, S * G and X - S * G, computed in ranges of rows
+// (and of columns for S^H * B) of odd and even sizes, in the 256-bit and the baseline form, compared bit for bit with Eigen's own product
 // over shapes from one depth step to several of Eigen's depth blocks, column counts of every remainder modulo
 // four, and the small shapes Eigen computes otherwise (one row or column, rows + depth + columns < 20).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -54,7 +55,7 @@ bool same_bits(const MatCd& a, const MatCd& b) {
 std::vector<std::vector<Index>> cuts_of(Index m) {
     std::vector<std::vector<Index>> out{{0, m}};
     if (m > 3) out.push_back({0, 1, m / 2, m});
-    if (m > 7) out.push_back({0, 3, 4, m / 3 + 1, m - 2, m});
+    if (m > 7) out.push_back({0, 3, 4, std::max<Index>(4, m / 3 + 1), m - 2, m});
     return out;
 }
 
@@ -78,25 +79,38 @@ protected:
     void TearDown() override { enable_avx2(true); }
 };
 
-TEST_P(ExactProductTest, AdjointProductRowsKeepEigensBits) {
+TEST_P(ExactProductTest, AdjointProductPartsKeepEigensBits) {
     std::mt19937 rng(7);
     for (const Shape3& s : kShapes) {
         SCOPED_TRACE(std::to_string(s.m) + " x " + std::to_string(s.k) + " x " + std::to_string(s.n));
         const MatCd S = random_matrix(s.k, s.m, rng), B = random_matrix(s.k, s.n, rng);
         const MatCd expected = S.adjoint() * B;
-        if (!splits_by_rows(s.m, s.k, s.n)) {
+        if (!splits_exactly(s.m, s.k, s.n)) {
             MatCd whole(s.m, s.n);
             adjoint_product_rows(S, B, 0, s.m, whole);
             EXPECT_TRUE(same_bits(whole, expected));
+            MatCd by_columns(s.m, s.n);
+            adjoint_product_columns(S, B, 0, s.n, by_columns);
+            EXPECT_TRUE(same_bits(by_columns, expected));
             if (s.m > 1) {
                 EXPECT_THROW(adjoint_product_rows(S, B, 0, 1, whole), std::logic_error);
+            }
+            if (s.n > 1) {
+                EXPECT_THROW(adjoint_product_columns(S, B.leftCols(1), 0, s.n, whole), std::logic_error);
             }
             continue;
         }
         for (const std::vector<Index>& cut : cuts_of(s.m)) {
             MatCd out = MatCd::Constant(s.m, s.n, Cd(99.0, 99.0));
             for (std::size_t c = 0; c + 1 < cut.size(); ++c) adjoint_product_rows(S, B, cut[c], cut[c + 1], out);
-            EXPECT_TRUE(same_bits(out, expected)) << cut.size() - 1 << " ranges";
+            EXPECT_TRUE(same_bits(out, expected)) << cut.size() - 1 << " row ranges";
+        }
+        for (const std::vector<Index>& cut : cuts_of(s.n)) {
+            MatCd out = MatCd::Constant(s.m, s.n, Cd(99.0, 99.0));
+            for (std::size_t c = 0; c + 1 < cut.size(); ++c) {
+                adjoint_product_columns(S, B.middleCols(cut[c], cut[c + 1] - cut[c]), cut[c], s.n, out);
+            }
+            EXPECT_TRUE(same_bits(out, expected)) << cut.size() - 1 << " column ranges";
         }
     }
 }
@@ -110,7 +124,7 @@ TEST_P(ExactProductTest, ProductAndDifferenceRowsKeepEigensBits) {
         const MatCd product = S * G;
         const MatCd difference = X - S * G;
         for (const std::vector<Index>& cut : cuts_of(s.m)) {
-            if (cut.size() > 2 && !splits_by_rows(s.m, s.k, s.n)) continue;
+            if (cut.size() > 2 && !splits_exactly(s.m, s.k, s.n)) continue;
             MatCd out = MatCd::Constant(s.m, s.n, Cd(99.0, 99.0));
             MatCd y = X;
             for (std::size_t c = 0; c + 1 < cut.size(); ++c) {
