@@ -63,14 +63,15 @@ struct Shape3 {
     Index m, k, n;  // result rows, depth, result columns
 };
 
-// Depths around Eigen's depth block for this product (about 408 double-complex steps on a 32 KiB L1) and its
-// multiples of eight; column counts of every remainder modulo four.
+// Depths around Eigen's depth block for these products (608 double-complex steps for a 48 KiB L1, 408 for
+// 32 KiB) and its multiples of eight; column counts of every remainder modulo four.
 const std::vector<Shape3> kShapes = {
     {80, 2813, 80}, {80, 2813, 8}, {120, 1000, 120}, {37, 409, 5},  {33, 817, 7},   {40, 408, 6},
     {2, 3000, 2},   {3, 5, 17},    {9, 1, 11},       {10, 19, 10},  {2, 16, 2},     {64, 7, 3},
     {13, 8, 13},    {21, 400, 4},  {6, 4096, 9},     {50, 1225, 1}, {1, 300, 40},   {4, 5, 6},
     {7, 3, 2},      {120, 37, 119}, {5, 2000, 12},   {11, 823, 14}, {2813, 80, 8},  {2813, 80, 3},
-    {1000, 120, 5}, {17, 30, 2},   {3, 1, 2},
+    {1000, 120, 5}, {17, 30, 2},   {3, 1, 2},     {40, 608, 8},  {24, 609, 10},  {16, 1217, 12},
+    {9, 1823, 4},
 };
 
 class ExactProductTest : public ::testing::TestWithParam<bool> {
