@@ -9,12 +9,15 @@
 // A NaN comes out where Eigen's comes out, but its sign may differ (where two NaNs meet, which one an addition
 // keeps depends on the operand order the compiler chose).
 // Where Eigen would not use that kernel (a product with one row or one column, or rows + depth + columns < 20)
-// only the whole product may be asked for, and Eigen computes it.
+// only the whole product may be asked for, and Eigen computes it. The depth block is Eigen's, from the cache
+// sizes pinned by eigen_blocking.h (included here, so that every program using these products pins them).
 // Pure functions: each call writes only the rows it is given; calls on distinct rows of one result may run
 // concurrently. The inputs must not alias the result.
 #include <Eigen/Dense>
 
 #include <complex>
+
+#include "calibrator/eigen_blocking.h"
 
 namespace kvr::calibrator::exact_product {
 
