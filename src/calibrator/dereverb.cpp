@@ -202,7 +202,8 @@ void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int dela
         // The new estimate y = x - S G, by rows.
         parallel::parallel_for(nb * static_cast<std::size_t>(y_parts), [&](std::size_t item) {
             const std::size_t b = item / static_cast<std::size_t>(y_parts);
-            const auto [t0, t1] = part_range(rows, y_parts, static_cast<Index>(item % static_cast<std::size_t>(y_parts)));
+            const auto p = static_cast<Index>(item % static_cast<std::size_t>(y_parts));
+            const auto [t0, t1] = part_range(rows, y_parts, p);
             s.y[b].middleRows(t0, t1 - t0) = obs[b].middleRows(t0, t1 - t0).template cast<Cd>();
             exact_product::subtract_product_rows(s.stacks[b], s.G[b], t0, t1, s.y[b]);
         });

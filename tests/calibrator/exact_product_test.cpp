@@ -1,7 +1,8 @@
 // Products in parts with Eigen's bits: every element of S^H * B, S * G and X - S * G, computed in ranges of rows
-// (and of columns for S^H * B) of odd and even sizes, in the 256-bit and the baseline form, compared bit for bit with Eigen's own product
-// over shapes from one depth step to several of Eigen's depth blocks, column counts of every remainder modulo
-// four, and the small shapes Eigen computes otherwise (one row or column, rows + depth + columns < 20).
+// (and of columns for S^H * B) of odd and even sizes, in the 256-bit and the baseline form, compared bit for bit
+// with Eigen's own product over shapes from one depth step to several of Eigen's depth blocks, column counts of
+// every remainder modulo four, and the small shapes Eigen computes otherwise (one row or column, rows + depth +
+// columns < 20).
 #include <gtest/gtest.h>
 
 #include <algorithm>
