@@ -216,15 +216,20 @@ Index eigen_kc(Index m, Index k, Index n) {
     return kc;
 }
 
-// Rows [lo, hi) and columns [j0, j0 + B.cols()) of out += alpha * op(A) * B_full, B holding those columns of
-// B_full (n columns in all); m the product's rows.
-void accumulate(bool conj, const MatCd& A, const MatCd& B, Cd alpha, Index lo, Index hi, Index j0, Index m, Index n,
+// Rows [lo, hi) and columns [j0, j0 + B.cols()) of out += alpha * op(A) * B_full (out = ... when `assign`), B
+// holding those columns of B_full (n columns in all). Throws std::invalid_argument for operands that do not fit
+// the product and std::out_of_range for a block outside it, before writing anything.
+void accumulate(bool conj, bool assign, const MatCd& A, const MatCd& B, Cd alpha, Index lo, Index hi, Index j0, Index n,
                 MatCd& out) {
-    const Index K = conj ? A.rows() : A.cols();
+    const Index m = conj ? A.cols() : A.rows(), K = conj ? A.rows() : A.cols();
+    if (B.rows() != K || out.rows() != m || out.cols() != n) {
+        throw std::invalid_argument("exact_product: operands that do not fit the product");
+    }
     if (lo < 0 || hi > m || lo > hi || j0 < 0 || j0 + B.cols() > n) {
         throw std::out_of_range("exact_product: a block outside the product");
     }
     if (lo == hi || B.cols() == 0) return;
+    if (assign) out.block(lo, j0, hi - lo, B.cols()).setZero();
     const Block blk{lo, hi, j0, j0 + B.cols(), n, K, eigen_kc(m, K, n)};
     std::vector<double> panel(conj ? static_cast<std::size_t>(4 * blk.kc) : 0);
     const Operands op{reinterpret_cast<const double*>(A.data()),
@@ -266,8 +271,7 @@ void adjoint_product_rows(const MatCd& S, const MatCd& B, Index lo, Index hi, Ma
         out = S.adjoint() * B;
         return;
     }
-    out.middleRows(lo, hi - lo).setZero();
-    accumulate(true, S, B, adjoint_alpha(), lo, hi, 0, m, B.cols(), out);
+    accumulate(true, true, S, B, adjoint_alpha(), lo, hi, 0, B.cols(), out);
 }
 
 void adjoint_product_columns(const MatCd& S, const MatCd& B_cols, Index j0, Index n, MatCd& out) {
@@ -277,8 +281,7 @@ void adjoint_product_columns(const MatCd& S, const MatCd& B_cols, Index j0, Inde
         out = S.adjoint() * B_cols;
         return;
     }
-    out.middleCols(j0, w).setZero();
-    accumulate(true, S, B_cols, adjoint_alpha(), 0, m, j0, m, n, out);
+    accumulate(true, true, S, B_cols, adjoint_alpha(), 0, m, j0, n, out);
 }
 
 void product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& out) {
@@ -288,8 +291,7 @@ void product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& out
         out = S * G;
         return;
     }
-    out.middleRows(lo, hi - lo).setZero();
-    accumulate(false, S, G, Cd(1) * Cd(1) * Cd(1), lo, hi, 0, m, G.cols(), out);
+    accumulate(false, true, S, G, Cd(1) * Cd(1) * Cd(1), lo, hi, 0, G.cols(), out);
 }
 
 void subtract_product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, MatCd& y) {
@@ -299,7 +301,7 @@ void subtract_product_rows(const MatCd& S, const MatCd& G, Index lo, Index hi, M
         y.noalias() -= S * G;
         return;
     }
-    accumulate(false, S, G, Cd(-1) * Cd(1) * Cd(1), lo, hi, 0, m, G.cols(), y);
+    accumulate(false, false, S, G, Cd(-1) * Cd(1) * Cd(1), lo, hi, 0, G.cols(), y);
 }
 
 }  // namespace kvr::calibrator::exact_product

@@ -11,8 +11,9 @@
 // Where Eigen would not use that kernel (a product with one row or one column, or rows + depth + columns < 20)
 // only the whole product may be asked for, and Eigen computes it. The depth block is Eigen's, from the cache
 // sizes pinned by eigen_blocking.h (included here, so that every program using these products pins them).
-// Pure functions: each call writes only the rows it is given; calls on distinct rows of one result may run
-// concurrently. The inputs must not alias the result.
+// Pure functions: each call writes only the part it is given; calls on distinct parts of one result may run
+// concurrently. The inputs must not alias the result. Operands that do not fit the product throw
+// std::invalid_argument, a part outside it std::out_of_range, before anything is written.
 #include <Eigen/Dense>
 
 #include <complex>

@@ -164,6 +164,24 @@ TEST_P(ExactProductTest, NonFiniteEntriesKeepEigensBits) {
     EXPECT_TRUE(same_bits_or_both_nan(y, X - S * G));
 }
 
+// Operands that do not fit, and parts outside the product, are refused before anything is written.
+TEST(ExactProductChecks, MisfitsAndPartsOutsideTheProductAreRefusedUntouched) {
+    std::mt19937 rng(3);
+    const MatCd S = random_matrix(100, 12, rng), B = random_matrix(100, 12, rng), G = random_matrix(12, 5, rng);
+    const MatCd untouched = MatCd::Constant(12, 12, Cd(7.0, 7.0));
+    MatCd out = untouched;
+    EXPECT_THROW(adjoint_product_rows(S, B.topRows(99), 0, 12, out), std::invalid_argument);
+    EXPECT_THROW(adjoint_product_rows(S, B, 6, 13, out), std::out_of_range);
+    EXPECT_THROW(adjoint_product_rows(S, B, 7, 6, out), std::out_of_range);
+    EXPECT_THROW(adjoint_product_columns(S, B.rightCols(4), 9, 12, out), std::out_of_range);
+    MatCd narrow = MatCd::Constant(12, 11, Cd(7.0, 7.0));
+    EXPECT_THROW(adjoint_product_rows(S, B, 0, 12, narrow), std::invalid_argument);
+    MatCd y = MatCd::Constant(100, 5, Cd(7.0, 7.0));
+    EXPECT_THROW(subtract_product_rows(S, G.topRows(11), 0, 100, y), std::invalid_argument);
+    EXPECT_TRUE(same_bits(out, untouched));
+    EXPECT_TRUE(same_bits(y, MatCd::Constant(100, 5, Cd(7.0, 7.0))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Forms, ExactProductTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Avx2WhereAvailable") : std::string("Baseline");
