@@ -12,6 +12,7 @@
 #include <string>
 
 #include "calibrator/dereverb.h"
+#include "calibrator/exact_product_internal.h"
 #include "calibrator/ubf_config.h"
 #include "common/parallel_for.h"
 
@@ -32,7 +33,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 int main(int argc, char** argv) {
     using namespace kvr::calibrator;
     const kvr::parallel::ScopedThreadLimit limit(argc > 1 ? static_cast<unsigned>(std::stoul(argv[1])) : 0u);
-    std::printf("threads: %u\n", kvr::parallel::thread_count());
+    std::printf("threads: %u; products in the %s form\n", kvr::parallel::thread_count(),
+                exact_product::uses_avx2() ? "AVX2" : "baseline");
     const UBFConfig cfg;
     const double sr = 48000.0, seconds = 60.0;
     const Index channels = 8, nfft = cfg.nfft, hop = cfg.hop;

@@ -1,15 +1,18 @@
 // Weighted-prediction-error dereverberation. The batched forms hold one block of bins' delayed-observation
-// stacks (at most 64,000,000 bytes of double complex) and run each bin's products as Eigen matrix products; the
-// per-bin weighting, loading and bookkeeping are plain loops in a fixed order. Bins are independent: the
-// batched forms spread them over parallel_for's threads, each bin computed exactly as on one thread.
+// stacks (at most 64,000,000 bytes of double complex) and compute each bin's products with Eigen's bits
+// (exact_product: its kernel's order, wider, in parts); the per-bin weighting, loading and bookkeeping are plain
+// loops in a fixed order. Bins are independent, and so are the parts of a bin's products: the batched forms
+// spread them over parallel_for's threads, each element computed exactly as on one thread.
 #include "calibrator/dereverb.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "calibrator/exact_product_internal.h"
 #include "calibrator/linalg.h"
 #include "common/parallel_for.h"
 
@@ -121,16 +124,33 @@ void load_batched(MatCd& R, double eps) {
     for (Index i = 0; i < R.rows(); ++i) R(i, i) += load;
 }
 
-// S^H (w .* S) for a stack S and weights w. The full product, not its Hermitian half: the half computed alone
-// (Eigen's triangular product) sums in other blocks and changes the last bits of the filters, hence of every
-// calibration measured with dereverberation.
-MatCd weighted_gram(const MatCd& S, const VecD& w) {
-    const MatCd Sw = S.array().colwise() * w.cast<Cd>().array();
-    return S.adjoint() * Sw;
+// Columns [j0, j1) of w .* S, each element as the whole product forms it. S^H (w .* S) is computed whole, not
+// as its Hermitian half: the half alone (Eigen's triangular product) sums in other blocks and changes the last
+// bits of the filters, hence of every calibration measured with dereverberation.
+MatCd weighted_columns(const MatCd& S, const VecD& w, Index j0, Index j1) {
+    return S.middleCols(j0, j1 - j0).array().colwise() * w.cast<Cd>().array();
 }
 
+// The parts each bin's products are cut into, so that a block of few bins still keeps every thread busy: about
+// two items per thread, one bin whole on one thread.
+Index parts_per_bin(Index bins, Index width) {
+    const auto threads = static_cast<Index>(parallel::thread_count());
+    if (threads <= 1 || bins <= 0) return 1;
+    return std::clamp<Index>((2 * threads + bins - 1) / bins, 1, std::max<Index>(width, 1));
+}
+
+// Part p of [0, n) cut in `parts`.
+std::pair<Index, Index> part_range(Index n, Index parts, Index p) { return {n * p / parts, n * (p + 1) / parts}; }
+
+// The per-bin state of one block of wpe_filters.
+struct BlockState {
+    std::vector<MatCd> stacks, y, G, R, P, next;
+};
+
 // One block of bins [lo, hi) of wpe_filters: the passes over all its bins together; writes G into G_all.
-// The bins of a block are independent within a pass and run on the thread pool; each writes only its own slot.
+// Within a pass the bins are independent and their products are cut in parts (R by columns, P and the residual
+// by rows) that run on the thread pool; each element gets the bits of the whole product (exact_product), so the
+// result does not depend on the cut or the number of threads.
 template <class T>
 void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int delay, int iterations, double eps,
                     Index st, Spectrum<double>& G_all) {
@@ -138,43 +158,60 @@ void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int dela
     const Index T_ = X.dim(1), M = X.dim(2), D = static_cast<Index>(taps) * M, B = hi - lo;
     const Index rows = (T_ + st - 1) / st;
     const auto nb = static_cast<std::size_t>(B);
-    std::vector<MatCd> stacks(nb);
+    BlockState s{std::vector<MatCd>(nb), std::vector<MatCd>(nb), std::vector<MatCd>(nb, MatCd::Zero(D, M)),
+                 std::vector<MatCd>(nb, MatCd(D, D)), std::vector<MatCd>(nb, MatCd(D, M)), std::vector<MatCd>(nb)};
     std::vector<MatT> obs(nb);
-    std::vector<MatCd> y(nb), G(nb, MatCd::Zero(D, M));
     parallel::parallel_for(nb, [&](std::size_t b) {
-        stacks[b].resize(rows, D);
-        fill_stack<Cd>(X, lo + static_cast<Index>(b), taps, delay, st, stacks[b]);
+        s.stacks[b].resize(rows, D);
+        fill_stack<Cd>(X, lo + static_cast<Index>(b), taps, delay, st, s.stacks[b]);
         obs[b] = observation(X, lo + static_cast<Index>(b), st, rows);
-        y[b] = obs[b].template cast<Cd>();
+        s.y[b] = obs[b].template cast<Cd>();
     });
+    const Index parts = parts_per_bin(B, D);
+    const Index r_parts = exact_product::splits_exactly(D, rows, D) ? parts : 1;
+    const Index p_parts = exact_product::splits_exactly(D, rows, M) ? parts : 1;
+    const Index y_parts = exact_product::splits_exactly(rows, D, M) ? parts : 1;
     for (int pass = 0; pass < iterations; ++pass) {
-        std::vector<MatCd> next(nb);
-        std::atomic<bool> singular{false};
         const bool first = pass == 0;
+        // R = S^H (w .* S) and P = S^H (w .* x); every part finds the weights of its bin's estimate itself.
+        parallel::parallel_for(nb * static_cast<std::size_t>(r_parts), [&](std::size_t item) {
+            const std::size_t b = item / static_cast<std::size_t>(r_parts);
+            const auto p = static_cast<Index>(item % static_cast<std::size_t>(r_parts));
+            const MatCd& S = s.stacks[b];
+            const VecD w = first ? inverse_power<T>(s.y[b], eps) : inverse_power<double>(s.y[b], eps);
+            const auto [j0, j1] = part_range(D, r_parts, p);
+            exact_product::adjoint_product_columns(S, weighted_columns(S, w, j0, j1), j0, D, s.R[b]);
+            if (p < p_parts) {
+                const MatCd xw = first ? weighted<T>(obs[b], w) : weighted<double>(obs[b], w);
+                const auto [i0, i1] = part_range(D, p_parts, p);
+                exact_product::adjoint_product_rows(S, xw, i0, i1, s.P[b]);
+            }
+        });
+        std::atomic<bool> singular{false};
         parallel::parallel_for(nb, [&](std::size_t b) {
             if (singular.load(std::memory_order_relaxed)) return;  // the block's pass is void anyway
-            const MatCd& S = stacks[b];
-            const VecD w = first ? inverse_power<T>(y[b], eps) : inverse_power<double>(y[b], eps);
-            MatCd R = weighted_gram(S, w);
-            const MatCd xw = first ? weighted<T>(obs[b], w) : weighted<double>(obs[b], w);
-            const MatCd P = S.adjoint() * xw;
-            load_batched(R, eps);
+            load_batched(s.R[b], eps);
             try {
-                next[b] = lu_solve(R, P);
+                s.next[b] = lu_solve(s.R[b], s.P[b]);
             } catch (const LinAlgError&) {
                 singular.store(true, std::memory_order_relaxed);
             }
         });
         if (singular.load()) break;  // a singular bin: the whole block keeps its last completed pass
-        parallel::parallel_for(nb, [&](std::size_t b) {
-            G[b] = std::move(next[b]);
-            y[b] = obs[b].template cast<Cd>() - stacks[b] * G[b];
+        for (std::size_t b = 0; b < nb; ++b) s.G[b] = std::move(s.next[b]);
+        // The new estimate y = x - S G, by rows.
+        parallel::parallel_for(nb * static_cast<std::size_t>(y_parts), [&](std::size_t item) {
+            const std::size_t b = item / static_cast<std::size_t>(y_parts);
+            const auto p = static_cast<Index>(item % static_cast<std::size_t>(y_parts));
+            const auto [t0, t1] = part_range(rows, y_parts, p);
+            s.y[b].middleRows(t0, t1 - t0) = obs[b].middleRows(t0, t1 - t0).template cast<Cd>();
+            exact_product::subtract_product_rows(s.stacks[b], s.G[b], t0, t1, s.y[b]);
         });
     }
     for (Index b = 0; b < B; ++b) {
         Cd* out = G_all.data() + (lo + b) * D * M;
         for (Index i = 0; i < D; ++i) {
-            for (Index j = 0; j < M; ++j) out[i * M + j] = G[static_cast<std::size_t>(b)](i, j);
+            for (Index j = 0; j < M; ++j) out[i * M + j] = s.G[static_cast<std::size_t>(b)](i, j);
         }
     }
 }
@@ -228,7 +265,8 @@ Spectrum<T> wpe_apply(const Spectrum<T>& X, const Spectrum<G>& G_all, int taps, 
         for (Index i = 0; i < d.D; ++i) {
             for (Index j = 0; j < d.M; ++j) Gf(i, j) = Cd(g[i * d.M + j]);
         }
-        const MatCd prediction = stack * Gf;
+        MatCd prediction(d.T, d.M);
+        exact_product::product_rows(stack, Gf, 0, d.T, prediction);
         std::complex<T>* out = Y.data() + f * d.T * d.M;
         for (Index t = 0; t < d.T; ++t) {
             for (Index j = 0; j < d.M; ++j) {
