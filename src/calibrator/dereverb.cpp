@@ -145,6 +145,8 @@ std::pair<Index, Index> part_range(Index n, Index parts, Index p) { return {n * 
 // The per-bin state of one block of wpe_filters.
 struct BlockState {
     std::vector<MatCd> stacks, y, G, R, P, next;
+    std::vector<VecD> w;    // the current pass's weights of each bin
+    std::vector<MatCd> xw;  // and its weighted observation
 };
 
 // One block of bins [lo, hi) of wpe_filters: the passes over all its bins together; writes G into G_all.
@@ -159,7 +161,8 @@ void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int dela
     const Index rows = (T_ + st - 1) / st;
     const auto nb = static_cast<std::size_t>(B);
     BlockState s{std::vector<MatCd>(nb), std::vector<MatCd>(nb), std::vector<MatCd>(nb, MatCd::Zero(D, M)),
-                 std::vector<MatCd>(nb, MatCd(D, D)), std::vector<MatCd>(nb, MatCd(D, M)), std::vector<MatCd>(nb)};
+                 std::vector<MatCd>(nb, MatCd(D, D)), std::vector<MatCd>(nb, MatCd(D, M)), std::vector<MatCd>(nb),
+                 std::vector<VecD>(nb), std::vector<MatCd>(nb)};
     std::vector<MatT> obs(nb);
     parallel::parallel_for(nb, [&](std::size_t b) {
         s.stacks[b].resize(rows, D);
@@ -173,18 +176,21 @@ void estimate_block(const Spectrum<T>& X, Index lo, Index hi, int taps, int dela
     const Index y_parts = exact_product::splits_exactly(rows, D, M) ? parts : 1;
     for (int pass = 0; pass < iterations; ++pass) {
         const bool first = pass == 0;
-        // R = S^H (w .* S) and P = S^H (w .* x); every part finds the weights of its bin's estimate itself.
+        // Each bin's weights and weighted observation, once, for all the parts of its products.
+        parallel::parallel_for(nb, [&](std::size_t b) {
+            s.w[b] = first ? inverse_power<T>(s.y[b], eps) : inverse_power<double>(s.y[b], eps);
+            s.xw[b] = first ? weighted<T>(obs[b], s.w[b]) : weighted<double>(obs[b], s.w[b]);
+        });
+        // R = S^H (w .* S) and P = S^H (w .* x), in parts.
         parallel::parallel_for(nb * static_cast<std::size_t>(r_parts), [&](std::size_t item) {
             const std::size_t b = item / static_cast<std::size_t>(r_parts);
             const auto p = static_cast<Index>(item % static_cast<std::size_t>(r_parts));
             const MatCd& S = s.stacks[b];
-            const VecD w = first ? inverse_power<T>(s.y[b], eps) : inverse_power<double>(s.y[b], eps);
             const auto [j0, j1] = part_range(D, r_parts, p);
-            exact_product::adjoint_product_columns(S, weighted_columns(S, w, j0, j1), j0, D, s.R[b]);
+            exact_product::adjoint_product_columns(S, weighted_columns(S, s.w[b], j0, j1), j0, D, s.R[b]);
             if (p < p_parts) {
-                const MatCd xw = first ? weighted<T>(obs[b], w) : weighted<double>(obs[b], w);
                 const auto [i0, i1] = part_range(D, p_parts, p);
-                exact_product::adjoint_product_rows(S, xw, i0, i1, s.P[b]);
+                exact_product::adjoint_product_rows(S, s.xw[b], i0, i1, s.P[b]);
             }
         });
         std::atomic<bool> singular{false};
