@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/vector_lanes.h"
+
 namespace kvr::calibrator::exact_product {
 namespace {
 
@@ -21,12 +23,7 @@ using v4d = double __attribute__((vector_size(32)));  // one complex of each of 
 
 #define KVR_EXACT_INLINE inline __attribute__((always_inline))
 
-template <class V>
-KVR_EXACT_INLINE V load(const double* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
+using vector_lanes::load;
 
 template <class V>
 KVR_EXACT_INLINE V splat(double x) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 
+#include "common/vector_lanes.h"
 #include "dsp/fft.h"
 
 namespace kvr::views {
@@ -29,17 +30,8 @@ using I8 = std::int32_t __attribute__((vector_size(32)));
 #define KVR_INLINE inline __attribute__((always_inline))
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-template <class F>
-KVR_INLINE F load(const float* p) {
-    F v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <class F>
-KVR_INLINE void store(float* p, F v) {
-    std::memcpy(p, &v, sizeof v);
-}
+using vector_lanes::load;
+using vector_lanes::store;
 
 template <class F>
 KVR_INLINE F splat(float x) {
