@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "audio/fake_audio_backend.h"
+#include "common/allocator_tuning.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
@@ -118,6 +119,7 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     kvr::views::set_up_module();
     QApplication app(argc, argv);
     const std::filesystem::path scratch =

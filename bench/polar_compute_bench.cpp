@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/allocator_tuning.h"
 #include "plugins/plugin_wasm.h"
 #include "polar/binning.h"
 #include "polar/deconvolution.h"
@@ -102,6 +103,7 @@ void run_case(const Case& c, const pp::Measurement& meas, const std::filesystem:
 }  // namespace
 
 int main() {
+    kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     const std::filesystem::path data = KVR_BENCH_POLAR_DATA_DIR;
     const pp::Measurement meas = pp::load_measurement(data / "1.npz");
     std::printf("Polar computation, Pellavine, %zu angles at %lld Hz, pipeline 48000 Hz\n", meas.angles.size(),

@@ -5,6 +5,7 @@
 // stimulus; and the stall of deleting the window while a run computes (the destructor joins its worker, which
 // stops at its next cancel check). Plain main printing figures; nothing is asserted.
 // Before Qt: plugins/block_framer.h has a member named `emit`.
+#include "common/allocator_tuning.h"
 #include "plugins/plugin_wasm.h"
 #include "polar/polar_index.h"
 #include "polar/polar_records.h"
@@ -79,6 +80,7 @@ pp::PolarRequest linear_fixed() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const pp::PolarRequest req = linear_fixed();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/allocator_tuning.h"
 #include "views/plot_items.h"
 #include "views/spectrogram_internal.h"
 #include "views/spectrogram_kernels.h"
@@ -98,6 +99,7 @@ void print_spectrogram_figures(const std::vector<float>& channel, const kvr::dsp
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     kvr::views::set_up_module();
     QApplication app(argc, argv);
     constexpr int rate = 48000;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "audio/fake_audio_backend.h"
+#include "common/allocator_tuning.h"
 #include "mainwindow/display_prep.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
@@ -56,6 +57,7 @@ struct CountingTracks final : gui::Tracks {
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "kvr_tracks_window_bench";

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "common/allocator_tuning.h"
 
 int main(int argc, char** argv) {
+    kvr::allocator_tuning::settle_thresholds();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return kvr::cli::main(args, std::cout, std::cerr);

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "common/allocator_tuning.h"
 #include "shell/logging_setup.h"
 #include "shell/logging_setup_internal.h"
 
@@ -10,6 +11,7 @@ namespace kvr::shell {
 void child_process_hook() {}
 
 int program_main(const EntrySteps& steps) noexcept {
+    allocator_tuning::settle_thresholds();
     try {
         child_process_hook();
         if (steps.check_display) {

@@ -27,7 +27,8 @@ struct EntrySteps {
 // nothing to recognise: it returns at once.
 void child_process_hook();
 
-// Runs steps 1 to 3 (with the display check between 1 and 2) and returns run's result. An error escaping any step is reported as "unhandled exception
+// Fixes the malloc thresholds (allocator_tuning), runs steps 1 to 3 (with the display check between 1 and 2) and
+// returns run's result. An error escaping any step is reported as "unhandled exception
 // in main()" and gives 1; when the report itself fails, both tracebacks go to standard error.
 int program_main(const EntrySteps& steps) noexcept;
 

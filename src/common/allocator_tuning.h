@@ -1,0 +1,15 @@
+#pragma once
+// glibc's malloc serves a block above its mapping threshold (128 KiB at start) from a fresh mapping and unmaps it
+// when it is freed; it raises the threshold (up to 32 MiB) only when such a block is freed, and gives a heap's
+// free top back to the system once it exceeds twice the threshold. So whether work that allocates and frees
+// buffers of a few megabytes at every step (a polar run's angles, a render's chunks, a spectrogram) reuses its
+// memory, or pays a page fault for every 4 KiB at every step, would depend on what unrelated code happened to
+// free first. The programs set both thresholds to the highest values the heuristic itself can reach, once, at
+// start. Blocks of 32 MiB and more (recordings) still come from mappings of their own and go back when freed.
+namespace kvr::allocator_tuning {
+
+// Fixes the thresholds above; nothing on a C library without these settings. Call on the process's first
+// thread before other threads start.
+void settle_thresholds() noexcept;
+
+}  // namespace kvr::allocator_tuning
