@@ -22,7 +22,7 @@
 #include "plugins/plugin_native.h"
 #include "plugins/system_archive.h"
 #include "plugins/system_crypto.h"
-#include "plugins/system_library.h"
+#include "common/system_library.h"
 
 namespace kvr::plugin_archive {
 

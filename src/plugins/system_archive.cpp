@@ -1,7 +1,7 @@
 // libarchive's functions looked up once in the library opened on first use.
 #include "plugins/system_archive.h"
 
-#include "plugins/system_library.h"
+#include "common/system_library.h"
 
 namespace kvr::system_archive {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "plugins/system_library.h"
+#include "common/system_library.h"
 
 namespace kvr::system_crypto {
 

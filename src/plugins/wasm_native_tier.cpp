@@ -23,7 +23,7 @@
 #include "common/diagnostics.h"
 #include "config/runtime_paths.h"
 #include "plugins/system_crypto.h"
-#include "plugins/system_library.h"
+#include "common/system_library.h"
 #include "plugins/wasm_native_parts_internal.h"
 
 extern char** environ;

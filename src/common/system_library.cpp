@@ -1,5 +1,5 @@
 // System shared libraries opened on first use.
-#include "plugins/system_library.h"
+#include "common/system_library.h"
 
 #include <dlfcn.h>
 
