@@ -19,14 +19,10 @@ void* SystemLibrary::open_locked() {
         // Local binding: the library's symbols serve only the lookups made here. A library the process already
         // has (linked by another part of the program) is the same copy.
         handle_ = ::dlopen(soname_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) throw SystemLibraryError("cannot load the system library " + soname_ + " (" + loader_reason() + ")");
+        if (handle_ == nullptr)
+            throw SystemLibraryError("cannot load the system library " + soname_ + " (" + loader_reason() + ")");
     }
     return handle_;
-}
-
-void SystemLibrary::open() {
-    std::lock_guard lock(mutex_);
-    open_locked();
 }
 
 void* SystemLibrary::symbol(const char* name) {
@@ -36,7 +32,8 @@ void* SystemLibrary::symbol(const char* name) {
     ::dlerror();
     void* address = ::dlsym(handle, name);
     if (address == nullptr)
-        throw SystemLibraryError("the system library " + soname_ + " has no symbol " + name + " (" + loader_reason() + ")");
+        throw SystemLibraryError("the system library " + soname_ + " has no symbol " + name + " (" + loader_reason() +
+                                 ")");
     return address;
 }
 

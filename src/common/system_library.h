@@ -6,6 +6,7 @@
 // under the object's lock, later calls find it open. A failed open is not remembered: the next call tries again.
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "common/errors.h"
 
@@ -24,11 +25,6 @@ public:
     SystemLibrary(const SystemLibrary&) = delete;
     SystemLibrary& operator=(const SystemLibrary&) = delete;
 
-    const std::string& soname() const { return soname_; }
-
-    // Opens the library if it is not open yet; throws SystemLibraryError when it cannot be opened.
-    void open();
-
     // The address of the symbol `name`, opening the library first if needed; throws SystemLibraryError.
     void* symbol(const char* name);
 
@@ -39,7 +35,7 @@ public:
     }
 
 private:
-    void* open_locked();
+    void* open_locked();  // the handle, opening the library first if needed; called under mutex_
 
     const std::string soname_;
     std::mutex mutex_;

@@ -115,7 +115,7 @@ bool is_python_space(char32_t cp) {
 namespace {
 
 // Texts of ASCII characters alone map case within ASCII in both mappings (A-Z to a-z), which needs no ICU.
-std::optional<std::string> ascii_lowered(std::string_view text) {
+std::optional<std::string> ascii_case_mapped(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
@@ -152,7 +152,7 @@ std::string to_utf8(const system_icu::Icu& icu, const std::u16string& text) {
 // may lengthen it (one to many); the destination grows to the length ICU asks for.
 template <class Map>
 std::string case_mapped(std::string_view text, Map map) {
-    if (std::optional<std::string> ascii = ascii_lowered(text)) return *ascii;
+    if (std::optional<std::string> ascii = ascii_case_mapped(text)) return *ascii;
     const system_icu::Icu& icu = system_icu::icu();
     const std::optional<std::u16string> source = to_utf16(icu, text);
     if (!source) return "";

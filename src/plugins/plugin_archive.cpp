@@ -16,13 +16,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/system_library.h"
 #include "common/text_forms.h"
 #include "plugins/plugin_archive_internal.h"
 #include "plugins/plugin_error.h"
 #include "plugins/plugin_native.h"
 #include "plugins/system_archive.h"
 #include "plugins/system_crypto.h"
-#include "common/system_library.h"
 
 namespace kvr::plugin_archive {
 

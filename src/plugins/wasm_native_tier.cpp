@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -21,9 +20,9 @@
 #include <mutex>
 
 #include "common/diagnostics.h"
+#include "common/system_library.h"
 #include "config/runtime_paths.h"
 #include "plugins/system_crypto.h"
-#include "common/system_library.h"
 #include "plugins/wasm_native_parts_internal.h"
 
 extern char** environ;

@@ -78,10 +78,10 @@ TEST(CliProgram, LoadsTheArchiveHashAndUnicodeLibrariesOnlyForJobsThatUseThem) {
     const std::string pack = "tar -cjf '" + archive + "' -C '" + std::filesystem::path(plugin).parent_path().string() +
                              "' '" + std::filesystem::path(plugin).filename().string() + "'";
     ASSERT_EQ(std::system(pack.c_str()), 0);
-    const ProgramRun packed = run_program({"--plugin", archive, "--input", dir.file("take.wav"), "--output",
-                                           dir.file("packed.wav"), "--vantrel", "Vantrel Demo (1.0.0-standin)", "--mode",
-                                           "Pass-through / Right"},
-                                          dir, "LD_DEBUG=files");
+    const ProgramRun packed =
+        run_program({"--plugin", archive, "--input", dir.file("take.wav"), "--output", dir.file("packed.wav"),
+                     "--vantrel", "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Right"},
+                    dir, "LD_DEBUG=files");
     ASSERT_EQ(packed.status, 0) << packed.err;
     EXPECT_NE(packed.err.find("cli: loaded plugin " + archive + "\n"), std::string::npos) << packed.err;
     for (const char* library : {"libarchive.so", "libcrypto.so"})

@@ -54,7 +54,8 @@ TEST(SystemLibrary, AMissingLibraryOrSymbolIsAClearErrorEveryTime) {
         }
     }
     // The error is a user-facing one, caught where every other such failure is.
-    EXPECT_THROW(SystemLibrary("libkvr-absent.so.1").open(), UserError);
+    SystemLibrary absent("libkvr-absent.so.1");
+    EXPECT_THROW(absent.symbol("cos"), UserError);
 }
 
 TEST(SystemIcu, FirstUseGivesIcusCharacterData) {

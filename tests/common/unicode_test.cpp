@@ -104,21 +104,22 @@ TEST(CaseMapping, SameAsIcuStringsOnEveryCodePointAndOnBrokenText) {
         icu::UnicodeString::fromUTF8(text).foldCase().toUTF8String(out);
         return out;
     };
-    std::vector<std::string> texts = {"", "plain ascii 0-9 _ ~", "\xFF", "A\xC3", "\xE2\x82Z", "\xED\xA0\x80s",
-                                      "\xF4\x90\x80\x80\xC0\xAF", std::string("N\0UL\xC3\x84", 7),
-                                      std::string(300, 'Q') + "\xC4\xB0\xC4\xB0\xC4\xB0"};
+    int mismatches = 0;
+    const auto check = [&](const std::string& text) {
+        if (lower(text) != icu_lower(text) || casefold(text) != icu_casefold(text)) {
+            if (++mismatches <= 5) ADD_FAILURE() << "mappings differ from ICU's on " << text;
+        }
+    };
+    for (const std::string& text : {std::string(), std::string("plain ascii 0-9 _ ~"), std::string("\xFF"),
+                                    std::string("A\xC3"), std::string("\xE2\x82Z"), std::string("\xED\xA0\x80s"),
+                                    std::string("\xF4\x90\x80\x80\xC0\xAF"), std::string("N\0UL\xC3\x84", 7),
+                                    std::string(300, 'Q') + "\xC4\xB0\xC4\xB0\xC4\xB0"})
+        check(text);
     std::string run;
     for (int32_t cp = 0; cp <= 0x10FFFF; ++cp) {
         if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates have no UTF-8 form
         append_utf8(run, cp);
-        if (cp % 64 == 63) texts.push_back(std::exchange(run, std::string()));
-    }
-    texts.push_back(run);
-    int mismatches = 0;
-    for (const std::string& text : texts) {
-        if (lower(text) != icu_lower(text) || casefold(text) != icu_casefold(text)) {
-            if (++mismatches <= 5) ADD_FAILURE() << "mappings differ from ICU's on " << text;
-        }
+        if (cp % 64 == 63 || cp == 0x10FFFF) check(std::exchange(run, std::string()));
     }
     EXPECT_EQ(mismatches, 0);
 }

@@ -29,7 +29,8 @@ TEST(SystemCrypto, Sha256OfKnownTextsWholeOrInTwoParts) {
         EXPECT_EQ(sha256_hex(bytes(c.text)), c.hex) << c.text.size();
         for (std::size_t cut : {std::size_t{0}, c.text.size() / 3, c.text.size()}) {
             const std::string_view t = c.text;
-            EXPECT_EQ(sha256_hex(bytes(t.substr(0, cut)), bytes(t.substr(cut))), c.hex) << c.text.size() << " cut " << cut;
+            EXPECT_EQ(sha256_hex(bytes(t.substr(0, cut)), bytes(t.substr(cut))), c.hex)
+                << c.text.size() << " bytes cut at " << cut;
         }
     }
     EXPECT_NO_THROW(require());
