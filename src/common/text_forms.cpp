@@ -1,9 +1,8 @@
 #include "common/text_forms.h"
 
 #include "common/errors.h"
+#include "common/system_icu.h"
 #include "common/unicode.h"
-
-#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <charconv>
@@ -57,7 +56,7 @@ double unsigned_nan(double value) {
 // Zs, the ASCII space excepted.
 bool is_printable(int32_t cp) {
     if (cp < 0x7F) return cp >= 0x20;
-    switch (u_charType(cp)) {
+    switch (system_icu::icu().char_type(cp)) {
         case U_CONTROL_CHAR:
         case U_FORMAT_CHAR:
         case U_SURROGATE:

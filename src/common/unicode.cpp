@@ -1,7 +1,6 @@
 #include "common/unicode.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
+#include "common/system_icu.h"
 
 namespace kvr::unicode {
 
@@ -115,31 +114,80 @@ bool is_python_space(char32_t cp) {
 
 namespace {
 
-// ICU maps case on UTF-16; fromUTF8 replaces each undecodable stretch by one U+FFFD, as decode_utf8 does.
-icu::UnicodeString to_icu(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+// Texts of ASCII characters alone map case within ASCII in both mappings (A-Z to a-z), which needs no ICU.
+std::optional<std::string> ascii_case_mapped(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
 }
 
-std::string from_icu(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
+// ICU maps case on UTF-16. The conversions are the ones ICU's UnicodeString makes (fromUTF8, toUTF8String):
+// each undecodable stretch becomes one U+FFFD, as decode_utf8 does; a conversion that fails gives nothing.
+std::optional<std::u16string> to_utf16(const system_icu::Icu& icu, std::string_view text) {
+    std::u16string out(text.size(), u'\0');  // never more UTF-16 units than UTF-8 bytes
+    int32_t length = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    icu.str_from_utf8_with_sub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                               static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &error);
+    if (U_FAILURE(error)) return std::nullopt;
+    out.resize(static_cast<std::size_t>(length));
     return out;
+}
+
+std::string to_utf8(const system_icu::Icu& icu, const std::u16string& text) {
+    std::string out(3 * text.size(), '\0');  // at most three bytes per UTF-16 unit
+    int32_t length = 0;
+    UErrorCode error = U_ZERO_ERROR;
+    icu.str_to_utf8_with_sub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                             static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &error);
+    if (U_FAILURE(error)) return "";
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+// `text` through one of ICU's whole-string case mappings, `map(dest, capacity, src, length, error)`, which
+// may lengthen it (one to many); the destination grows to the length ICU asks for.
+template <class Map>
+std::string case_mapped(std::string_view text, Map map) {
+    if (std::optional<std::string> ascii = ascii_case_mapped(text)) return *ascii;
+    const system_icu::Icu& icu = system_icu::icu();
+    const std::optional<std::u16string> source = to_utf16(icu, text);
+    if (!source) return "";
+    std::u16string out(source->size(), u'\0');
+    for (;;) {
+        UErrorCode error = U_ZERO_ERROR;
+        const int32_t length = map(icu, out.data(), static_cast<int32_t>(out.size()), source->data(),
+                                   static_cast<int32_t>(source->size()), &error);
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            out.assign(static_cast<std::size_t>(length), u'\0');
+            continue;
+        }
+        if (U_FAILURE(error)) return "";
+        out.resize(static_cast<std::size_t>(length));
+        return to_utf8(icu, out);
+    }
 }
 
 }  // namespace
 
 std::string lower(std::string_view text) {
-    icu::UnicodeString u = to_icu(text);
-    u.toLower(icu::Locale::getRoot());
-    return from_icu(u);
+    // The root locale is named by the empty text (a null name would mean the default locale).
+    return case_mapped(text, [](const system_icu::Icu& icu, UChar* dest, int32_t capacity, const UChar* src,
+                                int32_t length, UErrorCode* error) {
+        return icu.str_to_lower(dest, capacity, src, length, "", error);
+    });
 }
 
 std::u32string lower(std::u32string_view text) { return decode_utf8(lower(encode_utf8(text))); }
 
 std::string casefold(std::string_view text) {
-    icu::UnicodeString u = to_icu(text);
-    u.foldCase();
-    return from_icu(u);
+    return case_mapped(text, [](const system_icu::Icu& icu, UChar* dest, int32_t capacity, const UChar* src,
+                                int32_t length, UErrorCode* error) {
+        return icu.str_fold_case(dest, capacity, src, length, U_FOLD_CASE_DEFAULT, error);
+    });
 }
 
 }  // namespace kvr::unicode

@@ -1,10 +1,7 @@
 // Plugin archives: checking and unpacking .zip and .tar.bz2 plugin deliveries with libarchive.
 #include "plugins/plugin_archive.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,10 +16,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/system_library.h"
 #include "common/text_forms.h"
 #include "plugins/plugin_archive_internal.h"
 #include "plugins/plugin_error.h"
 #include "plugins/plugin_native.h"
+#include "plugins/system_archive.h"
+#include "plugins/system_crypto.h"
 
 namespace kvr::plugin_archive {
 
@@ -60,17 +60,18 @@ struct ExtractError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Owns a libarchive reader over bytes in memory.
+// Owns a libarchive reader over bytes in memory. Made only once libarchive has been opened (open_archive).
 struct Reader {
+    const system_archive::LibArchive& la = system_archive::libarchive();
     archive* a = nullptr;
-    Reader() : a(archive_read_new()) {
+    Reader() : a(la.read_new()) {
         if (a == nullptr) throw std::bad_alloc();
     }
-    ~Reader() { archive_read_free(a); }
+    ~Reader() { la.read_free(a); }
     Reader(const Reader&) = delete;
     Reader& operator=(const Reader&) = delete;
     std::string error() const {
-        const char* e = archive_error_string(a);
+        const char* e = la.error_string(a);
         return e ? e : "unknown error";
     }
 };
@@ -78,26 +79,26 @@ struct Reader {
 // A reader of the right kind opened over `data`. Returns the libarchive status of opening.
 int open_reader(Reader& r, std::span<const std::uint8_t> data, bool zip) {
     if (zip) {
-        archive_read_support_format_zip(r.a);
+        r.la.support_format_zip(r.a);
     } else {
-        archive_read_support_filter_bzip2(r.a);
-        archive_read_support_format_tar(r.a);
+        r.la.support_filter_bzip2(r.a);
+        r.la.support_format_tar(r.a);
     }
     // libarchive never writes through this pointer.
-    return archive_read_open_memory(r.a, const_cast<std::uint8_t*>(data.data()), data.size());
+    return r.la.open_memory(r.a, const_cast<std::uint8_t*>(data.data()), data.size());
 }
 
-std::string entry_name(archive_entry* e) {
-    if (const char* n = archive_entry_pathname_utf8(e)) return n;
-    if (const char* n = archive_entry_pathname(e)) return n;
+std::string entry_name(const system_archive::LibArchive& la, archive_entry* e) {
+    if (const char* n = la.entry_pathname_utf8(e)) return n;
+    if (const char* n = la.entry_pathname(e)) return n;
     return "";
 }
 
-Entry describe(archive_entry* e, bool zip) {
+Entry describe(const system_archive::LibArchive& la, archive_entry* e, bool zip) {
     Entry out;
-    out.name = entry_name(e);
-    const auto type = archive_entry_filetype(e);
-    const bool hardlink = archive_entry_hardlink(e) != nullptr;
+    out.name = entry_name(la, e);
+    const auto type = la.entry_filetype(e);
+    const bool hardlink = la.entry_hardlink(e) != nullptr;
     if (zip) {
         out.is_dir = (!out.name.empty() && out.name.back() == '/') || type == AE_IFDIR;
         // A zip member that the archive marks as a symbolic link is no regular file: it would unpack as a
@@ -107,7 +108,7 @@ Entry describe(archive_entry* e, bool zip) {
         out.is_dir = type == AE_IFDIR && !hardlink;
         out.is_file = type == AE_IFREG && !hardlink;
     }
-    if (archive_entry_size_is_set(e)) out.size = static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(e)));
+    if (la.entry_size_is_set(e)) out.size = static_cast<std::uint64_t>(std::max<la_int64_t>(0, la.entry_size(e)));
     return out;
 }
 
@@ -150,10 +151,10 @@ void extract_into(std::span<const std::uint8_t> data, bool zip, const fs::path& 
     std::vector<char> buf(1 << 16);
     for (;;) {
         archive_entry* e = nullptr;
-        const int rc = archive_read_next_header(r.a, &e);
+        const int rc = r.la.next_header(r.a, &e);
         if (rc == ARCHIVE_EOF) break;
         if (rc < ARCHIVE_WARN) throw ExtractError(r.error());
-        const Entry entry = describe(e, zip);
+        const Entry entry = describe(r.la, e, zip);
         const std::optional<MemberPath> member = parse_member(entry.name);
         if (!member) throw ExtractError("member " + text_forms::quoted(entry.name) + " lies outside the folder");
         const fs::path target = join(dest, *member);
@@ -168,7 +169,7 @@ void extract_into(std::span<const std::uint8_t> data, bool zip, const fs::path& 
         if (fd < 0) throw ExtractError(errno_text(errno));
         try {
             for (;;) {
-                const la_ssize_t n = archive_read_data(r.a, buf.data(), buf.size());
+                const la_ssize_t n = r.la.read_data(r.a, buf.data(), buf.size());
                 if (n == 0) break;
                 if (n < 0) throw ExtractError(r.error());
                 written += static_cast<std::uint64_t>(n);
@@ -186,7 +187,7 @@ void extract_into(std::span<const std::uint8_t> data, bool zip, const fs::path& 
                 }
             }
             // Ordinary permission bits only (never set-id or sticky); the owner can always read and write.
-            const mode_t mode = (archive_entry_perm(e) & 0777) | 0600;
+            const mode_t mode = (r.la.entry_perm(e) & 0777) | 0600;
             if (::fchmod(fd, mode) != 0) throw ExtractError(errno_text(errno));
         } catch (...) {
             ::close(fd);
@@ -234,25 +235,33 @@ OpenedArchive open_archive(std::span<const std::uint8_t> data, const std::string
     auto refuse = [&](const std::string& error) {
         return PluginError(label + (zip ? ": not a zip archive (" : ": not a .tar.bz2 archive (") + error + ")");
     };
+    // The system libraries an archive needs (libarchive, and libcrypto for its digest) are opened here, before
+    // any check: a missing one fails this archive's load.
+    try {
+        system_archive::libarchive();
+        system_crypto::require();
+    } catch (const system_library::SystemLibraryError& e) {
+        throw PluginError(label + ": " + e.what());
+    }
     Reader r;
     if (open_reader(r, data, zip) != ARCHIVE_OK) throw refuse(r.error());
     OpenedArchive out;
     std::uint64_t declared = 0;
     for (;;) {
         archive_entry* e = nullptr;
-        const int rc = archive_read_next_header(r.a, &e);
-        if (!zip && archive_filter_code(r.a, 0) != ARCHIVE_FILTER_BZIP2)
+        const int rc = r.la.next_header(r.a, &e);
+        if (!zip && r.la.filter_code(r.a, 0) != ARCHIVE_FILTER_BZIP2)
             throw refuse("not bzip2-compressed data");
         if (rc == ARCHIVE_EOF) break;
         if (rc < ARCHIVE_WARN) throw refuse(r.error());
-        out.entries.push_back(describe(e, zip));
+        out.entries.push_back(describe(r.la, e, zip));
         // Refused while listing, before a compressed bomb is decompressed any further.
         declared += out.entries.back().size.value_or(0);
         if (declared > max_unpacked_bytes()) throw PluginError(label + ": refusing archive -- " + unpack_cap_text());
         if (out.entries.size() > MAX_MEMBERS)
             throw PluginError(label + ": refusing archive -- it has more than " + std::to_string(MAX_MEMBERS) +
                               " members");
-        if (archive_read_data_skip(r.a) < ARCHIVE_WARN) throw refuse(r.error());
+        if (r.la.data_skip(r.a) < ARCHIVE_WARN) throw refuse(r.error());
     }
     out.extract_all = [data, zip](const fs::path& dest) { extract_into(data, zip, dest); };
     return out;
@@ -353,19 +362,7 @@ void cleanup() noexcept {
     }
 }
 
-std::string sha256_hex(std::span<const std::uint8_t> data) {
-    unsigned char md[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    if (EVP_Digest(data.data(), data.size(), md, &len, EVP_sha256(), nullptr) != 1)
-        throw std::runtime_error("SHA-256 failed");
-    static constexpr char HEX[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < len; ++i) {
-        out.push_back(HEX[md[i] >> 4]);
-        out.push_back(HEX[md[i] & 0xF]);
-    }
-    return out;
-}
+std::string sha256_hex(std::span<const std::uint8_t> data) { return system_crypto::sha256_hex(data); }
 
 // ---- extraction ---------------------------------------------------------------------------------------------
 

@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -20,10 +19,10 @@
 #include <map>
 #include <mutex>
 
-#include <openssl/evp.h>
-
 #include "common/diagnostics.h"
+#include "common/system_library.h"
 #include "config/runtime_paths.h"
+#include "plugins/system_crypto.h"
 #include "plugins/wasm_native_parts_internal.h"
 
 extern char** environ;
@@ -44,23 +43,7 @@ const std::vector<std::string> COMPILE_FLAGS = {
 
 // ----- hashing, files and processes -----
 
-std::string sha256_hex(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b = {}) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int len = 0;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr);
-    EVP_DigestUpdate(ctx, a.data(), a.size());
-    if (!b.empty()) EVP_DigestUpdate(ctx, b.data(), b.size());
-    EVP_DigestFinal_ex(ctx, digest, &len);
-    EVP_MD_CTX_free(ctx);
-    std::string hex;
-    char buf[3];
-    for (unsigned int i = 0; i < len; ++i) {
-        std::snprintf(buf, sizeof buf, "%02x", digest[i]);
-        hex += buf;
-    }
-    return hex;
-}
+using system_crypto::sha256_hex;
 
 std::optional<std::vector<std::uint8_t>> read_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -338,6 +321,13 @@ void forget_loaded_objects_for_testing() {
 ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& options, std::string& failure) {
     // One build per key at a time in this process; other processes may race, and rename keeps that safe.
     std::lock_guard lock(objects_lock);
+    // Every key and cached object is checked by its SHA-256: without libcrypto the tier is not available.
+    try {
+        system_crypto::require();
+    } catch (const system_library::SystemLibraryError& e) {
+        failure = e.what();
+        return nullptr;
+    }
     // Objects built with the program are named without the compiler's identity: the user may have none.
     const std::string shipped = prebuilt_key(wasm);
     if (auto found = loaded_objects.find(shipped); found != loaded_objects.end()) return found->second;

@@ -1,12 +1,12 @@
 #include "transcription/unicode_internal.h"
 
-#include <unicode/uchar.h>
+#include "common/system_icu.h"
 
 namespace kvr::transcription::unicode {
 
 bool is_word_char(char32_t c) {
     if (c == U'_') return true;
-    switch (u_charType(static_cast<UChar32>(c))) {
+    switch (system_icu::icu().char_type(static_cast<UChar32>(c))) {
         case U_UPPERCASE_LETTER:
         case U_LOWERCASE_LETTER:
         case U_TITLECASE_LETTER:
@@ -16,9 +16,11 @@ bool is_word_char(char32_t c) {
         default:
             break;
     }
-    return u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+    return system_icu::icu().int_property_value(static_cast<UChar32>(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-bool is_decimal_digit(char32_t c) { return u_charType(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER; }
+bool is_decimal_digit(char32_t c) {
+    return system_icu::icu().char_type(static_cast<UChar32>(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
 
 }  // namespace kvr::transcription::unicode

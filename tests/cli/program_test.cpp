@@ -1,5 +1,5 @@
-// The built console program itself, run from the bundle folder with the shipped kit module: what it links,
-// repeatable renders and instruction counts through a built-in kit, and the plugin dump.
+// The built console program itself, run from the bundle folder with the shipped kit module: what it links and
+// loads, repeatable renders and instruction counts through a built-in kit, and the plugin dump.
 #include "cli_test_support.h"
 
 #include <cstdio>
@@ -13,9 +13,10 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the program with `args` (each quoted for the shell), on the stable channel.
-ProgramRun run_program(const std::vector<std::string>& args, const ScratchDir& dir) {
-    std::string cmd = "KVR_UPDATE_CHANNEL=stable '" + std::string(KVR_CLI_EXE) + "'";
+// Runs the program with `args` (each quoted for the shell), on the stable channel, with `env` ("NAME=value ...")
+// added to its environment.
+ProgramRun run_program(const std::vector<std::string>& args, const ScratchDir& dir, const std::string& env = "") {
+    std::string cmd = env + " KVR_UPDATE_CHANNEL=stable '" + std::string(KVR_CLI_EXE) + "'";
     for (const auto& a : args) {
         std::string q;
         for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -47,6 +48,44 @@ TEST(CliProgram, LinksNoGuiLibrary) {
     EXPECT_NE(text.find("NEEDED"), std::string::npos);
     EXPECT_EQ(text.find("libQt6Widgets"), std::string::npos);
     EXPECT_EQ(text.find("libQt6Gui"), std::string::npos);
+}
+
+// The dynamic loader's report of one library in a run under LD_DEBUG=files: its first line naming the library
+// ("file=libarchive.so.13 [0];  needed by ..." when linked, "...;  dynamically loaded by ..." when opened
+// while the program ran), or "" when the run never loaded it.
+std::string loader_line(const std::string& log, const std::string& library) {
+    const std::size_t at = log.find("file=" + library);
+    if (at == std::string::npos) return "";
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+// A job on raw channels opens no plugin archive, hashes nothing and has only ASCII labels: it starts without
+// the libraries only other jobs use. A job given a plugin archive opens libarchive and libcrypto when it
+// reads it, and runs as it did when they were linked.
+TEST(CliProgram, LoadsTheArchiveHashAndUnicodeLibrariesOnlyForJobsThatUseThem) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 2, 48000, 4800);
+    const ProgramRun raw = run_program({"--input", dir.file("take.wav"), "--output", dir.file("raw.wav"), "--vantrel",
+                                        "External", "--mode", "Channel 0"},
+                                       dir, "LD_DEBUG=files");
+    ASSERT_EQ(raw.status, 0) << raw.err;
+    ASSERT_NE(loader_line(raw.err, "libsndfile.so"), "") << "no loader report";
+    for (const char* library : {"libarchive.so", "libcrypto.so", "libicuuc.so", "libxml2.so"})
+        EXPECT_EQ(loader_line(raw.err, library), "") << library;
+
+    const std::string plugin = KVR_CLI_NATIVE_PLUGIN;
+    const std::string archive = dir.file("demo.tar.bz2");
+    const std::string pack = "tar -cjf '" + archive + "' -C '" + std::filesystem::path(plugin).parent_path().string() +
+                             "' '" + std::filesystem::path(plugin).filename().string() + "'";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    const ProgramRun packed =
+        run_program({"--plugin", archive, "--input", dir.file("take.wav"), "--output", dir.file("packed.wav"),
+                     "--vantrel", "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Right"},
+                    dir, "LD_DEBUG=files");
+    ASSERT_EQ(packed.status, 0) << packed.err;
+    EXPECT_NE(packed.err.find("cli: loaded plugin " + archive + "\n"), std::string::npos) << packed.err;
+    for (const char* library : {"libarchive.so", "libcrypto.so"})
+        EXPECT_NE(loader_line(packed.err, library).find("dynamically loaded by"), std::string::npos) << library;
 }
 
 TEST(CliProgram, ExitStatusesOfHelpAndUsage) {

@@ -1,10 +1,14 @@
-// The Unicode helpers against Python's codec, str.isspace(), str.lower() and str.casefold().
+// The Unicode helpers against Python's codec, str.isspace(), str.lower() and str.casefold(), and the case
+// mappings against ICU's strings.
 #include "common/unicode.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvr::unicode {
@@ -84,6 +88,40 @@ TEST(CaseMapping, LowerAndCasefoldAsPython) {
         EXPECT_EQ(casefold(c.text), c.casefold) << c.text;
         EXPECT_EQ(lower(decode_utf8(c.text)), decode_utf8(c.lower)) << c.text;
     }
+}
+
+// The mappings as ICU's own strings make them (UnicodeString from UTF-8, root-locale lower case, default case
+// folding, back to UTF-8), which is the definition this program keeps: every code point, in runs of 64 so that
+// context rules (final sigma) and lengthening meet their neighbours, and text that is not UTF-8.
+TEST(CaseMapping, SameAsIcuStringsOnEveryCodePointAndOnBrokenText) {
+    const auto icu_lower = [](const std::string& text) {
+        std::string out;
+        icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+        return out;
+    };
+    const auto icu_casefold = [](const std::string& text) {
+        std::string out;
+        icu::UnicodeString::fromUTF8(text).foldCase().toUTF8String(out);
+        return out;
+    };
+    int mismatches = 0;
+    const auto check = [&](const std::string& text) {
+        if (lower(text) != icu_lower(text) || casefold(text) != icu_casefold(text)) {
+            if (++mismatches <= 5) ADD_FAILURE() << "mappings differ from ICU's on " << text;
+        }
+    };
+    for (const std::string& text : {std::string(), std::string("plain ascii 0-9 _ ~"), std::string("\xFF"),
+                                    std::string("A\xC3"), std::string("\xE2\x82Z"), std::string("\xED\xA0\x80s"),
+                                    std::string("\xF4\x90\x80\x80\xC0\xAF"), std::string("N\0UL\xC3\x84", 7),
+                                    std::string(300, 'Q') + "\xC4\xB0\xC4\xB0\xC4\xB0"})
+        check(text);
+    std::string run;
+    for (int32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates have no UTF-8 form
+        append_utf8(run, cp);
+        if (cp % 64 == 63 || cp == 0x10FFFF) check(std::exchange(run, std::string()));
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

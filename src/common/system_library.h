@@ -1,0 +1,45 @@
+#pragma once
+// A system shared library opened on first use (dlopen by its soname) instead of at program start, so that a
+// program pays for loading it only when a job needs it. The library is opened once and stays loaded for the
+// rest of the process (never closed: libraries such as libcrypto keep exit handlers).
+// Thread rules: symbol() may be called from any number of threads at once; the first call opens the library
+// under the object's lock, later calls find it open. A failed open is not remembered: the next call tries again.
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "common/errors.h"
+
+namespace kvr::system_library {
+
+// The library cannot be opened, or lacks a symbol. what(): "cannot load the system library {soname}
+// ({loader's reason})" or "the system library {soname} has no symbol {name} ({loader's reason})".
+class SystemLibraryError : public UserError {
+public:
+    explicit SystemLibraryError(const std::string& message) : UserError(message) {}
+};
+
+class SystemLibrary {
+public:
+    explicit SystemLibrary(std::string soname) : soname_(std::move(soname)) {}
+    SystemLibrary(const SystemLibrary&) = delete;
+    SystemLibrary& operator=(const SystemLibrary&) = delete;
+
+    // The address of the symbol `name`, opening the library first if needed; throws SystemLibraryError.
+    void* symbol(const char* name);
+
+    // Sets `function` to symbol(name) as a pointer of its type F (the caller states the symbol's true type).
+    template <class F>
+    void bind(F& function, const char* name) {
+        function = reinterpret_cast<F>(symbol(name));
+    }
+
+private:
+    void* open_locked();  // the handle, opening the library first if needed; called under mutex_
+
+    const std::string soname_;
+    std::mutex mutex_;
+    void* handle_ = nullptr;
+};
+
+}  // namespace kvr::system_library
