@@ -207,6 +207,13 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
     for (views::ProcessorPane* pane : card->processor_panes()) tracks._refresh_proc(std::to_string(pane->proc_id));
 }
 
+void LiveRecording::_fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) {
+    if (!lf.echo_cal_state.pending() || (_ref_player && _ref_player_path == path)) return;
+    lf.echo_cal_state = "failed";
+    diagnostic("[aec-cal] " + lf.basename + ": the take ended before the AEC Speaker Playback started; "
+               "reference left unaligned");
+}
+
 void LiveRecording::_stop_echo_ref_playback(const std::string& path) {
     if (!_ref_player || (_ref_player_path && *_ref_player_path != path)) return;
     _stop_echo_ref_playback();

@@ -155,6 +155,9 @@ public:
     // Waits for the audio callback to apply the trim (applies it itself once capture ended), then settles.
     void _finish_echo_cal_trim(const std::string& path, const LoadedFilePtr& lf);
     void _rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf);
+    // At the take's end: a calibration whose playback never started can no longer be measured, so it fails now
+    // (nothing played, nothing to trim) instead of holding the take's echo-cancelled tracks back.
+    void _fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf);
     // Stops the reference player; with a key, only when it plays for that take.
     virtual void _stop_echo_ref_playback(const std::string& file_path);
     void _stop_echo_ref_playback();

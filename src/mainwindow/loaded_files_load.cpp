@@ -89,6 +89,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
     LiveRecording& live = window_->live_recording();
     if (live._recording_path == path) live._recording_path.reset();
     window_->companion_windows()._finalize_doa_video_capture(path);
+    live._fail_unplayed_echo_cal(path, lf);
     live._stop_echo_ref_playback(path);
     if (FileWidget* card = _file_widget_for(path)) {
         card->set_recorder_state("recorded");

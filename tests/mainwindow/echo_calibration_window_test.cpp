@@ -183,6 +183,28 @@ TEST_F(EchoCalibration, AnEarlyStopIsMeasuredOnWhatItHasAndTrimmedOnTheGuiThread
     }
 }
 
+// Stopped before the first captured block: the playback never starts, so the calibration fails with the take's
+// end (nothing played, nothing trimmed) instead of staying pending and holding back the echo-cancelled tracks.
+TEST_F(EchoCalibration, ATakeStoppedBeforeItsPlaybackStartedFailsAtItsEnd) {
+    test::DiagnosticLines lines;
+    FileWidget* slot = record_with_reference();
+    const LoadedFilePtr lf = slot_record();
+    const std::int64_t epoch = lf->echo_cal_epoch.load();
+    EXPECT_TRUE(lf->echo_cal_state.pending());
+    stop_and_wait(slot);
+    EXPECT_EQ(lf->echo_cal_state, "failed");
+    EXPECT_FALSE(live()._ref_player);
+    EXPECT_EQ(lf->echo_cal_epoch.load(), epoch);  // nothing was trimmed
+    const auto tagged = lines.starting("[aec-cal] ");
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_TRUE(tagged[0].ends_with(": the take ended before the AEC Speaker Playback started; reference left "
+                                    "unaligned"))
+        << tagged[0];
+    test::pump_until([] { return false; }, std::chrono::milliseconds(100));  // the arming poll is over too
+    EXPECT_FALSE(live()._ref_player);
+    EXPECT_EQ(lf->echo_cal_state, "failed");
+}
+
 TEST_F(EchoCalibration, APlayerThatCannotBeMadeFailsTheCalibrationButNotTheTake) {
     make_window(default_devices(), 20);
     live().make_ref_player = [](const dsp::AudioView&, double, std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {

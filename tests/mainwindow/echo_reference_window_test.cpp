@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "audio/audio_player.h"
+#include "audio/reference_player.h"
 #include "views/echo_reference_pane.h"
 #include "live_window_support.h"
 
@@ -40,13 +41,19 @@ protected:
         return "";
     }
     LiveRecording::EchoTrackAudio track() { return live()._echo_ref_track_audio(slot_, *slot_record()); }
-    // A short take with the current reference.
+    // A short take with the current reference, without an AEC Speaker: the calibration fails at Record and
+    // trims nothing, so the take keeps every captured frame however the timers fall.
     void record_take(int blocks) {
+        live().make_ref_player = [](const dsp::AudioView&, double,
+                                    std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {
+            throw std::runtime_error("no speaker in this test");
+        };
         slot_->record_btn->click();
         ASSERT_TRUE(wait_subscribed(1));
         pump(0, blocks, 12);
         slot_->record_btn->click();
         ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
+        ASSERT_EQ(slot_record()->echo_cal_state, "failed");
     }
     FileWidget* slot_ = nullptr;
 };
