@@ -17,8 +17,8 @@ PACKAGES=(
   libfftw3-dev libeigen3-dev
   # text, net, system
   nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libssl-dev libffi-dev ca-certificates
-  # WebAssembly
-  wabt clang-14 lld-14 wasi-libc libclang-rt-14-dev-wasm32
+  # WebAssembly (clang: also the compiled tier's C compiler, which looks for "clang" first)
+  wabt clang-14 clang lld-14 wasi-libc libclang-rt-14-dev-wasm32
   # tests and benchmarks (libsoxr: the resampler bench's peer)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox libsoxr-dev
 )

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <vector>
 
@@ -29,9 +30,11 @@ int main(int argc, char** argv) {
         // Stale objects of earlier builds of the module are dropped: only the current ones stay in the bundle.
         std::error_code ec;
         std::filesystem::remove_all(out, ec);
-        native::build_into(wasm, out);
+        // The two objects compile side by side (each is one long run of the C compiler).
+        auto plain = std::async(std::launch::async, [&] { native::build_into(wasm, out); });
         const auto metered = kvr::wasm_engine::fuel::instrument(wasm, native::FUEL_COUNTER_EXPORT);
         native::build_into(metered.wasm, out);
+        plain.get();
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kvr_wasm_precompile: %s\n", e.what());

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "devices/orv.h"
 #include "devices/orv_internal.h"
@@ -274,11 +276,17 @@ TEST_F(OrvUpdateDialogTest, AProbeThrowingAnyErrorEndsNotConnected) {
     for (int i = 0; i < 3; ++i) {
         fake_->probe_action = throws[i];
         auto d = make();
-        QSignalSpy done(d.get(), &OrvUpdateDialog::_connect_done);
+        // Recorded on the GUI thread, after the dialog's own queued handler: a spy called on the worker's thread
+        // could still be appending when the dialog is already idle.
+        std::vector<std::pair<bool, QString>> done;
+        QObject::connect(
+            d.get(), &OrvUpdateDialog::_connect_done, d.get(),
+            [&done](bool ok, const QString& port, const QString&) { done.emplace_back(ok, port); }, Qt::QueuedConnection);
         connect_and_wait(*d);
-        ASSERT_EQ(done.count(), 1);
-        EXPECT_FALSE(done.at(0).at(0).toBool());
-        EXPECT_EQ(done.at(0).at(1).toString(), "");
+        ASSERT_TRUE(test::pump_until([&] { return !done.empty(); }));
+        ASSERT_EQ(done.size(), 1u);
+        EXPECT_FALSE(done[0].first);
+        EXPECT_EQ(done[0].second, "");
         EXPECT_EQ(d->_status->text(), expected[i]);
         EXPECT_EQ(buttons_of(*d), (Buttons{true, false, true}));
     }
