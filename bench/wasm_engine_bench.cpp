@@ -302,7 +302,7 @@ void kit_bench(int argc, char** argv) {
         const char* role = argc > 1 ? "kit:" : k == 0 ? "light:" : k == 1 ? "heavy:" : "8 channels:";
         std::printf("  %s %s (%d in, %d Hz)\n", role, block.c_str(), p->info().n_inputs, p->info().sample_rate);
         std::printf("    native C      %8.1f x real time\n", 10 / t_native);
-        std::printf("    compiled tier %8.1f x real time   speed relative to native %.2fx (target 0.8x)\n",
+        std::printf("    compiled tier %8.1f x real time   speed relative to native %.2fx (target 0.9x)\n",
                     10 / t_compiled, t_native / t_compiled);
         std::printf("    interpreter   %8.1f x real time   speed relative to native %.4fx\n", 10 / t_interp,
                     t_native / t_interp);

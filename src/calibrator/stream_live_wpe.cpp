@@ -15,6 +15,16 @@ namespace {
 
 double clip_unit(double x) { return std::clamp(x, 0.0, 1.0); }
 
+// The products of the recursion written out on the real and imaginary parts: for finite values the same
+// operations in the same order as the compiler's complex product (ac - bd, ad + bc), without its call for a NaN
+// result, so the K x K loops run without a branch. Accumulations keep their order.
+struct Parts {
+    double re, im;
+};
+inline Parts at(const cplx* p, Index i) { return {p[i].real(), p[i].imag()}; }
+inline Parts times(Parts a, Parts b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
+inline Parts conj(Parts a) { return {a.re, -a.im}; }
+
 // One bin: the stacked delayed frames v, the a-priori error z = y - G^H v, and (after a non-pause frame) the RLS
 // update of the bin's filter and inverse correlation.
 // `group` picks the scratch; each bin writes only its own state and slots.
@@ -34,9 +44,12 @@ void predict_and_adapt(StreamState& s, Index beta, bool adapt, bool had_sp, std:
     double pz = 0.0, py = 0.0;
     for (Index m = 0; m < M; ++m) {
         y[m] = fr.X[f * M + m];
-        cplx pred(0.0, 0.0);
-        for (Index i = 0; i < K; ++i) pred += std::conj(G[i * M + m]) * v[i];
-        z[m] = y[m] - pred;
+        Parts pred{0.0, 0.0};
+        for (Index i = 0; i < K; ++i) {
+            const Parts p = times(conj(at(G, i * M + m)), at(v, i));
+            pred = {pred.re + p.re, pred.im + p.im};
+        }
+        z[m] = y[m] - cplx(pred.re, pred.im);
         pz += std::norm(z[m]);
         py += std::norm(y[m]);
     }
@@ -53,23 +66,43 @@ void predict_and_adapt(StreamState& s, Index beta, bool adapt, bool had_sp, std:
     cplx* u = fr.lw_u.data() + group * static_cast<std::size_t>(K);
     double quad = 0.0;
     for (Index i = 0; i < K; ++i) {
-        cplx acc(0.0, 0.0);
-        for (Index l = 0; l < K; ++l) acc += Ri[i * K + l] * v[l];
-        Riv[i] = acc;
-        quad += (std::conj(v[i]) * acc).real();
+        const cplx* row = Ri + i * K;
+        Parts acc{0.0, 0.0};
+        for (Index l = 0; l < K; ++l) {
+            const Parts p = times(at(row, l), at(v, l));
+            acc = {acc.re + p.re, acc.im + p.im};
+        }
+        Riv[i] = cplx(acc.re, acc.im);
+        quad += times(conj(at(v, i)), acc).re;
     }
     const double den = s.lw_alpha * lam + quad;
     for (Index i = 0; i < K; ++i) Riv[i] /= den;  // the gain vector kg
     for (Index i = 0; i < K; ++i) {
-        for (Index m = 0; m < M; ++m) G[i * M + m] += Riv[i] * std::conj(z[m]);
+        const Parts g = at(Riv, i);
+        cplx* Gi = G + i * M;
+        for (Index m = 0; m < M; ++m) {
+            const Parts p = times(g, conj(at(z, m)));
+            Gi[m] = cplx(Gi[m].real() + p.re, Gi[m].imag() + p.im);
+        }
     }
-    for (Index j = 0; j < K; ++j) {
-        cplx acc(0.0, 0.0);
-        for (Index i = 0; i < K; ++i) acc += std::conj(v[i]) * Ri[i * K + j];
-        u[j] = acc;
-    }
+    // u = v^H Ri, row by row of Ri: each u[j] still sums over i in order.
+    std::fill(u, u + K, cplx(0.0, 0.0));
     for (Index i = 0; i < K; ++i) {
-        for (Index j = 0; j < K; ++j) Ri[i * K + j] = (Ri[i * K + j] - Riv[i] * u[j]) / s.lw_alpha;
+        const Parts cv = conj(at(v, i));
+        const cplx* row = Ri + i * K;
+        for (Index j = 0; j < K; ++j) {
+            const Parts p = times(cv, at(row, j));
+            u[j] = cplx(u[j].real() + p.re, u[j].imag() + p.im);
+        }
+    }
+    const double alpha = s.lw_alpha;
+    for (Index i = 0; i < K; ++i) {
+        const Parts g = at(Riv, i);
+        cplx* row = Ri + i * K;
+        for (Index j = 0; j < K; ++j) {
+            const Parts p = times(g, at(u, j));
+            row[j] = cplx((row[j].real() - p.re) / alpha, (row[j].imag() - p.im) / alpha);
+        }
     }
 }
 

@@ -90,7 +90,7 @@ struct Compiler {
 };
 
 // The system C compiler, looked up once on PATH: "clang" first (its code for the translated modules runs the
-// heavier kits a quarter to a third faster than GCC's at the same flags), then "cc", then "gcc".
+// kits 5 to 40 % faster than GCC's at the same flags), then "cc", then "gcc".
 const Compiler& compiler() {
     static const Compiler found = [] {
         Compiler c;
