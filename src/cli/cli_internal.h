@@ -28,8 +28,9 @@ using PluginPtr = std::shared_ptr<plugin::Plugin>;
 
 // The parser's program name, whatever the executable's file is called.
 inline constexpr std::string_view PROG = "KelvarinthVantrelInterfaceCli";
-// Seconds of input per chunk of the render loop.
-inline constexpr double CHUNK_SECONDS = 10.0;
+// Seconds of input per chunk of the render loop: a tenth of a second keeps a chunk (230 KB of a 12-channel
+// recording at 48 kHz) in the processor's cache from its reading through the kit to its writing.
+inline constexpr double CHUNK_SECONDS = 0.1;
 // The separator printed labels use instead of the registry's GROUP_LEVEL_SEP (the canonical one).
 inline constexpr std::string_view DISPLAY_SEP = " / ";
 
