@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
         if (!m.lag) std::printf("no echo found\n");
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("measure_latency, 12 columns x %zu frames at 48 kHz, %u threads: median %.1f ms (target <= 100 ms)\n",
+    std::printf("measure_latency, 12 columns x %zu frames at 48 kHz, %u threads: median %.1f ms (target <= 50 ms)\n",
                 frames, kvr::parallel::thread_count(), ms[ms.size() / 2]);
     return 0;
 }
