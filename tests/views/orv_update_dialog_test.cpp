@@ -279,9 +279,8 @@ TEST_F(OrvUpdateDialogTest, AProbeThrowingAnyErrorEndsNotConnected) {
         // Recorded on the GUI thread, after the dialog's own queued handler: a spy called on the worker's thread
         // could still be appending when the dialog is already idle.
         std::vector<std::pair<bool, QString>> done;
-        QObject::connect(
-            d.get(), &OrvUpdateDialog::_connect_done, d.get(),
-            [&done](bool ok, const QString& port, const QString&) { done.emplace_back(ok, port); }, Qt::QueuedConnection);
+        const auto record = [&done](bool ok, const QString& port, const QString&) { done.emplace_back(ok, port); };
+        QObject::connect(d.get(), &OrvUpdateDialog::_connect_done, d.get(), record, Qt::QueuedConnection);
         connect_and_wait(*d);
         ASSERT_TRUE(test::pump_until([&] { return !done.empty(); }));
         ASSERT_EQ(done.size(), 1u);
