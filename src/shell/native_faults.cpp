@@ -12,10 +12,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <system_error>
 
 #include "shell/logging_setup_internal.h"
@@ -43,8 +45,6 @@ void write_all(int fd, const char* s, std::size_t n) {
     }
 }
 
-void write_text(int fd, std::string_view s) { write_all(fd, s.data(), s.size()); }
-
 const char* signal_text(int sig) {
     switch (sig) {
         case SIGSEGV: return "Segmentation fault (SIGSEGV)";
@@ -56,20 +56,34 @@ const char* signal_text(int sig) {
     }
 }
 
-void write_number(int fd, long value) {
-    char buf[24];
-    int i = sizeof buf;
-    do {
-        buf[--i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0 && i > 0);
-    write_all(fd, buf + i, sizeof buf - i);
-}
+// A line put together on the stack and written with one call, so that a thread writing to the log meanwhile
+// cannot cut into it (async-signal-safe; what does not fit is dropped).
+class Line {
+public:
+    Line& operator<<(std::string_view s) {
+        const std::size_t n = std::min(s.size(), sizeof text_ - size_);
+        std::memcpy(text_ + size_, s.data(), n);
+        size_ += n;
+        return *this;
+    }
+    Line& operator<<(long value) {
+        char digits[24];
+        std::size_t i = sizeof digits;
+        do {
+            digits[--i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        } while (value > 0 && i > 0);
+        return *this << std::string_view(digits + i, sizeof digits - i);
+    }
+    void write(int fd) const { write_all(fd, text_, size_); }
+
+private:
+    char text_[256];
+    std::size_t size_ = 0;
+};
 
 void dump_stack(int fd, const char* title) {
-    write_text(fd, title);
-    write_number(fd, static_cast<long>(syscall(SYS_gettid)));
-    write_text(fd, " (most recent call first):\n");
+    (Line() << title << static_cast<long>(syscall(SYS_gettid)) << " (most recent call first):\n").write(fd);
     void* frames[128];
     const int n = backtrace(frames, 128);
     backtrace_symbols_fd(frames, n, fd);
@@ -112,11 +126,8 @@ void fault_handler(int sig, siginfo_t*, void*) {
     const int saved_errno = errno;
     const int fd = g_fault_fd.load();
     if (fd >= 0) {
-        write_text(fd, "\n");
-        write_text(fd, FATAL_ERROR_HEADER_);
-        write_text(fd, ": ");
-        write_text(fd, signal_text(sig));
-        dump_stack(fd, "\n\nCurrent thread ");
+        (Line() << "\n" << FATAL_ERROR_HEADER_ << ": " << signal_text(sig) << "\n").write(fd);
+        dump_stack(fd, "\nCurrent thread ");
         dump_other_threads();
     }
     struct sigaction dfl {};

@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
         .run =
             [&] {
                 kvr::gui::RunServices services = kvr::gui::default_run_services();
+                // An abort while the probing thread is inside the sound libraries can leave JACK's shared
+                // metadata lock (/dev/shm/jack_db-<uid>) held, and every later JACK client on the machine waits
+                // for it for ever: the aborting run probes no devices.
+                if (mode == "qfatal") services.probe_audio_devices = {};
                 services.make_main_window = [mode](kvr::gui::MainWindowContext context) {
                     kvr::gui::MainWindowParts parts;
                     parts.loaded_files = [](kvr::gui::MainWindowContext& c) {

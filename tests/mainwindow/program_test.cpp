@@ -91,7 +91,7 @@ TEST(GuiProgram, AQtFatalMessageLeavesAReportWithTheStack) {
     const auto block = log.find("!!! CRASH Qt fatal error: fatal from the driver");
     ASSERT_NE(block, std::string::npos) << log;
     EXPECT_NE(log.find("  fatal:  yes\nStack (no exception):\n", block), std::string::npos);
-    EXPECT_NE(log.find("Fatal native fault: Aborted (SIGABRT)", block), std::string::npos);
+    EXPECT_NE(log.find("Fatal native fault: Aborted (SIGABRT)", block), std::string::npos) << log;
     ASSERT_EQ(dir.crash_logs().size(), 1u);
     EXPECT_NE(read_file(dir.crash_logs()[0]).find("Stack (no exception):"), std::string::npos);
 }

@@ -186,5 +186,25 @@ TEST(NativeFault, ASegfaultDumpsIntoTheLogAndTheNextStartSalvagesIt) {
         std::string::npos);
 }
 
+// The dump's header and each thread's title are whole lines however busy the log is: another thread writing
+// lines to standard error (and so to the log) all the while cannot cut into them.
+TEST(NativeFault, TheDumpsLinesStayWholeWhileAnotherThreadWritesToTheLog) {
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        test::DataDir dir;
+        const auto crashed =
+            test::run_child(KVR_SHELL_DRIVER, {"segv-chatter"}, {{"XDG_DATA_HOME", dir.root().string()}});
+        EXPECT_EQ(crashed.signal, SIGSEGV) << crashed.err;
+        const std::string dump = read_file(dir.log());
+        // The chatter makes the log long: a failure shows the part from the first word of the header on.
+        const std::string tail = dump.substr(std::min(dump.find("Fatal"), dump.size()), 4000);
+        EXPECT_NE(dump.find("\nFatal native fault: Segmentation fault (SIGSEGV)\n"), std::string::npos) << tail;
+        const std::regex title("^(Current thread|Thread) [0-9]+ \\(most recent call first\\):$");
+        int titles = 0;
+        for (const std::string& line : lines_of(dump)) titles += std::regex_match(line, title) ? 1 : 0;
+        EXPECT_GE(titles, 2) << tail;
+    }
+}
+
 }  // namespace
 }  // namespace kvr
