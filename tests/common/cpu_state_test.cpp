@@ -1,5 +1,5 @@
-// The AVX upper state: made dirty the way Qt's string hash leaves it, seen by the probe, inherited by a thread
-// started then, and clean again after the clearing and at the start of a thread run through run_guarded.
+// The AVX upper state: made dirty the way Qt's string hash leaves it, seen by the probe, and clean again after
+// the clearing and at the start of a thread run through run_guarded (a plain thread may inherit it).
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -33,7 +33,9 @@ TEST(CpuState, ClearingCleansTheUpperHalvesAndGuardedThreadsStartClean) {
     const std::optional<bool> after_clear = cpu_state::upper_vector_state_dirty();
 
     EXPECT_EQ(after_write, true);
-    EXPECT_EQ(plain_thread, true) << "a thread starts with its starter's register state";
+    // Whether a thread inherits its starter's dirty state is the kernel's choice (kernels differ); a guarded
+    // thread starts clean either way.
+    EXPECT_TRUE(plain_thread.has_value());
     EXPECT_EQ(guarded_thread, false);
     EXPECT_EQ(after_clear, false);
 }

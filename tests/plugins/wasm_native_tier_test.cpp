@@ -24,6 +24,7 @@
 
 #include "plugins/plugin_wasm.h"
 #include "plugins/wasm_engine.h"
+#include "plugins/wasm_native_parts_internal.h"
 #include "plugins/wasm_native_tier_internal.h"
 #include "plugins/wasm_runtime.h"
 #include "plugins/wasm_runtime_internal.h"
@@ -244,6 +245,89 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
         }
         EXPECT_EQ(compiled.text, interp.text);
     }
+}
+
+// Runs of straight-line accesses: off one pointer in no order of offset, with stores among the loads; off a
+// sum of two parameters that may wrap past 4 GiB; and a loop body advancing a scaled index.
+const char* const RUNS_WAT = R"((module
+  (memory (export "memory") 1)
+  (func (export "run") (param $p i32) (result i32)
+    (i32.store offset=4 (local.get $p) (i32.const 99))
+    (i32.store8 offset=2 (local.get $p) (i32.const 7))
+    (i32.add (i32.add (i32.load offset=8 (local.get $p)) (i32.load (local.get $p)))
+             (i32.load offset=12 (local.get $p))))
+  (func (export "sum") (param $p i32) (param $q i32) (result i32)
+    (i32.add (i32.add (i32.load (i32.add (local.get $p) (local.get $q)))
+                      (i32.load offset=4 (i32.add (local.get $p) (local.get $q))))
+             (i32.load (i32.add (i32.add (local.get $p) (local.get $q)) (i32.const 8)))))
+  (func (export "fill") (param $p i32) (param $n i32) (result i32) (local $i i32) (local $s i32)
+    (block $done (loop $next
+      (br_if $done (i32.ge_u (local.get $i) (local.get $n)))
+      (i32.store (i32.add (local.get $p) (i32.shl (local.get $i) (i32.const 2))) (local.get $i))
+      (local.set $s (i32.add (local.get $s)
+        (i32.add (i32.load (i32.add (local.get $p) (i32.shl (local.get $i) (i32.const 2))))
+                 (i32.load8_u offset=1 (i32.add (local.get $p) (i32.shl (local.get $i) (i32.const 2)))))))
+      (local.set $i (i32.add (local.get $i) (i32.const 1)))
+      (br $next)))
+    (local.get $s))
+  (func (export "peek") (param $a i32) (result i32) (i32.load (local.get $a)))
+))";
+
+// What a sequence of calls on one instance did, call after call (a trap does not end the sequence).
+std::string calls_in(Backend backend, const std::string& wat, const std::vector<std::pair<std::string, std::vector<Val>>>& calls) {
+    const Engine engine = engine_for(backend);
+    const ModulePtr module = engine.compile_wat(wat);
+    EXPECT_EQ(module->backend(), backend);
+    Store store(engine);
+    const auto instance = store.instantiate(module, Linker());
+    std::string text;
+    for (const auto& [name, args] : calls) {
+        try {
+            for (const auto& v : instance.func(name).call(args)) text += v.to_string() + " ";
+        } catch (const Trap& t) {
+            text += "trap " + std::to_string(static_cast<int>(t.code())) + ": " + t.what();
+        }
+        text += "; ";
+    }
+    return text;
+}
+
+// A run's accesses are tested once, at its start; where that test fails they are checked one by one, so an
+// access past the end traps where and as the interpreter traps, after the stores before it.
+TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    using Calls = std::vector<std::pair<std::string, std::vector<Val>>>;
+    struct Case {
+        const char* what;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"a run in bounds", {{"run", {Val::i32(100)}}, {"peek", {Val::i32(100)}}, {"peek", {Val::i32(104)}}}},
+        {"a run whose last load reaches past the end, after both stores",
+         {{"run", {Val::i32(65522)}}, {"peek", {Val::i32(65524)}}, {"peek", {Val::i32(65526)}}}},
+        {"a run whose first store is past the end", {{"run", {Val::i32(65533)}}, {"peek", {Val::i32(65532)}}}},
+        {"a run at 4 GiB - 4", {{"run", {Val::u32(0xFFFFFFFCu)}}}},
+        {"a sum in bounds", {{"sum", {Val::i32(100), Val::i32(20)}}}},
+        {"a sum that wraps past 4 GiB to a low address",
+         {{"run", {Val::i32(16)}}, {"sum", {Val::u32(0xFFFFFFF0u), Val::i32(0x20)}}}},
+        {"a sum whose last load reaches past the end", {{"sum", {Val::i32(65000), Val::i32(528)}}}},
+        {"a loop in bounds", {{"fill", {Val::i32(1000), Val::i32(50)}}, {"peek", {Val::i32(1196)}}}},
+        {"a loop that runs off the end",
+         {{"fill", {Val::i32(65496), Val::i32(20)}}, {"peek", {Val::i32(65532)}}, {"peek", {Val::i32(65496)}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(calls_in(Backend::Compiled, RUNS_WAT, c.calls), calls_in(Backend::Interpreter, RUNS_WAT, c.calls));
+    }
+    // Each of the three functions has a run tested once.
+    std::string why;
+    const auto translation = native::translate(kvr::wasm_engine::wat_to_wasm(RUNS_WAT), "runs", why);
+    ASSERT_TRUE(translation) << why;
+    std::size_t runs = 0;
+    for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at) ++runs;
+    EXPECT_EQ(runs, 3u);
 }
 
 TEST(NativeTier, FuelCountsMatchTheInterpreter) {
