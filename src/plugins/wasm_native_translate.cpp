@@ -679,6 +679,17 @@ private:
         return std::nullopt;
     }
     void set(std::string_view name, std::optional<Value> v) { known_[std::string(name)] = std::move(v); }
+    // Whether no name the terms read has been assigned in the run.
+    bool unchanged(const std::vector<std::string>& terms) const {
+        for (const auto& t : terms) {
+            for (std::size_t at = t.find("w2c_"); at != std::string::npos; at = t.find("w2c_", at + 4)) {
+                std::size_t e = at;
+                while (e < t.size() && is_ident_char(t[e])) ++e;
+                if (known_.count(t.substr(at, e - at))) return false;
+            }
+        }
+        return true;
+    }
 
     static std::string as_expression(const Value& v) {
         std::string e = "(u32)(";
@@ -773,6 +784,19 @@ private:
         auto [it, fresh] = ends_.emplace(v->terms, end);
         if (!fresh) it->second = std::max(it->second, end);
         ++accesses_;
+        // Where every name the address was followed from still has its value from the run's start, the
+        // address is written as that sum in 64 bits (the test showed it does not wrap), which the compiler
+        // can fold into the access.
+        std::string address;
+        if (unchanged(v->terms)) {
+            for (const auto& t : v->terms) address += "(u64)(" + t + ") + ";
+            address += std::to_string(std::uint64_t{v->c} + offset) + "ull";
+        }
+        if (!address.empty()) {
+            const std::size_t from = name_end + head.size() - std::string_view("(u64)(").size();
+            const std::size_t length = static_cast<std::size_t>(tail.data() - args.data()) - (head.size() - 6);
+            rewritten.replace(from, length, address);
+        }
         rewritten.insert(name_end, "_unchecked");
         return true;
     }
