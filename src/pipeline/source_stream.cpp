@@ -120,6 +120,8 @@ dsp::AudioBlock PluginSource::chunk(const dsp::AudioView& audio_slice, int sr) {
     inputs.reserve(cols_.size());
     col_bufs_.resize(n_ch);
     bool zeros_ready = false;
+    // The columns to de-interleave, each once however often it is used.
+    std::vector<std::size_t> used;
     for (int c : cols_) {
         if (c == LOOPBACK_ZEROS || c < 0) {
             if (!zeros_ready) {
@@ -130,10 +132,24 @@ dsp::AudioBlock PluginSource::chunk(const dsp::AudioView& audio_slice, int sr) {
         } else if (n_ch == 1) {
             inputs.emplace_back(audio_slice.data, n);
         } else {
-            std::vector<float>& buf = col_bufs_[static_cast<std::size_t>(c)];
-            buf.resize(n);
-            for (std::size_t f = 0; f < n; ++f) buf[f] = audio_slice.data[f * n_ch + static_cast<std::size_t>(c)];
+            const std::size_t col = static_cast<std::size_t>(c);
+            std::vector<float>& buf = col_bufs_[col];
+            if (std::find(used.begin(), used.end(), col) == used.end()) {
+                used.push_back(col);
+                buf.resize(n);
+            }
             inputs.emplace_back(buf.data(), n);
+        }
+    }
+    // One pass over the frames, a short run of frames at a time, so the interleaved samples are read from
+    // memory once and every column's run is written while those frames are in the cache.
+    constexpr std::size_t RUN = 256;
+    for (std::size_t from = 0; from < n; from += RUN) {
+        const std::size_t to = std::min(n, from + RUN);
+        for (const std::size_t col : used) {
+            float* const dst = col_bufs_[col].data();
+            const float* src = audio_slice.data + from * n_ch + col;
+            for (std::size_t f = from; f < to; ++f, src += n_ch) dst[f] = *src;
         }
     }
     return to_block(stream_->chunk(inputs));

@@ -821,7 +821,7 @@ std::string check_runs_once(const std::string& source) {
     // addresses were followed from; only the lines from the first to the last unchecked access are
     // translated twice.
     auto flush = [&] {
-        if (accesses >= bounds_runs::MIN_ACCESSES && run->conditions() < accesses) {
+        if (accesses >= bounds_runs::MIN_ACCESSES && 2 * run->conditions() <= accesses) {
             out += "  kvr_in_bounds = " + run->guard() + ";\n";
             for (std::size_t i = 0; i < first_access; ++i) (out += original[i]) += '\n';
             out += "  if (LIKELY(kvr_in_bounds)) {\n";
