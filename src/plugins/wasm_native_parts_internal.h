@@ -1,7 +1,7 @@
 #pragma once
-// What the compiled tier's three sources share (internal to kvr_plugins): the translation
-// (wasm_native_translate.cpp) for the driver (wasm_native_tier.cpp), which hands every object it loads the
-// runtime's table (wasm_native_runtime.cpp). Any thread may call these.
+// What the compiled tier's sources share (internal to kvr_plugins): the translation (wasm_native_translate.cpp,
+// with its passes over the C source in wasm_native_c_passes.cpp) for the driver (wasm_native_tier.cpp), which
+// hands every object it loads the runtime's table (wasm_native_runtime.cpp). Any thread may call these.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -26,5 +26,13 @@ struct Translation {
 // Reads, validates and translates `wasm` (its object's key `key` built in); nothing (with the reason) when the
 // tier cannot run it.
 std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const std::string& key, std::string& why);
+
+// The passes over the translation's C source (wasm_native_c_passes.cpp), applied by translate in this order:
+// each float result that can be seen canonicalised to the interpreter's NaN; in a module with its own memory,
+// each function's loads and stores working on a local copy of the memory record; and runs of straight-line
+// accesses through that copy tested once, then translated unchecked beside their checked form.
+std::string canonicalise_nans(const std::string& source);
+std::string hoist_memory_record(const std::string& source);
+std::string check_runs_once(const std::string& source);
 
 }  // namespace kvr::wasm_engine::native

@@ -1,0 +1,543 @@
+// The compiled tier's passes over the C translation, each taking and returning the whole source: NaNs
+// canonicalised as the interpreter makes them, the memory record copied into each function, and runs of
+// straight-line accesses tested for bounds once.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plugins/wasm_native_parts_internal.h"
+
+namespace kvr::wasm_engine::native {
+
+namespace {
+
+// Labels, branches and block boundaries end straight-line code.
+bool ends_straight_line(std::string_view line) {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    if (line.empty()) return false;
+    if (line.back() == ':') return true;
+    for (std::string_view word : {"{", "}", "goto", "return", "switch", "case ", "default", "else", "if (",
+                                  "while", "for (", "do "})
+        if (line.find(word) != std::string_view::npos) return true;
+    return false;
+}
+
+// Runs of straight-line code that access memory through the function's copy of the memory record are
+// translated twice: once as they are, each access checked, and once with unchecked accesses, taken when one
+// test at the start of the run shows that every access of the run is in bounds. The run's 32-bit addresses
+// are followed through the run as wrapping sums of constants and of values the run started with (locals,
+// parameters and registers, shifted, scaled or masked): an address sum + offset + length that stays at or
+// below the memory's size in 64-bit arithmetic cannot have wrapped, so the access it stands for is in
+// bounds. When the test fails the checked copy runs and traps where and as the access itself would. A run
+// ends at anything that may change the memory record or leave the run (a call, memory.grow, a label, a
+// branch) and at any line the pass does not read, so the memory's size and data stay what the test saw.
+namespace bounds_runs {
+
+constexpr std::size_t MAX_TERMS = 4;
+constexpr std::size_t MAX_TERM_LENGTH = 160;
+constexpr std::size_t MIN_ACCESSES = 3;
+constexpr std::size_t MAX_RUN_LINES = 400;
+
+// A 32-bit value in terms of the run's start: the wrapping sum of `terms` (C expressions over names as they
+// were when the run started, each a u32) and `c`.
+struct Value {
+    std::vector<std::string> terms;  // sorted
+    std::uint32_t c = 0;
+};
+
+bool is_ident_char(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; }
+
+bool is_name(std::string_view s) {
+    if (s.size() < 5 || s.substr(0, 4) != "w2c_") return false;
+    for (char ch : s)
+        if (!is_ident_char(ch)) return false;
+    return true;
+}
+
+// Registers of i32 values, i32 locals and parameters: "w2c_i3", "w2c_i0_1", "w2c_l12", "w2c_p0".
+bool is_register32(std::string_view s) {
+    return is_name(s) && s[4] == 'i' && s.size() > 5 && std::isdigit(static_cast<unsigned char>(s[5]));
+}
+bool is_local(std::string_view s) {
+    return is_name(s) && (s[4] == 'l' || s[4] == 'p') && s.size() > 5 && std::isdigit(static_cast<unsigned char>(s[5]));
+}
+
+std::optional<std::uint32_t> u32_constant(std::string_view s) {
+    if (s.size() < 2 || s.back() != 'u' || s.size() > 11) return std::nullopt;
+    std::uint64_t v = 0;
+    for (char ch : s.substr(0, s.size() - 1)) {
+        if (!std::isdigit(static_cast<unsigned char>(ch))) return std::nullopt;
+        v = v * 10 + static_cast<std::uint64_t>(ch - '0');
+    }
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<std::uint32_t>(v);
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// Bytes accessed by a load or store named like "i64_load32_u", "f32_store"; 0 for any other name.
+std::uint32_t access_length(std::string_view name) {
+    static const std::set<std::string_view> names = {
+        "i32_load", "i64_load", "f32_load", "f64_load", "i32_load8_s", "i64_load8_s", "i32_load8_u",
+        "i64_load8_u", "i32_load16_s", "i64_load16_s", "i32_load16_u", "i64_load16_u", "i64_load32_s",
+        "i64_load32_u", "i32_store", "i64_store", "f32_store", "f64_store", "i32_store8", "i32_store16",
+        "i64_store8", "i64_store16", "i64_store32"};
+    if (!names.count(name)) return 0;
+    if (name.find("8") != std::string_view::npos && name.find("8") > 3) return 1;
+    if (name.find("16") != std::string_view::npos) return 2;
+    if (name.find("32", 3) != std::string_view::npos) return 4;
+    return name[1] == '3' ? 4 : 8;
+}
+
+class Run {
+public:
+    // Reads one statement (without its ';'): false when it is not one the pass understands, which ends
+    // the run before it. `rewritten` is the statement for the unchecked copy.
+    bool read(std::string_view st, std::string& rewritten) {
+        rewritten.assign(st);
+        std::size_t at = 0;
+        while (at < st.size() && is_ident_char(st[at])) ++at;
+        const std::string_view first = st.substr(0, at);
+        std::string_view rest = st.substr(at);
+        if (rest.size() > 1 && rest[0] == '(' && access_length(first) && first.find("store") != std::string_view::npos) {
+            // STORE(&kvr_mem, ADDRESS, value)
+            return access(first, rest, /*store=*/true, rewritten, first.size());
+        }
+        if (!is_name(first)) return false;
+        if (rest.substr(0, 3) == " = ") {
+            const std::string_view rhs = rest.substr(3);
+            std::size_t name_end = 0;
+            while (name_end < rhs.size() && is_ident_char(rhs[name_end])) ++name_end;
+            const std::string_view callee = rhs.substr(0, name_end);
+            if (name_end < rhs.size() && rhs[name_end] == '(' && access_length(callee) &&
+                callee.find("load") != std::string_view::npos) {
+                // The address is read before the loaded value replaces it ("w2c_i0 = i32_load(.., w2c_i0)").
+                access(callee, rhs.substr(name_end), /*store=*/false, rewritten, at + 3 + name_end);
+                set(first, std::nullopt);
+                return true;
+            }
+            // One assignment per statement (a declaration's "a = 0, b = 0" is not a statement of a body).
+            int depth = 0;
+            for (char ch : rhs) {
+                depth += ch == '(' ? 1 : ch == ')' ? -1 : 0;
+                if (ch == ',' && depth == 0) return false;
+            }
+            if (name_end == rhs.size() && is_name(rhs)) {  // a copy
+                if (is_register32(first) || (is_local(first) && is_register32(rhs)))
+                    set(first, value_of(rhs));
+                else
+                    set(first, std::nullopt);
+                return true;
+            }
+            if (is_register32(first)) {
+                if (auto k = u32_constant(rhs)) {
+                    set(first, Value{{}, *k});
+                    return true;
+                }
+            }
+            set(first, std::nullopt);
+            return true;
+        }
+        // "a op= b", "a <<= (b & 31)"
+        std::size_t op_end = 1;
+        while (op_end < rest.size() && rest[op_end] != '=' && op_end < 4) ++op_end;
+        if (rest.size() < 4 || rest[0] != ' ' || op_end >= rest.size() || rest[op_end] != '=' ||
+            op_end + 1 >= rest.size() || rest[op_end + 1] != ' ')
+            return false;
+        const std::string_view op = rest.substr(1, op_end - 1);
+        const std::string_view rhs = rest.substr(op_end + 2);
+        if (!is_register32(first)) {
+            set(first, std::nullopt);
+            return true;
+        }
+        set(first, combine(value_of(first), op, rhs));
+        return true;
+    }
+
+    std::size_t accesses() const { return accesses_; }
+
+    // The test that every access read so far is in bounds, as C.
+    std::string guard() const {
+        std::string g;
+        for (const auto& [terms, end] : ends_) {
+            if (!g.empty()) g += " & ";
+            g += "(";
+            for (const auto& t : terms) g += "(u64)(" + t + ") + ";
+            g += std::to_string(end) + "ull <= (u64)kvr_mem.size)";
+        }
+        return g;
+    }
+    std::size_t conditions() const { return ends_.size(); }
+
+private:
+    std::optional<Value> value_of(std::string_view name) const {
+        if (auto it = known_.find(std::string(name)); it != known_.end()) return it->second;
+        if (is_register32(name) || is_local(name)) return Value{{std::string(name)}, 0};
+        return std::nullopt;
+    }
+    void set(std::string_view name, std::optional<Value> v) { known_[std::string(name)] = std::move(v); }
+    // Whether no name the terms read has been assigned in the run.
+    bool unchanged(const std::vector<std::string>& terms) const {
+        for (const auto& t : terms) {
+            for (std::size_t at = t.find("w2c_"); at != std::string::npos; at = t.find("w2c_", at + 4)) {
+                std::size_t e = at;
+                while (e < t.size() && is_ident_char(t[e])) ++e;
+                if (known_.count(t.substr(at, e - at))) return false;
+            }
+        }
+        return true;
+    }
+
+    static std::string as_expression(const Value& v) {
+        std::string e = "(u32)(";
+        for (const auto& t : v.terms) e += t + " + ";
+        return e + std::to_string(v.c) + "u)";
+    }
+    static std::optional<Value> single(std::string term) {
+        if (term.size() > MAX_TERM_LENGTH) return std::nullopt;
+        return Value{{std::move(term)}, 0};
+    }
+
+    std::optional<Value> combine(const std::optional<Value>& a, std::string_view op, std::string_view rhs) const {
+        if (!a) return std::nullopt;
+        std::optional<Value> b;
+        std::optional<std::uint32_t> k;
+        if (op == "<<") {
+            // "(w2c_i1 & 31)"
+            if (rhs.size() < 8 || rhs.front() != '(' || rhs.substr(rhs.size() - 6) != " & 31)") return std::nullopt;
+            b = value_of(rhs.substr(1, rhs.size() - 7));
+            if (!b || !b->terms.empty()) return std::nullopt;
+            const std::uint32_t shift = b->c & 31;
+            Value out;
+            for (const auto& t : a->terms) {
+                auto s = single("(u32)(" + t + " << " + std::to_string(shift) + "u)");
+                if (!s) return std::nullopt;
+                out.terms.push_back(s->terms[0]);
+            }
+            std::sort(out.terms.begin(), out.terms.end());
+            out.c = a->c << shift;
+            return out;
+        }
+        if (!is_name(rhs)) return std::nullopt;
+        b = value_of(rhs);
+        if (!b) return std::nullopt;
+        if (!b->terms.empty() && op != "+") return std::nullopt;
+        k = b->c;
+        if (op == "+") {
+            Value out = *a;
+            out.terms.insert(out.terms.end(), b->terms.begin(), b->terms.end());
+            if (out.terms.size() > MAX_TERMS) return std::nullopt;
+            std::sort(out.terms.begin(), out.terms.end());
+            out.c = a->c + b->c;
+            return out;
+        }
+        if (op == "-") {
+            Value out = *a;
+            out.c = a->c - *k;
+            return out;
+        }
+        if (op == "*") {
+            Value out;
+            for (const auto& t : a->terms) {
+                auto s = single("(u32)(" + t + " * " + std::to_string(*k) + "u)");
+                if (!s) return std::nullopt;
+                out.terms.push_back(s->terms[0]);
+            }
+            std::sort(out.terms.begin(), out.terms.end());
+            out.c = a->c * *k;
+            return out;
+        }
+        if (op == "&") {
+            if (a->terms.empty()) return Value{{}, a->c & *k};
+            return single("(u32)(" + as_expression(*a) + " & " + std::to_string(*k) + "u)");
+        }
+        return std::nullopt;
+    }
+
+    // "(&kvr_mem, (u64)(w2c_i3) + 8u, ...)" after a load or store name, which ends at `name_end` in the
+    // statement. An access of another form stays checked.
+    bool access(std::string_view name, std::string_view args, bool store, std::string& rewritten, std::size_t name_end) {
+        static constexpr std::string_view head = "(&kvr_mem, (u64)(";
+        if (args.substr(0, head.size()) != head) return true;  // another memory: stays checked
+        const std::string_view after = args.substr(head.size());
+        const std::size_t close = after.find(')');
+        if (close == std::string_view::npos) return false;
+        const std::string_view base = after.substr(0, close);
+        std::string_view tail = after.substr(close + 1);
+        std::uint64_t offset = 0;
+        if (tail.substr(0, 3) == " + ") {
+            std::size_t e = 3;
+            while (e < tail.size() && std::isdigit(static_cast<unsigned char>(tail[e]))) ++e;
+            const auto k = u32_constant(tail.substr(3, e - 3 + 1));
+            if (!k) return true;
+            offset = *k;
+            tail = tail.substr(e + 1);
+        }
+        if (!(store ? tail.substr(0, 2) == ", " : tail == ")")) return true;
+        if (!is_register32(base) && !is_local(base)) return true;
+        const auto v = value_of(base);
+        if (!v) return true;
+        const std::uint64_t end = std::uint64_t{v->c} + offset + access_length(name);
+        auto [it, fresh] = ends_.emplace(v->terms, end);
+        if (!fresh) it->second = std::max(it->second, end);
+        ++accesses_;
+        // Where every name the address was followed from still has its value from the run's start, the
+        // address is written as that sum in 64 bits (the test showed it does not wrap), which the compiler
+        // can fold into the access.
+        std::string address;
+        if (unchanged(v->terms)) {
+            for (const auto& t : v->terms) address += "(u64)(" + t + ") + ";
+            address += std::to_string(std::uint64_t{v->c} + offset) + "ull";
+        }
+        if (!address.empty()) {
+            const std::size_t from = name_end + head.size() - std::string_view("(u64)(").size();
+            const std::size_t length = static_cast<std::size_t>(tail.data() - args.data()) - (head.size() - 6);
+            rewritten.replace(from, length, address);
+        }
+        rewritten.insert(name_end, "_unchecked");
+        return true;
+    }
+
+    std::map<std::string, std::optional<Value>> known_;          // names assigned in the run
+    std::map<std::vector<std::string>, std::uint64_t> ends_;     // per sum of terms: the furthest end
+    std::size_t accesses_ = 0;
+};
+
+}  // namespace bounds_runs
+
+}  // namespace
+
+// The interpreter gives every NaN that arithmetic produces the canonical bits (positive, quiet, no
+// payload); the translation keeps the hardware's. So after each float operation that can make a NaN the
+// result is canonicalised: add, sub, mul, div, sqrt, floor, ceil, trunc, nearest and demote. Copies, loads,
+// neg, abs, copysign, promote and reinterpretation keep their bits in both back ends.
+// A canonicalisation is left out where the value cannot be seen before another canonicalised operation
+// consumes it: the register's next reader, in straight-line code (no label, branch or block boundary in
+// between), is another such operation that takes it as an operand ("w2c_f1 *= w2c_f2;" ... "w2c_f0 +=
+// w2c_f1;", or "w2c_f0 *= w2c_f1;" ... "w2c_f0 += w2c_f2;", or "w2c_f1 = wasm_sqrtf(w2c_f1);"). Any NaN
+// operand makes that operation's result a NaN, which is canonicalised there (or, by the same rule, by the
+// operation consuming it in turn), so every value that can be observed has the same bits; a value-stack
+// register is not read again once popped. A register also read by anything else (a local.tee, a store, a
+// comparison, a call) before that keeps its canonicalisation. In a chain of arithmetic (the inner loops of
+// filters and mixers) only the final result is checked.
+std::string canonicalise_nans(const std::string& source) {
+    // Value-stack registers are w2c_f<n> (f32) and w2c_d<n> (f64), possibly with "_<k>" suffixes.
+    static const std::regex arith(R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) [-+*/]= (w2c_[fd]\d+(?:_\d+)*);$)");
+    static const std::regex call(
+        R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) = (wasm_(sqrt|floor|ceil|trunc|nearbyint)f?\(|\(f32\)wasm_quiet\().*;$)");
+    static const std::regex unary_arg(R"(\((w2c_[fd]\d+(?:_\d+)*)\);$)");
+    struct Line {
+        std::size_t start, end;
+        std::string canon;    // the register canonicalised after this line ("" for none)
+        std::string operand;  // for "a op= b": b; for a one-argument call: its argument ("" when not plain)
+        char kind = 0;        // 'f' or 'd' when canonicalised
+        bool in_place = false;  // "a op= b": a is read as well as written
+    };
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    std::smatch m;
+    while (start < source.size()) {
+        std::size_t end = source.find('\n', start);
+        if (end == std::string::npos) end = source.size();
+        Line l{start, end, {}, {}};
+        const std::size_t w = std::string_view(source).substr(start, end - start).find("w2c_");
+        if (w != std::string::npos && start + w + 4 < end && (source[start + w + 4] == 'f' || source[start + w + 4] == 'd')) {
+            const std::string line = source.substr(start, end - start);
+            if (std::regex_match(line, m, arith)) {
+                l.canon = m[2].str();
+                l.operand = m[4].str();
+                l.kind = m[3].str()[0];
+                l.in_place = true;
+            } else if (std::regex_match(line, m, call)) {
+                l.canon = m[2].str();
+                l.kind = m[3].str()[0];
+                if (std::smatch a; std::regex_search(line, a, unary_arg)) l.operand = a[1].str();
+            }
+        }
+        lines.push_back(std::move(l));
+        start = end + 1;
+    }
+    const std::string_view text(source);
+    // Whether `name` occurs in `line` as a whole identifier ("w2c_f0" is not in "w2c_f0_0").
+    auto mentions = [](std::string_view line, const std::string& name) {
+        for (std::size_t at = line.find(name); at != std::string_view::npos; at = line.find(name, at + 1)) {
+            const auto ident = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+            if ((at == 0 || !ident(line[at - 1])) && (at + name.size() == line.size() || !ident(line[at + name.size()])))
+                return true;
+        }
+        return false;
+    };
+    // Whether line i's result is next read by another canonicalised operation, as an operand.
+    auto consumed_by_canonicalised = [&](std::size_t i) {
+        const std::string& reg = lines[i].canon;
+        constexpr std::size_t REACH = 256;
+        for (std::size_t j = i + 1; j < lines.size() && j <= i + REACH; ++j) {
+            const Line& next = lines[j];
+            const std::string_view line = text.substr(next.start, next.end - next.start);
+            if (ends_straight_line(line)) return false;
+            if (!mentions(line, reg)) continue;
+            if (next.canon.empty() || next.operand.empty()) return false;
+            // "reg op= x" (reg the left operand), "y op= reg" or "y = f(reg)": reg is an operand.
+            return next.operand == reg || (next.in_place && next.canon == reg);
+        }
+        return false;
+    };
+    std::string out;
+    out.reserve(source.size() + source.size() / 8);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        out.append(source, l.start, l.end - l.start);
+        if (!l.canon.empty() && !consumed_by_canonicalised(i))
+            out += " " + l.canon + " = kvr_canon_" + (l.kind == 'f' ? "f32" : "f64") + "(" + l.canon + ");";
+        out += '\n';
+    }
+    return out;
+}
+
+// In a module that defines its own memory, each function works on a copy of the memory record (data pointer
+// and size) in a local variable, taken on entry and again after every line that may change the memory: a call
+// (to a function of the module, through a table or to an import, any of which may grow the memory) and
+// memory.grow. Loads and stores read the copy: a store into linear memory cannot change a local whose
+// address never escapes, so the compiler keeps base and size in registers instead of reading them from the
+// instance after every store (memcpy-based stores may alias anything). The record itself is still the one
+// the runtime and the host use.
+std::string hoist_memory_record(const std::string& source) {
+    static const std::string record = "(&instance->w2c_memory, ";
+    std::string out;
+    out.reserve(source.size() + source.size() / 16);
+    bool in_function = false;
+    std::size_t start = 0;
+    while (start < source.size()) {
+        std::size_t end = source.find('\n', start);
+        if (end == std::string::npos) end = source.size();
+        std::string line = source.substr(start, end - start);
+        start = end + 1;
+        if (in_function && line == "}") in_function = false;
+        if (in_function) {
+            // Loads and stores ("i32_load(&instance->w2c_memory, ..." and the like) use the copy.
+            std::size_t at = 0;
+            while ((at = line.find(record, at)) != std::string::npos) {
+                std::size_t name = at;
+                while (name > 0 && (std::isalnum(static_cast<unsigned char>(line[name - 1])) || line[name - 1] == '_')) --name;
+                const std::string callee = line.substr(name, at - name);
+                static const std::regex access(R"((i32|i64|f32|f64)_(load|store)(8|16|32)?(_[su])?)");
+                if (std::regex_match(callee, access)) line.replace(at, record.size(), "(&kvr_mem, ");
+                at += 1;
+            }
+            const bool may_change = line.find("(instance") != std::string::npos ||
+                                    line.find("wasm_rt_grow_memory(") != std::string::npos;
+            out += line;
+            if (may_change) out += " kvr_mem = instance->w2c_memory;";
+            out += '\n';
+            continue;
+        }
+        out += line;
+        if (line == "  FUNC_PROLOGUE;") {
+            in_function = true;
+            out += " wasm_rt_memory_t kvr_mem = instance->w2c_memory;";
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::string check_runs_once(const std::string& source) {
+    static constexpr std::string_view record_copy = "wasm_rt_memory_t kvr_mem = instance->w2c_memory;";
+    std::string out;
+    out.reserve(source.size() + source.size() / 4);
+    std::vector<std::string_view> original;  // the run's lines
+    std::vector<std::string> unchecked;      // the same lines with unchecked accesses
+    std::size_t accesses = 0;                       // unchecked accesses on the run's lines
+    std::size_t first_access = 0, last_access = 0;  // lines of the run's first and last of them
+    std::optional<bounds_runs::Run> run;
+    // The test is taken at the start of the run, where the names it reads have the values the run's
+    // addresses were followed from; only the lines from the first to the last unchecked access are
+    // translated twice.
+    auto flush = [&] {
+        if (accesses >= bounds_runs::MIN_ACCESSES && 2 * run->conditions() <= accesses) {
+            out += "  kvr_in_bounds = " + run->guard() + ";\n";
+            for (std::size_t i = 0; i < first_access; ++i) (out += original[i]) += '\n';
+            out += "  if (LIKELY(kvr_in_bounds)) {\n";
+            for (std::size_t i = first_access; i <= last_access; ++i) out += unchecked[i] + '\n';
+            out += "  } else {\n";
+            for (std::size_t i = first_access; i <= last_access; ++i) (out += original[i]) += '\n';
+            out += "  }\n";
+            for (std::size_t i = last_access + 1; i < original.size(); ++i) (out += original[i]) += '\n';
+        } else {
+            for (auto l : original) (out += l) += '\n';
+        }
+        original.clear();
+        unchecked.clear();
+        run.reset();
+        accesses = 0;
+    };
+    std::size_t start = 0;
+    while (start < source.size()) {
+        std::size_t end = source.find('\n', start);
+        if (end == std::string::npos) end = source.size();
+        const std::string_view line = std::string_view(source).substr(start, end - start);
+        start = end + 1;
+        // Only plain statements in a function body: "  w2c_..." lines ending in ';'.
+        const std::string_view body = bounds_runs::trim(line);
+        bool readable = !body.empty() && body.back() == ';' && line.size() > 2 && line[0] == ' ' &&
+                        !ends_straight_line(line) && line.find("(instance") == std::string_view::npos &&
+                        line.find("instance->w2c_memory") == std::string_view::npos &&
+                        line.find("wasm_rt_") == std::string_view::npos &&
+                        line.find("kvr_mem =") == std::string_view::npos &&
+                        line.find("FUNC_") == std::string_view::npos;
+        std::string rewritten_line;
+        if (readable) {
+            // A line read only in part ends the run before it: what its first statements added to the run
+            // (a condition of the test, at most) only makes the test stricter.
+            if (!run) run.emplace();
+            const std::size_t before = run->accesses();
+            rewritten_line.assign(line.substr(0, line.find_first_not_of(" \t")));
+            std::string_view rest = body;
+            while (readable && !rest.empty()) {
+                const std::size_t semi = rest.find(';');
+                const std::string_view st = bounds_runs::trim(rest.substr(0, semi));
+                rest = bounds_runs::trim(rest.substr(semi + 1));
+                std::string rewritten;
+                if (st.empty()) continue;
+                readable = run->read(st, rewritten);
+                rewritten_line += rewritten + "; ";
+            }
+            if (readable) {
+                rewritten_line.pop_back();
+                if (run->accesses() > before) {
+                    if (accesses == 0) first_access = original.size();
+                    last_access = original.size();
+                    accesses += run->accesses() - before;
+                }
+            }
+        }
+        if (!readable) {
+            flush();
+            out += line;
+            // Every function with its own copy of the memory record has the test's flag.
+            if (line.size() >= record_copy.size() && line.substr(line.size() - record_copy.size()) == record_copy)
+                out += " int kvr_in_bounds = 0; (void)kvr_in_bounds;";
+            out += '\n';
+            continue;
+        }
+        original.push_back(line);
+        unchecked.push_back(std::move(rewritten_line));
+        if (original.size() >= bounds_runs::MAX_RUN_LINES) flush();
+    }
+    flush();
+    if (!source.empty() && source.back() != '\n') out.pop_back();
+    return out;
+}
+
+}  // namespace kvr::wasm_engine::native
