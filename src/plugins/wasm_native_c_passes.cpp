@@ -18,6 +18,9 @@ namespace kvr::wasm_engine::native {
 
 namespace {
 
+// The declaration each function with its own memory gets of its copy of the memory record.
+constexpr std::string_view RECORD_COPY = "wasm_rt_memory_t kvr_mem = instance->w2c_memory;";
+
 // Labels, branches and block boundaries end straight-line code.
 bool ends_straight_line(std::string_view line) {
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
@@ -445,15 +448,15 @@ std::string hoist_memory_record(const std::string& source) {
         out += line;
         if (line == "  FUNC_PROLOGUE;") {
             in_function = true;
-            out += " wasm_rt_memory_t kvr_mem = instance->w2c_memory;";
+            (out += ' ') += RECORD_COPY;
         }
         out += '\n';
     }
     return out;
 }
 
+// See the bounds_runs namespace above for what the pass proves and where a run ends.
 std::string check_runs_once(const std::string& source) {
-    static constexpr std::string_view record_copy = "wasm_rt_memory_t kvr_mem = instance->w2c_memory;";
     std::string out;
     out.reserve(source.size() + source.size() / 4);
     std::vector<std::string_view> original;  // the run's lines
@@ -526,7 +529,7 @@ std::string check_runs_once(const std::string& source) {
             flush();
             out += line;
             // Every function with its own copy of the memory record has the test's flag.
-            if (line.size() >= record_copy.size() && line.substr(line.size() - record_copy.size()) == record_copy)
+            if (line.size() >= RECORD_COPY.size() && line.substr(line.size() - RECORD_COPY.size()) == RECORD_COPY)
                 out += " int kvr_in_bounds = 0; (void)kvr_in_bounds;";
             out += '\n';
             continue;
