@@ -170,18 +170,75 @@ public:
 
     std::size_t accesses() const { return accesses_; }
 
-    // The test that every access read so far is in bounds, as C.
+    // The test that every access read so far is in bounds, as C. Sums that share a term are tested together:
+    // for p + a and p + b, p <= size - max(a + end_a, b + end_b), in exact 64-bit signed arithmetic (every
+    // value is below 2^36). In a loop whose accesses sit at fixed offsets from a moving pointer (a mix
+    // reading each term at an offset of its own) the right side is of values the loop does not change,
+    // which the compiler computes once before the loop: one comparison per group and turn remains.
     std::string guard() const {
         std::string g;
-        for (const auto& [terms, end] : ends_) {
+        for (const Group& group : groups()) {
             if (!g.empty()) g += " & ";
-            g += "(";
-            for (const auto& t : terms) g += "(u64)(" + t + ") + ";
-            g += std::to_string(end) + "ull <= (u64)kvr_mem.size)";
+            const std::string base = group.base();
+            std::string bound;
+            for (const Sum& sum : group.sums) {
+                std::vector<std::string> rest = sum.rest;
+                if (group.shared.empty() && !base.empty()) rest.erase(rest.begin());
+                const std::string term = sum_text(rest, sum.end);
+                bound = bound.empty() ? term : "kvr_max_u64(" + bound + ", " + term + ")";
+            }
+            if (base.empty())
+                g += "((int64_t)(" + bound + ") <= (int64_t)kvr_mem.size)";
+            else
+                g += "((int64_t)(u64)(" + base + ") <= (int64_t)kvr_mem.size - (int64_t)(" + bound + "))";
         }
         return g;
     }
-    std::size_t conditions() const { return ends_.size(); }
+    std::size_t conditions() const { return groups().size(); }
+
+    // The unchecked copy of `lines` (as read): each access whose address is a sum of the run's starting
+    // values is written against a pointer into the memory, one per group of sums, taken where the copy
+    // starts ("p + a + 8" as "kvr_base_0 + a + 8", kvr_base_0 the data at p), which the compiler uses as a
+    // base register with an index.
+    std::vector<std::string> unchecked_lines(const std::vector<std::string>& lines) const {
+        const std::vector<Group> gs = groups();
+        std::map<std::vector<std::string>, std::pair<std::size_t, std::string>> base_of;  // sum -> group, base
+        for (std::size_t k = 0; k < gs.size(); ++k)
+            for (const Sum& sum : gs[k].sums)
+                if (!gs[k].base().empty()) base_of[sum.terms] = {k, gs[k].base()};
+        std::map<std::size_t, std::string> bases;  // the groups used: their base terms
+        std::vector<std::string> out;
+        for (const std::string& line : lines) {
+            std::string text;
+            for (std::size_t at = 0; at < line.size();) {
+                const std::size_t mark = line.find(PENDING_OPEN, at);
+                if (mark == std::string::npos) {
+                    text.append(line, at, std::string::npos);
+                    break;
+                }
+                text.append(line, at, mark - at);
+                const std::size_t close = line.find(PENDING_CLOSE, mark);
+                const Pending& p = pending_.at(std::stoul(line.substr(mark + 1, close - mark - 1)));
+                at = close + 1;
+                const auto it = base_of.find(p.terms);
+                if (it == base_of.end()) {
+                    text += "_unchecked(&kvr_mem, " + sum_text(p.terms, p.c);
+                    continue;
+                }
+                const auto& [group, base] = it->second;
+                bases[group] = base;
+                std::vector<std::string> rest = p.terms;
+                rest.erase(std::find(rest.begin(), rest.end(), base));
+                text += "_at(kvr_base_" + std::to_string(group) + " + " + sum_text(rest, p.c);
+            }
+            out.push_back(std::move(text));
+        }
+        std::string declarations = "   ";
+        for (const auto& [group, base] : bases)
+            declarations += " uint8_t* const kvr_base_" + std::to_string(group) + " = kvr_mem.data + (u64)(" + base + ");";
+        if (!bases.empty()) out.insert(out.begin(), declarations);
+        return out;
+    }
 
 private:
     std::optional<Value> value_of(std::string_view name) const {
@@ -297,24 +354,83 @@ private:
         ++accesses_;
         // Where every name the address was followed from still has its value from the run's start, the
         // address is written as that sum in 64 bits (the test showed it does not wrap), which the compiler
-        // can fold into the access.
-        std::string address;
+        // can fold into the access: a placeholder here, written by unchecked_lines once the run's groups
+        // are known.
         if (unchanged(v->terms)) {
-            for (const auto& t : v->terms) address += "(u64)(" + t + ") + ";
-            address += std::to_string(std::uint64_t{v->c} + offset) + "ull";
+            const std::size_t length = static_cast<std::size_t>(tail.data() - args.data());
+            rewritten.replace(name_end, length, PENDING_OPEN + std::to_string(pending_.size()) + PENDING_CLOSE);
+            pending_.push_back({v->terms, std::uint64_t{v->c} + offset});
+        } else {
+            rewritten.insert(name_end, "_unchecked");
         }
-        if (!address.empty()) {
-            const std::size_t from = name_end + head.size() - std::string_view("(u64)(").size();
-            const std::size_t length = static_cast<std::size_t>(tail.data() - args.data()) - (head.size() - 6);
-            rewritten.replace(from, length, address);
-        }
-        rewritten.insert(name_end, "_unchecked");
         return true;
     }
+
+    // A sum of terms and a constant in 64 bits: "(u64)(a) + (u64)(b) + 8ull".
+    static std::string sum_text(const std::vector<std::string>& terms, std::uint64_t c) {
+        std::string text;
+        for (const auto& t : terms) text += "(u64)(" + t + ") + ";
+        return text + std::to_string(c) + "ull";
+    }
+
+    // A sum of terms and its furthest end; `rest`: its terms but its group's shared one.
+    struct Sum {
+        std::vector<std::string> terms, rest;
+        std::uint64_t end = 0;
+    };
+    // Sums tested together: each is `shared` (a term, or "" for a group of one sum) plus its rest.
+    struct Group {
+        std::string shared;
+        std::vector<Sum> sums;
+        // The term the group's addresses are taken from: the shared one, or a lone sum's first ("" for a
+        // constant address).
+        std::string base() const {
+            if (!shared.empty()) return shared;
+            return sums.size() == 1 && !sums[0].terms.empty() ? sums[0].terms.front() : std::string();
+        }
+    };
+    // The term most sums have makes a group of them, again and again until no two sums share a term.
+    std::vector<Group> groups() const {
+        std::vector<Sum> left;
+        for (const auto& [terms, end] : ends_) left.push_back({terms, terms, end});
+        std::vector<Group> out;
+        while (!left.empty()) {
+            std::map<std::string, std::size_t> count;
+            for (const Sum& sum : left)
+                for (const auto& t : std::set<std::string>(sum.terms.begin(), sum.terms.end())) ++count[t];
+            std::string shared;
+            std::size_t most = 1;
+            for (const auto& [t, n] : count)
+                if (n > most) most = n, shared = t;
+            Group group{shared, {}};
+            std::vector<Sum> rest;
+            for (Sum& sum : left) {
+                const auto it = std::find(sum.rest.begin(), sum.rest.end(), shared);
+                if (shared.empty() ? group.sums.empty() : it != sum.rest.end()) {
+                    if (!shared.empty()) sum.rest.erase(it);
+                    group.sums.push_back(std::move(sum));
+                } else {
+                    rest.push_back(std::move(sum));
+                }
+            }
+            out.push_back(std::move(group));
+            left = std::move(rest);
+        }
+        return out;
+    }
+
+    // An access of the unchecked copy, written there as PENDING_OPEN <index> PENDING_CLOSE in place of its
+    // accessor's suffix and address: the sum of `terms` (their values from the run's start) and `c`.
+    struct Pending {
+        std::vector<std::string> terms;
+        std::uint64_t c = 0;
+    };
+    static constexpr char PENDING_OPEN = '\x01', PENDING_CLOSE = '\x02';
 
     std::map<std::string, std::optional<Value>> known_;          // names assigned in the run
     std::map<std::vector<std::string>, std::uint64_t> ends_;     // per sum of terms: the furthest end
     std::size_t accesses_ = 0;
+    std::vector<Pending> pending_;
 };
 
 }  // namespace bounds_runs
@@ -472,7 +588,9 @@ std::string check_runs_once(const std::string& source) {
             out += "  kvr_in_bounds = " + run->guard() + ";\n";
             for (std::size_t i = 0; i < first_access; ++i) (out += original[i]) += '\n';
             out += "  if (LIKELY(kvr_in_bounds)) {\n";
-            for (std::size_t i = first_access; i <= last_access; ++i) out += unchecked[i] + '\n';
+            const std::vector<std::string> copy(unchecked.begin() + static_cast<std::ptrdiff_t>(first_access),
+                                                unchecked.begin() + static_cast<std::ptrdiff_t>(last_access) + 1);
+            for (const std::string& l : run->unchecked_lines(copy)) out += l + '\n';
             out += "  } else {\n";
             for (std::size_t i = first_access; i <= last_access; ++i) (out += original[i]) += '\n';
             out += "  }\n";

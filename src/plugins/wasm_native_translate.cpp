@@ -59,6 +59,7 @@ __attribute__((noinline, cold)) static f32 kvr_nan_f32(void) { u32 b = 0x7fc0000
 __attribute__((noinline, cold)) static f64 kvr_nan_f64(void) { uint64_t b = 0x7ff8000000000000ull; f64 x; memcpy(&x, &b, 8); return x; }
 static inline f32 kvr_canon_f32(f32 x) { if (UNLIKELY(x != x)) x = kvr_nan_f32(); return x; }
 static inline f64 kvr_canon_f64(f64 x) { if (UNLIKELY(x != x)) x = kvr_nan_f64(); return x; }
+static inline uint64_t kvr_max_u64(uint64_t a, uint64_t b) { return a > b ? a : b; }
 static inline void kvr_check_indirect(const wasm_rt_funcref_table_t* t, uint32_t x, uint32_t ft) {
   if (UNLIKELY(x >= t->size)) kvr_trap_indirect(0);
   if (UNLIKELY(!t->data[x].func)) kvr_trap_indirect(1);
@@ -91,6 +92,11 @@ constexpr const char* CHECK_OVERRIDES = R"C(
     t1 result; \
     memcpy(&result, &mem->data[addr], sizeof(t1)); \
     return (t3)(t2)result; \
+  } \
+  static inline __attribute__((always_inline)) t3 name##_at(const uint8_t* at) { \
+    t1 result; \
+    memcpy(&result, at, sizeof(t1)); \
+    return (t3)(t2)result; \
   }
 #undef DEFINE_STORE
 #define DEFINE_STORE(name, t1, t2) \
@@ -102,6 +108,10 @@ constexpr const char* CHECK_OVERRIDES = R"C(
   static inline __attribute__((always_inline)) void name##_unchecked(wasm_rt_memory_t* mem, u64 addr, t2 value) { \
     t1 wrapped = (t1)value; \
     memcpy(&mem->data[addr], &wrapped, sizeof(t1)); \
+  } \
+  static inline __attribute__((always_inline)) void name##_at(uint8_t* at, t2 value) { \
+    t1 wrapped = (t1)value; \
+    memcpy(at, &wrapped, sizeof(t1)); \
   }
 #undef LOAD_DATA
 #define LOAD_DATA(m, o, i, s) do { \

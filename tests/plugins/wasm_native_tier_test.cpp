@@ -270,6 +270,11 @@ const char* const RUNS_WAT = R"((module
       (local.set $i (i32.add (local.get $i) (i32.const 1)))
       (br $next)))
     (local.get $s))
+  (func (export "mix") (param $p i32) (param $a i32) (param $b i32) (param $d i32)
+    (i32.store (local.get $d) (i32.add (i32.load (i32.add (local.get $p) (local.get $a)))
+                                       (i32.load (i32.add (local.get $p) (local.get $b)))))
+    (i32.store offset=4 (local.get $d) (i32.add (i32.load offset=4 (i32.add (local.get $p) (local.get $a)))
+                                                (i32.load offset=4 (i32.add (local.get $p) (local.get $b))))))
   (func (export "peek") (param $a i32) (result i32) (i32.load (local.get $a)))
 ))";
 
@@ -316,18 +321,28 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
         {"a loop in bounds", {{"fill", {Val::i32(1000), Val::i32(50)}}, {"peek", {Val::i32(1196)}}}},
         {"a loop that runs off the end",
          {{"fill", {Val::i32(65496), Val::i32(20)}}, {"peek", {Val::i32(65532)}}, {"peek", {Val::i32(65496)}}}},
+        // Two terms read at offsets of their own from one pointer, tested together.
+        {"a mix in bounds",
+         {{"run", {Val::i32(100)}}, {"mix", {Val::i32(96), Val::i32(4), Val::i32(12), Val::i32(300)}},
+          {"peek", {Val::i32(300)}}, {"peek", {Val::i32(304)}}}},
+        {"a mix whose second turn reads past the end, after the first store",
+         {{"mix", {Val::i32(65000), Val::i32(532), Val::i32(0), Val::i32(400)}}, {"peek", {Val::i32(400)}},
+          {"peek", {Val::i32(404)}}}},
+        {"a mix whose offset wraps past 4 GiB to a low address",
+         {{"run", {Val::i32(100)}}, {"mix", {Val::i32(0x70), Val::u32(0xFFFFFFF4u), Val::i32(0), Val::i32(500)}},
+          {"peek", {Val::i32(500)}}, {"peek", {Val::i32(504)}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(calls_in(Backend::Compiled, RUNS_WAT, c.calls), calls_in(Backend::Interpreter, RUNS_WAT, c.calls));
     }
-    // Each of the three functions has a run tested once.
+    // Each of the four functions has a run tested once.
     std::string why;
     const auto translation = native::translate(kvr::wasm_engine::wat_to_wasm(RUNS_WAT), "runs", why);
     ASSERT_TRUE(translation) << why;
     std::size_t runs = 0;
     for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at) ++runs;
-    EXPECT_EQ(runs, 3u);
+    EXPECT_EQ(runs, 4u);
 }
 
 TEST(NativeTier, FuelCountsMatchTheInterpreter) {
