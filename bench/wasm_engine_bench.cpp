@@ -150,24 +150,28 @@ std::vector<std::vector<float>> kit_input(int channels, std::size_t frames) {
 }
 
 // Seconds to run `frames` frames through a fresh stream of `plugin` in chunks of 4800 frames (median of
-// `runs`), with its output.
+// `runs`), with its output. Only the stream's chunk calls are timed: the bench's own collection of the
+// output (a growing vector, whose fresh pages fault in) is no part of either back end and made the figures
+// of light kits swing from run to run.
 double stream_seconds(const kvr::plugin::Plugin& plugin, std::size_t frames, int runs, std::vector<float>* out) {
     const auto x = kit_input(plugin.info().n_inputs, frames);
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {
         auto s = plugin.open_stream();
         std::vector<float> all;
-        const auto t0 = std::chrono::steady_clock::now();
+        all.reserve(frames * static_cast<std::size_t>(std::max(1, plugin.info().nb_algo_outputs)));
+        double seconds = 0;
         for (std::size_t at = 0; at < frames; at += 4800) {
             const std::size_t n = std::min<std::size_t>(4800, frames - at);
             std::vector<std::span<const float>> cols;
             for (const auto& c : x) cols.emplace_back(c.data() + at, n);
+            const auto t0 = std::chrono::steady_clock::now();
             const auto o = s->chunk(cols);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             all.insert(all.end(), o.data.begin(), o.data.end());
         }
-        const auto t1 = std::chrono::steady_clock::now();
         s->close();
-        times.push_back(std::chrono::duration<double>(t1 - t0).count());
+        times.push_back(seconds);
         if (out) *out = std::move(all);
     }
     std::sort(times.begin(), times.end());
