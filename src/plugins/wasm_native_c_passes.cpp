@@ -170,31 +170,43 @@ public:
 
     std::size_t accesses() const { return accesses_; }
 
-    // The test that every access read so far is in bounds, as C. Sums that share a term are tested together:
-    // for p + a and p + b, p <= size - max(a + end_a, b + end_b), in exact 64-bit signed arithmetic (every
-    // value is below 2^36). In a loop whose accesses sit at fixed offsets from a moving pointer (a mix
-    // reading each term at an offset of its own) the right side is of values the loop does not change,
-    // which the compiler computes once before the loop: one comparison per group and turn remains.
+    // The test that every access read so far is in bounds, as C. A sum's constant counts as signed (an
+    // address p - 8 is the sum p + 0xFFFFFFF8): its accesses are in bounds and unwrapped when the sum is at
+    // least 0 at its lowest constant and its furthest end is at most the memory's size, in exact 64-bit
+    // signed arithmetic (every value is below 2^36 in magnitude). Sums that share a term are tested
+    // together: for p + a and p + b, p <= size - max(a + end_a, b + end_b). In a loop whose accesses sit
+    // at fixed offsets from a moving pointer (a mix reading each term at an offset of its own, a delay line
+    // read behind its pointer) the other side is of values the loop does not change, which the compiler
+    // computes once before the loop: a comparison or two per group and turn remain.
     std::string guard() const {
         std::string g;
         for (const Group& group : groups()) {
-            if (!g.empty()) g += " & ";
             const std::string base = group.base();
-            std::string bound;
+            std::string highest, lowest;
+            bool below = false;  // some constant is negative: the lowest address needs a test of its own
             for (const Sum& sum : group.sums) {
                 std::vector<std::string> rest = sum.rest;
                 if (group.shared.empty() && !base.empty()) rest.erase(rest.begin());
-                const std::string term = sum_text(rest, sum.end);
-                bound = bound.empty() ? term : "kvr_max_u64(" + bound + ", " + term + ")";
+                const std::string hi = sum_text(rest, sum.span.hi), lo = sum_text(rest, sum.span.lo);
+                highest = highest.empty() ? hi : "kvr_max_i64(" + highest + ", " + hi + ")";
+                lowest = lowest.empty() ? lo : "kvr_min_i64(" + lowest + ", " + lo + ")";
+                below = below || sum.span.lo < 0;
             }
-            if (base.empty())
-                g += "((int64_t)(" + bound + ") <= (int64_t)kvr_mem.size)";
-            else
-                g += "((int64_t)(u64)(" + base + ") <= (int64_t)kvr_mem.size - (int64_t)(" + bound + "))";
+            const std::string at = base.empty() ? "0ll" : "(int64_t)(u64)(" + base + ")";
+            if (!g.empty()) g += " & ";
+            g += "(" + at + " <= (int64_t)kvr_mem.size - " + highest + ")";
+            if (below) g += " & (" + at + " >= -" + lowest + ")";
         }
         return g;
     }
-    std::size_t conditions() const { return groups().size(); }
+    std::size_t conditions() const {
+        std::size_t n = 0;
+        for (const Group& group : groups()) {
+            ++n;
+            if (std::any_of(group.sums.begin(), group.sums.end(), [](const Sum& sum) { return sum.span.lo < 0; })) ++n;
+        }
+        return n;
+    }
 
     // The unchecked copy of `lines` (as read): each access whose address is a sum of the run's starting
     // values is written against a pointer into the memory, one per group of sums, taken where the copy
@@ -222,7 +234,7 @@ public:
                 at = close + 1;
                 const auto it = base_of.find(p.terms);
                 if (it == base_of.end()) {
-                    text += "_unchecked(&kvr_mem, " + sum_text(p.terms, p.c);
+                    text += "_unchecked(&kvr_mem, (u64)" + sum_text(p.terms, p.c);
                     continue;
                 }
                 const auto& [group, base] = it->second;
@@ -348,9 +360,11 @@ private:
         if (!is_register32(base) && !is_local(base)) return true;
         const auto v = value_of(base);
         if (!v) return true;
-        const std::uint64_t end = std::uint64_t{v->c} + offset + access_length(name);
-        auto [it, fresh] = ends_.emplace(v->terms, end);
-        if (!fresh) it->second = std::max(it->second, end);
+        // The constant read as signed: the same address modulo 2^32, and the guard shows it does not wrap.
+        const std::int64_t c = static_cast<std::int32_t>(v->c);
+        const Span span{c, c + static_cast<std::int64_t>(offset) + access_length(name)};
+        auto [it, fresh] = spans_.emplace(v->terms, span);
+        if (!fresh) it->second = {std::min(it->second.lo, span.lo), std::max(it->second.hi, span.hi)};
         ++accesses_;
         // Where every name the address was followed from still has its value from the run's start, the
         // address is written as that sum in 64 bits (the test showed it does not wrap), which the compiler
@@ -359,24 +373,29 @@ private:
         if (unchanged(v->terms)) {
             const std::size_t length = static_cast<std::size_t>(tail.data() - args.data());
             rewritten.replace(name_end, length, PENDING_OPEN + std::to_string(pending_.size()) + PENDING_CLOSE);
-            pending_.push_back({v->terms, std::uint64_t{v->c} + offset});
+            pending_.push_back({v->terms, c + static_cast<std::int64_t>(offset)});
         } else {
             rewritten.insert(name_end, "_unchecked");
         }
         return true;
     }
 
-    // A sum of terms and a constant in 64 bits: "(u64)(a) + (u64)(b) + 8ull".
-    static std::string sum_text(const std::vector<std::string>& terms, std::uint64_t c) {
-        std::string text;
-        for (const auto& t : terms) text += "(u64)(" + t + ") + ";
-        return text + std::to_string(c) + "ull";
+    // A sum of 32-bit terms and a signed constant in 64 bits: "((int64_t)(u64)(a) + (int64_t)(u64)(b) + -8ll)".
+    static std::string sum_text(const std::vector<std::string>& terms, std::int64_t c) {
+        std::string text = "(";
+        for (const auto& t : terms) text += "(int64_t)(u64)(" + t + ") + ";
+        return text + std::to_string(c) + "ll)";
     }
 
-    // A sum of terms and its furthest end; `rest`: its terms but its group's shared one.
+    // The constants of a sum's accesses: the lowest (of an address, before the access's offset) and the
+    // furthest end (address, offset and length).
+    struct Span {
+        std::int64_t lo = 0, hi = 0;
+    };
+    // A sum of terms and its span; `rest`: its terms but its group's shared one.
     struct Sum {
         std::vector<std::string> terms, rest;
-        std::uint64_t end = 0;
+        Span span;
     };
     // Sums tested together: each is `shared` (a term, or "" for a group of one sum) plus its rest.
     struct Group {
@@ -392,7 +411,7 @@ private:
     // The term most sums have makes a group of them, again and again until no two sums share a term.
     std::vector<Group> groups() const {
         std::vector<Sum> left;
-        for (const auto& [terms, end] : ends_) left.push_back({terms, terms, end});
+        for (const auto& [terms, span] : spans_) left.push_back({terms, terms, span});
         std::vector<Group> out;
         while (!left.empty()) {
             std::map<std::string, std::size_t> count;
@@ -423,12 +442,12 @@ private:
     // accessor's suffix and address: the sum of `terms` (their values from the run's start) and `c`.
     struct Pending {
         std::vector<std::string> terms;
-        std::uint64_t c = 0;
+        std::int64_t c = 0;
     };
     static constexpr char PENDING_OPEN = '\x01', PENDING_CLOSE = '\x02';
 
     std::map<std::string, std::optional<Value>> known_;          // names assigned in the run
-    std::map<std::vector<std::string>, std::uint64_t> ends_;     // per sum of terms: the furthest end
+    std::map<std::vector<std::string>, Span> spans_;             // per sum of terms
     std::size_t accesses_ = 0;
     std::vector<Pending> pending_;
 };

@@ -59,7 +59,8 @@ __attribute__((noinline, cold)) static f32 kvr_nan_f32(void) { u32 b = 0x7fc0000
 __attribute__((noinline, cold)) static f64 kvr_nan_f64(void) { uint64_t b = 0x7ff8000000000000ull; f64 x; memcpy(&x, &b, 8); return x; }
 static inline f32 kvr_canon_f32(f32 x) { if (UNLIKELY(x != x)) x = kvr_nan_f32(); return x; }
 static inline f64 kvr_canon_f64(f64 x) { if (UNLIKELY(x != x)) x = kvr_nan_f64(); return x; }
-static inline uint64_t kvr_max_u64(uint64_t a, uint64_t b) { return a > b ? a : b; }
+static inline int64_t kvr_max_i64(int64_t a, int64_t b) { return a > b ? a : b; }
+static inline int64_t kvr_min_i64(int64_t a, int64_t b) { return a < b ? a : b; }
 static inline void kvr_check_indirect(const wasm_rt_funcref_table_t* t, uint32_t x, uint32_t ft) {
   if (UNLIKELY(x >= t->size)) kvr_trap_indirect(0);
   if (UNLIKELY(!t->data[x].func)) kvr_trap_indirect(1);

@@ -275,6 +275,10 @@ const char* const RUNS_WAT = R"((module
                                        (i32.load (i32.add (local.get $p) (local.get $b)))))
     (i32.store offset=4 (local.get $d) (i32.add (i32.load offset=4 (i32.add (local.get $p) (local.get $a)))
                                                 (i32.load offset=4 (i32.add (local.get $p) (local.get $b))))))
+  (func (export "behind") (param $p i32) (result i32)
+    (i32.store (i32.add (local.get $p) (i32.const -8)) (i32.const 5))
+    (i32.add (i32.load (i32.add (local.get $p) (i32.const -8)))
+             (i32.add (i32.load (i32.add (local.get $p) (i32.const -4))) (i32.load (local.get $p)))))
   (func (export "peek") (param $a i32) (result i32) (i32.load (local.get $a)))
 ))";
 
@@ -331,18 +335,25 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
         {"a mix whose offset wraps past 4 GiB to a low address",
          {{"run", {Val::i32(100)}}, {"mix", {Val::i32(0x70), Val::u32(0xFFFFFFF4u), Val::i32(0), Val::i32(500)}},
           {"peek", {Val::i32(500)}}, {"peek", {Val::i32(504)}}}},
+        // Reads behind a pointer (a delay line's history): in bounds, down to address 0, wrapping below 0,
+        // and reaching past the end after the store.
+        {"reads behind a pointer", {{"run", {Val::i32(100)}}, {"behind", {Val::i32(108)}}, {"peek", {Val::i32(100)}}}},
+        {"reads behind a pointer down to address 0", {{"behind", {Val::i32(8)}}, {"peek", {Val::i32(0)}}}},
+        {"reads behind a pointer that wrap below 0", {{"behind", {Val::i32(4)}}, {"peek", {Val::i32(0)}}}},
+        {"reads behind a pointer whose last reaches past the end",
+         {{"behind", {Val::i32(65536)}}, {"peek", {Val::i32(65528)}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(calls_in(Backend::Compiled, RUNS_WAT, c.calls), calls_in(Backend::Interpreter, RUNS_WAT, c.calls));
     }
-    // Each of the four functions has a run tested once.
+    // Each of the five functions has a run tested once.
     std::string why;
     const auto translation = native::translate(kvr::wasm_engine::wat_to_wasm(RUNS_WAT), "runs", why);
     ASSERT_TRUE(translation) << why;
     std::size_t runs = 0;
     for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at) ++runs;
-    EXPECT_EQ(runs, 4u);
+    EXPECT_EQ(runs, 5u);
 }
 
 TEST(NativeTier, FuelCountsMatchTheInterpreter) {
