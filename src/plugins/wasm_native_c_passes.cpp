@@ -349,12 +349,13 @@ private:
         std::string_view tail = after.substr(close + 1);
         std::uint64_t offset = 0;
         if (tail.substr(0, 3) == " + ") {
+            // The offset: "8u" after a load's address, "8" after a store's.
             std::size_t e = 3;
             while (e < tail.size() && std::isdigit(static_cast<unsigned char>(tail[e]))) ++e;
-            const auto k = u32_constant(tail.substr(3, e - 3 + 1));
-            if (!k) return true;
+            const auto k = u32_constant(std::string(tail.substr(3, e - 3)) + "u");
+            if (!k || e == 3) return true;
             offset = *k;
-            tail = tail.substr(e + 1);
+            tail = tail.substr(e < tail.size() && tail[e] == 'u' ? e + 1 : e);
         }
         if (!(store ? tail.substr(0, 2) == ", " : tail == ")")) return true;
         if (!is_register32(base) && !is_local(base)) return true;
