@@ -170,7 +170,66 @@ public:
 
     std::size_t accesses() const { return accesses_; }
 
-    // The test that every access read so far is in bounds, as C. A sum's constant counts as signed (an
+    // The constants of a sum's accesses: the lowest (of an address, before the access's offset) and the
+    // furthest end (address, offset and length).
+    struct Span {
+        std::int64_t lo = 0, hi = 0;
+    };
+    // A sum of terms and its span; `rest`: its terms but its group's base.
+    struct Sum {
+        std::vector<std::string> terms, rest;
+        Span span;
+    };
+    // Sums tested together, each `base` plus its rest: the term they share, or a lone sum's first term ("" for
+    // a constant address). `below`: some constant is negative, so the lowest address needs a test of its own.
+    struct Group {
+        std::string base;
+        std::vector<Sum> sums;
+        bool below = false;
+    };
+
+    // The sums of the accesses read so far: the term most of them have makes a group, again and again until
+    // no two share a term.
+    std::vector<Group> groups() const {
+        std::vector<Sum> left;
+        for (const auto& [terms, span] : spans_) left.push_back({terms, terms, span});
+        std::vector<Group> out;
+        while (!left.empty()) {
+            std::map<std::string, std::size_t> count;
+            for (const Sum& sum : left)
+                for (const auto& t : std::set<std::string>(sum.terms.begin(), sum.terms.end())) ++count[t];
+            std::string shared;
+            std::size_t most = 1;
+            for (const auto& [t, n] : count)
+                if (n > most) most = n, shared = t;
+            if (shared.empty()) shared = left.front().terms.empty() ? "" : left.front().terms.front();
+            Group group{shared, {}};
+            std::vector<Sum> rest;
+            for (Sum& sum : left) {
+                const auto it = std::find(sum.rest.begin(), sum.rest.end(), shared);
+                const bool lone = most == 1;
+                if (lone ? group.sums.empty() : it != sum.rest.end()) {
+                    if (!shared.empty()) sum.rest.erase(it);
+                    group.below = group.below || sum.span.lo < 0;
+                    group.sums.push_back(std::move(sum));
+                } else {
+                    rest.push_back(std::move(sum));
+                }
+            }
+            out.push_back(std::move(group));
+            left = std::move(rest);
+        }
+        return out;
+    }
+
+    // Conditions of the test of `groups`: one per group, and one more for a group reaching below its base.
+    static std::size_t conditions(const std::vector<Group>& groups) {
+        std::size_t n = 0;
+        for (const Group& group : groups) n += group.below ? 2 : 1;
+        return n;
+    }
+
+    // The test that every access of `groups` is in bounds, as C. A sum's constant counts as signed (an
     // address p - 8 is the sum p + 0xFFFFFFF8): its accesses are in bounds and unwrapped when the sum is at
     // least 0 at its lowest constant and its furthest end is at most the memory's size, in exact 64-bit
     // signed arithmetic (every value is below 2^36 in magnitude). Sums that share a term are tested
@@ -178,47 +237,33 @@ public:
     // at fixed offsets from a moving pointer (a mix reading each term at an offset of its own, a delay line
     // read behind its pointer) the other side is of values the loop does not change, which the compiler
     // computes once before the loop: a comparison or two per group and turn remain.
-    std::string guard() const {
+    static std::string guard(const std::vector<Group>& groups) {
         std::string g;
-        for (const Group& group : groups()) {
-            const std::string base = group.base();
+        for (const Group& group : groups) {
             std::string highest, lowest;
-            bool below = false;  // some constant is negative: the lowest address needs a test of its own
             for (const Sum& sum : group.sums) {
-                std::vector<std::string> rest = sum.rest;
-                if (group.shared.empty() && !base.empty()) rest.erase(rest.begin());
-                const std::string hi = sum_text(rest, sum.span.hi), lo = sum_text(rest, sum.span.lo);
+                const std::string hi = sum_text(sum.rest, sum.span.hi), lo = sum_text(sum.rest, sum.span.lo);
                 highest = highest.empty() ? hi : "kvr_max_i64(" + highest + ", " + hi + ")";
                 lowest = lowest.empty() ? lo : "kvr_min_i64(" + lowest + ", " + lo + ")";
-                below = below || sum.span.lo < 0;
             }
-            const std::string at = base.empty() ? "0ll" : "(int64_t)(u64)(" + base + ")";
+            const std::string at = group.base.empty() ? "0ll" : "(int64_t)(u64)(" + group.base + ")";
             if (!g.empty()) g += " & ";
             g += "(" + at + " <= (int64_t)kvr_mem.size - " + highest + ")";
-            if (below) g += " & (" + at + " >= -" + lowest + ")";
+            if (group.below) g += " & (" + at + " >= -" + lowest + ")";
         }
         return g;
-    }
-    std::size_t conditions() const {
-        std::size_t n = 0;
-        for (const Group& group : groups()) {
-            ++n;
-            if (std::any_of(group.sums.begin(), group.sums.end(), [](const Sum& sum) { return sum.span.lo < 0; })) ++n;
-        }
-        return n;
     }
 
     // The unchecked copy of `lines` (as read): each access whose address is a sum of the run's starting
     // values is written against a pointer into the memory, one per group of sums, taken where the copy
     // starts ("p + a + 8" as "kvr_base_0 + a + 8", kvr_base_0 the data at p), which the compiler uses as a
     // base register with an index.
-    std::vector<std::string> unchecked_lines(const std::vector<std::string>& lines) const {
-        const std::vector<Group> gs = groups();
-        std::map<std::vector<std::string>, std::pair<std::size_t, std::string>> base_of;  // sum -> group, base
-        for (std::size_t k = 0; k < gs.size(); ++k)
-            for (const Sum& sum : gs[k].sums)
-                if (!gs[k].base().empty()) base_of[sum.terms] = {k, gs[k].base()};
-        std::map<std::size_t, std::string> bases;  // the groups used: their base terms
+    std::vector<std::string> unchecked_lines(const std::vector<Group>& groups, const std::vector<std::string>& lines) const {
+        std::map<std::vector<std::string>, std::pair<std::size_t, const Sum*>> sum_of;  // terms -> group, sum
+        for (std::size_t k = 0; k < groups.size(); ++k)
+            for (const Sum& sum : groups[k].sums)
+                if (!groups[k].base.empty()) sum_of[sum.terms] = {k, &sum};
+        std::set<std::size_t> used;  // the groups whose pointer the copy uses
         std::vector<std::string> out;
         for (const std::string& line : lines) {
             std::string text;
@@ -232,23 +277,22 @@ public:
                 const std::size_t close = line.find(PENDING_CLOSE, mark);
                 const Pending& p = pending_.at(std::stoul(line.substr(mark + 1, close - mark - 1)));
                 at = close + 1;
-                const auto it = base_of.find(p.terms);
-                if (it == base_of.end()) {
+                const auto it = sum_of.find(p.terms);
+                if (it == sum_of.end()) {
                     text += "_unchecked(&kvr_mem, (u64)" + sum_text(p.terms, p.c);
                     continue;
                 }
-                const auto& [group, base] = it->second;
-                bases[group] = base;
-                std::vector<std::string> rest = p.terms;
-                rest.erase(std::find(rest.begin(), rest.end(), base));
-                text += "_at(kvr_base_" + std::to_string(group) + " + " + sum_text(rest, p.c);
+                const auto& [group, sum] = it->second;
+                used.insert(group);
+                text += "_at(kvr_base_" + std::to_string(group) + " + " + sum_text(sum->rest, p.c);
             }
             out.push_back(std::move(text));
         }
         std::string declarations = "   ";
-        for (const auto& [group, base] : bases)
-            declarations += " uint8_t* const kvr_base_" + std::to_string(group) + " = kvr_mem.data + (u64)(" + base + ");";
-        if (!bases.empty()) out.insert(out.begin(), declarations);
+        for (const std::size_t group : used)
+            declarations += " uint8_t* const kvr_base_" + std::to_string(group) + " = kvr_mem.data + (u64)(" +
+                            groups[group].base + ");";
+        if (!used.empty()) out.insert(out.begin(), declarations);
         return out;
     }
 
@@ -386,57 +430,6 @@ private:
         std::string text = "(";
         for (const auto& t : terms) text += "(int64_t)(u64)(" + t + ") + ";
         return text + std::to_string(c) + "ll)";
-    }
-
-    // The constants of a sum's accesses: the lowest (of an address, before the access's offset) and the
-    // furthest end (address, offset and length).
-    struct Span {
-        std::int64_t lo = 0, hi = 0;
-    };
-    // A sum of terms and its span; `rest`: its terms but its group's shared one.
-    struct Sum {
-        std::vector<std::string> terms, rest;
-        Span span;
-    };
-    // Sums tested together: each is `shared` (a term, or "" for a group of one sum) plus its rest.
-    struct Group {
-        std::string shared;
-        std::vector<Sum> sums;
-        // The term the group's addresses are taken from: the shared one, or a lone sum's first ("" for a
-        // constant address).
-        std::string base() const {
-            if (!shared.empty()) return shared;
-            return sums.size() == 1 && !sums[0].terms.empty() ? sums[0].terms.front() : std::string();
-        }
-    };
-    // The term most sums have makes a group of them, again and again until no two sums share a term.
-    std::vector<Group> groups() const {
-        std::vector<Sum> left;
-        for (const auto& [terms, span] : spans_) left.push_back({terms, terms, span});
-        std::vector<Group> out;
-        while (!left.empty()) {
-            std::map<std::string, std::size_t> count;
-            for (const Sum& sum : left)
-                for (const auto& t : std::set<std::string>(sum.terms.begin(), sum.terms.end())) ++count[t];
-            std::string shared;
-            std::size_t most = 1;
-            for (const auto& [t, n] : count)
-                if (n > most) most = n, shared = t;
-            Group group{shared, {}};
-            std::vector<Sum> rest;
-            for (Sum& sum : left) {
-                const auto it = std::find(sum.rest.begin(), sum.rest.end(), shared);
-                if (shared.empty() ? group.sums.empty() : it != sum.rest.end()) {
-                    if (!shared.empty()) sum.rest.erase(it);
-                    group.sums.push_back(std::move(sum));
-                } else {
-                    rest.push_back(std::move(sum));
-                }
-            }
-            out.push_back(std::move(group));
-            left = std::move(rest);
-        }
-        return out;
     }
 
     // An access of the unchecked copy, written there as PENDING_OPEN <index> PENDING_CLOSE in place of its
@@ -604,13 +597,14 @@ std::string check_runs_once(const std::string& source) {
     // addresses were followed from; only the lines from the first to the last unchecked access are
     // translated twice.
     auto flush = [&] {
-        if (accesses >= bounds_runs::MIN_ACCESSES && 2 * run->conditions() <= accesses) {
-            out += "  kvr_in_bounds = " + run->guard() + ";\n";
+        const std::vector<bounds_runs::Run::Group> groups = accesses ? run->groups() : std::vector<bounds_runs::Run::Group>();
+        if (accesses >= bounds_runs::MIN_ACCESSES && 2 * bounds_runs::Run::conditions(groups) <= accesses) {
+            out += "  kvr_in_bounds = " + bounds_runs::Run::guard(groups) + ";\n";
             for (std::size_t i = 0; i < first_access; ++i) (out += original[i]) += '\n';
             out += "  if (LIKELY(kvr_in_bounds)) {\n";
             const std::vector<std::string> copy(unchecked.begin() + static_cast<std::ptrdiff_t>(first_access),
                                                 unchecked.begin() + static_cast<std::ptrdiff_t>(last_access) + 1);
-            for (const std::string& l : run->unchecked_lines(copy)) out += l + '\n';
+            for (const std::string& l : run->unchecked_lines(groups, copy)) out += l + '\n';
             out += "  } else {\n";
             for (std::size_t i = first_access; i <= last_access; ++i) (out += original[i]) += '\n';
             out += "  }\n";
