@@ -36,9 +36,10 @@ bool ends_straight_line(std::string_view line) {
 // translated twice: once as they are, each access checked, and once with unchecked accesses, taken when one
 // test at the start of the run shows that every access of the run is in bounds. The run's 32-bit addresses
 // are followed through the run as wrapping sums of constants and of values the run started with (locals,
-// parameters and registers, shifted, scaled or masked): an address sum + offset + length that stays at or
-// below the memory's size in 64-bit arithmetic cannot have wrapped, so the access it stands for is in
-// bounds. When the test fails the checked copy runs and traps where and as the access itself would. A run
+// parameters and registers, shifted, scaled or masked). Any 64-bit value equal to an address modulo 2^32
+// that lies at or above 0 with its offset and length at or below the memory's size is that address,
+// unwrapped, so the access it stands for is in bounds; the test computes such a value for every access of
+// the run. When the test fails the checked copy runs and traps where and as the access itself would. A run
 // ends at anything that may change the memory record or leave the run (a call, memory.grow, a label, a
 // branch) and at any line the pass does not read, so the memory's size and data stay what the test saw.
 namespace bounds_runs {
@@ -180,8 +181,9 @@ public:
         std::vector<std::string> terms, rest;
         Span span;
     };
-    // Sums tested together, each `base` plus its rest: the term they share, or a lone sum's first term ("" for
-    // a constant address). `below`: some constant is negative, so the lowest address needs a test of its own.
+    // Sums tested together, each `base` plus its rest: the term they share, or a lone sum's first plain name
+    // ("" for a constant address). `below`: some constant is negative, so the lowest address needs a test of
+    // its own, and the rest's terms count as signed.
     struct Group {
         std::string base;
         std::vector<Sum> sums;
@@ -198,11 +200,16 @@ public:
             std::map<std::string, std::size_t> count;
             for (const Sum& sum : left)
                 for (const auto& t : std::set<std::string>(sum.terms.begin(), sum.terms.end())) ++count[t];
+            // The term most sums share, a plain name (a pointer, more likely than a scaled index) where tied.
             std::string shared;
             std::size_t most = 1;
             for (const auto& [t, n] : count)
-                if (n > most) most = n, shared = t;
-            if (shared.empty()) shared = left.front().terms.empty() ? "" : left.front().terms.front();
+                if (n > most || (n == most && n > 1 && is_name(t) && !is_name(shared))) most = n, shared = t;
+            if (shared.empty() && !left.front().terms.empty()) {
+                const auto& terms = left.front().terms;
+                const auto plain = std::find_if(terms.begin(), terms.end(), [](const std::string& t) { return is_name(t); });
+                shared = plain != terms.end() ? *plain : terms.front();
+            }
             Group group{shared, {}};
             std::vector<Sum> rest;
             for (Sum& sum : left) {
@@ -233,16 +240,20 @@ public:
     // address p - 8 is the sum p + 0xFFFFFFF8): its accesses are in bounds and unwrapped when the sum is at
     // least 0 at its lowest constant and its furthest end is at most the memory's size, in exact 64-bit
     // signed arithmetic (every value is below 2^36 in magnitude). Sums that share a term are tested
-    // together: for p + a and p + b, p <= size - max(a + end_a, b + end_b). In a loop whose accesses sit
-    // at fixed offsets from a moving pointer (a mix reading each term at an offset of its own, a delay line
-    // read behind its pointer) the other side is of values the loop does not change, which the compiler
-    // computes once before the loop: a comparison or two per group and turn remain.
+    // together: for p + a and p + b, p <= size - max(a + end_a, b + end_b). A group reaching below its base
+    // counts its other terms as signed as well (a history slid along behind its pointer, p + (k << 2) - 12
+    // with k < 0), and its lowest address is tested too; a group that does not keeps them unsigned (a mix's
+    // offsets), for which one comparison suffices. In a loop whose accesses sit at fixed offsets from a
+    // moving pointer (a mix reading each term at an offset of its own, a delay line read behind its pointer)
+    // the other side is of values the loop does not change, which the compiler computes once before the
+    // loop: a comparison or two per group and turn remain.
     static std::string guard(const std::vector<Group>& groups) {
         std::string g;
         for (const Group& group : groups) {
             std::string highest, lowest;
             for (const Sum& sum : group.sums) {
-                const std::string hi = sum_text(sum.rest, sum.span.hi), lo = sum_text(sum.rest, sum.span.lo);
+                const std::string hi = sum_text(sum.rest, sum.span.hi, group.below),
+                                  lo = sum_text(sum.rest, sum.span.lo, group.below);
                 highest = highest.empty() ? hi : "kvr_max_i64(" + highest + ", " + hi + ")";
                 lowest = lowest.empty() ? lo : "kvr_min_i64(" + lowest + ", " + lo + ")";
             }
@@ -279,12 +290,12 @@ public:
                 at = close + 1;
                 const auto it = sum_of.find(p.terms);
                 if (it == sum_of.end()) {
-                    text += "_unchecked(&kvr_mem, (u64)" + sum_text(p.terms, p.c);
+                    text += "_unchecked(&kvr_mem, (u64)" + sum_text(p.terms, p.c, false);
                     continue;
                 }
                 const auto& [group, sum] = it->second;
                 used.insert(group);
-                text += "_at(kvr_base_" + std::to_string(group) + " + " + sum_text(sum->rest, p.c);
+                text += "_at(kvr_base_" + std::to_string(group) + " + " + sum_text(sum->rest, p.c, groups[group].below);
             }
             out.push_back(std::move(text));
         }
@@ -425,10 +436,11 @@ private:
         return true;
     }
 
-    // A sum of 32-bit terms and a signed constant in 64 bits: "((int64_t)(u64)(a) + (int64_t)(u64)(b) + -8ll)".
-    static std::string sum_text(const std::vector<std::string>& terms, std::int64_t c) {
+    // A sum of 32-bit terms, each unsigned (or signed), and a signed constant in 64 bits:
+    // "((int64_t)(u64)(a) + (int64_t)(u64)(b) + -8ll)", "((int64_t)(s32)(a) + -8ll)".
+    static std::string sum_text(const std::vector<std::string>& terms, std::int64_t c, bool as_signed) {
         std::string text = "(";
-        for (const auto& t : terms) text += "(int64_t)(u64)(" + t + ") + ";
+        for (const auto& t : terms) text += (as_signed ? "(int64_t)(s32)(" : "(int64_t)(u64)(") + t + ") + ";
         return text + std::to_string(c) + "ll)";
     }
 

@@ -279,6 +279,12 @@ const char* const RUNS_WAT = R"((module
     (i32.store (i32.add (local.get $p) (i32.const -8)) (i32.const 5))
     (i32.add (i32.load (i32.add (local.get $p) (i32.const -8)))
              (i32.add (i32.load (i32.add (local.get $p) (i32.const -4))) (i32.load (local.get $p)))))
+  (func (export "slide") (param $h i32) (param $k i32) (param $n i32)
+    (i32.store (i32.add (i32.add (local.get $h) (i32.shl (local.get $k) (i32.const 2))) (i32.const -4))
+      (i32.load (i32.add (i32.add (local.get $h) (i32.shl (i32.add (local.get $k) (local.get $n)) (i32.const 2)))
+                         (i32.const -4))))
+    (i32.store (i32.add (local.get $h) (i32.shl (local.get $k) (i32.const 2)))
+      (i32.load (i32.add (local.get $h) (i32.shl (i32.add (local.get $k) (local.get $n)) (i32.const 2))))))
   (func (export "peek") (param $a i32) (result i32) (i32.load (local.get $a)))
 ))";
 
@@ -345,18 +351,31 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
         {"reads behind a pointer that wrap below 0", {{"behind", {Val::i32(4)}}, {"peek", {Val::i32(0)}}}},
         {"reads behind a pointer whose last reaches past the end",
          {{"behind", {Val::i32(65536)}}, {"peek", {Val::i32(65528)}}}},
+        // A history slid along behind its pointer by a negative index held in a variable: in bounds, the
+        // index wrapping the address below 0, a pointer past 4 GiB brought back by the index, and the last
+        // load past the end after the first store.
+        {"a slide behind a pointer",
+         {{"run", {Val::i32(180)}}, {"slide", {Val::i32(200), Val::i32(-8), Val::i32(4)}},
+          {"peek", {Val::i32(164)}}, {"peek", {Val::i32(168)}}}},
+        {"a slide whose index wraps below 0", {{"slide", {Val::i32(16), Val::i32(-8), Val::i32(2)}}}},
+        {"a slide from a pointer past 4 GiB",
+         {{"run", {Val::i32(24)}}, {"slide", {Val::u32(0xFFFFFFF0u), Val::i32(8), Val::i32(3)}},
+          {"peek", {Val::i32(12)}}, {"peek", {Val::i32(16)}}}},
+        {"a slide whose last load reaches past the end, after the first store",
+         {{"run", {Val::i32(65524)}}, {"slide", {Val::i32(65536), Val::i32(-2), Val::i32(2)}},
+          {"peek", {Val::i32(65524)}}, {"peek", {Val::i32(65528)}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(calls_in(Backend::Compiled, RUNS_WAT, c.calls), calls_in(Backend::Interpreter, RUNS_WAT, c.calls));
     }
-    // Each of the five functions has a run tested once.
+    // Each of the six functions has a run tested once.
     std::string why;
     const auto translation = native::translate(kvr::wasm_engine::wat_to_wasm(RUNS_WAT), "runs", why);
     ASSERT_TRUE(translation) << why;
     std::size_t runs = 0;
     for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at) ++runs;
-    EXPECT_EQ(runs, 5u);
+    EXPECT_EQ(runs, 6u);
 }
 
 TEST(NativeTier, FuelCountsMatchTheInterpreter) {
