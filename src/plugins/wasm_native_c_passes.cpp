@@ -472,9 +472,10 @@ private:
 // w2c_f1;", or "w2c_f0 *= w2c_f1;" ... "w2c_f0 += w2c_f2;", or "w2c_f1 = wasm_sqrtf(w2c_f1);"). Any NaN
 // operand makes that operation's result a NaN, which is canonicalised there (or, by the same rule, by the
 // operation consuming it in turn), so every value that can be observed has the same bits; a value-stack
-// register is not read again once popped. A register also read by anything else (a local.tee, a store, a
-// comparison, a call) before that keeps its canonicalisation. In a chain of arithmetic (the inner loops of
-// filters and mixers) only the final result is checked.
+// register is not read again once popped. A register also read by anything else (a store, a comparison, a
+// call, a copy into a local that is read by anything but such operations) before that keeps its
+// canonicalisation. In a chain of arithmetic (the inner loops of filters and mixers, their state carried
+// in locals) only the final result is checked.
 std::string canonicalise_nans(const std::string& source) {
     // Value-stack registers are w2c_f<n> (f32) and w2c_d<n> (f64), possibly with "_<k>" suffixes.
     static const std::regex arith(R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) [-+*/]= (w2c_[fd]\d+(?:_\d+)*);$)");
@@ -522,21 +523,79 @@ std::string canonicalise_nans(const std::string& source) {
         }
         return false;
     };
-    // Whether line i's result is next read by another canonicalised operation, as an operand.
-    auto consumed_by_canonicalised = [&](std::size_t i) {
-        const std::string& reg = lines[i].canon;
+    // Float locals of each function that are only ever read by canonicalised operations ("w2c_f0 =
+    // w2c_l5;" and w2c_f0 next an operand of one): a value copied into one can never be seen with its bits,
+    // so the copy does not keep the value's canonicalisation (a filter's state, a kernel's samples carried
+    // from one turn to the next). Filled in below, function by function.
+    std::vector<std::size_t> function_of(lines.size(), 0);  // a function's index, counted from 1 (0: none)
+    std::set<std::pair<std::size_t, std::string>> arithmetic_only;
+    // Whether `reg`, as line i leaves it, is next read by another canonicalised operation, as an operand;
+    // with `through_locals`, copies into arithmetic-only locals are passed over and a register overwritten
+    // unread is not seen at all.
+    auto consumed = [&](std::size_t i, const std::string& reg, bool through_locals) {
         constexpr std::size_t REACH = 256;
         for (std::size_t j = i + 1; j < lines.size() && j <= i + REACH; ++j) {
             const Line& next = lines[j];
             const std::string_view line = text.substr(next.start, next.end - next.start);
             if (ends_straight_line(line)) return false;
             if (!mentions(line, reg)) continue;
+            if (through_locals) {
+                const std::string_view st = bounds_runs::trim(line);
+                if (st.size() > reg.size() + 4 && st.substr(st.size() - reg.size() - 1) == reg + ";" &&
+                    st.substr(0, 5) == "w2c_l" && st.find(" = ") != std::string_view::npos) {
+                    const std::string local(st.substr(0, st.find(" = ")));
+                    if (st == local + " = " + reg + ";" && arithmetic_only.count({function_of[j], local})) continue;
+                }
+                if (st.substr(0, reg.size() + 3) == reg + " = " && !mentions(st.substr(reg.size() + 3), reg))
+                    return true;
+            }
             if (next.canon.empty() || next.operand.empty()) return false;
             // "reg op= x" (reg the left operand), "y op= reg" or "y = f(reg)": reg is an operand.
             return next.operand == reg || (next.in_place && next.canon == reg);
         }
         return false;
     };
+    {
+        static const std::regex read(R"(^\s*(w2c_[fd]\d+(?:_\d+)*) = (w2c_l\d+);\s*$)");
+        static const std::regex write(R"(^\s*(w2c_l\d+) = [^=]*;\s*$)");
+        static const std::regex declaration(
+            R"(^\s*(?:(?:u32|u64|f32|f64|s32|s64|v128)\s+)?w2c_l\d+ = 0(?:, w2c_l\d+ = 0)*[,;]?\s*$)");
+        static const std::regex local_name(R"(w2c_l\d+)");
+        std::size_t function = 0;
+        std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> reads;  // local -> (line, register)
+        std::set<std::string> other;  // locals mentioned by anything but a read, a write or a declaration
+        const auto close = [&] {
+            for (const auto& [local, at] : reads) {
+                if (other.count(local)) continue;
+                bool only = true;
+                for (const auto& [line, reg] : at) only = only && consumed(line, reg, false);
+                if (only) arithmetic_only.insert({function, local});
+            }
+            reads.clear();
+            other.clear();
+        };
+        std::smatch m;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string line = source.substr(lines[i].start, lines[i].end - lines[i].start);
+            if (!line.empty() && line[0] != ' ' && line.back() == '{' && line.find("(Z_m_instance_t* instance") != std::string::npos) {
+                close();
+                ++function;
+            }
+            function_of[i] = function;
+            if (function == 0 || line.find("w2c_l") == std::string::npos) continue;
+            if (std::regex_match(line, m, read)) {
+                reads[m[2].str()].push_back({i, m[1].str()});
+            } else if (std::regex_match(line, m, write)) {
+                const std::string rhs = line.substr(line.find(" = ") + 3);
+                for (std::sregex_iterator it(rhs.begin(), rhs.end(), local_name), e; it != e; ++it) other.insert(it->str());
+                reads[m[1].str()];
+            } else if (!std::regex_match(line, declaration)) {
+                for (std::sregex_iterator it(line.begin(), line.end(), local_name), e; it != e; ++it) other.insert(it->str());
+            }
+        }
+        close();
+    }
+    auto consumed_by_canonicalised = [&](std::size_t i) { return consumed(i, lines[i].canon, true); };
     std::string out;
     out.reserve(source.size() + source.size() / 8);
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -151,6 +151,21 @@ const char* const TRAPS_WAT = R"((module
     (f32.store (i32.const 32) (local.tee $t (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1))))
     (drop (f32.add (local.get $t) (f32.const 1)))
     (i32.load (i32.const 32)))
+  (func (export "nan_state") (param i32 f32 i32) (result i32) (local $y f32) (local $i i32) (local $w f32)
+    (loop $next
+      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))
+      (local.set $w (f32.mul (local.get 1) (f32.const 3)))
+      (local.set $i (i32.add (local.get $i) (i32.const 1)))
+      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))
+    (i32.reinterpret_f32 (f32.mul (local.get $y) (f32.const 2))))
+  (func (export "nan_state_stored") (param i32 f32 i32) (result i32) (local $y f32) (local $i i32) (local $w f32)
+    (loop $next
+      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))
+      (local.set $w (f32.mul (local.get 1) (f32.const 3)))
+      (local.set $i (i32.add (local.get $i) (i32.const 1)))
+      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))
+    (f32.store (i32.const 64) (local.get $y))
+    (i32.load (i32.const 64)))
   (func (export "nan_br_if") (param i32 f32 i32) (result i32)
     (i32.reinterpret_f32
       (block $out (result f32)
@@ -225,6 +240,12 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
         {"0 x infinity, then sqrt", "nan_sqrt_of_product", {Val::u32(0), Val::f32(INFINITY)}},
         {"a product kept in a local as well", "nan_teed", {Val::u32(0xffc00123u), Val::f32(2)}},
         {"a product stored as well", "nan_stored_then_added", {Val::u32(0x7f800000u), Val::f32(0)}},
+        // A state carried from turn to turn in a local: read only by arithmetic (its NaNs are canonicalised
+        // where they come out), and stored as it is at the end.
+        {"a NaN payload into a state read only by arithmetic", "nan_state", {Val::u32(0x7fa00001u), Val::f32(2), Val::i32(3)}},
+        {"infinity x 0 in a state read only by arithmetic", "nan_state", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(3)}},
+        {"a negative NaN into a state that is stored", "nan_state_stored", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(3)}},
+        {"infinity x 0 in a state that is stored", "nan_state_stored", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(2)}},
         {"a product that leaves the block by a branch", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(1)}},
         {"a product that stays in the block", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(0)}},
         {"f64 chain with a NaN payload", "nan_f64_chain",
