@@ -100,6 +100,14 @@ CallOutcome call_in(Backend backend, const std::string& wat, const std::string& 
     return out;
 }
 
+// A state y = y * a + x carried in a local from turn to turn, n turns (then a local set from another
+// product, so the register that held y is overwritten in the same block).
+#define NAN_STATE_LOOP                                                                                              \
+    "    (loop $next\n"                                                                                          \
+    "      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))\n"  \
+    "      (local.set $w (f32.mul (local.get 1) (f32.const 3)))\n"                                                 \
+    "      (local.set $i (i32.add (local.get $i) (i32.const 1)))\n"                                                \
+    "      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))"
 const char* const TRAPS_WAT = R"((module
   (type $ii (func (param i32) (result i32)))
   (type $v (func))
@@ -152,18 +160,10 @@ const char* const TRAPS_WAT = R"((module
     (drop (f32.add (local.get $t) (f32.const 1)))
     (i32.load (i32.const 32)))
   (func (export "nan_state") (param i32 f32 i32) (result i32) (local $y f32) (local $i i32) (local $w f32)
-    (loop $next
-      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))
-      (local.set $w (f32.mul (local.get 1) (f32.const 3)))
-      (local.set $i (i32.add (local.get $i) (i32.const 1)))
-      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))
+)" NAN_STATE_LOOP R"(
     (i32.reinterpret_f32 (f32.mul (local.get $y) (f32.const 2))))
   (func (export "nan_state_stored") (param i32 f32 i32) (result i32) (local $y f32) (local $i i32) (local $w f32)
-    (loop $next
-      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))
-      (local.set $w (f32.mul (local.get 1) (f32.const 3)))
-      (local.set $i (i32.add (local.get $i) (i32.const 1)))
-      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))
+)" NAN_STATE_LOOP R"(
     (f32.store (i32.const 64) (local.get $y))
     (i32.load (i32.const 64)))
   (func (export "nan_br_if") (param i32 f32 i32) (result i32)
