@@ -541,11 +541,10 @@ std::string canonicalise_nans(const std::string& source) {
             if (!mentions(line, reg)) continue;
             if (through_locals) {
                 const std::string_view st = bounds_runs::trim(line);
-                if (st.size() > reg.size() + 4 && st.substr(st.size() - reg.size() - 1) == reg + ";" &&
-                    st.substr(0, 5) == "w2c_l" && st.find(" = ") != std::string_view::npos) {
-                    const std::string local(st.substr(0, st.find(" = ")));
-                    if (st == local + " = " + reg + ";" && arithmetic_only.count({function_of[j], local})) continue;
-                }
+                const std::size_t eq = st.find(" = ");
+                if (st.substr(0, 5) == "w2c_l" && eq != std::string_view::npos && st.substr(eq) == " = " + reg + ";" &&
+                    arithmetic_only.count({function_of[j], std::string(st.substr(0, eq))}))
+                    continue;
                 if (st.substr(0, reg.size() + 3) == reg + " = " && !mentions(st.substr(reg.size() + 3), reg))
                     return true;
             }
