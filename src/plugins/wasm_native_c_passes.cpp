@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -473,9 +474,9 @@ private:
 // operand makes that operation's result a NaN, which is canonicalised there (or, by the same rule, by the
 // operation consuming it in turn), so every value that can be observed has the same bits; a value-stack
 // register is not read again once popped. A register also read by anything else (a store, a comparison, a
-// call, a copy into a local that is read by anything but such operations) before that keeps its
+// call, a copy into a local whose value may be read by anything but such operations) before that keeps its
 // canonicalisation. In a chain of arithmetic (the inner loops of filters and mixers, their state carried
-// in locals) only the final result is checked.
+// in locals or moved along from one local to the next) only the final result is checked.
 std::string canonicalise_nans(const std::string& source) {
     // Value-stack registers are w2c_f<n> (f32) and w2c_d<n> (f64), possibly with "_<k>" suffixes.
     static const std::regex arith(R"(^(\s*)(w2c_([fd])\d+(?:_\d+)*) [-+*/]= (w2c_[fd]\d+(?:_\d+)*);$)");
@@ -529,11 +530,40 @@ std::string canonicalise_nans(const std::string& source) {
     // from one turn to the next). Filled in below, function by function.
     std::vector<std::size_t> function_of(lines.size(), 0);  // a function's index, counted from 1 (0: none)
     std::set<std::pair<std::size_t, std::string>> arithmetic_only;
+    constexpr std::size_t REACH = 256;
+    // The local a line copies `reg` into ("w2c_l5 = w2c_f0;"), or "".
+    auto copy_into_local = [](std::string_view st, const std::string& reg) {
+        const std::size_t eq = st.find(" = ");
+        if (st.substr(0, 5) == "w2c_l" && eq != std::string_view::npos && st.substr(eq) == " = " + reg + ";")
+            return std::string(st.substr(0, eq));
+        return std::string();
+    };
     // Whether `reg`, as line i leaves it, is next read by another canonicalised operation, as an operand;
-    // with `through_locals`, copies into arithmetic-only locals are passed over and a register overwritten
-    // unread is not seen at all.
-    auto consumed = [&](std::size_t i, const std::string& reg, bool through_locals) {
-        constexpr std::size_t REACH = 256;
+    // with `through_locals`, copies into locals whose value cannot be seen (see unseen_in_local) are passed
+    // over and a register overwritten unread is not seen at all. `depth` bounds the copies followed.
+    std::function<bool(std::size_t, const std::string&, bool, int)> consumed;
+    // Whether the value line i copies into `local` cannot be seen with its bits: the local is read only by
+    // canonicalised operations anywhere in its function, or, in the straight-line code after the copy, each
+    // read of it is consumed by one and the local is written again before that code ends (a filter's state
+    // moved along from one sample to the next, its place taken by a fresh sample).
+    auto unseen_in_local = [&](std::size_t i, const std::string& local, int depth) {
+        if (arithmetic_only.count({function_of[i], local})) return true;
+        if (depth == 0) return false;
+        static const std::regex read(R"(^(w2c_[fd]\d+(?:_\d+)*) = (w2c_l\d+);$)");
+        for (std::size_t j = i + 1; j < lines.size() && j <= i + REACH; ++j) {
+            const std::string_view line = text.substr(lines[j].start, lines[j].end - lines[j].start);
+            if (ends_straight_line(line)) return false;
+            if (!mentions(line, local)) continue;
+            const std::string st(bounds_runs::trim(line));
+            if (std::smatch r; std::regex_match(st, r, read) && r[2].str() == local) {
+                if (!consumed(j, r[1].str(), true, depth - 1)) return false;
+                continue;
+            }
+            return st.substr(0, local.size() + 3) == local + " = " && !mentions(st.substr(local.size() + 3), local);
+        }
+        return false;
+    };
+    consumed = [&](std::size_t i, const std::string& reg, bool through_locals, int depth) {
         for (std::size_t j = i + 1; j < lines.size() && j <= i + REACH; ++j) {
             const Line& next = lines[j];
             const std::string_view line = text.substr(next.start, next.end - next.start);
@@ -541,9 +571,7 @@ std::string canonicalise_nans(const std::string& source) {
             if (!mentions(line, reg)) continue;
             if (through_locals) {
                 const std::string_view st = bounds_runs::trim(line);
-                const std::size_t eq = st.find(" = ");
-                if (st.substr(0, 5) == "w2c_l" && eq != std::string_view::npos && st.substr(eq) == " = " + reg + ";" &&
-                    arithmetic_only.count({function_of[j], std::string(st.substr(0, eq))}))
+                if (const std::string local = copy_into_local(st, reg); !local.empty() && unseen_in_local(j, local, depth))
                     continue;
                 if (st.substr(0, reg.size() + 3) == reg + " = " && !mentions(st.substr(reg.size() + 3), reg))
                     return true;
@@ -567,7 +595,7 @@ std::string canonicalise_nans(const std::string& source) {
             for (const auto& [local, at] : reads) {
                 if (other.count(local)) continue;
                 bool only = true;
-                for (const auto& [line, reg] : at) only = only && consumed(line, reg, false);
+                for (const auto& [line, reg] : at) only = only && consumed(line, reg, false, 0);
                 if (only) arithmetic_only.insert({function, local});
             }
             reads.clear();
@@ -594,7 +622,7 @@ std::string canonicalise_nans(const std::string& source) {
         }
         close();
     }
-    auto consumed_by_canonicalised = [&](std::size_t i) { return consumed(i, lines[i].canon, true); };
+    auto consumed_by_canonicalised = [&](std::size_t i) { return consumed(i, lines[i].canon, true, 3); };
     std::string out;
     out.reserve(source.size() + source.size() / 8);
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -108,6 +108,11 @@ CallOutcome call_in(Backend backend, const std::string& wat, const std::string& 
     "      (local.set $w (f32.mul (local.get 1) (f32.const 3)))\n"                                                 \
     "      (local.set $i (i32.add (local.get $i) (i32.const 1)))\n"                                                \
     "      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))"
+// The two locals $r and $s stored side by side and read back as one i64.
+#define BOTH_STORED                                                                                                 \
+    "    (f32.store (i32.const 64) (local.get $r))\n"                                                              \
+    "    (f32.store (i32.const 68) (local.get $s))\n"                                                              \
+    "    (i64.load (i32.const 64)))"
 const char* const TRAPS_WAT = R"((module
   (type $ii (func (param i32) (result i32)))
   (type $v (func))
@@ -166,6 +171,16 @@ const char* const TRAPS_WAT = R"((module
 )" NAN_STATE_LOOP R"(
     (f32.store (i32.const 64) (local.get $y))
     (i32.load (i32.const 64)))
+  (func (export "nan_moved_along") (param i32 f32 i32) (result i64) (local $s f32) (local $r f32)
+    (local.set $s (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))
+    (local.set $r (f32.add (local.get $s) (f32.const 1)))
+    (local.set $s (f32.reinterpret_i32 (local.get 2)))
+)" BOTH_STORED R"(
+  (func (export "nan_seen_then_moved_along") (param i32 f32 i32) (result i64) (local $s f32) (local $r f32)
+    (local.set $s (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))
+    (local.set $r (local.get $s))
+    (local.set $s (f32.reinterpret_i32 (local.get 2)))
+)" BOTH_STORED R"(
   (func (export "nan_br_if") (param i32 f32 i32) (result i32)
     (i32.reinterpret_f32
       (block $out (result f32)
@@ -246,6 +261,14 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
         {"infinity x 0 in a state read only by arithmetic", "nan_state", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(3)}},
         {"a negative NaN into a state that is stored", "nan_state_stored", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(3)}},
         {"infinity x 0 in a state that is stored", "nan_state_stored", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(2)}},
+        // A local holding a product, read by arithmetic and then given a fresh value in the same block (a
+        // state moved along), and the same local copied as it is into another before that.
+        {"a NaN payload into a state moved along", "nan_moved_along", {Val::u32(0x7fa00001u), Val::f32(2), Val::u32(0x7fa00002u)}},
+        {"infinity x 0 in a state moved along", "nan_moved_along", {Val::u32(0x7f800000u), Val::f32(0), Val::u32(0xffc00005u)}},
+        {"a negative NaN into a state copied, then moved along", "nan_seen_then_moved_along",
+         {Val::u32(0xffc00123u), Val::f32(2), Val::u32(0x7fa00002u)}},
+        {"infinity x 0 in a state copied, then moved along", "nan_seen_then_moved_along",
+         {Val::u32(0x7f800000u), Val::f32(0), Val::u32(0x3f800000u)}},
         {"a product that leaves the block by a branch", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(1)}},
         {"a product that stays in the block", "nan_br_if", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(0)}},
         {"f64 chain with a NaN payload", "nan_f64_chain",
