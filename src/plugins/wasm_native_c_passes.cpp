@@ -531,6 +531,12 @@ std::string canonicalise_nans(const std::string& source) {
     std::vector<std::size_t> function_of(lines.size(), 0);  // a function's index, counted from 1 (0: none)
     std::set<std::pair<std::size_t, std::string>> arithmetic_only;
     constexpr std::size_t REACH = 256;
+    // A read of a float local into a register: "w2c_f0 = w2c_l5;".
+    static const std::regex local_read(R"(^\s*(w2c_[fd]\d+(?:_\d+)*) = (w2c_l\d+);\s*$)");
+    // Whether the (trimmed) line gives `name` a new value without reading it.
+    auto overwrites = [&](std::string_view st, const std::string& name) {
+        return st.substr(0, name.size() + 3) == name + " = " && !mentions(st.substr(name.size() + 3), name);
+    };
     // The local a line copies `reg` into ("w2c_l5 = w2c_f0;"), or "".
     auto copy_into_local = [](std::string_view st, const std::string& reg) {
         const std::size_t eq = st.find(" = ");
@@ -549,17 +555,16 @@ std::string canonicalise_nans(const std::string& source) {
     auto unseen_in_local = [&](std::size_t i, const std::string& local, int depth) {
         if (arithmetic_only.count({function_of[i], local})) return true;
         if (depth == 0) return false;
-        static const std::regex read(R"(^(w2c_[fd]\d+(?:_\d+)*) = (w2c_l\d+);$)");
         for (std::size_t j = i + 1; j < lines.size() && j <= i + REACH; ++j) {
             const std::string_view line = text.substr(lines[j].start, lines[j].end - lines[j].start);
             if (ends_straight_line(line)) return false;
             if (!mentions(line, local)) continue;
-            const std::string st(bounds_runs::trim(line));
-            if (std::smatch r; std::regex_match(st, r, read) && r[2].str() == local) {
+            if (std::match_results<std::string_view::const_iterator> r;
+                std::regex_match(line.begin(), line.end(), r, local_read) && r[2].str() == local) {
                 if (!consumed(j, r[1].str(), true, depth - 1)) return false;
                 continue;
             }
-            return st.substr(0, local.size() + 3) == local + " = " && !mentions(st.substr(local.size() + 3), local);
+            return overwrites(bounds_runs::trim(line), local);
         }
         return false;
     };
@@ -573,8 +578,7 @@ std::string canonicalise_nans(const std::string& source) {
                 const std::string_view st = bounds_runs::trim(line);
                 if (const std::string local = copy_into_local(st, reg); !local.empty() && unseen_in_local(j, local, depth))
                     continue;
-                if (st.substr(0, reg.size() + 3) == reg + " = " && !mentions(st.substr(reg.size() + 3), reg))
-                    return true;
+                if (overwrites(st, reg)) return true;
             }
             if (next.canon.empty() || next.operand.empty()) return false;
             // "reg op= x" (reg the left operand), "y op= reg" or "y = f(reg)": reg is an operand.
@@ -583,7 +587,6 @@ std::string canonicalise_nans(const std::string& source) {
         return false;
     };
     {
-        static const std::regex read(R"(^\s*(w2c_[fd]\d+(?:_\d+)*) = (w2c_l\d+);\s*$)");
         static const std::regex write(R"(^\s*(w2c_l\d+) = [^=]*;\s*$)");
         static const std::regex declaration(
             R"(^\s*(?:(?:u32|u64|f32|f64|s32|s64|v128)\s+)?w2c_l\d+ = 0(?:, w2c_l\d+ = 0)*[,;]?\s*$)");
@@ -610,7 +613,7 @@ std::string canonicalise_nans(const std::string& source) {
             }
             function_of[i] = function;
             if (function == 0 || line.find("w2c_l") == std::string::npos) continue;
-            if (std::regex_match(line, m, read)) {
+            if (std::regex_match(line, m, local_read)) {
                 reads[m[2].str()].push_back({i, m[1].str()});
             } else if (std::regex_match(line, m, write)) {
                 const std::string rhs = line.substr(line.find(" = ") + 3);
