@@ -716,7 +716,9 @@ static inline __attribute__((always_inline)) void shotgun_fused(kvdsp_das_t *s, 
 #define SG8_FORM(N, k) SG_FORM_INTO(k, N##1_##k, N##2_##k)
 /* Frame output from the front cardioid 6 and 7 frames back, the middle one 3 and 4 back, the rear one now. */
 #define SG8_Y(f6, f7, m3, m4, r) (((a0 * (f6) + a1 * (f7)) + (b0 * (m3) + b1 * (m4))) + c0 * (r))
-/* Eight frames from offset `off`: N the current group's cardioids, P the group before. */
+/* Eight frames from offset `off`: N the current group's cardioids, P the group before. Each output pair
+ * follows the two frames it is the last to need, so an input is read just before its use: all of a group's
+ * reads ahead of its writes (which the reads may not pass) kept 48 inputs live at once. */
 #define SG8_GROUP(P, N, off)                                                                                         \
     {                                                                                                                \
         const float *const p = kvdsp_opaque(in + SG_IN * (f + (off)));                                              \
@@ -724,15 +726,15 @@ static inline __attribute__((always_inline)) void shotgun_fused(kvdsp_das_t *s, 
         float v0, v1, v2, v3, v4, v5, v6, v7;                                                                        \
         SG8_FORM(N, 0);                                                                                              \
         SG8_FORM(N, 1);                                                                                              \
+        SG_PAIR(0, SG8_Y(P##1_2, P##1_1, P##2_5, P##2_4, v0), SG8_Y(P##1_3, P##1_2, P##2_6, P##2_5, v1));           \
         SG8_FORM(N, 2);                                                                                              \
         SG8_FORM(N, 3);                                                                                              \
+        SG_PAIR(2, SG8_Y(P##1_4, P##1_3, P##2_7, P##2_6, v2), SG8_Y(P##1_5, P##1_4, N##2_0, P##2_7, v3));           \
         SG8_FORM(N, 4);                                                                                              \
         SG8_FORM(N, 5);                                                                                              \
+        SG_PAIR(4, SG8_Y(P##1_6, P##1_5, N##2_1, N##2_0, v4), SG8_Y(P##1_7, P##1_6, N##2_2, N##2_1, v5));           \
         SG8_FORM(N, 6);                                                                                              \
         SG8_FORM(N, 7);                                                                                              \
-        SG_PAIR(0, SG8_Y(P##1_2, P##1_1, P##2_5, P##2_4, v0), SG8_Y(P##1_3, P##1_2, P##2_6, P##2_5, v1));           \
-        SG_PAIR(2, SG8_Y(P##1_4, P##1_3, P##2_7, P##2_6, v2), SG8_Y(P##1_5, P##1_4, N##2_0, P##2_7, v3));           \
-        SG_PAIR(4, SG8_Y(P##1_6, P##1_5, N##2_1, N##2_0, v4), SG8_Y(P##1_7, P##1_6, N##2_2, N##2_1, v5));           \
         SG_PAIR(6, SG8_Y(N##1_0, P##1_7, N##2_3, N##2_2, v6), SG8_Y(N##1_1, N##1_0, N##2_4, N##2_3, v7));           \
     }
 
