@@ -42,7 +42,9 @@ bool ends_straight_line(std::string_view line) {
 // unwrapped, so the access it stands for is in bounds; the test computes such a value for every access of
 // the run. When the test fails the checked copy runs and traps where and as the access itself would. A run
 // ends at anything that may change the memory record or leave the run (a call, memory.grow, a label, a
-// branch) and at any line the pass does not read, so the memory's size and data stay what the test saw.
+// branch) and at any line the pass does not read, so the memory's size and data stay what the test saw. A
+// run cut off at its length hands what it knows of the names on to the run after it (an index set to a
+// constant before the cut and added after it).
 namespace bounds_runs {
 
 constexpr std::size_t MAX_TERMS = 4;
@@ -171,6 +173,16 @@ public:
     }
 
     std::size_t accesses() const { return accesses_; }
+
+    // The values a run cut off at its length hands on to the next one, which starts at the following line:
+    // the names it knows as sums of terms that it left unchanged, so the same sums of the same values.
+    std::map<std::string, std::optional<Value>> handed_on() const {
+        std::map<std::string, std::optional<Value>> out;
+        for (const auto& [name, v] : known_)
+            if (v && unchanged(v->terms)) out[name] = v;
+        return out;
+    }
+    void take_over(std::map<std::string, std::optional<Value>> known) { known_ = std::move(known); }
 
     // The constants of a sum's accesses: the lowest (of an address, before the access's offset) and the
     // furthest end (address, offset and length).
@@ -552,8 +564,13 @@ std::string canonicalise_nans(const std::string& source) {
     // canonicalised operations anywhere in its function, or, in the straight-line code after the copy, each
     // read of it is consumed by one and the local is written again before that code ends (a filter's state
     // moved along from one sample to the next, its place taken by a fresh sample).
+    // Float locals canonicalised where their straight-line loop falls through instead of at each write
+    // (see below), by the loop's index (counted from 1), and the loop each line is in (0: none).
+    std::vector<std::size_t> loop_of(lines.size(), 0);
+    std::set<std::pair<std::size_t, std::string>> canonicalised_on_exit;
     auto unseen_in_local = [&](std::size_t i, const std::string& local, int depth) {
         if (arithmetic_only.count({function_of[i], local})) return true;
+        if (loop_of[i] && canonicalised_on_exit.count({loop_of[i], local})) return true;
         if (depth == 0) return false;
         for (std::size_t j = i + 1; j < lines.size() && j <= i + REACH; ++j) {
             const std::string_view line = text.substr(lines[j].start, lines[j].end - lines[j].start);
@@ -625,6 +642,71 @@ std::string canonicalise_nans(const std::string& source) {
         }
         close();
     }
+    // Straight-line loops: a label, then a body with no label, branch or block boundary, then a branch back
+    // to the label ("w2c_L3: " ... "if (w2c_i0) {goto w2c_L3;}"). A float local of the body that the body
+    // writes only by copies of registers, last one holding a canonicalised operation's result, and reads only
+    // into registers consumed by canonicalised operations (a filter's state, a gain ramping from turn to
+    // turn) is canonicalised once where the loop falls through instead of at each write: inside the loop its
+    // value is seen only by arithmetic, and as the body runs at least once and whole, the local leaves the
+    // loop holding its last write.
+    std::map<std::size_t, std::vector<std::string>> exit_canons;  // back-edge line -> statements after it
+    {
+        static const std::regex label(R"(^\s*(w2c_L\d+):\s*$)");
+        static const std::regex back_edge(R"(^\s*if \(w2c_i\d+\) \{goto (w2c_L\d+);\}\s*$)");
+        static const std::regex local_name(R"(w2c_l\d+)");
+        static const std::regex float_register(R"(w2c_[fd]\d+(?:_\d+)*)");
+        std::size_t loop = 0;
+        std::smatch m;
+        for (std::size_t a = 0; a < lines.size(); ++a) {
+            const std::string head = source.substr(lines[a].start, lines[a].end - lines[a].start);
+            if (!std::regex_match(head, m, label)) continue;
+            const std::string name = m[1].str();
+            std::size_t b = a + 1;
+            while (b < lines.size() && !ends_straight_line(text.substr(lines[b].start, lines[b].end - lines[b].start))) ++b;
+            if (b == lines.size()) break;
+            const std::string tail = source.substr(lines[b].start, lines[b].end - lines[b].start);
+            if (!std::regex_match(tail, m, back_edge) || m[1].str() != name) continue;
+            ++loop;
+            for (std::size_t k = a + 1; k < b; ++k) loop_of[k] = loop;
+            // Each local's reads (line, register) and writes (line, register); locals used any other way are out.
+            std::map<std::string, std::vector<std::pair<std::size_t, std::string>>> reads, writes;
+            std::set<std::string> other;
+            for (std::size_t k = a + 1; k < b; ++k) {
+                const std::string line = source.substr(lines[k].start, lines[k].end - lines[k].start);
+                if (line.find("w2c_l") == std::string::npos) continue;
+                const std::string st(bounds_runs::trim(line));
+                const std::size_t eq = st.find(" = ");
+                if (std::regex_match(line, m, local_read)) {
+                    reads[m[2].str()].push_back({k, m[1].str()});
+                } else if (eq != std::string::npos && st.back() == ';' && std::regex_match(st.substr(0, eq), local_name) &&
+                           std::regex_match(st.substr(eq + 3, st.size() - eq - 4), float_register)) {
+                    writes[st.substr(0, eq)].push_back({k, st.substr(eq + 3, st.size() - eq - 4)});
+                } else {
+                    for (std::sregex_iterator it(line.begin(), line.end(), local_name), e; it != e; ++it)
+                        other.insert(it->str());
+                }
+            }
+            for (const auto& [local, at] : writes) {
+                if (other.count(local)) continue;
+                const auto& [last, reg] = at.back();
+                // The register's latest value before the last write: a canonicalised operation's result.
+                bool computed = false;
+                for (std::size_t k = last; k-- > a + 1;) {
+                    const std::string_view st = bounds_runs::trim(text.substr(lines[k].start, lines[k].end - lines[k].start));
+                    if (st.substr(0, reg.size()) != reg || st.size() < reg.size() + 3) continue;
+                    const std::string_view op = st.substr(reg.size(), 3);
+                    if (op != " = " && st.substr(reg.size() + 2, 2) != "= ") continue;
+                    computed = lines[k].canon == reg;
+                    break;
+                }
+                bool only = computed;
+                for (const auto& [line, r] : reads[local]) only = only && consumed(line, r, true, 3);
+                if (!only) continue;
+                canonicalised_on_exit.insert({loop, local});
+                exit_canons[b].push_back(local + " = kvr_canon_" + (reg[4] == 'f' ? "f32" : "f64") + "(" + local + ");");
+            }
+        }
+    }
     auto consumed_by_canonicalised = [&](std::size_t i) { return consumed(i, lines[i].canon, true, 3); };
     std::string out;
     out.reserve(source.size() + source.size() / 8);
@@ -633,6 +715,8 @@ std::string canonicalise_nans(const std::string& source) {
         out.append(source, l.start, l.end - l.start);
         if (!l.canon.empty() && !consumed_by_canonicalised(i))
             out += " " + l.canon + " = kvr_canon_" + (l.kind == 'f' ? "f32" : "f64") + "(" + l.canon + ");";
+        if (const auto e = exit_canons.find(i); e != exit_canons.end())
+            for (const std::string& statement : e->second) out += " " + statement;
         out += '\n';
     }
     return out;
@@ -769,7 +853,12 @@ std::string check_runs_once(const std::string& source) {
         }
         original.push_back(line);
         unchecked.push_back(std::move(rewritten_line));
-        if (original.size() >= bounds_runs::MAX_RUN_LINES) flush();
+        if (original.size() >= bounds_runs::MAX_RUN_LINES) {
+            auto known = run->handed_on();
+            flush();
+            run.emplace();
+            run->take_over(std::move(known));
+        }
     }
     flush();
     if (!source.empty() && source.back() != '\n') out.pop_back();

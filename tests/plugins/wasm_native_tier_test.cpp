@@ -171,6 +171,23 @@ const char* const TRAPS_WAT = R"((module
 )" NAN_STATE_LOOP R"(
     (f32.store (i32.const 64) (local.get $y))
     (i32.load (i32.const 64)))
+  (func (export "nan_state_replaced_in_loop") (param i32 f32 i32 i32) (result i64)
+    (local $s f32) (local $r f32) (local $i i32)
+    (loop $next
+      (local.set $s (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))
+      (local.set $r (f32.add (local.get $s) (f32.const 1)))
+      (local.set $s (f32.reinterpret_i32 (local.get 3)))
+      (local.set $i (i32.add (local.get $i) (i32.const 1)))
+      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))
+)" BOTH_STORED R"(
+  (func (export "nan_state_stored_in_loop") (param i32 f32 i32) (result i32) (local $y f32) (local $i i32) (local $w f32)
+    (loop $next
+      (local.set $y (f32.add (f32.mul (local.get $y) (local.get 1)) (f32.reinterpret_i32 (local.get 0))))
+      (local.set $w (f32.mul (local.get 1) (f32.const 3)))
+      (f32.store (i32.const 64) (local.get $y))
+      (local.set $i (i32.add (local.get $i) (i32.const 1)))
+      (br_if $next (i32.lt_u (local.get $i) (local.get 2))))
+    (i32.load (i32.const 64)))
   (func (export "nan_moved_along") (param i32 f32 i32) (result i64) (local $s f32) (local $r f32)
     (local.set $s (f32.mul (f32.reinterpret_i32 (local.get 0)) (local.get 1)))
     (local.set $r (f32.add (local.get $s) (f32.const 1)))
@@ -261,6 +278,15 @@ TEST(NativeTier, ResultsAndTrapsMatchTheInterpreter) {
         {"infinity x 0 in a state read only by arithmetic", "nan_state", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(3)}},
         {"a negative NaN into a state that is stored", "nan_state_stored", {Val::u32(0xffc00123u), Val::f32(2), Val::i32(3)}},
         {"infinity x 0 in a state that is stored", "nan_state_stored", {Val::u32(0x7f800000u), Val::f32(0), Val::i32(2)}},
+        // States of a loop: a product left in a local at the loop's end, and a local whose last write in
+        // the loop is raw bits (kept as they are) after a product read by arithmetic; a state stored in its
+        // loop before the loop ends.
+        {"a NaN payload into a state replaced by raw bits in its loop", "nan_state_replaced_in_loop",
+         {Val::u32(0x7fa00001u), Val::f32(2), Val::i32(3), Val::u32(0x7fa00002u)}},
+        {"infinity x 0 into a state replaced by a negative NaN in its loop", "nan_state_replaced_in_loop",
+         {Val::u32(0x7f800000u), Val::f32(0), Val::i32(1), Val::u32(0xffc00005u)}},
+        {"a negative NaN into a state stored in its loop", "nan_state_stored_in_loop",
+         {Val::u32(0xffc00123u), Val::f32(2), Val::i32(3)}},
         // A local holding a product, read by arithmetic and then given a fresh value in the same block (a
         // state moved along), and the same local copied as it is into another before that.
         {"a NaN payload into a state moved along", "nan_moved_along", {Val::u32(0x7fa00001u), Val::f32(2), Val::u32(0x7fa00002u)}},
@@ -420,6 +446,51 @@ TEST(NativeTier, RunsOfAccessesTrapAndWrapLikeTheInterpreter) {
     std::size_t runs = 0;
     for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at) ++runs;
     EXPECT_EQ(runs, 6u);
+}
+
+// Functions of one long straight run of copies between addresses behind a pointer, each with 0 to 11 lines
+// of its own before them, so that the point where a run is cut off at its length falls on every line of a
+// copy's translation (among them between a register set to the offset and its addition to the pointer).
+std::string long_runs_wat() {
+    std::string wat = "(module\n  (memory (export \"memory\") 1)\n  (func (export \"peek\") (param i32) (result i32) (i32.load (local.get 0)))\n";
+    for (int lines = 0; lines < 12; ++lines) {
+        wat += "  (func (export \"long" + std::to_string(lines) + "\") (param $p i32) (param $x i32)\n";
+        for (int k = 0; k < lines; ++k) wat += "    (drop (local.get $p))\n";
+        for (int k = 0; k < 60; ++k) {
+            const std::string at = "offset=" + std::to_string(4 * k) + " (i32.add (local.get $p) (i32.const -64))";
+            wat += "    (i32.store " + at + " (i32.add (local.get $x) (i32.load " + at + ")))\n";
+        }
+        wat += "  )\n";
+    }
+    return wat + ")";
+}
+
+// A run cut off at its length hands on what it knows: the run after the cut is tested against the values
+// the function started with, a test that passes where its accesses are in bounds; where they are not, the
+// accesses trap as the interpreter's do.
+TEST(NativeTier, ARunCutOffAtItsLengthHandsOnItsAddresses) {
+    if (!have_compiler()) GTEST_SKIP() << "no C compiler on this machine";
+    TempDir dir;
+    native::set_cache_dir(dir.path);
+    const std::string wat = long_runs_wat();
+    for (int lines = 0; lines < 12; ++lines) {
+        SCOPED_TRACE(lines);
+        const std::string f = "long" + std::to_string(lines);
+        const std::vector<std::pair<std::string, std::vector<Val>>> calls = {
+            {f, {Val::i32(1064), Val::i32(3)}}, {"peek", {Val::i32(1000)}}, {"peek", {Val::i32(1236)}},
+            {f, {Val::i32(65400), Val::i32(5)}}, {"peek", {Val::i32(65336)}}, {"peek", {Val::i32(65532)}}};
+        EXPECT_EQ(calls_in(Backend::Compiled, wat, calls), calls_in(Backend::Interpreter, wat, calls));
+    }
+    std::string why;
+    const auto translation = native::translate(kvr::wasm_engine::wat_to_wasm(wat), "long", why);
+    ASSERT_TRUE(translation) << why;
+    std::size_t tests = 0;
+    for (std::size_t at = 0; (at = translation->c_source.find("kvr_in_bounds = (", at)) != std::string::npos; ++at) {
+        const std::string test = translation->c_source.substr(at, translation->c_source.find('\n', at) - at);
+        EXPECT_EQ(test.find("w2c_i"), std::string::npos) << "a test of a value the run did not follow: " << test;
+        ++tests;
+    }
+    EXPECT_GE(tests, 24u);
 }
 
 TEST(NativeTier, FuelCountsMatchTheInterpreter) {
