@@ -560,14 +560,15 @@ std::string canonicalise_nans(const std::string& source) {
     // with `through_locals`, copies into locals whose value cannot be seen (see unseen_in_local) are passed
     // over and a register overwritten unread is not seen at all. `depth` bounds the copies followed.
     std::function<bool(std::size_t, const std::string&, bool, int)> consumed;
-    // Whether the value line i copies into `local` cannot be seen with its bits: the local is read only by
-    // canonicalised operations anywhere in its function, or, in the straight-line code after the copy, each
-    // read of it is consumed by one and the local is written again before that code ends (a filter's state
-    // moved along from one sample to the next, its place taken by a fresh sample).
     // Float locals canonicalised where their straight-line loop falls through instead of at each write
     // (see below), by the loop's index (counted from 1), and the loop each line is in (0: none).
     std::vector<std::size_t> loop_of(lines.size(), 0);
     std::set<std::pair<std::size_t, std::string>> canonicalised_on_exit;
+    // Whether the value line i copies into `local` cannot be seen with its bits: the local is read only by
+    // canonicalised operations anywhere in its function, or, in the straight-line code after the copy, each
+    // read of it is consumed by one and the local is written again before that code ends (a filter's state
+    // moved along from one sample to the next, its place taken by a fresh sample), or the local is
+    // canonicalised where the straight-line loop of the copy falls through.
     auto unseen_in_local = [&](std::size_t i, const std::string& local, int depth) {
         if (arithmetic_only.count({function_of[i], local})) return true;
         if (loop_of[i] && canonicalised_on_exit.count({loop_of[i], local})) return true;
@@ -689,15 +690,15 @@ std::string canonicalise_nans(const std::string& source) {
             for (const auto& [local, at] : writes) {
                 if (other.count(local)) continue;
                 const auto& [last, reg] = at.back();
-                // The register's latest value before the last write: a canonicalised operation's result.
+                // The register's latest value before the last write (the last line in the body that starts
+                // with its name, "reg = ..." or "reg op= ..."): a canonicalised operation's result.
                 bool computed = false;
                 for (std::size_t k = last; k-- > a + 1;) {
                     const std::string_view st = bounds_runs::trim(text.substr(lines[k].start, lines[k].end - lines[k].start));
-                    if (st.substr(0, reg.size()) != reg || st.size() < reg.size() + 3) continue;
-                    const std::string_view op = st.substr(reg.size(), 3);
-                    if (op != " = " && st.substr(reg.size() + 2, 2) != "= ") continue;
-                    computed = lines[k].canon == reg;
-                    break;
+                    if (st.size() > reg.size() && st.substr(0, reg.size()) == reg && st[reg.size()] == ' ') {
+                        computed = lines[k].canon == reg;
+                        break;
+                    }
                 }
                 bool only = computed;
                 for (const auto& [line, r] : reads[local]) only = only && consumed(line, r, true, 3);
