@@ -688,7 +688,8 @@ std::string canonicalise_nans(const std::string& source) {
                 }
             }
             for (const auto& [local, at] : writes) {
-                if (other.count(local)) continue;
+                // A local read only by such operations anywhere in its function needs no canonicalisation at all.
+                if (other.count(local) || arithmetic_only.count({function_of[a], local})) continue;
                 const auto& [last, reg] = at.back();
                 // The register's latest value before the last write (the last line in the body that starts
                 // with its name, "reg = ..." or "reg op= ..."): a canonicalised operation's result.
