@@ -1,11 +1,13 @@
 #pragma once
 // What the compiled tier's sources share (internal to kvr_plugins): the translation (wasm_native_translate.cpp,
-// with its passes over the C source in wasm_native_c_passes.cpp) for the driver (wasm_native_tier.cpp), which
-// hands every object it loads the runtime's table (wasm_native_runtime.cpp). Any thread may call these.
+// with its passes over the C source in wasm_native_c_passes.cpp and wasm_native_nan_pass.cpp) for the driver
+// (wasm_native_tier.cpp), which hands every object it loads the runtime's table (wasm_native_runtime.cpp). Any
+// thread may call these.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kvr::wasm_engine::native {
 
@@ -31,8 +33,13 @@ std::optional<Translation> translate(std::span<const std::uint8_t> wasm, const s
 // each float result that can be seen canonicalised to the interpreter's NaN; in a module with its own memory,
 // each function's loads and stores working on a local copy of the memory record; and runs of straight-line
 // accesses through that copy tested once, then translated unchecked beside their checked form.
-std::string canonicalise_nans(const std::string& source);
+std::string canonicalise_nans(const std::string& source);  // wasm_native_nan_pass.cpp
 std::string hoist_memory_record(const std::string& source);
 std::string check_runs_once(const std::string& source);
+
+// What the passes read lines with: whether a line ends straight-line code (a label, a branch, a block
+// boundary), and a line without its leading and trailing blanks.
+bool ends_straight_line(std::string_view line);
+std::string_view trim(std::string_view s);
 
 }  // namespace kvr::wasm_engine::native
