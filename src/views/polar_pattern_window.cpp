@@ -365,16 +365,17 @@ void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QSt
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     if (run_id != _run_id || !result || !_current_key) return;
     _drawing = Drawing{run_id, result, *_current_key, {}};
-    _draw_next();
+    _draw_next(run_id);
 }
 
 // One figure per call, the next one on the next turn of the event loop, so the window stays responsive.
-void PolarPatternWindow::_draw_next() {
-    if (!_drawing || _drawing->run_id != _run_id || !_current_key || *_current_key != _drawing->key) {
+// A turn carries the run it draws for: a turn left over from a dropped drawing never draws for the next one.
+void PolarPatternWindow::_draw_next(int run_id) {
+    if (!_drawing || _drawing->run_id != run_id) return;
+    if (run_id != _run_id || !_current_key || *_current_key != _drawing->key) {
         _drawing.reset();
         return;
     }
-    const int run_id = _drawing->run_id;
     try {
         const std::string kind = _KINDS[_drawing->images.size()];
         _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
@@ -388,7 +389,7 @@ void PolarPatternWindow::_draw_next() {
         return;
     }
     if (_drawing->images.size() < _KINDS.size()) {
-        QTimer::singleShot(0, this, [this] { _draw_next(); });
+        QTimer::singleShot(0, this, [this, run_id] { _draw_next(run_id); });
     } else {
         _start_encoding();
     }

@@ -132,7 +132,7 @@ private:
     void _start(const polar_pattern::PolarRequest& req);
     void _on_progress(int run_id, int done, int total, const QString& text);
     void _on_done(int run_id, const PolarResultPtr& result);
-    void _draw_next();
+    void _draw_next(int run_id);
     void _start_encoding();
     void _on_encoded(int run_id, const PolarFiguresPtr& figures);
     void _display(const Figures& pngs, const PolarResultPtr& result);

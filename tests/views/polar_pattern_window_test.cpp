@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "pane_access.h"
 #include "support/pump_events.h"
@@ -271,6 +272,9 @@ TEST_F(PolarWindow, ANewRequestWhileFiguresAreDrawnDropsThem) {
         if (drawn == 2 && !switched) {
             switched = true;
             w->set_request(request(16000));
+            // The new run reports before the next figure's turn comes: its result waits ahead of that turn.
+            while (script.returned.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     };
     w->set_request(request());
