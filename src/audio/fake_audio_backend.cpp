@@ -85,6 +85,30 @@ FakeStream::~FakeStream() {
     for (auto& job : jobs_) job->done.set_value({0, {}});
 }
 
+void FakeStream::release() {
+    std::unique_lock lock(mutex_);
+    active_ = false;
+    mark_closed_locked();
+    idle_.wait(lock, [&] { return !in_callback_; });
+}
+
+// What the opener holds: its end of a stream the backend keeps.
+class FakeStreamHandle final : public AudioStream {
+public:
+    explicit FakeStreamHandle(std::shared_ptr<FakeStream> stream) : stream_(std::move(stream)) {}
+    ~FakeStreamHandle() override { stream_->release(); }
+    void start() override { stream_->start(); }
+    void stop() override { stream_->stop(); }
+    void close() override { stream_->close(); }
+    bool is_active() const override { return stream_->is_active(); }
+    double input_latency() const override { return stream_->input_latency(); }
+    double output_latency() const override { return stream_->output_latency(); }
+    double sample_rate() const override { return stream_->sample_rate(); }
+
+private:
+    const std::shared_ptr<FakeStream> stream_;
+};
+
 void FakeStream::start() {
     std::lock_guard lock(mutex_);
     if (closed_) throw AudioBackendError("Stream is closed");
@@ -293,13 +317,17 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_input_stream(const StreamPar
         throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]", -9998);
     if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why, -9997);
     if (d.fail_open) throw open_refusal(d);
-    std::unique_ptr<FakeStream> s(
+    std::shared_ptr<FakeStream> s(
         new FakeStream(d, params, sample_rate, frames_per_buffer, std::move(callback), nullptr, clock_, open_count_));
     ++streams_opened_;
     ++*open_count_;
+    {
+        const std::lock_guard lock(streams_lock_);
+        streams_.push_back(s);
+    }
     last_stream_ = s.get();
     last_input_stream_ = s.get();
-    return s;
+    return std::make_unique<FakeStreamHandle>(std::move(s));
 }
 
 std::unique_ptr<AudioStream> FakeAudioBackend::open_output_stream(const StreamParameters& params, double sample_rate,
@@ -309,13 +337,17 @@ std::unique_ptr<AudioStream> FakeAudioBackend::open_output_stream(const StreamPa
         throw AudioBackendError("Invalid number of channels [PaErrorCode -9998]", -9998);
     if (auto why = refusal(params, sample_rate)) throw AudioBackendError(*why, -9997);
     if (d.fail_open) throw open_refusal(d);
-    std::unique_ptr<FakeStream> s(
+    std::shared_ptr<FakeStream> s(
         new FakeStream(d, params, sample_rate, frames_per_buffer, nullptr, std::move(callback), clock_, open_count_));
     ++streams_opened_;
     ++*open_count_;
+    {
+        const std::lock_guard lock(streams_lock_);
+        streams_.push_back(s);
+    }
     last_stream_ = s.get();
     last_output_stream_ = s.get();
-    return s;
+    return std::make_unique<FakeStreamHandle>(std::move(s));
 }
 
 }  // namespace kvr::audio

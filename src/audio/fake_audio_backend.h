@@ -2,16 +2,20 @@
 // A scriptable AudioBackend for tests (no audio hardware is needed). Devices can refuse sample formats or
 // rates and fail at open, start, stop or close. Each open stream runs its callbacks on its own thread, as
 // PortAudio does: tests pump input blocks and pull output callbacks on demand, and stop() waits for a running
-// callback before it returns. Callback times come from the injected monotonic clock.
+// callback before it returns. Callback times come from the injected monotonic clock. The backend keeps every
+// stream it opened until it is destroyed itself: the opener holds a handle, and once the handle is gone the
+// stream is closed (no callback runs after that) but stays valid for the test, which may still pump into it.
 // Thread rules: as AudioBackend; the pump and pull calls may come from any test thread.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <span>
 #include <thread>
+#include <vector>
 
 #include "audio/audio_backend.h"
 #include "audio/monotonic_clock.h"
@@ -63,11 +67,14 @@ public:
 
 private:
     friend class FakeAudioBackend;
+    friend class FakeStreamHandle;
     FakeStream(FakeDevice device, StreamParameters params, double rate, unsigned long frames_per_buffer,
                InputCallback in, OutputCallback out, const MonotonicClock& clock,
                std::shared_ptr<std::atomic<int>> open_count);
     // Marks the stream closed (mutex_ held) and counts it out of the backend's open streams once.
     void mark_closed_locked();
+    // The opener let go of its handle: closed, and no callback is running once this returns.
+    void release();
 
     struct Job {
         std::vector<float> input;  // interleaved float32 for an input job
@@ -121,7 +128,7 @@ public:
     std::unique_ptr<AudioStream> open_output_stream(const StreamParameters& params, double sample_rate,
                                                     unsigned long frames_per_buffer, OutputCallback callback) override;
 
-    // Test side: the most recently opened stream (borrowed; owned by whoever opened it), and counters.
+    // Test side: the most recently opened stream (valid while the backend lives), and counters.
     FakeStream* last_stream() const { return last_stream_; }
     FakeStream* last_input_stream() const { return last_input_stream_; }
     FakeStream* last_output_stream() const { return last_output_stream_; }
@@ -146,6 +153,8 @@ private:
     std::vector<FakeDevice> devices_;
     std::vector<HostApiInfo> host_apis_;
     const MonotonicClock& clock_;
+    std::mutex streams_lock_;
+    std::vector<std::shared_ptr<FakeStream>> streams_;  // guarded by streams_lock_; every stream opened
     FakeStream* last_stream_ = nullptr;
     FakeStream* last_input_stream_ = nullptr;
     FakeStream* last_output_stream_ = nullptr;

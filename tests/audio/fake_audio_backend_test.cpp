@@ -131,7 +131,7 @@ TEST(FakeStream, InputBlocksArriveOnTheStreamsThreadInTheStreamsFormat) {
                                                 return CallbackResult::Continue;
                                             });
     auto* fake = backend.last_stream();
-    ASSERT_EQ(fake, stream.get());
+    ASSERT_NE(fake, nullptr);
     EXPECT_EQ(fake->pump_input(std::vector<float>{0.5f, -0.25f, 0.0f, -1.0f}), 0) << "nothing runs before start";
     stream->start();
     EXPECT_EQ(fake->pump_input(std::vector<float>{0.5f, -0.25f, 0.0f, -1.0f}), 1);
@@ -205,6 +205,45 @@ TEST(FakeStream, StopWaitsForARunningCallback) {
     EXPECT_EQ(pumped.get(), 1);
     EXPECT_FALSE(stop_returned_while_running) << "stop() returned while the callback was still running";
     EXPECT_FALSE(stream->is_active());
+}
+
+// The opener lets go of a stream while its callback runs: that waits for the callback, closes the stream, and
+// the test's pointer stays valid: a block pumped afterwards runs nothing.
+TEST(FakeStream, AStreamLetGoWaitsForItsCallbackThenTakesNoMoreBlocks) {
+    FakeAudioBackend backend({device(0, 1, 0)});
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<int> calls{0};
+    std::atomic<bool> let_go{false};
+    std::atomic<bool> let_go_while_running{false};
+    auto stream =
+        backend.open_input_stream(params(0, 1), 48000, 0, [&](const void*, unsigned long, const CallbackTime&) {
+            if (++calls == 1) {
+                entered.set_value();
+                gate.wait();
+                let_go_while_running = let_go.load();
+            }
+            return CallbackResult::Continue;
+        });
+    stream->start();
+    FakeStream* fake = backend.last_stream();
+    auto pumped = fake->pump_input_async({0.0f}, 3);
+    entered.get_future().wait();
+    std::thread owner([&] {
+        stream.reset();
+        let_go = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(let_go);
+    release.set_value();
+    owner.join();
+    EXPECT_FALSE(let_go_while_running) << "the handle was gone while its callback still ran";
+    EXPECT_EQ(pumped.get(), 1) << "the burst ends with the stream";
+    EXPECT_TRUE(fake->closed());
+    EXPECT_EQ(backend.streams_open(), 0);
+    EXPECT_EQ(fake->pump_input(std::vector<float>{0.5f}, 2), 0);
+    EXPECT_EQ(calls.load(), 1);
 }
 
 TEST(MonotonicClock, ManualClockMovesOnlyWhenTold) {
