@@ -74,22 +74,24 @@ FakeStream::FakeStream(FakeDevice device, StreamParameters params, double rate, 
       open_count_(std::move(open_count)),
       thread_([this](std::stop_token stop) { failure_hooks::run_guarded("FakeStream", [&] { worker(stop); }); }) {}
 
-FakeStream::~FakeStream() {
+FakeStream::~FakeStream() { release(); }
+
+void FakeStream::release() {
     {
-        std::unique_lock lock(mutex_);
+        const std::lock_guard lock(mutex_);
+        if (released_) return;
+        released_ = true;
         active_ = false;
         mark_closed_locked();
     }
     thread_.request_stop();
-    if (thread_.joinable()) thread_.join();
-    for (auto& job : jobs_) job->done.set_value({0, {}});
-}
-
-void FakeStream::release() {
-    std::unique_lock lock(mutex_);
-    active_ = false;
-    mark_closed_locked();
-    idle_.wait(lock, [&] { return !in_callback_; });
+    if (thread_.joinable()) thread_.join();  // after the running callback, if any
+    std::deque<std::unique_ptr<Job>> left;
+    {
+        const std::lock_guard lock(mutex_);
+        left.swap(jobs_);
+    }
+    for (auto& job : left) job->done.set_value({0, {}});
 }
 
 // What the opener holds: its end of a stream the backend keeps.
@@ -173,6 +175,10 @@ std::future<std::pair<int, std::vector<float>>> FakeStream::post(std::vector<flo
     auto result = job->done.get_future();
     {
         std::lock_guard lock(mutex_);
+        if (released_) {
+            job->done.set_value({0, {}});  // no thread runs it: nothing ran
+            return result;
+        }
         jobs_.push_back(std::move(job));
     }
     wake_.notify_all();

@@ -4,7 +4,7 @@
 // PortAudio does: tests pump input blocks and pull output callbacks on demand, and stop() waits for a running
 // callback before it returns. Callback times come from the injected monotonic clock. The backend keeps every
 // stream it opened until it is destroyed itself: the opener holds a handle, and once the handle is gone the
-// stream is closed (no callback runs after that) but stays valid for the test, which may still pump into it.
+// stream is closed and its thread ended, but it stays valid for the test, which may still pump into it.
 // Thread rules: as AudioBackend; the pump and pull calls may come from any test thread.
 #include <atomic>
 #include <condition_variable>
@@ -73,7 +73,8 @@ private:
                std::shared_ptr<std::atomic<int>> open_count);
     // Marks the stream closed (mutex_ held) and counts it out of the backend's open streams once.
     void mark_closed_locked();
-    // The opener let go of its handle: closed, and no callback is running once this returns.
+    // The opener let go of its handle (or the stream is destroyed): closed, its thread ended after the running
+    // callback, and every block pumped from then on runs nothing.
     void release();
 
     struct Job {
@@ -103,6 +104,7 @@ private:
     std::deque<std::unique_ptr<Job>> jobs_;  // guarded by mutex_
     bool active_ = false;                    // guarded by mutex_
     bool closed_ = false;                    // guarded by mutex_
+    bool released_ = false;                  // guarded by mutex_
     bool in_callback_ = false;               // guarded by mutex_
     int callbacks_ = 0;                      // guarded by mutex_
     int stops_waiting_ = 0;                  // guarded by mutex_
