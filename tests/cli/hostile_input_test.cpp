@@ -426,8 +426,12 @@ TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
                 EXPECT_TRUE(WIFSIGNALED(st) ? WTERMSIG(st) == sig : WIFEXITED(st) && WEXITSTATUS(st) == 0);
                 const auto names = dir.listing();
                 EXPECT_TRUE(std::none_of(names.begin(), names.end(), [](const std::string& n) { return n.ends_with(".part"); }));
-                if (WIFSIGNALED(st)) {
-                    EXPECT_FALSE(fs::exists(dir.file("out.wav")));
+                // An output there is the whole file: the signal came after its rename (it may land between the
+                // rename and the exit).
+                if (fs::exists(dir.file("out.wav"))) {
+                    cli::write_float_audio(dir.file("whole.wav"), samples, 2, 48000);
+                    EXPECT_EQ(fs::file_size(dir.file("out.wav")), fs::file_size(dir.file("whole.wav")));
+                    fs::remove(dir.file("whole.wav"));
                 }
             }
             fs::remove(dir.file("out.wav"));
