@@ -48,10 +48,16 @@ TEST(DoaWindowThreads, HideShowCyclesWhileBlocksPumpThenDestructionWithAWorkerIn
     EXPECT_EQ(rig.broker.n_subscribers(), 1);
     EXPECT_FALSE(window->_shared->cb_err.load());
 
-    // A worker held inside an estimator call while the window goes away: the destructor waits for it.
+    // A worker held inside an estimator call while the window goes away: the destructor waits for it. The count
+    // is read before the show, whose worker may enter at once; and a failing check lets go of the hold, so the
+    // window's destruction cannot wait on it for ever.
+    struct LetGo {
+        ScriptControl& control;
+        ~LetGo() { control.set_hold(false); }
+    } let_go{*control};
     control->set_hold(true);
-    window->show();
     const int entered = control->entered.load();
+    window->show();
     ASSERT_TRUE(pump_until([&] { return control->entered.load() > entered; }));
     const std::shared_ptr<FeedRun> run = window->_run;
     std::jthread releaser([run, control] {
