@@ -7,6 +7,11 @@
 #
 #   scripts/make_demo_recordings.sh [output folder]     (default: assets/demo beside this script's parent)
 #
+# The Pellavine's direction-of-arrival take (pellavine_xyz_omni_48k.flac) is a coincident first-order array
+# instead: the omni W and the figure-eights X, Y, Z hear the talker at once, each with its directional gain, so
+# the direction-of-arrival (Tools > Apply DoA to Recording, which runs at 48 kHz) finds the talker where it was
+# placed: 60 degrees to the left of straight ahead (counter-clockwise seen from above), 20 degrees up.
+#
 # Needs espeak-ng and sox (both in the test dependencies of scripts/setup.sh). Each file stays well under
 # 300 KB: 2 seconds (1 s for the 48 kHz-only kits), FLAC at its highest compression, noise at -70 dBFS.
 set -euo pipefail
@@ -63,3 +68,22 @@ for entry in "${KITS[@]}"; do
   fi
   echo "wrote $out/$name.flac ($n ch, $rate Hz, $(stat -c %s "$out/$name.flac") bytes)"
 done
+
+# The Pellavine at 48 kHz: W omni, X toward the device's right, Y straight ahead, Z up.
+name=pellavine_xyz_omni_48k
+rate=48000
+seconds=2
+read -r -a gain <<<"$(awk 'BEGIN { d = 3.14159265358979 / 180; az = 60 * d; el = 20 * d
+  printf "1.0 %.6f %.6f %.6f", -sin(az) * cos(el), cos(az) * cos(el), sin(el) }')"
+sox -R "$work/speech.wav" -r "$rate" -c 1 -b 32 -e floating-point "$work/speech_$rate.wav" \
+    rate -v "$rate" pad 0.15 "$seconds" trim 0 "$seconds"
+sox -R -n -r "$rate" -c 1 -b 32 -e floating-point "$work/noise.wav" synth "$((seconds * 5))" whitenoise vol 0.0003
+channels=()
+for c in 0 1 2 3; do
+  sox -R "$work/speech_$rate.wav" "$work/talk_$c.wav" vol "${gain[$c]}" trim 0 "$seconds"
+  sox -R "$work/noise.wav" "$work/noise_$c.wav" trim "$((seconds * c))" "$seconds"
+  sox -R -m "$work/talk_$c.wav" "$work/noise_$c.wav" "$work/ch_$c.wav"
+  channels+=("$work/ch_$c.wav")
+done
+sox -R -M "${channels[@]}" -b 16 -C 8 "$out/$name.flac"
+echo "wrote $out/$name.flac (4 ch, $rate Hz, $(stat -c %s "$out/$name.flac") bytes)"

@@ -38,7 +38,8 @@ stamp() {
 
 dot=$'\xc2\xb7'
 stamp "$demo/corvane_boom_headset.flac" "Boom Headset Vantrel (Corvane).flac"
-stamp "$demo/pellavine_xyz_omni.flac" "XYZ + Omni Vantrel (Pellavine).flac"
+# The Pellavine's clip is its 48 kHz take, so Tools > Apply DoA to Recording (which runs at 48 kHz) accepts it.
+stamp "$demo/pellavine_xyz_omni_48k.flac" "XYZ + Omni Vantrel (Pellavine).flac"
 stamp "$demo/tembrel_module.flac" "Modules Vantrel (Tembrel) $dot QM400.flac"
 stamp "$demo/lisktor_shotgun.flac" "Shotgun Vantrel (Lisktor).flac"
 stamp "$demo/orv_tabletop.flac" "Tabletop Vantrel (Orv).flac"

@@ -119,6 +119,24 @@ TEST_F(ZizCalibrate, WritesTheCalibrationEndToEnd) {
     EXPECT_EQ(cal.description->find("note: "), std::string::npos) << "no note without one";
 }
 
+// The labelled take shipped for trying Generate Generalized Beamformer Calibration: a W/G pair at 16 kHz.
+TEST_F(ZizCalibrate, TheShippedDemonstrationTakeBecomesACalibration) {
+    const fs::path folder = tmp_ / "pair_3quest_take";
+    fs::copy(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pair_3quest_take", folder, fs::copy_options::recursive);
+    const take::TakeFiles files = take_files(folder);
+    ASSERT_TRUE(files.dut && files.reference && files.labels);
+    const fs::path written = generate_calibration(folder, {0, 1}, "Demonstration Take", tmp_ / "out");
+    const ziz_calib::Calibration cal = ziz_calib::read(written);
+    EXPECT_EQ(cal.name, "Demonstration Take");
+    EXPECT_EQ(cal.channels, (std::vector<std::int64_t>{0, 1}));
+    ASSERT_TRUE(cal.phi_prior.has_value());
+    for (double trace : traces(*cal.phi_prior)) EXPECT_NEAR(trace, 1.0, 1e-5);
+    for (const char* level : {"talker_level_db", "speech_band_db"}) {
+        ASSERT_TRUE(cal.tuning.count(level)) << level;
+        EXPECT_TRUE(std::isfinite(cal.tuning.at(level))) << level;
+    }
+}
+
 // The other capsule counts, each its own test: channels in any order, the note after the source.
 class ZizCalibrateCounts : public ZizCalibrate, public ::testing::WithParamInterface<int> {};
 

@@ -200,6 +200,7 @@ TEST_F(KitGatingWindow, DemoRecordingsGreyExactlyTheKitsThatCannotTakeThem) {
         {"nimbrel_glasses.flac", {"External", "Nimbrel"}},
         {"halvek_camera_board.flac", {"External", "Nimbrel", "Ostrel"}},
         {"drasken_camera_board.flac", {"External", "Pellavine", "Drasken"}},
+        {"pellavine_xyz_omni_48k.flac", {"External", "Pellavine", "Drasken"}},
     };
     for (const auto& [name, kits] : expected) {
         SCOPED_TRACE(name);

@@ -87,7 +87,7 @@ Json pellavine_settings(const PellavineOptions& options, std::span<const long lo
     s["update_every"] = std::to_string(PELLAVINE_HOP) + " samples (" + text_forms::format_g(hop_ms) + " ms)";
     s["speech_only"] = "on (the estimator localizes speech only)";
     s["front"] = "the Pellavine's azimuth 0";
-    s["readout"] = "azimuth_deg = -HORIZ and elevation_deg = -ELEV of the DoA window's readout";
+    s["readout"] = "azimuth_deg = -HORIZ and elevation_deg = ELEV of the DoA window's readout";
     _merge_note(s, options.settings_note);
     s["search_grid"] = std::string(three_d ? SEARCH_2D_SPHERE_NAME : SEARCH_1D_NAME);
     return s;

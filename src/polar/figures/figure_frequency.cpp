@@ -40,8 +40,23 @@ QCPLegend* add_legend(QCPAxisRect& axes, const FigureContext& ctx) {
     return legend;
 }
 
+// A value axis never spans less than this many dB: a flat curve (ripple of a few 1e-5 dB) reads as a flat line
+// with distinct ticks instead of its numerical noise stretched over the whole height.
+constexpr double MIN_VALUE_SPAN_DB = 2.0;
+
+// The decimals that print ticks one step apart as different texts ("-44.5", "-44"; "-44.02" for finer steps).
+int tick_decimals(QCPAxis& axis) {
+    QVector<double> ticks;
+    axis.ticker()->generate(axis.range(), QLocale::c(), 'f', 6, ticks, nullptr, nullptr);
+    double step = std::numeric_limits<double>::infinity();
+    for (int i = 1; i < ticks.size(); ++i) step = std::min(step, ticks[i] - ticks[i - 1]);
+    if (!(step > 0) || !std::isfinite(step)) return 0;
+    return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
+}
+
 // The axes' ranges around what was drawn: x over the frequencies (a small margin on the log scale), y over
-// the finite values with a 5 % margin; `y_lower` fixes the lower limit.
+// the finite values with a 5 % margin and at least MIN_VALUE_SPAN_DB round their middle; `y_lower` fixes the
+// lower limit.
 void fit_ranges(QCPAxisRect& axes, const std::vector<double>& freqs, double y_min, double y_max,
                 std::optional<double> y_lower = std::nullopt) {
     std::vector<double> positive;
@@ -55,8 +70,16 @@ void fit_ranges(QCPAxisRect& axes, const std::vector<double>& freqs, double y_mi
     }
     if (y_lower) y_min = std::min(y_min, *y_lower);
     if (std::isfinite(y_min) && std::isfinite(y_max)) {
-        const double span = y_max > y_min ? y_max - y_min : 1.0;
-        axes.axis(QCPAxis::atLeft)->setRange(y_lower ? *y_lower : y_min - 0.05 * span, y_max + 0.05 * span);
+        if (y_max - y_min < MIN_VALUE_SPAN_DB) {
+            const double middle = 0.5 * (y_min + y_max);
+            y_min = y_lower ? y_min : middle - 0.5 * MIN_VALUE_SPAN_DB;
+            y_max = std::max(y_max, y_min + MIN_VALUE_SPAN_DB);
+        }
+        const double span = y_max - y_min;
+        QCPAxis* value_axis = axes.axis(QCPAxis::atLeft);
+        value_axis->setRange(y_lower ? *y_lower : y_min - 0.05 * span, y_max + 0.05 * span);
+        value_axis->setNumberFormat("f");
+        value_axis->setNumberPrecision(tick_decimals(*value_axis));
     }
 }
 

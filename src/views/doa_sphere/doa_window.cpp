@@ -251,11 +251,14 @@ void DoaWindow::_tick() {
     }
     if (!reading) return;
     if (_status_label->isVisible()) _status_label->hide();
-    sphere->set_doa(reading->azimuth_deg, reading->elevation_deg, reading->intensity);
+    // The estimator counts elevation downwards; the sphere lifts its dot and the readout says "+" for up, so
+    // both get the upward angle (the stored reading keeps the estimator's convention).
+    const double elevation_up = reading->elevation_deg == 0.0 ? 0.0 : -reading->elevation_deg;
+    sphere->set_doa(reading->azimuth_deg, elevation_up, reading->intensity);
     sphere->repaint();
     const long long az = text_forms::round_half_even_to_int(reading->azimuth_deg);
     const long long horiz = ((az % 360) + 360) % 360;
-    const long long el = text_forms::round_half_even_to_int(reading->elevation_deg);
+    const long long el = text_forms::round_half_even_to_int(elevation_up);
     const std::string elev = (el < 0 ? "-" : "+") + std::to_string(el < 0 ? -el : el);
     _readout->setText(tr("HORIZ: {horiz}°    ELEV: {elev}°")
                           .replace(QStringLiteral("{horiz}"), QString::fromStdString(right3(std::to_string(horiz))))

@@ -165,11 +165,30 @@ TEST(PellavinePass, TheStandardEstimatorFindsATalkerInBothSearches) {
                   "# update_every  : 480 samples (10 ms)",
                   "# speech_only   : on (the estimator localizes speech only)",
                   "# front         : the Pellavine's azimuth 0",
-                  "# readout       : azimuth_deg = -HORIZ and elevation_deg = -ELEV of the DoA window's readout",
+                  "# readout       : azimuth_deg = -HORIZ and elevation_deg = ELEV of the DoA window's readout",
                   "# settings_from : sphere window",
                   "# search_grid   : 1D -- azimuth only (horizon ring)",
               }));
     EXPECT_EQ(first[11], "#");
+}
+
+// The shipped 48 kHz demonstration take: a talker 60 degrees to the left and 20 degrees up.
+TEST(PellavinePass, TheShippedDemonstrationTakeFindsItsTalker) {
+    test::TempDir dir;
+    const fs::path take = dir / "pellavine_xyz_omni_48k.flac";
+    fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pellavine_xyz_omni_48k.flac", take);
+    const ApplyDoaSummary s = apply_doa_pellavine(take, {.search = "2D"});
+    std::vector<double> az, el;
+    for (const auto& row : rows_of(s.values_out)) {
+        if (std::stod(row[5]) < 0.5) continue;
+        az.push_back(std::stod(row[6]));
+        el.push_back(std::stod(row[7]));
+    }
+    ASSERT_GT(az.size(), 20u);
+    std::sort(az.begin(), az.end());
+    std::sort(el.begin(), el.end());
+    EXPECT_NEAR(az[az.size() / 2], -60.0, 10.0);  // the values file counts azimuth to the right
+    EXPECT_NEAR(el[el.size() / 2], 20.0, 10.0);   // and elevation up
 }
 
 TEST(PellavinePass, TheAlgorithmAndSearchChooseTheEstimatorAndTheFile) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSet>
 #include <QThread>
 
 #include <cmath>
@@ -240,6 +241,45 @@ TEST(PolarFigures, SensitivityAndFrontResponse) {
     EXPECT_TRUE(legends(*empty).empty());
     auto* axes = qobject_cast<QCPLayoutGrid*>(empty->plotLayout()->element(0, 0))->element(1, 0);
     EXPECT_EQ(qobject_cast<QCPAxisRect*>(axes)->axis(QCPAxis::atLeft)->label(), "Output over the capsule input (dB)");
+}
+
+// The value axis's tick labels of a figure as drawn.
+QStringList value_tick_labels(QCustomPlot& plot) {
+    plot.replot();
+    auto* axes = qobject_cast<QCPAxisRect*>(qobject_cast<QCPLayoutGrid*>(plot.plotLayout()->element(0, 0))->element(1, 0));
+    QStringList labels;
+    for (const QString& label : axes->axis(QCPAxis::atLeft)->tickVectorLabels()) labels << label;
+    return labels;
+}
+
+TEST(PolarFigures, AFlatCurveReadsFlatWithDistinctTicks) {
+    // A response flat to a few 1e-5 dB (a fixed beam under speech) and one that varies by 30 dB.
+    struct Case {
+        const char* name;
+        double ripple;
+        double level;
+    };
+    for (const Case c : {Case{"flat", 4e-5, -44.0206}, Case{"flat at zero", 1e-9, 0.0}, Case{"varying", 30.0, -60.0}}) {
+        SCOPED_TRACE(c.name);
+        PolarResult r = result(1);
+        auto curve = [&](std::vector<double>& data, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) data[i] = c.level + c.ripple * std::sin(0.7 * static_cast<double>(i));
+        };
+        curve(r.sensitivity_db->data, r.front_freqs.size());
+        curve(r.input_noise_db->data, r.snr_freqs->size());
+        const FigureContext ctx = make_context(r, 150);
+        for (auto build : {sensitivity_figure, snr_figure}) {
+            auto plot = build(ctx);
+            const QStringList labels = value_tick_labels(*plot);
+            ASSERT_GE(labels.size(), 3);
+            EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(" ").toStdString();
+            const QCPRange range = plot->graph(0)->valueAxis()->range();
+            EXPECT_GE(range.size(), std::max(2.0, 2.0 * c.ripple));
+            EXPECT_LE(range.lower, c.level - c.ripple);
+            EXPECT_GE(range.upper, c.level + c.ripple);
+            if (c.ripple < 1.0) EXPECT_LE(range.size(), 3.0);
+        }
+    }
 }
 
 TEST(PolarFigures, NoiseFloorsSilentOutputsAndAbsentData) {

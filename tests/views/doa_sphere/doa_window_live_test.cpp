@@ -55,18 +55,13 @@ std::optional<int> readout_azimuth(const QLabel* readout) {
     return text.mid(6, 4).trimmed().remove(QChar(0xB0)).toInt();
 }
 
-TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShippedEstimator) {
-    plugin_wasm::set_bundled_search_dirs(std::vector<std::filesystem::path>{
-        std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
-    LiveWindow live(true, default_doa_stream_factory());
-    live.w.show();
-    ASSERT_TRUE(live.w._broker_handle) << live.w._status_label->text().toStdString();
-    EXPECT_EQ(live.log.starting("[doa] subscribed"),
-              (std::vector<std::string>{"[doa] subscribed to broker device='Kelvarinth Raw' idx=0"}));
-
+// One second of a voiced plane wave from (azimuth counter-clockwise, elevation up) with a little sensor
+// noise, pumped into the capture as 128-frame blocks in 200 ms bursts, each burst drained by the worker.
+void pump_plane_wave(LiveWindow& live, double az_ccw_deg, double el_up_deg) {
     const double fs = 48000.0;
     const std::vector<float> talk = ks::vowel_drone(fs, 1.0, 11, 0.1);
-    auto caps = ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(90.0, 0.0), 1.0}}, fs, talk.size());
+    auto caps = ks::render(ks::pellavine_capsules(), {{talk, ks::pellavine_direction(az_ccw_deg, el_up_deg), 1.0}},
+                           fs, talk.size());
     for (std::size_t c = 0; c < 4; ++c) caps[c] = ks::add(caps[c], ks::white_noise(fs, 1.0, 40 + c, 0.003));
     const int per_burst = audio::InputBroker::blocks_per_period(48000);
     ASSERT_EQ(per_burst, 75);
@@ -82,6 +77,26 @@ TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShip
         ASSERT_TRUE(pump_until([&] { return live.w._run->queue->size() == 0; }));
     }
     EXPECT_EQ(frame, 48000u);
+}
+
+// The elevation of a "... ELEV: +12°" readout.
+std::optional<int> readout_elevation(const QLabel* readout) {
+    const QString text = readout->text();
+    const qsizetype at = text.indexOf(QStringLiteral("ELEV:"));
+    if (at < 0) return std::nullopt;
+    return text.mid(at + 5).trimmed().remove(QChar(0xB0)).toInt();
+}
+
+TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShippedEstimator) {
+    plugin_wasm::set_bundled_search_dirs(std::vector<std::filesystem::path>{
+        std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
+    LiveWindow live(true, default_doa_stream_factory());
+    live.w.show();
+    ASSERT_TRUE(live.w._broker_handle) << live.w._status_label->text().toStdString();
+    EXPECT_EQ(live.log.starting("[doa] subscribed"),
+              (std::vector<std::string>{"[doa] subscribed to broker device='Kelvarinth Raw' idx=0"}));
+
+    pump_plane_wave(live, 90.0, 0.0);
     EXPECT_EQ(live.log.starting("[doa] first broker chunk"),
               (std::vector<std::string>{"[doa] first broker chunk: shape=(128, 12) dtype=int32"}));
     ASSERT_TRUE(pump_until([&] {
@@ -91,6 +106,30 @@ TEST(DoaWindowLive, APlaneWaveAtNinetyDegreesReadsWithinTenDegreesThroughTheShip
     EXPECT_FALSE(live.w._shared->cb_err.load());
     EXPECT_TRUE(live.log.starting("[doa-diag]").empty());
     live.w.hide();
+    plugin_wasm::set_bundled_search_dirs(std::nullopt);
+}
+
+TEST(DoaWindowLive, ATalkerAboveTheDeviceIsDrawnAboveTheEquatorAndReadsUp) {
+    plugin_wasm::set_bundled_search_dirs(std::vector<std::filesystem::path>{
+        std::filesystem::path(KVR_KIT_MODULE_PATH).parent_path()});
+    for (const double el_up : {30.0, -30.0}) {
+        SCOPED_TRACE(el_up);
+        LiveWindow live(true, default_doa_stream_factory(), Json{{"algorithm", "standard"}, {"three_d", true}});
+        live.w.show();
+        ASSERT_TRUE(live.w._broker_handle) << live.w._status_label->text().toStdString();
+        pump_plane_wave(live, 90.0, el_up);
+        ASSERT_TRUE(pump_until([&] {
+            const auto el = readout_elevation(live.w._readout);
+            return el && std::abs(*el - el_up) <= 12;
+        })) << live.w._readout->text().toStdString();
+        ASSERT_TRUE(live.w.sphere->_elev_deg);
+        EXPECT_GT(*live.w.sphere->_elev_deg * el_up, 0.0);  // the dot on the talker's side of the equator
+        // The dot itself: above the sphere's centre for a talker above.
+        const QPointF centre = live.w.sphere->_project(90.0, 0.0, 100.0, 100.0, 50.0, 20.0);
+        const QPointF dot = live.w.sphere->_project(90.0, *live.w.sphere->_elev_deg, 100.0, 100.0, 50.0, 20.0);
+        EXPECT_EQ(dot.y() < centre.y(), el_up > 0);
+        live.w.hide();
+    }
     plugin_wasm::set_bundled_search_dirs(std::nullopt);
 }
 
@@ -104,13 +143,14 @@ TEST(DoaWindowLive, ScriptedReadingsReachTheSphereAndTheReadout) {
     EXPECT_TRUE(live.w._status_label->isHidden());
 
     // The readout's rounding: half to even, wrapped into 0..359, three-character fields.
+    // The reading's elevation counts downwards; the readout and the sphere count upwards.
     const struct {
         double az, el;
         const char* text;
-    } table[] = {{-0.4, 0.0, "HORIZ:   0°    ELEV:  +0°"},   {359.6, 7.0, "HORIZ:   0°    ELEV:  +7°"},
-                 {-1.2, -12.0, "HORIZ: 359°    ELEV: -12°"}, {180.5, 45.0, "HORIZ: 180°    ELEV: +45°"},
-                 {2.5, 3.5, "HORIZ:   2°    ELEV:  +4°"},    {720.4, -90.0, "HORIZ:   0°    ELEV: -90°"},
-                 {12.0, 123.0, "HORIZ:  12°    ELEV: +123°"}};
+    } table[] = {{-0.4, 0.0, "HORIZ:   0°    ELEV:  +0°"},   {359.6, -7.0, "HORIZ:   0°    ELEV:  +7°"},
+                 {-1.2, 12.0, "HORIZ: 359°    ELEV: -12°"}, {180.5, -45.0, "HORIZ: 180°    ELEV: +45°"},
+                 {2.5, -3.5, "HORIZ:   2°    ELEV:  +4°"},    {720.4, 90.0, "HORIZ:   0°    ELEV: -90°"},
+                 {12.0, -123.0, "HORIZ:  12°    ELEV: +123°"}, {5.0, -0.0, "HORIZ:   5°    ELEV:  +0°"}};
     live.w.hide();  // no worker writes the reading cell now
     for (const auto& row : table) {
         {
