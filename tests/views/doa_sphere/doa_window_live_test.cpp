@@ -275,15 +275,16 @@ TEST(DoaWindowLive, DiagnosticLineOncePerSecondWithDoaDiag) {
     for (const char* key : {" drains/s=", " chunk_ms/s=", " emits/s="}) EXPECT_NE(line.find(key), std::string::npos);
 }
 
-// Screenshots for a person to look at: the standard and the light estimator, a dot in front and behind.
+// Screenshots for a person to look at: the standard and the light estimator, a dot in front and above (a reading
+// of -20: the estimator counts elevation downwards) and one behind and below.
 TEST(DoaWindowLive, Screenshots) {
     const struct {
         const char* file;
         Json settings;
         doa_estimator::PellavineReading reading;
     } shots[] = {
-        {"doa_window_standard_front.png", Json{{"algorithm", "standard"}, {"three_d", true}}, {35.0, 20.0, 0.95}},
-        {"doa_window_standard_behind.png", Json{{"algorithm", "standard"}, {"three_d", true}}, {160.0, -15.0, 0.9}},
+        {"doa_window_standard_front.png", Json{{"algorithm", "standard"}, {"three_d", true}}, {35.0, -20.0, 0.95}},
+        {"doa_window_standard_behind.png", Json{{"algorithm", "standard"}, {"three_d", true}}, {160.0, 15.0, 0.9}},
         {"doa_window_light_front.png", Json{{"algorithm", "light"}}, {300.0, 0.0, 0.8}},
         {"doa_window_light_behind.png", Json{{"algorithm", "light"}}, {215.0, 0.0, 0.6}},
     };
