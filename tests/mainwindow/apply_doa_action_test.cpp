@@ -108,6 +108,24 @@ TEST_F(ApplyFixture, PellavineTakeRunsTheStoredDefaults) {
     EXPECT_EQ(progress_seen.back().first, 100);
 }
 
+// The Samples menu's Pellavine clip, as the mirror ships it (the 48 kHz demonstration take under the kit's name
+// and its digest): Apply DoA knows it for a Pellavine recording and runs.
+TEST_F(ApplyFixture, TheShippedPellavineClipIsApplied) {
+    const fs::path clip = dir / ("XYZ + Omni Vantrel (Pellavine)." + std::string(64, 'c') + ".flac");
+    fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pellavine_xyz_omni_48k.flac", clip);
+    lookups.kit_hint_for_sample = [](const std::string& stem) -> std::optional<std::string> {
+        if (stem == "XYZ + Omni Vantrel (Pellavine)") return "Pellavine";
+        return std::nullopt;
+    };
+    pick = QString::fromStdString(clip.string());
+    auto a = action();
+    a._on_apply_doa_clicked();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, Kind::Information) << shown[0].text;
+    EXPECT_EQ(shown[0].title, "DoA applied");
+    EXPECT_TRUE(fs::exists(clip.parent_path() / (clip.stem().string() + "_doa_1d.txt")));
+}
+
 TEST_F(ApplyFixture, WhichRecordingsArePellavines) {
     auto a = action();
     EXPECT_TRUE(a._is_pellavine_recording(pellavine_file("Pellavine_2024-05-01_120000.wav", 0.1).string()));
