@@ -32,7 +32,10 @@ KITS=(
   "tembrel_module|16000|2|0,0 10,0|1.0 0.8"
   "lisktor_shotgun|16000|2|0,0 10,0 40,0 50,0 80,0 90,0|1.0 0.8 1.0 0.8 1.0 0.8"
   "orv_tabletop|16000|2|0,0 20,0 0,20|1.0 0.9 0.9"
-  "nimbrel_glasses|16000|2|0,0 0,8 -70,0 -70,10 -78,0 70,0 70,10 78,0|0.9 0.7 1.0 0.8 0.7 1.0 0.8 0.7"
+  # The glasses' talker is the wearer: each pair's omni and gradients sit at one point, the Z gradients point at
+  # the mouth (the omni's gain) and the front Y gradients across it (a tenth of the omni: the mouth a little
+  # ahead of straight below), so the voice beams pass it and the anti-speech beams cancel it.
+  "nimbrel_glasses|16000|2|0,0 0,0 -70,0 -70,0 -70,0 70,0 70,0 70,0|0.9 0.9 1.0 0.1 1.0 1.0 0.1 1.0"
   "halvek_camera_board|48000|1|-24,-24 -24,-24 -24,24 -24,24 24,24 24,24 24,-24 24,-24|1.0 0.8 1.0 0.8 1.0 0.8 1.0 0.8"
   "drasken_camera_board|48000|1|55,21 55,-21 -55,-21 -55,21|1.0 1.0 1.0 1.0"
 )

@@ -7,7 +7,10 @@
  * band outputs divided by the filters' b0 (the gains carry it).
  * In the parallel form the control is only measured: sums of four control samples (a boxcar low-pass, first
  * null at a quarter of the rate) go through a splitter designed at a quarter of the rate, and every one of its
- * samples enters the sums. A power's scale cancels in the gains (floor and power of a band scale alike). */
+ * samples enters the sums. A power's scale cancels in the gains (floor and power of a band scale alike).
+ * At a quarter of a low rate (16 kHz: 4 kHz) the high band's edge lies at or past the Nyquist frequency, where
+ * the high-pass design is unstable; there the control runs through a full-rate splitter of its own and one
+ * sample in DN_STATS_EVERY enters the sums, as the audio's bands do in the post form. */
 #include "denoiser.h"
 
 #include <math.h>
@@ -25,6 +28,12 @@
 #ifndef DN_FLOOR_TAU
 #define DN_FLOOR_TAU 0.060
 #endif
+/* Band edges (Hz). */
+#define DN_LOW_EDGE 500.0
+#define DN_HIGH_EDGE 2500.0
+/* The quarter-rate control splitter is used where its Nyquist frequency exceeds the high edge by this factor
+ * (the boxcar sums alias the octave above it into the high band, so it needs room). */
+#define DN_QUARTER_ROOM 1.5
 
 void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
     memset(s, 0, sizeof *s);
@@ -32,10 +41,13 @@ void kvdsp_dn_init(kvdsp_denoiser_t *s, float fs, int32_t level) {
     s->level = (level >= KVDSP_AI_OFF && level <= KVDSP_AI_LARGE) ? level : KVDSP_AI_OFF;
     static const float GMIN[4] = {1.0f, 0.5f, 0.25f, 0.125f};
     s->g_min = GMIN[s->level];
-    kvdsp_butter2_lowpass(s->lo, fs, 500.0);
-    kvdsp_butter2_highpass(s->hi, fs, 2500.0);
-    kvdsp_butter2_lowpass(s->lo4, fs / DN_STATS_EVERY, 500.0);
-    kvdsp_butter2_highpass(s->hi4, fs / DN_STATS_EVERY, 2500.0);
+    kvdsp_butter2_lowpass(s->lo, fs, DN_LOW_EDGE);
+    kvdsp_butter2_highpass(s->hi, fs, DN_HIGH_EDGE);
+    s->ctrl_full = (double)fs / (2.0 * DN_STATS_EVERY) <= DN_QUARTER_ROOM * DN_HIGH_EDGE;
+    if (!s->ctrl_full) {
+        kvdsp_butter2_lowpass(s->lo4, fs / DN_STATS_EVERY, DN_LOW_EDGE);
+        kvdsp_butter2_highpass(s->hi4, fs / DN_STATS_EVERY, DN_HIGH_EDGE);
+    }
     const double step = (double)KVDSP_DN_SUB / fs;
     s->p_alpha = kvdsp_alpha(step, 0.020);
     s->pn_alpha = kvdsp_alpha(step, DN_FLOOR_TAU);
@@ -263,14 +275,46 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
         a1 += cm * cm;                                                                                               \
         a2 += ch * ch;                                                                                               \
     } while (0)
-/* One control sample at cp (position q) into the running group sum; a completed group is measured. */
+/* Full-rate control (parallel == 2): the control sample at offset j of cb through its own full-rate splitter;
+ * with `stats`, its bands enter the sums. */
+#define DN_CONTROL_FULL(stats, j)                                                                                    \
+    do {                                                                                                             \
+        const float ci = cb[(j) * cs];                                                                               \
+        float cl, ch;                                                                                                \
+        filt_step(&fc, ci, &cl, &ch);                                                                                \
+        if (stats) {                                                                                                 \
+            cl *= fc.bl;                                                                                             \
+            ch *= fc.bh;                                                                                             \
+            const float cm = ci - cl - ch;                                                                           \
+            a0 += cl * cl;                                                                                           \
+            a1 += cm * cm;                                                                                           \
+            a2 += ch * ch;                                                                                           \
+        }                                                                                                            \
+    } while (0)
+/* Four full-rate control samples from offset j, the first measured. */
+#define DN_CONTROL_FULL4(j)                                                                                          \
+    do {                                                                                                             \
+        DN_CONTROL_FULL(1, (j));                                                                                     \
+        DN_CONTROL_FULL(0, (j) + 1);                                                                                 \
+        DN_CONTROL_FULL(0, (j) + 2);                                                                                 \
+        DN_CONTROL_FULL(0, (j) + 3);                                                                                 \
+    } while (0)
+/* One control sample at cp (position q): at a quarter of the rate into the running group sum, a completed
+ * group measured; at the full rate through its splitter, measured at the first of each DN_STATS_EVERY. */
 #define DN_CONTROL_SAMPLE()                                                                                          \
     do {                                                                                                             \
-        csum += *cp;                                                                                                 \
-        cp += cs;                                                                                                    \
-        if ((q & (DN_STATS_EVERY - 1)) == DN_STATS_EVERY - 1) {                                                      \
-            DN_CONTROL(csum);                                                                                        \
-            csum = 0.0f;                                                                                             \
+        if (parallel == 2) {                                                                                         \
+            const float *cb = cp;                                                                                    \
+            if ((q & (DN_STATS_EVERY - 1)) == 0) DN_CONTROL_FULL(1, 0);                                              \
+            else DN_CONTROL_FULL(0, 0);                                                                              \
+            cp += cs;                                                                                                \
+        } else {                                                                                                     \
+            csum += *cp;                                                                                             \
+            cp += cs;                                                                                                \
+            if ((q & (DN_STATS_EVERY - 1)) == DN_STATS_EVERY - 1) {                                                  \
+                DN_CONTROL(csum);                                                                                    \
+                csum = 0.0f;                                                                                         \
+            }                                                                                                        \
         }                                                                                                            \
     } while (0)
 /* The sum of the four control samples from offset j of the base cb. */
@@ -313,7 +357,10 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
         }                                                                                                            \
         DN_FOUR(0);                                                                                                  \
         DN_FOUR(4);                                                                                                  \
-        if (parallel) {                                                                                              \
+        if (parallel == 2) {                                                                                         \
+            DN_CONTROL_FULL4(0);                                                                                     \
+            DN_CONTROL_FULL4(4);                                                                                     \
+        } else if (parallel) {                                                                                       \
             DN_CONTROL4(0);                                                                                          \
             DN_CONTROL4(4);                                                                                          \
         }                                                                                                            \
@@ -331,7 +378,7 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
     const int xs = unit ? 1 : x_stride, os = unit ? 1 : out_stride, cs = cstep ? cstep : ctrl_stride;
     dn_filt_t fx, fc;
     filt_load(&fx, s->lo, s->hi, &s->split_x);
-    if (parallel) filt_load(&fc, s->lo4, s->hi4, &s->split_c);
+    if (parallel) filt_load(&fc, parallel == 2 ? s->lo : s->lo4, parallel == 2 ? s->hi : s->hi4, &s->split_c);
     float a0 = 0.0f, a1 = 0.0f, a2 = 0.0f;
     float csum = s->ctrl_sum; /* control samples of the current group of four so far */
     const int pos = s->count;
@@ -360,7 +407,8 @@ static inline __attribute__((always_inline)) void run(kvdsp_denoiser_t *s, const
             cp += 4 * cs;
         }
         DN_FOUR(0);
-        if (parallel) DN_CONTROL4(0);
+        if (parallel == 2) DN_CONTROL_FULL4(0);
+        else if (parallel) DN_CONTROL4(0);
     }
     for (; i < m; ++i, ++q, xp += xs, op += os) {
         const float *xb = xp;
@@ -397,7 +445,7 @@ static inline __attribute__((always_inline)) void run_whole(kvdsp_denoiser_t *s,
     const int xs = 1, os = 1, cs = CS ? CS : ctrl_stride;
     dn_filt_t fx, fc;
     filt_load(&fx, s->lo, s->hi, &s->split_x);
-    if (parallel) filt_load(&fc, s->lo4, s->hi4, &s->split_c);
+    if (parallel) filt_load(&fc, parallel == 2 ? s->lo : s->lo4, parallel == 2 ? s->hi : s->hi4, &s->split_c);
     dn_consts_t cst;
     dn_bands_t bd;
     consts_load(s, &cst);
@@ -427,9 +475,13 @@ static inline __attribute__((always_inline)) void run_whole(kvdsp_denoiser_t *s,
 #undef DN_CONTROL
 #undef DN_CONTROL4
 #undef DN_CONTROL_SAMPLE
+#undef DN_CONTROL_FULL
+#undef DN_CONTROL_FULL4
 
-static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, int ctrl_stride, const float *x,
-                    int x_stride, float *out, int out_stride, int n) {
+/* parallel: 0 (post form), 1 (quarter-rate control) or 2 (full-rate control), a constant at each call. */
+static inline __attribute__((always_inline)) void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl,
+                                                          int ctrl_stride, const float *x, int x_stride, float *out,
+                                                          int out_stride, int n) {
     const int unit = x_stride == 1 && out_stride == 1;
     int f = 0;
     while (f < n) {
@@ -437,9 +489,13 @@ static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, 
         float *of = out + f * out_stride;
         if (unit && s->count == 0 && n - f >= KVDSP_DN_SUB) {
             /* Whole sub-blocks of contiguous audio (the control, an input of the kits' interleaved blocks,
-             * at a constant stride where the kits have one: 1, 2 or 6 channels). */
+             * at a constant stride where the kits have one: 1, 2 or 6 channels; the full-rate control runs
+             * at the kits' low rates only, on the interleaved pairs and the shotgun's six channels). */
             const int nsub = (n - f) / KVDSP_DN_SUB;
             if (!parallel) run_whole(s, 0, 1, 0, 0, xf, of, nsub);
+            else if (parallel == 2 && ctrl_stride == 2) run_whole(s, 2, 2, cf, 2, xf, of, nsub);
+            else if (parallel == 2 && ctrl_stride == 6) run_whole(s, 2, 6, cf, 6, xf, of, nsub);
+            else if (parallel == 2) run_whole(s, 2, 0, cf, ctrl_stride, xf, of, nsub);
             else if (ctrl_stride == 1) run_whole(s, 1, 1, cf, 1, xf, of, nsub);
             else if (ctrl_stride == 2) run_whole(s, 1, 2, cf, 2, xf, of, nsub);
             else if (ctrl_stride == 6) run_whole(s, 1, 6, cf, 6, xf, of, nsub);
@@ -449,7 +505,9 @@ static void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl, 
         }
         int m = KVDSP_DN_SUB - s->count;
         if (m > n - f) m = n - f;
-        if (parallel && unit && ctrl_stride == 1) run(s, 1, 1, 1, cf, 1, xf, 1, of, 1, m);
+        if (parallel == 2 && unit) run(s, 2, 1, 0, cf, ctrl_stride, xf, 1, of, 1, m);
+        else if (parallel == 2) run(s, 2, 0, 0, cf, ctrl_stride, xf, x_stride, of, out_stride, m);
+        else if (parallel && unit && ctrl_stride == 1) run(s, 1, 1, 1, cf, 1, xf, 1, of, 1, m);
         else if (parallel && unit && ctrl_stride == 2) run(s, 1, 1, 2, cf, 2, xf, 1, of, 1, m);
         else if (parallel && unit) run(s, 1, 1, 0, cf, ctrl_stride, xf, 1, of, 1, m);
         else if (parallel) run(s, 1, 0, 0, cf, ctrl_stride, xf, x_stride, of, out_stride, m);
@@ -477,5 +535,8 @@ void kvdsp_dn_process_parallel(kvdsp_denoiser_t *s, const float *ctrl, int ctrl_
             for (int i = 0; i < n; ++i) out[i * out_stride] = x[i * x_stride];
         return;
     }
-    process(s, 1, ctrl, ctrl_stride, x, x_stride, out, out_stride, n);
+    if (s->ctrl_full)
+        process(s, 2, ctrl, ctrl_stride, x, x_stride, out, out_stride, n);
+    else
+        process(s, 1, ctrl, ctrl_stride, x, x_stride, out, out_stride, n);
 }

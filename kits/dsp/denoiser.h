@@ -7,7 +7,8 @@
  * nothing into zero-lag products).
  * Levels: "Off" 0 (bit-exact bypass), "Small" 1 (-6 dB floor), "Medium" 2 (-12 dB), "Large" 3 (-18 dB).
  * Parallel form: gains measured on a control signal (the omni) and applied to the beam's bands; the control
- * is measured at a quarter of the rate (sums of four samples through a quarter-rate splitter).
+ * is measured at a quarter of the rate (sums of four samples through a quarter-rate splitter) where that rate
+ * still holds the high band with room (above 30 kHz), at the full rate through a splitter of its own below.
  * Caller-owned state, no allocation; one per stream; not thread-safe. Deterministic; zero latency.
  */
 #ifndef KVDSP_DENOISER_H
@@ -37,6 +38,7 @@ typedef struct kvdsp_denoiser_t {
     float lo[5], hi[5];                 /* band filters (b0, b1, b2, a1, a2) */
     float lo4[5], hi4[5];               /* the same at a quarter of the rate (the parallel form's control) */
     float ctrl_sum;                     /* parallel form: control samples of the unfinished group of four */
+    int ctrl_full;                      /* parallel form: the control is split at the full rate (lo, hi) */
     kvdsp_dn_split_t split_x, split_c;  /* audio and control band splitters */
     float acc[KVDSP_DN_BANDS];
     int count;

@@ -1,7 +1,10 @@
 // The built console program itself, run from the bundle folder with the shipped kit module: what it links and
-// loads, repeatable renders and instruction counts through a built-in kit, and the plugin dump.
+// loads, repeatable renders and instruction counts through a built-in kit, every built-in mode on its kit's
+// demonstration recording, and the plugin dump.
 #include "cli_test_support.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace kvr::cli_test {
@@ -267,6 +270,88 @@ TEST(CliProgram, DemoRecordingsFitTheirKits) {
     }
 }
 
+
+// The lines after an unknown label's error message, two spaces in: the valid options.
+std::vector<std::string> listed_options(const std::string& err) {
+    std::vector<std::string> options;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  ", 0) == 0) options.push_back(line.substr(2));
+    return options;
+}
+
+// Mean power over every sample of every channel, in dB (full scale 1).
+double level_db(const cli::AudioData& a) {
+    double p = 0.0;
+    for (float v : a.samples) p += static_cast<double>(v) * v;
+    return 10.0 * std::log10(p / static_cast<double>(std::max<std::size_t>(a.samples.size(), 1)) + 1e-30);
+}
+
+// Every mode the program offers for each built-in kit, rendered on the kit's own demonstration recording as a
+// new user tries them: a mode that passes the talker comes out no more than 20 dB under the recording; a mode
+// that removes the talker (Ambient, Anti-Speech, Own-Voice Removal) and the Talker Detector give finite samples.
+// The modes are the ones the program lists, so a mode added later is in the table; every kit it lists (but
+// External) must have its row here.
+TEST(CliProgram, EveryModeOfEveryKitPassesTheTalkerOfItsDemoRecording) {
+    const struct {
+        const char* file;
+        const char* vantrel;
+    } kits[] = {
+        {"pellavine_xyz_omni", "XYZ + Omni Vantrel (Pellavine)"},
+        {"corvane_boom_headset", "Boom Headset Vantrel (Corvane)"},
+        {"tembrel_module", "Modules Vantrel (Tembrel) / QM400"},
+        {"tembrel_module", "Modules Vantrel (Tembrel) / QM410"},
+        {"tembrel_module", "Modules Vantrel (Tembrel) / QR900-W"},
+        {"lisktor_shotgun", "Shotgun Vantrel (Lisktor)"},
+        {"orv_tabletop", "Tabletop Vantrel (Orv)"},
+        {"nimbrel_glasses", "Smart Glasses Vantrel (Nimbrel)"},
+        {"halvek_camera_board", "Camera Vantrel (Halvek)"},
+        {"drasken_camera_board", "Camera Board Vantrel (Drasken)"},
+    };
+    const auto demo = [](const std::string& file) {
+        return std::string(KVR_TEST_SOURCE_DIR) + "/assets/demo/" + file + ".flac";
+    };
+    const auto removes_talker = [](const std::string& mode) {
+        for (const char* word : {"Ambient", "Anti-Speech", "Own-Voice Removal", "Talker Detector"})
+            if (mode.find(word) != std::string::npos) return true;
+        return false;
+    };
+    ScratchDir dir;
+    const ProgramRun all = run_program({"--input", demo("orv_tabletop"), "--output", dir.file("out.wav"),
+                                        "--vantrel", "(none)", "--mode", "(none)"},
+                                       dir);
+    const std::vector<std::string> listed = listed_options(all.err);
+    EXPECT_GE(listed.size(), std::size(kits)) << all.err;
+    for (const std::string& vantrel : listed) {
+        const bool in_table = vantrel == "External" ||
+                              std::any_of(std::begin(kits), std::end(kits), [&](const auto& k) { return vantrel == k.vantrel; });
+        EXPECT_TRUE(in_table) << "no demonstration recording in the table for " << vantrel;
+    }
+    int modes_run = 0;
+    for (const auto& kit : kits) {
+        const std::string input = demo(kit.file);
+        const double recording_db = level_db(cli::read_audio(input));
+        const ProgramRun list = run_program({"--input", input, "--output", dir.file("out.wav"), "--vantrel",
+                                             kit.vantrel, "--mode", "(none)"},
+                                            dir);
+        const std::vector<std::string> modes = listed_options(list.err);
+        EXPECT_FALSE(modes.empty()) << kit.vantrel << ": " << list.err;
+        for (const std::string& mode : modes) {
+            SCOPED_TRACE(std::string(kit.vantrel) + " / " + mode + " on " + kit.file);
+            std::filesystem::remove(dir.file("out.wav"));
+            const ProgramRun r = run_program({"--input", input, "--output", dir.file("out.wav"), "--vantrel",
+                                              kit.vantrel, "--mode", mode},
+                                             dir);
+            ASSERT_EQ(r.status, 0) << r.err;
+            const cli::AudioData out = cli::read_audio(dir.file("out.wav"));
+            ++modes_run;
+            EXPECT_TRUE(std::all_of(out.samples.begin(), out.samples.end(), [](float v) { return std::isfinite(v); }));
+            if (removes_talker(mode)) continue;
+            EXPECT_GE(level_db(out), recording_db - 20.0) << "against the recording's " << recording_db << " dB";
+        }
+    }
+    EXPECT_GE(modes_run, 100);
+}
 
 // A plugin archive whose mic-array file beside the plugin holds a value nested 100,000 deep: the file is
 // refused with a message naming it, and the plugin's kits still render.

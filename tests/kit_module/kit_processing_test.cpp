@@ -188,6 +188,51 @@ TEST(KitModuleProcessing, AiMediumLowersSteadyNoiseInPausesAndOffIsAnExactBypass
     }
 }
 
+// The modes whose denoiser runs in parallel (gains measured on the omni, applied to the beam) at every rate
+// the kit runs: speech on the look axis for 2 s, then a pause, steady pink noise from the same direction
+// throughout. The speech keeps its level against the same mode with "AI" off (within 4 dB) and the noise in
+// the pause is lower; every sample is finite.
+TEST(KitModuleProcessing, ParallelAiModesKeepTheSpeechAndLowerThePauseNoise) {
+    const std::string LISKTOR = "Shotgun Vantrel (Lisktor)";
+    // The shotgun's barrel: three omni + gradient pairs along +z, 25 mm apart, pair 1 in front.
+    std::vector<ks::Capsule> barrel;
+    for (int k = 0; k < 3; ++k) {
+        const ks::Vec3 pos{0.0, 0.0, -0.025 * k};
+        barrel.push_back({pos, {0, 0, 1}, ks::Directivity::Omni});
+        barrel.push_back({pos, {0, 0, 1}, ks::Directivity::Figure8});
+    }
+    const struct {
+        std::string group, mode;
+        std::vector<ks::Capsule> capsules;
+    } cases[] = {{CORVANE, "Long Boom · Adaptive + AI", ks::wg_pair({0, 0, 1})},
+                 {QM400, "Adaptive + AI", ks::wg_pair({0, 0, 1})},
+                 {LISKTOR, "Nonlinear + AI Parallel", barrel}};
+    for (const auto& c : cases) {
+        const PluginPtr mode = find(c.group, c.mode);
+        ASSERT_TRUE(mode);
+        for (int rate : {16000, 48000}) {
+            SCOPED_TRACE(c.mode + " at " + std::to_string(rate) + " Hz");
+            const double fs = rate;
+            const std::size_t n = at(fs, 3.0);
+            const std::vector<float> talker = padded(ks::speech_like(fs, 2.0, 33, 0.1), n);
+            const std::vector<float> noise = ks::pink_noise(fs, 3.0, 34, 0.01);
+            const Columns in = ks::render(c.capsules, {{talker, off_axis(0), 1.0}, {noise, off_axis(0), 1.0}}, fs, n);
+            const Columns talker_only = ks::render(c.capsules, {{talker, off_axis(0), 1.0}}, fs, n);
+            const std::vector<float> on = run(*mode, in, {}, rate)[0];  // the mode's default "AI" (Medium)
+            const std::vector<float> off = run(*mode, in, ParamConfig{{"AI", enum_value(0)}}, rate)[0];
+            std::size_t bad = 0;
+            for (float v : on) bad += std::isfinite(v) ? 0 : 1;
+            EXPECT_EQ(bad, 0u) << "samples that are not finite";
+            const double g_on = ks::regress_gain(on, talker_only[0], at(fs, 0.5), at(fs, 2.0));
+            const double g_off = ks::regress_gain(off, talker_only[0], at(fs, 0.5), at(fs, 2.0));
+            EXPECT_GT(g_on, 0.0);
+            EXPECT_LT(std::abs(20.0 * std::log10(g_on / g_off)), 4.0) << "speech gain " << g_on << " against " << g_off;
+            const double drop = ks::power_db(off, at(fs, 2.3), n) - ks::power_db(on, at(fs, 2.3), n);
+            EXPECT_GE(drop, 6.0) << "noise in the pause lowered by " << drop << " dB only";
+        }
+    }
+}
+
 // ---- Echo canceller ----------------------------------------------------------------------------------------------
 
 // The far-end signal in input 2 reaches the microphones 47 samples later (140 at 48 kHz) with two reflections
@@ -267,6 +312,38 @@ TEST(KitModuleProcessing, TalkerDetectorTellsTheWearerFromOthers) {
         // Both fall back to 0 in silence.
         EXPECT_LE(max_of(out[0], at(fs, 3.0), n), 0.05) << c.what;
         EXPECT_LE(max_of(out[1], at(fs, 3.0), n), 0.05) << c.what;
+    }
+}
+
+// The temples' three-mic voice beams on the kit's own geometry: per temple an omni W, a gradient Y toward the
+// front and a gradient Z down to the wearer's mouth, at one point (inputs W, Y, Z). Speech as a plane wave from
+// the mouth keeps its level (within 3 dB of the omni); the same speech from the opposite direction (above) is
+// at least 15 dB lower.
+TEST(KitModuleProcessing, ThreeMicVoiceBeamsPassTheWearersMouthAndRejectTheOppositeDirection) {
+    const double fs = 16000;
+    const std::size_t n = at(fs, 3.0);
+    const std::vector<float> talker = ks::speech_like(fs, 3.0, 71, 0.1);
+    const ks::Vec3 mouth{0, -1, 0}, front{0, 0, 1};
+    const std::vector<ks::Capsule> temple = {{{0, 0, 0}, mouth, ks::Directivity::Omni},
+                                             {{0, 0, 0}, front, ks::Directivity::Figure8},
+                                             {{0, 0, 0}, mouth, ks::Directivity::Figure8}};
+    for (const char* mode : {"Left Temple 3-Mic · Voice Beam", "Left Temple 3-Mic · Masked Voice Beam",
+                             "Right Temple 3-Mic · Voice Beam", "Right Temple 3-Mic · Masked Voice Beam"}) {
+        const PluginPtr beam = find(NIMBREL, mode);
+        ASSERT_TRUE(beam);
+        for (const bool from_mouth : {true, false}) {
+            SCOPED_TRACE(std::string(mode) + (from_mouth ? ", from the mouth" : ", from above"));
+            const ks::Vec3 from = from_mouth ? mouth : ks::Vec3{0, 1, 0};
+            Columns in = ks::render(temple, {{talker, from, 1.0}}, fs, n);
+            for (std::size_t k = 0; k < in.size(); ++k)
+                in[k] = ks::add(in[k], ks::white_noise(fs, 3.0, 80u + static_cast<std::uint32_t>(k), 1e-4));
+            const std::vector<float> y = run(*beam, in, {}, 16000)[0];
+            const double level = ks::power_db(y, at(fs, 0.5), n) - ks::power_db(in[0], at(fs, 0.5), n);
+            if (from_mouth)
+                EXPECT_GT(level, -3.0) << "the wearer's voice at " << level << " dB against the omni";
+            else
+                EXPECT_LT(level, -15.0) << "speech from above at " << level << " dB against the omni";
+        }
     }
 }
 

@@ -156,39 +156,44 @@ TEST(Denoiser, LowersSteadyNoiseInPausesByItsDepth) {
         double min_db, max_db;
     } cases[] = {{KVDSP_AI_SMALL, 4.0, 7.0}, {KVDSP_AI_MEDIUM, 9.0, 13.0}, {KVDSP_AI_LARGE, 12.0, 19.0}};
     const double seconds = 4.0;
-    // Phrases of syllables with pauses between them: 1.4-2.0 s and 2.8-3.4 s are silent. The noise is measured
-    // in the pauses from 0.2 s after the phrase ends (the gain's release), speech over the rest.
-    std::vector<float> talk = speech_like(kFs, seconds, 111, 0.1);
-    std::vector<std::uint8_t> pause(talk.size(), 0);
-    for (const auto &p : {std::pair<double, double>{1.4, 2.0}, {2.8, 3.4}}) {
-        const std::size_t a = static_cast<std::size_t>(p.first * kFs), b = static_cast<std::size_t>(p.second * kFs);
-        for (std::size_t t = a; t < b; ++t) {
-            talk[t] = 0.0f;
-            pause[t] = t >= a + static_cast<std::size_t>(0.2 * kFs);
+    // At the top and the bottom rate the kits run (at a quarter of 16 kHz the parallel form's control cannot
+    // hold the high band: it is measured at the full rate there).
+    for (const double fs : {kFs, 16000.0}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fs)) + " Hz");
+        // Phrases of syllables with pauses between them: 1.4-2.0 s and 2.8-3.4 s are silent. The noise is measured
+        // in the pauses from 0.2 s after the phrase ends (the gain's release), speech over the rest.
+        std::vector<float> talk = speech_like(fs, seconds, 111, 0.1);
+        std::vector<std::uint8_t> pause(talk.size(), 0);
+        for (const auto &p : {std::pair<double, double>{1.4, 2.0}, {2.8, 3.4}}) {
+            const std::size_t a = static_cast<std::size_t>(p.first * fs), b = static_cast<std::size_t>(p.second * fs);
+            for (std::size_t t = a; t < b; ++t) {
+                talk[t] = 0.0f;
+                pause[t] = t >= a + static_cast<std::size_t>(0.2 * fs);
+            }
         }
-    }
-    const std::vector<float> noise = pink_noise(kFs, seconds, 112, 0.02);
-    const std::vector<float> x = add(talk, noise);
-    // The post form measures the audio itself; the parallel form measures a control that is the same signal
-    // (at a quarter of the rate), so both must reach the level's depth.
-    for (const bool parallel : {false, true})
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(parallel ? "parallel" : "post") + ", level " + std::to_string(c.level));
-        kvdsp_denoiser_t dn;
-        kvdsp_dn_init(&dn, static_cast<float>(kFs), c.level);
-        std::vector<float> out(x.size());
-        for (std::size_t f = 0; f < x.size(); f += 128) {
-            const int m = static_cast<int>(std::min<std::size_t>(128, x.size() - f));
-            if (parallel)
-                kvdsp_dn_process_parallel(&dn, x.data() + f, 1, x.data() + f, 1, out.data() + f, 1, m);
-            else
-                kvdsp_dn_process(&dn, x.data() + f, 1, out.data() + f, 1, m);
+        const std::vector<float> noise = pink_noise(fs, seconds, 112, 0.02);
+        const std::vector<float> x = add(talk, noise);
+        // The post form measures the audio itself; the parallel form measures a control that is the same signal
+        // (at a quarter of the rate, or at the full rate at 16 kHz), so both must reach the level's depth.
+        for (const bool parallel : {false, true})
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(parallel ? "parallel" : "post") + ", level " + std::to_string(c.level));
+            kvdsp_denoiser_t dn;
+            kvdsp_dn_init(&dn, static_cast<float>(fs), c.level);
+            std::vector<float> out(x.size());
+            for (std::size_t f = 0; f < x.size(); f += 128) {
+                const int m = static_cast<int>(std::min<std::size_t>(128, x.size() - f));
+                if (parallel)
+                    kvdsp_dn_process_parallel(&dn, x.data() + f, 1, x.data() + f, 1, out.data() + f, 1, m);
+                else
+                    kvdsp_dn_process(&dn, x.data() + f, 1, out.data() + f, 1, m);
+            }
+            const double drop = db(masked_power(x, pause, true, 0, x.size()) / masked_power(out, pause, true, 0, x.size()));
+            EXPECT_GE(drop, c.min_db);
+            EXPECT_LE(drop, c.max_db);
+            const std::size_t from = static_cast<std::size_t>(0.5 * fs);
+            EXPECT_GE(20.0 * std::log10(regress_gain(out, talk, from, x.size())), -3.0);  // speech kept
         }
-        const double drop = db(masked_power(x, pause, true, 0, x.size()) / masked_power(out, pause, true, 0, x.size()));
-        EXPECT_GE(drop, c.min_db);
-        EXPECT_LE(drop, c.max_db);
-        const std::size_t from = static_cast<std::size_t>(0.5 * kFs);
-        EXPECT_GE(20.0 * std::log10(regress_gain(out, talk, from, x.size())), -3.0);  // speech kept
     }
 }
 
@@ -206,20 +211,44 @@ TEST(Denoiser, OffAndUnknownLevelsAreBitExactBypass) {
     }
 }
 
+TEST(Denoiser, ParallelFormAtALowRateMeasuresItsControlAsThePostFormMeasuresTheAudio) {
+    // At 16 kHz the control runs through a full-rate splitter of its own, sampled where the post form samples
+    // the audio's bands: with the audio itself as the control, both forms give the same samples, and finite
+    // ones (a quarter-rate splitter there has its high band past the Nyquist frequency and diverges).
+    const double fs = 16000;
+    const std::vector<float> x = add(speech_like(fs, 2.0, 141, 0.1), pink_noise(fs, 2.0, 142, 0.02));
+    kvdsp_denoiser_t post, par;
+    kvdsp_dn_init(&post, static_cast<float>(fs), KVDSP_AI_MEDIUM);
+    kvdsp_dn_init(&par, static_cast<float>(fs), KVDSP_AI_MEDIUM);
+    std::vector<float> a(x.size()), b(x.size());
+    for (std::size_t f = 0; f < x.size(); f += 128) {
+        const int m = static_cast<int>(std::min<std::size_t>(128, x.size() - f));
+        kvdsp_dn_process(&post, x.data() + f, 1, a.data() + f, 1, m);
+        kvdsp_dn_process_parallel(&par, x.data() + f, 1, x.data() + f, 1, b.data() + f, 1, m);
+    }
+    for (std::size_t t = 0; t < x.size(); ++t) ASSERT_TRUE(std::isfinite(b[t])) << "sample " << t;
+    EXPECT_EQ(0, std::memcmp(a.data(), b.data(), a.size() * sizeof(float)));
+    EXPECT_LT(power(b, 0, b.size()), 0.95 * power(x, 0, x.size()));  // it did reduce something
+}
+
 TEST(Denoiser, ParallelGainsComeFromTheControlSignal) {
     // Control = noisy omni, audio = the same speech without noise: the pauses of the audio are silent, and its
-    // speech is shaped by gains the control's noise decides (so it is not passed untouched).
+    // speech is shaped by gains the control's noise decides (so it is not passed untouched); at a rate whose
+    // control is measured at a quarter of it and at one whose control is measured at the full rate.
     const double seconds = 2.0;
-    const std::vector<float> talk = speech_like(kFs, seconds, 131, 0.1);
-    const std::vector<float> ctrl = add(talk, pink_noise(kFs, seconds, 132, 0.05));
-    kvdsp_denoiser_t dn;
-    kvdsp_dn_init(&dn, static_cast<float>(kFs), KVDSP_AI_MEDIUM);
-    std::vector<float> out(talk.size());
-    kvdsp_dn_process_parallel(&dn, ctrl.data(), 1, talk.data(), 1, out.data(), 1, static_cast<int>(talk.size()));
-    const std::size_t from = static_cast<std::size_t>(1.0 * kFs);
-    const double g = regress_gain(out, talk, from, talk.size());
-    EXPECT_LT(g, 0.97);
-    EXPECT_GT(g, 0.5);
+    for (const double fs : {kFs, 16000.0}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fs)) + " Hz");
+        const std::vector<float> talk = speech_like(fs, seconds, 131, 0.1);
+        const std::vector<float> ctrl = add(talk, pink_noise(fs, seconds, 132, 0.05));
+        kvdsp_denoiser_t dn;
+        kvdsp_dn_init(&dn, static_cast<float>(fs), KVDSP_AI_MEDIUM);
+        std::vector<float> out(talk.size());
+        kvdsp_dn_process_parallel(&dn, ctrl.data(), 1, talk.data(), 1, out.data(), 1, static_cast<int>(talk.size()));
+        const std::size_t from = static_cast<std::size_t>(1.0 * fs);
+        const double g = regress_gain(out, talk, from, talk.size());
+        EXPECT_LT(g, 0.97);
+        EXPECT_GT(g, 0.5);
+    }
 }
 
 }  // namespace
@@ -324,6 +353,11 @@ TEST(BlockForms, OutputDoesNotDependOnTheBlockLengths) {
              kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_LARGE);
              return [dn](const float *p, float *o, int m) { kvdsp_dn_process_parallel(dn.get(), p + 2, 3, p, 3, o, 1, m); };
          }},
+        {"denoiser parallel, full-rate control (16 kHz)", []() -> Runner {
+             auto dn = std::make_shared<kvdsp_denoiser_t>();
+             kvdsp_dn_init(dn.get(), 16000.0f, KVDSP_AI_LARGE);
+             return [dn](const float *p, float *o, int m) { kvdsp_dn_process_parallel(dn.get(), p + 2, 3, p, 3, o, 1, m); };
+         }},
         {"post-filter", []() -> Runner {
              auto pf = std::make_shared<kvdsp_postfilter_t>();
              kvdsp_pf_init(pf.get(), static_cast<float>(kFs), 1.2f, 1);
@@ -375,23 +409,27 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
         const char *name;
         std::function<Run()> contiguous, strided;
     };
-    auto dn_parallel = [&](int cstride) {
-        return [&, cstride]() -> Run {
+    // At 48 kHz the control is measured at a quarter of the rate, at 16 kHz at the full rate.
+    auto dn_parallel = [&](int cstride, float rate = static_cast<float>(kFs)) {
+        return [&, cstride, rate]() -> Run {
             auto dn = std::make_shared<kvdsp_denoiser_t>();
-            kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_LARGE);
+            kvdsp_dn_init(dn.get(), rate, KVDSP_AI_LARGE);
             const float *ctrl = cstride == 1 ? c.data() : cstride == 2 ? c2.data() : x3.data() + 2;
             return [dn, ctrl, cstride](std::size_t f, int m, float *o) {
                 kvdsp_dn_process_parallel(dn.get(), ctrl + cstride * f, cstride, o + f, 1, o + f, 1, m);
             };
         };
     };
-    auto dn_parallel_strided = [&]() -> Run {
-        auto dn = std::make_shared<kvdsp_denoiser_t>();
-        kvdsp_dn_init(dn.get(), static_cast<float>(kFs), KVDSP_AI_LARGE);
-        return [dn, &x3](std::size_t f, int m, float *o) {
-            kvdsp_dn_process_parallel(dn.get(), x3.data() + 3 * f + 2, 3, x3.data() + 3 * f, 3, o + 2 * f, 2, m);
+    auto dn_parallel_strided_at = [&](float rate) {
+        return [&, rate]() -> Run {
+            auto dn = std::make_shared<kvdsp_denoiser_t>();
+            kvdsp_dn_init(dn.get(), rate, KVDSP_AI_LARGE);
+            return [dn, &x3](std::size_t f, int m, float *o) {
+                kvdsp_dn_process_parallel(dn.get(), x3.data() + 3 * f + 2, 3, x3.data() + 3 * f, 3, o + 2 * f, 2, m);
+            };
         };
     };
+    const auto dn_parallel_strided = dn_parallel_strided_at(static_cast<float>(kFs));
     const Case cases[] = {
         {"own voice",
          [&]() -> Run {
@@ -420,6 +458,9 @@ TEST(BlockForms, ContiguousInPlaceAndStridedBuffersGiveTheSameOutput) {
         {"denoiser parallel, control stride 1", dn_parallel(1), dn_parallel_strided},
         {"denoiser parallel, control stride 2", dn_parallel(2), dn_parallel_strided},
         {"denoiser parallel, control stride 3", dn_parallel(3), dn_parallel_strided},
+        {"denoiser parallel at 16 kHz, control stride 1", dn_parallel(1, 16000.0f), dn_parallel_strided_at(16000.0f)},
+        {"denoiser parallel at 16 kHz, control stride 2", dn_parallel(2, 16000.0f), dn_parallel_strided_at(16000.0f)},
+        {"denoiser parallel at 16 kHz, control stride 3", dn_parallel(3, 16000.0f), dn_parallel_strided_at(16000.0f)},
         {"post-filter",
          [&]() -> Run {
              auto pf = std::make_shared<kvdsp_postfilter_t>();
