@@ -247,6 +247,7 @@ TEST(CliProgram, DemoRecordingsFitTheirKits) {
     };
     const Demo demos[] = {
         {"pellavine_xyz_omni", 4, "XYZ + Omni Vantrel (Pellavine)", "Omni"},
+        {"pellavine_xyz_omni_48k", 4, "XYZ + Omni Vantrel (Pellavine)", "Linear Fixed"},
         {"corvane_boom_headset", 6, "Boom Headset Vantrel (Corvane)", "Long Boom / Omni"},
         {"tembrel_module", 2, "Modules Vantrel (Tembrel) / QM400", "Omni"},
         {"lisktor_shotgun", 6, "Shotgun Vantrel (Lisktor)", "Omni"},
@@ -298,6 +299,7 @@ TEST(CliProgram, EveryModeOfEveryKitPassesTheTalkerOfItsDemoRecording) {
         const char* vantrel;
     } kits[] = {
         {"pellavine_xyz_omni", "XYZ + Omni Vantrel (Pellavine)"},
+        {"pellavine_xyz_omni_48k", "XYZ + Omni Vantrel (Pellavine)"},
         {"corvane_boom_headset", "Boom Headset Vantrel (Corvane)"},
         {"tembrel_module", "Modules Vantrel (Tembrel) / QM400"},
         {"tembrel_module", "Modules Vantrel (Tembrel) / QM410"},
