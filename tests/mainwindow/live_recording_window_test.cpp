@@ -377,6 +377,9 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     window_->showNormal();
     window_->resize(1400, 800);
     test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    // The failure stays in the status bar: the discarded take's track renders never report themselves ready.
+    EXPECT_TRUE(last_status().starts_with("Recording error (Corvane_2026-12-18_104500): The input device stopped"))
+        << last_status();
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost.png"));
     // Stop ends a take on the device whose stop hangs.
     record();
