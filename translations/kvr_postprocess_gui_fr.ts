@@ -379,6 +379,22 @@ Le plus spatial, et le moins net.</translation>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
+        <translation>Le périphérique d’entrée ne fournit plus d’audio depuis {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. La prise s’arrête ici.</translation>
+    </message>
+    <message>
+        <source>No output device: {error}</source>
+        <translation>Aucun périphérique de sortie : {error}</translation>
+    </message>
+    <message>
+        <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
+        <translation>Choisissez une source sur l’une des pistes de cet emplacement avant d’enregistrer.</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>Arrêtez la lecture avant d’enregistrer.</translation>
+    </message>
+    <message>
         <source> Video: {frames} frames, {mb:.0f} MB.</source>
         <translation> Vidéo : {frames} images, {mb:.0f} Mo.</translation>
     </message>

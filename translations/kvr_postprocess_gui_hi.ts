@@ -379,6 +379,22 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
+        <translation>इनपुट डिवाइस से {seconds}s तक कोई ऑडियो नहीं आया — शायद इसे अनप्लग कर दिया गया, या इसका साउंड सर्वर बंद हो गया। टेक यहीं समाप्त होता है।</translation>
+    </message>
+    <message>
+        <source>No output device: {error}</source>
+        <translation>कोई आउटपुट डिवाइस नहीं: {error}</translation>
+    </message>
+    <message>
+        <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
+        <translation>रिकॉर्ड करने से पहले इस स्लॉट के किसी ट्रैक पर एक स्रोत चुनें।</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>रिकॉर्ड करने से पहले प्लेबैक रोकें।</translation>
+    </message>
+    <message>
         <source> Video: {frames} frames, {mb:.0f} MB.</source>
         <translation> वीडियो: {frames} फ़्रेम, {mb:.0f} MB।</translation>
     </message>

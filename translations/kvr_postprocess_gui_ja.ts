@@ -379,6 +379,22 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
+        <translation>入力デバイスから {seconds} 秒間オーディオが届いていません — 取り外されたか、サウンドサーバーが停止した可能性があります。テイクはここで終了します。</translation>
+    </message>
+    <message>
+        <source>No output device: {error}</source>
+        <translation>出力デバイスがありません: {error}</translation>
+    </message>
+    <message>
+        <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
+        <translation>録音する前に、このスロットのいずれかのトラックでソースを選んでください。</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>録音する前に再生を停止してください。</translation>
+    </message>
+    <message>
         <source> Video: {frames} frames, {mb:.0f} MB.</source>
         <translation> ビデオ: {frames} フレーム、{mb:.0f} MB。</translation>
     </message>

@@ -379,6 +379,22 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
+        <translation>입력 장치에서 {seconds}초 동안 오디오가 들어오지 않았습니다 — 분리되었거나 사운드 서버가 멈췄을 수 있습니다. 녹음은 여기서 끝납니다.</translation>
+    </message>
+    <message>
+        <source>No output device: {error}</source>
+        <translation>출력 장치 없음: {error}</translation>
+    </message>
+    <message>
+        <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
+        <translation>녹음하기 전에 이 슬롯의 트랙 중 하나에서 소스를 선택하세요.</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>녹음하기 전에 재생을 멈추세요.</translation>
+    </message>
+    <message>
         <source> Video: {frames} frames, {mb:.0f} MB.</source>
         <translation> 비디오: {frames}프레임, {mb:.0f} MB.</translation>
     </message>

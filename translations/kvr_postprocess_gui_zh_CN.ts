@@ -379,6 +379,22 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
+        <translation>输入设备已有 {seconds} 秒没有送来音频 — 可能已被拔出，或其声音服务器已停止。本次录音到此结束。</translation>
+    </message>
+    <message>
+        <source>No output device: {error}</source>
+        <translation>没有输出设备：{error}</translation>
+    </message>
+    <message>
+        <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
+        <translation>录音前请在此槽位的某条音轨上选择一个音源。</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>录音前请先停止播放。</translation>
+    </message>
+    <message>
         <source> Video: {frames} frames, {mb:.0f} MB.</source>
         <translation> 视频：{frames} 帧，{mb:.0f} MB。</translation>
     </message>

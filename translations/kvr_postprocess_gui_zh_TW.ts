@@ -379,6 +379,22 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
+        <translation>輸入裝置已有 {seconds} 秒沒有送來音訊 — 可能已被拔除，或其聲音伺服器已停止。本次錄音到此結束。</translation>
+    </message>
+    <message>
+        <source>No output device: {error}</source>
+        <translation>沒有輸出裝置：{error}</translation>
+    </message>
+    <message>
+        <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
+        <translation>錄音前請在此槽位的某條音軌上選擇一個音源。</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>錄音前請先停止播放。</translation>
+    </message>
+    <message>
         <source> Video: {frames} frames, {mb:.0f} MB.</source>
         <translation> 影片：{frames} 幀，{mb:.0f} MB。</translation>
     </message>

@@ -7,10 +7,12 @@
 // through preallocated buffers, never allocate, take a lock a control thread holds across stop, or throw (an
 // escaping exception aborts the stream and is reported as an unraisable failure). stop() waits for a running
 // callback to return.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -90,6 +92,28 @@ using InputCallback = std::function<CallbackResult(const void* input, unsigned l
 // `output`: frames x channels interleaved samples to fill, in the stream's format.
 using OutputCallback = std::function<CallbackResult(void* output, unsigned long frames, const CallbackTime& time)>;
 
+// Lets a stream's callbacks into their owner's function until it is closed: a backend's audio thread enters
+// before it calls the function and leaves after; close() waits for a call under way and turns every later one
+// away. Sequentially consistent, so that a callback either sees the close or is waited for. Never throws.
+class CallbackGate {
+public:
+    bool enter() noexcept {
+        in_.fetch_add(1);
+        if (!closed_.load()) return true;
+        in_.fetch_sub(1);
+        return false;
+    }
+    void leave() noexcept { in_.fetch_sub(1); }
+    void close() noexcept {
+        closed_.store(true);
+        while (in_.load() != 0) std::this_thread::yield();  // a callback returns promptly
+    }
+
+private:
+    std::atomic<bool> closed_{false};
+    std::atomic<int> in_{0};
+};
+
 // An open stream. Not copyable; destroying an open stream closes it, ignoring failures.
 class AudioStream {
 public:
@@ -97,6 +121,10 @@ public:
     virtual void start() = 0;  // AudioBackendError
     virtual void stop() = 0;   // waits for a running callback; AudioBackendError
     virtual void close() = 0;  // AudioBackendError; a closed stream ignores further calls
+    // From its return no callback of the stream calls the owner's function (one under way is waited for; later
+    // ones deliver nothing, or silence, and complete the stream), so that the owner may go while the stream
+    // itself still waits in a driver. Any thread but a callback's; never throws.
+    virtual void detach_callback() noexcept = 0;
     virtual bool is_active() const = 0;
     // The latencies the backend reports for the open stream, seconds.
     virtual double input_latency() const = 0;

@@ -238,4 +238,10 @@ bool InputBroker::check_first_callback_timeout() const {
     return clock_.now_s() - t_opened_ > FIRST_CALLBACK_TIMEOUT_S;
 }
 
+bool InputBroker::check_stall_timeout() const {
+    std::lock_guard lock(lock_);
+    if (!stream_ || !first_cb_.load()) return false;
+    return clock_.now_s() - t_last_cb_.load() > STALL_TIMEOUT_S;
+}
+
 }  // namespace kvr::audio

@@ -82,6 +82,9 @@ public:
     std::optional<double> seconds_since_last_callback() const;
     // True while an open stream has delivered no block for more than 1.5 s since its open began.
     bool check_first_callback_timeout() const;
+    // True while an open stream that has delivered blocks has delivered none for more than 1.5 s (its device
+    // went away, or its sound server stopped).
+    bool check_stall_timeout() const;
 
 private:
     struct CallbackContext;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "audio/stream_reaper.h"
+
 namespace kvr::audio::internal {
 
 std::string failure_kind(const std::exception& error) {
@@ -70,21 +72,7 @@ std::unique_ptr<AudioStream> start_stereo_output(AudioBackend& backend, std::opt
 
 void stop_and_close(std::unique_ptr<AudioStream> stream,
                     const std::function<void(const std::string&)>& on_error) noexcept {
-    if (!stream) return;
-    for (const auto step : {&AudioStream::stop, &AudioStream::close}) {
-        try {
-            ((*stream).*step)();
-        } catch (...) {
-            try {
-                if (on_error) on_error(current_failure_text());
-            } catch (...) {
-            }
-        }
-    }
-    try {
-        stream.reset();
-    } catch (...) {
-    }
+    stream_reaper().stop_and_close(std::move(stream), on_error);
 }
 
 }  // namespace kvr::audio::internal

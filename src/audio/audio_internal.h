@@ -35,7 +35,8 @@ std::unique_ptr<AudioStream> start_stereo_output(AudioBackend& backend, std::opt
 
 // Stops and then closes `stream` (nothing when null). A failure of either step goes to `on_error` as its
 // current_failure_text(), or is ignored; the stream is closed even when stopping failed, so that no device
-// handle stays open. Never throws.
+// handle stays open. Waits at most STOP_BOUND_S: a stop that does not return by then is left to the stream
+// reaper with its callback detached (stream_reaper.h). Never throws.
 void stop_and_close(std::unique_ptr<AudioStream> stream,
                     const std::function<void(const std::string&)>& on_error = {}) noexcept;
 

@@ -167,10 +167,16 @@ void AudioPlayer::reopen_stream() {
     stream_ = internal::start_stereo_output(
         backend_, device, /*low_latency=*/false, rate, static_cast<unsigned long>(block_size(rate)),
         [this](float* out, unsigned long frames) { callback(out, frames); },
-        [](const std::string& message) { stdout_line("[AudioPlayer] Failed to open stream: " + message); });
+        [this](const std::string& message) {
+            stream_error_ = message;
+            stdout_line("[AudioPlayer] Failed to open stream: " + message);
+        });
 }
 
-void AudioPlayer::close_stream() { internal::stop_and_close(std::move(stream_)); }
+void AudioPlayer::close_stream() {
+    stream_error_.reset();
+    internal::stop_and_close(std::move(stream_));
+}
 
 void AudioPlayer::close() { close_stream(); }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "audio/audio_backend.h"
@@ -52,6 +53,9 @@ public:
     bool is_playing() const;
     double position_seconds() const;
     bool has_source() const;
+    // Control thread: why the last attempt to open the output stream failed ("[AudioPlayer] Failed to open
+    // stream: ..." was printed), or none when a stream is open or none was tried since close().
+    std::optional<std::string> stream_error() const { return stream_error_; }
     // Stops and closes the stream; source, position, play flag and device stay.
     void close();
 
@@ -89,6 +93,7 @@ private:
 
     AudioBackend& backend_;
     std::unique_ptr<AudioStream> stream_;  // control thread only
+    std::optional<std::string> stream_error_;  // control thread only
 
     mutable std::mutex lock_;  // guards everything below
     std::optional<Source> audio_;

@@ -102,6 +102,7 @@ public:
     void start() override { stream_->start(); }
     void stop() override { stream_->stop(); }
     void close() override { stream_->close(); }
+    void detach_callback() noexcept override { stream_->detach_callback(); }
     bool is_active() const override { return stream_->is_active(); }
     double input_latency() const override { return stream_->input_latency(); }
     double output_latency() const override { return stream_->output_latency(); }
@@ -121,6 +122,13 @@ void FakeStream::start() {
 void FakeStream::stop() {
     std::unique_lock lock(mutex_);
     if (closed_) return;
+    if (device_.stop_blocks && !stop_unblocked_) {
+        ++stops_blocked_;
+        unblocked_.wait(lock, [&] { return stop_unblocked_; });
+        --stops_blocked_;
+        if (closed_) return;
+    }
+    if (lost_) throw AudioBackendError("Device unavailable [PaErrorCode -9985]", -9985);
     if (device_.fail_stop) throw AudioBackendError("Unanticipated host error (stop refused by the fake device)");
     active_ = false;
     wait_for_callback(lock);
@@ -144,6 +152,36 @@ void FakeStream::wait_for_callback(std::unique_lock<std::mutex>& lock) {
     ++stops_waiting_;
     idle_.wait(lock, [&] { return !in_callback_; });
     --stops_waiting_;
+}
+
+void FakeStream::detach_callback() noexcept {
+    std::unique_lock lock(mutex_);
+    detached_ = true;
+    idle_.wait(lock, [&] { return !in_callback_; });
+}
+
+bool FakeStream::callback_detached() const {
+    std::lock_guard lock(mutex_);
+    return detached_;
+}
+
+int FakeStream::stops_blocked() const {
+    std::lock_guard lock(mutex_);
+    return stops_blocked_;
+}
+
+void FakeStream::unblock_stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_unblocked_ = true;
+    }
+    unblocked_.notify_all();
+}
+
+void FakeStream::lose_device() {
+    std::lock_guard lock(mutex_);
+    lost_ = true;
+    active_ = false;
 }
 
 int FakeStream::stops_waiting() const {
@@ -222,7 +260,7 @@ void FakeStream::run_job(Job& job) {
     for (int i = 0; i < job.count; ++i) {
         {
             std::lock_guard lock(mutex_);
-            if (!active_ || closed_) break;
+            if (!active_ || closed_ || detached_) break;
             in_callback_ = true;
         }
         const double now = clock_.now_s();
@@ -256,6 +294,15 @@ void FakeStream::run_job(Job& job) {
 FakeAudioBackend::FakeAudioBackend(std::vector<FakeDevice> devices, std::vector<HostApiInfo> host_apis,
                                    const MonotonicClock& clock)
     : devices_(std::move(devices)), host_apis_(std::move(host_apis)), clock_(clock) {}
+
+FakeAudioBackend::~FakeAudioBackend() {
+    std::vector<std::shared_ptr<FakeStream>> streams;
+    {
+        const std::lock_guard lock(streams_lock_);
+        streams = streams_;
+    }
+    for (const auto& s : streams) s->unblock_stop();
+}
 
 void FakeAudioBackend::initialize() {
     ++initialize_calls_;

@@ -1,6 +1,7 @@
 #pragma once
 // A scriptable AudioBackend for tests (no audio hardware is needed). Devices can refuse sample formats or
-// rates and fail at open, start, stop or close. Each open stream runs its callbacks on its own thread, as
+// rates, fail at open, start, stop or close, hang in stop as a driver that never returns, and be lost
+// mid-stream. A stream delivers nothing unless the test pumps it (a silent device). Each open stream runs its callbacks on its own thread, as
 // PortAudio does: tests pump input blocks and pull output callbacks on demand, and stop() waits for a running
 // callback before it returns. Callback times come from the injected monotonic clock. The backend keeps every
 // stream it opened until it is destroyed itself: the opener holds a handle, and once the handle is gone the
@@ -34,6 +35,9 @@ struct FakeDevice {
     bool fail_start = false;
     bool fail_stop = false;
     bool fail_close = false;
+    // stop() hangs, as in a driver that never returns, until the test calls unblock_stop() on the stream or
+    // the backend is destroyed; callbacks pumped meanwhile still run (the stream is still active).
+    bool stop_blocks = false;
     double reported_input_latency = 0.0;  // what an open stream reports, seconds
     double reported_output_latency = 0.0;
 };
@@ -45,6 +49,7 @@ public:
     void start() override;
     void stop() override;
     void close() override;
+    void detach_callback() noexcept override;
     bool is_active() const override;
     double input_latency() const override { return device_.reported_input_latency; }
     double output_latency() const override { return device_.reported_output_latency; }
@@ -61,6 +66,15 @@ public:
     int callbacks_run() const;
     // stop() or close() calls now waiting for a running callback to return.
     int stops_waiting() const;
+    // stop() calls now hanging on a device with `stop_blocks`, and the end of that hang (for every later stop
+    // too).
+    int stops_blocked() const;
+    void unblock_stop();
+    // The device goes away, as a sound server that dies mid-stream: the stream is no longer active, blocks
+    // pumped from now on run nothing, and stop() fails ("Device unavailable").
+    void lose_device();
+    // detach_callback() was called.
+    bool callback_detached() const;
     const StreamParameters& parameters() const { return params_; }
     unsigned long frames_per_buffer() const { return frames_per_buffer_; }
     bool closed() const;
@@ -101,6 +115,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
     std::condition_variable idle_;
+    std::condition_variable unblocked_;
     std::deque<std::unique_ptr<Job>> jobs_;  // guarded by mutex_
     bool active_ = false;                    // guarded by mutex_
     bool closed_ = false;                    // guarded by mutex_
@@ -108,6 +123,10 @@ private:
     bool in_callback_ = false;               // guarded by mutex_
     int callbacks_ = 0;                      // guarded by mutex_
     int stops_waiting_ = 0;                  // guarded by mutex_
+    int stops_blocked_ = 0;                  // guarded by mutex_
+    bool stop_unblocked_ = false;            // guarded by mutex_
+    bool detached_ = false;                  // guarded by mutex_
+    bool lost_ = false;                      // guarded by mutex_
     std::jthread thread_;                    // last: joined first
 };
 
@@ -115,6 +134,8 @@ class FakeAudioBackend final : public AudioBackend {
 public:
     explicit FakeAudioBackend(std::vector<FakeDevice> devices = {}, std::vector<HostApiInfo> host_apis = {},
                               const MonotonicClock& clock = steady_clock());
+    // Ends every hanging stop (a stream's owner may have left it to the stream reaper).
+    ~FakeAudioBackend() override;
 
     void initialize() override;
     void terminate() override;

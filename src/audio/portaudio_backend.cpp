@@ -2,9 +2,13 @@
 
 #include <portaudio.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
+#include "audio/stream_reaper.h"
 #include "common/cpu_state.h"
+#include "common/diagnostics.h"
 #include "common/failure_hooks.h"
 
 namespace kvr::audio {
@@ -59,6 +63,9 @@ public:
     }
 
     void open(const PaStreamParameters* in, const PaStreamParameters* out, double rate, unsigned long frames) {
+        if (out)
+            frame_bytes_ = static_cast<std::size_t>(std::max(out->channelCount, 0)) *
+                           static_cast<std::size_t>(std::max<int>(Pa_GetSampleSize(out->sampleFormat), 0));
         check(Pa_OpenStream(&stream_, in, out, rate, frames == 0 ? paFramesPerBufferUnspecified : frames, paNoFlag,
                             &PaAudioStream::trampoline, this));
     }
@@ -74,6 +81,7 @@ public:
         stream_ = nullptr;
         check(Pa_CloseStream(s));
     }
+    void detach_callback() noexcept override { gate_.close(); }
     bool is_active() const override { return stream_ && Pa_IsStreamActive(stream_) == 1; }
     double input_latency() const override { return info() ? info()->inputLatency : 0.0; }
     double output_latency() const override { return info() ? info()->outputLatency : 0.0; }
@@ -86,6 +94,14 @@ private:
                           PaStreamCallbackFlags flags, void* user) {
         auto* self = static_cast<PaAudioStream*>(user);
         cpu_state::clear_upper_vector_state();  // PortAudio's thread starts with its starter's register state
+        if (!self->gate_.enter()) {
+            if (out) std::memset(out, 0, frames * self->frame_bytes_);
+            return paComplete;
+        }
+        struct Leave {
+            CallbackGate& gate;
+            ~Leave() { gate.leave(); }
+        } leave{self->gate_};
         try {
             const CallbackResult r = self->input_ ? self->input_(in, frames, callback_time(time, flags))
                                                   : self->output_(out, frames, callback_time(time, flags));
@@ -100,6 +116,8 @@ private:
     InputCallback input_;
     OutputCallback output_;
     PaStream* stream_ = nullptr;
+    std::size_t frame_bytes_ = 0;  // bytes of one output frame (silence once detached)
+    CallbackGate gate_;
 };
 
 }  // namespace
@@ -116,6 +134,15 @@ void PortAudioBackend::terminate() {
     std::lock_guard lock(mutex_);
     if (initialized_ == 0) return;
     --initialized_;
+    // Terminating closes every open stream: one whose stop is still inside the driver on the reaper's thread
+    // would be closed under that call (and closed again when it returns), so PortAudio stays initialised.
+    // The next termination makes up for it.
+    if (stream_reaper().pending() > 0) {
+        ++deferred_;
+        diagnostic("[audio] PortAudio left initialised: a stream's stop has not returned");
+        return;
+    }
+    for (; deferred_ > 0; --deferred_) Pa_Terminate();
     Pa_Terminate();
 }
 

@@ -4,6 +4,7 @@
 // process-wide calls (initialise, terminate, device queries, format checks, opening streams) are serialised by
 // the backend's lock, so a query from the GUI thread waits for a probe running on a worker. Callbacks run on
 // PortAudio's threads; an exception escaping one aborts that stream and is reported as an unraisable failure.
+// PortAudio is not terminated while a stream's stop is still running on the stream reaper (stream_reaper.h).
 #include "audio/audio_backend.h"
 
 #include <mutex>
@@ -34,6 +35,7 @@ public:
 private:
     mutable std::mutex mutex_;  // serialises PortAudio's process-wide calls
     int initialized_ = 0;       // balanced initialize/terminate calls; guarded by mutex_
+    int deferred_ = 0;          // terminations PortAudio still owes (a stop was pending); guarded by mutex_
 };
 
 // The process's PortAudio backend (not initialised until its initialize() runs).

@@ -1,7 +1,5 @@
 // The Echo Reference track of the cards: what it shows and plays, loading and clearing the live slot's AEC
 // Speaker Playback, playing the track on a click, and the AEC sample clips of the sample library. GUI thread.
-#include <sndfile.h>
-
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -19,6 +17,7 @@
 #include "mainwindow/live_recording.h"
 #include "mainwindow/main_window.h"
 #include "pipeline/loopback_routing.h"
+#include "pipeline/recording_reader.h"
 #include "registry/kit_registry.h"
 #include "views/echo_reference_pane.h"
 
@@ -40,27 +39,28 @@ std::string display_name(const std::string& path) {
     return sl::strip_hash_token(fs::path(path).filename().string());
 }
 
-// A whole file as float frames, mixed to mono (the mean of the channels of each frame); its rate. Throws
-// std::runtime_error with libsndfile's message.
+// A whole file mixed to mono (the mean of the channels of each frame), and its rate, through the recording
+// reader: read in chunks to its real end, so memory follows what the file holds and never what its header
+// claims, and a file holding less than its header declares is refused. Throws RecordingReadError.
 std::pair<std::vector<float>, int> read_mono(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) throw std::runtime_error(sf_strerror(nullptr));
-    struct Closer {
-        SNDFILE* f;
-        ~Closer() { sf_close(f); }
-    } closer{file};
-    if (info.channels <= 0) throw std::runtime_error("the file has no channels");
-    std::vector<float> frames(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = frames.empty() ? 0 : sf_readf_float(file, frames.data(), info.frames);
-    if (got < 0) throw std::runtime_error(sf_strerror(file));
-    std::vector<float> mono(static_cast<std::size_t>(got));
-    for (std::size_t i = 0; i < mono.size(); ++i) {
-        float sum = 0.0f;
-        for (int c = 0; c < info.channels; ++c) sum += frames[i * static_cast<std::size_t>(info.channels) + c];
-        mono[i] = sum / static_cast<float>(info.channels);
+    constexpr std::int64_t CHUNK_FRAMES = 65536;
+    recording_reader::RecordingStream stream(path);
+    const auto channels = static_cast<std::size_t>(stream.channels());
+    std::vector<float> chunk(static_cast<std::size_t>(CHUNK_FRAMES) * channels);
+    std::vector<float> mono;
+    for (;;) {
+        const std::int64_t got = stream.read(chunk.data(), CHUNK_FRAMES);
+        if (got == 0) break;
+        const std::size_t first = mono.size();
+        mono.resize(first + static_cast<std::size_t>(got));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(got); ++i) {
+            float sum = 0.0f;
+            for (std::size_t c = 0; c < channels; ++c) sum += chunk[i * channels + c];
+            mono[first + i] = sum / static_cast<float>(channels);
+        }
     }
-    return {std::move(mono), info.samplerate};
+    stream.finish();
+    return {std::move(mono), stream.sr()};
 }
 
 bool is_supported_audio(const std::string& name) {
@@ -243,6 +243,14 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     const EchoTrackAudio track = _echo_ref_track_audio(card, lf);
     if (!track.mono || track.mono->empty()) return;
     const double t = _lock_time.value_or(seconds);
+    auto block = std::make_shared<dsp::AudioBlock>();
+    block->data = *track.mono;
+    block->channels = 1;
+    block->one_d = true;
+    audio::AudioPlayer& player = *window_->player;
+    player.load_mono(std::move(block), track.sample_rate);
+    player.seek(std::max(0.0, t));
+    if (_refuse_without_output(player)) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
     Tracks& tracks = window_->tracks();
     tracks._active_proc = std::to_string(pane->proc_id);
@@ -251,13 +259,6 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == pane->proc_id);
     pane->set_playhead(std::max(0.0, t));
-    auto block = std::make_shared<dsp::AudioBlock>();
-    block->data = *track.mono;
-    block->channels = 1;
-    block->one_d = true;
-    audio::AudioPlayer& player = *window_->player;
-    player.load_mono(std::move(block), track.sample_rate);
-    player.seek(std::max(0.0, t));
     player.play();
     char when[64];
     std::snprintf(when, sizeof when, "%.3f", t);

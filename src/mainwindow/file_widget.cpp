@@ -32,13 +32,14 @@ const QString PLAIN_BUTTON_QSS = QStringLiteral(
     "QPushButton:hover { background:palette(button); }"
     "QPushButton:pressed { background:palette(button); }");
 
-// A flat fill with white bold text, the same when hovered or pressed.
+// A flat fill with white bold text, the same when hovered or pressed; grey when disabled.
 QString filled_button_qss(const char* colour) {
     const QString c = QString::fromLatin1(colour);
     return QStringLiteral(
                "QPushButton { background:%1; color:white; font-weight:bold; padding:4px 12px; "
                "border:none; border-radius:3px; }QPushButton:hover { background:%1; }"
-               "QPushButton:pressed { background:%1; }")
+               "QPushButton:pressed { background:%1; }"
+               "QPushButton:disabled { background:#b8bcb8; color:#f2f2f2; }")
         .arg(c);
 }
 
@@ -260,8 +261,11 @@ void FileWidget::enable_recorder_export(bool enabled) {
     if (recorder_export_btn) recorder_export_btn->setEnabled(enabled);
 }
 
-void FileWidget::set_record_enabled(bool enabled) {
-    if (record_btn) record_btn->setEnabled(enabled);
+void FileWidget::set_record_enabled(bool enabled, const QString& why) {
+    if (!record_btn) return;
+    record_btn->setEnabled(enabled);
+    const QString tip = enabled ? QString() : why;
+    if (record_btn->toolTip() != tip) record_btn->setToolTip(tip);
 }
 
 void FileWidget::set_add_track_enabled(bool enabled) { _add_track_btn->setEnabled(enabled); }

@@ -69,7 +69,8 @@ public:
     }
     void set_recorder_state(const char* state) { set_recorder_state(QString::fromUtf8(state)); }
     void enable_recorder_export(bool enabled);
-    void set_record_enabled(bool enabled);
+    // Record enabled, or disabled with `why` as its tooltip (a disabled button shows no status tip).
+    void set_record_enabled(bool enabled, const QString& why = QString());
     void set_add_track_enabled(bool enabled);
     void set_basename(const QString& basename);
     void set_source_path(const QString& path);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "audio/portaudio_backend.h"
+#include "audio/stream_reaper.h"
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/vantrel_metrics.h"
 #include "registry/kit_registry.h"
@@ -32,9 +33,14 @@ void set_up_module() {
     ensure_standard_streams();
     // 2. PortAudio: terminated when the process exits. It is initialised by `run` on a worker once the window
     //    is shown, so device probing never delays the window. The backend object is made first: a static made
-    //    after an exit handler is registered is destroyed before that handler runs.
+    //    after an exit handler is registered is destroyed before that handler runs. Streams whose stop was left
+    //    to the reaper are waited for first, with a bound (PortAudio stays up while one is still stuck).
     audio::portaudio_backend();
-    std::atexit([] { audio::portaudio_backend().terminate(); });
+    audio::stream_reaper();
+    std::atexit([] {
+        audio::stream_reaper().wait(audio::EXIT_BOUND_S);
+        audio::portaudio_backend().terminate();
+    });
     // 3. The program's own modules with load-time effects, in order: the views (plot options), the kit
     //    registry (configuration read, shipped kit module loaded and bound), then the benchmark report and
     //    platform list (read once; a missing or unreadable file leaves them empty) and the metrics' verbose flag.

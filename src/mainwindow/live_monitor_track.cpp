@@ -23,7 +23,6 @@ namespace kvr::gui {
 namespace {
 
 QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
-QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 bool is_empty_mode(const QString& label) { return label.isEmpty() || label == QStringLiteral("(None)"); }
 
@@ -124,6 +123,13 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
     output.set_feed_rate(monitor_sr);
     if (_recording_path) {
         output.set_active(true);
+        // As outside a take: an output that did not open is a failure, not a monitor that plays nothing.
+        if (const auto failure = output.stream_error()) {
+            output.set_active(false);
+            _show_status(tr("Live monitoring: {error}")
+                             .replace(QStringLiteral("{error}"), error_text(audio::AudioBackendError(*failure))));
+            return false;
+        }
         _show_status(tr("Live monitoring (recording): {source}").replace(QStringLiteral("{source}"), source));
         return true;
     }

@@ -29,6 +29,7 @@ class QPushButton;
 class QWidget;
 
 namespace kvr::audio {
+class AudioPlayer;
 class LiveMicMonitor;
 class ReferencePlayer;
 }  // namespace kvr::audio
@@ -94,7 +95,8 @@ public:
     void cancel_and_join_capture();
 
     // ---- Transport (live_transport.cpp)
-    // A click on a track: plays its shown buffer from the time (or from the lock line).
+    // A click on a track: plays its shown buffer from the time (or from the lock line); when the output stream
+    // cannot open, says so in the status bar and plays nothing.
     virtual void _on_proc_clicked(int proc_id, double time_seconds);
     // A double-click on any pane sets the lock line at the time (0 at least), or clears it.
     virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds);
@@ -119,8 +121,9 @@ public:
     virtual void _refresh_echo_ref_pane(FileWidget* card);
     // Load Audio File…: the chooser, then `_set_echo_reference`. Refused while the slot records.
     virtual void _on_echo_ref_load_clicked(const std::string& file_path);
-    // Reads `ref_path` (libsndfile, float), mixes it to mono, resamples a rate other than 16, 32 or 48 kHz to
-    // 48 kHz and makes it the slot's reference; false (status message) when it cannot be read.
+    // Reads `ref_path` through the recording reader (its truncation and memory rules), mixes it to mono,
+    // resamples a rate other than 16, 32 or 48 kHz to 48 kHz and makes it the slot's reference; false (status
+    // message) when it cannot be read.
     virtual bool _set_echo_reference(const std::string& path, const std::string& ref_path);
     virtual void _on_echo_ref_clear_clicked(const std::string& file_path);
     // A click on the track plays what it shows from the time (or the lock line).
@@ -220,6 +223,9 @@ protected:
     void _set_monitored(std::optional<int> proc_id);
     std::optional<int> _monitored_id() const;
     bool _is_echo_cancelling(views::ProcessorPane* pane, FileWidget* card) const;
+    // After a source was handed to the player: when its output stream did not open, pauses it, says "No output
+    // device: ..." in the status bar and returns true.
+    bool _refuse_without_output(audio::AudioPlayer& player);
     void _show_status(const QString& text) const;
     // A status message that goes after `ms` milliseconds.
     void _show_status_for(const QString& text, int ms) const;

@@ -1,5 +1,7 @@
 #include "mainwindow/live_take.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
@@ -97,6 +99,15 @@ std::string first_callback_timeout_message() {
            "s \u2014 the device may still be held by another stream. Wait a moment and try again.";
 }
 
+std::string stall_timeout_message() {
+    return QCoreApplication::translate("MainWindow",
+                                       "The input device stopped delivering audio for {seconds}s \u2014 it may have "
+                                       "been unplugged, or its sound server stopped. The take ends here.")
+        .replace(QStringLiteral("{seconds}"),
+                 QString::fromStdString(text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1)))
+        .toStdString();
+}
+
 TakeCapture::TakeCapture(LoadedFilePtr lf, audio::InputBroker& broker, const audio::AudioBackend* backend,
                          std::shared_ptr<ResultQueue> results, int device_idx, int n_channels, int sr)
     : state_(std::make_shared<TakeState>()),
@@ -178,6 +189,7 @@ void TakeCapture::run() {
         while (!lf.cancel.load() && lf.valid_frames() < take.n_total && !take.cb_err.get()) {
             std::this_thread::sleep_for(std::chrono::duration<double>(POLL_SECONDS));
             if (broker_.check_first_callback_timeout()) throw std::runtime_error(first_callback_timeout_message());
+            if (broker_.check_stall_timeout()) throw std::runtime_error(stall_timeout_message());
             const std::int64_t cur = lf.valid_frames();
             if (cur - last_post >= step) {
                 results_->put(LoadProgressMsg{lf.key, cur, lf.load_id});

@@ -59,15 +59,16 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
         buf = head_of(buf, n_prefix);
     }
     const double t = _lock_time.value_or(time_seconds);
+    audio::AudioPlayer& player = *window_->player;
+    player.load_mono(buf, out_sr);
+    player.seek(std::max(0.0, t));
+    if (_refuse_without_output(player)) return;
     tracks._active_proc = std::to_string(proc_id);
     tracks._resume_after_render.reset();
     for (FileWidget* fw : window_->loaded_files()._file_widgets)
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
     pane->set_playhead(std::max(0.0, t));
-    audio::AudioPlayer& player = *window_->player;
-    player.load_mono(buf, out_sr);
-    player.seek(std::max(0.0, t));
     player.play();
     char when[64];
     std::snprintf(when, sizeof when, "%.3f", t);
@@ -75,6 +76,14 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
                      .replace(QStringLiteral("{basename}"), QString::fromStdString(record.basename))
                      .replace(QStringLiteral("{source}"), pane->selected_source())
                      .replace(QStringLiteral("{time_seconds:.3f}"), QString::fromLatin1(when)));
+}
+
+bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
+    const std::optional<std::string> failure = player.stream_error();
+    if (!failure) return false;
+    player.pause();
+    _show_status(tr("No output device: {error}").replace(QStringLiteral("{error}"), QString::fromStdString(*failure)));
+    return true;
 }
 
 void LiveRecording::_on_proc_double_clicked(const std::string&, double seconds) {
@@ -144,7 +153,11 @@ void LiveRecording::_update_record_btns_enabled() {
         const std::string path = fw->file_path.toStdString();
         const bool has_mode = tracks._fw_has_mode(fw);
         const bool is_recording_card = _recording_path == path;
-        fw->set_record_enabled(is_recording_card || (!playing && has_mode));
+        const bool record_enabled = is_recording_card || (!playing && has_mode);
+        fw->set_record_enabled(record_enabled, record_enabled ? QString()
+                                               : playing      ? tr("Stop playback before recording.")
+                                                              : tr("Choose a source on one of this slot's tracks "
+                                                                   "before recording."));
         fw->set_add_track_enabled(has_mode && !is_recording_card);
         const auto found = files.find(path);
         const LoadedFile* record = found == files.end() ? nullptr : found->second.get();

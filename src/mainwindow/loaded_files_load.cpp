@@ -168,7 +168,17 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
         lf->publish_loaded(0);
         lf->audio = std::make_shared<AudioBuffer>(0, lf->n_channels);
     }
-    if (FileWidget* card = _file_widget_for(path)) card->set_recorder_state("idle");
+    // The take's live renders go with its audio: none of them finishes later as a track "ready" over the failure.
+    Tracks& tracks = window_->tracks();
+    for (const RenderCacheKey& key : tracks._in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
+        tracks._partial_buf.erase(key);
+        tracks._partial_valid_end.erase(key);
+    }
+    tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
+    if (FileWidget* card = _file_widget_for(path)) {
+        card->set_recorder_state("idle");
+        for (views::ProcessorPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
+    }
     live._update_monitor_btn_enabled_states();
     live._resume_mic_monitor_after_recording();
     diagnostic("[recorder] " + name + ": recording error: " + msg);

@@ -1,13 +1,15 @@
-// The Echo Reference track of the cards: the live slot's reference read, mixed and resampled, kept across
-// takes, cleared and refused while recording; a loaded recording's reference column; playing the track.
+// The Echo Reference track of the cards: the live slot's reference read (through the recording reader, whose
+// refusals it keeps), mixed and resampled, kept across takes, cleared and refused while recording; a loaded recording's reference column; playing the track.
 #include <QLabel>
 
+#include <filesystem>
 #include <fstream>
 
 #include "audio/audio_player.h"
 #include "audio/reference_player.h"
 #include "views/echo_reference_pane.h"
 #include "live_window_support.h"
+#include "support/hostile_recordings.h"
 
 namespace kvr::gui {
 namespace {
@@ -90,6 +92,28 @@ TEST_F(EchoTrack, AnUnreadableFileKeepsThePreviousReference) {
     EXPECT_TRUE(last_status().starts_with("Couldn't read the AEC Speaker Playback: ")) << last_status();
     EXPECT_EQ(slot_record()->echo_ref_path, good);
     EXPECT_EQ(shown_name(), "speech.wav");
+}
+
+TEST_F(EchoTrack, AHeaderThatLiesAboutItsLengthIsRefusedAsTheRecordingReaderRefusesIt) {
+    const std::string good = write_ref("speech.wav", 48000, 1, 480);
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, good));
+    // A small FLAC whose STREAMINFO claims 2^28 frames per channel: read to its real end, then refused.
+    const std::vector<float> audio = test::noise_frames(2, 4800);
+    const std::string liar = dir_.file("liar.flac");
+    test::write_bytes(liar, test::flac_claiming(test::encoded(dir_.file("scratch.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+                                                              2, 48000, audio),
+                                                1u << 28));
+    ASSERT_LT(std::filesystem::file_size(liar), 64u * 1024u);
+    EXPECT_FALSE(live()._set_echo_reference(SLOT, liar));
+    EXPECT_EQ(last_status(), "Couldn't read the AEC Speaker Playback: the file is truncated (4800 of 268435456 frames "
+                             "could be read)");
+    EXPECT_EQ(slot_record()->echo_ref_path, good);
+    ASSERT_TRUE(slot_record()->echo_ref_source);
+    EXPECT_EQ(slot_record()->echo_ref_source->size(), 480u);
+    // The same file with its true length loads, mixed to mono.
+    test::write_bytes(liar, test::flac_claiming(test::slurp(liar), 4800));
+    ASSERT_TRUE(live()._set_echo_reference(SLOT, liar));
+    ASSERT_EQ(slot_record()->echo_ref_source->size(), 4800u);
 }
 
 TEST_F(EchoTrack, AnEmptyFileLoadsAndPlaysNothing) {

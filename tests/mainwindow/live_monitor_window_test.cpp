@@ -105,6 +105,30 @@ TEST_F(LiveMonitorTrack, AnOutputThatDoesNotOpenIsAFailureNotASilentSuccess) {
     EXPECT_FALSE(output().is_active());
 }
 
+TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
+    std::vector<audio::FakeDevice> devices = default_devices();
+    devices.back().fail_open = true;  // the output device
+    open(devices);
+    views::ProcessorPane* pane = track(0);
+    slot_->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 4, 12);
+    click_l(pane);
+    EXPECT_EQ(last_status(),
+              "Live monitoring: AudioBackendError: Unanticipated host error (open refused by the fake device)");
+    EXPECT_FALSE(pane->monitor_btn->isChecked());
+    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(output().is_active());
+    EXPECT_FALSE(live()._mic_monitor_running());
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_monitor_dead_output_take.png"));
+    slot_->record_btn->click();  // Stop
+    ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
+    EXPECT_FALSE(live()._mic_monitor);  // nothing to resume
+}
+
 TEST_F(LiveMonitorTrack, NoInputDeviceIsSaid) {
     open();
     // The slot exists; the device goes.

@@ -18,6 +18,7 @@
 #include "audio/audio_player.h"
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
+#include "audio/stream_reaper.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
@@ -346,6 +347,56 @@ TEST_F(LiveWindow, ClosingTheWindowMidTakeJoinsTheCapture) {
     EXPECT_EQ(broker().n_subscribers(), 0);
     EXPECT_EQ(backend().streams_open(), 0);
     window_.reset();
+}
+
+TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
+    std::vector<audio::FakeDevice> devices = default_devices();
+    devices[0].stop_blocks = true;  // the driver never returns from a stop
+    make_window(devices, 5);
+    FileWidget* slot = add_slot();
+    std::vector<audio::FakeStream*> stuck;
+    const auto record = [&] {
+        slot->record_btn->click();
+        ASSERT_TRUE(wait_subscribed(1));
+        stuck.push_back(backend().last_stream());
+    };
+    // A device that never delivers: the take fails with the first-callback timeout's text.
+    record();
+    clock_.advance(1.6);
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Stream opened but produced no audio"));
+    EXPECT_EQ(slot->_record_state, "idle");
+    // A device lost mid-take: the take fails once the stall timeout has passed.
+    record();
+    pump(0, 4, 12);
+    stuck.back()->lose_device();
+    clock_.advance(1.6);
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device stopped delivering "
+                                   "audio for 1.5s"));
+    EXPECT_EQ(slot->_record_state, "idle");
+    EXPECT_FALSE(live()._recording_path);
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    // The failure stays in the status bar: the discarded take's track renders never report themselves ready.
+    EXPECT_TRUE(last_status().starts_with("Recording error (Corvane_2026-12-18_104500): The input device stopped"))
+        << last_status();
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost.png"));
+    // Stop ends a take on the device whose stop hangs.
+    record();
+    pump(0, 4, 12);
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
+    EXPECT_EQ(slot_record()->frames(), 4 * 128);
+    // And the window closes mid-take.
+    record();
+    pump(0, 2, 12);
+    window_->close();
+    EXPECT_TRUE(live()._capture == nullptr);
+    EXPECT_EQ(broker().n_subscribers(), 0);
+    window_.reset();
+    EXPECT_EQ(audio::stream_reaper().pending(), 4);
+    for (audio::FakeStream* s : stuck) s->unblock_stop();
+    EXPECT_TRUE(audio::stream_reaper().wait(20.0));
 }
 
 TEST_F(LiveWindow, ClosingTheSlotMidTakeEndsTheCapture) {

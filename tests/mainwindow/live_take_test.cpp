@@ -1,6 +1,7 @@
 // A live take's capture without a window: a FakeAudioBackend device pumped block by block through the input
-// broker into the take's buffer, the capture thread's messages, its failures, the end on a full buffer, and late
-// blocks of a stream another subscriber keeps open.
+// broker into the take's buffer, the capture thread's messages, its failures (a device lost mid-take, a stop
+// that hangs in the driver), the end on a full buffer, and late blocks of a stream another subscriber keeps
+// open.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "audio/audio_broker.h"
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
+#include "audio/stream_reaper.h"
 #include "audio_test_support.h"
 #include "mainwindow/live_take.h"
 
@@ -287,6 +289,58 @@ TEST_F(LiveTake, LateBlocksOfAStreamKeptOpenNeverTouchACutBuffer) {
     }
     EXPECT_EQ(other_blocks.load(), 3 * 9);
     broker->unsubscribe(other);
+}
+
+TEST_F(LiveTake, ADeviceLostMidTakeEndsItAsAFailedTakeWithinTheStallTimeout) {
+    const LoadedFilePtr lf = take_record(48000, 12);
+    start(lf, 0);
+    pump(0, 3, 12);
+    // The sound server dies: the stream goes inactive, delivers nothing more and its stop fails.
+    backend->last_stream()->lose_device();
+    clock.advance(1.4);
+    EXPECT_FALSE(capture->finished());  // within the timeout the take still runs
+    clock.advance(0.2);
+    const std::vector<ResultMessage> messages = final_messages();
+    EXPECT_EQ(std::get<LoadErrorMsg>(messages.back()).msg,
+              "The input device stopped delivering audio for 1.5s \u2014 it may have been unplugged, or its sound "
+              "server stopped. The take ends here.");
+    EXPECT_EQ(lf->valid_frames(), 3 * BLOCK);
+    EXPECT_FALSE(broker->is_open());
+    EXPECT_EQ(log.starting("[broker] close error (ignored): ").size(), 1u);
+}
+
+TEST_F(LiveTake, ATakeEndsAndStopWorksWhileTheStreamsStopHangs) {
+    std::vector<audio::FakeDevice> devices{device(0, "Torvu raw", 12, true)};
+    devices[0].stop_blocks = true;
+    backend->set_devices(devices);
+    std::vector<audio::FakeStream*> stuck;
+    // A device that never delivers: the first-callback timeout ends the take, its stop still hanging.
+    {
+        const LoadedFilePtr lf = take_record(48000, 12);
+        start(lf, 0);
+        stuck.push_back(backend->last_stream());
+        clock.advance(1.6);
+        EXPECT_EQ(std::get<LoadErrorMsg>(final_messages().back()).msg, first_callback_timeout_message());
+        EXPECT_EQ(stuck.back()->stops_blocked(), 1);
+        EXPECT_FALSE(broker->is_open());
+        capture.reset();
+    }
+    // Stop mid-take: the take ends with what it captured.
+    {
+        const LoadedFilePtr lf = take_record(48000, 12);
+        start(lf, 0);
+        stuck.push_back(backend->last_stream());
+        ASSERT_NE(stuck[0], stuck[1]);
+        pump(0, 2, 12);
+        lf->cancel = true;
+        EXPECT_EQ(std::get<LoadDoneMsg>(final_messages().back()).total_samples, 2 * BLOCK);
+        EXPECT_EQ(stuck.back()->stops_blocked(), 1);
+        EXPECT_EQ(lf->valid_frames(), 2 * BLOCK);
+        capture.reset();
+    }
+    EXPECT_EQ(audio::stream_reaper().pending(), 2);
+    for (audio::FakeStream* s : stuck) s->unblock_stop();
+    EXPECT_TRUE(audio::stream_reaper().wait(20.0));
 }
 
 TEST_F(LiveTake, DestroyingTheCaptureMidTakeCancelsAndJoins) {

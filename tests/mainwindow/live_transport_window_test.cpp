@@ -1,10 +1,12 @@
 // The playback transport in an offscreen main window over the fake backend: the lock line set and cleared by
 // double-clicks on any pane, a click playing a track's shown buffer from the clicked time or the lock, the
 // loaded prefix of a recording still loading, Space and its "Playing"/"Paused", and the tick that locks Record,
-// Automatic Normalization and the device pickers while something plays or records.
+// Automatic Normalization and the device pickers while something plays or records (the disabled Record saying
+// why), and a click without an output device.
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -45,7 +47,7 @@ protected:
     }
     // Pulls the player's output until it stops by itself; returns the frames pulled at the output rate.
     long play_to_end() {
-        audio::FakeStream* out = backend().last_stream();
+        audio::FakeStream* out = backend().last_output_stream();
         long frames = 0;
         while (window_->player->is_playing() && frames < 48000 * 60) {
             out->pull_output(480);
@@ -163,6 +165,13 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
 TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd) {
     make_window();
     FileWidget* slot = add_slot();
+    // The slot holds a take: its Record shows the filled "recorded" look.
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 40, 12);
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
+    ASSERT_EQ(slot->_record_state, "recorded");
     FileWidget* card = recording("short.wav", 0.5);
     live()._tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
@@ -171,14 +180,52 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     emit first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 0.0);
     live()._tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
+    EXPECT_EQ(slot->record_btn->toolTip(), "Stop playback before recording.");  // why, where the user points
     EXPECT_FALSE(window_->_auto_normalize_action->isEnabled());
     EXPECT_TRUE(window_->input_device_combo->isEnabled());
     EXPECT_TRUE(window_->device_combo->isEnabled());
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    slot->record_btn->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/record_btn_disabled.png"));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_record_disabled.png"));
 
     play_to_end();
     live()._tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
+    EXPECT_EQ(slot->record_btn->toolTip(), "");
     EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
+
+    // A slot whose tracks offer no source cannot record either, and says so.
+    for (views::ProcessorPane* pane : slot->processor_panes()) window_->tracks()._proc_options.erase(pane->proc_id);
+    live()._tick_playhead();
+    EXPECT_FALSE(slot->record_btn->isEnabled());
+    EXPECT_EQ(slot->record_btn->toolTip(), "Choose a source on one of this slot's tracks before recording.");
+}
+
+TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
+    make_window({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true)});
+    FileWidget* slot = add_slot();
+    FileWidget* card = recording("take.wav");
+    views::ProcessorPane* pane = first_pane(card);
+    ASSERT_TRUE(has_result(pane));
+    emit pane->clicked_at_time(pane->proc_id, 1.163);
+    EXPECT_EQ(last_status(), "No output device: no default output device");
+    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_FALSE(window_->tracks()._active_proc);
+    // Nothing plays, so nothing locks Record.
+    live()._tick_playhead();
+    EXPECT_TRUE(slot->record_btn->isEnabled());
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/track_click_no_output.png"));
+
+    // An output device appears: the next click plays.
+    backend().set_devices({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true), output_device(2)});
+    emit pane->clicked_at_time(pane->proc_id, 1.163);
+    EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 1.163 s");
+    EXPECT_TRUE(window_->player->is_playing());
 }
 
 TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
@@ -196,6 +243,27 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     EXPECT_FALSE(window_->tracks()._active_proc);
     slot->record_btn->click();
     ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
+}
+
+TEST(LiveDeviceCatalogues, EveryLanguageTranslatesTheDeviceFailureTexts) {
+    const std::vector<std::pair<const char*, const char*>> texts = {
+        {"The input device stopped delivering audio for {seconds}s \u2014 it may have been unplugged, or its sound "
+         "server stopped. The take ends here.",
+         "{seconds}"},
+        {"No output device: {error}", "{error}"},
+        {"Choose a source on one of this slot's tracks before recording.", nullptr},
+        {"Stop playback before recording.", nullptr},
+    };
+    for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_%1.qm").arg(lang)));
+        for (const auto& [source, placeholder] : texts) {
+            const QString out = catalogue.translate("MainWindow", source);
+            EXPECT_FALSE(out.isEmpty()) << lang << ": " << source;
+            EXPECT_NE(out, QString::fromUtf8(source)) << lang;
+            if (placeholder) EXPECT_TRUE(out.contains(QString::fromLatin1(placeholder))) << lang << ": " << source;
+        }
+    }
 }
 
 }  // namespace
