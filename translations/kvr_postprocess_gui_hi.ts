@@ -2213,6 +2213,10 @@ or click Load Recording</source>
         <source>Mic stream failed: {err}</source>
         <translation>माइक स्ट्रीम विफल: {err}</translation>
     </message>
+    <message>
+        <source>DoA tracker stopped: {err}</source>
+        <translation>DoA ट्रैकर रुक गया: {err}</translation>
+    </message>
 </context>
 <context>
     <name>kvr::views::EqDialog</name>
@@ -2497,6 +2501,22 @@ or click Load Recording</source>
     <message>
         <source>No tracked source</source>
         <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
     </message>
 </context>
 <context>
