@@ -2108,6 +2108,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>Could not read the tracks: {error}</source>
         <translation>Impossible de lire les pistes : {error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>nouveau calcul du score…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>

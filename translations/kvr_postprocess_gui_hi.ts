@@ -2079,6 +2079,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>ट्रैक पढ़े नहीं जा सके: {error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>स्कोर फिर से निकाला जा रहा है…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>

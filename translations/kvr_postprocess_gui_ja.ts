@@ -2039,6 +2039,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>トラックを読み取れませんでした：{error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>スコアを再計算中…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>

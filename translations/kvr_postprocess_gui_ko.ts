@@ -2046,6 +2046,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>트랙을 읽을 수 없습니다: {error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>점수 다시 계산 중…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>

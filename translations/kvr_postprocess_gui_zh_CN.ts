@@ -1982,6 +1982,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>无法读取音轨：{error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>正在重新评分…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>

@@ -1982,6 +1982,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>無法讀取音軌：{error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>正在重新評分…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
