@@ -201,6 +201,12 @@ TEST_F(SamplesMenu, TheFirstMenuOfAFreshWindowMarksTheMissingClipAndFollowsTheCh
         if (development) expected.insert(expected.begin(), Entry{EBREL, false});
         EXPECT_EQ(entries(), expected);
         EXPECT_TRUE(menu()->isEnabled());
+        if (development) {
+            menu()->popup(QPoint(0, 0));
+            ASSERT_TRUE(test::pump_until([this] { return menu()->isVisible(); }));
+            menu()->grab().save(QString::fromUtf8(KVR_SCREENSHOT_DIR "/samples_menu_first.png"));
+            menu()->hide();
+        }
         window_.reset();
         unsetenv("KVR_UPDATE_CHANNEL");
     }

@@ -334,6 +334,7 @@ TEST_F(CanvasFixture, ACameraThatStopsSendingPicturesIsShownAsStoppedUntilFrames
     Access::tick(*cv);
     EXPECT_EQ(cv->fault_lines(), QStringList{QStringLiteral("The camera stopped sending pictures.")});
     EXPECT_GT(count_pixels(shown(*cv), is_red), 200);
+    EXPECT_TRUE(shown(*cv).save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_canvas_stopped_sending.png")));
     Access::tick(*cv);  // read 6: a frame
     EXPECT_TRUE(cv->fault_lines().isEmpty());
     EXPECT_EQ(cv->camera_problem(), "camera stopped sending pictures");

@@ -276,6 +276,10 @@ TEST_F(LiveFixture, AWorkerThatEndsSaysWhyOnTheCanvasAndInTheSummary) {
     bench.stream()->pump_input(block(128, 12, 0.1f));
     const QString shown = QStringLiteral("DoA tracker stopped: runtime_error: tracker blew up");
     ASSERT_TRUE(pump_until([&] { return w->canvas->fault_lines() == QStringList{shown}; }));
+    w->resize(720, 560);
+    QCoreApplication::processEvents();
+    DoaCameraWidgetAccess::tick(*w->canvas);
+    EXPECT_TRUE(w->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_window_tracker_stopped.png")));
     EXPECT_EQ(Access::verdict(*w), "DoA worker ended early: runtime_error: tracker blew up");
     w->close();
     EXPECT_FALSE(Access::fault_timer(*w)->isActive());
@@ -299,8 +303,11 @@ TEST_F(LiveFixture, ACameraThatCannotOpenIsNamedOnTheCanvasAndInTheSummary) {
     auto w = bench.window();
     w->show();
     ASSERT_TRUE(w->canvas->wait_for_pending_releases(std::chrono::seconds(20)));
+    w->resize(720, 560);
+    QCoreApplication::processEvents();
     DoaCameraWidgetAccess::tick(*w->canvas);
     EXPECT_EQ(w->canvas->fault_lines(), QStringList{QStringLiteral("Camera 0 could not be opened.")});
+    EXPECT_TRUE(w->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_window_camera_not_opened.png")));
     w->close_programmatically();
     ASSERT_TRUE(pump_until([&] { return !lines_with(bench.log, "=== DOA SESSION SUMMARY ===").empty(); }));
     EXPECT_NE(lines_with(bench.log, "=== DOA SESSION SUMMARY ===")[0].find(
