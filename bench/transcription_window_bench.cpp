@@ -1,15 +1,18 @@
 // Transcription window: the GUI-thread steps that grow with the card (12 tracks of 10 minutes at 48 kHz, their
 // buffers shared) and with the transcripts (about 150 and 1500 words per track, a minute and ten minutes of
 // speech): opening, a row rebuild (resync), scoring in WER and in CER with the differences marked up (on the GUI
-// thread below the window's budget, else on its scoring worker) and adopting the scores, and a drain of 1000
-// progress messages. Prints each step's time and the longest GUI-thread step. Plain main; run offscreen:
+// thread below the window's budget, else on its scoring worker), adopting the scores at once and as the window
+// adopts a worker's table (in slices, one per drain: the adoption stall), and a drain of 1000 progress messages.
+// Prints each step's time and the longest GUI-thread step. Plain main; run offscreen:
 //   QT_QPA_PLATFORM=offscreen ./transcription_window_bench
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/transcription_window.h"
 
 namespace {
@@ -94,6 +98,8 @@ int main(int argc, char** argv) {
             inputs.extra_colour = "#b26a00";
             inputs.missing_colour = "#c0392b";
             inputs.transcripts = window._transcripts;
+            inputs.text_font = window._rows.begin()->second->_text->font();  // as the window's re-score asks
+            inputs.text_width = window._rows.begin()->second->_text->width();
             const std::string what = std::to_string(words) + " words per track, " + metric + ", differences shown";
             start = Clock::now();
             const kvr::views::ScoreTable table = kvr::views::compute_scores(inputs);
@@ -105,7 +111,31 @@ int main(int argc, char** argv) {
             start = Clock::now();
             window._apply_scores(table);
             QCoreApplication::processEvents();  // the rows' layout and paint
-            report(("adopting and painting the scores, " + what).c_str(), ms_since(start));
+            const double at_once = ms_since(start);
+            std::printf("%-66s %9.1f ms%s\n", ("adopting and painting the scores, " + what).c_str(), at_once,
+                        inline_path ? "" : " (at once; the window adopts a worker's table in slices)");
+            if (inline_path) longest = std::max(longest, at_once);
+
+            // The worker's table as the window adopts it: a slice of rows per drain, each drain followed by the
+            // layout and paint of the rows it changed. The rows go back to plain prose first.
+            for (const auto& [idx, row] : window._rows)
+                if (const std::string* t = window._transcript_of(idx)) row->set_transcript(QString::fromStdString(*t));
+            QCoreApplication::processEvents();
+            window._adopting = table;
+            window._adopting->generation = window._score_generation;
+            window._adopt_from = std::numeric_limits<int>::min();
+            double stall = 0.0;
+            int steps = 0;
+            window._timer->stop();  // one drain per step, as the window's timer gives them
+            while (window._adopting) {
+                start = Clock::now();
+                window._drain();
+                QCoreApplication::processEvents();
+                stall = std::max(stall, ms_since(start));
+                ++steps;
+            }
+            window._timer->start(TranscriptionWindow::DRAIN_MS);
+            report(("adoption stall (longest of " + std::to_string(steps) + " drains), " + what).c_str(), stall);
         }
     }
 

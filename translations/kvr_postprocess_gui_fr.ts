@@ -2124,6 +2124,10 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>Could not read the tracks: {error}</source>
         <translation>Impossible de lire les pistes : {error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>nouveau calcul du score…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
@@ -2257,6 +2261,10 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Mic stream failed: {err}</source>
         <translation>Échec du flux micro : {err}</translation>
+    </message>
+    <message>
+        <source>DoA tracker stopped: {err}</source>
+        <translation>Le suivi DoA s’est arrêté : {err}</translation>
     </message>
 </context>
 <context>
@@ -2542,6 +2550,22 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>No tracked source</source>
         <translation>Aucune source suivie</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>Impossible d’ouvrir la caméra {index}.</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>Impossible d’ouvrir la caméra {index} : {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>La caméra a cessé d’envoyer des images.</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>La caméra est ouverte mais n’envoie aucune image.</translation>
     </message>
 </context>
 <context>

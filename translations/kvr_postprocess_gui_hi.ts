@@ -2095,6 +2095,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>ट्रैक पढ़े नहीं जा सके: {error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>स्कोर फिर से निकाला जा रहा है…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
@@ -2228,6 +2232,10 @@ or click Load Recording</source>
     <message>
         <source>Mic stream failed: {err}</source>
         <translation>माइक स्ट्रीम विफल: {err}</translation>
+    </message>
+    <message>
+        <source>DoA tracker stopped: {err}</source>
+        <translation>DoA ट्रैकर रुक गया: {err}</translation>
     </message>
 </context>
 <context>
@@ -2513,6 +2521,22 @@ or click Load Recording</source>
     <message>
         <source>No tracked source</source>
         <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
     </message>
 </context>
 <context>

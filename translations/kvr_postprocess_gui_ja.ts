@@ -2055,6 +2055,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>トラックを読み取れませんでした：{error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>スコアを再計算中…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
@@ -2188,6 +2192,10 @@ or click Load Recording</source>
     <message>
         <source>Mic stream failed: {err}</source>
         <translation>マイクストリームに失敗しました: {err}</translation>
+    </message>
+    <message>
+        <source>DoA tracker stopped: {err}</source>
+        <translation>DoA トラッカーが停止しました: {err}</translation>
     </message>
 </context>
 <context>
@@ -2473,6 +2481,22 @@ or click Load Recording</source>
     <message>
         <source>No tracked source</source>
         <translation>追跡中の音源なし</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>カメラ {index} を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>カメラ {index} を開けませんでした: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>カメラから映像が届かなくなりました。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>カメラは開きましたが、映像が届きません。</translation>
     </message>
 </context>
 <context>

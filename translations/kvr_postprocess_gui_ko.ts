@@ -2062,6 +2062,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>트랙을 읽을 수 없습니다: {error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>점수 다시 계산 중…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
@@ -2195,6 +2199,10 @@ or click Load Recording</source>
     <message>
         <source>Mic stream failed: {err}</source>
         <translation>마이크 스트림 실패: {err}</translation>
+    </message>
+    <message>
+        <source>DoA tracker stopped: {err}</source>
+        <translation>DoA 추적기가 멈췄습니다: {err}</translation>
     </message>
 </context>
 <context>
@@ -2480,6 +2488,22 @@ or click Load Recording</source>
     <message>
         <source>No tracked source</source>
         <translation>추적 중인 음원 없음</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>카메라 {index}을(를) 열 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>카메라 {index}을(를) 열 수 없습니다: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>카메라가 영상 전송을 멈췄습니다.</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>카메라가 열렸지만 영상을 보내지 않습니다.</translation>
     </message>
 </context>
 <context>

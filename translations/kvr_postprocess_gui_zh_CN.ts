@@ -1998,6 +1998,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>无法读取音轨：{error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>正在重新评分…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
@@ -2131,6 +2135,10 @@ or click Load Recording</source>
     <message>
         <source>Mic stream failed: {err}</source>
         <translation>麦克风流失败：{err}</translation>
+    </message>
+    <message>
+        <source>DoA tracker stopped: {err}</source>
+        <translation>DoA 跟踪器已停止：{err}</translation>
     </message>
 </context>
 <context>
@@ -2416,6 +2424,22 @@ or click Load Recording</source>
     <message>
         <source>No tracked source</source>
         <translation>没有跟踪的声源</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>无法打开相机 {index}。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>无法打开相机 {index}：{err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>相机已停止发送画面。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>相机已打开，但没有发送画面。</translation>
     </message>
 </context>
 <context>

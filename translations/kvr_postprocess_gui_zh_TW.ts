@@ -1998,6 +1998,10 @@ does. Both stay at 0 in silence.</source>
         <source>Could not read the tracks: {error}</source>
         <translation>無法讀取音軌：{error}</translation>
     </message>
+    <message>
+        <source>re-scoring…</source>
+        <translation>正在重新評分…</translation>
+    </message>
 </context>
 <context>
     <name>WaveformPlot</name>
@@ -2131,6 +2135,10 @@ or click Load Recording</source>
     <message>
         <source>Mic stream failed: {err}</source>
         <translation>麥克風串流失敗：{err}</translation>
+    </message>
+    <message>
+        <source>DoA tracker stopped: {err}</source>
+        <translation>DoA 追蹤器已停止：{err}</translation>
     </message>
 </context>
 <context>
@@ -2416,6 +2424,22 @@ or click Load Recording</source>
     <message>
         <source>No tracked source</source>
         <translation>沒有追蹤的聲源</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>無法開啟相機 {index}。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>無法開啟相機 {index}：{err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>相機已停止傳送畫面。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>相機已開啟，但沒有傳送畫面。</translation>
     </message>
 </context>
 <context>

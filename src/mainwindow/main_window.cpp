@@ -119,6 +119,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     loaded_files_->attach_window(*this);
     tracks_->attach_window(*this);
     plugin_loading_->attach_window(*this);
+    plugin_loading_->_populate_samples_menu(_samples_menu);  // needs the window: its channel and icon palette
     live_recording_->attach_window(*this);
     companion_windows_->attach_window(*this);
     tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());

@@ -99,8 +99,7 @@ void MainWindow::_build_file_menu(QMenuBar* bar) {
     _file_menu = bar->addMenu(QString());
     _open_action = add_action(_file_menu, this, [this] { loaded_files_->_on_load_clicked(); });
     _open_action->setShortcut(QKeySequence::Open);
-    _samples_menu = _file_menu->addMenu(QString());
-    plugin_loading_->_populate_samples_menu(_samples_menu);
+    _samples_menu = _file_menu->addMenu(QString());  // filled once its part is attached to the window
     PluginLoading* plugins = plugin_loading_.get();
     _load_plugin_action = add_action(_file_menu, this, [plugins] { plugins->_on_load_plugin_clicked(); });
     _open_plugins_action = add_action(_file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });

@@ -151,7 +151,8 @@ SampleSortKey PluginLoading::_sample_sort_key(const std::string& filename) const
 }
 
 QIcon PluginLoading::_sample_download_icon() {
-    if (!_sample_dl_icon) _sample_dl_icon = window_ ? views::download_icon(window_) : QIcon();
+    if (!window_) return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
+    if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(window_);
     return *_sample_dl_icon;
 }
 

@@ -187,6 +187,31 @@ TEST_F(SamplesMenu, AHiddenKitsClipIsListedOnTheDevelopmentChannelOnly) {
     }
 }
 
+// The menu a new window builds for itself, before any rebuild: the clip still to download carries the icon,
+// and on the development channel a development-only kit's clip is listed.
+TEST_F(SamplesMenu, TheFirstMenuOfAFreshWindowMarksTheMissingClipAndFollowsTheChannel) {
+    for (const bool development : {false, true}) {
+        SCOPED_TRACE(development);
+        manifest_.clear();
+        publish("Remote.flac", "remote");
+        write(mirror() / "Mirrored.wav", "mirror");
+        write(mirror() / (EBREL + ".wav"), "x");
+        open_window(development);
+        std::vector<Entry> expected{{"Mirrored", false}, {"Remote", true}};
+        if (development) expected.insert(expected.begin(), Entry{EBREL, false});
+        EXPECT_EQ(entries(), expected);
+        EXPECT_TRUE(menu()->isEnabled());
+        if (development) {
+            menu()->popup(QPoint(0, 0));
+            ASSERT_TRUE(test::pump_until([this] { return menu()->isVisible(); }));
+            menu()->grab().save(QString::fromUtf8(KVR_SCREENSHOT_DIR "/samples_menu_first.png"));
+            menu()->hide();
+        }
+        window_.reset();
+        unsetenv("KVR_UPDATE_CHANNEL");
+    }
+}
+
 TEST_F(SamplesMenu, AnEmptyCatalogueGivesADisabledMenuWithoutPlaceholder) {
     open_window();
     rebuild();

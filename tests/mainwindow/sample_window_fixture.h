@@ -149,12 +149,14 @@ protected:
             }
         };
         MainWindowParts parts;
+        // The test's mirror and manifest are in place before the window builds its first menu.
         parts.plugin_loading = [this](MainWindowContext& ctx) {
-            return std::make_unique<RecordingSamples>(ctx, loads_, forward_loads_);
+            auto part = std::make_unique<RecordingSamples>(ctx, loads_, forward_loads_);
+            part->sample_mirror_candidates = [this] { return std::vector<fs::path>{mirror()}; };
+            part->load_sample_manifest = [this] { return manifest_; };
+            return part;
         };
         window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
-        samples().sample_mirror_candidates = [this] { return std::vector<fs::path>{mirror()}; };
-        samples().load_sample_manifest = [this] { return manifest_; };
     }
     PluginLoading& samples() { return window_->plugin_loading(); }
     QMenu* menu() { return window_->_samples_menu; }

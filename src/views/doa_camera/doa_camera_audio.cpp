@@ -302,9 +302,20 @@ bool run_hops(const std::stop_token& stop, DoaLiveState& live, DoaTracker& engin
     return true;
 }
 
+// The early end's text, also in the session record with the counts reached, so the summary names it.
+std::string record_worker_failure(DoaLiveState& live, const WorkerCounts& n, std::string text) noexcept {
+    try {
+        n.publish(live);
+        if (auto d = live.diag()) d->update([&](DoaSessionRecord& r) { r.worker_error = text; });
+    } catch (...) {
+        // The record keeps what it had; the window still learns the failure from the thread.
+    }
+    return text;
+}
+
 }  // namespace
 
-void doa_worker(std::stop_token stop, const std::shared_ptr<DoaLiveState>& live) {
+std::optional<std::string> doa_worker(std::stop_token stop, const std::shared_ptr<DoaLiveState>& live) {
     const auto first = live->engine();
     diagnostic("[doa-cam:worker] entered, _engine=" + (first ? first->describe() : std::string("None")));
     WorkerCounts n;
@@ -341,16 +352,21 @@ void doa_worker(std::stop_token stop, const std::shared_ptr<DoaLiveState>& live)
         diagnostic("[doa-cam:worker] trace: " + exception_type_name(e) + " left the DoA worker loop after " +
                    std::to_string(n.qget) + " blocks and " + std::to_string(n.processed) +
                    " processed hops; the worker ends and is not restarted");
+        return record_worker_failure(*live, n, failure_text(e));
     } catch (...) {
         diagnostic("[doa-cam:worker] UNCAUGHT unknown: ");
+        return record_worker_failure(*live, n, "unknown: ");
     }
+    return std::nullopt;
 }
 
 DoaWorkerThread::DoaWorkerThread(std::shared_ptr<DoaLiveState> live)
     : thread_([ended = ended_, live = std::move(live)](std::stop_token stop) {
-          failure_hooks::run_guarded("DoaCameraWorker", [&] { doa_worker(stop, live); });
+          std::optional<std::string> failure;
+          failure_hooks::run_guarded("DoaCameraWorker", [&] { failure = doa_worker(stop, live); });
           std::lock_guard lock(ended->m);
           ended->ended = true;
+          ended->failure = std::move(failure);
           ended->cv.notify_all();
       }) {}
 
@@ -364,6 +380,11 @@ bool DoaWorkerThread::wait_ended(double timeout_s) {
 bool DoaWorkerThread::alive() const {
     std::lock_guard lock(ended_->m);
     return !ended_->ended;
+}
+
+std::optional<std::string> DoaWorkerThread::failure() const {
+    std::lock_guard lock(ended_->m);
+    return ended_->failure;
 }
 
 }  // namespace kvr::views

@@ -5,8 +5,10 @@
 #include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "audio/monotonic_clock.h"
 #include "common/diagnostics.h"
@@ -41,24 +43,113 @@ void CaptureHandle::release() noexcept {
     source_.reset();
 }
 
+namespace {
+
+// Takes the ended threads out of `threads`, to be joined by the caller outside any lock.
+std::vector<CaptureThread> take_ended(std::vector<CaptureThread>& threads) {
+    std::vector<CaptureThread> ended;
+    for (auto it = threads.begin(); it != threads.end();) {
+        if (it->ended->load()) {
+            ended.push_back(std::move(*it));
+            it = threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return ended;
+}
+
+void join_all(std::vector<CaptureThread>& threads) {
+    for (CaptureThread& t : threads)
+        if (t.thread.joinable()) t.thread.join();
+}
+
+}  // namespace
+
 void start_capture_thread(const std::shared_ptr<DoaCanvasCaptureState>& state, const std::string& name,
                           std::function<void()> body) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::vector<CaptureThread> finished;
     {
         std::lock_guard lock(state->mutex);
+        finished = take_ended(state->threads);
         ++state->pending;
-    }
-    try {
-        std::thread([state, name, body = std::move(body)] {
-            failure_hooks::run_guarded(name, body);
-            std::lock_guard lock(state->mutex);
+        try {
+            CaptureThread t{std::thread([state, name, ended, body = std::move(body)]() mutable {
+                                failure_hooks::run_guarded(name, body);
+                                body = nullptr;  // what it holds goes before the thread reports its end
+                                {
+                                    std::lock_guard lock(state->mutex);
+                                    --state->pending;
+                                    state->changed.notify_all();
+                                }
+                                ended->store(true);
+                            }),
+                            ended};
+            if (state->orphaned)
+                capture_thread_reaper().adopt(std::move(t));
+            else
+                state->threads.push_back(std::move(t));
+        } catch (...) {
             --state->pending;
-            state->changed.notify_all();
-        }).detach();
-    } catch (...) {
-        std::lock_guard lock(state->mutex);
-        --state->pending;
-        throw;
+            throw;
+        }
     }
+    join_all(finished);
+}
+
+void hand_over_capture_threads(const std::shared_ptr<DoaCanvasCaptureState>& state) {
+    std::vector<CaptureThread> threads;
+    {
+        std::lock_guard lock(state->mutex);
+        state->orphaned = true;
+        threads = std::move(state->threads);
+        state->threads.clear();
+    }
+    for (CaptureThread& t : threads) {
+        if (t.ended->load())
+            t.thread.join();
+        else
+            capture_thread_reaper().adopt(std::move(t));
+    }
+}
+
+CaptureThreadReaper& capture_thread_reaper() {
+    static CaptureThreadReaper reaper;
+    return reaper;
+}
+
+void CaptureThreadReaper::adopt(CaptureThread t) {
+    std::vector<CaptureThread> finished;
+    {
+        std::lock_guard lock(mutex_);
+        finished = take_ended(threads_);
+        threads_.push_back(std::move(t));
+    }
+    join_all(finished);
+}
+
+std::size_t CaptureThreadReaper::reap() {
+    std::vector<CaptureThread> finished;
+    std::size_t running = 0;
+    {
+        std::lock_guard lock(mutex_);
+        finished = take_ended(threads_);
+        running = threads_.size();
+    }
+    join_all(finished);
+    return running;
+}
+
+CaptureThreadReaper::~CaptureThreadReaper() {
+    const auto deadline = std::chrono::steady_clock::now() + EXIT_WAIT;
+    while (reap() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::lock_guard lock(mutex_);
+    if (threads_.empty()) return;
+    // Still inside a driver call after the wait: the process's end stops them. Their thread objects are kept
+    // (never destroyed while joinable) rather than detached.
+    [[maybe_unused]] auto* kept = new std::vector<CaptureThread>(std::move(threads_));
 }
 
 void release_in_background(const std::shared_ptr<DoaCanvasCaptureState>& state, std::shared_ptr<CaptureHandle> cap) {
@@ -74,6 +165,7 @@ bool _DoaCameraWidget::wait_for_pending_releases(std::chrono::milliseconds timeo
 std::uint64_t _DoaCameraWidget::_begin_open() {
     std::lock_guard lock(_capture->mutex);
     _capture->running = true;
+    _capture->open_fault.reset();  // a new request: an older one's failure no longer shows
     return ++_capture->generation;
 }
 
@@ -108,6 +200,9 @@ void _DoaCameraWidget::open_camera_async() {
             open_camera_into(state, factory, index, want, generation);
         } catch (const std::exception& e) {
             diagnostic("[doa-cam] async camera open failed: " + failure_text(e));
+            std::lock_guard lock(state->mutex);
+            if (generation == state->generation && state->running)
+                state->open_fault = CameraOpenFault{index, failure_text(e)};
         }
     });
 }
@@ -118,7 +213,9 @@ void _DoaCameraWidget::stop() {
         std::lock_guard lock(_capture->mutex);
         _capture->running = false;
         ++_capture->generation;  // an open still under way installs nothing
+        _capture->open_fault.reset();
     }
+    _camera_fault.reset();
     _close_camera();
 }
 
@@ -170,7 +267,10 @@ bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const
         std::shared_ptr<CaptureHandle> old;
         {
             std::lock_guard lock(state->mutex);
-            if (is_current()) old = std::exchange(state->cap, nullptr);
+            if (is_current()) {
+                old = std::exchange(state->cap, nullptr);
+                state->open_fault = CameraOpenFault{index, ""};
+            }
         }
         release_in_background(state, std::move(old));
         return false;
@@ -202,6 +302,7 @@ bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const
         std::lock_guard lock(state->mutex);
         if (is_current()) {
             old = std::exchange(state->cap, handle);
+            state->open_fault.reset();
             installed = true;
         }
     }

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -114,8 +115,9 @@ private:
 
 // The broker subscriber: converts, deinterleaves and queues one block without waiting. Never throws.
 void on_broker_chunk(DoaLiveState& live, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept;
-// The DoA worker's body: runs until `stop` is requested.
-void doa_worker(std::stop_token stop, const std::shared_ptr<DoaLiveState>& live);
+// The DoA worker's body: runs until `stop` is requested, or until a failure ends it early; then it returns the
+// failure's text (type: message), also kept in the session record.
+std::optional<std::string> doa_worker(std::stop_token stop, const std::shared_ptr<DoaLiveState>& live);
 
 // One worker thread with its own stop request and an end flag the GUI thread can wait on for a bounded time.
 class DoaWorkerThread {
@@ -126,12 +128,15 @@ public:
     // True when the thread ended within `timeout_s`.
     bool wait_ended(double timeout_s);
     bool alive() const;
+    // Why the worker ended early (type: message); none while it runs or after a requested stop.
+    std::optional<std::string> failure() const;
 
 private:
     struct Ended {
         std::mutex m;
         std::condition_variable cv;
         bool ended = false;
+        std::optional<std::string> failure;  // guarded by m
     };
     std::shared_ptr<Ended> ended_ = std::make_shared<Ended>();
     std::jthread thread_;

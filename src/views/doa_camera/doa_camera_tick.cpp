@@ -45,10 +45,51 @@ void _DoaCameraWidget::_tick() {
     }
 }
 
+void _DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>& cap, bool got_frame) {
+    const double now = _now();
+    std::optional<CameraOpenFault> open_fault;
+    {
+        std::lock_guard lock(_capture->mutex);
+        open_fault = _capture->open_fault;
+    }
+    _camera_fault.reset();
+    if (open_fault) {
+        const QString index = QString::number(open_fault->index);
+        _camera_fault = open_fault->detail.empty()
+                            ? tr("Camera {index} could not be opened.").replace(QStringLiteral("{index}"), index)
+                            : tr("Camera {index} could not be opened: {err}")
+                                  .replace(QStringLiteral("{index}"), index)
+                                  .replace(QStringLiteral("{err}"), QString::fromStdString(open_fault->detail));
+        _camera_problem = "camera " + std::to_string(open_fault->index) + " could not be opened" +
+                          (open_fault->detail.empty() ? "" : ": " + open_fault->detail);
+        return;
+    }
+    if (!cap) return;
+    if (_watched.lock() != cap) {  // a capture installed since the last tick
+        _watched = cap;
+        _watched_since = now;
+        _watched_frames = 0;
+    }
+    if (got_frame) {
+        _watched_last_frame = now;
+        ++_watched_frames;
+        return;
+    }
+    if (_watched_frames > 0 && now - _watched_last_frame >= _CAMERA_STALL_S) {
+        _camera_fault = tr("The camera stopped sending pictures.");
+        _camera_problem = "camera stopped sending pictures";
+    } else if (_watched_frames == 0 && now - _watched_since >= _FIRST_FRAME_WAIT_S) {
+        _camera_fault = tr("The camera opened but sends no pictures.");
+        _camera_problem = "camera opened but sent no picture";
+    }
+}
+
 cv::Mat _DoaCameraWidget::_grab_picture() {
     cv::Mat frame;
     bool got = false;
-    if (std::shared_ptr<CaptureHandle> cap = _capture->installed()) got = cap->read(frame) && !frame.empty();
+    const std::shared_ptr<CaptureHandle> cap = _capture->installed();
+    if (cap) got = cap->read(frame) && !frame.empty();
+    _update_camera_fault(cap, got);
     if (!got) {
         ++_read_misses;
         if (_last_frame) return _last_frame->clone();
@@ -121,15 +162,30 @@ void _DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
 }
 
 void _DoaCameraWidget::_paint_status(QPixmap& pixmap) const {
-    if (!_status_text || _status_text->isEmpty()) return;
+    const QStringList faults = fault_lines();
+    if (faults.isEmpty() && (!_status_text || _status_text->isEmpty())) return;
     QPainter painter(&pixmap);  // ended when it goes out of scope, also on a failure
     QFont font = painter.font();
     font.setPixelSize(std::max(20, static_cast<int>(pixmap.height() * 0.06)));
     font.setBold(true);
-    painter.setFont(font);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setPen(QColor(255, 255, 255));
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, *_status_text);
+    if (faults.isEmpty()) {
+        painter.setFont(font);
+        painter.setPen(QColor(255, 255, 255));
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, *_status_text);
+        return;
+    }
+    // A failure reads in red on a dark band, wrapped to the picture, whatever the picture behind it.
+    font.setPixelSize(std::max(16, static_cast<int>(pixmap.height() * 0.045)));
+    painter.setFont(font);
+    const QString text = faults.join(QLatin1Char('\n'));
+    const int margin = std::max(12, pixmap.width() / 20);
+    const QRect area = pixmap.rect().adjusted(margin, margin, -margin, -margin);
+    const int flags = Qt::AlignCenter | Qt::TextWordWrap;
+    const QRect used = painter.boundingRect(area, flags, text).adjusted(-10, -8, 10, 8);
+    painter.fillRect(used, QColor(0, 0, 0, 190));
+    painter.setPen(QColor(0xe7, 0x4c, 0x3c));
+    painter.drawText(area, flags, text);
 }
 
 void _DoaCameraWidget::_tick_body() {

@@ -50,6 +50,7 @@ _DoaCameraWidget::~_DoaCameraWidget() {
     }
     _close_camera();
     wait_for_pending_releases(std::chrono::seconds(2));
+    hand_over_capture_threads(_capture);  // those still in a driver call are joined by the reaper
 }
 
 double _DoaCameraWidget::_now() const { return _clock->now_s(); }
@@ -66,6 +67,17 @@ void _DoaCameraWidget::set_show_grid(bool on) { _show_grid = on; }
 
 void _DoaCameraWidget::set_status_text(const std::optional<QString>& text) {
     _status_text = (text && !text->isEmpty()) ? text : std::nullopt;
+}
+
+void _DoaCameraWidget::set_error_text(const std::optional<QString>& text) {
+    _error_text = (text && !text->isEmpty()) ? text : std::nullopt;
+}
+
+QStringList _DoaCameraWidget::fault_lines() const {
+    QStringList lines;
+    if (_camera_fault) lines << *_camera_fault;
+    if (_error_text) lines << *_error_text;
+    return lines;
 }
 
 void _DoaCameraWidget::set_n_speakers(double n) {
@@ -98,6 +110,7 @@ void _DoaCameraWidget::reset_first_frame_probe() {
     _first_real_frame = false;
     _first_frame_dt_ms.reset();
     _first_frame_t0 = _now();
+    _camera_problem.reset();
 }
 
 bool _DoaCameraWidget::timer_active() const { return _timer->isActive(); }

@@ -85,6 +85,7 @@ struct WindowsCamera {
 };
 
 struct DoaCanvasCaptureState;  // the installed capture, shared with the open and release threads
+class CaptureHandle;           // one camera as the canvas shares it
 
 // What tests replace: the camera factory (empty: the process-wide one) and the monotonic clock (null: the steady
 // clock; borrowed, must outlive the canvas).
@@ -109,6 +110,10 @@ public:
         "continuity camera", "droidcam", "iphone",       "ipad",     "desk view"};
     static constexpr double _RATE_LOG_PERIOD_S = 5.0;
     static constexpr double _SLOW_RATE_FPS = 15.0;
+    // An installed camera that has delivered frames and then none for this long has stopped; one that has
+    // delivered none is given the cold-open wait first.
+    static constexpr double _CAMERA_STALL_S = 1.0;
+    static constexpr double _FIRST_FRAME_WAIT_S = 15.0;
 
     using Seams = DoaCanvasSeams;
 
@@ -126,6 +131,14 @@ public:
     void set_show_grid(bool on);
     // None or an empty text clears the status text.
     void set_status_text(const std::optional<QString>& text);
+    // A failure the owner reports on the picture (none or empty clears it). Failures are drawn in red in place of
+    // the status text, after the camera's own (a camera that did not open or stopped sending pictures).
+    void set_error_text(const std::optional<QString>& text);
+    // The failure lines the next tick draws: the camera's, then the owner's.
+    QStringList fault_lines() const;
+    // The camera's failure of this session for the log (English), kept after it cleared; reset with the
+    // first-frame probe.
+    std::optional<std::string> camera_problem() const { return _camera_problem; }
     // Truncated toward zero, then limited to 1..3.
     void set_n_speakers(double n);
     void set_angle_trim(double az_deg, double el_deg);
@@ -195,6 +208,7 @@ private:
     cv::Mat _grab_picture();
     void _draw_overlays(cv::Mat& picture);
     void _paint_status(QPixmap& pixmap) const;
+    void _update_camera_fault(const std::shared_ptr<CaptureHandle>& cap, bool got_frame);
     cv::Point _project(double x, double y, double z, bool trim = true) const;
     void _draw_edge_arrow(cv::Mat& frame, double doa_x, double doa_y, double doa_z,
                           const std::array<int, 3>& color) const;
@@ -224,6 +238,13 @@ private:
     std::string _grid_mode = "halfsphere";
     std::optional<std::vector<std::array<float, 3>>> _grid_points_cache;
     std::optional<QString> _status_text;
+    std::optional<QString> _error_text;
+    std::optional<QString> _camera_fault;           // drawn while it lasts
+    std::optional<std::string> _camera_problem;     // the session's last camera failure, for the log
+    std::weak_ptr<CaptureHandle> _watched;    // the capture the stall check follows
+    double _watched_since = 0.0;
+    double _watched_last_frame = 0.0;
+    long long _watched_frames = 0;
     int _n_speakers = 1;
 
     QTimer* _timer = nullptr;

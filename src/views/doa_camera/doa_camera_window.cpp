@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -137,6 +138,10 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
         static_cast<std::size_t>(2 * audio::InputBroker::blocks_per_period(SAMPLE_RATE)), _input_channels,
         _cardioid_cols, _seams.canvas.clock ? _seams.canvas.clock : &audio::steady_clock(), canvas->track_cell());
     _live->set_spec(_engine_spec);
+
+    _fault_timer = new QTimer(this);
+    _fault_timer->setInterval(_timer_ms(FAULT_POLL_MS));
+    connect(_fault_timer, &QTimer::timeout, this, &DoaCameraWindow::_check_faults);
 
     auto* mark = new QHBoxLayout();
     _build_mark_row(mark);

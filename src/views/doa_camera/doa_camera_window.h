@@ -38,6 +38,7 @@ class QHBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 namespace kvr::views {
 
@@ -102,6 +103,7 @@ public:
     static constexpr int SELFHEAL_HOPS = 900;
     static constexpr double STALL_S = 1.5;
     static constexpr int SELFHEAL_MAX = 5;
+    static constexpr int FAULT_POLL_MS = 250;  // a failure shows on the canvas within this (and a paint tick)
     static constexpr double _SILENCE_RMS = DOA_SILENCE_RMS;
     // Class-wide camera caches (GUI thread only): the enumerated indices, and each kit camera id's index.
     static std::optional<std::vector<int>> _cached_camera_indices;
@@ -155,6 +157,8 @@ private:
     std::vector<std::string> _diag_lines() const;
     void _log_session_summary() const;
     void _doa_watchdog();
+    // The poll that shows a worker's early end on the canvas and copies the camera's failure into the record.
+    void _check_faults();
     void _close_doa();
     void _clear_status_when_streaming(std::optional<double> deadline = std::nullopt);
     void _on_vad_toggled(bool on);
@@ -187,6 +191,7 @@ private:
     double _show_t0 = 0.0;
     bool _showing = false;
     QLabel* _status_label = nullptr;
+    QTimer* _fault_timer = nullptr;  // runs _check_faults while the window shows
     bool _vad = true;
     int _n_speakers = 1;
     bool _ring_allowed = true;

@@ -60,6 +60,8 @@ void DoaCameraWindow::showEvent(QShowEvent* event) {
         _showing = true;
         QTimer::singleShot(_timer_ms(static_cast<int>(WATCHDOG_S * 1000)), this, [this] { _doa_watchdog(); });
         QTimer::singleShot(_timer_ms(1000), this, [this] { _doa_selfheal_check(); });
+        canvas->set_error_text(std::nullopt);
+        _fault_timer->start();
         canvas->start_paint_only();
         if (!qEnvironmentVariable("KVR_DOA_NO_CAMERA").trimmed().isEmpty()) {
             diagnostic("[doa-cam] KVR_DOA_NO_CAMERA set -- skipping camera (black canvas + dot only)");
@@ -182,6 +184,8 @@ void DoaCameraWindow::_teardown_audio_path() {
 
 void DoaCameraWindow::_stop() {
     _showing = false;
+    _fault_timer->stop();
+    _check_faults();  // the record gets the camera's failure and the worker's end before the summary
     _teardown_audio_path();
     if (_summary_logged || !_diag) return;
     _summary_logged = true;
@@ -269,6 +273,20 @@ void DoaCameraWindow::_reinit_doa_audio() {
             r.max_e_ever = 0.0;
         });
     _record_start(_start());
+}
+
+void DoaCameraWindow::_check_faults() {
+    try {
+        const std::optional<std::string> failure = _worker_thread ? _worker_thread->failure() : std::nullopt;
+        canvas->set_error_text(failure ? std::optional<QString>(tr("DoA tracker stopped: {err}")
+                                                                    .replace(QStringLiteral("{err}"),
+                                                                             QString::fromStdString(*failure)))
+                                       : std::nullopt);
+        if (const std::optional<std::string> problem = canvas->camera_problem(); problem && _diag)
+            _diag->update([&](DoaSessionRecord& r) { r.camera_problem = problem; });
+    } catch (...) {
+        report_slot_failure("DoaCameraWindow._check_faults");
+    }
 }
 
 void DoaCameraWindow::_doa_watchdog() {

@@ -29,6 +29,7 @@ std::string doa_verdict(const DoaSessionRecord& d) {
         const std::string reason = (d.start_error && !d.start_error->empty()) ? *d.start_error : "unknown error";
         return "mic/engine failed to start: " + reason;
     }
+    if (d.worker_error) return "DoA worker ended early: " + *d.worker_error;
     if (d.first_track_ms) return "OK: dot shown at " + format_fixed(*d.first_track_ms, 0) + " ms";
     if (!d.mic_first_chunk_ms) return "NO DOT: mic never delivered audio (broker/device fired no chunk)";
     if (d.max_e_ever > 0.0) return "NO DOT (yet): mic + engine energy present but no track locked in the session window";
@@ -52,7 +53,7 @@ std::vector<std::string> diag_lines(const DoaSessionRecord& d, std::optional<dou
                                                      : std::string("NONE");
     return {
         "  camera: idx=" + shown(d.cam_index) + " name=" + shown_quoted(d.cam_name) + " via " + shown(d.cam_source) +
-            "; first_frame=" + first_frame,
+            "; first_frame=" + first_frame + (d.camera_problem ? "; failed: " + *d.camera_problem : std::string()),
         "  mic:    first_chunk=" + first_chunk + " overall_rms=" + shown(d.mic_rms_overall) +
             " cardioid_rms=" + shown(d.mic_cardioid_rms),
         "  engine: hops=" + std::to_string(d.hops) + " qget=" + std::to_string(d.qget) +

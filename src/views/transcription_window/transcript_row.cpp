@@ -1,6 +1,11 @@
 #include "views/transcription_window/transcript_row_internal.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QColor>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +32,82 @@ QString _html_escape(const QString& text) {
     return out;
 }
 
+namespace {
+
+void fill(QTextDocument& doc, const QString& text, bool rich, const QFont& font) {
+    doc.setDocumentMargin(0);  // as QLabel's own document
+    doc.setDefaultFont(font);
+    if (rich)
+        doc.setHtml(text);
+    else
+        doc.setPlainText(text);
+}
+
+}  // namespace
+
+void _TranscriptText::set_content(const QString& text, Qt::TextFormat format,
+                                  std::optional<std::pair<int, int>> measured) {
+    _heights.clear();
+    _measure.reset();
+    setTextFormat(format);
+    setText(text);
+    if (measured) {
+        const QMargins m = contentsMargins();
+        _heights.emplace(measured->first + 2 * margin() + m.left() + m.right(),
+                         measured->second + 2 * margin() + m.top() + m.bottom());
+    }
+}
+
+int _TranscriptText::text_height(const QString& text, bool rich, const QFont& font, int width) {
+    QTextDocument doc;
+    fill(doc, text, rich, font);
+    doc.setTextWidth(std::max(0, width));
+    return static_cast<int>(std::ceil(doc.size().height()));
+}
+
+QTextDocument& _TranscriptText::measure() const {
+    if (!_measure) {
+        _measure = std::make_unique<QTextDocument>();
+        const Qt::TextFormat format = textFormat();
+        fill(*_measure, text(), format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text())),
+             font());
+    }
+    return *_measure;
+}
+
+int _TranscriptText::heightForWidth(int width) const {
+    if (!wordWrap() || width < 0) return QLabel::heightForWidth(width);
+    if (const auto found = _heights.find(width); found != _heights.end()) return found->second;
+    const QMargins m = contentsMargins();
+    const int frame = 2 * margin() + m.left() + m.right();
+    QTextDocument& doc = measure();
+    doc.setTextWidth(std::max(0, width - frame));
+    const int height = static_cast<int>(std::ceil(doc.size().height())) + 2 * margin() + m.top() + m.bottom();
+    if (_heights.size() >= KEPT_WIDTHS) _heights.clear();
+    _heights.emplace(width, height);
+    return height;
+}
+
+QSize _TranscriptText::sizeHint() const {
+    if (!wordWrap()) return QLabel::sizeHint();
+    const int width = fontMetrics().averageCharWidth() * HINT_CHARS;
+    return {width, heightForWidth(width)};
+}
+
+QSize _TranscriptText::minimumSizeHint() const {
+    if (!wordWrap()) return QLabel::minimumSizeHint();
+    return {fontMetrics().averageCharWidth() * 4, fontMetrics().height()};
+}
+
+void _TranscriptText::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        _heights.clear();
+        _measure.reset();
+        updateGeometry();
+    }
+    QLabel::changeEvent(event);
+}
+
 _TranscriptRow::_TranscriptRow(const QString& label, const QString& settings) {
     setFrameShape(QFrame::NoFrame);
     auto* outer = new QVBoxLayout(this);
@@ -48,7 +129,7 @@ _TranscriptRow::_TranscriptRow(const QString& label, const QString& settings) {
     _score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     head->addWidget(_score, 0);
     outer->addLayout(head);
-    _text = new QLabel();
+    _text = new _TranscriptText();
     _text->setObjectName(QStringLiteral("rowText"));
     _text->setWordWrap(true);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -71,25 +152,24 @@ void _TranscriptRow::set_muted(const QString& message) {
     if (_text->styleSheet() != muted_style) _text->setStyleSheet(muted_style);
     // The message is shown literally: escaped while the label renders rich text (after a marked-up transcript),
     // and, while Qt still guesses the format, wrapped so that its guess is rich text showing the escaped form.
-    if (_text->textFormat() == Qt::RichText) {
-        _text->setText(_html_escape(message));
-    } else if (_text->textFormat() == Qt::AutoText && Qt::mightBeRichText(message)) {
-        _text->setText(QStringLiteral("<span>") + _html_escape(message) + QStringLiteral("</span>"));
+    const Qt::TextFormat format = _text->textFormat();
+    if (format == Qt::RichText) {
+        _text->set_content(_html_escape(message), format);
+    } else if (format == Qt::AutoText && Qt::mightBeRichText(message)) {
+        _text->set_content(QStringLiteral("<span>") + _html_escape(message) + QStringLiteral("</span>"), format);
     } else {
-        _text->setText(message);
+        _text->set_content(message, format);
     }
 }
 
-void _TranscriptRow::set_transcript(const QString& text, const QString& html) {
+void _TranscriptRow::set_transcript(const QString& text, const QString& html,
+                                    std::optional<std::pair<int, int>> measured) {
     _muted = false;
     if (!_text->styleSheet().isEmpty()) _text->setStyleSheet(QString());
-    if (!html.isEmpty()) {
-        _text->setTextFormat(Qt::RichText);
-        _text->setText(html);
-    } else {
-        _text->setTextFormat(Qt::PlainText);
-        _text->setText(text);
-    }
+    if (!html.isEmpty())
+        _text->set_content(html, Qt::RichText, measured);
+    else
+        _text->set_content(text, Qt::PlainText, measured);
 }
 
 void _TranscriptRow::set_score(const QString& text, bool best, const QString& tooltip) {
@@ -101,6 +181,12 @@ void _TranscriptRow::set_score(const QString& text, bool best, const QString& to
     _score->setTextFormat(Qt::RichText);
     const QString escaped = _html_escape(text);
     _score->setText(best ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped);
+}
+
+void _TranscriptRow::set_score_pending(const QString& text) {
+    _score->setTextFormat(Qt::RichText);
+    _score->setText(QStringLiteral("<i><span style=\"color:") + _score->palette().color(QPalette::Mid).name() +
+                    QStringLiteral(";\">") + _html_escape(text) + QStringLiteral("</span></i>"));
 }
 
 _RowSeparator::_RowSeparator() {

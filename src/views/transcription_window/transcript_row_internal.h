@@ -3,8 +3,15 @@
 // hairline between two blocks, and the coloured wdiff markup of a transcript against its reference.
 // GUI thread only; rows and separators are owned by the window's rows layout once inserted.
 #include <QFrame>
+#include <QFont>
+#include <QLabel>
+#include <QTextDocument>
 #include <QString>
 
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +25,38 @@ namespace kvr::views {
 // Text made safe for a rich-text label: & < > " ' become entities; nothing else changes.
 QString _html_escape(const QString& text);
 
+// A transcript's label. QLabel lays a long marked-up transcript out again for every width it is asked about and
+// once more to put its own width back, several times per layout pass, which for a few thousand words takes a
+// large part of a second per row. This label measures on a document of its own that keeps its layout, answers
+// each width once until the text or the font changes, and gives size hints that need no layout; QLabel still
+// draws the text and handles its selection.
+class _TranscriptText : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // setTextFormat and setText in one step, dropping what was measured; `measured` (width, height) is the
+    // text's height at a width, measured elsewhere by text_height.
+    void set_content(const QString& text, Qt::TextFormat format,
+                     std::optional<std::pair<int, int>> measured = std::nullopt);
+    // The height of `text` (rich when `rich`) laid out at `width` in `font`, as this label measures it; any
+    // thread.
+    static int text_height(const QString& text, bool rich, const QFont& font, int width);
+    bool hasHeightForWidth() const override { return wordWrap(); }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    static constexpr std::size_t KEPT_WIDTHS = 8;
+    static constexpr int HINT_CHARS = 80;  // the width asked for, in average characters
+    QTextDocument& measure() const;
+    mutable std::unique_ptr<QTextDocument> _measure;  // the text as QLabel shows it; made on first use
+    mutable std::map<int, int> _heights;  // width -> height
+};
+
 class _TranscriptRow : public QFrame {
     Q_OBJECT
 public:
@@ -29,14 +68,17 @@ public:
     void set_label(const QString& label, const QString& settings = {});
     // A greyed italic message in place of a transcript; empties the score text (its tool tip stays).
     void set_muted(const QString& message);
-    // The transcript: rich text when `html` is non-empty, else plain text.
-    void set_transcript(const QString& text, const QString& html = {});
+    // The transcript: rich text when `html` is non-empty, else plain text; `measured` as for set_content.
+    void set_transcript(const QString& text, const QString& html = {},
+                        std::optional<std::pair<int, int>> measured = std::nullopt);
     // The score, bold when `best`; the tool tip is always replaced, also by an empty one.
     void set_score(const QString& text, bool best = false, const QString& tooltip = {});
+    // A score being worked out again: `text` greyed and in italics in place of the score; the tool tip stays.
+    void set_score_pending(const QString& text);
 
     QLabel* _name = nullptr;
     QLabel* _score = nullptr;
-    QLabel* _text = nullptr;
+    _TranscriptText* _text = nullptr;
     bool _muted = false;
     QString _label;
 };

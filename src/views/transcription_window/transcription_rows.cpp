@@ -3,9 +3,12 @@
 // language, or ask for an Update.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLayoutItem>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -113,10 +116,23 @@ void TranscriptionWindow::_show_known_or_pending(int idx) {
 void TranscriptionWindow::_refresh_model_icons() {
     const QIcon glyph = download_icon(this);
     const QIcon none;
+    bool icons = false;
     for (int i = 0; i < _model_combo->count(); ++i) {
         const std::string name = _model_combo->itemData(i).toString().toStdString();
-        _model_combo->setItemIcon(i, tx::model_is_local(name) ? none : glyph);
+        const bool local = tx::model_is_local(name);
+        _model_combo->setItemIcon(i, local ? none : glyph);
+        icons = icons || !local;
     }
+    // Every name shows whole however little room the row leaves: the drop-down is never narrower than the longest.
+    const QFontMetrics metrics(_model_combo->font());
+    int longest = 0;
+    for (int i = 0; i < _model_combo->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(_model_combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(_model_combo);
+    const QSize contents(longest + (icons ? _model_combo->iconSize().width() + 4 : 0), metrics.height());
+    _model_combo->setMinimumWidth(
+        _model_combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, _model_combo).width());
 }
 
 void TranscriptionWindow::_on_model_picked(int index) {

@@ -4,6 +4,7 @@
 // (character alignments grow with the product of the two lengths), so the window scores on the GUI thread only
 // below a budget and on a worker above it; a table is adopted only when it answers the latest request.
 // ScoreSlot is shared by the window and its worker; every member is guarded by its mutex except `abandoned`.
+#include <QFont>
 #include <QString>
 
 #include <atomic>
@@ -25,6 +26,10 @@ struct ScoreInputs {
     QString extra_colour;
     QString missing_colour;
     std::vector<std::pair<int, std::string>> transcripts;  // (row index, transcript), oldest entry first
+    // The transcript labels' font and width: each row's text is measured at that width with the table, so the
+    // window need not lay it out to size the row (0: not measured).
+    QFont text_font;
+    int text_width = 0;
 };
 
 struct RowScore {
@@ -33,12 +38,14 @@ struct RowScore {
     std::optional<double> value;  // the metric's value; absent: no score or "no score (...)"
     QString tooltip;
     QString markup;               // empty: plain prose
+    std::optional<int> text_height;  // the shown text's height at the inputs' text width, when measured
 };
 
 struct ScoreTable {
     long long generation = 0;
     std::vector<RowScore> rows;  // in the order of the inputs' transcripts
     std::optional<int> best;     // set only when at least two rows have a value
+    int text_width = 0;          // the width the rows' text heights are for (0: none measured)
 };
 
 // The score text of a value in `metric` ("WER 12.3 %" ...), translated.

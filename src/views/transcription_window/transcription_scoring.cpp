@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -116,6 +117,7 @@ ScoredText score_one(const std::string& reference, const std::string& transcript
 ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) {
     ScoreTable table;
     table.generation = in.generation;
+    table.text_width = in.text_width;
     const bool by_character = in.metric == "cer";
     std::optional<double> lowest;
     int with_value = 0;
@@ -150,6 +152,11 @@ ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) 
                 }
                 if (!spans.empty()) row.markup = _diff_html(spans, in.extra_colour, in.missing_colour);
             }
+        }
+        if (in.text_width > 0) {
+            const bool rich = !row.markup.isEmpty();
+            row.text_height = _TranscriptText::text_height(rich ? row.markup : QString::fromStdString(transcript),
+                                                           rich, in.text_font, in.text_width);
         }
         table.rows.push_back(std::move(row));
     }
@@ -220,6 +227,7 @@ std::vector<std::pair<std::string, std::pair<QString, QString>>> TranscriptionWi
 QString TranscriptionWindow::_metric_value_text(double value) const { return metric_value_text(_metric, value); }
 
 void TranscriptionWindow::_rescore() {
+    _adopting.reset();  // a table still being adopted answers an older request
     ScoreInputs inputs;
     inputs.generation = ++_score_generation;
     inputs.reference = reference_text().toStdString();
@@ -231,7 +239,16 @@ void TranscriptionWindow::_rescore() {
         _apply_scores(compute_scores(inputs));
         return;
     }
-    // Too long to score without a visible stall: a worker scores and the drain adopts its table.
+    if (!_rows.empty()) {  // the worker also measures each row's text at the rows' width, for the adoption
+        const _TranscriptText* text = _rows.begin()->second->_text;
+        inputs.text_font = text->font();
+        inputs.text_width = text->width();
+    }
+    // Too long to score without a visible stall: a worker scores and the drain adopts its table. Until then the
+    // rows it scores say so in place of their old scores.
+    for (const auto& entry : inputs.transcripts)
+        if (const auto row = _rows.find(entry.first); row != _rows.end())
+            row->second->set_score_pending(Text::tr("re-scoring\u2026"));
     if (_score_slot->request(std::move(inputs))) {
         transcription_workers::start([slot = _score_slot] { slot->abandoned.store(true); }, [slot = _score_slot] {
             while (std::optional<ScoreInputs> request = slot->next()) {
@@ -247,11 +264,24 @@ void TranscriptionWindow::_rescore() {
 }
 
 void TranscriptionWindow::_adopt_scores() {
-    std::optional<ScoreTable> table = _score_slot->take();
-    if (table && table->generation == _score_generation) _apply_scores(*table);
+    if (std::optional<ScoreTable> table = _score_slot->take(); table && table->generation == _score_generation) {
+        _adopting = std::move(table);
+        _adopt_from = std::numeric_limits<int>::min();
+    }
+    if (!_adopting) return;
+    const std::optional<int> next = _apply_score_rows(*_adopting, _adopt_from);
+    if (next)
+        _adopt_from = *next;
+    else
+        _adopting.reset();
 }
 
 void TranscriptionWindow::_apply_scores(const ScoreTable& table) {
+    std::optional<int> next = std::numeric_limits<int>::min();
+    while (next) next = _apply_score_rows(table, *next);
+}
+
+std::optional<int> TranscriptionWindow::_apply_score_rows(const ScoreTable& table, int from) {
     std::map<int, const RowScore*> by_row;
     bool any_value = false, any_markup = false;
     for (const RowScore& row : table.rows) {
@@ -259,15 +289,23 @@ void TranscriptionWindow::_apply_scores(const ScoreTable& table) {
         any_value = any_value || row.value.has_value();
         any_markup = any_markup || !row.markup.isEmpty();
     }
-    for (const auto& [idx, row] : _rows) {
+    qsizetype set = 0;
+    for (auto it = _rows.lower_bound(from); it != _rows.end(); ++it) {
+        if (set >= ADOPT_SLICE_CHARS) return it->first;
+        const auto& [idx, row] = *it;
         const auto found = by_row.find(idx);
         const RowScore* score = found == by_row.end() ? nullptr : found->second;
         row->set_score(score ? score->text : QString(), table.best == idx, score ? score->tooltip : QString());
-        if (const std::string* transcript = _transcript_of(idx))
-            row->set_transcript(qs(*transcript), score ? score->markup : QString());
+        if (const std::string* transcript = _transcript_of(idx)) {
+            std::optional<std::pair<int, int>> measured;
+            if (score && score->text_height && table.text_width > 0) measured.emplace(table.text_width, *score->text_height);
+            row->set_transcript(qs(*transcript), score ? score->markup : QString(), measured);
+            set += static_cast<qsizetype>(transcript->size()) + (score ? score->markup.size() : 0);
+        }
     }
     _show_diff->setEnabled(any_value);
     _legend->setVisible(any_markup);
+    return std::nullopt;
 }
 
 void TranscriptionWindow::_on_metric_picked(int index) {

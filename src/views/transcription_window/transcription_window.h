@@ -67,6 +67,9 @@ class TranscriptionWindow : public QDialog {
 public:
     static constexpr int DRAIN_MS = 30;
     static constexpr int RESCORE_DEBOUNCE_MS = 300;
+    // A worker's table is adopted in slices, one per drain, each setting about this much transcript and markup
+    // text, so that the layout of the rows it changes stays a short step.
+    static constexpr qsizetype ADOPT_SLICE_CHARS = 8000;
 
     // `parent` is only remembered (non-owning); the window is built without a Qt parent.
     TranscriptionWindow(QWidget* parent, const QString& file_label, TracksProvider tracks_provider,
@@ -103,6 +106,9 @@ public:
     // A scoring worker's table, when it answers the latest re-score (called by the drain); its application.
     void _adopt_scores();
     void _apply_scores(const ScoreTable& table);
+    // Rows of `table` from the row `from` on, until about ADOPT_SLICE_CHARS of text are set (at least one row);
+    // returns the row to go on from, none when the table is done (then the checkbox and legend follow it).
+    std::optional<int> _apply_score_rows(const ScoreTable& table, int from);
     struct ScoreFor {
         QString text;
         std::optional<double> value;
@@ -158,6 +164,8 @@ public:
     long long _score_generation = 0;
     std::shared_ptr<ScoreSlot> _score_slot = std::make_shared<ScoreSlot>();
     double _inline_score_budget = 2.0e6;
+    std::optional<ScoreTable> _adopting;  // a worker's table being adopted, and the row it goes on from
+    int _adopt_from = 0;
 
     QPlainTextEdit* _ref_edit = nullptr;
     QString _ref_placeholder;

@@ -271,3 +271,108 @@ TEST_F(CanvasFixture, AFreshCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+bool is_red(QRgb p) { return qRed(p) > 180 && qGreen(p) < 110 && qBlue(p) < 110; }
+
+TEST_F(CanvasFixture, ACameraThatDoesNotOpenSaysWhyOnThePictureUntilTheNextRequest) {
+    const struct {
+        const char* name;
+        FakeCameraScript script;
+        int index;
+        std::string shown;
+        std::string logged;
+    } cases[] = {
+        {"refused", {.refuse_open = true}, 3, "Camera 3 could not be opened.", "camera 3 could not be opened"},
+        {"throws", {.throw_on_open = true}, 4, "Camera 4 could not be opened: runtime_error: camera driver crashed",
+         "camera 4 could not be opened: runtime_error: camera driver crashed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cams.script(c.index, c.script);
+        auto cv = canvas(std::nullopt, c.index);
+        cv->resize(640, 480);
+        cv->reset_first_frame_probe();
+        cv->set_status_text(QStringLiteral("Starting Camera\u2026"));
+        cv->open_camera_async();
+        settle(*cv);
+        Access::tick(*cv);
+        EXPECT_EQ(cv->fault_lines(), QStringList{QString::fromStdString(c.shown)});
+        EXPECT_EQ(cv->camera_problem(), c.logged);
+        EXPECT_GT(count_pixels(shown(*cv), is_red), 200);  // drawn in red, in place of the status text
+        // A new request clears the failure at once; the session keeps it for the log.
+        cams.script(c.index, {.frames = {solid(64, 48, {0, 0, 255})}});
+        cv->switch_camera_async(c.index);
+        Access::tick(*cv);
+        EXPECT_TRUE(cv->fault_lines().isEmpty());
+        settle(*cv);
+        Access::tick(*cv);
+        EXPECT_TRUE(cv->fault_lines().isEmpty());
+        EXPECT_EQ(cv->camera_problem(), c.logged);
+        cv->reset_first_frame_probe();
+        EXPECT_EQ(cv->camera_problem(), std::nullopt);
+        cv->stop();
+        settle(*cv);
+    }
+}
+
+TEST_F(CanvasFixture, ACameraThatStopsSendingPicturesIsShownAsStoppedUntilFramesComeBack) {
+    // Reads 3, 4 and 5 fail, then frames flow again.
+    cams.script(0, {.frames = {solid(64, 48, {255, 0, 0})}, .deliver = [](int n) { return n < 3 || n >= 6; }});
+    auto cv = canvas();
+    cv->resize(640, 480);
+    cv->open_camera_async();
+    settle(*cv);
+    for (int i = 0; i < 3; ++i) Access::tick(*cv);
+    Access::tick(*cv);  // the first empty read, at the last frame's time
+    EXPECT_TRUE(cv->fault_lines().isEmpty());
+    clock.advance(_DoaCameraWidget::_CAMERA_STALL_S - 0.1);
+    Access::tick(*cv);
+    EXPECT_TRUE(cv->fault_lines().isEmpty());
+    clock.advance(0.2);
+    Access::tick(*cv);
+    EXPECT_EQ(cv->fault_lines(), QStringList{QStringLiteral("The camera stopped sending pictures.")});
+    EXPECT_GT(count_pixels(shown(*cv), is_red), 200);
+    EXPECT_TRUE(shown(*cv).save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_canvas_stopped_sending.png")));
+    Access::tick(*cv);  // read 6: a frame
+    EXPECT_TRUE(cv->fault_lines().isEmpty());
+    EXPECT_EQ(cv->camera_problem(), "camera stopped sending pictures");
+
+    // A camera that opens and never sends a frame is given the cold-open wait.
+    cams.script(1, {});
+    cv->switch_camera_async(1);
+    settle(*cv);
+    Access::tick(*cv);
+    clock.advance(_DoaCameraWidget::_FIRST_FRAME_WAIT_S - 0.1);
+    Access::tick(*cv);
+    EXPECT_TRUE(cv->fault_lines().isEmpty());
+    clock.advance(0.2);
+    Access::tick(*cv);
+    EXPECT_EQ(cv->fault_lines(), QStringList{QStringLiteral("The camera opened but sends no pictures.")});
+    // The owner's failure is drawn after the camera's; stop clears the camera's.
+    cv->set_error_text(QStringLiteral("DoA tracker stopped: boom"));
+    EXPECT_EQ(cv->fault_lines(), (QStringList{QStringLiteral("The camera opened but sends no pictures."),
+                                              QStringLiteral("DoA tracker stopped: boom")}));
+    cv->stop();
+    EXPECT_EQ(cv->fault_lines(), QStringList{QStringLiteral("DoA tracker stopped: boom")});
+    cv->set_error_text(std::nullopt);
+    EXPECT_TRUE(cv->fault_lines().isEmpty());
+    settle(*cv);
+}
+
+TEST_F(CanvasFixture, AnOpenHungInTheDriverOutlivesItsCanvasOnlyUntilTheReaperJoinsIt) {
+    auto latch = std::make_shared<Latch>();
+    cams.script(0, {.frames = {solid(64, 48, {0, 0, 255})}, .open_latch = latch});
+    auto cv = canvas();
+    cv->open_camera_async();
+    ASSERT_TRUE(kvr::test::pump_until([&] { return latch->waiting() == 1; }));
+    cv.reset();  // waits its bounded time, then hands the open thread over
+    EXPECT_GE(capture_thread_reaper().reap(), 1u);
+    latch->open();
+    ASSERT_TRUE(kvr::test::pump_until([&] { return capture_thread_reaper().reap() == 0; }));
+    EXPECT_EQ(cams.counts(0).made.load(), 1);
+    EXPECT_EQ(cams.counts(0).released.load(), 1);  // the orphaned open released its own camera
+}
+
+}  // namespace

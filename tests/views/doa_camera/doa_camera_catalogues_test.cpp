@@ -13,6 +13,11 @@ TEST(DoaCameraCatalogues, EveryLanguageTranslatesTheCanvasAndWindowTexts) {
         const char* source;
     } texts[] = {
         {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "No tracked source"},
+        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened."},
+        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened: {err}"},
+        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "The camera stopped sending pictures."},
+        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "The camera opened but sends no pictures."},
+        {kvr::views::DoaCameraWindow::staticMetaObject.className(), "DoA tracker stopped: {err}"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Azimuth+Elevation"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Clicked direction:"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Mic stream failed: {err}"},

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
 
 #include "audio/audio_broker.h"
@@ -32,6 +33,7 @@ public:
         int made = 0;
         int closed = 0;
         DoaCanvasTracks answer;
+        bool fail_hops = false;  // every hop throws, which ends the worker
         std::shared_ptr<kvr::test::Latch> hop_latch;  // each hop waits on it
         std::vector<std::pair<bool, doa_engine::EngineSpec>> created;
         std::size_t hop_count() {
@@ -49,6 +51,7 @@ public:
         }
         if (latch) latch->wait();
         std::lock_guard l(log_->m);
+        if (log_->fail_hops) throw std::runtime_error("tracker blew up");
         log_->hops.emplace_back(data, data + static_cast<std::size_t>(rows) * cols);
         log_->gains.push_back(gain);
         log_->rows.push_back(rows);

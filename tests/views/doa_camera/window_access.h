@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -42,6 +43,8 @@ struct DoaCameraWindowAccess {
     // The live half.
     static void selfheal_check(W& w) { w._doa_selfheal_check(); }
     static void watchdog(W& w) { w._doa_watchdog(); }
+    static void check_faults(W& w) { w._check_faults(); }
+    static const QTimer* fault_timer(const W& w) { return w._fault_timer; }
     static bool reinit(W& w) {
         w._reinit_doa_audio();
         return w._diag && w._diag->snapshot().start_ok == true;

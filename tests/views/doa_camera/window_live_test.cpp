@@ -262,6 +262,59 @@ TEST_F(LiveFixture, TheOwnersCloseReturnsOnceTheCameraIsReleased) {
     EXPECT_EQ(bench.cams.counts(0).released.load(), bench.cams.counts(0).made.load());
 }
 
+// A tracker that throws ends the worker: the canvas says so (the window's own poll, unscaled), and the session's
+// verdict names the worker's end, not the engine.
+TEST_F(LiveFixture, AWorkerThatEndsSaysWhyOnTheCanvasAndInTheSummary) {
+    LiveBench bench;
+    bench.engines->fail_hops = true;
+    DoaCameraWindowSeams seams = bench.seams();
+    seams.timer_scale = 1.0;
+    auto w = bench.window(bench.options(), std::move(seams));
+    w->show();
+    ASSERT_TRUE(Access::fault_timer(*w)->isActive());
+    EXPECT_LE(Access::fault_timer(*w)->interval(), 2000);
+    bench.stream()->pump_input(block(128, 12, 0.1f));
+    const QString shown = QStringLiteral("DoA tracker stopped: runtime_error: tracker blew up");
+    ASSERT_TRUE(pump_until([&] { return w->canvas->fault_lines() == QStringList{shown}; }));
+    w->resize(720, 560);
+    QCoreApplication::processEvents();
+    DoaCameraWidgetAccess::tick(*w->canvas);
+    EXPECT_TRUE(w->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_window_tracker_stopped.png")));
+    EXPECT_EQ(Access::verdict(*w), "DoA worker ended early: runtime_error: tracker blew up");
+    w->close();
+    EXPECT_FALSE(Access::fault_timer(*w)->isActive());
+    ASSERT_TRUE(pump_until([&] { return !lines_with(bench.log, "=== DOA SESSION SUMMARY ===").empty(); }));
+    EXPECT_NE(lines_with(bench.log, "=== DOA SESSION SUMMARY ===")[0].find(
+                  "  VERDICT: DoA worker ended early: runtime_error: tracker blew up"),
+              std::string::npos);
+    // The next session starts without the old failure.
+    bench.engines->fail_hops = false;
+    w->show();
+    EXPECT_TRUE(w->canvas->fault_lines().isEmpty());
+    w->close();
+}
+
+// A kit camera that cannot be opened: the reason on the canvas and in the summary's camera line.
+TEST_F(LiveFixture, ACameraThatCannotOpenIsNamedOnTheCanvasAndInTheSummary) {
+    qunsetenv("KVR_DOA_NO_CAMERA");
+    LiveBench bench;
+    bench.cams.script(0, {.refuse_open = true});
+    window_test::ScopedDiscovery d(window_test::discovery(CameraOs::Linux, {{0, "Kit Cam"}}, bench.cams.factory()));
+    auto w = bench.window();
+    w->show();
+    ASSERT_TRUE(w->canvas->wait_for_pending_releases(std::chrono::seconds(20)));
+    w->resize(720, 560);
+    QCoreApplication::processEvents();
+    DoaCameraWidgetAccess::tick(*w->canvas);
+    EXPECT_EQ(w->canvas->fault_lines(), QStringList{QStringLiteral("Camera 0 could not be opened.")});
+    EXPECT_TRUE(w->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/doa_camera_window_camera_not_opened.png")));
+    w->close_programmatically();
+    ASSERT_TRUE(pump_until([&] { return !lines_with(bench.log, "=== DOA SESSION SUMMARY ===").empty(); }));
+    EXPECT_NE(lines_with(bench.log, "=== DOA SESSION SUMMARY ===")[0].find(
+                  "first_frame=NONE (never streamed); failed: camera 0 could not be opened"),
+              std::string::npos);
+}
+
 TEST_F(LiveFixture, SelfHealByTheClockAndByHops) {
     LiveBench bench;
     auto w = bench.window();

@@ -24,6 +24,33 @@ TEST(TranscriptRow, HeadEscapesLabelAndSettingsAndAddsNothingForEmptySettings) {
               QStringLiteral("<b>Beam &quot;1&quot;</b>&nbsp;&nbsp;&nbsp;AI: &#x27;On&#x27; \u00b7 Rate &lt;48k&gt;"));
 }
 
+// The transcript label sizes itself as a word-wrapped QLabel would, from its own measure, from a height measured
+// ahead (as a scoring worker does) and again after its text changes.
+TEST(TranscriptRow, TheTranscriptLabelIsAsTallAsAQLabelOfTheSameTextAtEveryWidth) {
+    QString words;
+    for (int i = 0; i < 300; ++i) words += (i ? QStringLiteral(" ") : QString()) + QStringLiteral("word%1").arg(i);
+    const QString marked = QStringLiteral("a <span style=\"color:#b26a00;\">{+") + words +
+                           QStringLiteral("+}</span> b");
+    for (const auto& [text, format] : {std::pair{words, Qt::PlainText}, std::pair{marked, Qt::RichText}}) {
+        SCOPED_TRACE(format);
+        _TranscriptText label;
+        label.setWordWrap(true);
+        QLabel reference;
+        reference.setWordWrap(true);
+        reference.setTextFormat(format);
+        reference.setText(text);
+        label.set_content(text, format);
+        for (int width : {120, 333, 640, 333}) EXPECT_EQ(label.heightForWidth(width), reference.heightForWidth(width)) << width;
+        const int ahead = _TranscriptText::text_height(text, format == Qt::RichText, label.font(), 500);
+        EXPECT_EQ(ahead, reference.heightForWidth(500));
+        label.set_content(text, format, std::pair{500, ahead});
+        EXPECT_EQ(label.heightForWidth(500), ahead);
+        label.set_content(QStringLiteral("short"), format);
+        EXPECT_LT(label.heightForWidth(500), ahead);
+        EXPECT_GT(label.sizeHint().height(), 0);
+    }
+}
+
 TEST(TranscriptRow, LayoutAndLabelsAsBuilt) {
     _TranscriptRow row(QStringLiteral("Omni"));
     EXPECT_EQ(row.frameShape(), QFrame::NoFrame);

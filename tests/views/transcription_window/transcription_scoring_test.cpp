@@ -211,8 +211,8 @@ TEST_F(TranscriptionScoringTest, LongTranscriptsAreScoredOnAWorkerAndOnlyTheLate
     w._rescore();
     w._ref_edit->setPlainText(QStringLiteral("a b c d"));
     w._rescore();
-    EXPECT_TRUE(score(w, 0).isEmpty()) << "nothing adopted before the drain";
-    ASSERT_TRUE(test::pump_until([&] { return !score(w, 0).isEmpty(); }));
+    EXPECT_TRUE(score(w, 0).contains(QStringLiteral("re-scoring\u2026"))) << "nothing adopted before the drain";
+    ASSERT_TRUE(test::pump_until([&] { return !score(w, 0).contains(QStringLiteral("re-scoring")); }));
     EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
     EXPECT_EQ(score(w, 1), QStringLiteral("<b>WER 0.0 %</b>"));
     EXPECT_EQ(tip(w, 0), QStringLiteral("1 substituted \u00b7 0 missing \u00b7 0 extra"));
@@ -225,6 +225,70 @@ TEST_F(TranscriptionScoringTest, LongTranscriptsAreScoredOnAWorkerAndOnlyTheLate
     // A window dropped while its worker scores leaves nothing behind.
     w._ref_edit->setPlainText(QStringLiteral("a b"));
     w._rescore();
+    windows_.clear();
+}
+
+// While a worker re-scores, the rows it scores say so (greyed, in place of the old score); a row without a
+// transcript has nothing to re-score and says nothing.
+TEST_F(TranscriptionScoringTest, APendingReScoreIsShownUntilItsTableIsAdopted) {
+    TranscriptionWindow& w = known({"a b x d", "a b c d"}, "a b c d");
+    tracks_.push_back(audio_track("T2", id("2")));
+    w.resync();
+    ASSERT_EQ(w._rows.size(), 3u);
+    EXPECT_EQ(score(w, 0), QStringLiteral("WER 25.0 %"));
+    const QString tips[] = {tip(w, 0), tip(w, 1)};
+    w._timer->stop();
+    w._inline_score_budget = 0.0;
+    w._ref_edit->setPlainText(QStringLiteral("a b x d"));
+    w._rescore();
+    for (int idx : {0, 1}) {
+        EXPECT_TRUE(score(w, idx).contains(QStringLiteral("re-scoring\u2026"))) << idx;
+        EXPECT_TRUE(score(w, idx).startsWith(QStringLiteral("<i><span style=\"color:"))) << idx;  // greyed
+        EXPECT_EQ(tip(w, idx), tips[idx]) << idx;
+    }
+    EXPECT_TRUE(score(w, 2).isEmpty());
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_rescoring.png")));
+    ASSERT_TRUE(test::pump_until([&] {
+        w._drain();
+        return !score(w, 1).contains(QStringLiteral("re-scoring"));
+    }));
+    EXPECT_EQ(score(w, 0), QStringLiteral("<b>WER 0.0 %</b>"));
+    EXPECT_EQ(score(w, 1), QStringLiteral("WER 25.0 %"));
+}
+
+// A worker's table of long transcripts is adopted a slice of rows per drain, in row order; the rows not reached
+// yet keep saying they are being re-scored, and the legend follows once the table is whole.
+TEST_F(TranscriptionScoringTest, ALongTableIsAdoptedInSlicesOneDrainAtATime) {
+    const auto slice = static_cast<int>(TranscriptionWindow::ADOPT_SLICE_CHARS);
+    const std::string reference = words(slice / 6, 0);  // each row's transcript and markup pass a slice
+    TranscriptionWindow& w = known({words(slice / 6, 40), words(slice / 6, 30), words(slice / 6, 20)}, "");
+    w._timer->stop();
+    w._inline_score_budget = 0.0;
+    w._ref_edit->setPlainText(QString::fromStdString(reference));
+    w._rescore();
+    const auto pending = [&](int idx) { return score(w, idx).contains(QStringLiteral("re-scoring")); };
+    ASSERT_TRUE(pending(0) && pending(1) && pending(2));
+    ASSERT_TRUE(test::pump_until([&] {
+        w._drain();
+        return !pending(0);
+    }));
+    EXPECT_TRUE(pending(1));
+    EXPECT_TRUE(pending(2));
+    EXPECT_TRUE(w._legend->isHidden());
+    w._drain();
+    EXPECT_FALSE(pending(1));
+    EXPECT_TRUE(pending(2));
+    w._drain();
+    EXPECT_FALSE(pending(2));
+    EXPECT_FALSE(w._legend->isHidden());
+    EXPECT_TRUE(score(w, 2).contains(QStringLiteral("WER "))) << score(w, 2).toStdString();
+    EXPECT_TRUE(w._rows.at(2)->_text->text().contains(QStringLiteral("{+zz0")));
+    // A new request drops the rest of a table still being adopted.
+    w._ref_edit->setPlainText(QString::fromStdString(reference + " more"));
+    w._rescore();
+    EXPECT_FALSE(w._adopting.has_value());
     windows_.clear();
 }
 

@@ -3,6 +3,8 @@
 #include "window_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "support/child_process.h"
@@ -103,6 +106,32 @@ TEST_F(TranscriptionWindowTest, TitleFlagsSizeAndParentless) {
     EXPECT_EQ(w._timer->interval(), TranscriptionWindow::DRAIN_MS);
     EXPECT_FALSE(w._rescore_timer->isActive());
     EXPECT_TRUE(w._rescore_timer->isSingleShot());
+}
+
+// The model drop-down shows every name whole, also in a narrow window whose progress text takes the row.
+TEST_F(TranscriptionWindowTest, TheModelListIsAsWideAsItsLongestName) {
+    TranscriptionWindow& w = make_window();
+    ASSERT_GT(w._model_combo->count(), 1);
+    const QFontMetrics metrics(w._model_combo->font());
+    int longest = 0;
+    for (int i = 0; i < w._model_combo->count(); ++i)
+        longest = std::max(longest, metrics.horizontalAdvance(w._model_combo->itemText(i)));
+    w.resize(480, 400);
+    w._progress_label->setText(QStringLiteral("transcribing 12/12: a very long track label of the card   "
+                                              "480 s of 600 s   93 s elapsed"));
+    w.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(w._model_combo->minimumWidth(), longest + w._model_combo->iconSize().width());
+    EXPECT_GE(w._model_combo->width(), w._model_combo->minimumWidth());
+    EXPECT_GE(w._model_combo->width(), w._model_combo->sizeHint().width());
+    for (int i = 0; i < w._model_combo->count(); ++i) {
+        w._model_combo->setCurrentIndex(i);
+        QCoreApplication::processEvents();
+    }
+    QWidget* row = w._model_combo->parentWidget();
+    EXPECT_TRUE(w._model_combo->grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_model_list.png")));
+    EXPECT_TRUE(row->grab(QRect(0, w._model_combo->y() - 6, row->width(), w._model_combo->height() + 12))
+                    .save(QStringLiteral(KVR_TEST_BINARY_DIR "/transcription_control_row_narrow.png")));
 }
 
 TEST_F(TranscriptionWindowTest, InitialStateOfTheReferenceAndDiffRow) {
