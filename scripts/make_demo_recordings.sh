@@ -28,7 +28,8 @@ AZIMUTH_DEG=30      # talker direction in the array plane, degrees from the arra
 # name | rate | seconds | capsule x,y positions in millimetres (one per channel, in channel order) | per-channel gains
 KITS=(
   "pellavine_xyz_omni|16000|2|0,0 5,0 0,5 0,0|1.0 0.7 0.5 0.2"
-  "corvane_boom_headset|16000|2|0,0 8,0 30,0 38,0 60,0 68,0|1.0 0.8 0.9 0.7 0.6 0.5"
+  # Each boom's omni and gradient sit at one point, as in the kit (the Boomless ambient beam nulls the talker).
+  "corvane_boom_headset|16000|2|0,0 0,0 30,0 30,0 60,0 60,0|1.0 0.8 0.9 0.7 0.6 0.5"
   "tembrel_module|16000|2|0,0 10,0|1.0 0.8"
   "lisktor_shotgun|16000|2|0,0 10,0 40,0 50,0 80,0 90,0|1.0 0.8 1.0 0.8 1.0 0.8"
   "orv_tabletop|16000|2|0,0 20,0 0,20|1.0 0.9 0.9"

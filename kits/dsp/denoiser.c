@@ -244,6 +244,14 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
     *hi = h;
 }
 
+/* The low and high bands l, h (at their scale) and the middle x - l - h of one sample into the sums. */
+#define DN_BAND_SUMS(x, l, h)                                                                                        \
+    do {                                                                                                             \
+        const float cm = (x) - (l) - (h);                                                                            \
+        a0 += (l) * (l);                                                                                             \
+        a1 += cm * cm;                                                                                               \
+        a2 += (h) * (h);                                                                                             \
+    } while (0)
 /* One sample at offset j from the bases xb, ob: x through the audio splitter to the output with the gains
  * (g1, d0, d2) (d0 and d2 scaled by the filters' b0); with `stats` (never in the parallel form), its bands
  * enter the sums. */
@@ -255,40 +263,30 @@ static inline __attribute__((always_inline)) void filt_step(dn_filt_t *f, float 
         ob[(j) * os] = g1 * xi + d0 * lo + d2 * hi;                                                                  \
         if (stats) {                                                                                                 \
             const float cl = lo * fx.bl, ch = hi * fx.bh;                                                            \
-            const float cm = xi - cl - ch;                                                                           \
-            a0 += cl * cl;                                                                                           \
-            a1 += cm * cm;                                                                                           \
-            a2 += ch * ch;                                                                                           \
+            DN_BAND_SUMS(xi, cl, ch);                                                                                \
         }                                                                                                            \
     } while (0)
 
-/* Parallel form: a completed sum of four control samples through the quarter-rate splitter into the sums. */
-#define DN_CONTROL(sum)                                                                                              \
+/* Parallel form: a control sample (at a quarter of the rate, a completed sum of four) through the control
+ * splitter into the sums. */
+#define DN_CONTROL(sample)                                                                                           \
     do {                                                                                                             \
-        const float ci = (sum);                                                                                      \
+        const float ci = (sample);                                                                                   \
         float cl, ch;                                                                                                \
         filt_step(&fc, ci, &cl, &ch);                                                                                \
         cl *= fc.bl;                                                                                                 \
         ch *= fc.bh;                                                                                                 \
-        const float cm = ci - cl - ch;                                                                               \
-        a0 += cl * cl;                                                                                               \
-        a1 += cm * cm;                                                                                               \
-        a2 += ch * ch;                                                                                               \
+        DN_BAND_SUMS(ci, cl, ch);                                                                                    \
     } while (0)
-/* Full-rate control (parallel == 2): the control sample at offset j of cb through its own full-rate splitter;
- * with `stats`, its bands enter the sums. */
+/* Full-rate control (parallel == 2): the control sample at offset j of cb through its splitter, into the sums
+ * with `stats`. */
 #define DN_CONTROL_FULL(stats, j)                                                                                    \
     do {                                                                                                             \
-        const float ci = cb[(j) * cs];                                                                               \
-        float cl, ch;                                                                                                \
-        filt_step(&fc, ci, &cl, &ch);                                                                                \
         if (stats) {                                                                                                 \
-            cl *= fc.bl;                                                                                             \
-            ch *= fc.bh;                                                                                             \
-            const float cm = ci - cl - ch;                                                                           \
-            a0 += cl * cl;                                                                                           \
-            a1 += cm * cm;                                                                                           \
-            a2 += ch * ch;                                                                                           \
+            DN_CONTROL(cb[(j) * cs]);                                                                                \
+        } else {                                                                                                     \
+            float cl, ch;                                                                                            \
+            filt_step(&fc, cb[(j) * cs], &cl, &ch);                                                                  \
         }                                                                                                            \
     } while (0)
 /* Four full-rate control samples from offset j, the first measured. */
@@ -477,6 +475,7 @@ static inline __attribute__((always_inline)) void run_whole(kvdsp_denoiser_t *s,
 #undef DN_CONTROL_SAMPLE
 #undef DN_CONTROL_FULL
 #undef DN_CONTROL_FULL4
+#undef DN_BAND_SUMS
 
 /* parallel: 0 (post form), 1 (quarter-rate control) or 2 (full-rate control), a constant at each call. */
 static inline __attribute__((always_inline)) void process(kvdsp_denoiser_t *s, const int parallel, const float *ctrl,
