@@ -35,14 +35,11 @@ constexpr const char* BUNDLED_MODULE_FILE = "kvblock_vantrel_kits.kvp2";
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-// The message of a failure: a refusal's own words, any other failure's type name first.
+// The message of a failure: a refusal's words (`_plugin_refusal_text`), any other failure's type name first.
 std::string failure_text(std::exception_ptr error) {
+    if (const std::optional<std::string> refusal = _plugin_refusal_text(error)) return *refusal;
     try {
         std::rethrow_exception(error);
-    } catch (const plugin::PluginError& e) {
-        return e.what();
-    } catch (const InvalidValueError& e) {
-        return e.what();
     } catch (const std::exception& e) {
         return exception_type_name(e) + ": " + e.what();
     } catch (...) {
