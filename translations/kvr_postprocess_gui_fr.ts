@@ -641,6 +641,14 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Impossible d’ouvrir {filename} : {error}</translation>
     </message>
     <message>
+        <source>Loading plugins…</source>
+        <translation>Chargement des plugins…</translation>
+    </message>
+    <message>
+        <source>Skipped {count} paths: {details}</source>
+        <translation>{count} chemins ignorés : {details}</translation>
+    </message>
+    <message>
         <source>User manual not found: {name}.pdf — please reinstall the application.</source>
         <translation>Manuel d’utilisation introuvable : {name}.pdf — veuillez réinstaller l’application.</translation>
     </message>

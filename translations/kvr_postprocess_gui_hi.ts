@@ -641,6 +641,14 @@ or click Load Recording</source>
         <translation>{filename} नहीं खुल सका: {error}</translation>
     </message>
     <message>
+        <source>Loading plugins…</source>
+        <translation>प्लगइन लोड हो रहे हैं…</translation>
+    </message>
+    <message>
+        <source>Skipped {count} paths: {details}</source>
+        <translation>{count} पथ छोड़े गए: {details}</translation>
+    </message>
+    <message>
         <source>User manual not found: {name}.pdf — please reinstall the application.</source>
         <translation>उपयोगकर्ता पुस्तिका नहीं मिली: {name}.pdf — कृपया एप्लिकेशन फिर से इंस्टॉल करें।</translation>
     </message>

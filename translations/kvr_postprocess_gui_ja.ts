@@ -641,6 +641,14 @@ or click Load Recording</source>
         <translation>{filename} を開けませんでした: {error}</translation>
     </message>
     <message>
+        <source>Loading plugins…</source>
+        <translation>プラグインを読み込んでいます…</translation>
+    </message>
+    <message>
+        <source>Skipped {count} paths: {details}</source>
+        <translation>{count} 個のパスをスキップしました: {details}</translation>
+    </message>
+    <message>
         <source>User manual not found: {name}.pdf — please reinstall the application.</source>
         <translation>ユーザーマニュアルが見つかりません: {name}.pdf — アプリケーションを再インストールしてください。</translation>
     </message>

@@ -641,6 +641,14 @@ or click Load Recording</source>
         <translation>{filename}을(를) 열지 못했습니다: {error}</translation>
     </message>
     <message>
+        <source>Loading plugins…</source>
+        <translation>플러그인을 불러오는 중…</translation>
+    </message>
+    <message>
+        <source>Skipped {count} paths: {details}</source>
+        <translation>경로 {count}개를 건너뛰었습니다: {details}</translation>
+    </message>
+    <message>
         <source>User manual not found: {name}.pdf — please reinstall the application.</source>
         <translation>사용 설명서를 찾을 수 없습니다: {name}.pdf — 응용 프로그램을 다시 설치하세요.</translation>
     </message>

@@ -641,6 +641,14 @@ or click Load Recording</source>
         <translation>无法打开 {filename}：{error}</translation>
     </message>
     <message>
+        <source>Loading plugins…</source>
+        <translation>正在加载插件…</translation>
+    </message>
+    <message>
+        <source>Skipped {count} paths: {details}</source>
+        <translation>已跳过 {count} 个路径：{details}</translation>
+    </message>
+    <message>
         <source>User manual not found: {name}.pdf — please reinstall the application.</source>
         <translation>未找到用户手册：{name}.pdf — 请重新安装应用程序。</translation>
     </message>

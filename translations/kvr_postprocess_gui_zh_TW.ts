@@ -641,6 +641,14 @@ or click Load Recording</source>
         <translation>無法開啟 {filename}：{error}</translation>
     </message>
     <message>
+        <source>Loading plugins…</source>
+        <translation>正在載入外掛程式…</translation>
+    </message>
+    <message>
+        <source>Skipped {count} paths: {details}</source>
+        <translation>已略過 {count} 個路徑：{details}</translation>
+    </message>
+    <message>
         <source>User manual not found: {name}.pdf — please reinstall the application.</source>
         <translation>找不到使用者手冊：{name}.pdf — 請重新安裝應用程式。</translation>
     </message>

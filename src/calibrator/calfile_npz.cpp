@@ -111,7 +111,7 @@ fs::path CalFile::save(const fs::path& path, const CreatedClock& clock) const {
 }
 
 CalFile CalFile::load(const fs::path& path) {
-    const std::optional<std::string> bytes = read_file(path);
+    const std::optional<std::string> bytes = read_capped_file(path, capped_read::CALIBRATION_FILE);
     if (!bytes) throw fs::filesystem_error("cannot read", path, std::make_error_code(std::errc::no_such_file_or_directory));
     std::map<std::string, NpyArray> entries;
     for (auto& [name, data] : read_zip(*bytes)) {

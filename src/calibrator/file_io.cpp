@@ -24,6 +24,14 @@ std::optional<std::string> read_file(const fs::path& path) {
     return bytes.str();
 }
 
+std::optional<std::string> read_capped_file(const fs::path& path, const capped_read::FileKind& kind) {
+    try {
+        return capped_read::read_file(path, kind);
+    } catch (const fs::filesystem_error&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 // A new temporary file "<target>.tmp-<pid>-<n>" beside `target`, created exclusively (never through an

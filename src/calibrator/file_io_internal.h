@@ -6,10 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "common/capped_read.h"
+
 namespace kvr::calibrator {
 
-// The bytes of the file, or nothing when it cannot be opened.
+// The bytes of the file, or nothing when it cannot be opened. For the calibrator's own files (its cache).
 std::optional<std::string> read_file(const std::filesystem::path& path);
+// The bytes of a file from outside, or nothing when it cannot be opened or read. Throws
+// capped_read::FileTooLargeError past `kind`'s cap.
+std::optional<std::string> read_capped_file(const std::filesystem::path& path, const capped_read::FileKind& kind);
 
 // Writes the bytes under a temporary name in the target's folder, flushes them to disk and renames the file over
 // the target, so a reader never sees a partly written file and a failed write leaves an existing one intact.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "calibrator/take_internal.h"
+#include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 
@@ -170,12 +171,7 @@ std::vector<LabelRow> parse_label_text_(std::string_view bytes) {
 }
 
 std::vector<LabelRow> parse_labels_(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::filesystem::filesystem_error("cannot open", path, std::error_code(errno, std::generic_category()));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw std::filesystem::filesystem_error("cannot read", path, std::make_error_code(std::errc::io_error));
-    return parse_label_text_(bytes.str());
+    return parse_label_text_(capped_read::read_file(path, capped_read::LABEL_FILE));
 }
 
 std::optional<StandardRowMap> standard_spans_(const std::vector<LabelRow>& rows) {

@@ -305,7 +305,7 @@ std::filesystem::path save(const CalFile& cal, const std::filesystem::path& path
 }
 
 CalFile load(const std::filesystem::path& path) {
-    const std::optional<std::string> bytes = read_file(path);
+    const std::optional<std::string> bytes = read_capped_file(path, capped_read::CALIBRATION_FILE);
     if (!bytes) {
         throw std::filesystem::filesystem_error("cannot read", path, std::make_error_code(std::errc::no_such_file_or_directory));
     }

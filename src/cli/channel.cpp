@@ -7,6 +7,7 @@
 #include <map>
 
 #include "cli/cli_internal.h"
+#include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "config/runtime_paths.h"
@@ -89,10 +90,12 @@ std::optional<std::string> ini_update_channel(std::string_view bytes) {
 bool dev_channel_from(const std::optional<std::string>& env_value, const fs::path& settings) {
     const std::string env = text_forms::strip(env_value.value_or(""));
     if (!env.empty()) return env == "development";
-    std::ifstream in(settings, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    std::string bytes;
+    try {
+        bytes = capped_read::read_file(settings, capped_read::SETTINGS_FILE);
+    } catch (const std::exception&) {
+        return false;  // unreadable or over the cap: the stable channel
+    }
     const auto value = ini_update_channel(bytes);
     return value && text_forms::strip(*value) == "development";
 }

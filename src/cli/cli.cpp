@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli/cli_internal.h"
+#include "common/capped_read.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
@@ -34,16 +35,14 @@ std::string read_reference_file(const std::string& path) {
         return UsageError("cannot read --reference-file: [Errno " + std::to_string(e) + "] " + std::strerror(e) +
                           ": " + text_forms::quoted(path));
     };
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw failure(errno);
     std::string bytes;
-    char buf[65536];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    const int e = errno;
-    std::fclose(f);
-    if (failed) throw failure(e);
+    try {
+        bytes = capped_read::read_file(path, capped_read::REFERENCE_TEXT);
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw failure(e.code().value() != 0 ? e.code().value() : EIO);
+    } catch (const capped_read::FileTooLargeError& e) {
+        throw UsageError(std::string("cannot read --reference-file: ") + e.what());
+    }
     if (auto problem = utf8_problem(bytes)) throw UsageError("cannot read --reference-file: " + *problem);
     std::string text;
     text.reserve(bytes.size());

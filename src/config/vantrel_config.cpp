@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "common/capped_read.h"
 #include "common/diagnostics.h"
 #include "common/json_reader.h"
 #include "common/json_writer.h"
@@ -30,14 +31,16 @@ std::string sorted_list(std::vector<std::string> items) {
     return list_repr(items);
 }
 
-// Reads the whole file; absent when it cannot be opened.
-std::optional<std::string> slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return buffer.str();
+// Reads the whole file; absent when it cannot be opened or is over the cap, with `error` saying which.
+std::optional<std::string> slurp(const std::filesystem::path& path, std::string& error) {
+    try {
+        return capped_read::read_file(path, capped_read::KIT_CONFIGURATION);
+    } catch (const capped_read::FileTooLargeError& e) {
+        error = e.what();
+    } catch (const std::filesystem::filesystem_error&) {
+        error = "cannot read the file";
+    }
+    return std::nullopt;
 }
 
 // The configuration error for a value of the wrong JSON type in a kit.
@@ -78,11 +81,10 @@ std::pair<std::optional<std::filesystem::path>, std::optional<Json>> read_config
         if (!std::filesystem::exists(path, ec)) continue;
         // The first existing candidate wins even when it is malformed.
         std::string error;
-        if (auto text = slurp(path); !text) {
-            error = "cannot read the file";
-        } else if (text->size() >= 3 && text->compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        const std::optional<std::string> text = slurp(path, error);
+        if (text && text->size() >= 3 && text->compare(0, 3, "\xEF\xBB\xBF") == 0) {
             error = "Unexpected UTF-8 BOM (decode using utf-8-sig): line 1 column 1 (char 0)";
-        } else {
+        } else if (text) {
             try {
                 return {path, json_reader::parse(*text)};
             } catch (const json_reader::JsonParseError& e) {

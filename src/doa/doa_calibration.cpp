@@ -1,5 +1,6 @@
 #include "doa/doa_calibration.h"
 
+#include "common/capped_read.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "doa/doa_calibration_internal.h"
@@ -53,14 +54,17 @@ namespace {
 // ---- Reading ----
 
 // The whole file, or empty when it is not a regular file that can be read (the storage would not open).
+// A file over the camera calibrations' cap is said on the diagnostics sink and reads as none.
 std::optional<std::string> read_bytes(const std::filesystem::path& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
+    try {
+        return capped_read::read_file(path, capped_read::CAMERA_CALIBRATION);
+    } catch (const capped_read::FileTooLargeError& e) {
+        diagnostic(std::string("[doa] ") + e.what());
+    } catch (const std::filesystem::filesystem_error&) {
+    }
+    return std::nullopt;
 }
 
 // A calibration document parsed by FileStorage, with the bytes it was parsed from.

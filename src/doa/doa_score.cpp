@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "common/capped_read.h"
 #include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
@@ -136,15 +137,16 @@ std::optional<Vec3> numbers_to_vector(const std::array<std::u32string_view, 3>& 
     return finite_vector({detail::to_float(numbers[0]), detail::to_float(numbers[1]), detail::to_float(numbers[2])});
 }
 
+// The whole file, or none when it cannot be read; a file over the label files' cap is said once and read as
+// none.
 std::optional<std::string> read_file(const fs::path& path) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
+    try {
+        return capped_read::read_file(path, capped_read::LABEL_FILE);
+    } catch (const capped_read::FileTooLargeError& e) {
+        diagnostic(std::string("[doa-score] ") + e.what());
+    } catch (const fs::filesystem_error&) {
+    }
+    return std::nullopt;
 }
 
 bool is_ignore_name(std::u32string_view rest) {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "samples/sample_library.h"
@@ -131,10 +132,12 @@ std::string _audacity_labels_path_for(const std::string& wav_path, const std::st
 std::vector<LabelRow> _parse_audacity_label_file(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return {};
+    std::string text;
+    try {
+        text = capped_read::read_file(path, capped_read::LABEL_FILE);
+    } catch (const fs::filesystem_error&) {
+        return {};
+    }
     if (!unicode::is_valid_utf8(text)) throw LabelDecodeError(decode_error_text(text));
     std::vector<LabelRow> rows;
     for (std::string_view line : split_lines(text)) {

@@ -43,7 +43,7 @@ inline constexpr int _SECTION_LCP_THRESHOLD = 5;
 // Always a path; it need not exist.
 std::string _audacity_labels_path_for(const std::string& wav_path, const std::string& suffix = "_labels.txt");
 // The label rows of a file; empty when it cannot be opened or read. Throws LabelDecodeError on text that is
-// not UTF-8.
+// not UTF-8 and capped_read::FileTooLargeError on a file over the label files' cap.
 std::vector<LabelRow> _parse_audacity_label_file(const std::string& path);
 // Character by character (code points), case-sensitive.
 std::string _longest_common_prefix(std::string_view a, std::string_view b);

@@ -65,9 +65,11 @@ QStringList _dropped_paths_from_mime(const QMimeData* mime) {
     for (const QUrl& url : mime->urls()) {
         const QString path = url.toLocalFile();
         if (path.isEmpty()) continue;
+        // A path that is no regular file (a folder, a special file, one gone missing) is taken too, so that
+        // the batch says why it is not opened.
         const QFileInfo info(path);
-        if (!info.exists() || !info.isFile()) continue;
-        if (ends_with_any(path.toLower(), SUPPORTED_INPUT_EXTS) || _is_plugin_path(path) || _is_ziz_path(path))
+        if (!info.isFile() || ends_with_any(path.toLower(), SUPPORTED_INPUT_EXTS) || _is_plugin_path(path) ||
+            _is_ziz_path(path))
             accepted << path;
     }
     return accepted;

@@ -18,7 +18,8 @@ class QMimeData;
 
 namespace kvr::gui {
 
-// The accepted local paths of a drag, possibly empty.
+// The accepted local paths of a drag, possibly empty: regular files of a recording, plugin or calibration
+// suffix, and every path that is no regular file (for the batch to report).
 QStringList _dropped_paths_from_mime(const QMimeData* mime);
 // File > Load Plugin takes it: a plugin archive by name, or a plugin file suffix.
 bool _is_plugin_path(const QString& path);

@@ -26,8 +26,9 @@ std::string _basename_for_key(const std::string& path, const std::string& key);
 // `path` when `taken` says it is free, else "<path>#N" for the lowest free N from 2.
 std::string new_file_key(const std::string& path, const std::function<bool(const std::string&)>& taken);
 
-// Why `path` is not opened as a recording: "not found", "it is a folder", "it is a pipe (FIFO), not a file",
-// "it is not a regular file"; none for a regular file (whether it can be read is the reader's to say).
+// Why `path` is not opened (as a recording or a plugin): "not found", "it is a folder", "it is a pipe (FIFO),
+// not a file", "it is not a regular file"; none for a regular file (whether it can be read is the reader's to
+// say).
 std::optional<std::string> skipped_path_reason(const std::string& path);
 
 // Available physical memory in bytes (MemAvailable of /proc/meminfo); none when unknown. Tests inject their own.

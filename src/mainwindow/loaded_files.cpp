@@ -68,19 +68,32 @@ void LoadedFiles::_on_load_clicked() {
 
 void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
     _reap_loaders();
+    QStringList skipped;  // "<name> (<reason>)" of each path that is no regular file
+    QString last_skip;
     for (const QString& path : paths) {
         // Not an existing regular file: skipped, and the user is told why.
         if (const std::optional<std::string> reason = skipped_path_reason(utf8(path))) {
             const std::string name = std::filesystem::path(utf8(path)).filename().string();
-            _report_load_failure(utf8(path),
-                                 QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}")
-                                     .replace(QStringLiteral("{filename}"), qstr(name))
-                                     .replace(QStringLiteral("{reason}"), qstr(*reason)),
-                                 *reason);
+            last_skip = QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}")
+                            .replace(QStringLiteral("{filename}"), qstr(name))
+                            .replace(QStringLiteral("{reason}"), qstr(*reason));
+            skipped.append(qstr(name) + QStringLiteral(" (") + qstr(*reason) + QStringLiteral(")"));
+            diagnostic("[load-error] " + utf8(path) + ": " + *reason);
             continue;
         }
         _open_recording(path, _initial_load, hw_hint);
     }
+    // One line in the window for every path of the batch that was skipped, after the good files went on.
+    if (skipped.isEmpty()) return;
+    const QString status = skipped.size() == 1
+                               ? last_skip
+                               : QCoreApplication::translate("MainWindow", "Skipped {count} paths: {details}")
+                                     .replace(QStringLiteral("{count}"), QString::number(skipped.size()))
+                                     .replace(QStringLiteral("{details}"), skipped.join(QStringLiteral("; ")));
+    if (context_.show_error_status)
+        context_.show_error_status(status);
+    else
+        _show_status(status);
 }
 
 bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const std::optional<QString>& hw_hint) {

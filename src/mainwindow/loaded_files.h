@@ -56,7 +56,8 @@ public:
     // and calibrations to their loaders first, then the recordings.
     virtual void _on_drop(const QStringList& paths);
     // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
-    // the rest go on. `hw_hint`: the kit preselected on the new cards.
+    // the rest go on. The paths that are no regular file are logged one by one and said together in one error
+    // line once the others have been opened. `hw_hint`: the kit preselected on the new cards.
     virtual void _handle_drop(const QStringList& paths, bool _initial_load = false,
                               const std::optional<QString>& hw_hint = std::nullopt);
     // File > Load Recording: the open dialog; the chosen paths go the way of a drop.

@@ -6,12 +6,17 @@
 #include "mainwindow/plugin_loading.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QSettings>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <new>
 #include <initializer_list>
 #include <system_error>
 #include <utility>
@@ -21,6 +26,7 @@
 #include "common/text_forms.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
+#include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading_internal.h"
@@ -36,6 +42,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* LAST_PLUGIN_DIR_KEY = "last_plugin_dir";
+// How long a plugin load runs before its progress window shows.
+constexpr int PLUGIN_PROGRESS_DELAY_MS = 300;
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 fs::path to_path(const QString& text) { return fs::path(text.toStdString()); }
@@ -101,12 +109,6 @@ std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs:
     return interfaces;
 }
 
-std::vector<PluginLoading::PluginPtr> PluginLoading::_load_and_register(const fs::path& path) {
-    std::vector<PluginPtr> interfaces = _load_plugin_file(path);
-    _registry().register_plugin_kit(interfaces);  // a refused build changes nothing; its interfaces are dropped
-    return interfaces;
-}
-
 void PluginLoading::_remember_plugin(const std::string& version, const fs::path& path) {
     for (auto& [key, value] : _loaded_plugin_paths) {
         if (key == version) {
@@ -117,21 +119,135 @@ void PluginLoading::_remember_plugin(const std::string& version, const fs::path&
     _loaded_plugin_paths.emplace_back(version, path);
 }
 
+// ---- Off the GUI thread
+
+namespace {
+
+// What a load worker hands back: its failure, written before `done` is set and read after the join.
+struct LoadRun {
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+};
+
+}  // namespace
+
+void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
+    // A close of the window while the worker runs waits until the handler further up this stack returns; the
+    // outermost run puts the close it held back on the queue, however it is left.
+    struct CloseHold {
+        PluginLoading& part;
+        const bool outermost = !part._ziz_run_active;
+        explicit CloseHold(PluginLoading& p) : part(p) { part._ziz_run_active = true; }
+        ~CloseHold() {
+            if (!outermost) return;
+            part._ziz_run_active = false;
+            if (!part._close_after_ziz_run || !part.window_) return;
+            part._close_after_ziz_run = false;
+            QMetaObject::invokeMethod(
+                part.window_, [w = QPointer<QWidget>(part.window_)] { if (w) w->close(); }, Qt::QueuedConnection);
+        }
+    } hold(*this);
+    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"), QString(), 0, 0, window_);
+    progress.setObjectName(QStringLiteral("pluginLoadProgress"));
+    progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Load Plugin"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(PLUGIN_PROGRESS_DELAY_MS);  // a quick load never shows it
+    auto run = std::make_shared<LoadRun>();
+    QEventLoop loop;
+    {
+        // The job runs on the worker alone until it has ended; the worker is joined before `loop` goes.
+        std::jthread worker([run, &job, &loop] {
+            try {
+                job();
+            } catch (...) {
+                run->error = std::current_exception();
+            }
+            run->done.store(true, std::memory_order_release);
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
+        if (!run->done.load(std::memory_order_acquire)) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    progress.close();
+    if (run->error) std::rethrow_exception(run->error);
+}
+
+std::optional<std::string> _plugin_refusal_text(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const plugin::PluginError& e) {
+        return e.what();
+    } catch (const InvalidValueError& e) {
+        return e.what();
+    } catch (const UserError& e) {
+        // The sandbox's own failures (a trap, fuel run out, a module that does not compile or link).
+        return exception_type_name(e) + ": " + e.what();
+    } catch (const std::system_error& e) {
+        return exception_type_name(e) + ": " + e.what();
+    } catch (const std::bad_alloc& e) {
+        return exception_type_name(e) + ": " + e.what();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 // ---- A batch (Load Plugin, drops)
 
 void PluginLoading::_load_plugin_paths(const QStringList& paths) {
+    // Each path's interfaces or failure, read on the worker in the batch's order; a fault (a failure that is
+    // no refusal) stops the reading there.
+    struct Read {
+        std::vector<PluginPtr> interfaces;
+        std::exception_ptr error;
+    };
+    std::vector<Read> reads(static_cast<std::size_t>(paths.size()));
+    std::vector<std::optional<std::string>> skipped;  // why a path is no file to read, per path
+    for (const QString& path : paths) skipped.push_back(skipped_path_reason(to_path(path).string()));
+    if (!paths.isEmpty()) {
+        _run_plugin_worker([&] {
+            for (std::size_t i = 0; i < reads.size(); ++i) {
+                if (skipped[i]) continue;
+                try {
+                    reads[i].interfaces = _load_plugin_file(to_path(paths[static_cast<qsizetype>(i)]));
+                } catch (...) {
+                    reads[i].error = std::current_exception();
+                    if (!_plugin_refusal_text(reads[i].error)) return;
+                }
+            }
+        });
+    }
+
     std::vector<std::pair<std::string, std::size_t>> loaded;  // version, interfaces
     std::vector<std::pair<QString, std::string>> failures;     // path as given, message
-    for (const QString& path : paths) {
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const QString& path = paths[static_cast<qsizetype>(i)];
         const fs::path file = to_path(path);
-        std::vector<PluginPtr> interfaces;
-        try {
-            interfaces = _load_and_register(file);
-        } catch (const plugin::PluginError& e) {
-            failures.emplace_back(path, e.what());
+        std::vector<PluginPtr> interfaces = std::move(reads[i].interfaces);
+        std::exception_ptr error = reads[i].error;
+        if (skipped[i]) {
+            failures.emplace_back(path, *skipped[i]);
+            diagnostic("[plugin] refused " + file.string() + ": " + *skipped[i]);
             continue;
-        } catch (const InvalidValueError& e) {
-            failures.emplace_back(path, e.what());
+        }
+        if (!error) {
+            try {
+                _registry().register_plugin_kit(interfaces);  // a refused build changes nothing
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (error) {
+            const std::optional<std::string> refusal = _plugin_refusal_text(error);
+            if (!refusal) {
+                // A fault ends the batch: the paths after it are not reported.
+                for (std::size_t j = i + 1; j < reads.size(); ++j) close_all(reads[j].interfaces);
+                std::rethrow_exception(error);
+            }
+            close_all(interfaces);
+            failures.emplace_back(path, *refusal);
+            diagnostic("[plugin] refused " + file.string() + ": " + *refusal);
             continue;
         }
         if (interfaces.empty()) continue;  // the loaders never return an empty list
@@ -220,11 +336,26 @@ void PluginLoading::_autoload_plugins() {
     const fs::path folder = _plugins_dir();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
-    for (const fs::path& path : _autoload_candidates(folder, _windows_path_rules)) {
-        const std::string file = path.filename().string();
+    const std::vector<fs::path> candidates = _autoload_candidates(folder, _windows_path_rules);
+    if (candidates.empty()) return;
+    // Every file is read on the worker, then registered here in path order.
+    std::vector<std::vector<PluginPtr>> reads(candidates.size());
+    std::vector<std::exception_ptr> errors(candidates.size());
+    _run_plugin_worker([&] {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            try {
+                reads[i] = _load_plugin_file(candidates[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    });
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string file = candidates[i].filename().string();
         try {
-            const std::vector<PluginPtr> interfaces = _load_and_register(path);
-            if (!interfaces.empty()) _remember_plugin(interfaces.front()->info().version, path);
+            if (errors[i]) std::rethrow_exception(errors[i]);
+            _registry().register_plugin_kit(reads[i]);
+            if (!reads[i].empty()) _remember_plugin(reads[i].front()->info().version, candidates[i]);
         } catch (const plugin::PluginError& e) {
             diagnostic("[plugin] skipped " + file + ": " + e.what());
         } catch (const InvalidValueError& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's part for plugins, calibrations and the sample library. GUI thread only.
-// Plugins: every road (File > Load Plugin, a drop, the per-user plugins folder at start-up) loads one file at
-// a time through `_load_plugin_file` and registers it in the kit registry as one build; the loaded-plugin table
+// Plugins: every road (File > Load Plugin, a drop, the per-user plugins folder at start-up) reads its files
+// through `_load_plugin_file` on one worker thread behind the window's progress (joined before the handler
+// goes on) and then registers each in the kit registry as one build, on the GUI thread; the loaded-plugin table
 // remembers where each build came from; Reload Plugins reads every one of them again. Calibrations are listed
 // through the kit registry (ziz_calibrations.cpp) or generated on one worker thread that the handler joins
 // before it returns (ziz_generate.cpp). The sample library's side of the window (catalogue, Samples menu,
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -80,9 +82,11 @@ public:
     virtual std::vector<PluginPtr> _load_plugin_file(const std::filesystem::path& path, bool reload = false);
 
     // Loads and registers each path on its own (one build per file), remembers the registered ones, stores the
-    // last path's folder, re-gates every card once, lists the refused files in one warning and names what
-    // loaded in the status bar. A refusal (PluginError, InvalidValueError) goes on with the next path; any
-    // other failure ends the batch and leaves the call.
+    // last path's folder, re-gates every card once, lists the refused files in one warning (and the log) and
+    // names what loaded in the status bar. A path that is no readable regular file is refused with its
+    // reason. A refusal (`_plugin_refusal_text`: the loaders' and the sandbox's own failures, a trap or fuel
+    // run out among them) goes on with the next path; any other failure ends the batch and leaves the call.
+    // The files are read on a worker (`_run_plugin_worker`).
     virtual void _load_plugin_paths(const QStringList& paths);
 
     // Lists each calibration for this run through the registry, re-gates every card once when any was listed
@@ -95,8 +99,8 @@ public:
 
     // The per-user plugins folder; computed, never created.
     std::filesystem::path _plugins_dir() const;
-    // Loads and registers every *.kvp and *.kvp2 below the plugins folder, in path order; a file that fails is
-    // one "[plugin] skipped ..." line. Nothing when the folder does not exist (it is not created).
+    // Loads and registers every *.kvp and *.kvp2 below the plugins folder, in path order (read on a worker);
+    // a file that fails is one "[plugin] skipped ..." line. Nothing when the folder does not exist (it is not created).
     virtual void _autoload_plugins();
 
     // ---- The sample library (sample_catalogue.cpp, sample_download.cpp)
@@ -227,22 +231,28 @@ public:
     // Clear Cache's removal of one file, link or emptied folder; throws when it fails (empty: fs::remove).
     std::function<void(const std::filesystem::path&)> remove_cache_entry;
 
-    // While Generate Calibration runs (its handler polls the worker with events processed), a close of the
-    // window is put off until the handler has returned; the window reads and sets these.
+    // While Generate Calibration or a plugin load runs (its handler waits for the worker with events
+    // processed), a close of the window is put off until the handler has returned; the window reads and sets
+    // these.
     bool _ziz_run_active = false;
     bool _close_after_ziz_run = false;
 
 protected:
     // Sets the table's entry for `version` (an existing entry keeps its place).
     void _remember_plugin(const std::string& version, const std::filesystem::path& path);
-    // Loads and registers one file; its interfaces. Throws what loading or registering throws.
-    std::vector<PluginPtr> _load_and_register(const std::filesystem::path& path);
+    // Runs `job` on one worker thread and returns once it has ended, rethrowing its failure. Meanwhile the
+    // GUI thread goes on with events (user input excepted) behind a window-modal progress window that shows
+    // when the job takes longer than a moment. `job` must not touch widgets.
+    void _run_plugin_worker(const std::function<void()>& job);
     // `_sync_hw_for_file` for every card in display order; `_regate_cards` then refreshes the AEC picker.
     void _sync_all_cards();
-    // Reload Plugins' steps: the built-in module, one external plugin (version, source path), every card.
+    // Reload Plugins' steps: the built-in module (on the worker), one external plugin (version, source path),
+    // every card.
     struct ReloadRun;
     void _reload_bundled(ReloadRun& run);
-    void _reload_external(ReloadRun& run, const std::string& version, const std::filesystem::path& source);
+    // The external one's build as read on the worker, or the failure reading it.
+    void _reload_external(ReloadRun& run, const std::string& version, const std::filesystem::path& source,
+                          std::vector<PluginPtr> fresh, std::exception_ptr read_error);
     void _rerender_all_cards();
     // Generate Calibration's steps: the dialog to the final message; the worker behind the progress window
     // (the written path, or none after showing its failure).

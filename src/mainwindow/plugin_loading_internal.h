@@ -1,11 +1,15 @@
 #pragma once
-// The path rules of the plugin part, reachable from tests: the start-up scan's file list and the splits of a
-// given path text. Pure apart from reading the disk in `_autoload_candidates`; any thread.
+// The path rules of the plugin part, reachable from tests: the start-up scan's file list, the splits of a
+// given path text and the refusal text of a failed load. Pure apart from reading the disk in
+// `_autoload_candidates`; any thread.
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,6 +38,12 @@ QString _fill(const QString& text, std::initializer_list<std::pair<const char*, 
 // and ".." steps resolved (neither needs to exist). `windows_rules`: components compared without regard to
 // case.
 bool _path_inside(const std::filesystem::path& file, const std::filesystem::path& folder, bool windows_rules);
+
+// The message a plugin load's failure is refused with in a batch: a PluginError's or InvalidValueError's own
+// words; the type name and words of any other user-facing failure (the sandbox's traps, fuel, compile and
+// link errors), of a system error and of memory running out. None for a fault (anything else), which ends the
+// batch.
+std::optional<std::string> _plugin_refusal_text(std::exception_ptr error);
 
 // Bytes as whole decimal megabytes (1,000,000 bytes), an exact half rounded to the even neighbour.
 QString _whole_megabytes(std::uint64_t bytes);

@@ -1,6 +1,7 @@
 // Debug > Reload Plugins: the built-in kit module and every external plugin of this run are read again from
-// disk and swapped in the kit registry; the replaced interfaces are closed once every swap is done (no render
-// job runs then: the action is refused while one does), and every track renders again. GUI thread.
+// disk (on the plugin worker, behind the window's progress) and swapped in the kit registry; the replaced
+// interfaces are closed once every swap is done (no render job runs then: the action is refused while one
+// does), and every track renders again. GUI thread, but for the worker's reads.
 // The plugin headers come before any Qt header: Qt's `emit` keyword macro would rewrite a member function of
 // the block framer.
 #include "plugins/plugin_api.h"
@@ -34,14 +35,11 @@ constexpr const char* BUNDLED_MODULE_FILE = "kvblock_vantrel_kits.kvp2";
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-// The message of a failure: a refusal's own words, any other failure's type name first.
+// The message of a failure: a refusal's words (`_plugin_refusal_text`), any other failure's type name first.
 std::string failure_text(std::exception_ptr error) {
+    if (const std::optional<std::string> refusal = _plugin_refusal_text(error)) return *refusal;
     try {
         std::rethrow_exception(error);
-    } catch (const plugin::PluginError& e) {
-        return e.what();
-    } catch (const InvalidValueError& e) {
-        return e.what();
     } catch (const std::exception& e) {
         return exception_type_name(e) + ": " + e.what();
     } catch (...) {
@@ -77,8 +75,9 @@ void PluginLoading::_reload_bundled(ReloadRun& run) {
     std::vector<PluginPtr> previous;
     try {
         previous = registry.reload_bundled_kits();
-    } catch (const plugin::PluginError& e) {
-        run.failures.append(QString::fromLatin1(BUNDLED_MODULE_FILE) + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        run.failures.append(QString::fromLatin1(BUNDLED_MODULE_FILE) + QStringLiteral(": ") +
+                            qstr(failure_text(std::current_exception())));
         return;
     }
     // The Generalized Beamformer kits made from the previous module would be left on closed interfaces: they
@@ -107,13 +106,13 @@ void PluginLoading::_reload_bundled(ReloadRun& run) {
     run.names.append(QCoreApplication::translate("MainWindow", "built-in kits"));
 }
 
-void PluginLoading::_reload_external(ReloadRun& run, const std::string& version, const fs::path& source) {
+void PluginLoading::_reload_external(ReloadRun& run, const std::string& version, const fs::path& source,
+                                     std::vector<PluginPtr> fresh, std::exception_ptr read_error) {
     kit_registry::Registry& registry = _registry();
-    std::vector<PluginPtr> fresh;
     std::vector<PluginPtr> previous;
     bool unregistered = false;
     try {
-        fresh = _load_plugin_file(source, true);
+        if (read_error) std::rethrow_exception(read_error);
         previous = registry.unregister_plugin_kit(version);
         unregistered = true;
         registry.register_plugin_kit(fresh);
@@ -145,9 +144,23 @@ void PluginLoading::_on_reload_plugins_clicked() {
         if (window_->player && window_->player->is_playing()) window_->player->pause();
 
         ReloadRun run;
-        _reload_bundled(run);
         const auto snapshot = _loaded_plugin_paths;
-        for (const auto& [version, source] : snapshot) _reload_external(run, version, source);
+        // The built-in module is reloaded and every external plugin read afresh on the worker (the registry
+        // takes its own locks); the external builds are swapped in here, in the table's order.
+        std::vector<std::vector<PluginPtr>> fresh(snapshot.size());
+        std::vector<std::exception_ptr> errors(snapshot.size());
+        _run_plugin_worker([&] {
+            _reload_bundled(run);
+            for (std::size_t i = 0; i < snapshot.size(); ++i) {
+                try {
+                    fresh[i] = _load_plugin_file(snapshot[i].second, true);
+                } catch (...) {
+                    errors[i] = std::current_exception();
+                }
+            }
+        });
+        for (std::size_t i = 0; i < snapshot.size(); ++i)
+            _reload_external(run, snapshot[i].first, snapshot[i].second, std::move(fresh[i]), errors[i]);
         close_quietly(run.to_close);
 
         tracks._proc_cache.clear();

@@ -60,9 +60,14 @@ std::string update_feed_url_(const std::string& stored_channel, const PlatformFl
 QStringList command_line_recordings_(const std::vector<std::string>& args) {
     QStringList out;
     for (const std::string& arg : args) {
+        if (arg.empty() || arg.front() == '-') continue;  // an option, not a path
         std::error_code ec;
         const std::filesystem::path path(arg);
-        if (!std::filesystem::is_regular_file(path, ec)) continue;
+        if (!std::filesystem::is_regular_file(path, ec)) {
+            // A folder, a special file or a missing path: the drop says why it is not opened.
+            out.push_back(QString::fromStdString(arg));
+            continue;
+        }
         std::string ext = path.filename().string();
         const auto dot = ext.rfind('.');
         if (dot == std::string::npos) continue;
@@ -202,9 +207,6 @@ RunServices default_run_services() {
 }
 
 int run(int& argc, char** argv, const RunServices& services) {
-    // The arguments as the process got them (the application object may take its own options out of argv).
-    const std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-
     services.init_logging(version::VERSION);                // 1
     services.install_message_handler(_qt_message_handler);  // 2
     try {                                                   // 3
@@ -223,6 +225,8 @@ int run(int& argc, char** argv, const RunServices& services) {
         throw;
     }
     release_creation_messages();
+    // The arguments the application object left: its own options (-platform, -style, ...) are no paths.
+    const std::vector<std::string> paths(argv + std::min(argc, 1), argv + argc);
     cpu_state::clear_upper_vector_state();  // making the application object leaves it dirty (Qt's string hash)
     QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
     QApplication::setApplicationName(APP_NAME);  // 5
@@ -294,7 +298,7 @@ int run(int& argc, char** argv, const RunServices& services) {
         });
     }
 
-    const QStringList recordings = command_line_recordings_(args);  // 16
+    const QStringList recordings = command_line_recordings_(paths);  // 16
     if (!recordings.isEmpty())                                      // 17
         QTimer::singleShot(0, window.get(), [w = window.get(), recordings] { w->_on_drop(recordings); });
     return QApplication::exec();  // 18

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "plugins/wasm_runtime_internal.h"
 
@@ -53,14 +54,16 @@ std::vector<std::pair<std::filesystem::path, LoadedModule>> module_cache;  // gu
 std::string file_name_of(const std::filesystem::path& path) { return path.filename().string(); }
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno;
+    std::string text;
+    try {
+        text = capped_read::read_file(path, capped_read::WASM_MODULE);
+    } catch (const std::filesystem::filesystem_error& e) {
+        const int err = e.code().value();
         throw UserError("could not read " + path.string() + ": " + std::strerror(err ? err : ENOENT));
+    } catch (const capped_read::FileTooLargeError& e) {
+        throw PluginError(file_name_of(path) + ": " + e.what());
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw UserError("could not read " + path.string());
-    return bytes;
+    return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 bool all_i32(const std::vector<ValType>& types) {

@@ -11,6 +11,7 @@
 #include <random>
 #include <system_error>
 
+#include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "plugins/ziz_calib_internal.h"
 
@@ -215,31 +216,13 @@ struct Fd {
 }  // namespace
 
 std::string read_file_capped(const std::filesystem::path& path, std::uintmax_t cap, const std::string& too_large) {
-    Fd f;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer; such files are refused below.
-    f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (f.fd < 0) fs_fail("cannot open file", path, errno);
-    struct stat st {};
-    if (::fstat(f.fd, &st) != 0) fs_fail("cannot read file", path, errno);
-    if (S_ISDIR(st.st_mode)) fs_fail("cannot read file", path, EISDIR);
-    // Only regular files: a FIFO or a device could block or never end.
-    if (!S_ISREG(st.st_mode)) fs_fail("not a regular file", path, EINVAL);
-    if (static_cast<std::uintmax_t>(st.st_size) > cap) throw ZizError(too_large);
-    std::string data;
-    data.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(f.fd, buf, sizeof buf);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            fs_fail("cannot read file", path, errno);
-        }
-        if (got == 0) break;
-        // The file may grow while it is read: the cap holds either way.
-        if (data.size() + static_cast<std::size_t>(got) > cap) throw ZizError(too_large);
-        data.append(buf, static_cast<std::size_t>(got));
+    try {
+        // Only regular files: a FIFO or a device is refused before it is read.
+        return capped_read::read_file(path, capped_read::FileKind{"calibration file", cap},
+                                      capped_read::Streams::refuse);
+    } catch (const capped_read::FileTooLargeError&) {
+        throw ZizError(too_large);
     }
-    return data;
 }
 
 void write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {

@@ -3,12 +3,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <set>
 #include <sstream>
 
+#include "common/capped_read.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/json_reader.h"
@@ -48,15 +47,12 @@ bool is_file(const std::filesystem::path& p) {
 }  // namespace
 
 Json read_mic_array(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno != 0 ? errno : ENOENT;
+    std::string text;
+    try {
+        text = capped_read::read_file(path, capped_read::MIC_ARRAY);
+    } catch (const std::filesystem::filesystem_error& e) {
+        const int err = e.code().value() != 0 ? e.code().value() : EIO;
         throw InvalidValueError("[Errno " + std::to_string(err) + "] " + std::strerror(err) + ": " +
-                                text_forms::quoted(path.string()));
-    }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw InvalidValueError("[Errno " + std::to_string(EIO) + "] " + std::strerror(EIO) + ": " +
                                 text_forms::quoted(path.string()));
     }
     Json data;

@@ -18,7 +18,8 @@ inline constexpr std::string_view CAMERA_CALIBRATION_FILENAME = "doa_camera_cali
 
 // Reads and checks a doa_mic_array.json: one JSON object whose geometry block the geometry reader accepts.
 // Returns the whole object, every key kept in file order. Throws InvalidValueError: the system's description
-// of a read failure, "not valid JSON ({reason})", "not a mic-array description", or the geometry reader's
+// of a read failure, the capped reader's refusal of a file over capped_read::MIC_ARRAY's cap (checked before
+// it is read), "not valid JSON ({reason})", "not a mic-array description", or the geometry reader's
 // message.
 nlohmann::ordered_json read_mic_array(const std::filesystem::path& path);
 

@@ -62,7 +62,7 @@ void add_platform_roots(X509_STORE* store) {
 
 // Adds every certificate of the PEM file to the store; nothing is added when the file is unusable.
 void add_bundle(X509_STORE* store, const std::filesystem::path& bundle) {
-    const std::string pem = sample_library::read_bytes_(bundle);
+    const std::string pem = sample_library::read_bytes_(bundle, capped_read::CERTIFICATE_BUNDLE);
     BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
     if (!bio) throw std::runtime_error(take_openssl_error("out of memory"));
     STACK_OF(X509_INFO)* infos = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);

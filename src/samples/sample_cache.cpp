@@ -67,7 +67,7 @@ std::filesystem::path cache_dir() { return runtime_paths::user_data_dir() / "sam
 CacheIndex load_index(const std::filesystem::path& cache) {
     CacheIndex index;
     try {
-        const std::string bytes = read_bytes_(cache / INDEX_NAME);
+        const std::string bytes = read_bytes_(cache / INDEX_NAME, capped_read::SAMPLE_MANIFEST);
         if (bytes.starts_with(UTF8_BOM) || text_forms::utf8_replace_invalid(bytes) != bytes) return index;
         const Json root = json_reader::parse(bytes);
         if (!root.is_object()) return index;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/capped_read.h"
 #include "samples/log_channel.h"
 #include "samples/sample_library.h"
 
@@ -68,9 +69,9 @@ private:
 // std::fopen of a host path ("rb", "wb" or "w+b"; wide names on Windows). Sets errno on failure.
 std::FILE* open_file_(const std::filesystem::path& file, const char* mode);
 
-// The whole content of a file. Throws OsError when it cannot be opened or
-// read (a folder included).
-std::string read_bytes_(const std::filesystem::path& file);
+// The whole content of a file, at most `kind`'s cap. Throws OsError when it cannot be opened or read (a
+// folder included), capped_read::FileTooLargeError past the cap.
+std::string read_bytes_(const std::filesystem::path& file, const capped_read::FileKind& kind);
 
 // ---- Transfers
 

@@ -173,18 +173,12 @@ std::FILE* open_file_(const std::filesystem::path& file, const char* mode) {
 #endif
 }
 
-std::string read_bytes_(const std::filesystem::path& file) {
-    errno = 0;
-    std::FILE* stream = open_file_(file, "rb");
-    if (!stream) throw OsError(errno ? errno : EIO, file);
-    std::string bytes;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) bytes.append(buffer, got);
-    const int error = std::ferror(stream) ? (errno ? errno : EIO) : 0;
-    std::fclose(stream);
-    if (error) throw OsError(error, file);
-    return bytes;
+std::string read_bytes_(const std::filesystem::path& file, const capped_read::FileKind& kind) {
+    try {
+        return capped_read::read_file(file, kind);
+    } catch (const std::filesystem::filesystem_error& e) {
+        throw OsError(e.code().value() != 0 ? e.code().value() : EIO, file);
+    }
 }
 
 // ---- The manifest
@@ -238,7 +232,7 @@ Manifest load_manifest_from_(const std::optional<std::filesystem::path>& manifes
         return {};
     }
     try {
-        const std::string bytes = read_bytes_(*manifest_file);
+        const std::string bytes = read_bytes_(*manifest_file, capped_read::SAMPLE_MANIFEST);
         if (text_forms::utf8_replace_invalid(bytes) != bytes)
             throw InvalidValueError("the manifest is not valid UTF-8 text");
         return parse_manifest(bytes);

@@ -12,7 +12,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -293,6 +295,51 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
             << r.err.substr(0, 2000);
         EXPECT_EQ(fs::exists(dir.file("out.wav")), c.status == 0);
         // A header's claim is never allocated: the program stays far below what 2^28 stereo frames would take.
+        if (!kInstrumented) {
+            EXPECT_LT(r.peak_kib, 100 * 1024);
+        }
+    }
+}
+
+// Files read whole from outside stop at their kind's cap: a 50 MB mic-array file beside a plugin (a zip of a
+// few dozen KB) is refused before it is read and the plugin's kits still render, and an endless reference text
+// is refused while it is read; neither costs memory near its size.
+TEST(CliHostileInput, OversizedSidecarsAndEndlessReferenceTextsStopAtTheirCaps) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 2, 48000, 4800);
+    fs::create_directories(dir.file("pack"));
+    fs::copy_file(KVR_CLI_WASM_PLUGIN, dir.file("pack/demo.kvp2"));
+    std::ofstream(dir.file("pack/doa_mic_array.json")).close();
+    fs::resize_file(dir.file("pack/doa_mic_array.json"), 50'000'000);  // zeros
+    const std::string zip = "cd '" + dir.file("pack") + "' && zip -q '" + dir.file("kvblock-big.zip") + "' demo.kvp2 doa_mic_array.json";
+    ASSERT_EQ(std::system(zip.c_str()), 0);
+    EXPECT_LT(fs::file_size(dir.file("kvblock-big.zip")), 200'000u);
+    {
+        Child child({"--plugin", dir.file("kvblock-big.zip"), "--input", dir.file("take.wav"), "--vantrel",
+                     "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Left", "--profile", "--json"},
+                    dir);
+        const ChildRun r = child.wait();
+        std::cout << "[ 50 MB sidecar: peak " << r.peak_kib / 1024 << " MiB ]\n";
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("/doa_mic_array.json' is larger than 1 MiB, the most a mic-array description may hold\n"),
+                  std::string::npos)
+            << r.err;
+        if (!kInstrumented) {
+            EXPECT_LT(r.peak_kib, 100 * 1024);
+        }
+    }
+    {
+        Child child({"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/zero"},
+                    dir);
+        const ChildRun r = child.wait();
+        std::cout << "[ /dev/zero reference: peak " << r.peak_kib / 1024 << " MiB ]\n";
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("cannot read --reference-file: '/dev/zero' is larger than 16 MiB, the most a reference "
+                             "text may hold\n"),
+                  std::string::npos)
+            << r.err;
         if (!kInstrumented) {
             EXPECT_LT(r.peak_kib, 100 * 1024);
         }

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the start-up cases: an existing "A.WAV", a missing .wav, a folder named "d.flac", a text
-// file and an existing "b.flac", made under `root`. Exactly the first and the last are recordings.
+// file and an existing "b.flac", made under `root`. The first and the last are recordings; the missing path and
+// the folder are handed on too, for the window to say why they are not opened.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,8 @@ struct CommandLineFiles {
     std::vector<std::string> args;
     std::string accepted_wav;   // A.WAV
     std::string accepted_flac;  // b.flac
+    std::string missing;        // missing.wav
+    std::string folder;         // d.flac
 };
 
 inline CommandLineFiles make_command_line_files(const std::filesystem::path& root) {
@@ -23,7 +26,9 @@ inline CommandLineFiles make_command_line_files(const std::filesystem::path& roo
     return {{(files / "A.WAV").string(), (files / "missing.wav").string(), (files / "d.flac").string(),
              (files / "notes.txt").string(), (files / "b.flac").string()},
             (files / "A.WAV").string(),
-            (files / "b.flac").string()};
+            (files / "b.flac").string(),
+            (files / "missing.wav").string(),
+            (files / "d.flac").string()};
 }
 
 }  // namespace kvr::test

@@ -1,4 +1,4 @@
-// The window's drop surfaces: which dragged files they take (the same list on both), when a drag is accepted,
+// The window's drop surfaces: which dragged paths they take (the same list on both), when a drag is accepted,
 // and the liveness test of widgets.
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -41,7 +41,7 @@ protected:
     test::TempDir dir_;
 };
 
-TEST_F(DropTargets, SuffixesAreMatchedWithoutCaseAndOnlyExistingFilesCount) {
+TEST_F(DropTargets, SuffixesAreMatchedWithoutCaseAndPathsThatAreNoFileAreTakenToBeReported) {
     vantrel_config::set_stable_only(true);
     struct Case {
         const char* name;
@@ -50,7 +50,7 @@ TEST_F(DropTargets, SuffixesAreMatchedWithoutCaseAndOnlyExistingFilesCount) {
     const Case cases[] = {
         {"A.WAV", true},  {"b.flac", true}, {"p.KVP2", true},     {"q.kvp", true},  {"r.dll", true},
         {"x.zip", true},  {"y.tar.bz2", true}, {"z.bz2", false}, {"a.wav.bak", false}, {"b.mp3", false},
-        {"c.ZIZ", false}, {"missing.wav", false}, {"folder.wav", false},
+        {"c.ZIZ", false}, {"missing.wav", true}, {"folder.wav", true}, {"missing", true},
     };
     for (const Case& c : cases) {
         const auto mime = mime_of({c.name});
@@ -136,7 +136,7 @@ TEST_F(DropTargets, BothSurfacesDeliverTheSameListAndRefuseAnEmptyOne) {
         EXPECT_EQ(o.delivered, expected);
     }
 
-    const auto bad = mime_of({"b.mp3", "folder.wav"});
+    const auto bad = mime_of({"b.mp3", "a.wav.bak"});  // files of no suffix the window takes
     for (QWidget* surface : std::initializer_list<QWidget*>{&hint, &content}) {
         QStringList& sink = surface == &hint ? from_hint : from_content;
         const SurfaceOutcome o = drag_onto(*surface, bad.get(), sink);

@@ -26,40 +26,20 @@
 #include "pipeline/recording_reader.h"
 #include "support/diagnostic_lines.h"
 #include "support/hostile_recordings.h"
+#include "support/peak_memory.h"
 #include "support/pump_events.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kInstrumented = true;  // shadow memory makes resident sizes meaningless
-#else
-constexpr bool kInstrumented = false;
-#endif
+constexpr bool kInstrumented = test::kMemoryInstrumented;
 
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 
-// The peak resident size of this process in KiB since the last reset_peak(); none where Linux keeps no peak.
-std::optional<long> peak_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        long kib = 0;
-        if (key == "VmHWM:" && status >> kib) return kib;
-    }
-    return std::nullopt;
-}
-bool reset_peak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
-std::optional<long> resident_kib() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        long kib = 0;
-        if (key == "VmRSS:" && status >> kib) return kib;
-    }
-    return std::nullopt;
-}
+using test::peak_kib;
+using test::reset_peak;
+using test::resident_kib;
 
 // What the reader (and so the console program) says of the file: its refusal, EMPTY_RECORDING, or "" when it
 // reads the file.
@@ -206,6 +186,25 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
         const std::string reason = c.status.substr(c.status.find(": ") + 2);
         EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + path + ": " + reason}));
     }
+}
+
+TEST_F(HostileRecordingsWindow, EveryPathOfADropThatIsNoFileIsSaidAndTheGoodFileStillLoads) {
+    std::filesystem::create_directory(dir_.file("folder"));
+    ASSERT_EQ(::mkfifo(dir_.file("pipe").c_str(), 0644), 0);
+    const std::string good = dir_.file("ok4.wav");
+    test::write_wav(good, 2, 8000, 800);
+    test::DiagnosticLines log;
+    window_->_on_drop({QString::fromStdString(dir_.file("folder")), QString::fromStdString(dir_.file("pipe")),
+                       QString::fromStdString(dir_.file("missing.wav")), QString::fromStdString(good)});
+    ASSERT_TRUE(test::pump_until([&] { return files()._files.count(good) && !files()._files.at(good)->loading; }));
+    window_->_drain_results();
+    EXPECT_EQ(files()._files.size(), 1u);
+    EXPECT_EQ(error_field(), "Skipped 3 paths: folder (it is a folder); pipe (it is a pipe (FIFO), not a file); "
+                             "missing.wav (not found)");
+    EXPECT_EQ(log.starting("[load-error]"),
+              (std::vector<std::string>{"[load-error] " + dir_.file("folder") + ": it is a folder",
+                                        "[load-error] " + dir_.file("pipe") + ": it is a pipe (FIFO), not a file",
+                                        "[load-error] " + dir_.file("missing.wav") + ": not found"}));
 }
 
 TEST_F(HostileRecordingsWindow, AFileWithoutReadPermissionIsRefusedUnlessThisUserMayReadItAnyway) {

@@ -306,17 +306,18 @@ TEST(Run, CommandLineRecordingsReachOnDropOnceAfterShow) {
     Spy spy;
     run_with(spy, dir, {}, files.args);
     ASSERT_EQ(spy.drops.size(), 1u);
-    EXPECT_EQ(spy.drops[0],
-              (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.accepted_flac)}));
+    EXPECT_EQ(spy.drops[0], (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.missing),
+                                         QString::fromStdString(files.folder), QString::fromStdString(files.accepted_flac)}));
     const auto show = std::find(spy.calls.begin(), spy.calls.end(), "show");
     const auto drop = std::find(spy.calls.begin(), spy.calls.end(), "_on_drop");
     EXPECT_LT(show, drop);
 }
 
-TEST(Run, NoAcceptedArgumentNoDrop) {
+TEST(Run, OptionsAndOtherFilesAreNoPathsToOpen) {
     test::DataDir dir;
     Spy spy;
-    run_with(spy, dir, {}, {"--some-option", (dir.root() / "nothing.wav").string()});
+    std::ofstream(dir.root() / "notes.txt") << "text";
+    run_with(spy, dir, {}, {"--some-option", "-x", (dir.root() / "notes.txt").string()});
     EXPECT_TRUE(spy.drops.empty());
 }
 

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 
+#include "common/capped_read.h"
+
 namespace kvr::doa_take {
 
 // A sidecar larger than this is unreadable (a five-minute take's sidecar is about 150 KiB).
-inline constexpr std::uintmax_t MAX_SIDECAR_BYTES = 64ULL * 1024 * 1024;
+inline constexpr std::uintmax_t MAX_SIDECAR_BYTES = capped_read::DOA_TAKE_SIDECAR.cap;
 // A sidecar nested deeper than this is unreadable (the parser recurses per level; a sidecar nests three).
 inline constexpr int MAX_SIDECAR_DEPTH = 256;
 // An inferred take from a video header claiming more frames than this is none.

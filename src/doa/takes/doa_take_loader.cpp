@@ -2,6 +2,7 @@
 #include "doa/takes/doa_take.h"
 #include "doa/takes/doa_take_internal.h"
 
+#include "common/capped_read.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/failure_name.h"
@@ -199,15 +200,7 @@ void check_nesting(std::string_view text) {
 bool is_nonempty_file(const fs::path& path) { return fs::is_regular_file(path) && fs::file_size(path) > 0; }
 
 std::string read_sidecar_text(const fs::path& path) {
-    const std::uintmax_t size = fs::file_size(path);
-    if (size > MAX_SIDECAR_BYTES) {
-        throw InvalidValueError("sidecar is " + std::to_string(size) + " bytes, more than the " +
-                                std::to_string(MAX_SIDECAR_BYTES) + " a take sidecar may hold");
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw fs::filesystem_error("cannot read file", path, std::make_error_code(std::errc::permission_denied));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw fs::filesystem_error("cannot read file", path, std::make_error_code(std::errc::io_error));
+    const std::string text = capped_read::read_file(path, capped_read::DOA_TAKE_SIDECAR);
     if (const auto invalid = unicode::first_invalid(text)) {
         throw InvalidValueError("'utf-8' codec can't decode byte at position " + std::to_string(invalid->position));
     }

@@ -287,13 +287,15 @@ TEST(DoaTakeLoader, MutatedSidecarsGiveATakeAnInferredTakeOrNone) {
 
 TEST(DoaTakeLoader, AnOversizedSidecarIsUnreadable) {
     BarePair pair;
-    std::filesystem::resize_file(pair.sidecar("{}"), MAX_SIDECAR_BYTES + 1);
+    const std::filesystem::path sidecar = pair.sidecar("{}");
+    std::filesystem::resize_file(sidecar, MAX_SIDECAR_BYTES + 1);
     test::DiagnosticLines lines;
     const auto take = load_take(pair.audio);
     ASSERT_TRUE(take);
     EXPECT_TRUE(take->inferred);
-    EXPECT_EQ(lines.lines().at(0), "[doa-take] sidecar unreadable (rec.doatake.json): InvalidValueError: sidecar is 67108865 bytes, "
-                                   "more than the 67108864 a take sidecar may hold" + FALLBACK);
+    EXPECT_EQ(lines.lines().at(0), "[doa-take] sidecar unreadable (rec.doatake.json): FileTooLargeError: '" +
+                                       sidecar.string() + "' is larger than 64 MiB, the most a take sidecar may hold" +
+                                       FALLBACK);
 }
 
 }  // namespace

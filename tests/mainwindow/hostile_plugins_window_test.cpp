@@ -1,0 +1,171 @@
+// Hostile plugin files dropped on the window or chosen with File > Load Plugin: a module that traps while its
+// interfaces are read, a sandbox failure of another kind, paths that are no file, a mic-array file far over its
+// cap beside a plugin. Each is one refusal of its batch (dialog and log), never a crash report, and the rest of
+// the batch loads; the files are read off the GUI thread, which goes on turning meanwhile.
+// The loader's header before any Qt header (Qt's `emit` macro).
+#include "plugins/wasm_engine.h"
+
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <thread>
+
+#include "plugin_window_fixture.h"
+#include "support/peak_memory.h"
+
+namespace kvr::gui::plugin_test {
+namespace {
+
+constexpr const char* BULLET = "\xE2\x80\xA2 ";
+
+// The line of the batch's warning that names `file`, without its bullet; "" when there is none.
+std::string warning_line(const std::string& warning, const std::string& file) {
+    const std::string key = std::string(BULLET) + file + ": ";
+    const std::size_t at = warning.find(key);
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + std::string(BULLET).size();
+    const std::size_t end = warning.find('\n', at);
+    return warning.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheirBatch) {
+    struct Road {
+        const char* name;  // and the folder of its files
+        bool drop;
+    };
+    for (const Road road : {Road{"menu", false}, Road{"drop", true}}) {
+        SCOPED_TRACE(road.name);
+        open_window();
+        diagnostics_.clear();
+        const fs::path folder = dir_ / road.name;
+        const fs::path trap = place(folder, "traps.kvp2", "traps.kvp2");
+        const fs::path fuel = place(folder, "good.kvp2", "fuel.kvp2");
+        fs::create_directories(folder / "dir.kvp2");
+        ASSERT_EQ(::mkfifo((folder / "pipe.kvp").c_str(), 0644), 0);
+        const fs::path good = place(folder, "good.kvp2", "good.kvp2");
+        plugins().load_wasm_plugins = [](const fs::path& path, bool force) -> std::vector<PluginLoading::PluginPtr> {
+            if (path.filename() == "fuel.kvp2")
+                throw wasm_engine::Trap(wasm_engine::TrapCode::Other, "all fuel consumed");
+            const auto list = plugin_wasm::load_plugins(path, force);
+            return {list.begin(), list.end()};
+        };
+        const std::vector<fs::path> batch = {trap, fuel, folder / "dir.kvp2", folder / "gone.zip", folder / "pipe.kvp",
+                                             good};
+        if (road.drop) {
+            QStringList paths;
+            for (const fs::path& p : batch) paths.append(QString::fromStdString(p.string()));
+            window_->_on_drop(paths);
+        } else {
+            load_plugins(batch);
+        }
+
+        EXPECT_TRUE(unhandled_.empty()) << "no crash report";
+        ASSERT_EQ(warnings_.size(), 1u);
+        const std::string& warning = warnings_.front();
+        EXPECT_EQ(warning.rfind("Load Plugin|These plugins could not be loaded:\n\n", 0), 0u) << warning;
+        EXPECT_EQ(warning_line(warning, "traps.kvp2").rfind("traps.kvp2: Trap: ", 0), 0u) << warning;
+        EXPECT_EQ(warning_line(warning, "fuel.kvp2"), "fuel.kvp2: Trap: all fuel consumed");
+        EXPECT_EQ(warning_line(warning, "dir.kvp2"), "dir.kvp2: it is a folder");
+        EXPECT_EQ(warning_line(warning, "gone.zip"), "gone.zip: not found");
+        EXPECT_EQ(warning_line(warning, "pipe.kvp"), "pipe.kvp: it is a pipe (FIFO), not a file");
+        EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 2 + 4);  // five lines after the heading
+
+        EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}}));
+        EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
+        std::vector<std::string> refused;
+        for (const std::string& line : plugin_lines())
+            if (line.starts_with("[plugin] refused ")) refused.push_back(line.substr(0, line.find(": ")));
+        std::vector<std::string> expected;
+        for (const fs::path& p : std::vector<fs::path>(batch.begin(), batch.end() - 1))
+            expected.push_back("[plugin] refused " + p.string());
+        EXPECT_EQ(refused, expected);
+
+        window_.reset();
+        registry_ = gui_test::make_card_kits_registry();
+        warnings_.clear();
+    }
+}
+
+TEST_F(PluginWindow, AMicArrayFileFarOverItsCapBesideAPluginIsRefusedBeforeItIsRead) {
+    // A 50 MB mic-array file of zeros beside the plugin, zipped to a few dozen KB.
+    const fs::path pack = dir_ / "pack";
+    place(pack, "good.kvp2", "good.kvp2");
+    std::ofstream(pack / "doa_mic_array.json").close();
+    fs::resize_file(pack / "doa_mic_array.json", 50'000'000);
+    const fs::path zip = dir_ / "kvblock-big.zip";
+    const std::string command = "cd '" + pack.string() + "' && zip -q '" + zip.string() + "' good.kvp2 doa_mic_array.json";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_LT(fs::file_size(zip), 200'000u);
+    open_window();
+    diagnostics_.clear();
+
+    const bool measured = !test::kMemoryInstrumented && test::reset_peak() && test::peak_kib();
+    const long before = test::resident_kib().value_or(0);
+    window_->_on_drop({QString::fromStdString(zip.string())});
+    const long grown = measured ? test::peak_kib().value_or(0) - before : 0;
+    std::cout << "[ 50 MB mic-array file: peak +" << grown / 1024 << " MiB ]\n";
+    if (measured) {
+        EXPECT_LT(grown, 100 * 1024) << "the mic-array file was read";
+    }
+
+    EXPECT_TRUE(unhandled_.empty());
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", zip}}));  // the kits load, without a DoA profile
+    const std::vector<std::string> lines = plugin_lines();
+    const auto ignoring = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("[plugin] ignoring ");
+    });
+    ASSERT_NE(ignoring, lines.end());
+    EXPECT_TRUE(ignoring->ends_with(
+        "/doa_mic_array.json' is larger than 1 MiB, the most a mic-array description may hold"))
+        << *ignoring;
+}
+
+TEST_F(PluginWindow, PluginFilesAreReadOffTheGuiThreadBehindTheProgressWindow) {
+    open_window();
+    std::atomic<bool> release{false};
+    std::atomic<bool> reading{false};
+    plugins().load_wasm_plugins = [&](const fs::path& path, bool force) -> std::vector<PluginLoading::PluginPtr> {
+        reading = true;
+        while (!release) std::this_thread::yield();  // a slow archive
+        const auto list = plugin_wasm::load_plugins(path, force);
+        return {list.begin(), list.end()};
+    };
+    // While the file is read, the GUI thread turns: a timer it runs finds the progress window and lets the
+    // read end.
+    bool turned = false;
+    bool progress_found = false;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (!reading) return;
+        turned = true;
+        progress_found = window_->findChild<QProgressDialog*>(QStringLiteral("pluginLoadProgress")) != nullptr;
+        release = true;
+    });
+    probe.start();
+    load_plugins({place("good.kvp2", "slow/good.kvp2")});
+    probe.stop();
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(progress_found);
+    EXPECT_EQ(plugins()._loaded_plugin_paths.size(), 1u);
+    EXPECT_EQ(window_->findChild<QProgressDialog*>(QStringLiteral("pluginLoadProgress")), nullptr);
+
+    // Reload Plugins reads on the worker too.
+    release = false;
+    reading = false;
+    turned = false;
+    probe.start();
+    plugins()._on_reload_plugins_clicked();
+    probe.stop();
+    EXPECT_TRUE(turned);
+}
+
+}  // namespace
+}  // namespace kvr::gui::plugin_test
