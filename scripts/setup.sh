@@ -21,6 +21,11 @@ PACKAGES=(
   wabt clang-14 clang lld-14 wasi-libc libclang-rt-14-dev-wasm32
   # tests and benchmarks (libsoxr: the resampler bench's peer)
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox libsoxr-dev
+  # the catalogue check and the translation scripts
+  python3
+  # fonts for the interface's seven languages (Latin, Devanagari in core; Chinese, Japanese, Korean in cjk)
+  # and the symbols the windows draw
+  fonts-dejavu-core fonts-noto-core fonts-noto-cjk
 )
 
 missing=()

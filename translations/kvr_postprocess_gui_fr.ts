@@ -278,6 +278,45 @@ Le plus spatial, et le moins net.</translation>
     </message>
 </context>
 <context>
+    <name>EchoReferencePane</name>
+    <message>
+        <source>AEC Speaker Playback (Echo Reference):</source>
+        <translation>Lecture du haut-parleur AEC (référence d’écho) :</translation>
+    </message>
+    <message>
+        <source>Load Audio File…</source>
+        <translation>Charger un fichier audio…</translation>
+    </message>
+    <message>
+        <source>Load Sample Audio</source>
+        <translation>Charger un audio d’exemple</translation>
+    </message>
+    <message>
+        <source>Pick a ready-made AEC Speaker Playback: speech or pink noise.</source>
+        <translation>Choisir une lecture du haut-parleur AEC toute prête : parole ou bruit rose.</translation>
+    </message>
+    <message>
+        <source>Pick the audio the AEC Speaker plays while you record. The echo-cancelling track removes it from the mics.</source>
+        <translation>Choisir l’audio que le haut-parleur AEC diffuse pendant l’enregistrement. La piste avec annulation d’écho le retire des micros.</translation>
+    </message>
+    <message>
+        <source>Remove the AEC Speaker Playback.</source>
+        <translation>Retirer la lecture du haut-parleur AEC.</translation>
+    </message>
+    <message>
+        <source>(this file has no AEC Speaker Playback channel)</source>
+        <translation>(ce fichier n’a pas de canal de lecture du haut-parleur AEC)</translation>
+    </message>
+    <message>
+        <source>(load the audio the AEC Speaker will play while you record)</source>
+        <translation>(chargez l’audio que le haut-parleur AEC diffusera pendant l’enregistrement)</translation>
+    </message>
+    <message>
+        <source>(no AEC Speaker Playback)</source>
+        <translation>(aucune lecture du haut-parleur AEC)</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -725,18 +764,6 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>WDM-KS n&apos;a pas pu ouvrir ce périphérique ; il est donc capturé en mode partagé WASAPI via &quot;{wasapi_name}&quot;. L&apos;audio passe maintenant par le moteur audio de Windows au lieu de le contourner — vous devez configurer le périphérique manuellement (fréquence d&apos;échantillonnage, nombre de canaux, et désactiver les améliorations telles que Voice Clarity) pour un fonctionnement correct.</translation>
     </message>
     <message>
-        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
-        <translation>Un seul enregistrement en direct à la fois — fermez l&apos;actuel (son ×) pour en ajouter un autre.</translation>
-    </message>
-    <message>
-        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
-        <translation>Aucun périphérique d&apos;entrée disponible. Branchez un périphérique d&apos;entrée — il apparaît automatiquement dans la liste Entrée.</translation>
-    </message>
-    <message>
-        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
-        <translation>Ajouter un enregistrement en direct. Choisissez son Vantrel, puis cliquez sur Enregistrer.</translation>
-    </message>
-    <message>
         <source>Load recording(s)</source>
         <translation>Charger un ou plusieurs enregistrements</translation>
     </message>
@@ -881,6 +908,146 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>rien n’a été rendu pour cette piste</translation>
     </message>
     <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>Arrêtez d’abord la lecture — la fenêtre Ambisonics utilise elle-même les périphériques audio.</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Le kit Pellavine n’est pas disponible — impossible d’ouvrir la fenêtre Ambisonics.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Impossible d’ouvrir la fenêtre Ambisonics : {error}</translation>
+    </message>
+    <message>
+        <source>Skipped {filename}: {reason}</source>
+        <translation>{filename} ignoré : {reason}</translation>
+    </message>
+    <message>
+        <source>Load Plugin</source>
+        <translation>Charger un plugin</translation>
+    </message>
+    <message>
+        <source>These plugins could not be loaded:
+
+{details}</source>
+        <translation>Ces plugins n’ont pas pu être chargés :
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Loaded plugin “{version}” ({n} interface(s)).</source>
+        <translation>Plugin « {version} » chargé ({n} interface(s)).</translation>
+    </message>
+    <message>
+        <source>Loaded {count} plugins: {names}.</source>
+        <translation>{count} plugins chargés : {names}.</translation>
+    </message>
+    <message>
+        <source>Select plugin(s)</source>
+        <translation>Choisir un ou plusieurs plugins</translation>
+    </message>
+    <message>
+        <source>Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)</source>
+        <translation>Plugin Kelvarinth (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder: {error}</source>
+        <translation>Impossible d’ouvrir le dossier des plugins : {error}</translation>
+    </message>
+    <message>
+        <source>built-in kits</source>
+        <translation>kits intégrés</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reload plugins while processing is in progress — try again in a moment.</source>
+        <translation>Impossible de recharger les plugins pendant un traitement — réessayez dans un instant.</translation>
+    </message>
+    <message>
+        <source>Reload Plugins</source>
+        <translation>Recharger les plugins</translation>
+    </message>
+    <message>
+        <source>Some plugins failed to reload (previous build kept loaded):
+
+{details}</source>
+        <translation>Certains plugins n’ont pas pu être rechargés (la version précédente reste chargée) :
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Reloaded: {names}.</source>
+        <translation>Rechargés : {names}.</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder: {error}</source>
+        <translation>Impossible d’ouvrir le dossier Generalized Beamformer : {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder: {error}</source>
+        <translation>Impossible d’ouvrir le dossier des exemples : {error}</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer Calibration</source>
+        <translation>Charger un étalonnage Generalized Beamformer</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Étalonnages Generalized Beamformer (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Calibration loaded: Vantrel &gt; {kits}</source>
+        <translation>Étalonnage chargé : Vantrel &gt; {kits}</translation>
+    </message>
+    <message>
+        <source>These calibrations could not be loaded:
+
+{details}</source>
+        <translation>Ces étalonnages n’ont pas pu être chargés :
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Generate Calibration</source>
+        <translation>Générer un étalonnage</translation>
+    </message>
+    <message>
+        <source>{file} already exists. Replace it?</source>
+        <translation>{file} existe déjà. Le remplacer ?</translation>
+    </message>
+    <message>
+        <source>Saved {file}, but it could not be listed: {err}</source>
+        <translation>{file} enregistré, mais il n’a pas pu être ajouté à la liste : {err}</translation>
+    </message>
+    <message>
+        <source>Saved {file}.
+
+Choose Vantrel &gt; {kit} to use it.</source>
+        <translation>{file} enregistré.
+
+Choisissez Vantrel &gt; {kit} pour l’utiliser.</translation>
+    </message>
+    <message>
+        <source>It is listed for this session. Copy it into {folder} to have it at every start, or load it again with File &gt; Load Generalized Beamformer Calibration.</source>
+        <translation>Il est proposé pour cette session. Copiez-le dans {folder} pour l’avoir à chaque démarrage, ou chargez-le de nouveau avec Fichier &gt; Charger un étalonnage Generalized Beamformer.</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}…</source>
+        <translation>Étalonnage de {name} à partir de {take}…</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}… {s} s</source>
+        <translation>Étalonnage de {name} à partir de {take}… {s} s</translation>
+    </message>
+    <message>
+        <source>Generate Calibration failed</source>
+        <translation>Échec de la génération de l’étalonnage</translation>
+    </message>
+    <message>
+        <source>Check for Update is not available on Linux: the Vantrel Interface for Linux is updated through the package or archive it was installed from.</source>
+        <translation>La recherche de mises à jour n’est pas disponible sous Linux : Vantrel Interface pour Linux se met à jour par le paquet ou l’archive depuis lequel il a été installé.</translation>
+    </message>
+    <message>
         <source>Apply DoA to recording</source>
         <translation>Appliquer la DoA à un enregistrement</translation>
     </message>
@@ -929,16 +1096,16 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>Analyse de {name}…</translation>
     </message>
     <message>
-        <source>Rendering {name}…</source>
-        <translation>Rendu de {name}…</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
     <message>
         <source>Apply DoA</source>
         <translation>Appliquer la DoA</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>Rendu de {name}…</translation>
     </message>
     <message>
         <source>Apply DoA failed</source>
@@ -957,12 +1124,12 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>{name} — {locked} mises à jour suivies sur {dur} s.</translation>
     </message>
     <message>
-        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
-        <translation>Azimut+Élévation : erreur angulaire {err}° · Détection {det} % · Fausse alarme {fa} %</translation>
-    </message>
-    <message>
         <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
         <translation>Azimut : erreur d’azimut {err}° · Détection {det} % · Fausse alarme {fa} %</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>Azimut+Élévation : erreur angulaire {err}° · Détection {det} % · Fausse alarme {fa} %</translation>
     </message>
     <message>
         <source>Scored against {labels} ({n} labels):</source>
@@ -993,16 +1160,196 @@ ou cliquez sur Charger un enregistrement</translation>
         <translation>DoA appliquée à {name} — {values} écrit.</translation>
     </message>
     <message>
-        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
-        <translation>Arrêtez d’abord la lecture — la fenêtre Ambisonics utilise elle-même les périphériques audio.</translation>
+        <source>Couldn&apos;t start the AEC Speaker Playback: {error}</source>
+        <translation>Impossible de démarrer la lecture du haut-parleur AEC : {error}</translation>
     </message>
     <message>
-        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
-        <translation>Le kit Pellavine n’est pas disponible — impossible d’ouvrir la fenêtre Ambisonics.</translation>
+        <source>AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? The playback is left unaligned.</source>
+        <translation>Échec de l’étalonnage de la lecture du haut-parleur AEC : aucun écho net du balayage. Le haut-parleur AEC est-il allumé ? La lecture reste non alignée.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
-        <translation>Impossible d’ouvrir la fenêtre Ambisonics : {error}</translation>
+        <source>AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; the playback now leads the echo by {lead:.1f} ms.</source>
+        <translation>Lecture du haut-parleur AEC étalonnée : l’écho atteint les micros {ms:.1f} ms après sa diffusion ; la lecture précède désormais l’écho de {lead:.1f} ms.</translation>
+    </message>
+    <message>
+        <source>channel {n}</source>
+        <translation>canal {n}</translation>
+    </message>
+    <message>
+        <source>Choose the AEC Speaker Playback</source>
+        <translation>Choisir la lecture du haut-parleur AEC</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;All files (*)</source>
+        <translation>Fichiers audio (*.wav *.flac);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the AEC Speaker Playback: {error}</source>
+        <translation>Impossible de lire le fichier de lecture du haut-parleur AEC : {error}</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback {name} loaded: it plays when you record.</source>
+        <translation>Lecture du haut-parleur AEC {name} chargée : elle est diffusée pendant l’enregistrement.</translation>
+    </message>
+    <message>
+        <source>Playback is unavailable while recording — stop the recorder first.</source>
+        <translation>La lecture est indisponible pendant l’enregistrement — arrêtez d’abord l’enregistreur.</translation>
+    </message>
+    <message>
+        <source>{basename}: {source}  ▶  from {time_seconds:.3f} s</source>
+        <translation>{basename} : {source}  ▶  depuis {time_seconds:.3f} s</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback</source>
+        <translation>Lecture du haut-parleur AEC</translation>
+    </message>
+    <message>
+        <source>(no sample audio available)</source>
+        <translation>(aucun audio d’exemple disponible)</translation>
+    </message>
+    <message>
+        <source>Live monitoring off.</source>
+        <translation>Écoute en direct désactivée.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: track not found.</source>
+        <translation>Écoute en direct : piste introuvable.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: pick a source first.</source>
+        <translation>Écoute en direct : choisissez d’abord une source.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no factory for &apos;{source}&apos;.</source>
+        <translation>Écoute en direct : aucune fabrique pour &apos;{source}&apos;.</translation>
+    </message>
+    <message>
+        <source>Live monitoring (recording): {source}</source>
+        <translation>Écoute en direct (enregistrement) : {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no input device selected.</source>
+        <translation>Écoute en direct : aucun périphérique d’entrée choisi.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {error}</source>
+        <translation>Écoute en direct : {error}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {source}</source>
+        <translation>Écoute en direct : {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring isn&apos;t available on an echo-cancelling track.</source>
+        <translation>L’écoute en direct n’est pas disponible sur une piste avec annulation d’écho.</translation>
+    </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>Un seul enregistrement en direct à la fois — fermez l&apos;actuel (son ×) pour en ajouter un autre.</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>Aucun périphérique d&apos;entrée disponible. Branchez un périphérique d&apos;entrée — il apparaît automatiquement dans la liste Entrée.</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>Ajouter un enregistrement en direct. Choisissez son Vantrel, puis cliquez sur Enregistrer.</translation>
+    </message>
+    <message>
+        <source>There is already a Live Recording — close it (its ×) before adding another.</source>
+        <translation>Il y a déjà un enregistrement en direct — fermez-le (son ×) avant d’en ajouter un autre.</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown.</source>
+        <translation>Aucun périphérique d’entrée choisi. Choisissez-en un dans la liste Entrée.</translation>
+    </message>
+    <message>
+        <source>{basename}: pick hardware then click ● Record.</source>
+        <translation>{basename} : choisissez le matériel puis cliquez sur ● Enregistrer.</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>Arrêtez la lecture avant d’enregistrer.</translation>
+    </message>
+    <message>
+        <source>Another recorder is already capturing — stop it first.</source>
+        <translation>Un autre enregistreur capture déjà — arrêtez-le d’abord.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t allocate {n_total} × {n_channels} float32 — reduce RECORDER_MAX_SEC.</source>
+        <translation>Impossible d’allouer {n_total} × {n_channels} float32 — réduisez RECORDER_MAX_SEC.</translation>
+    </message>
+    <message>
+        <source>input device</source>
+        <translation>périphérique d’entrée</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown, then try again.</source>
+        <translation>Aucun périphérique d’entrée choisi. Choisissez-en un dans la liste Entrée, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}…</source>
+        <translation>Enregistrement de {basename} ({n_channels} can. à {khz:g} kHz, max. {max_sec} s) depuis {device_name}…</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>En pause</translation>
+    </message>
+    <message>
+        <source>Nothing to export — record first.</source>
+        <translation>Rien à exporter — enregistrez d’abord.</translation>
+    </message>
+    <message>
+        <source>Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}</source>
+        <translation>{filename} exporté ({n_export} can., {duration_s:.2f} s).{extra}</translation>
+    </message>
+    <message>
+        <source>Downloading samples…</source>
+        <translation>Téléchargement des exemples…</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>Exemples</translation>
+    </message>
+    <message>
+        <source>Sample download cancelled.</source>
+        <translation>Téléchargement de l’exemple annulé.</translation>
+    </message>
+    <message>
+        <source>This sample is no longer available online — check for an application update.</source>
+        <translation>Cet exemple n’est plus disponible en ligne — recherchez une mise à jour de l’application.</translation>
+    </message>
+    <message>
+        <source>Sample download failed: {error}</source>
+        <translation>Échec du téléchargement de l’exemple : {error}</translation>
+    </message>
+    <message>
+        <source>Close the Transcription windows and wait for any sample download to finish before clearing the cache.</source>
+        <translation>Fermez les fenêtres Transcription et attendez la fin de tout téléchargement d’exemple avant de vider le cache.</translation>
+    </message>
+    <message>
+        <source>Clear Cache failed: {error}</source>
+        <translation>Échec du vidage du cache : {error}</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models ({size} MB)?</source>
+        <translation>Supprimer les enregistrements d’exemple et les modèles de reconnaissance vocale téléchargés ({size} Mo) ?</translation>
+    </message>
+    <message>
+        <source>Clear Cache</source>
+        <translation>Vider le cache</translation>
+    </message>
+    <message>
+        <source>Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}</source>
+        <translation>Cache partiellement vidé : {count} fichier(s) n’ont pas pu être supprimés, par ex. {path}</translation>
+    </message>
+    <message>
+        <source>Cache cleared ({size} MB).</source>
+        <translation>Cache vidé ({size} Mo).</translation>
     </message>
 </context>
 <context>
@@ -1957,6 +2304,34 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
         <translation>Tracer la directivité de cette piste à partir des réponses impulsionnelles mesurées du kit, sous un balayage ou de la parole.</translation>
     </message>
+    <message>
+        <source>Processing failed: %1</source>
+        <translation>Échec du traitement : %1</translation>
+    </message>
+    <message>
+        <source>{n} samples</source>
+        <translation>{n} échantillons</translation>
+    </message>
+    <message>
+        <source>Input buffering</source>
+        <translation>Mise en mémoire tampon de l’entrée</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>Traitement</translation>
+    </message>
+    <message>
+        <source>Algorithmic</source>
+        <translation>Algorithmique</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Total latency</source>
+        <translation>Latence totale</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2276,6 +2651,81 @@ ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>DoA</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>Ouverture du micro…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>Algorithme :</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>Standard (4 micros)</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>Léger (3 micros)</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>L’estimateur de direction d’arrivée (DoA) qui pilote la vue. Standard : 4 micros (W/X/Y/Z), trouve l’azimut et l’élévation. Léger : 3 micros (W/X/Y), azimut seul et bien moins coûteux. Changer rouvre le flux DoA.</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>Azimut</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>Azimut seul (élévation ramenée à l’équateur). Par défaut. Basculer rouvre le flux DoA.</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>Azimut+Élévation</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>Azimut et élévation ensemble. Basculer rouvre le flux DoA.</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>Azimut : —    Élévation : —</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>En direct</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>Erreur DoA : {error_type} : {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>HORIZ : {horiz}°    ÉLÉV : {elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>Échec de la recherche du périphérique : {error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>Aucun micro Kelvarinth Raw détecté — branchez-en un.</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>Micro utilisé avec des réglages incompatibles — {error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>Impossible de démarrer le flux DoA : {error_type} : {error}</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>
@@ -2574,81 +3024,6 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>The camera opened but sends no pictures.</source>
         <translation>La caméra est ouverte mais n’envoie aucune image.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaWindow</name>
-    <message>
-        <source>DoA</source>
-        <translation>DoA</translation>
-    </message>
-    <message>
-        <source>Opening mic…</source>
-        <translation>Ouverture du micro…</translation>
-    </message>
-    <message>
-        <source>Algorithm:</source>
-        <translation>Algorithme :</translation>
-    </message>
-    <message>
-        <source>Standard (4-mic)</source>
-        <translation>Standard (4 micros)</translation>
-    </message>
-    <message>
-        <source>Light (3-mic)</source>
-        <translation>Léger (3 micros)</translation>
-    </message>
-    <message>
-        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
-        <translation>L’estimateur de direction d’arrivée (DoA) qui pilote la vue. Standard : 4 micros (W/X/Y/Z), trouve l’azimut et l’élévation. Léger : 3 micros (W/X/Y), azimut seul et bien moins coûteux. Changer rouvre le flux DoA.</translation>
-    </message>
-    <message>
-        <source>Azimuth</source>
-        <translation>Azimut</translation>
-    </message>
-    <message>
-        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
-        <translation>Azimut seul (élévation ramenée à l’équateur). Par défaut. Basculer rouvre le flux DoA.</translation>
-    </message>
-    <message>
-        <source>Azimuth+Elevation</source>
-        <translation>Azimut+Élévation</translation>
-    </message>
-    <message>
-        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
-        <translation>Azimut et élévation ensemble. Basculer rouvre le flux DoA.</translation>
-    </message>
-    <message>
-        <source>Azimuth: —    Elevation: —</source>
-        <translation>Azimut : —    Élévation : —</translation>
-    </message>
-    <message>
-        <source>Live</source>
-        <translation>En direct</translation>
-    </message>
-    <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>Erreur DoA : {error_type} : {error}</translation>
-    </message>
-    <message>
-        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
-        <translation>HORIZ : {horiz}°    ÉLÉV : {elev}°</translation>
-    </message>
-    <message>
-        <source>Device lookup failed: {error}</source>
-        <translation>Échec de la recherche du périphérique : {error}</translation>
-    </message>
-    <message>
-        <source>No Kelvarinth Raw mic detected — plug one in.</source>
-        <translation>Aucun micro Kelvarinth Raw détecté — branchez-en un.</translation>
-    </message>
-    <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>Micro utilisé avec des réglages incompatibles — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>Impossible de démarrer le flux DoA : {error_type} : {error}</translation>
     </message>
 </context>
 <context>

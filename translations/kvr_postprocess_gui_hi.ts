@@ -278,6 +278,45 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>EchoReferencePane</name>
+    <message>
+        <source>AEC Speaker Playback (Echo Reference):</source>
+        <translation>AEC स्पीकर प्लेबैक (इको संदर्भ):</translation>
+    </message>
+    <message>
+        <source>Load Audio File…</source>
+        <translation>ऑडियो फ़ाइल लोड करें…</translation>
+    </message>
+    <message>
+        <source>Load Sample Audio</source>
+        <translation>नमूना ऑडियो लोड करें</translation>
+    </message>
+    <message>
+        <source>Pick a ready-made AEC Speaker Playback: speech or pink noise.</source>
+        <translation>तैयार AEC स्पीकर प्लेबैक चुनें: भाषण या पिंक नॉइज़।</translation>
+    </message>
+    <message>
+        <source>Pick the audio the AEC Speaker plays while you record. The echo-cancelling track removes it from the mics.</source>
+        <translation>वह ऑडियो चुनें जो रिकॉर्ड करते समय AEC स्पीकर बजाता है। इको रद्द करने वाला ट्रैक उसे माइक से हटा देता है।</translation>
+    </message>
+    <message>
+        <source>Remove the AEC Speaker Playback.</source>
+        <translation>AEC स्पीकर प्लेबैक हटाएँ।</translation>
+    </message>
+    <message>
+        <source>(this file has no AEC Speaker Playback channel)</source>
+        <translation>(इस फ़ाइल में AEC स्पीकर प्लेबैक चैनल नहीं है)</translation>
+    </message>
+    <message>
+        <source>(load the audio the AEC Speaker will play while you record)</source>
+        <translation>(वह ऑडियो लोड करें जो रिकॉर्ड करते समय AEC स्पीकर बजाएगा)</translation>
+    </message>
+    <message>
+        <source>(no AEC Speaker Playback)</source>
+        <translation>(कोई AEC स्पीकर प्लेबैक नहीं)</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -725,18 +764,6 @@ or click Load Recording</source>
         <translation>WDM-KS यह डिवाइस नहीं खोल सका, इसलिए इसे &quot;{wasapi_name}&quot; के ज़रिए WASAPI shared मोड में कैप्चर किया जा रहा है। ऑडियो अब Windows ऑडियो इंजन को बायपास करने के बजाय उससे होकर जाता है — सही काम के लिए डिवाइस को स्वयं कॉन्फ़िगर करें (सैंपल दर, चैनल संख्या, और Voice Clarity जैसे एन्हांसमेंट बंद करें)।</translation>
     </message>
     <message>
-        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
-        <translation>एक समय में एक ही लाइव रिकॉर्डिंग — दूसरी जोड़ने के लिए मौजूदा को बंद करें (उसका ×)।</translation>
-    </message>
-    <message>
-        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
-        <translation>कोई इनपुट डिवाइस उपलब्ध नहीं। एक इनपुट डिवाइस जोड़ें — वह इनपुट ड्रॉपडाउन में अपने आप दिखाई देगा।</translation>
-    </message>
-    <message>
-        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
-        <translation>लाइव रिकॉर्डिंग जोड़ें। उसका Vantrel चुनें, फिर Record पर क्लिक करें।</translation>
-    </message>
-    <message>
         <source>Load recording(s)</source>
         <translation>रिकॉर्डिंग लोड करें</translation>
     </message>
@@ -881,6 +908,146 @@ or click Load Recording</source>
         <translation>इस ट्रैक के लिए कुछ भी रेंडर नहीं हुआ</translation>
     </message>
     <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>पहले प्लेबैक रोकें — Ambisonics विंडो ऑडियो उपकरणों का स्वयं उपयोग करती है।</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine किट उपलब्ध नहीं है — Ambisonics विंडो नहीं खुल सकती।</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Ambisonics विंडो नहीं खुल सकी: {error}</translation>
+    </message>
+    <message>
+        <source>Skipped {filename}: {reason}</source>
+        <translation>{filename} छोड़ा गया: {reason}</translation>
+    </message>
+    <message>
+        <source>Load Plugin</source>
+        <translation>प्लगइन लोड करें</translation>
+    </message>
+    <message>
+        <source>These plugins could not be loaded:
+
+{details}</source>
+        <translation>ये प्लगइन लोड नहीं हो सके:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Loaded plugin “{version}” ({n} interface(s)).</source>
+        <translation>प्लगइन “{version}” लोड हो गया ({n} इंटरफ़ेस)।</translation>
+    </message>
+    <message>
+        <source>Loaded {count} plugins: {names}.</source>
+        <translation>{count} प्लगइन लोड हुए: {names}।</translation>
+    </message>
+    <message>
+        <source>Select plugin(s)</source>
+        <translation>प्लगइन चुनें</translation>
+    </message>
+    <message>
+        <source>Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)</source>
+        <translation>Kelvarinth प्लगइन (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;सभी फ़ाइलें (*)</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder: {error}</source>
+        <translation>प्लगइन फ़ोल्डर नहीं खुल सका: {error}</translation>
+    </message>
+    <message>
+        <source>built-in kits</source>
+        <translation>अंतर्निहित किट</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reload plugins while processing is in progress — try again in a moment.</source>
+        <translation>प्रोसेसिंग चलते समय प्लगइन फिर से लोड नहीं हो सकते — थोड़ी देर में फिर कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Reload Plugins</source>
+        <translation>प्लगइन फिर से लोड करें</translation>
+    </message>
+    <message>
+        <source>Some plugins failed to reload (previous build kept loaded):
+
+{details}</source>
+        <translation>कुछ प्लगइन फिर से लोड नहीं हो सके (पिछला बिल्ड लोड रखा गया):
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Reloaded: {names}.</source>
+        <translation>फिर से लोड हुए: {names}।</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder: {error}</source>
+        <translation>Generalized Beamformer फ़ोल्डर नहीं खुल सका: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder: {error}</source>
+        <translation>नमूना फ़ोल्डर नहीं खुल सका: {error}</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer कैलिब्रेशन लोड करें</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer कैलिब्रेशन (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Calibration loaded: Vantrel &gt; {kits}</source>
+        <translation>कैलिब्रेशन लोड हुआ: Vantrel &gt; {kits}</translation>
+    </message>
+    <message>
+        <source>These calibrations could not be loaded:
+
+{details}</source>
+        <translation>ये कैलिब्रेशन लोड नहीं हो सके:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Generate Calibration</source>
+        <translation>कैलिब्रेशन बनाएँ</translation>
+    </message>
+    <message>
+        <source>{file} already exists. Replace it?</source>
+        <translation>{file} पहले से मौजूद है। इसे बदलें?</translation>
+    </message>
+    <message>
+        <source>Saved {file}, but it could not be listed: {err}</source>
+        <translation>{file} सहेजा गया, पर उसे सूची में नहीं जोड़ा जा सका: {err}</translation>
+    </message>
+    <message>
+        <source>Saved {file}.
+
+Choose Vantrel &gt; {kit} to use it.</source>
+        <translation>{file} सहेजा गया।
+
+इसका उपयोग करने के लिए Vantrel &gt; {kit} चुनें।</translation>
+    </message>
+    <message>
+        <source>It is listed for this session. Copy it into {folder} to have it at every start, or load it again with File &gt; Load Generalized Beamformer Calibration.</source>
+        <translation>यह इस सत्र के लिए सूची में है। हर शुरुआत पर पाने के लिए इसे {folder} में कॉपी करें, या फ़ाइल &gt; Generalized Beamformer कैलिब्रेशन लोड करें से इसे फिर लोड करें।</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}…</source>
+        <translation>{take} से {name} कैलिब्रेट हो रहा है…</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}… {s} s</source>
+        <translation>{take} से {name} कैलिब्रेट हो रहा है… {s} सेकंड</translation>
+    </message>
+    <message>
+        <source>Generate Calibration failed</source>
+        <translation>कैलिब्रेशन बनाना विफल</translation>
+    </message>
+    <message>
+        <source>Check for Update is not available on Linux: the Vantrel Interface for Linux is updated through the package or archive it was installed from.</source>
+        <translation>Linux पर अपडेट जाँच उपलब्ध नहीं है: Linux के लिए Vantrel Interface उसी पैकेज या आर्काइव से अपडेट होता है जिससे उसे इंस्टॉल किया गया था।</translation>
+    </message>
+    <message>
         <source>Apply DoA to recording</source>
         <translation>रिकॉर्डिंग पर DoA लागू करें</translation>
     </message>
@@ -929,16 +1096,16 @@ or click Load Recording</source>
         <translation>{name} का विश्लेषण हो रहा है…</translation>
     </message>
     <message>
-        <source>Rendering {name}…</source>
-        <translation>{name} रेंडर हो रहा है…</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>रद्द करें</translation>
     </message>
     <message>
         <source>Apply DoA</source>
         <translation>DoA लागू करें</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>{name} रेंडर हो रहा है…</translation>
     </message>
     <message>
         <source>Apply DoA failed</source>
@@ -957,12 +1124,12 @@ or click Load Recording</source>
         <translation>{name} — {dur} सेकंड में {locked} ट्रैक किए गए अपडेट।</translation>
     </message>
     <message>
-        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
-        <translation>अज़ीमुथ+ऊँचाई: कोणीय त्रुटि {err}° · पहचान {det}% · झूठा अलार्म {fa}%</translation>
-    </message>
-    <message>
         <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
         <translation>अज़ीमुथ: अज़ीमुथ त्रुटि {err}° · पहचान {det}% · झूठा अलार्म {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>अज़ीमुथ+ऊँचाई: कोणीय त्रुटि {err}° · पहचान {det}% · झूठा अलार्म {fa}%</translation>
     </message>
     <message>
         <source>Scored against {labels} ({n} labels):</source>
@@ -993,16 +1160,196 @@ or click Load Recording</source>
         <translation>{name} पर DoA लागू — {values} लिखा गया।</translation>
     </message>
     <message>
-        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
-        <translation>पहले प्लेबैक रोकें — Ambisonics विंडो ऑडियो उपकरणों का स्वयं उपयोग करती है।</translation>
+        <source>Couldn&apos;t start the AEC Speaker Playback: {error}</source>
+        <translation>AEC स्पीकर प्लेबैक शुरू नहीं हो सका: {error}</translation>
     </message>
     <message>
-        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
-        <translation>Pellavine किट उपलब्ध नहीं है — Ambisonics विंडो नहीं खुल सकती।</translation>
+        <source>AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? The playback is left unaligned.</source>
+        <translation>AEC स्पीकर प्लेबैक कैलिब्रेशन विफल: स्वीप की कोई स्पष्ट गूँज नहीं मिली। क्या AEC स्पीकर चालू है? प्लेबैक बिना संरेखण के छोड़ा गया।</translation>
     </message>
     <message>
-        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
-        <translation>Ambisonics विंडो नहीं खुल सकी: {error}</translation>
+        <source>AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; the playback now leads the echo by {lead:.1f} ms.</source>
+        <translation>AEC स्पीकर प्लेबैक कैलिब्रेट हुआ: गूँज बजने के {ms:.1f} ms बाद माइक तक पहुँचती है; प्लेबैक अब गूँज से {lead:.1f} ms आगे है।</translation>
+    </message>
+    <message>
+        <source>channel {n}</source>
+        <translation>चैनल {n}</translation>
+    </message>
+    <message>
+        <source>Choose the AEC Speaker Playback</source>
+        <translation>AEC स्पीकर प्लेबैक चुनें</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;All files (*)</source>
+        <translation>ऑडियो फ़ाइलें (*.wav *.flac);;सभी फ़ाइलें (*)</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the AEC Speaker Playback: {error}</source>
+        <translation>AEC स्पीकर प्लेबैक पढ़ा नहीं जा सका: {error}</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback {name} loaded: it plays when you record.</source>
+        <translation>AEC स्पीकर प्लेबैक {name} लोड हुआ: यह रिकॉर्ड करते समय बजता है।</translation>
+    </message>
+    <message>
+        <source>Playback is unavailable while recording — stop the recorder first.</source>
+        <translation>रिकॉर्डिंग के दौरान प्लेबैक उपलब्ध नहीं है — पहले रिकॉर्डर रोकें।</translation>
+    </message>
+    <message>
+        <source>{basename}: {source}  ▶  from {time_seconds:.3f} s</source>
+        <translation>{basename}: {source}  ▶  {time_seconds:.3f} सेकंड से</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback</source>
+        <translation>AEC स्पीकर प्लेबैक</translation>
+    </message>
+    <message>
+        <source>(no sample audio available)</source>
+        <translation>(कोई नमूना ऑडियो उपलब्ध नहीं)</translation>
+    </message>
+    <message>
+        <source>Live monitoring off.</source>
+        <translation>लाइव मॉनिटरिंग बंद।</translation>
+    </message>
+    <message>
+        <source>Live monitoring: track not found.</source>
+        <translation>लाइव मॉनिटरिंग: ट्रैक नहीं मिला।</translation>
+    </message>
+    <message>
+        <source>Live monitoring: pick a source first.</source>
+        <translation>लाइव मॉनिटरिंग: पहले कोई स्रोत चुनें।</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no factory for &apos;{source}&apos;.</source>
+        <translation>लाइव मॉनिटरिंग: &apos;{source}&apos; के लिए कोई फ़ैक्टरी नहीं।</translation>
+    </message>
+    <message>
+        <source>Live monitoring (recording): {source}</source>
+        <translation>लाइव मॉनिटरिंग (रिकॉर्डिंग): {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no input device selected.</source>
+        <translation>लाइव मॉनिटरिंग: कोई इनपुट डिवाइस नहीं चुना गया।</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {error}</source>
+        <translation>लाइव मॉनिटरिंग: {error}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {source}</source>
+        <translation>लाइव मॉनिटरिंग: {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring isn&apos;t available on an echo-cancelling track.</source>
+        <translation>इको रद्द करने वाले ट्रैक पर लाइव मॉनिटरिंग उपलब्ध नहीं है।</translation>
+    </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>एक समय में एक ही लाइव रिकॉर्डिंग — दूसरी जोड़ने के लिए मौजूदा को बंद करें (उसका ×)।</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>कोई इनपुट डिवाइस उपलब्ध नहीं। एक इनपुट डिवाइस जोड़ें — वह इनपुट ड्रॉपडाउन में अपने आप दिखाई देगा।</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>लाइव रिकॉर्डिंग जोड़ें। उसका Vantrel चुनें, फिर Record पर क्लिक करें।</translation>
+    </message>
+    <message>
+        <source>There is already a Live Recording — close it (its ×) before adding another.</source>
+        <translation>एक लाइव रिकॉर्डिंग पहले से है — दूसरी जोड़ने से पहले उसे बंद करें (उसका ×)।</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown.</source>
+        <translation>कोई इनपुट डिवाइस नहीं चुना गया। इनपुट ड्रॉपडाउन से एक चुनें।</translation>
+    </message>
+    <message>
+        <source>{basename}: pick hardware then click ● Record.</source>
+        <translation>{basename}: हार्डवेयर चुनें, फिर ● रिकॉर्ड पर क्लिक करें।</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>रिकॉर्ड करने से पहले प्लेबैक रोकें।</translation>
+    </message>
+    <message>
+        <source>Another recorder is already capturing — stop it first.</source>
+        <translation>एक और रिकॉर्डर पहले से कैप्चर कर रहा है — पहले उसे रोकें।</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t allocate {n_total} × {n_channels} float32 — reduce RECORDER_MAX_SEC.</source>
+        <translation>{n_total} × {n_channels} float32 आवंटित नहीं हो सका — RECORDER_MAX_SEC घटाएँ।</translation>
+    </message>
+    <message>
+        <source>input device</source>
+        <translation>इनपुट डिवाइस</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown, then try again.</source>
+        <translation>कोई इनपुट डिवाइस नहीं चुना गया। इनपुट ड्रॉपडाउन से एक चुनें, फिर दोबारा कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}…</source>
+        <translation>{device_name} से {basename} रिकॉर्ड हो रहा है ({n_channels} ch @ {khz:g} kHz, अधिकतम {max_sec}s)…</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>चल रहा है</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>रुका हुआ</translation>
+    </message>
+    <message>
+        <source>Nothing to export — record first.</source>
+        <translation>निर्यात करने को कुछ नहीं — पहले रिकॉर्ड करें।</translation>
+    </message>
+    <message>
+        <source>Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}</source>
+        <translation>{filename} निर्यात किया गया ({n_export} ch, {duration_s:.2f}s)।{extra}</translation>
+    </message>
+    <message>
+        <source>Downloading samples…</source>
+        <translation>नमूने डाउनलोड हो रहे हैं…</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>नमूने</translation>
+    </message>
+    <message>
+        <source>Sample download cancelled.</source>
+        <translation>नमूना डाउनलोड रद्द किया गया।</translation>
+    </message>
+    <message>
+        <source>This sample is no longer available online — check for an application update.</source>
+        <translation>यह नमूना अब ऑनलाइन उपलब्ध नहीं है — ऐप्लिकेशन का अपडेट देखें।</translation>
+    </message>
+    <message>
+        <source>Sample download failed: {error}</source>
+        <translation>नमूना डाउनलोड विफल: {error}</translation>
+    </message>
+    <message>
+        <source>Close the Transcription windows and wait for any sample download to finish before clearing the cache.</source>
+        <translation>कैश साफ़ करने से पहले प्रतिलेखन विंडो बंद करें और किसी भी नमूना डाउनलोड के पूरा होने की प्रतीक्षा करें।</translation>
+    </message>
+    <message>
+        <source>Clear Cache failed: {error}</source>
+        <translation>कैश साफ़ करना विफल: {error}</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models ({size} MB)?</source>
+        <translation>डाउनलोड की गई नमूना रिकॉर्डिंग और स्पीच-टू-टेक्स्ट मॉडल ({size} MB) हटाएँ?</translation>
+    </message>
+    <message>
+        <source>Clear Cache</source>
+        <translation>कैश साफ़ करें</translation>
+    </message>
+    <message>
+        <source>Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}</source>
+        <translation>कैश आंशिक रूप से साफ़ हुआ: {count} फ़ाइल(ें) हटाई नहीं जा सकीं, जैसे {path}</translation>
+    </message>
+    <message>
+        <source>Cache cleared ({size} MB).</source>
+        <translation>कैश साफ़ हुआ ({size} MB)।</translation>
     </message>
 </context>
 <context>
@@ -1928,6 +2275,34 @@ does. Both stay at 0 in silence.</source>
         <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
         <translation>किट की मापी गई इम्पल्स प्रतिक्रियाओं से, स्वीप या वाणी के तहत, इस ट्रैक की दिशात्मकता प्लॉट करें।</translation>
     </message>
+    <message>
+        <source>Processing failed: %1</source>
+        <translation>प्रोसेसिंग विफल: %1</translation>
+    </message>
+    <message>
+        <source>{n} samples</source>
+        <translation>{n} सैंपल</translation>
+    </message>
+    <message>
+        <source>Input buffering</source>
+        <translation>इनपुट बफ़रिंग</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>प्रोसेसिंग</translation>
+    </message>
+    <message>
+        <source>Algorithmic</source>
+        <translation>एल्गोरिद्मिक</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>कुल</translation>
+    </message>
+    <message>
+        <source>Total latency</source>
+        <translation>कुल विलंब</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2247,6 +2622,81 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>DoA</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>माइक खोला जा रहा है…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>एल्गोरिद्म:</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>मानक (4-माइक)</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>हल्का (3-माइक)</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>कौन-सा दिशा-आगमन (DoA) अनुमानक दृश्य चलाता है। मानक: 4-माइक (W/X/Y/Z), दिगंश और उन्नयन खोजता है। हल्का: 3-माइक (W/X/Y), केवल दिगंश और बहुत सस्ता। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>दिगंश</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>केवल दिगंश (उन्नयन भूमध्य रेखा पर स्थिर)। डिफ़ॉल्ट। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>दिगंश+उन्नयन</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>दिगंश और उन्नयन एक साथ। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>दिगंश: —    उन्नयन: —</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>लाइव</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>DoA त्रुटि: {error_type}: {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>क्षैतिज: {horiz}°    उन्नयन: {elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>डिवाइस खोज विफल: {error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>कोई Kelvarinth Raw माइक नहीं मिला — एक लगाएँ।</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>माइक असंगत सेटिंग के साथ उपयोग में है — {error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>DoA स्ट्रीम शुरू नहीं हो सकी: {error_type}: {error}</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>
@@ -2545,81 +2995,6 @@ or click Load Recording</source>
     <message>
         <source>The camera opened but sends no pictures.</source>
         <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaWindow</name>
-    <message>
-        <source>DoA</source>
-        <translation>DoA</translation>
-    </message>
-    <message>
-        <source>Opening mic…</source>
-        <translation>माइक खोला जा रहा है…</translation>
-    </message>
-    <message>
-        <source>Algorithm:</source>
-        <translation>एल्गोरिद्म:</translation>
-    </message>
-    <message>
-        <source>Standard (4-mic)</source>
-        <translation>मानक (4-माइक)</translation>
-    </message>
-    <message>
-        <source>Light (3-mic)</source>
-        <translation>हल्का (3-माइक)</translation>
-    </message>
-    <message>
-        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
-        <translation>कौन-सा दिशा-आगमन (DoA) अनुमानक दृश्य चलाता है। मानक: 4-माइक (W/X/Y/Z), दिगंश और उन्नयन खोजता है। हल्का: 3-माइक (W/X/Y), केवल दिगंश और बहुत सस्ता। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
-    </message>
-    <message>
-        <source>Azimuth</source>
-        <translation>दिगंश</translation>
-    </message>
-    <message>
-        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
-        <translation>केवल दिगंश (उन्नयन भूमध्य रेखा पर स्थिर)। डिफ़ॉल्ट। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
-    </message>
-    <message>
-        <source>Azimuth+Elevation</source>
-        <translation>दिगंश+उन्नयन</translation>
-    </message>
-    <message>
-        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
-        <translation>दिगंश और उन्नयन एक साथ। बदलने पर DoA स्ट्रीम फिर से खुलती है।</translation>
-    </message>
-    <message>
-        <source>Azimuth: —    Elevation: —</source>
-        <translation>दिगंश: —    उन्नयन: —</translation>
-    </message>
-    <message>
-        <source>Live</source>
-        <translation>लाइव</translation>
-    </message>
-    <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA त्रुटि: {error_type}: {error}</translation>
-    </message>
-    <message>
-        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
-        <translation>क्षैतिज: {horiz}°    उन्नयन: {elev}°</translation>
-    </message>
-    <message>
-        <source>Device lookup failed: {error}</source>
-        <translation>डिवाइस खोज विफल: {error}</translation>
-    </message>
-    <message>
-        <source>No Kelvarinth Raw mic detected — plug one in.</source>
-        <translation>कोई Kelvarinth Raw माइक नहीं मिला — एक लगाएँ।</translation>
-    </message>
-    <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>माइक असंगत सेटिंग के साथ उपयोग में है — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>DoA स्ट्रीम शुरू नहीं हो सकी: {error_type}: {error}</translation>
     </message>
 </context>
 <context>

@@ -278,6 +278,45 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>EchoReferencePane</name>
+    <message>
+        <source>AEC Speaker Playback (Echo Reference):</source>
+        <translation>AEC スピーカー再生（エコーリファレンス）：</translation>
+    </message>
+    <message>
+        <source>Load Audio File…</source>
+        <translation>オーディオファイルを読み込む…</translation>
+    </message>
+    <message>
+        <source>Load Sample Audio</source>
+        <translation>サンプル音声を読み込む</translation>
+    </message>
+    <message>
+        <source>Pick a ready-made AEC Speaker Playback: speech or pink noise.</source>
+        <translation>用意済みの AEC スピーカー再生を選びます: 音声またはピンクノイズ。</translation>
+    </message>
+    <message>
+        <source>Pick the audio the AEC Speaker plays while you record. The echo-cancelling track removes it from the mics.</source>
+        <translation>録音中に AEC スピーカーが再生する音声を選びます。エコーキャンセルのトラックがそれをマイクから除去します。</translation>
+    </message>
+    <message>
+        <source>Remove the AEC Speaker Playback.</source>
+        <translation>AEC スピーカー再生を取り除きます。</translation>
+    </message>
+    <message>
+        <source>(this file has no AEC Speaker Playback channel)</source>
+        <translation>（このファイルには AEC スピーカー再生のチャンネルがありません）</translation>
+    </message>
+    <message>
+        <source>(load the audio the AEC Speaker will play while you record)</source>
+        <translation>（録音中に AEC スピーカーが再生する音声を読み込んでください）</translation>
+    </message>
+    <message>
+        <source>(no AEC Speaker Playback)</source>
+        <translation>（AEC スピーカー再生なし）</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -725,18 +764,6 @@ or click Load Recording</source>
         <translation>WDM-KS でこのデバイスを開けなかったため、&quot;{wasapi_name}&quot; を介して WASAPI 共有モードで取り込んでいます。音声は Windows オーディオエンジンを迂回せずに通過します — 正しく動作させるには、デバイスを手動で設定してください（サンプルレート、チャンネル数、Voice Clarity などの拡張機能の無効化）。</translation>
     </message>
     <message>
-        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
-        <translation>ライブ録音は一度に 1 つだけです — 追加するには現在の録音を閉じてください（その ×）。</translation>
-    </message>
-    <message>
-        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
-        <translation>使用できる入力デバイスがありません。入力デバイスを接続してください — 入力ドロップダウンに自動的に表示されます。</translation>
-    </message>
-    <message>
-        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
-        <translation>ライブ録音を追加します。Vantrel を選び、「録音」をクリックしてください。</translation>
-    </message>
-    <message>
         <source>Load recording(s)</source>
         <translation>録音を読み込む</translation>
     </message>
@@ -881,6 +908,146 @@ or click Load Recording</source>
         <translation>このトラックは何もレンダリングされていません</translation>
     </message>
     <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>先に再生を止めてください — Ambisonics ウィンドウはオーディオデバイスを自分で使います。</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine キットが使えません — Ambisonics ウィンドウを開けません。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Ambisonics ウィンドウを開けませんでした：{error}</translation>
+    </message>
+    <message>
+        <source>Skipped {filename}: {reason}</source>
+        <translation>{filename} をスキップしました: {reason}</translation>
+    </message>
+    <message>
+        <source>Load Plugin</source>
+        <translation>プラグインを読み込む</translation>
+    </message>
+    <message>
+        <source>These plugins could not be loaded:
+
+{details}</source>
+        <translation>次のプラグインを読み込めませんでした:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Loaded plugin “{version}” ({n} interface(s)).</source>
+        <translation>プラグイン「{version}」を読み込みました（インターフェース {n} 個）。</translation>
+    </message>
+    <message>
+        <source>Loaded {count} plugins: {names}.</source>
+        <translation>{count} 個のプラグインを読み込みました: {names}。</translation>
+    </message>
+    <message>
+        <source>Select plugin(s)</source>
+        <translation>プラグインを選択</translation>
+    </message>
+    <message>
+        <source>Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)</source>
+        <translation>Kelvarinth プラグイン (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder: {error}</source>
+        <translation>プラグインフォルダーを開けませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>built-in kits</source>
+        <translation>組み込みキット</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reload plugins while processing is in progress — try again in a moment.</source>
+        <translation>処理中はプラグインを再読み込みできません — しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Reload Plugins</source>
+        <translation>プラグインを再読み込み</translation>
+    </message>
+    <message>
+        <source>Some plugins failed to reload (previous build kept loaded):
+
+{details}</source>
+        <translation>一部のプラグインを再読み込みできませんでした（以前のビルドを読み込んだままです）:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Reloaded: {names}.</source>
+        <translation>再読み込みしました: {names}。</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder: {error}</source>
+        <translation>Generalized Beamformer フォルダーを開けませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder: {error}</source>
+        <translation>サンプルフォルダーを開けませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer キャリブレーションを読み込む</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer キャリブレーション (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Calibration loaded: Vantrel &gt; {kits}</source>
+        <translation>キャリブレーションを読み込みました: Vantrel &gt; {kits}</translation>
+    </message>
+    <message>
+        <source>These calibrations could not be loaded:
+
+{details}</source>
+        <translation>次のキャリブレーションを読み込めませんでした:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Generate Calibration</source>
+        <translation>キャリブレーションを生成</translation>
+    </message>
+    <message>
+        <source>{file} already exists. Replace it?</source>
+        <translation>{file} は既に存在します。置き換えますか?</translation>
+    </message>
+    <message>
+        <source>Saved {file}, but it could not be listed: {err}</source>
+        <translation>{file} を保存しましたが、一覧に追加できませんでした: {err}</translation>
+    </message>
+    <message>
+        <source>Saved {file}.
+
+Choose Vantrel &gt; {kit} to use it.</source>
+        <translation>{file} を保存しました。
+
+使うには Vantrel &gt; {kit} を選んでください。</translation>
+    </message>
+    <message>
+        <source>It is listed for this session. Copy it into {folder} to have it at every start, or load it again with File &gt; Load Generalized Beamformer Calibration.</source>
+        <translation>このセッションの間は一覧に表示されます。起動のたびに使うには {folder} にコピーするか、ファイル &gt; Generalized Beamformer キャリブレーションを読み込む でもう一度読み込んでください。</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}…</source>
+        <translation>{take} から {name} をキャリブレーション中…</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}… {s} s</source>
+        <translation>{take} から {name} をキャリブレーション中… {s} 秒</translation>
+    </message>
+    <message>
+        <source>Generate Calibration failed</source>
+        <translation>キャリブレーションの生成に失敗しました</translation>
+    </message>
+    <message>
+        <source>Check for Update is not available on Linux: the Vantrel Interface for Linux is updated through the package or archive it was installed from.</source>
+        <translation>Linux では更新の確認は使えません: Linux 版の Vantrel Interface は、インストールに使ったパッケージまたはアーカイブを通じて更新されます。</translation>
+    </message>
+    <message>
         <source>Apply DoA to recording</source>
         <translation>録音に DoA を適用</translation>
     </message>
@@ -929,16 +1096,16 @@ or click Load Recording</source>
         <translation>{name} を解析しています…</translation>
     </message>
     <message>
-        <source>Rendering {name}…</source>
-        <translation>{name} をレンダリングしています…</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
     <message>
         <source>Apply DoA</source>
         <translation>DoA を適用</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>{name} をレンダリングしています…</translation>
     </message>
     <message>
         <source>Apply DoA failed</source>
@@ -957,12 +1124,12 @@ or click Load Recording</source>
         <translation>{name} — {dur} 秒間に {locked} 回の追跡更新。</translation>
     </message>
     <message>
-        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
-        <translation>方位+仰角: 角度誤差 {err}° · 検出 {det}% · 誤警報 {fa}%</translation>
-    </message>
-    <message>
         <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
         <translation>方位: 方位誤差 {err}° · 検出 {det}% · 誤警報 {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位+仰角: 角度誤差 {err}° · 検出 {det}% · 誤警報 {fa}%</translation>
     </message>
     <message>
         <source>Scored against {labels} ({n} labels):</source>
@@ -993,16 +1160,196 @@ or click Load Recording</source>
         <translation>{name} に DoA を適用しました — {values} を書き出しました。</translation>
     </message>
     <message>
-        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
-        <translation>先に再生を止めてください — Ambisonics ウィンドウはオーディオデバイスを自分で使います。</translation>
+        <source>Couldn&apos;t start the AEC Speaker Playback: {error}</source>
+        <translation>AEC スピーカー再生を開始できませんでした: {error}</translation>
     </message>
     <message>
-        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
-        <translation>Pellavine キットが使えません — Ambisonics ウィンドウを開けません。</translation>
+        <source>AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? The playback is left unaligned.</source>
+        <translation>AEC スピーカー再生のキャリブレーションに失敗しました: スイープのはっきりしたエコーがありません。AEC スピーカーの電源は入っていますか? 再生は位置合わせされないままです。</translation>
     </message>
     <message>
-        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
-        <translation>Ambisonics ウィンドウを開けませんでした：{error}</translation>
+        <source>AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; the playback now leads the echo by {lead:.1f} ms.</source>
+        <translation>AEC スピーカー再生をキャリブレーションしました: エコーは再生から {ms:.1f} ms 後にマイクに届きます。再生はエコーより {lead:.1f} ms 先行するようになりました。</translation>
+    </message>
+    <message>
+        <source>channel {n}</source>
+        <translation>チャンネル {n}</translation>
+    </message>
+    <message>
+        <source>Choose the AEC Speaker Playback</source>
+        <translation>AEC スピーカー再生を選択</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;All files (*)</source>
+        <translation>オーディオファイル (*.wav *.flac);;すべてのファイル (*)</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the AEC Speaker Playback: {error}</source>
+        <translation>AEC スピーカー再生を読み込めませんでした: {error}</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback {name} loaded: it plays when you record.</source>
+        <translation>AEC スピーカー再生 {name} を読み込みました: 録音中に再生されます。</translation>
+    </message>
+    <message>
+        <source>Playback is unavailable while recording — stop the recorder first.</source>
+        <translation>録音中は再生できません — 先にレコーダーを止めてください。</translation>
+    </message>
+    <message>
+        <source>{basename}: {source}  ▶  from {time_seconds:.3f} s</source>
+        <translation>{basename}: {source}  ▶  {time_seconds:.3f} 秒から</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback</source>
+        <translation>AEC スピーカー再生</translation>
+    </message>
+    <message>
+        <source>(no sample audio available)</source>
+        <translation>（サンプル音声がありません）</translation>
+    </message>
+    <message>
+        <source>Live monitoring off.</source>
+        <translation>ライブモニターをオフにしました。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: track not found.</source>
+        <translation>ライブモニター: トラックが見つかりません。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: pick a source first.</source>
+        <translation>ライブモニター: 先にソースを選んでください。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no factory for &apos;{source}&apos;.</source>
+        <translation>ライブモニター: &apos;{source}&apos; のファクトリーがありません。</translation>
+    </message>
+    <message>
+        <source>Live monitoring (recording): {source}</source>
+        <translation>ライブモニター（録音中）: {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no input device selected.</source>
+        <translation>ライブモニター: 入力デバイスが選択されていません。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {error}</source>
+        <translation>ライブモニター: {error}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {source}</source>
+        <translation>ライブモニター: {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring isn&apos;t available on an echo-cancelling track.</source>
+        <translation>エコーキャンセルを行うトラックではライブモニターを使えません。</translation>
+    </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>ライブ録音は一度に 1 つだけです — 追加するには現在の録音を閉じてください（その ×）。</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>使用できる入力デバイスがありません。入力デバイスを接続してください — 入力ドロップダウンに自動的に表示されます。</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>ライブ録音を追加します。Vantrel を選び、「録音」をクリックしてください。</translation>
+    </message>
+    <message>
+        <source>There is already a Live Recording — close it (its ×) before adding another.</source>
+        <translation>ライブ録音は既にあります — 別のものを追加する前に閉じてください（その ×）。</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown.</source>
+        <translation>入力デバイスが選択されていません。入力ドロップダウンから選んでください。</translation>
+    </message>
+    <message>
+        <source>{basename}: pick hardware then click ● Record.</source>
+        <translation>{basename}: ハードウェアを選んでから「● 録音」をクリックしてください。</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>録音する前に再生を止めてください。</translation>
+    </message>
+    <message>
+        <source>Another recorder is already capturing — stop it first.</source>
+        <translation>別のレコーダーが取り込み中です — 先に止めてください。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t allocate {n_total} × {n_channels} float32 — reduce RECORDER_MAX_SEC.</source>
+        <translation>{n_total} × {n_channels} の float32 を確保できませんでした — RECORDER_MAX_SEC を減らしてください。</translation>
+    </message>
+    <message>
+        <source>input device</source>
+        <translation>入力デバイス</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown, then try again.</source>
+        <translation>入力デバイスが選択されていません。入力ドロップダウンから選んで、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}…</source>
+        <translation>{device_name} から {basename} を録音中（{n_channels} ch @ {khz:g} kHz、最大 {max_sec}s）…</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>再生中</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>一時停止中</translation>
+    </message>
+    <message>
+        <source>Nothing to export — record first.</source>
+        <translation>書き出すものがありません — 先に録音してください。</translation>
+    </message>
+    <message>
+        <source>Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}</source>
+        <translation>{filename} をエクスポートしました（{n_export} ch、{duration_s:.2f}s）。{extra}</translation>
+    </message>
+    <message>
+        <source>Downloading samples…</source>
+        <translation>サンプルをダウンロード中…</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>サンプル</translation>
+    </message>
+    <message>
+        <source>Sample download cancelled.</source>
+        <translation>サンプルのダウンロードをキャンセルしました。</translation>
+    </message>
+    <message>
+        <source>This sample is no longer available online — check for an application update.</source>
+        <translation>このサンプルはオンラインで入手できなくなりました — アプリケーションの更新を確認してください。</translation>
+    </message>
+    <message>
+        <source>Sample download failed: {error}</source>
+        <translation>サンプルのダウンロードに失敗しました: {error}</translation>
+    </message>
+    <message>
+        <source>Close the Transcription windows and wait for any sample download to finish before clearing the cache.</source>
+        <translation>キャッシュを消去する前に、文字起こしウィンドウを閉じ、サンプルのダウンロードが終わるまでお待ちください。</translation>
+    </message>
+    <message>
+        <source>Clear Cache failed: {error}</source>
+        <translation>キャッシュの消去に失敗しました: {error}</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models ({size} MB)?</source>
+        <translation>ダウンロード済みのサンプル録音と音声テキスト変換モデル（{size} MB）を削除しますか?</translation>
+    </message>
+    <message>
+        <source>Clear Cache</source>
+        <translation>キャッシュを消去</translation>
+    </message>
+    <message>
+        <source>Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}</source>
+        <translation>キャッシュを一部消去しました: {count} 個のファイルを削除できませんでした（例: {path}）</translation>
+    </message>
+    <message>
+        <source>Cache cleared ({size} MB).</source>
+        <translation>キャッシュを消去しました（{size} MB）。</translation>
     </message>
 </context>
 <context>
@@ -1888,6 +2235,34 @@ does. Both stay at 0 in silence.</source>
         <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
         <translation>キットの測定済みインパルス応答から、スイープまたは音声でこのトラックの指向性をプロットします。</translation>
     </message>
+    <message>
+        <source>Processing failed: %1</source>
+        <translation>処理に失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>{n} samples</source>
+        <translation>{n} サンプル</translation>
+    </message>
+    <message>
+        <source>Input buffering</source>
+        <translation>入力バッファリング</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>処理</translation>
+    </message>
+    <message>
+        <source>Algorithmic</source>
+        <translation>アルゴリズム</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>合計</translation>
+    </message>
+    <message>
+        <source>Total latency</source>
+        <translation>合計レイテンシ</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2207,6 +2582,81 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>到来方向</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>マイクを開いています…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>アルゴリズム:</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>標準（4 マイク）</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>軽量（3 マイク）</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>表示を駆動する到来方向（DoA）推定器。標準: 4 マイク（W/X/Y/Z）で方位角と仰角を求めます。軽量: 3 マイク（W/X/Y）で方位角のみ、はるかに軽量です。切り替えると DoA ストリームを開き直します。</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>方位角</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>方位角のみ（仰角は赤道に固定）。既定値です。切り替えると DoA ストリームを開き直します。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>方位角+仰角</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>方位角と仰角を同時に求めます。切り替えると DoA ストリームを開き直します。</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>方位角: —    仰角: —</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>ライブ</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>DoA エラー: {error_type}: {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>水平: {horiz}°    仰角: {elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>デバイスの検索に失敗しました: {error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>Kelvarinth Raw マイクが見つかりません — 接続してください。</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>マイクは互換性のない設定で使用中です — {error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>DoA ストリームを開始できませんでした: {error_type}: {error}</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>
@@ -2505,81 +2955,6 @@ or click Load Recording</source>
     <message>
         <source>The camera opened but sends no pictures.</source>
         <translation>カメラは開きましたが、映像が届きません。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaWindow</name>
-    <message>
-        <source>DoA</source>
-        <translation>到来方向</translation>
-    </message>
-    <message>
-        <source>Opening mic…</source>
-        <translation>マイクを開いています…</translation>
-    </message>
-    <message>
-        <source>Algorithm:</source>
-        <translation>アルゴリズム:</translation>
-    </message>
-    <message>
-        <source>Standard (4-mic)</source>
-        <translation>標準（4 マイク）</translation>
-    </message>
-    <message>
-        <source>Light (3-mic)</source>
-        <translation>軽量（3 マイク）</translation>
-    </message>
-    <message>
-        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
-        <translation>表示を駆動する到来方向（DoA）推定器。標準: 4 マイク（W/X/Y/Z）で方位角と仰角を求めます。軽量: 3 マイク（W/X/Y）で方位角のみ、はるかに軽量です。切り替えると DoA ストリームを開き直します。</translation>
-    </message>
-    <message>
-        <source>Azimuth</source>
-        <translation>方位角</translation>
-    </message>
-    <message>
-        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
-        <translation>方位角のみ（仰角は赤道に固定）。既定値です。切り替えると DoA ストリームを開き直します。</translation>
-    </message>
-    <message>
-        <source>Azimuth+Elevation</source>
-        <translation>方位角+仰角</translation>
-    </message>
-    <message>
-        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
-        <translation>方位角と仰角を同時に求めます。切り替えると DoA ストリームを開き直します。</translation>
-    </message>
-    <message>
-        <source>Azimuth: —    Elevation: —</source>
-        <translation>方位角: —    仰角: —</translation>
-    </message>
-    <message>
-        <source>Live</source>
-        <translation>ライブ</translation>
-    </message>
-    <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA エラー: {error_type}: {error}</translation>
-    </message>
-    <message>
-        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
-        <translation>水平: {horiz}°    仰角: {elev}°</translation>
-    </message>
-    <message>
-        <source>Device lookup failed: {error}</source>
-        <translation>デバイスの検索に失敗しました: {error}</translation>
-    </message>
-    <message>
-        <source>No Kelvarinth Raw mic detected — plug one in.</source>
-        <translation>Kelvarinth Raw マイクが見つかりません — 接続してください。</translation>
-    </message>
-    <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>マイクは互換性のない設定で使用中です — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>DoA ストリームを開始できませんでした: {error_type}: {error}</translation>
     </message>
 </context>
 <context>

@@ -278,6 +278,45 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>EchoReferencePane</name>
+    <message>
+        <source>AEC Speaker Playback (Echo Reference):</source>
+        <translation>AEC 스피커 재생(에코 레퍼런스):</translation>
+    </message>
+    <message>
+        <source>Load Audio File…</source>
+        <translation>오디오 파일 불러오기…</translation>
+    </message>
+    <message>
+        <source>Load Sample Audio</source>
+        <translation>샘플 오디오 불러오기</translation>
+    </message>
+    <message>
+        <source>Pick a ready-made AEC Speaker Playback: speech or pink noise.</source>
+        <translation>미리 준비된 AEC 스피커 재생을 고릅니다: 음성 또는 핑크 노이즈.</translation>
+    </message>
+    <message>
+        <source>Pick the audio the AEC Speaker plays while you record. The echo-cancelling track removes it from the mics.</source>
+        <translation>녹음하는 동안 AEC 스피커가 재생할 오디오를 고릅니다. 에코 캔슬링 트랙이 이를 마이크에서 제거합니다.</translation>
+    </message>
+    <message>
+        <source>Remove the AEC Speaker Playback.</source>
+        <translation>AEC 스피커 재생을 제거합니다.</translation>
+    </message>
+    <message>
+        <source>(this file has no AEC Speaker Playback channel)</source>
+        <translation>(이 파일에는 AEC 스피커 재생 채널이 없습니다)</translation>
+    </message>
+    <message>
+        <source>(load the audio the AEC Speaker will play while you record)</source>
+        <translation>(녹음하는 동안 AEC 스피커가 재생할 오디오를 불러오세요)</translation>
+    </message>
+    <message>
+        <source>(no AEC Speaker Playback)</source>
+        <translation>(AEC 스피커 재생 없음)</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -725,18 +764,6 @@ or click Load Recording</source>
         <translation>WDM-KS가 이 장치를 열 수 없어 &quot;{wasapi_name}&quot;을(를) 통해 WASAPI 공유 모드로 캡처하고 있습니다. 이제 오디오가 Windows 오디오 엔진을 우회하지 않고 거쳐 갑니다 — 올바르게 동작하려면 장치를 직접 설정해야 합니다(샘플 레이트, 채널 수, Voice Clarity 같은 향상 기능 끄기).</translation>
     </message>
     <message>
-        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
-        <translation>실시간 녹음은 한 번에 하나만 가능합니다 — 다른 녹음을 추가하려면 현재 녹음을 닫으세요(해당 ×).</translation>
-    </message>
-    <message>
-        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
-        <translation>사용할 수 있는 입력 장치가 없습니다. 입력 장치를 연결하세요 — 입력 드롭다운에 자동으로 나타납니다.</translation>
-    </message>
-    <message>
-        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
-        <translation>실시간 녹음을 추가합니다. Vantrel을 선택한 다음 녹음을 클릭하세요.</translation>
-    </message>
-    <message>
         <source>Load recording(s)</source>
         <translation>녹음 불러오기</translation>
     </message>
@@ -881,6 +908,146 @@ or click Load Recording</source>
         <translation>이 트랙에 렌더링된 내용이 없음</translation>
     </message>
     <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>먼저 재생을 멈추세요 — Ambisonics 창이 오디오 장치를 직접 사용합니다.</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine 키트를 사용할 수 없습니다 — Ambisonics 창을 열 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>Ambisonics 창을 열 수 없습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Skipped {filename}: {reason}</source>
+        <translation>{filename}을(를) 건너뛰었습니다: {reason}</translation>
+    </message>
+    <message>
+        <source>Load Plugin</source>
+        <translation>플러그인 불러오기</translation>
+    </message>
+    <message>
+        <source>These plugins could not be loaded:
+
+{details}</source>
+        <translation>다음 플러그인을 불러오지 못했습니다:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Loaded plugin “{version}” ({n} interface(s)).</source>
+        <translation>플러그인 “{version}”을(를) 불러왔습니다(인터페이스 {n}개).</translation>
+    </message>
+    <message>
+        <source>Loaded {count} plugins: {names}.</source>
+        <translation>플러그인 {count}개를 불러왔습니다: {names}.</translation>
+    </message>
+    <message>
+        <source>Select plugin(s)</source>
+        <translation>플러그인 선택</translation>
+    </message>
+    <message>
+        <source>Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)</source>
+        <translation>Kelvarinth 플러그인 (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;모든 파일 (*)</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder: {error}</source>
+        <translation>플러그인 폴더를 열지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>built-in kits</source>
+        <translation>내장 키트</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reload plugins while processing is in progress — try again in a moment.</source>
+        <translation>처리 중에는 플러그인을 다시 불러올 수 없습니다 — 잠시 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Reload Plugins</source>
+        <translation>플러그인 다시 불러오기</translation>
+    </message>
+    <message>
+        <source>Some plugins failed to reload (previous build kept loaded):
+
+{details}</source>
+        <translation>일부 플러그인을 다시 불러오지 못했습니다(이전 빌드를 유지합니다):
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Reloaded: {names}.</source>
+        <translation>다시 불러왔습니다: {names}.</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder: {error}</source>
+        <translation>Generalized Beamformer 폴더를 열지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder: {error}</source>
+        <translation>샘플 폴더를 열지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer Calibration</source>
+        <translation>Generalized Beamformer 보정 불러오기</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 보정 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Calibration loaded: Vantrel &gt; {kits}</source>
+        <translation>보정을 불러왔습니다: Vantrel &gt; {kits}</translation>
+    </message>
+    <message>
+        <source>These calibrations could not be loaded:
+
+{details}</source>
+        <translation>다음 보정을 불러오지 못했습니다:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Generate Calibration</source>
+        <translation>보정 생성</translation>
+    </message>
+    <message>
+        <source>{file} already exists. Replace it?</source>
+        <translation>{file}이(가) 이미 있습니다. 바꾸시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Saved {file}, but it could not be listed: {err}</source>
+        <translation>{file}을(를) 저장했지만 목록에 넣지 못했습니다: {err}</translation>
+    </message>
+    <message>
+        <source>Saved {file}.
+
+Choose Vantrel &gt; {kit} to use it.</source>
+        <translation>{file}을(를) 저장했습니다.
+
+사용하려면 Vantrel &gt; {kit}을(를) 선택하세요.</translation>
+    </message>
+    <message>
+        <source>It is listed for this session. Copy it into {folder} to have it at every start, or load it again with File &gt; Load Generalized Beamformer Calibration.</source>
+        <translation>이번 세션 동안 목록에 표시됩니다. 시작할 때마다 쓰려면 {folder}에 복사하거나, 파일 &gt; Generalized Beamformer 보정 불러오기로 다시 불러오세요.</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}…</source>
+        <translation>{take}(으)로 {name} 보정 중…</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}… {s} s</source>
+        <translation>{take}(으)로 {name} 보정 중… {s}초</translation>
+    </message>
+    <message>
+        <source>Generate Calibration failed</source>
+        <translation>보정 생성 실패</translation>
+    </message>
+    <message>
+        <source>Check for Update is not available on Linux: the Vantrel Interface for Linux is updated through the package or archive it was installed from.</source>
+        <translation>Linux에서는 업데이트 확인을 사용할 수 없습니다: Linux용 Vantrel Interface는 설치할 때 사용한 패키지나 압축 파일을 통해 업데이트됩니다.</translation>
+    </message>
+    <message>
         <source>Apply DoA to recording</source>
         <translation>녹음에 DoA 적용</translation>
     </message>
@@ -929,16 +1096,16 @@ or click Load Recording</source>
         <translation>{name} 분석 중…</translation>
     </message>
     <message>
-        <source>Rendering {name}…</source>
-        <translation>{name} 렌더링 중…</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>취소</translation>
     </message>
     <message>
         <source>Apply DoA</source>
         <translation>DoA 적용</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>{name} 렌더링 중…</translation>
     </message>
     <message>
         <source>Apply DoA failed</source>
@@ -957,12 +1124,12 @@ or click Load Recording</source>
         <translation>{name} — {dur}초 동안 추적 갱신 {locked}회.</translation>
     </message>
     <message>
-        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
-        <translation>방위각+고도각: 각도 오차 {err}° · 검출 {det}% · 오경보 {fa}%</translation>
-    </message>
-    <message>
         <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
         <translation>방위각: 방위각 오차 {err}° · 검출 {det}% · 오경보 {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>방위각+고도각: 각도 오차 {err}° · 검출 {det}% · 오경보 {fa}%</translation>
     </message>
     <message>
         <source>Scored against {labels} ({n} labels):</source>
@@ -993,16 +1160,196 @@ or click Load Recording</source>
         <translation>{name}에 DoA 적용 — {values}를 기록했습니다.</translation>
     </message>
     <message>
-        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
-        <translation>먼저 재생을 멈추세요 — Ambisonics 창이 오디오 장치를 직접 사용합니다.</translation>
+        <source>Couldn&apos;t start the AEC Speaker Playback: {error}</source>
+        <translation>AEC 스피커 재생을 시작하지 못했습니다: {error}</translation>
     </message>
     <message>
-        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
-        <translation>Pellavine 키트를 사용할 수 없습니다 — Ambisonics 창을 열 수 없습니다.</translation>
+        <source>AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? The playback is left unaligned.</source>
+        <translation>AEC 스피커 재생 보정 실패: 스윕의 뚜렷한 에코가 없습니다. AEC 스피커가 켜져 있나요? 재생은 정렬되지 않은 채로 둡니다.</translation>
     </message>
     <message>
-        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
-        <translation>Ambisonics 창을 열 수 없습니다: {error}</translation>
+        <source>AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; the playback now leads the echo by {lead:.1f} ms.</source>
+        <translation>AEC 스피커 재생 보정 완료: 에코가 재생 후 {ms:.1f} ms 뒤에 마이크에 도달합니다. 이제 재생이 에코보다 {lead:.1f} ms 앞섭니다.</translation>
+    </message>
+    <message>
+        <source>channel {n}</source>
+        <translation>채널 {n}</translation>
+    </message>
+    <message>
+        <source>Choose the AEC Speaker Playback</source>
+        <translation>AEC 스피커 재생 선택</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;All files (*)</source>
+        <translation>오디오 파일 (*.wav *.flac);;모든 파일 (*)</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the AEC Speaker Playback: {error}</source>
+        <translation>AEC 스피커 재생을 읽지 못했습니다: {error}</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback {name} loaded: it plays when you record.</source>
+        <translation>AEC 스피커 재생 {name}을(를) 불러왔습니다: 녹음할 때 재생됩니다.</translation>
+    </message>
+    <message>
+        <source>Playback is unavailable while recording — stop the recorder first.</source>
+        <translation>녹음 중에는 재생할 수 없습니다 — 먼저 녹음기를 멈추세요.</translation>
+    </message>
+    <message>
+        <source>{basename}: {source}  ▶  from {time_seconds:.3f} s</source>
+        <translation>{basename}: {source}  ▶  {time_seconds:.3f}초부터</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback</source>
+        <translation>AEC 스피커 재생</translation>
+    </message>
+    <message>
+        <source>(no sample audio available)</source>
+        <translation>(사용할 수 있는 샘플 오디오 없음)</translation>
+    </message>
+    <message>
+        <source>Live monitoring off.</source>
+        <translation>실시간 모니터링 꺼짐.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: track not found.</source>
+        <translation>실시간 모니터링: 트랙을 찾을 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: pick a source first.</source>
+        <translation>실시간 모니터링: 먼저 소스를 선택하세요.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no factory for &apos;{source}&apos;.</source>
+        <translation>실시간 모니터링: &apos;{source}&apos;에 대한 팩토리가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Live monitoring (recording): {source}</source>
+        <translation>실시간 모니터링(녹음 중): {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no input device selected.</source>
+        <translation>실시간 모니터링: 선택한 입력 장치가 없습니다.</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {error}</source>
+        <translation>실시간 모니터링: {error}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {source}</source>
+        <translation>실시간 모니터링: {source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring isn&apos;t available on an echo-cancelling track.</source>
+        <translation>에코 캔슬링 트랙에서는 실시간 모니터링을 사용할 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>실시간 녹음은 한 번에 하나만 가능합니다 — 다른 녹음을 추가하려면 현재 녹음을 닫으세요(해당 ×).</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>사용할 수 있는 입력 장치가 없습니다. 입력 장치를 연결하세요 — 입력 드롭다운에 자동으로 나타납니다.</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>실시간 녹음을 추가합니다. Vantrel을 선택한 다음 녹음을 클릭하세요.</translation>
+    </message>
+    <message>
+        <source>There is already a Live Recording — close it (its ×) before adding another.</source>
+        <translation>이미 실시간 녹음이 있습니다 — 다른 녹음을 추가하기 전에 닫으세요(해당 ×).</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown.</source>
+        <translation>선택한 입력 장치가 없습니다. 입력 드롭다운에서 하나를 선택하세요.</translation>
+    </message>
+    <message>
+        <source>{basename}: pick hardware then click ● Record.</source>
+        <translation>{basename}: 하드웨어를 선택한 다음 ● 녹음을 클릭하세요.</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>녹음하기 전에 재생을 멈추세요.</translation>
+    </message>
+    <message>
+        <source>Another recorder is already capturing — stop it first.</source>
+        <translation>다른 녹음기가 이미 캡처 중입니다 — 먼저 멈추세요.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t allocate {n_total} × {n_channels} float32 — reduce RECORDER_MAX_SEC.</source>
+        <translation>{n_total} × {n_channels} float32를 할당하지 못했습니다 — RECORDER_MAX_SEC를 줄이세요.</translation>
+    </message>
+    <message>
+        <source>input device</source>
+        <translation>입력 장치</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown, then try again.</source>
+        <translation>선택한 입력 장치가 없습니다. 입력 드롭다운에서 하나를 선택한 다음 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}…</source>
+        <translation>{device_name}에서 {basename} 녹음 중({n_channels} ch @ {khz:g} kHz, 최대 {max_sec}s)…</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>재생 중</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>일시 정지됨</translation>
+    </message>
+    <message>
+        <source>Nothing to export — record first.</source>
+        <translation>내보낼 내용이 없습니다 — 먼저 녹음하세요.</translation>
+    </message>
+    <message>
+        <source>Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}</source>
+        <translation>{filename}을(를) 내보냈습니다({n_export} ch, {duration_s:.2f}s).{extra}</translation>
+    </message>
+    <message>
+        <source>Downloading samples…</source>
+        <translation>샘플 다운로드 중…</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>샘플</translation>
+    </message>
+    <message>
+        <source>Sample download cancelled.</source>
+        <translation>샘플 다운로드를 취소했습니다.</translation>
+    </message>
+    <message>
+        <source>This sample is no longer available online — check for an application update.</source>
+        <translation>이 샘플은 더 이상 온라인에서 받을 수 없습니다 — 응용 프로그램 업데이트를 확인하세요.</translation>
+    </message>
+    <message>
+        <source>Sample download failed: {error}</source>
+        <translation>샘플 다운로드 실패: {error}</translation>
+    </message>
+    <message>
+        <source>Close the Transcription windows and wait for any sample download to finish before clearing the cache.</source>
+        <translation>캐시를 지우기 전에 전사 창을 닫고 샘플 다운로드가 끝날 때까지 기다리세요.</translation>
+    </message>
+    <message>
+        <source>Clear Cache failed: {error}</source>
+        <translation>캐시 지우기 실패: {error}</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models ({size} MB)?</source>
+        <translation>다운로드한 샘플 녹음과 음성-텍스트 모델({size} MB)을 삭제하시겠습니까?</translation>
+    </message>
+    <message>
+        <source>Clear Cache</source>
+        <translation>캐시 지우기</translation>
+    </message>
+    <message>
+        <source>Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}</source>
+        <translation>캐시를 일부만 지웠습니다: 파일 {count}개를 삭제하지 못했습니다(예: {path})</translation>
+    </message>
+    <message>
+        <source>Cache cleared ({size} MB).</source>
+        <translation>캐시를 지웠습니다({size} MB).</translation>
     </message>
 </context>
 <context>
@@ -1895,6 +2242,34 @@ does. Both stay at 0 in silence.</source>
         <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
         <translation>키트의 측정된 임펄스 응답으로 스윕 또는 음성에서 이 트랙의 지향성을 그립니다.</translation>
     </message>
+    <message>
+        <source>Processing failed: %1</source>
+        <translation>처리 실패: %1</translation>
+    </message>
+    <message>
+        <source>{n} samples</source>
+        <translation>{n}개 샘플</translation>
+    </message>
+    <message>
+        <source>Input buffering</source>
+        <translation>입력 버퍼링</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>처리</translation>
+    </message>
+    <message>
+        <source>Algorithmic</source>
+        <translation>알고리즘</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>합계</translation>
+    </message>
+    <message>
+        <source>Total latency</source>
+        <translation>총 지연 시간</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2214,6 +2589,81 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>도래 방향</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>마이크를 여는 중…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>알고리즘:</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>표준(4 마이크)</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>경량(3 마이크)</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>보기를 구동하는 도래 방향(DoA) 추정기. 표준: 4 마이크(W/X/Y/Z), 방위각과 고도를 찾습니다. 경량: 3 마이크(W/X/Y), 방위각만, 훨씬 가볍습니다. 전환하면 DoA 스트림을 다시 엽니다.</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>방위각</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>방위각만(고도는 적도로 고정). 기본값입니다. 전환하면 DoA 스트림을 다시 엽니다.</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>방위각+고도</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>방위각과 고도를 함께 찾습니다. 전환하면 DoA 스트림을 다시 엽니다.</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>방위각: —    고도: —</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>실시간</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>DoA 오류: {error_type}: {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>수평: {horiz}°    고도: {elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>장치 찾기 실패: {error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>Kelvarinth Raw 마이크가 감지되지 않았습니다 — 연결하세요.</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>마이크가 호환되지 않는 설정으로 사용 중입니다 — {error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>DoA 스트림을 시작하지 못했습니다: {error_type}: {error}</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>
@@ -2512,81 +2962,6 @@ or click Load Recording</source>
     <message>
         <source>The camera opened but sends no pictures.</source>
         <translation>카메라가 열렸지만 영상을 보내지 않습니다.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaWindow</name>
-    <message>
-        <source>DoA</source>
-        <translation>도래 방향</translation>
-    </message>
-    <message>
-        <source>Opening mic…</source>
-        <translation>마이크를 여는 중…</translation>
-    </message>
-    <message>
-        <source>Algorithm:</source>
-        <translation>알고리즘:</translation>
-    </message>
-    <message>
-        <source>Standard (4-mic)</source>
-        <translation>표준(4 마이크)</translation>
-    </message>
-    <message>
-        <source>Light (3-mic)</source>
-        <translation>경량(3 마이크)</translation>
-    </message>
-    <message>
-        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
-        <translation>보기를 구동하는 도래 방향(DoA) 추정기. 표준: 4 마이크(W/X/Y/Z), 방위각과 고도를 찾습니다. 경량: 3 마이크(W/X/Y), 방위각만, 훨씬 가볍습니다. 전환하면 DoA 스트림을 다시 엽니다.</translation>
-    </message>
-    <message>
-        <source>Azimuth</source>
-        <translation>방위각</translation>
-    </message>
-    <message>
-        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
-        <translation>방위각만(고도는 적도로 고정). 기본값입니다. 전환하면 DoA 스트림을 다시 엽니다.</translation>
-    </message>
-    <message>
-        <source>Azimuth+Elevation</source>
-        <translation>방위각+고도</translation>
-    </message>
-    <message>
-        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
-        <translation>방위각과 고도를 함께 찾습니다. 전환하면 DoA 스트림을 다시 엽니다.</translation>
-    </message>
-    <message>
-        <source>Azimuth: —    Elevation: —</source>
-        <translation>방위각: —    고도: —</translation>
-    </message>
-    <message>
-        <source>Live</source>
-        <translation>실시간</translation>
-    </message>
-    <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA 오류: {error_type}: {error}</translation>
-    </message>
-    <message>
-        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
-        <translation>수평: {horiz}°    고도: {elev}°</translation>
-    </message>
-    <message>
-        <source>Device lookup failed: {error}</source>
-        <translation>장치 찾기 실패: {error}</translation>
-    </message>
-    <message>
-        <source>No Kelvarinth Raw mic detected — plug one in.</source>
-        <translation>Kelvarinth Raw 마이크가 감지되지 않았습니다 — 연결하세요.</translation>
-    </message>
-    <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>마이크가 호환되지 않는 설정으로 사용 중입니다 — {error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>DoA 스트림을 시작하지 못했습니다: {error_type}: {error}</translation>
     </message>
 </context>
 <context>

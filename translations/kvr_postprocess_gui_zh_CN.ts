@@ -278,6 +278,45 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>EchoReferencePane</name>
+    <message>
+        <source>AEC Speaker Playback (Echo Reference):</source>
+        <translation>AEC 扬声器播放（回声参考）：</translation>
+    </message>
+    <message>
+        <source>Load Audio File…</source>
+        <translation>加载音频文件…</translation>
+    </message>
+    <message>
+        <source>Load Sample Audio</source>
+        <translation>加载示例音频</translation>
+    </message>
+    <message>
+        <source>Pick a ready-made AEC Speaker Playback: speech or pink noise.</source>
+        <translation>选择现成的 AEC 扬声器播放：语音或粉红噪声。</translation>
+    </message>
+    <message>
+        <source>Pick the audio the AEC Speaker plays while you record. The echo-cancelling track removes it from the mics.</source>
+        <translation>选择录音时 AEC 扬声器播放的音频。回声消除音轨会将其从麦克风中去除。</translation>
+    </message>
+    <message>
+        <source>Remove the AEC Speaker Playback.</source>
+        <translation>移除 AEC 扬声器播放。</translation>
+    </message>
+    <message>
+        <source>(this file has no AEC Speaker Playback channel)</source>
+        <translation>（此文件没有 AEC 扬声器播放声道）</translation>
+    </message>
+    <message>
+        <source>(load the audio the AEC Speaker will play while you record)</source>
+        <translation>（加载录音时 AEC 扬声器将播放的音频）</translation>
+    </message>
+    <message>
+        <source>(no AEC Speaker Playback)</source>
+        <translation>（无 AEC 扬声器播放）</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -725,18 +764,6 @@ or click Load Recording</source>
         <translation>WDM-KS 无法打开此设备，因此正通过 WASAPI 共享模式经由 &quot;{wasapi_name}&quot; 采集。音频现在会经过 Windows 音频引擎而不是绕过它 — 您必须手动配置该设备（采样率、通道数，并禁用 Voice Clarity 等增强功能）才能正常工作。</translation>
     </message>
     <message>
-        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
-        <translation>一次只能有一个实时录音 — 关闭当前录音（点其 ×）后再添加。</translation>
-    </message>
-    <message>
-        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
-        <translation>没有可用的输入设备。请连接输入设备 — 它会自动出现在“输入”下拉列表中。</translation>
-    </message>
-    <message>
-        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
-        <translation>添加实时录音。选择其 Vantrel，然后点击“录音”。</translation>
-    </message>
-    <message>
         <source>Load recording(s)</source>
         <translation>加载录音</translation>
     </message>
@@ -881,6 +908,146 @@ or click Load Recording</source>
         <translation>此音轨尚未渲染任何内容</translation>
     </message>
     <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>请先停止播放 — Ambisonics 窗口会自行使用音频设备。</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine 套件不可用 — 无法打开 Ambisonics 窗口。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>无法打开 Ambisonics 窗口：{error}</translation>
+    </message>
+    <message>
+        <source>Skipped {filename}: {reason}</source>
+        <translation>已跳过 {filename}：{reason}</translation>
+    </message>
+    <message>
+        <source>Load Plugin</source>
+        <translation>加载插件</translation>
+    </message>
+    <message>
+        <source>These plugins could not be loaded:
+
+{details}</source>
+        <translation>无法加载以下插件：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Loaded plugin “{version}” ({n} interface(s)).</source>
+        <translation>已加载插件“{version}”（{n} 个接口）。</translation>
+    </message>
+    <message>
+        <source>Loaded {count} plugins: {names}.</source>
+        <translation>已加载 {count} 个插件：{names}。</translation>
+    </message>
+    <message>
+        <source>Select plugin(s)</source>
+        <translation>选择插件</translation>
+    </message>
+    <message>
+        <source>Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)</source>
+        <translation>Kelvarinth 插件 (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder: {error}</source>
+        <translation>无法打开插件文件夹：{error}</translation>
+    </message>
+    <message>
+        <source>built-in kits</source>
+        <translation>内置套件</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reload plugins while processing is in progress — try again in a moment.</source>
+        <translation>处理进行中时无法重新加载插件 — 请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Reload Plugins</source>
+        <translation>重新加载插件</translation>
+    </message>
+    <message>
+        <source>Some plugins failed to reload (previous build kept loaded):
+
+{details}</source>
+        <translation>部分插件重新加载失败（保留已加载的旧版本）：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Reloaded: {names}.</source>
+        <translation>已重新加载：{names}。</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder: {error}</source>
+        <translation>无法打开 Generalized Beamformer 文件夹：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder: {error}</source>
+        <translation>无法打开示例文件夹：{error}</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer Calibration</source>
+        <translation>加载 Generalized Beamformer 校准</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 校准 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Calibration loaded: Vantrel &gt; {kits}</source>
+        <translation>已加载校准：Vantrel &gt; {kits}</translation>
+    </message>
+    <message>
+        <source>These calibrations could not be loaded:
+
+{details}</source>
+        <translation>无法加载以下校准：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Generate Calibration</source>
+        <translation>生成校准</translation>
+    </message>
+    <message>
+        <source>{file} already exists. Replace it?</source>
+        <translation>{file} 已存在。要替换吗？</translation>
+    </message>
+    <message>
+        <source>Saved {file}, but it could not be listed: {err}</source>
+        <translation>已保存 {file}，但无法将其列出：{err}</translation>
+    </message>
+    <message>
+        <source>Saved {file}.
+
+Choose Vantrel &gt; {kit} to use it.</source>
+        <translation>已保存 {file}。
+
+选择 Vantrel &gt; {kit} 即可使用。</translation>
+    </message>
+    <message>
+        <source>It is listed for this session. Copy it into {folder} to have it at every start, or load it again with File &gt; Load Generalized Beamformer Calibration.</source>
+        <translation>它已在本次会话中列出。将其复制到 {folder} 可在每次启动时使用，或通过“文件 &gt; 加载 Generalized Beamformer 校准”再次加载。</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}…</source>
+        <translation>正在根据 {take} 校准 {name}…</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}… {s} s</source>
+        <translation>正在根据 {take} 校准 {name}… {s} 秒</translation>
+    </message>
+    <message>
+        <source>Generate Calibration failed</source>
+        <translation>生成校准失败</translation>
+    </message>
+    <message>
+        <source>Check for Update is not available on Linux: the Vantrel Interface for Linux is updated through the package or archive it was installed from.</source>
+        <translation>Linux 上不提供检查更新：Linux 版 Vantrel Interface 通过安装时所用的软件包或压缩包进行更新。</translation>
+    </message>
+    <message>
         <source>Apply DoA to recording</source>
         <translation>对录音应用 DoA</translation>
     </message>
@@ -929,16 +1096,16 @@ or click Load Recording</source>
         <translation>正在分析 {name}…</translation>
     </message>
     <message>
-        <source>Rendering {name}…</source>
-        <translation>正在渲染 {name}…</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
         <source>Apply DoA</source>
         <translation>应用 DoA</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>正在渲染 {name}…</translation>
     </message>
     <message>
         <source>Apply DoA failed</source>
@@ -957,12 +1124,12 @@ or click Load Recording</source>
         <translation>{name} — 在 {dur} 秒内有 {locked} 次跟踪更新。</translation>
     </message>
     <message>
-        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
-        <translation>方位角+仰角：角度误差 {err}° · 检测率 {det}% · 误报率 {fa}%</translation>
-    </message>
-    <message>
         <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
         <translation>方位角：方位角误差 {err}° · 检测率 {det}% · 误报率 {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位角+仰角：角度误差 {err}° · 检测率 {det}% · 误报率 {fa}%</translation>
     </message>
     <message>
         <source>Scored against {labels} ({n} labels):</source>
@@ -993,16 +1160,196 @@ or click Load Recording</source>
         <translation>已对 {name} 应用 DoA — 已写入 {values}。</translation>
     </message>
     <message>
-        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
-        <translation>请先停止播放 — Ambisonics 窗口会自行使用音频设备。</translation>
+        <source>Couldn&apos;t start the AEC Speaker Playback: {error}</source>
+        <translation>无法启动 AEC 扬声器播放：{error}</translation>
     </message>
     <message>
-        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
-        <translation>Pellavine 套件不可用 — 无法打开 Ambisonics 窗口。</translation>
+        <source>AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? The playback is left unaligned.</source>
+        <translation>AEC 扬声器播放校准失败：扫频没有清晰的回声。AEC 扬声器是否已打开？播放保持未对齐。</translation>
     </message>
     <message>
-        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
-        <translation>无法打开 Ambisonics 窗口：{error}</translation>
+        <source>AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; the playback now leads the echo by {lead:.1f} ms.</source>
+        <translation>AEC 扬声器播放已校准：回声在播放后 {ms:.1f} ms 到达麦克风；播放现在领先回声 {lead:.1f} ms。</translation>
+    </message>
+    <message>
+        <source>channel {n}</source>
+        <translation>声道 {n}</translation>
+    </message>
+    <message>
+        <source>Choose the AEC Speaker Playback</source>
+        <translation>选择 AEC 扬声器播放</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;All files (*)</source>
+        <translation>音频文件 (*.wav *.flac);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the AEC Speaker Playback: {error}</source>
+        <translation>无法读取 AEC 扬声器播放：{error}</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback {name} loaded: it plays when you record.</source>
+        <translation>已加载 AEC 扬声器播放 {name}：录音时会播放。</translation>
+    </message>
+    <message>
+        <source>Playback is unavailable while recording — stop the recorder first.</source>
+        <translation>录音时无法播放 — 请先停止录音机。</translation>
+    </message>
+    <message>
+        <source>{basename}: {source}  ▶  from {time_seconds:.3f} s</source>
+        <translation>{basename}：{source}  ▶  从 {time_seconds:.3f} 秒起</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback</source>
+        <translation>AEC 扬声器播放</translation>
+    </message>
+    <message>
+        <source>(no sample audio available)</source>
+        <translation>（没有可用的示例音频）</translation>
+    </message>
+    <message>
+        <source>Live monitoring off.</source>
+        <translation>实时监听已关闭。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: track not found.</source>
+        <translation>实时监听：未找到音轨。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: pick a source first.</source>
+        <translation>实时监听：请先选择一个源。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no factory for &apos;{source}&apos;.</source>
+        <translation>实时监听：没有 &apos;{source}&apos; 的工厂。</translation>
+    </message>
+    <message>
+        <source>Live monitoring (recording): {source}</source>
+        <translation>实时监听（录音中）：{source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no input device selected.</source>
+        <translation>实时监听：未选择输入设备。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {error}</source>
+        <translation>实时监听：{error}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {source}</source>
+        <translation>实时监听：{source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring isn&apos;t available on an echo-cancelling track.</source>
+        <translation>回声消除音轨不支持实时监听。</translation>
+    </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>一次只能有一个实时录音 — 关闭当前录音（点其 ×）后再添加。</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>没有可用的输入设备。请连接输入设备 — 它会自动出现在“输入”下拉列表中。</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>添加实时录音。选择其 Vantrel，然后点击“录音”。</translation>
+    </message>
+    <message>
+        <source>There is already a Live Recording — close it (its ×) before adding another.</source>
+        <translation>已有一个实时录音 — 添加另一个之前请先关闭它（点击其 ×）。</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown.</source>
+        <translation>未选择输入设备。请从“输入”下拉列表中选择一个。</translation>
+    </message>
+    <message>
+        <source>{basename}: pick hardware then click ● Record.</source>
+        <translation>{basename}：选择硬件，然后点击“● 录音”。</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>录音前请先停止播放。</translation>
+    </message>
+    <message>
+        <source>Another recorder is already capturing — stop it first.</source>
+        <translation>另一个录音机正在采集 — 请先停止它。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t allocate {n_total} × {n_channels} float32 — reduce RECORDER_MAX_SEC.</source>
+        <translation>无法分配 {n_total} × {n_channels} 个 float32 — 请减小 RECORDER_MAX_SEC。</translation>
+    </message>
+    <message>
+        <source>input device</source>
+        <translation>输入设备</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown, then try again.</source>
+        <translation>未选择输入设备。请从“输入”下拉列表中选择一个，然后重试。</translation>
+    </message>
+    <message>
+        <source>Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}…</source>
+        <translation>正在从 {device_name} 录制 {basename}（{n_channels} 声道 @ {khz:g} kHz，最长 {max_sec}s）…</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>正在播放</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Nothing to export — record first.</source>
+        <translation>没有可导出的内容 — 请先录音。</translation>
+    </message>
+    <message>
+        <source>Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}</source>
+        <translation>已导出 {filename}（{n_export} 声道，{duration_s:.2f}s）。{extra}</translation>
+    </message>
+    <message>
+        <source>Downloading samples…</source>
+        <translation>正在下载示例…</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>示例</translation>
+    </message>
+    <message>
+        <source>Sample download cancelled.</source>
+        <translation>示例下载已取消。</translation>
+    </message>
+    <message>
+        <source>This sample is no longer available online — check for an application update.</source>
+        <translation>此示例已无法在线获取 — 请检查应用程序更新。</translation>
+    </message>
+    <message>
+        <source>Sample download failed: {error}</source>
+        <translation>示例下载失败：{error}</translation>
+    </message>
+    <message>
+        <source>Close the Transcription windows and wait for any sample download to finish before clearing the cache.</source>
+        <translation>清除缓存前，请关闭转写窗口并等待所有示例下载完成。</translation>
+    </message>
+    <message>
+        <source>Clear Cache failed: {error}</source>
+        <translation>清除缓存失败：{error}</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models ({size} MB)?</source>
+        <translation>删除已下载的示例录音和语音转文字模型（{size} MB）？</translation>
+    </message>
+    <message>
+        <source>Clear Cache</source>
+        <translation>清除缓存</translation>
+    </message>
+    <message>
+        <source>Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}</source>
+        <translation>缓存已部分清除：{count} 个文件无法删除，例如 {path}</translation>
+    </message>
+    <message>
+        <source>Cache cleared ({size} MB).</source>
+        <translation>缓存已清除（{size} MB）。</translation>
     </message>
 </context>
 <context>
@@ -1831,6 +2178,34 @@ does. Both stay at 0 in silence.</source>
         <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
         <translation>根据套件实测的脉冲响应，在扫频或语音下绘制此音轨的指向性。</translation>
     </message>
+    <message>
+        <source>Processing failed: %1</source>
+        <translation>处理失败：%1</translation>
+    </message>
+    <message>
+        <source>{n} samples</source>
+        <translation>{n} 个采样</translation>
+    </message>
+    <message>
+        <source>Input buffering</source>
+        <translation>输入缓冲</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>处理</translation>
+    </message>
+    <message>
+        <source>Algorithmic</source>
+        <translation>算法</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>总计</translation>
+    </message>
+    <message>
+        <source>Total latency</source>
+        <translation>总延迟</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2150,6 +2525,81 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>声源方向</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>正在打开麦克风…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>算法：</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>标准（4 麦克风）</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>轻量（3 麦克风）</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>驱动视图的声源方向（DoA）估计器。标准：4 麦克风（W/X/Y/Z），求方位角和仰角。轻量：3 麦克风（W/X/Y），仅方位角，开销小得多。切换会重新打开 DoA 流。</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>方位角</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>仅方位角（仰角固定在赤道）。默认设置。切换会重新打开 DoA 流。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>方位角+仰角</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>同时求方位角和仰角。切换会重新打开 DoA 流。</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>方位角：—    仰角：—</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>实时</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>DoA 错误：{error_type}: {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>水平：{horiz}°    仰角：{elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>查找设备失败：{error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>未检测到 Kelvarinth Raw 麦克风——请插入一个。</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>麦克风正以不兼容的设置使用——{error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>无法启动 DoA 流：{error_type}: {error}</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>
@@ -2448,81 +2898,6 @@ or click Load Recording</source>
     <message>
         <source>The camera opened but sends no pictures.</source>
         <translation>相机已打开，但没有发送画面。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaWindow</name>
-    <message>
-        <source>DoA</source>
-        <translation>声源方向</translation>
-    </message>
-    <message>
-        <source>Opening mic…</source>
-        <translation>正在打开麦克风…</translation>
-    </message>
-    <message>
-        <source>Algorithm:</source>
-        <translation>算法：</translation>
-    </message>
-    <message>
-        <source>Standard (4-mic)</source>
-        <translation>标准（4 麦克风）</translation>
-    </message>
-    <message>
-        <source>Light (3-mic)</source>
-        <translation>轻量（3 麦克风）</translation>
-    </message>
-    <message>
-        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
-        <translation>驱动视图的声源方向（DoA）估计器。标准：4 麦克风（W/X/Y/Z），求方位角和仰角。轻量：3 麦克风（W/X/Y），仅方位角，开销小得多。切换会重新打开 DoA 流。</translation>
-    </message>
-    <message>
-        <source>Azimuth</source>
-        <translation>方位角</translation>
-    </message>
-    <message>
-        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
-        <translation>仅方位角（仰角固定在赤道）。默认设置。切换会重新打开 DoA 流。</translation>
-    </message>
-    <message>
-        <source>Azimuth+Elevation</source>
-        <translation>方位角+仰角</translation>
-    </message>
-    <message>
-        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
-        <translation>同时求方位角和仰角。切换会重新打开 DoA 流。</translation>
-    </message>
-    <message>
-        <source>Azimuth: —    Elevation: —</source>
-        <translation>方位角：—    仰角：—</translation>
-    </message>
-    <message>
-        <source>Live</source>
-        <translation>实时</translation>
-    </message>
-    <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA 错误：{error_type}: {error}</translation>
-    </message>
-    <message>
-        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
-        <translation>水平：{horiz}°    仰角：{elev}°</translation>
-    </message>
-    <message>
-        <source>Device lookup failed: {error}</source>
-        <translation>查找设备失败：{error}</translation>
-    </message>
-    <message>
-        <source>No Kelvarinth Raw mic detected — plug one in.</source>
-        <translation>未检测到 Kelvarinth Raw 麦克风——请插入一个。</translation>
-    </message>
-    <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>麦克风正以不兼容的设置使用——{error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>无法启动 DoA 流：{error_type}: {error}</translation>
     </message>
 </context>
 <context>

@@ -278,6 +278,45 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>EchoReferencePane</name>
+    <message>
+        <source>AEC Speaker Playback (Echo Reference):</source>
+        <translation>AEC 揚聲器播放（回音參考）：</translation>
+    </message>
+    <message>
+        <source>Load Audio File…</source>
+        <translation>載入音訊檔案…</translation>
+    </message>
+    <message>
+        <source>Load Sample Audio</source>
+        <translation>載入範例音訊</translation>
+    </message>
+    <message>
+        <source>Pick a ready-made AEC Speaker Playback: speech or pink noise.</source>
+        <translation>選擇現成的 AEC 揚聲器播放：語音或粉紅噪音。</translation>
+    </message>
+    <message>
+        <source>Pick the audio the AEC Speaker plays while you record. The echo-cancelling track removes it from the mics.</source>
+        <translation>選擇錄音時 AEC 揚聲器播放的音訊。回音消除音軌會將其從麥克風中去除。</translation>
+    </message>
+    <message>
+        <source>Remove the AEC Speaker Playback.</source>
+        <translation>移除 AEC 揚聲器播放。</translation>
+    </message>
+    <message>
+        <source>(this file has no AEC Speaker Playback channel)</source>
+        <translation>（此檔案沒有 AEC 揚聲器播放聲道）</translation>
+    </message>
+    <message>
+        <source>(load the audio the AEC Speaker will play while you record)</source>
+        <translation>（載入錄音時 AEC 揚聲器將播放的音訊）</translation>
+    </message>
+    <message>
+        <source>(no AEC Speaker Playback)</source>
+        <translation>（無 AEC 揚聲器播放）</translation>
+    </message>
+</context>
+<context>
     <name>FileWidget</name>
     <message>
         <source>Section:</source>
@@ -725,18 +764,6 @@ or click Load Recording</source>
         <translation>WDM-KS 無法開啟此裝置，因此正透過 WASAPI 共用模式經由 &quot;{wasapi_name}&quot; 擷取。音訊現在會經過 Windows 音訊引擎而非略過它 — 您必須手動設定該裝置（取樣率、聲道數，並停用 Voice Clarity 等增強功能）才能正常運作。</translation>
     </message>
     <message>
-        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
-        <translation>一次只能有一個即時錄音 — 關閉目前的錄音（點其 ×）後再新增。</translation>
-    </message>
-    <message>
-        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
-        <translation>沒有可用的輸入裝置。請連接輸入裝置 — 它會自動出現在「輸入」下拉選單中。</translation>
-    </message>
-    <message>
-        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
-        <translation>新增即時錄音。選擇其 Vantrel，然後點擊「錄音」。</translation>
-    </message>
-    <message>
         <source>Load recording(s)</source>
         <translation>載入錄音</translation>
     </message>
@@ -881,6 +908,146 @@ or click Load Recording</source>
         <translation>此音軌尚未算繪任何內容</translation>
     </message>
     <message>
+        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
+        <translation>請先停止播放 — Ambisonics 視窗會自行使用音訊裝置。</translation>
+    </message>
+    <message>
+        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
+        <translation>Pellavine 套件無法使用 — 無法開啟 Ambisonics 視窗。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
+        <translation>無法開啟 Ambisonics 視窗：{error}</translation>
+    </message>
+    <message>
+        <source>Skipped {filename}: {reason}</source>
+        <translation>已略過 {filename}：{reason}</translation>
+    </message>
+    <message>
+        <source>Load Plugin</source>
+        <translation>載入外掛程式</translation>
+    </message>
+    <message>
+        <source>These plugins could not be loaded:
+
+{details}</source>
+        <translation>無法載入以下外掛程式：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Loaded plugin “{version}” ({n} interface(s)).</source>
+        <translation>已載入外掛程式「{version}」（{n} 個介面）。</translation>
+    </message>
+    <message>
+        <source>Loaded {count} plugins: {names}.</source>
+        <translation>已載入 {count} 個外掛程式：{names}。</translation>
+    </message>
+    <message>
+        <source>Select plugin(s)</source>
+        <translation>選擇外掛程式</translation>
+    </message>
+    <message>
+        <source>Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)</source>
+        <translation>Kelvarinth 外掛程式 (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>Failed to open plugins folder: {error}</source>
+        <translation>無法開啟外掛程式資料夾：{error}</translation>
+    </message>
+    <message>
+        <source>built-in kits</source>
+        <translation>內建套件</translation>
+    </message>
+    <message>
+        <source>Can&apos;t reload plugins while processing is in progress — try again in a moment.</source>
+        <translation>處理進行中時無法重新載入外掛程式 — 請稍後再試。</translation>
+    </message>
+    <message>
+        <source>Reload Plugins</source>
+        <translation>重新載入外掛程式</translation>
+    </message>
+    <message>
+        <source>Some plugins failed to reload (previous build kept loaded):
+
+{details}</source>
+        <translation>部分外掛程式重新載入失敗（保留已載入的舊版本）：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Reloaded: {names}.</source>
+        <translation>已重新載入：{names}。</translation>
+    </message>
+    <message>
+        <source>Failed to open the Generalized Beamformer folder: {error}</source>
+        <translation>無法開啟 Generalized Beamformer 資料夾：{error}</translation>
+    </message>
+    <message>
+        <source>Failed to open samples folder: {error}</source>
+        <translation>無法開啟範例資料夾：{error}</translation>
+    </message>
+    <message>
+        <source>Load Generalized Beamformer Calibration</source>
+        <translation>載入 Generalized Beamformer 校準</translation>
+    </message>
+    <message>
+        <source>Generalized Beamformer calibrations (*.ziz)</source>
+        <translation>Generalized Beamformer 校準 (*.ziz)</translation>
+    </message>
+    <message>
+        <source>Calibration loaded: Vantrel &gt; {kits}</source>
+        <translation>已載入校準：Vantrel &gt; {kits}</translation>
+    </message>
+    <message>
+        <source>These calibrations could not be loaded:
+
+{details}</source>
+        <translation>無法載入以下校準：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>Generate Calibration</source>
+        <translation>產生校準</translation>
+    </message>
+    <message>
+        <source>{file} already exists. Replace it?</source>
+        <translation>{file} 已存在。要取代嗎？</translation>
+    </message>
+    <message>
+        <source>Saved {file}, but it could not be listed: {err}</source>
+        <translation>已儲存 {file}，但無法將其列出：{err}</translation>
+    </message>
+    <message>
+        <source>Saved {file}.
+
+Choose Vantrel &gt; {kit} to use it.</source>
+        <translation>已儲存 {file}。
+
+選擇 Vantrel &gt; {kit} 即可使用。</translation>
+    </message>
+    <message>
+        <source>It is listed for this session. Copy it into {folder} to have it at every start, or load it again with File &gt; Load Generalized Beamformer Calibration.</source>
+        <translation>它已在本次工作階段中列出。將其複製到 {folder} 可在每次啟動時使用，或透過「檔案 &gt; 載入 Generalized Beamformer 校準」再次載入。</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}…</source>
+        <translation>正在根據 {take} 校準 {name}…</translation>
+    </message>
+    <message>
+        <source>Calibrating {name} from {take}… {s} s</source>
+        <translation>正在根據 {take} 校準 {name}… {s} 秒</translation>
+    </message>
+    <message>
+        <source>Generate Calibration failed</source>
+        <translation>產生校準失敗</translation>
+    </message>
+    <message>
+        <source>Check for Update is not available on Linux: the Vantrel Interface for Linux is updated through the package or archive it was installed from.</source>
+        <translation>Linux 上不提供檢查更新：Linux 版 Vantrel Interface 透過安裝時所用的套件或壓縮檔進行更新。</translation>
+    </message>
+    <message>
         <source>Apply DoA to recording</source>
         <translation>對錄音套用 DoA</translation>
     </message>
@@ -929,16 +1096,16 @@ or click Load Recording</source>
         <translation>正在分析 {name}…</translation>
     </message>
     <message>
-        <source>Rendering {name}…</source>
-        <translation>正在算繪 {name}…</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
     <message>
         <source>Apply DoA</source>
         <translation>套用 DoA</translation>
+    </message>
+    <message>
+        <source>Rendering {name}…</source>
+        <translation>正在算繪 {name}…</translation>
     </message>
     <message>
         <source>Apply DoA failed</source>
@@ -957,12 +1124,12 @@ or click Load Recording</source>
         <translation>{name} — 在 {dur} 秒內有 {locked} 次追蹤更新。</translation>
     </message>
     <message>
-        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
-        <translation>方位角+仰角：角度誤差 {err}° · 偵測率 {det}% · 誤報率 {fa}%</translation>
-    </message>
-    <message>
         <source>Azimuth: azimuth error {err}° · Detection {det}% · False alarm {fa}%</source>
         <translation>方位角：方位角誤差 {err}° · 偵測率 {det}% · 誤報率 {fa}%</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation: angular error {err}° · Detection {det}% · False alarm {fa}%</source>
+        <translation>方位角+仰角：角度誤差 {err}° · 偵測率 {det}% · 誤報率 {fa}%</translation>
     </message>
     <message>
         <source>Scored against {labels} ({n} labels):</source>
@@ -993,16 +1160,196 @@ or click Load Recording</source>
         <translation>已對 {name} 套用 DoA — 已寫入 {values}。</translation>
     </message>
     <message>
-        <source>Stop playback first — the Ambisonics window uses the audio devices itself.</source>
-        <translation>請先停止播放 — Ambisonics 視窗會自行使用音訊裝置。</translation>
+        <source>Couldn&apos;t start the AEC Speaker Playback: {error}</source>
+        <translation>無法啟動 AEC 揚聲器播放：{error}</translation>
     </message>
     <message>
-        <source>The Pellavine kit isn&apos;t available — can&apos;t open the Ambisonics window.</source>
-        <translation>Pellavine 套件無法使用 — 無法開啟 Ambisonics 視窗。</translation>
+        <source>AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker on? The playback is left unaligned.</source>
+        <translation>AEC 揚聲器播放校準失敗：掃頻沒有清晰的回音。AEC 揚聲器是否已開啟？播放維持未對齊。</translation>
     </message>
     <message>
-        <source>Couldn&apos;t open the Ambisonics window: {error}</source>
-        <translation>無法開啟 Ambisonics 視窗：{error}</translation>
+        <source>AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; the playback now leads the echo by {lead:.1f} ms.</source>
+        <translation>AEC 揚聲器播放已校準：回音在播放後 {ms:.1f} ms 到達麥克風；播放現在領先回音 {lead:.1f} ms。</translation>
+    </message>
+    <message>
+        <source>channel {n}</source>
+        <translation>聲道 {n}</translation>
+    </message>
+    <message>
+        <source>Choose the AEC Speaker Playback</source>
+        <translation>選擇 AEC 揚聲器播放</translation>
+    </message>
+    <message>
+        <source>Audio files (*.wav *.flac);;All files (*)</source>
+        <translation>音訊檔案 (*.wav *.flac);;所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read the AEC Speaker Playback: {error}</source>
+        <translation>無法讀取 AEC 揚聲器播放：{error}</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback {name} loaded: it plays when you record.</source>
+        <translation>已載入 AEC 揚聲器播放 {name}：錄音時會播放。</translation>
+    </message>
+    <message>
+        <source>Playback is unavailable while recording — stop the recorder first.</source>
+        <translation>錄音時無法播放 — 請先停止錄音機。</translation>
+    </message>
+    <message>
+        <source>{basename}: {source}  ▶  from {time_seconds:.3f} s</source>
+        <translation>{basename}：{source}  ▶  從 {time_seconds:.3f} 秒起</translation>
+    </message>
+    <message>
+        <source>AEC Speaker Playback</source>
+        <translation>AEC 揚聲器播放</translation>
+    </message>
+    <message>
+        <source>(no sample audio available)</source>
+        <translation>（沒有可用的範例音訊）</translation>
+    </message>
+    <message>
+        <source>Live monitoring off.</source>
+        <translation>即時監聽已關閉。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: track not found.</source>
+        <translation>即時監聽：找不到音軌。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: pick a source first.</source>
+        <translation>即時監聽：請先選擇一個來源。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no factory for &apos;{source}&apos;.</source>
+        <translation>即時監聽：沒有 &apos;{source}&apos; 的工廠。</translation>
+    </message>
+    <message>
+        <source>Live monitoring (recording): {source}</source>
+        <translation>即時監聽（錄音中）：{source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: no input device selected.</source>
+        <translation>即時監聽：未選擇輸入裝置。</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {error}</source>
+        <translation>即時監聽：{error}</translation>
+    </message>
+    <message>
+        <source>Live monitoring: {source}</source>
+        <translation>即時監聽：{source}</translation>
+    </message>
+    <message>
+        <source>Live monitoring isn&apos;t available on an echo-cancelling track.</source>
+        <translation>回音消除音軌不支援即時監聽。</translation>
+    </message>
+    <message>
+        <source>One Live Recording at a time — close the current one (its ×) to add another.</source>
+        <translation>一次只能有一個即時錄音 — 關閉目前的錄音（點其 ×）後再新增。</translation>
+    </message>
+    <message>
+        <source>No input device available. Connect an input device — it appears in the Input dropdown automatically.</source>
+        <translation>沒有可用的輸入裝置。請連接輸入裝置 — 它會自動出現在「輸入」下拉選單中。</translation>
+    </message>
+    <message>
+        <source>Add a Live Recording. Choose its Vantrel, then click Record.</source>
+        <translation>新增即時錄音。選擇其 Vantrel，然後點擊「錄音」。</translation>
+    </message>
+    <message>
+        <source>There is already a Live Recording — close it (its ×) before adding another.</source>
+        <translation>已有一個即時錄音 — 新增另一個之前請先關閉它（按一下其 ×）。</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown.</source>
+        <translation>未選擇輸入裝置。請從「輸入」下拉選單中選擇一個。</translation>
+    </message>
+    <message>
+        <source>{basename}: pick hardware then click ● Record.</source>
+        <translation>{basename}：選擇硬體，然後按一下「● 錄音」。</translation>
+    </message>
+    <message>
+        <source>Stop playback before recording.</source>
+        <translation>錄音前請先停止播放。</translation>
+    </message>
+    <message>
+        <source>Another recorder is already capturing — stop it first.</source>
+        <translation>另一個錄音機正在擷取 — 請先停止它。</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t allocate {n_total} × {n_channels} float32 — reduce RECORDER_MAX_SEC.</source>
+        <translation>無法配置 {n_total} × {n_channels} 個 float32 — 請減小 RECORDER_MAX_SEC。</translation>
+    </message>
+    <message>
+        <source>input device</source>
+        <translation>輸入裝置</translation>
+    </message>
+    <message>
+        <source>No input device selected. Pick one from the Input dropdown, then try again.</source>
+        <translation>未選擇輸入裝置。請從「輸入」下拉選單中選擇一個，然後再試一次。</translation>
+    </message>
+    <message>
+        <source>Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}…</source>
+        <translation>正在從 {device_name} 錄製 {basename}（{n_channels} 聲道 @ {khz:g} kHz，最長 {max_sec}s）…</translation>
+    </message>
+    <message>
+        <source>Playing</source>
+        <translation>正在播放</translation>
+    </message>
+    <message>
+        <source>Paused</source>
+        <translation>已暫停</translation>
+    </message>
+    <message>
+        <source>Nothing to export — record first.</source>
+        <translation>沒有可匯出的內容 — 請先錄音。</translation>
+    </message>
+    <message>
+        <source>Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}</source>
+        <translation>已匯出 {filename}（{n_export} 聲道，{duration_s:.2f}s）。{extra}</translation>
+    </message>
+    <message>
+        <source>Downloading samples…</source>
+        <translation>正在下載範例…</translation>
+    </message>
+    <message>
+        <source>Samples</source>
+        <translation>範例</translation>
+    </message>
+    <message>
+        <source>Sample download cancelled.</source>
+        <translation>範例下載已取消。</translation>
+    </message>
+    <message>
+        <source>This sample is no longer available online — check for an application update.</source>
+        <translation>此範例已無法線上取得 — 請檢查應用程式更新。</translation>
+    </message>
+    <message>
+        <source>Sample download failed: {error}</source>
+        <translation>範例下載失敗：{error}</translation>
+    </message>
+    <message>
+        <source>Close the Transcription windows and wait for any sample download to finish before clearing the cache.</source>
+        <translation>清除快取前，請關閉轉寫視窗並等待所有範例下載完成。</translation>
+    </message>
+    <message>
+        <source>Clear Cache failed: {error}</source>
+        <translation>清除快取失敗：{error}</translation>
+    </message>
+    <message>
+        <source>Delete the downloaded sample recordings and speech-to-text models ({size} MB)?</source>
+        <translation>刪除已下載的範例錄音與語音轉文字模型（{size} MB）？</translation>
+    </message>
+    <message>
+        <source>Clear Cache</source>
+        <translation>清除快取</translation>
+    </message>
+    <message>
+        <source>Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}</source>
+        <translation>快取已部分清除：{count} 個檔案無法刪除，例如 {path}</translation>
+    </message>
+    <message>
+        <source>Cache cleared ({size} MB).</source>
+        <translation>快取已清除（{size} MB）。</translation>
     </message>
 </context>
 <context>
@@ -1831,6 +2178,34 @@ does. Both stay at 0 in silence.</source>
         <source>Plot this track&apos;s directivity from the kit&apos;s measured impulse responses, under a sweep or speech.</source>
         <translation>根據套件實測的脈衝響應，在掃頻或語音下繪製此音軌的指向性。</translation>
     </message>
+    <message>
+        <source>Processing failed: %1</source>
+        <translation>處理失敗：%1</translation>
+    </message>
+    <message>
+        <source>{n} samples</source>
+        <translation>{n} 個取樣</translation>
+    </message>
+    <message>
+        <source>Input buffering</source>
+        <translation>輸入緩衝</translation>
+    </message>
+    <message>
+        <source>Processing</source>
+        <translation>處理</translation>
+    </message>
+    <message>
+        <source>Algorithmic</source>
+        <translation>演算法</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>總計</translation>
+    </message>
+    <message>
+        <source>Total latency</source>
+        <translation>總延遲</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2150,6 +2525,81 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaWindow</name>
+    <message>
+        <source>DoA</source>
+        <translation>聲源方向</translation>
+    </message>
+    <message>
+        <source>Opening mic…</source>
+        <translation>正在開啟麥克風…</translation>
+    </message>
+    <message>
+        <source>Algorithm:</source>
+        <translation>演算法：</translation>
+    </message>
+    <message>
+        <source>Standard (4-mic)</source>
+        <translation>標準（4 麥克風）</translation>
+    </message>
+    <message>
+        <source>Light (3-mic)</source>
+        <translation>輕量（3 麥克風）</translation>
+    </message>
+    <message>
+        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
+        <translation>驅動視圖的聲源方向（DoA）估計器。標準：4 麥克風（W/X/Y/Z），求方位角與仰角。輕量：3 麥克風（W/X/Y），僅方位角，負擔小得多。切換會重新開啟 DoA 串流。</translation>
+    </message>
+    <message>
+        <source>Azimuth</source>
+        <translation>方位角</translation>
+    </message>
+    <message>
+        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
+        <translation>僅方位角（仰角固定在赤道）。預設值。切換會重新開啟 DoA 串流。</translation>
+    </message>
+    <message>
+        <source>Azimuth+Elevation</source>
+        <translation>方位角+仰角</translation>
+    </message>
+    <message>
+        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
+        <translation>同時求方位角與仰角。切換會重新開啟 DoA 串流。</translation>
+    </message>
+    <message>
+        <source>Azimuth: —    Elevation: —</source>
+        <translation>方位角：—    仰角：—</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>即時</translation>
+    </message>
+    <message>
+        <source>DoA error: {error_type}: {error}</source>
+        <translation>DoA 錯誤：{error_type}: {error}</translation>
+    </message>
+    <message>
+        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
+        <translation>水平：{horiz}°    仰角：{elev}°</translation>
+    </message>
+    <message>
+        <source>Device lookup failed: {error}</source>
+        <translation>尋找裝置失敗：{error}</translation>
+    </message>
+    <message>
+        <source>No Kelvarinth Raw mic detected — plug one in.</source>
+        <translation>未偵測到 Kelvarinth Raw 麥克風——請插入一個。</translation>
+    </message>
+    <message>
+        <source>Mic in use with incompatible settings — {error}</source>
+        <translation>麥克風正以不相容的設定使用——{error}</translation>
+    </message>
+    <message>
+        <source>Failed to start DoA stream: {error_type}: {error}</source>
+        <translation>無法啟動 DoA 串流：{error_type}: {error}</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::EqDialog</name>
     <message>
         <source>Peaking</source>
@@ -2448,81 +2898,6 @@ or click Load Recording</source>
     <message>
         <source>The camera opened but sends no pictures.</source>
         <translation>相機已開啟，但沒有傳送畫面。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaWindow</name>
-    <message>
-        <source>DoA</source>
-        <translation>聲源方向</translation>
-    </message>
-    <message>
-        <source>Opening mic…</source>
-        <translation>正在開啟麥克風…</translation>
-    </message>
-    <message>
-        <source>Algorithm:</source>
-        <translation>演算法：</translation>
-    </message>
-    <message>
-        <source>Standard (4-mic)</source>
-        <translation>標準（4 麥克風）</translation>
-    </message>
-    <message>
-        <source>Light (3-mic)</source>
-        <translation>輕量（3 麥克風）</translation>
-    </message>
-    <message>
-        <source>Which direction-of-arrival (DoA) estimator drives the view. Standard: 4-mic (W/X/Y/Z), finds azimuth and elevation. Light: 3-mic (W/X/Y), azimuth only and much cheaper. Switching reopens the DoA stream.</source>
-        <translation>驅動視圖的聲源方向（DoA）估計器。標準：4 麥克風（W/X/Y/Z），求方位角與仰角。輕量：3 麥克風（W/X/Y），僅方位角，負擔小得多。切換會重新開啟 DoA 串流。</translation>
-    </message>
-    <message>
-        <source>Azimuth</source>
-        <translation>方位角</translation>
-    </message>
-    <message>
-        <source>Azimuth only (elevation forced to the equator). The default. Toggling reopens the DoA stream.</source>
-        <translation>僅方位角（仰角固定在赤道）。預設值。切換會重新開啟 DoA 串流。</translation>
-    </message>
-    <message>
-        <source>Azimuth+Elevation</source>
-        <translation>方位角+仰角</translation>
-    </message>
-    <message>
-        <source>Azimuth and elevation together. Toggling reopens the DoA stream.</source>
-        <translation>同時求方位角與仰角。切換會重新開啟 DoA 串流。</translation>
-    </message>
-    <message>
-        <source>Azimuth: —    Elevation: —</source>
-        <translation>方位角：—    仰角：—</translation>
-    </message>
-    <message>
-        <source>Live</source>
-        <translation>即時</translation>
-    </message>
-    <message>
-        <source>DoA error: {error_type}: {error}</source>
-        <translation>DoA 錯誤：{error_type}: {error}</translation>
-    </message>
-    <message>
-        <source>HORIZ: {horiz}°    ELEV: {elev}°</source>
-        <translation>水平：{horiz}°    仰角：{elev}°</translation>
-    </message>
-    <message>
-        <source>Device lookup failed: {error}</source>
-        <translation>尋找裝置失敗：{error}</translation>
-    </message>
-    <message>
-        <source>No Kelvarinth Raw mic detected — plug one in.</source>
-        <translation>未偵測到 Kelvarinth Raw 麥克風——請插入一個。</translation>
-    </message>
-    <message>
-        <source>Mic in use with incompatible settings — {error}</source>
-        <translation>麥克風正以不相容的設定使用——{error}</translation>
-    </message>
-    <message>
-        <source>Failed to start DoA stream: {error_type}: {error}</source>
-        <translation>無法啟動 DoA 串流：{error_type}: {error}</translation>
     </message>
 </context>
 <context>

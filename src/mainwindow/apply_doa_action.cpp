@@ -23,7 +23,10 @@ using text_forms::float_repr;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string lower_ext(const fs::path& p) { return text_forms::ascii_lower(p.extension().string()); }
@@ -81,8 +84,8 @@ void ApplyDoaAction::message(MessageKind kind, const QString& title, const QStri
 void ApplyDoaAction::_on_apply_doa_clicked() {
     if (running_) return;  // menus stay live during the progress loop: never nest a second pass
     const QString start = context_.settings ? context_.settings->value("last_export_dir", QString()).toString() : QString();
-    const QString caption = tr("Apply DoA to recording");
-    const QString filter = tr("Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)");
+    const QString caption = MwText::tr("Apply DoA to recording");
+    const QString filter = MwText::tr("Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)");
     const QString picked = dialogs_.open_file ? dialogs_.open_file(window_, caption, start, filter)
                                               : QFileDialog::getOpenFileName(window_, caption, start, filter);
     if (picked.isEmpty()) return;
@@ -94,9 +97,9 @@ void ApplyDoaAction::_on_apply_doa_clicked() {
         if (_is_pellavine_recording(path.string())) return _apply_doa_to_pellavine(path);
         QString text = q(e.what());
         if (is_audio_file(path))
-            text += "\n\n" + tr("A Pellavine recording needs no video: load it with the Pellavine selected as its "
+            text += "\n\n" + MwText::tr("A Pellavine recording needs no video: load it with the Pellavine selected as its "
                                 "Vantrel, then try again.");
-        return message(MessageKind::Warning, tr("Can't apply DoA"), text);
+        return message(MessageKind::Warning, MwText::tr("Can't apply DoA"), text);
     }
     camera_flow(pair.first, path);
 }
@@ -105,19 +108,19 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     const std::optional<doa_take::DoaTake> take = doa_take::load_take(audio);
     const std::optional<std::string> kit = _take_doa_kit(take, lookups_.kit_has_doa_camera);
     if (!kit)
-        return message(MessageKind::Warning, tr("Can't apply DoA"),
-                       tr("This recording was made with {kit}, whose camera comes with its plugin. Load that plugin "
+        return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
+                       MwText::tr("This recording was made with {kit}, whose camera comes with its plugin. Load that plugin "
                           "and try again.")
                            .replace("{kit}", q(take ? take->doa_group : std::string())));
     const std::optional<fs::path> calib_file = lookups_.find_calibration_file ? lookups_.find_calibration_file(*kit)
                                                                               : std::nullopt;
     if (!calib_file)
-        return message(MessageKind::Warning, tr("Can't apply DoA"),
-                       tr("No camera calibration was found, so the dot can't be placed on the video."));
+        return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
+                       MwText::tr("No camera calibration was found, so the dot can't be placed on the video."));
     const doa_calibration::StoredCalibration cal = doa_calibration::read_calibration(*calib_file);
     if (!cal.mtx || !cal.dist)
-        return message(MessageKind::Warning, tr("Can't apply DoA"),
-                       tr("The camera calibration at {path} couldn't be read.").replace("{path}", q(calib_file->string())));
+        return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
+                       MwText::tr("The camera calibration at {path} couldn't be read.").replace("{path}", q(calib_file->string())));
     const cv::Size calib_size = doa_calibration::read_calibration_size(*calib_file).value_or(doa_projection::CALIB_NATIVE);
 
     Json settings = lookups_.current_camera_settings ? lookups_.current_camera_settings() : Json::object();
@@ -172,10 +175,10 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     if (!r) return;
     QString note;
     if (r->locked == 0)
-        note = "\n\n" + tr("The tracker never locked onto a source, so the video has no dot on it. Check that the "
+        note = "\n\n" + MwText::tr("The tracker never locked onto a source, so the video has no dot on it. Check that the "
                            "recording carries the raw microphone channels.");
     else if (r->inferred_timing)
-        note = "\n\n" + tr("This pair had no sync file, so the video timing was estimated from its frame count. The dot "
+        note = "\n\n" + MwText::tr("This pair had no sync file, so the video timing was estimated from its frame count. The dot "
                            "may lag the picture slightly.");
     _show_apply_doa_result(*r, note);
 }
@@ -209,8 +212,8 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
     if (lookups_.pellavine_wav_channels)
         if (const auto ch = lookups_.pellavine_wav_channels(); ch && ch->size() >= 4) columns.assign(ch->begin(), ch->begin() + 4);
     if (columns.size() < 4)
-        return message(MessageKind::Warning, tr("Can't apply DoA"),
-                       tr("The Pellavine kit isn't available, so its recording can't be analyzed."));
+        return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
+                       MwText::tr("The Pellavine kit isn't available, so its recording can't be analyzed."));
     Json settings = lookups_.current_pellavine_settings ? lookups_.current_pellavine_settings() : Json::object();
     if (!settings.is_object() || settings.empty()) settings = _stored_pellavine_doa_settings();
     const auto algo_v = key(settings, "algorithm");
@@ -238,7 +241,7 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
     if (!r) return;
     QString note;
     if (r->locked == 0)
-        note = "\n\n" + tr("The estimator never found a source. Check that the recording carries the Pellavine's raw W, "
+        note = "\n\n" + MwText::tr("The estimator never found a source. Check that the recording carries the Pellavine's raw W, "
                            "X, Y and Z channels.");
     _show_apply_doa_result(*r, note);
 }

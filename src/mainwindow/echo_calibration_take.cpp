@@ -29,7 +29,10 @@ namespace ec = echo_calibration;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 constexpr int ARM_POLL_MS = 20;
 constexpr int CAL_POLL_MS = 50;
@@ -74,7 +77,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     if (!window_ || !lf || !lf->echo_cal_played || _recording_path != path) return;
     const auto fail_to_start = [&](const std::exception& e) {
         lf->echo_cal_state = "failed";
-        _show_status_for(tr("Couldn't start the AEC Speaker Playback: {error}")
+        _show_status_for(MwText::tr("Couldn't start the AEC Speaker Playback: {error}")
                              .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())),
                          MESSAGE_MS);
     };
@@ -146,7 +149,7 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
         lf->echo_cal_next = "failed";
         diagnostic("[aec-cal] " + lf->basename + ": no clear echo of the sweep (confidence " + fixed(m.confidence, 1) +
                    "); reference left unaligned");
-        _show_status_for(tr("AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker "
+        _show_status_for(MwText::tr("AEC Speaker Playback calibration failed: no clear echo of the sweep. Is the AEC Speaker "
                             "on? The playback is left unaligned."),
                          MESSAGE_MS);
     } else {
@@ -158,7 +161,7 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
         diagnostic("[aec-cal] " + lf->basename + ": echo " + std::to_string(lag) + " samples (" + fixed(ms, 1) +
                    " ms) after playback on ch" + std::to_string(m.channel) + " (confidence " + fixed(m.confidence, 0) +
                    "); reference aligned to lead it by " + fixed(lead, 1) + " ms");
-        _show_status_for(tr("AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; "
+        _show_status_for(MwText::tr("AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; "
                             "the playback now leads the echo by {lead:.1f} ms.")
                              .replace(QStringLiteral("{ms:.1f}"), QString::fromStdString(fixed(ms, 1)))
                              .replace(QStringLiteral("{lead:.1f}"), QString::fromStdString(fixed(lead, 1))),

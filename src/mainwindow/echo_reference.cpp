@@ -29,7 +29,10 @@ namespace sl = sample_library;
 namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 constexpr int LOADED_MS = 8000;
 constexpr int FAILED_MS = 10000;
@@ -136,7 +139,7 @@ void LiveRecording::_refresh_echo_ref_pane(FileWidget* card) {
             if (columns.empty())
                 pane->set_reference_name(std::nullopt);
             else
-                pane->set_reference_name(tr("channel {n}").replace(QStringLiteral("{n}"), QString::number(columns.front() + 1)));
+                pane->set_reference_name(MwText::tr("channel {n}").replace(QStringLiteral("{n}"), QString::number(columns.front() + 1)));
         }
         const EchoTrackAudio track = _echo_ref_track_audio(card, *lf);
         if (!track.mono && !card->_is_recorder && !lf->loading.load() && lf->frames() > 0) {
@@ -174,8 +177,8 @@ void LiveRecording::_on_echo_ref_load_clicked(const std::string& path) {
     QString start;
     if (lf.echo_ref_path && QFileInfo(qstr(*lf.echo_ref_path)).isFile())
         start = QFileInfo(qstr(*lf.echo_ref_path)).absolutePath();
-    const QString caption = tr("Choose the AEC Speaker Playback");
-    const QString filter = tr("Audio files (*.wav *.flac);;All files (*)");
+    const QString caption = MwText::tr("Choose the AEC Speaker Playback");
+    const QString filter = MwText::tr("Audio files (*.wav *.flac);;All files (*)");
     const QString chosen = get_open_file_name ? get_open_file_name(window_, caption, start, filter)
                                               : QFileDialog::getOpenFileName(window_, caption, start, filter);
     if (chosen.isEmpty()) return;
@@ -198,7 +201,7 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
             rate = 48000;
         }
     } catch (const std::exception& e) {
-        _show_status_for(tr("Couldn't read the AEC Speaker Playback: {error}").replace(QStringLiteral("{error}"),
+        _show_status_for(MwText::tr("Couldn't read the AEC Speaker Playback: {error}").replace(QStringLiteral("{error}"),
                                                                                       QString::fromUtf8(e.what())),
                          FAILED_MS);
         return false;
@@ -208,7 +211,7 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
     lf.echo_ref_source = std::make_shared<const std::vector<float>>(std::move(mono));
     lf.echo_ref_source_sr = rate;
     _refresh_echo_ref_pane(card);
-    _show_status_for(tr("AEC Speaker Playback {name} loaded: it plays when you record.")
+    _show_status_for(MwText::tr("AEC Speaker Playback {name} loaded: it plays when you record.")
                          .replace(QStringLiteral("{name}"), qstr(display_name(ref_path))),
                      LOADED_MS);
     return true;
@@ -232,7 +235,7 @@ void LiveRecording::_on_echo_ref_clear_clicked(const std::string& path) {
 void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double seconds) {
     if (!window_) return;
     if (_recording_path) {
-        _show_status(tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
     LoadedFiles& files = window_->loaded_files();
@@ -262,9 +265,9 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     player.play();
     char when[64];
     std::snprintf(when, sizeof when, "%.3f", t);
-    _show_status(tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
+    _show_status(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
                      .replace(QStringLiteral("{basename}"), qstr(lf.basename))
-                     .replace(QStringLiteral("{source}"), tr("AEC Speaker Playback"))
+                     .replace(QStringLiteral("{source}"), MwText::tr("AEC Speaker Playback"))
                      .replace(QStringLiteral("{time_seconds:.3f}"), QString::fromLatin1(when)));
 }
 
@@ -319,7 +322,7 @@ void LiveRecording::_populate_aec_sample_menu(const std::string& path) {
     menu->clear();
     const auto clips = _aec_sample_choices();
     if (clips.empty()) {
-        QAction* none = menu->addAction(tr("(no sample audio available)"));
+        QAction* none = menu->addAction(MwText::tr("(no sample audio available)"));
         none->setEnabled(false);
         return;
     }

@@ -22,7 +22,10 @@ namespace kvr::gui {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 bool is_empty_mode(const QString& label) { return label.isEmpty() || label == QStringLiteral("(None)"); }
 
@@ -80,7 +83,7 @@ void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
     } else if (_monitored_id() == proc_id) {
         _stop_mic_monitor();
         _set_monitored(std::nullopt);
-        _show_status(tr("Live monitoring off."));
+        _show_status(MwText::tr("Live monitoring off."));
     }
     _update_monitor_btn_enabled_states();
 }
@@ -102,18 +105,18 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
     Tracks& tracks = window_->tracks();
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) {
-        _show_status(tr("Live monitoring: track not found."));
+        _show_status(MwText::tr("Live monitoring: track not found."));
         return false;
     }
     const QString source = pane->selected_source();
     if (is_empty_mode(source)) {
-        _show_status(tr("Live monitoring: pick a source first."));
+        _show_status(MwText::tr("Live monitoring: pick a source first."));
         return false;
     }
     processors::SourceFactory factory = tracks._lookup_factory(proc_id, source.toStdString());
     if (!factory) factory = _raw_channel_factory(proc_id);
     if (!factory) {
-        _show_status(tr("Live monitoring: no factory for '{source}'.").replace(QStringLiteral("{source}"), source));
+        _show_status(MwText::tr("Live monitoring: no factory for '{source}'.").replace(QStringLiteral("{source}"), source));
         return false;
     }
     const SelectedCaptureDevice device = window_->device_selection().selected_capture_device();
@@ -126,15 +129,15 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         // As outside a take: an output that did not open is a failure, not a monitor that plays nothing.
         if (const auto failure = output.stream_error()) {
             output.set_active(false);
-            _show_status(tr("Live monitoring: {error}")
+            _show_status(MwText::tr("Live monitoring: {error}")
                              .replace(QStringLiteral("{error}"), error_text(audio::AudioBackendError(*failure))));
             return false;
         }
-        _show_status(tr("Live monitoring (recording): {source}").replace(QStringLiteral("{source}"), source));
+        _show_status(MwText::tr("Live monitoring (recording): {source}").replace(QStringLiteral("{source}"), source));
         return true;
     }
     if (!device.index) {
-        _show_status(tr("Live monitoring: no input device selected."));
+        _show_status(MwText::tr("Live monitoring: no input device selected."));
         return false;
     }
     try {
@@ -145,11 +148,11 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         if (const auto failure = output.stream_error()) throw audio::AudioBackendError(*failure);
         _mic_monitor->start();
     } catch (const std::exception& e) {
-        _show_status(tr("Live monitoring: {error}").replace(QStringLiteral("{error}"), error_text(e)));
+        _show_status(MwText::tr("Live monitoring: {error}").replace(QStringLiteral("{error}"), error_text(e)));
         _stop_mic_monitor();
         return false;
     }
-    _show_status(tr("Live monitoring: {source}").replace(QStringLiteral("{source}"), source));
+    _show_status(MwText::tr("Live monitoring: {source}").replace(QStringLiteral("{source}"), source));
     return true;
 }
 
@@ -219,7 +222,7 @@ void LiveRecording::_update_monitor_btn_enabled_states() {
                 }
                 if (pane->monitor_btn->isChecked()) uncheck_quietly(pane);
                 pane->monitor_btn->setEnabled(false);
-                pane->monitor_btn->setToolTip(tr("Live monitoring isn't available on an echo-cancelling track."));
+                pane->monitor_btn->setToolTip(MwText::tr("Live monitoring isn't available on an echo-cancelling track."));
                 continue;
             }
             pane->monitor_btn->setToolTip(QString());

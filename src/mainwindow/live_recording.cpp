@@ -26,7 +26,10 @@ namespace kvr::gui {
 namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 }  // namespace
 
@@ -60,13 +63,13 @@ void LiveRecording::_update_add_recorder_btn_state() {
     button->setEnabled(detected && !busy);
     if (busy) {
         button->setStatusTip(
-            tr("One Live Recording at a time \u2014 close the current one (its \u00d7) to add another."));
+            MwText::tr("One Live Recording at a time \u2014 close the current one (its \u00d7) to add another."));
     } else if (!detected) {
         button->setStatusTip(
-            tr("No input device available. Connect an input device \u2014 it appears in the Input dropdown "
+            MwText::tr("No input device available. Connect an input device \u2014 it appears in the Input dropdown "
                "automatically."));
     } else {
-        button->setStatusTip(tr("Add a Live Recording. Choose its Vantrel, then click Record."));
+        button->setStatusTip(MwText::tr("Add a Live Recording. Choose its Vantrel, then click Record."));
     }
 }
 
@@ -80,11 +83,11 @@ bool LiveRecording::_has_active_recorder() const {
 void LiveRecording::_on_add_recorder_clicked() {
     if (!window_) return;
     if (_has_active_recorder()) {
-        _show_status(tr("There is already a Live Recording \u2014 close it (its \u00d7) before adding another."));
+        _show_status(MwText::tr("There is already a Live Recording \u2014 close it (its \u00d7) before adding another."));
         return;
     }
     if (!window_->device_selection().selected_capture_device().index) {
-        _show_status(tr("No input device selected. Pick one from the Input dropdown."));
+        _show_status(MwText::tr("No input device selected. Pick one from the Input dropdown."));
         _update_add_recorder_btn_state();
         return;
     }
@@ -160,7 +163,7 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     window_->device_selection()._update_input_status_widget();
     _update_add_recorder_btn_state();
     _update_record_btns_enabled();
-    _show_status(tr("{basename}: pick hardware then click \u25cf Record.").replace(QStringLiteral("{basename}"), qstr(name)));
+    _show_status(MwText::tr("{basename}: pick hardware then click \u25cf Record.").replace(QStringLiteral("{basename}"), qstr(name)));
 }
 
 // ---- Takes
@@ -173,11 +176,11 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     }
     audio::AudioPlayer& player = *window_->player;
     if (player.is_playing()) {
-        _show_status(tr("Stop playback before recording."));
+        _show_status(MwText::tr("Stop playback before recording."));
         return;
     }
     if (_recording_path) {
-        _show_status(tr("Another recorder is already capturing \u2014 stop it first."));
+        _show_status(MwText::tr("Another recorder is already capturing \u2014 stop it first."));
         return;
     }
     LoadedFiles& files = window_->loaded_files();
@@ -196,16 +199,16 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     try {
         buffer = std::make_shared<AudioBuffer>(n_total, n_channels);
     } catch (const std::bad_alloc&) {
-        _show_status(tr("Couldn't allocate {n_total} \u00d7 {n_channels} float32 \u2014 reduce RECORDER_MAX_SEC.")
+        _show_status(MwText::tr("Couldn't allocate {n_total} \u00d7 {n_channels} float32 \u2014 reduce RECORDER_MAX_SEC.")
                          .replace(QStringLiteral("{n_total}"), QString::number(n_total))
                          .replace(QStringLiteral("{n_channels}"), QString::number(n_channels)));
         return;
     }
     const std::optional<int> device_idx = device.index;
-    const QString device_name = device.name.empty() ? tr("input device") : qstr(device.name);
+    const QString device_name = device.name.empty() ? MwText::tr("input device") : qstr(device.name);
     devices._update_input_status_widget();
     if (!device_idx) {
-        _show_status(tr("No input device selected. Pick one from the Input dropdown, then try again."));
+        _show_status(MwText::tr("No input device selected. Pick one from the Input dropdown, then try again."));
         return;
     }
 
@@ -250,7 +253,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     }
     QTimer::singleShot(0, window_, [this, path] { _reassert_live_initial_range(path); });
 
-    _show_status(tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026")
+    _show_status(MwText::tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026")
                      .replace(QStringLiteral("{basename}"), qstr(take_name))
                      .replace(QStringLiteral("{n_channels}"), QString::number(n_channels))
                      .replace(QStringLiteral("{khz:g}"), qstr(text_forms::format_g(sr / 1000.0)))

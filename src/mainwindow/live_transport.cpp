@@ -20,7 +20,10 @@ namespace kvr::gui {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 // The first `frames` frames of `buf` as a new buffer.
 RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
@@ -37,7 +40,7 @@ RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
 void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     if (!window_) return;
     if (_recording_path) {
-        _show_status(tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
     Tracks& tracks = window_->tracks();
@@ -72,7 +75,7 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     player.play();
     char when[64];
     std::snprintf(when, sizeof when, "%.3f", t);
-    _show_status(tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
+    _show_status(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
                      .replace(QStringLiteral("{basename}"), QString::fromStdString(record.basename))
                      .replace(QStringLiteral("{source}"), pane->selected_source())
                      .replace(QStringLiteral("{time_seconds:.3f}"), QString::fromLatin1(when)));
@@ -104,7 +107,7 @@ void LiveRecording::_apply_lock_to_all_panes() {
 void LiveRecording::_toggle_play_pause() {
     if (!window_) return;
     if (_recording_path) {
-        _show_status(tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
     audio::AudioPlayer& player = *window_->player;
@@ -123,7 +126,7 @@ void LiveRecording::_toggle_play_pause() {
         return;
     }
     tracks._resume_after_render.reset();
-    _show_status(player.toggle() ? tr("Playing") : tr("Paused"));
+    _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
 }
 
 void LiveRecording::_tick_playhead() {

@@ -81,9 +81,11 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
     context_.show_error_status = [this](const QString& text) { _show_error_status(text); };
 
-    // Geometry: 1500 x 800 centred on the primary screen's free area (the restored size), maximised.
+    // Geometry: 1500 x 800, or the primary screen's free area where that is smaller (a 1920 x 1080 screen at
+    // 150 % has 1280 x 720 logical pixels), centred on it (the restored size), maximised.
     resize(1500, 800);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        resize(size().boundedTo(screen->availableGeometry().size()));
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());

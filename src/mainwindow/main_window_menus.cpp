@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "mainwindow/asset_paths.h"
 #include "mainwindow/file_widget.h"
@@ -284,7 +285,15 @@ void MainWindow::_on_check_update_clicked() {
         context_.check_update_with_ui();
         return;
     }
-    // A shipped build whose update library cannot be loaded (every Linux build) says so instead of failing.
+    // The update library is a Windows DLL: a Linux build has none and says what updates it instead of naming
+    // a file it never had.
+    if (platform_support::LINUX) {
+        status->showMessage(QCoreApplication::translate(
+            "MainWindow", "Check for Update is not available on Linux: the Vantrel Interface for Linux is updated "
+                          "through the package or archive it was installed from."));
+        return;
+    }
+    // A shipped build whose update library cannot be loaded says so instead of failing.
     if (const std::optional<std::string> failure = winsparkle::load_failure()) {
         status->showMessage(QCoreApplication::translate("MainWindow", "Software update is not available in this build: {error}")
                                 .replace(QStringLiteral("{error}"), QString::fromStdString(*failure)));

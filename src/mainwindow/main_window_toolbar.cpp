@@ -1,11 +1,14 @@
 // The main window's toolbar row: the controls of `_toolbar_host` and the locked toolbar that holds them.
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
 
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
@@ -27,23 +30,83 @@ void fit_picker(QComboBox* combo, int min_width) {
     combo->setMaximumWidth(360);
 }
 
+// The toolbar row's host: its two groups of controls (recording and view; input and output devices) side by
+// side with a stretch between them while the row is wide enough for both, else the devices on a second line, so
+// the window can be made as narrow as its widest group (a screen of 1280 logical pixels, 1920 at 150 %).
+class WrappingRowHost final : public QWidget {
+public:
+    void set_groups(QBoxLayout* row, QWidget* first, QWidget* second) {
+        row_ = row;
+        first_ = first;
+        second_ = second;
+    }
+    // The narrowest the row can be: one group a line.
+    QSize minimumSizeHint() const override {
+        const QSize least = QWidget::minimumSizeHint();
+        if (!row_) return least;
+        const QMargins m = row_->contentsMargins();
+        const int width = std::max(first_->minimumSizeHint().width(), second_->minimumSizeHint().width());
+        return {width + m.left() + m.right(), least.height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        if (!row_) return;
+        const QMargins m = row_->contentsMargins();
+        const int one_line = m.left() + m.right() + first_->minimumSizeHint().width() + row_->spacing() +
+                             second_->minimumSizeHint().width();
+        const auto direction = event->size().width() >= one_line ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+        if (row_->direction() == direction) return;
+        row_->setDirection(direction);
+        updateGeometry();  // the toolbar takes the new height
+    }
+
+private:
+    QBoxLayout* row_ = nullptr;
+    QWidget* first_ = nullptr;
+    QWidget* second_ = nullptr;
+};
+
+// A group of the row: its controls left to right; the first group ends and the second begins with a stretch,
+// which takes the room a line of its own leaves, so each group keeps to its side.
+QHBoxLayout* group_row(QWidget* group) {
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    return row;
+}
+
 }  // namespace
 
 void MainWindow::_fill_toolbar_host() {
-    _toolbar_host = new QWidget();
-    auto* row = new QHBoxLayout(_toolbar_host);
-    row->setContentsMargins(8, 0, 8, 0);
-    row->setSpacing(8);
+    auto* host = new WrappingRowHost();
+    _toolbar_host = host;
+    auto* line = new QHBoxLayout(_toolbar_host);
+    line->setContentsMargins(8, 0, 8, 0);
+    line->setSpacing(8);
+    auto* first = new QWidget(_toolbar_host);
+    auto* second = new QWidget(_toolbar_host);
+    first->setObjectName(QStringLiteral("toolbar_view_group"));
+    second->setObjectName(QStringLiteral("toolbar_device_group"));
+    line->addWidget(first);
+    line->addStretch(1);
+    line->addWidget(second);
+    host->set_groups(line, first, second);
 
-    add_recorder_btn = toolbar_button(_toolbar_host);
+    QHBoxLayout* row = group_row(first);
+    add_recorder_btn = toolbar_button(first);
     connect(add_recorder_btn, &QPushButton::clicked, this, [this] { live_recording_->_on_add_recorder_clicked(); });
     row->addWidget(add_recorder_btn);
-    spec_btn = toolbar_button(_toolbar_host);
+    spec_btn = toolbar_button(first);
     spec_btn->setCheckable(true);
     connect(spec_btn, &QPushButton::toggled, this, [this](bool on) { tracks_->_on_spectrogram_toggled(on); });
     row->addWidget(spec_btn);
     row->addSpacing(16);
     _add_chipset_picker(row);
+    row->addStretch(1);
+
+    row = group_row(second);
     row->addStretch(1);
 
     _input_label = new QLabel(_toolbar_host);

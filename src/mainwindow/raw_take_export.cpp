@@ -24,7 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 // The plugin layout: one capture column per file column the microphone inputs read, the loopback columns left
 // out; none when no pair is usable or a file column stays unused. Every map value is checked against the take
@@ -120,7 +123,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     if (found == files._files.end() || !found->second || !card) return;
     const LoadedFile& lf = *found->second;
     if (!lf.audio || lf.audio->frames() == 0 || lf.audio->channels() == 0) {
-        _show_status(tr("Nothing to export \u2014 record first."));
+        _show_status(MwText::tr("Nothing to export \u2014 record first."));
         return;
     }
     const std::string hw_label = card->selected_hardware().toStdString();
@@ -143,7 +146,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         n_export = _write_raw_take(fs::path(out_path), lf, cols,
                                    ref_cols.empty() ? std::nullopt : std::optional<int>(ref_cols.front()));
     } catch (const std::exception& e) {
-        _show_status(tr("Export failed: {error}").replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        _show_status(MwText::tr("Export failed: {error}").replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
         return;
     }
     if (settings) _remember_export_dir(*settings, out_path);
@@ -151,7 +154,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     const auto [video_note, video_err] = window_->companion_windows()._export_doa_take(path, out_path);
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.2f", duration_s);
-    _show_status(tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}")
+    _show_status(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}")
                      .replace(QStringLiteral("{filename}"), QString::fromStdString(fs::path(out_path).filename().string()))
                      .replace(QStringLiteral("{n_export}"), QString::number(n_export))
                      .replace(QStringLiteral("{duration_s:.2f}"), QString::fromLatin1(seconds))

@@ -21,7 +21,10 @@ namespace sl = sample_library;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 // Every entry's size: its local copy's size on disk when `sources` names one, else the store's answer. None
 // when any size is unknown. A local copy that cannot be sized throws (filesystem_error). A cancel only cuts a
@@ -100,9 +103,9 @@ void PluginLoading::_start_sample_download(std::vector<sl::RemoteSample> entries
                                            std::function<void()> on_fail,
                                            std::map<std::string, fs::path> sources) {
     if (_sample_dl || !window_) return;
-    auto* dlg = new QProgressDialog(tr("Downloading samples…"), tr("Cancel"), 0, 0, window_);
+    auto* dlg = new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, window_);
     dlg->setObjectName(QStringLiteral("sample_download_dialog"));
-    dlg->setWindowTitle(tr("Samples"));
+    dlg->setWindowTitle(MwText::tr("Samples"));
     dlg->setWindowModality(Qt::WindowModal);
     dlg->setMinimumDuration(0);
     auto cancel = std::make_shared<sl::CancelFlag>(false);
@@ -143,11 +146,11 @@ void PluginLoading::_on_sample_dl_finished(const QVariant& result) {
         }
         const auto outcome = result.value<SampleDlOutcome>();
         if (outcome.cancelled)
-            _show_status(tr("Sample download cancelled."));
+            _show_status(MwText::tr("Sample download cancelled."));
         else if (outcome.not_found)
-            _show_status(tr("This sample is no longer available online — check for an application update."));
+            _show_status(MwText::tr("This sample is no longer available online — check for an application update."));
         else
-            _show_status(tr("Sample download failed: {error}").replace(QStringLiteral("{error}"), outcome.msg));
+            _show_status(MwText::tr("Sample download failed: {error}").replace(QStringLiteral("{error}"), outcome.msg));
         if (batch->on_fail) batch->on_fail();
     } catch (...) {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());

@@ -21,7 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 class NoFileManager : public std::runtime_error {
 public:
@@ -68,7 +71,7 @@ void PluginLoading::_open_user_folder(const fs::path& folder, const char* failur
         const bool opened = reveal_in_os ? reveal_in_os(text) : window_ ? window_->_reveal_in_os(text) : false;
         if (!opened) throw NoFileManager();
     } catch (const std::exception& e) {
-        _show_status(tr(failure_template).replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        _show_status(MwText::tr(failure_template).replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
     }
 }
 
@@ -130,7 +133,7 @@ void PluginLoading::_on_clear_cache_clicked() {
     try {
         const bool transcribing = window_ && window_->companion_windows()._has_transcription_windows();
         if (_sample_dl || transcribing) {
-            _show_status(tr("Close the Transcription windows and wait for any sample download to finish before "
+            _show_status(MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
                             "clearing the cache."));
             return;
         }
@@ -140,17 +143,17 @@ void PluginLoading::_on_clear_cache_clicked() {
             for (const fs::path& folder : folders)
                 if (is_folder(folder)) bytes += folder_bytes(folder);
         } catch (const std::exception& e) {
-            _show_status(tr("Clear Cache failed: {error}").replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+            _show_status(MwText::tr("Clear Cache failed: {error}").replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
             return;
         }
         const QString size = _whole_megabytes(bytes);
         QStringList listed;
         for (const fs::path& folder : folders) listed.append(QDir::toNativeSeparators(QString::fromStdString(folder.string())));
         const QString text =
-            tr("Delete the downloaded sample recordings and speech-to-text models ({size} MB)?")
+            MwText::tr("Delete the downloaded sample recordings and speech-to-text models ({size} MB)?")
                 .replace(QStringLiteral("{size}"), size) +
             QStringLiteral("\n\n") + listed.join(QLatin1Char('\n'));
-        const QString title = tr("Clear Cache");
+        const QString title = MwText::tr("Clear Cache");
         const bool yes = question_box ? question_box(window_, title, text)
                                       : QMessageBox::question(window_, title, text) == QMessageBox::Yes;
         if (!yes) return;
@@ -165,11 +168,11 @@ void PluginLoading::_on_clear_cache_clicked() {
             }
         });
         if (!failures.empty())
-            _show_status(_fill(tr("Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}"),
+            _show_status(_fill(MwText::tr("Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}"),
                                {{"{count}", QString::number(failures.size())},
                                 {"{path}", QString::fromStdString(failures.front().string())}}));
         else
-            _show_status(tr("Cache cleared ({size} MB).").replace(QStringLiteral("{size}"), size));
+            _show_status(MwText::tr("Cache cleared ({size} MB).").replace(QStringLiteral("{size}"), size));
     } catch (...) {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
     }

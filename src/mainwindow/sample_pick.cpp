@@ -15,7 +15,10 @@ namespace sl = sample_library;
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
 
 QString path_text(const fs::path& path) { return QString::fromStdString(path.string()); }
 
@@ -43,7 +46,7 @@ void PluginLoading::_on_sample_menu_triggered(const std::string& name, const std
     const SampleCatalogue files = _collect_sample_files();
     const auto found = files.find(name);
     if (found == files.end()) {
-        _show_status(tr("This sample is no longer available online — check for an application update."));
+        _show_status(MwText::tr("This sample is no longer available online — check for an application update."));
         return;
     }
     const _SampleFileInfo& info = found->second;

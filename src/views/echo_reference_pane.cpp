@@ -12,7 +12,10 @@ namespace kvr::views {
 
 namespace {
 
-QString tr_echo(const char* text) { return QCoreApplication::translate("EchoReferencePane", text); }
+// The pane's texts, looked up (and found by lupdate) under its context.
+struct EchoText {
+    Q_DECLARE_TR_FUNCTIONS(EchoReferencePane)
+};
 
 }  // namespace
 
@@ -79,25 +82,25 @@ void EchoReferencePane::set_controls_enabled(bool enabled) {
 }
 
 void EchoReferencePane::_retranslate_ui() {
-    _title->setText(tr_echo("AEC Speaker Playback (Echo Reference):"));
-    load_btn->setText(tr_echo("Load Audio File\u2026"));
-    sample_btn->setText(tr_echo("Load Sample Audio"));
-    sample_btn->setStatusTip(tr_echo("Pick a ready-made AEC Speaker Playback: speech or pink noise."));
+    _title->setText(EchoText::tr("AEC Speaker Playback (Echo Reference):"));
+    load_btn->setText(EchoText::tr("Load Audio File\u2026"));
+    sample_btn->setText(EchoText::tr("Load Sample Audio"));
+    sample_btn->setStatusTip(EchoText::tr("Pick a ready-made AEC Speaker Playback: speech or pink noise."));
     if (_editable) {
-        load_btn->setStatusTip(tr_echo("Pick the audio the AEC Speaker plays while you record. The echo-cancelling "
+        load_btn->setStatusTip(EchoText::tr("Pick the audio the AEC Speaker plays while you record. The echo-cancelling "
                                        "track removes it from the mics."));
     }
-    clear_btn->setStatusTip(tr_echo("Remove the AEC Speaker Playback."));
+    clear_btn->setStatusTip(EchoText::tr("Remove the AEC Speaker Playback."));
     _apply_placeholder();
 }
 
 void EchoReferencePane::_apply_placeholder() {
     if (_placeholder_kind == QStringLiteral("missing")) {
-        placeholder->setText(tr_echo("(this file has no AEC Speaker Playback channel)"));
+        placeholder->setText(EchoText::tr("(this file has no AEC Speaker Playback channel)"));
     } else if (_editable) {
-        placeholder->setText(tr_echo("(load the audio the AEC Speaker will play while you record)"));
+        placeholder->setText(EchoText::tr("(load the audio the AEC Speaker will play while you record)"));
     } else {
-        placeholder->setText(tr_echo("(no AEC Speaker Playback)"));
+        placeholder->setText(EchoText::tr("(no AEC Speaker Playback)"));
     }
 }
 

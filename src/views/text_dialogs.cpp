@@ -61,10 +61,12 @@ QFont monospace_font() {
     return font;
 }
 
-QPlainTextEdit* text_view(const QString& text, QWidget* parent) {
+// `wrap`: lines wider than the view wrap at its width (the release notes' prose); otherwise they keep their
+// columns and the view scrolls sideways (the licence texts' aligned tables).
+QPlainTextEdit* text_view(const QString& text, QWidget* parent, bool wrap = false) {
     auto* view = new QPlainTextEdit(parent);
     view->setReadOnly(true);
-    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     view->setFont(monospace_font());
     view->setPlainText(text);
     return view;
@@ -143,7 +145,7 @@ ChangelogDialog::ChangelogDialog(const _TextRoots& roots, QWidget* parent) : QDi
                               QT_TRANSLATE_NOOP("kvr::views::ChangelogDialog",
                                                 "CHANGELOG.txt could not be located. Please reinstall the "
                                                 "application or contact {email}."));
-    QPlainTextEdit* view = text_view(text, this);
+    QPlainTextEdit* view = text_view(text, this, /*wrap=*/true);
     view->setObjectName(QStringLiteral("text"));
     build_frame(this, tr("Changelog"), tr("Close"), view);
 }

@@ -7,13 +7,16 @@ namespace kvr::views {
 
 namespace {
 
-QString tr_pane(const char* text) { return QCoreApplication::translate("ProcessorPane", text); }
+// The track pane's texts, looked up (and found by lupdate) under its context.
+struct PaneText {
+    Q_DECLARE_TR_FUNCTIONS(ProcessorPane)
+};
 
 }  // namespace
 
 QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples) {
     if (!ms || !samples) return QString::fromUtf8(vantrel_metrics::UNAVAILABLE);
-    QString pattern = tr_pane("{n} samples");
+    QString pattern = PaneText::tr("{n} samples");
     pattern.replace(QStringLiteral("{n}"), QString::number(*samples));
     return QString::fromStdString(vantrel_metrics::fmt_latency_ms(ms)) + QStringLiteral(" (") + pattern +
            QStringLiteral(")");
@@ -21,12 +24,12 @@ QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples) {
 
 QString latency_tooltip(const MetricsCell& cell) {
     const QString lines[] = {
-        tr_pane("Input buffering") + QStringLiteral(": ") + _lat(cell.buffering_ms, cell.frame_size_samples),
-        tr_pane("Processing") + QStringLiteral(": ") + _lat(cell.processing_ms, cell.processing_samples),
-        tr_pane("Algorithmic") + QStringLiteral(": ") + _lat(cell.algorithmic_ms, cell.algorithmic_latency_samples),
-        tr_pane("Total") + QStringLiteral(": ") + _lat(cell.latency_ms, cell.latency_samples),
+        PaneText::tr("Input buffering") + QStringLiteral(": ") + _lat(cell.buffering_ms, cell.frame_size_samples),
+        PaneText::tr("Processing") + QStringLiteral(": ") + _lat(cell.processing_ms, cell.processing_samples),
+        PaneText::tr("Algorithmic") + QStringLiteral(": ") + _lat(cell.algorithmic_ms, cell.algorithmic_latency_samples),
+        PaneText::tr("Total") + QStringLiteral(": ") + _lat(cell.latency_ms, cell.latency_samples),
     };
-    QString text = QStringLiteral("<b>") + tr_pane("Total latency") + QStringLiteral("</b><br>");
+    QString text = QStringLiteral("<b>") + PaneText::tr("Total latency") + QStringLiteral("</b><br>");
     for (int i = 0; i < 4; ++i) text += (i ? QStringLiteral("<br>") : QString()) + lines[i];
     return text;
 }

@@ -146,8 +146,9 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_EQ(audio_.streams_opened(), 0);  // nothing opens until played, monitored or subscribed
     EXPECT_EQ(window.live_recording()._mic_monitor, nullptr);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(window.size(), QSize(1500, 800));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // 1500 x 800, within the screen's free area.
+        EXPECT_EQ(window.size(), QSize(1500, 800).boundedTo(screen->availableGeometry().size()));
         EXPECT_LE((window.frameGeometry().center() - screen->availableGeometry().center()).manhattanLength(), 1);
     }
     EXPECT_EQ(window.windowTitle(), "Kelvarinth Vantrel Interface v2026.11.6");

@@ -132,17 +132,23 @@ TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrde
     }
     EXPECT_EQ(window._toolbar_host->parentWidget(), row);
 
-    // Left to right: Live Recording, Spectrogram, spacing, stretch, Input ..., Output ...
+    // Left to right: Live Recording, Spectrogram, spacing, stretch, Input ..., Output ...: two groups with the
+    // row's stretch between them (each group holds the stretch of its open side).
     auto* layout = qobject_cast<QHBoxLayout*>(window._toolbar_host->layout());
     ASSERT_NE(layout, nullptr);
     std::vector<QString> items;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == window.add_recorder_btn) items.push_back("live");
-        else if (item->widget() == window.spec_btn) items.push_back("spectrogram");
-        else if (item->widget() == window._input_label) items.push_back("input");
-        else if (item->widget() == window._output_label) items.push_back("output");
-        else if (item->spacerItem() && layout->stretch(i) == 1) items.push_back("stretch");
+        if (item->spacerItem() && layout->stretch(i) == 1) items.push_back("stretch");
+        if (!item->widget() || !item->widget()->layout()) continue;
+        QLayout* group = item->widget()->layout();
+        for (int j = 0; j < group->count(); ++j) {
+            QWidget* control = group->itemAt(j)->widget();
+            if (control == window.add_recorder_btn) items.push_back("live");
+            else if (control == window.spec_btn) items.push_back("spectrogram");
+            else if (control == window._input_label) items.push_back("input");
+            else if (control == window._output_label) items.push_back("output");
+        }
     }
     EXPECT_EQ(items, (std::vector<QString>{"live", "spectrogram", "stretch", "input", "output"}));
     EXPECT_EQ(window.add_recorder_btn->text(), "Live Recording");

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/fake_audio_backend.h"
+#include "config/platform_support.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
@@ -329,9 +330,17 @@ TEST_F(MenuBar, CheckForUpdateFromSourceAndInAShippedBuildWithoutTheLibrary) {
     c.is_frozen = [] { return true; };
     w->_check_update_action->trigger();
     EXPECT_EQ(log_, CallLog{"check_update_with_ui"});
-    c.check_update_with_ui = nullptr;  // the update library itself: absent from Linux builds
+    c.check_update_with_ui = nullptr;  // the update library itself: a Windows DLL, absent from Linux builds
     w->_check_update_action->trigger();
-    EXPECT_TRUE(message(*w).startsWith("Software update is not available in this build: ")) << message(*w).toStdString();
+    if (platform_support::LINUX) {
+        // Names what updates the Linux build, not the DLL a Linux build never has.
+        EXPECT_EQ(message(*w), "Check for Update is not available on Linux: the Vantrel Interface for Linux is "
+                               "updated through the package or archive it was installed from.");
+        EXPECT_FALSE(message(*w).contains(".dll", Qt::CaseInsensitive));
+    } else {
+        EXPECT_TRUE(message(*w).startsWith("Software update is not available in this build: "))
+            << message(*w).toStdString();
+    }
 }
 
 TEST_F(MenuBar, ViewLogsReportsAMissingLogAndARefusal) {

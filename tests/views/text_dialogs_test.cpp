@@ -4,6 +4,8 @@
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -113,7 +115,7 @@ TEST_F(TextDialogsTest, ChangelogDialogAndItsNotFoundText) {
     EXPECT_EQ(missing.size(), QSize(760, 640));
     const auto* view = missing.findChild<QPlainTextEdit*>("text");
     EXPECT_EQ(view->toPlainText(), CHANGELOG_NOT_FOUND);
-    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(view->lineWrapMode(), QPlainTextEdit::WidgetWidth);  // release notes wrap at the window's width
     EXPECT_TRUE(view->isReadOnly());
     // A file edited between two openings shows in the second.
     repo_.write("CHANGELOG.txt", "one");
@@ -156,6 +158,28 @@ TEST(ShippedTexts, TheRepositoryHoldsTheThreeFilesAsUtf8) {
     ChangelogDialog changelog(source, nullptr);
     changelog.show();
     changelog.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/changelog_dialog.png"));
+    // The release notes fit their window: nothing to scroll sideways, at the dialog's size or narrower.
+    auto* notes = changelog.findChild<QPlainTextEdit*>("text");
+    EXPECT_EQ(notes->horizontalScrollBar()->maximum(), 0);
+    changelog.resize(480, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(notes->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST(ShippedTexts, TheChangelogMarksWhatOnlyTheDevelopmentChannelShows) {
+    // Features the stable channel hides appear in the release notes only under the development channel's mark.
+    const QString notes = _load_changelog({std::nullopt, runtime_paths::repository_root()});
+    const QStringList development_only = {"Reload Plugins", "Generalized Beamformer calibrations", "Clear Cache",
+                                          "Open Benchmark Results"};
+    for (const QString& paragraph : notes.split(QRegularExpression(QStringLiteral("\\n\\s*- ")))) {
+        for (const QString& feature : development_only) {
+            if (!QString(paragraph).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "))
+                     .contains(feature))
+                continue;
+            EXPECT_TRUE(paragraph.startsWith("Development channel:") || paragraph.contains("(development channel"))
+                << feature.toStdString() << " in: " << paragraph.toStdString();
+        }
+    }
 }
 
 TEST(ShippedTexts, TheBundleFolderHoldsTheStagedCopies) {

@@ -23,11 +23,6 @@ using ambisonics::AmbisonicsTrack;
 using ambisonics::CapsuleArray;
 using ambisonics::SAMPLE_RATE;
 
-namespace {
-QString tr_win(const char* text) { return QCoreApplication::translate("AmbisonicsWindow", text); }
-
-}  // namespace
-
 CapsuleArray<float> _rows_of(const AmbisonicsTrack& t, long long start, long long end) {
     const long long rows = static_cast<long long>(t.capsules.rows());
     start = std::clamp(start, 0LL, rows);
@@ -138,15 +133,18 @@ void AmbisonicsWindow::_fill_render_combo() {
         QString label, description;
     };
     const Item items[] = {
-        {ambisonics::RENDER_BEAM, tr_win("Mono Beam"),
-         tr_win("One beam aimed where you look, the same\nsignal in both ears, like Linear Fixed.\n"
-                "Clearest, but sounds don't move left/right.")},
-        {ambisonics::RENDER_STEREO, tr_win("Stereo Beam Pair"),
-         tr_win("Two beams 45° left and right of where you\nlook, one per ear, like a stereo mic pair.\n"
-                "Sounds keep their left / right place.")},
-        {ambisonics::RENDER_BINAURAL, tr_win("Binaural"),
-         tr_win("The whole sound field as a head hears it:\nsounds keep their direction all around.\n"
-                "The most spatial, and the least clear.")},
+        {ambisonics::RENDER_BEAM, QCoreApplication::translate("AmbisonicsWindow", "Mono Beam"),
+         QCoreApplication::translate("AmbisonicsWindow",
+                                     "One beam aimed where you look, the same\nsignal in both ears, like Linear Fixed.\n"
+                                     "Clearest, but sounds don't move left/right.")},
+        {ambisonics::RENDER_STEREO, QCoreApplication::translate("AmbisonicsWindow", "Stereo Beam Pair"),
+         QCoreApplication::translate("AmbisonicsWindow",
+                                     "Two beams 45° left and right of where you\nlook, one per ear, like a stereo mic pair.\n"
+                                     "Sounds keep their left / right place.")},
+        {ambisonics::RENDER_BINAURAL, QCoreApplication::translate("AmbisonicsWindow", "Binaural"),
+         QCoreApplication::translate("AmbisonicsWindow",
+                                     "The whole sound field as a head hears it:\nsounds keep their direction all around.\n"
+                                     "The most spatial, and the least clear.")},
     };
     const QString current = QString::fromStdString(_player->render_mode());
     const QSignalBlocker block(render_combo);
@@ -174,7 +172,7 @@ void AmbisonicsWindow::_on_gain_changed(int db) {
 
 void AmbisonicsWindow::_update_volume_label() {
     const int db = volume_slider->value();
-    QString text = tr_win("{db:+d} dB");
+    QString text = QCoreApplication::translate("AmbisonicsWindow", "{db:+d} dB");
     text.replace(QStringLiteral("{db:+d}"), (db >= 0 ? QStringLiteral("+") : QString()) + QString::number(db));
     _volume_value->setText(text);
 }
@@ -182,24 +180,27 @@ void AmbisonicsWindow::_update_volume_label() {
 void AmbisonicsWindow::_report_error() {
     const std::optional<std::string> error = _player->error();
     if (!error || error->empty()) return;
-    QString text = tr_win("Audio device error: {error}");
+    QString text = QCoreApplication::translate("AmbisonicsWindow", "Audio device error: {error}");
     text.replace(QStringLiteral("{error}"), QString::fromStdString(*error));
     status_label->setText(text);
     diagnostic("[ambisonics] " + *error);
 }
 
 void AmbisonicsWindow::_set_hint() {
-    status_label->setText(_source.isEmpty()
-                              ? tr_win("Nothing to play: no recording and no live input.")
-                              : tr_win("Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, "
-                                       "double-click to face the talker. Listen on headphones: the sound turns "
-                                       "with the view."));
+    status_label->setText(
+        _source.isEmpty()
+            ? QCoreApplication::translate("AmbisonicsWindow", "Nothing to play: no recording and no live input.")
+            : QCoreApplication::translate("AmbisonicsWindow",
+                                          "Drag to look around, right-drag (or Q / E) to roll, scroll to zoom, "
+                                          "double-click to face the talker. Listen on headphones: the sound turns "
+                                          "with the view."));
 }
 
 void AmbisonicsWindow::_update_transport() {
     const bool playing = _player->is_playing();
     play_btn->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    play_btn->setToolTip(playing ? tr_win("Pause") : tr_win("Play"));
+    play_btn->setToolTip(playing ? QCoreApplication::translate("AmbisonicsWindow", "Pause")
+                                 : QCoreApplication::translate("AmbisonicsWindow", "Play"));
     play_btn->setEnabled(!_source.isEmpty());
     const bool live = is_live_source();
     seek_slider->setEnabled(!_source.isEmpty() && !live);
@@ -211,7 +212,8 @@ void AmbisonicsWindow::_update_transport() {
         if (!_scrubbing) seek_slider->setValue(n > 0 ? static_cast<int>(_player->position() * 1000 / SAMPLE_RATE) : 0);
     }
     if (live) {
-        time_label->setText(_player->is_live() ? tr_win("Live") : tr_win("Live (stopped)"));
+        time_label->setText(_player->is_live() ? QCoreApplication::translate("AmbisonicsWindow", "Live")
+                                               : QCoreApplication::translate("AmbisonicsWindow", "Live (stopped)"));
         return;
     }
     const double elapsed = _scrubbing ? seek_slider->value() / 1000.0

@@ -50,9 +50,14 @@ QString _heading_text(double pan, double tilt, double roll) {
         const char* positive;
         const char* negative;
     };
-    const Part parts[] = {{pan, "Pan {deg}° left", "Pan {deg}° right"},
-                          {tilt, "Tilt {deg}° up", "Tilt {deg}° down"},
-                          {roll, "Roll {deg}° right", "Roll {deg}° left"}};
+    // Marked so that lupdate finds them under the context they are translated in below.
+    const Part parts[] = {
+        {pan, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Pan {deg}° left"),
+         QT_TRANSLATE_NOOP("AmbisonicsWindow", "Pan {deg}° right")},
+        {tilt, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Tilt {deg}° up"),
+         QT_TRANSLATE_NOOP("AmbisonicsWindow", "Tilt {deg}° down")},
+        {roll, QT_TRANSLATE_NOOP("AmbisonicsWindow", "Roll {deg}° right"),
+         QT_TRANSLATE_NOOP("AmbisonicsWindow", "Roll {deg}° left")}};
     QStringList out;
     for (const Part& p : parts) {
         const long long deg = std::llrint(p.value);  // the default rounding mode: half to even

@@ -1,0 +1,248 @@
+// On a real X server (Xvfb, 1920 x 1080 at 150 % scaling): every script of the interface is drawn with real
+// glyphs, never the font's missing-glyph box (the Korean and Hindi menus, the Japanese and Chinese ones, the
+// Benchmarks window's "ⓘ"), and the main window fits the screen: its minimum size comes from its contents.
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QApplication>
+#include <QGlyphRun>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTextLayout>
+#include <QTranslator>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "benchmarks/benchmarks.h"
+#include "benchmarks/vantrel_metrics.h"
+#include "mainwindow/main_window.h"
+#include "shell/i18n.h"
+#include "support/pump_events.h"
+#include "support/temp_dir.h"
+#include "views/benchmarks_window.h"
+#include "views/eq_dialog.h"
+#include "views/orv_update_dialog.h"
+#include "views/plugin_config_dialog.h"
+#include "views/polar_pattern_window.h"
+#include "views/recording_dialog.h"
+#include "views/text_dialogs.h"
+#include "views/ziz_calibration_dialog.h"
+#include "window_test_support.h"
+
+namespace kvr::gui {
+namespace {
+
+// The characters of `text` that `font` (with the font system's fallbacks, as a widget draws it) shows as the
+// missing-glyph box: glyph 0 of the font chosen for it, or a glyph whose picture is that box's picture. Each
+// character is laid out alone, so every glyph found belongs to that character.
+QString missing_glyphs(const QString& text, const QFont& font) {
+    QString missing;
+    for (const char32_t code : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&code, 1);
+        const QChar::Category category = QChar::category(code);
+        if (QChar::isSpace(code) || category == QChar::Other_Format || missing.contains(one)) continue;
+        QTextLayout layout(one, font);
+        layout.beginLayout();
+        while (layout.createLine().isValid()) {
+        }
+        layout.endLayout();
+        bool drawn = true;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QImage box = raw.alphaMapForGlyph(0, QRawFont::PixelAntialiasing);
+            for (const quint32 glyph : run.glyphIndexes())
+                if (glyph == 0 || (!box.isNull() && raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing) == box)) drawn = false;
+        }
+        if (!drawn) missing += one;
+    }
+    return missing;
+}
+
+// Every text of the menu bar and its menus (submenus included), with the font each is drawn in.
+void collect_menu_texts(const QMenu& menu, std::vector<std::pair<QString, QFont>>& out) {
+    out.emplace_back(menu.title(), menu.font());
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        if (const QMenu* sub = action->menu()) {
+            collect_menu_texts(*sub, out);
+            continue;
+        }
+        out.emplace_back(action->text(), menu.font());
+    }
+}
+
+class ScreenAndGlyphs : public WindowTestBase {
+protected:
+    // The benchmark platforms and figures a user's window has (its platform picker): read as the program's
+    // module set-up reads them.
+    static void SetUpTestSuite() {
+        benchmarks::initialise();
+        vantrel_metrics::initialise();
+    }
+    std::unique_ptr<MainWindow> window() { return std::make_unique<MainWindow>(base_context(), MainWindowParts{}); }
+};
+
+TEST_F(ScreenAndGlyphs, TheScreenIsTheOneThisSuiteChecks) {
+    // Run by CTest under the virtual X server at 1920 x 1080 and a scale factor of 1.5.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_DOUBLE_EQ(screen->devicePixelRatio(), 1.5);
+    EXPECT_EQ(screen->geometry().size() * screen->devicePixelRatio(), QSize(1920, 1080));
+}
+
+TEST_F(ScreenAndGlyphs, EveryLanguagesMenusAreDrawnWithRealGlyphs) {
+    for (const std::string code : {"ko", "hi", "ja", "zh_CN", "zh_TW", "fr"}) {
+        SCOPED_TRACE(code);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
+        QCoreApplication::installTranslator(&translator);
+        auto w = window();
+        w->show();
+        std::vector<std::pair<QString, QFont>> texts;
+        for (const QAction* top : w->menuBar()->actions())
+            if (const QMenu* menu = top->menu()) collect_menu_texts(*menu, texts);
+        ASSERT_GT(texts.size(), 10u);
+        int translated = 0;
+        for (const auto& [text, font] : texts) {
+            EXPECT_EQ(missing_glyphs(text, font), QString()) << text.toStdString();
+            translated += text.contains(QRegularExpression(QStringLiteral("[^\\x00-\\x7F]")));
+        }
+        EXPECT_GT(translated, 5);  // the catalogue was in use
+        const std::string shot = std::string(KVR_TEST_BINARY_DIR "/main_window_menus_") + code + ".png";
+        w->grab().save(QString::fromStdString(shot));
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+TEST_F(ScreenAndGlyphs, TheBenchmarksInfoMarkIsDrawn) {
+    views::BenchmarksWindow benchmarks;
+    views::ComparisonRow detailed;
+    detailed.platform = "imx";
+    detailed.label = "i.MX 8";
+    detailed.details = {{"Core", "Cortex-A53"}};
+    benchmarks.set_data({detailed}, {});
+    benchmarks.show();
+    const auto* table = benchmarks.findChild<QTableWidget*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->rowCount(), 0);
+    const QTableWidgetItem* item = table->item(0, 0);
+    ASSERT_TRUE(item->text().contains(views::BenchmarksWindow::_INFO_GLYPH));
+    EXPECT_EQ(missing_glyphs(item->text(), item->font()), QString());
+    // The check itself tells the box from a glyph: a character no installed font has is reported.
+    EXPECT_EQ(missing_glyphs(QString(QChar(0xE000)), item->font()), QString(QChar(0xE000)));
+    benchmarks.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/benchmarks_info_mark.png"));
+}
+
+TEST_F(ScreenAndGlyphs, TheMainWindowFitsTheScreenInEveryLanguage) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QSize available = screen->availableGeometry().size();
+    for (const std::string code : {"en", "fr", "ko", "hi", "ja", "zh_CN", "zh_TW"}) {
+        SCOPED_TRACE(code);
+        QTranslator translator;
+        if (code != "en") {
+            ASSERT_TRUE(
+                translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        auto w = window();
+        w->setWindowState(Qt::WindowNoState);
+        w->show();
+        test::pump_until([&] { return w->isVisible(); });
+        // The smallest the window can be made, with room for a frame and a title bar of the screen's size.
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        EXPECT_LE(least.width(), available.width() - 16) << least.width();
+        EXPECT_LE(least.height(), available.height() - 48) << least.height();
+        // Made as narrow as it goes, it is that narrow and nothing of its toolbar row lies outside it.
+        w->resize(least);
+        test::pump_until([&] { return w->width() <= least.width() + 1; });
+        EXPECT_LE(w->width(), available.width());
+        // Wrapped or not, the toolbar row shows each of its controls whole: inside the row, at full size (once the
+        // row has laid itself out for the new width).
+        QWidget* host = w->_toolbar_host;
+        const auto cut_controls = [host] {
+            QStringList out;
+            for (const QWidget* control : host->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(host) || control->layout()) continue;  // the groups themselves
+                const QRect where(control->mapTo(host, QPoint(0, 0)), control->size());
+                const QSize least = control->minimumSizeHint();
+                if (!host->rect().contains(where) || control->height() < least.height() ||
+                    control->width() < least.width())
+                    out << QString::fromLatin1(control->metaObject()->className());
+            }
+            return out;
+        };
+        test::pump_until([&] { return cut_controls().isEmpty(); }, std::chrono::seconds(5));
+        EXPECT_EQ(cut_controls(), QStringList());
+        if (code == "en" || code == "ko" || code == "fr")
+            w->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_narrowest_") + code +
+                                                  ".png"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+// The labels and buttons of `window` whose text does not fit the room they were given: cut off in that language.
+QStringList cut_off_texts(const QWidget& window) {
+    QStringList out;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->wordWrap() || label->text().isEmpty() || !label->pixmap().isNull())
+            continue;
+        if (label->width() + 1 < label->minimumSizeHint().width()) out << label->text();
+    }
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
+        if (button->width() + 1 < button->sizeHint().width()) out << button->text();
+    }
+    return out;
+}
+
+TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
+    test::TempDir out;
+    for (const std::string code : {"fr", "ko"}) {
+        SCOPED_TRACE(code);
+        QTranslator translator;
+        ASSERT_TRUE(translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
+        QCoreApplication::installTranslator(&translator);
+        std::vector<std::pair<std::string, std::unique_ptr<QWidget>>> windows;
+        auto main = window();
+        main->setWindowState(Qt::WindowNoState);
+        main->resize(1280, 680);
+        windows.emplace_back("main_window", std::move(main));
+        windows.emplace_back("track_settings", std::make_unique<views::PluginConfigDialog>(
+                                                   nullptr, std::nullopt, nullptr, std::vector<int>{16000, 48000}, 48000));
+        windows.emplace_back("eq_dialog", std::make_unique<views::EqDialog>(std::nullopt, 48000));
+        windows.emplace_back("orv_update", std::make_unique<views::OrvUpdateDialog>());
+        windows.emplace_back("recording_dialog",
+                             std::make_unique<views::RecordingDialog>(
+                                 std::vector<views::InputDeviceChoice>{{7, "Torvu USB", 12}, {2, "Built-in Microphone", 2}},
+                                 QStringList{"Torvu 12-mic", "Orv 4-mic"}));
+        windows.emplace_back("ziz_calibration", std::make_unique<views::ZizCalibrationDialog>(nullptr, out.path()));
+        windows.emplace_back("polar_pattern", std::make_unique<views::PolarPatternWindow>());
+        windows.emplace_back("benchmarks", std::make_unique<views::BenchmarksWindow>());
+        windows.emplace_back("licenses", std::make_unique<views::LicensesDialog>());
+        windows.emplace_back("changelog", std::make_unique<views::ChangelogDialog>());
+        for (auto& [name, widget] : windows) {
+            SCOPED_TRACE(name);
+            widget->show();
+            ASSERT_TRUE(test::pump_until([&] { return widget->isVisible(); }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(cut_off_texts(*widget), QStringList());
+            widget->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/tour_") + code + "_" + name +
+                                                       ".png"));
+            widget->close();
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+}  // namespace
+}  // namespace kvr::gui
