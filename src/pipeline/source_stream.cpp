@@ -113,46 +113,17 @@ dsp::AudioBlock PluginSource::chunk(const dsp::AudioView& audio_slice, int sr) {
     }
     if (!stream_) stream_ = plugin_->open_stream(output_channel_, merged_config(), sample_rate_);
 
-    // The plugin stream takes contiguous columns: a one-channel slice is one already; otherwise each column
-    // used is de-interleaved once per call into a buffer kept between calls. Silence is one shared array.
-    const std::size_t n = audio_slice.frames;
-    std::vector<std::span<const float>> inputs;
-    inputs.reserve(cols_.size());
-    col_bufs_.resize(n_ch);
-    bool zeros_ready = false;
-    // The columns to de-interleave, each once however often it is used.
-    std::vector<std::size_t> used;
+    // The plugin stream reads each used column where the slice holds it (one copy, into its blocks); silence
+    // is one zero read at every frame.
+    static constexpr float ZERO = 0.0f;
+    inputs_.clear();
     for (int c : cols_) {
-        if (c == LOOPBACK_ZEROS || c < 0) {
-            if (!zeros_ready) {
-                zeros_.assign(n, 0.0f);
-                zeros_ready = true;
-            }
-            inputs.emplace_back(zeros_.data(), n);
-        } else if (n_ch == 1) {
-            inputs.emplace_back(audio_slice.data, n);
-        } else {
-            const std::size_t col = static_cast<std::size_t>(c);
-            std::vector<float>& buf = col_bufs_[col];
-            if (std::find(used.begin(), used.end(), col) == used.end()) {
-                used.push_back(col);
-                buf.resize(n);
-            }
-            inputs.emplace_back(buf.data(), n);
-        }
+        if (c == LOOPBACK_ZEROS || c < 0)
+            inputs_.push_back({&ZERO, 0});
+        else
+            inputs_.push_back({audio_slice.data + static_cast<std::size_t>(c), n_ch});
     }
-    // One pass over the frames, a short run of frames at a time, so the interleaved samples are read from
-    // memory once and every column's run is written while those frames are in the cache.
-    constexpr std::size_t RUN = 256;
-    for (std::size_t from = 0; from < n; from += RUN) {
-        const std::size_t to = std::min(n, from + RUN);
-        for (const std::size_t col : used) {
-            float* const dst = col_bufs_[col].data();
-            const float* src = audio_slice.data + from * n_ch + col;
-            for (std::size_t f = from; f < to; ++f, src += n_ch) dst[f] = *src;
-        }
-    }
-    return to_block(stream_->chunk(inputs));
+    return to_block(stream_->chunk_columns(inputs_, audio_slice.frames));
 }
 
 dsp::AudioBlock PluginSource::flush() {

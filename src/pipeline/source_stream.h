@@ -117,8 +117,7 @@ private:
     std::unique_ptr<plugin::PluginStream> stream_;
     std::optional<ParamConfig> baked_config_;
     std::optional<ParamConfig> config_;
-    std::vector<std::vector<float>> col_bufs_;  // reused de-interleaved columns
-    std::vector<float> zeros_;
+    std::vector<plugin::InputColumn> inputs_;  // the columns of the current slice, kept between calls
 };
 
 // A wrapped source run at out_rate on input that arrives at in_rate: every column is downsampled with one

@@ -8,17 +8,16 @@ namespace kvr::plugin {
 
 namespace {
 
-// Frames [0, n) of `inputs` columns (each read from its own pointer) written frame after frame to dst; the
-// common channel counts are unrolled.
+// Frames [0, n) of `INPUTS` columns written frame after frame to dst; the common channel counts are unrolled.
 template <std::size_t INPUTS>
-void interleave_fixed(const float* const* cols, std::size_t n, float* dst) {
+void interleave_fixed(const InputColumn* cols, std::size_t n, float* dst) {
     for (std::size_t t = 0; t < n; ++t)
-        for (std::size_t c = 0; c < INPUTS; ++c) dst[t * INPUTS + c] = cols[c][t];
+        for (std::size_t c = 0; c < INPUTS; ++c) dst[t * INPUTS + c] = cols[c].first[t * cols[c].stride];
 }
 
-void interleave(const float* const* cols, std::size_t inputs, std::size_t n, float* dst) {
+void interleave(const InputColumn* cols, std::size_t inputs, std::size_t n, float* dst) {
     switch (inputs) {
-        case 1: std::copy(cols[0], cols[0] + n, dst); return;
+        case 1: interleave_fixed<1>(cols, n, dst); return;
         case 2: interleave_fixed<2>(cols, n, dst); return;
         case 3: interleave_fixed<3>(cols, n, dst); return;
         case 4: interleave_fixed<4>(cols, n, dst); return;
@@ -26,7 +25,26 @@ void interleave(const float* const* cols, std::size_t inputs, std::size_t n, flo
         case 8: interleave_fixed<8>(cols, n, dst); return;
         default:
             for (std::size_t t = 0; t < n; ++t)
-                for (std::size_t c = 0; c < inputs; ++c) dst[t * inputs + c] = cols[c][t];
+                for (std::size_t c = 0; c < inputs; ++c) dst[t * inputs + c] = cols[c].first[t * cols[c].stride];
+    }
+}
+
+// Whether the columns are the consecutive columns of one interleaved stretch exactly `inputs` wide.
+bool one_interleaved_stretch(std::span<const InputColumn> cols, std::size_t inputs) {
+    for (std::size_t c = 0; c < cols.size(); ++c)
+        if (cols[c].stride != inputs || cols[c].first != cols[0].first + c) return false;
+    return true;
+}
+
+// n frames of one column from frame `from` on.
+void gather(const InputColumn& col, std::size_t from, std::size_t n, float* dst) {
+    const float* src = col.first + from * col.stride;
+    if (col.stride == 1) {
+        std::copy(src, src + n, dst);
+    } else if (col.stride == 0) {
+        std::fill(dst, dst + n, *src);
+    } else {
+        for (std::size_t t = 0; t < n; ++t) dst[t] = src[t * col.stride];
     }
 }
 
@@ -44,12 +62,20 @@ void Blocks::copy_input(float* dst, bool interleaved) const {
                   held_.begin() + static_cast<std::ptrdiff_t>((g0 + from_held) * inputs_), dst);
         if (from_held == frames()) return;
         const std::size_t col0 = g0 + from_held - held_frames;
+        const std::size_t n = frames() - from_held;
+        float* to = dst + from_held * inputs_;
+        if (one_interleaved_stretch(columns_, inputs_)) {
+            const float* from = columns_[0].first + col0 * inputs_;
+            std::copy(from, from + n * inputs_, to);
+            return;
+        }
         constexpr std::size_t INLINE = 16;
-        const float* inline_cols[INLINE];
-        std::vector<const float*> heap_cols;
-        const float** cols = inputs_ <= INLINE ? inline_cols : (heap_cols.resize(inputs_), heap_cols.data());
-        for (std::size_t c = 0; c < inputs_; ++c) cols[c] = columns_[c].data() + col0;
-        interleave(cols, inputs_, frames() - from_held, dst + from_held * inputs_);
+        InputColumn inline_cols[INLINE];
+        std::vector<InputColumn> heap_cols;
+        InputColumn* cols = inputs_ <= INLINE ? inline_cols : (heap_cols.resize(inputs_), heap_cols.data());
+        for (std::size_t c = 0; c < inputs_; ++c)
+            cols[c] = {columns_[c].first + col0 * columns_[c].stride, columns_[c].stride};
+        interleave(cols, inputs_, n, to);
         return;
     }
     for (std::size_t k = 0; k < count_; ++k) {
@@ -58,10 +84,7 @@ void Blocks::copy_input(float* dst, bool interleaved) const {
         for (std::size_t c = 0; c < inputs_; ++c) {
             float* to = dst + k * B * inputs_ + c * B;
             for (std::size_t t = 0; t < held_here; ++t) to[t] = held_[(gk + t) * inputs_ + c];
-            if (held_here < B) {
-                const float* col = columns_[c].data() + (gk + held_here - held_frames);
-                std::copy(col, col + (B - held_here), to + held_here);
-            }
+            if (held_here < B) gather(columns_[c], gk + held_here - held_frames, B - held_here, to + held_here);
         }
     }
 }
@@ -117,16 +140,30 @@ std::size_t BlockFramer::width() const { return static_cast<std::size_t>(shape_.
 
 SampleFrames BlockFramer::empty() const { return SampleFrames{width(), {}}; }
 
-SampleFrames BlockFramer::chunk(std::span<const std::span<const float>> columns, BlockRunner& runner) {
-    if (static_cast<int>(columns.size()) != shape_.inputs)
+void BlockFramer::check_count(std::size_t columns) const {
+    if (static_cast<int>(columns) != shape_.inputs)
         throw PluginError(quoted_version_ + " expects " + std::to_string(shape_.inputs) + " input channel(s); got " +
-                          std::to_string(columns.size()));
+                          std::to_string(columns));
+}
+
+SampleFrames BlockFramer::chunk(std::span<const std::span<const float>> columns, BlockRunner& runner) {
+    check_count(columns.size());
     const std::size_t n = columns.empty() ? 0 : columns[0].size();
     for (std::size_t c = 1; c < columns.size(); ++c)
         if (columns[c].size() != n)
             throw PluginError(quoted_version_ + " expects input columns of one length; column 0 has " +
                               std::to_string(n) + " frames, column " + std::to_string(c) + " has " +
                               std::to_string(columns[c].size()));
+    constexpr std::size_t INLINE = 16;
+    InputColumn inline_cols[INLINE];
+    std::vector<InputColumn> heap_cols;
+    InputColumn* cols = columns.size() <= INLINE ? inline_cols : (heap_cols.resize(columns.size()), heap_cols.data());
+    for (std::size_t c = 0; c < columns.size(); ++c) cols[c] = {columns[c].data(), 1};
+    return chunk(std::span<const InputColumn>(cols, columns.size()), n, runner);
+}
+
+SampleFrames BlockFramer::chunk(std::span<const InputColumn> columns, std::size_t n, BlockRunner& runner) {
+    check_count(columns.size());
     if (n == 0) return empty();
 
     const std::size_t nin = static_cast<std::size_t>(shape_.inputs);
@@ -139,7 +176,8 @@ SampleFrames BlockFramer::chunk(std::span<const std::span<const float>> columns,
     held_.assign((total - whole) * nin, 0.0f);
     for (std::size_t g = whole; g < total; ++g)
         for (std::size_t c = 0; c < nin; ++c)
-            held_[(g - whole) * nin + c] = g < held_frames ? held[g * nin + c] : columns[c][g - held_frames];
+            held_[(g - whole) * nin + c] =
+                g < held_frames ? held[g * nin + c] : columns[c].first[(g - held_frames) * columns[c].stride];
     SampleFrames out = run(held, columns, whole, n, runner);
     fed_ += n;
     emitted_ += out.frames();
@@ -161,7 +199,7 @@ SampleFrames BlockFramer::flush(BlockRunner& runner) {
     return out;
 }
 
-SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const std::span<const float>> columns,
+SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const InputColumn> columns,
                               std::size_t whole, std::size_t wanted, BlockRunner& runner) {
     const std::size_t B = static_cast<std::size_t>(shape_.block_size);
     const std::size_t w = width();

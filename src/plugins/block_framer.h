@@ -27,7 +27,7 @@ struct OutputSink {
 };
 
 // The whole blocks of one run: count() blocks of block_size() frames, taken from the frames held back by
-// earlier chunks followed by the current chunk's columns. Valid during the run only.
+// earlier chunks followed by the current chunk's columns (read in place). Valid during the run only.
 class Blocks {
 public:
     std::size_t count() const { return count_; }
@@ -35,7 +35,9 @@ public:
     std::size_t frames() const { return count_ * block_; }
 
     // Writes the input of every block to dst (frames() x inputs samples): interleaved (frame after frame), or
-    // planar (block after block, each block channel after channel).
+    // planar (block after block, each block channel after channel). Each sample is copied once, from where
+    // the chunk holds it; columns that are the consecutive columns of one interleaved slice, as wide as the
+    // interface's inputs, go over in one copy when the blocks are interleaved.
     void copy_input(float* dst, bool interleaved) const;
     // Takes the output of every block from raw (frames() x outputs samples, interleaved or planar as above)
     // into the frames to be returned: the output channel (or every output) of each frame is copied once,
@@ -44,7 +46,7 @@ public:
 
 private:
     friend class BlockFramer;
-    Blocks(const std::vector<float>& held, std::span<const std::span<const float>> columns, std::size_t first,
+    Blocks(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t first,
            std::size_t count, std::size_t block, std::size_t inputs, std::size_t outputs, OutputSink& sink)
         : held_(held), columns_(columns), first_(first), count_(count), block_(block), inputs_(inputs),
           outputs_(outputs), sink_(sink) {}
@@ -52,7 +54,7 @@ private:
     void take_frames(const float* raw, bool interleaved, std::size_t from, std::size_t n, float* dst) const;
 
     const std::vector<float>& held_;                   // frames x inputs, fewer than a block (or one padded block)
-    std::span<const std::span<const float>> columns_;  // the chunk, one column per input
+    std::span<const InputColumn> columns_;             // the chunk, one column per input
     std::size_t first_;                                // first frame, counted over held_ then columns_
     std::size_t count_, block_, inputs_, outputs_;
     OutputSink& sink_;
@@ -86,6 +88,8 @@ public:
     // "{version} expects input columns of one length; column 0 has {a} frames, column {c} has {b}". Returns
     // at most as many frames as the columns hold.
     SampleFrames chunk(std::span<const std::span<const float>> columns, BlockRunner& runner);
+    // The same for columns read in place, `frames` frames each (the count is checked as above).
+    SampleFrames chunk(std::span<const InputColumn> columns, std::size_t frames, BlockRunner& runner);
     // End of input: runs the held-back frames zero-padded to a whole block and returns every frame owed.
     SampleFrames flush(BlockRunner& runner);
     // No frames, with the stream's output width.
@@ -94,8 +98,9 @@ public:
 private:
     // Runs `whole` frames of held then columns and returns at most `wanted` frames: those computed before
     // and not yet returned, then the new ones; the rest are kept. A failed run changes nothing kept.
-    SampleFrames run(const std::vector<float>& held, std::span<const std::span<const float>> columns,
-                     std::size_t whole, std::size_t wanted, BlockRunner& runner);
+    SampleFrames run(const std::vector<float>& held, std::span<const InputColumn> columns, std::size_t whole,
+                     std::size_t wanted, BlockRunner& runner);
+    void check_count(std::size_t columns) const;
     std::size_t width() const;
 
     std::string quoted_version_;

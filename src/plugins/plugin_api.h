@@ -38,6 +38,13 @@ struct SampleFrames {
     float at(std::size_t frame, std::size_t channel) const { return data[frame * channels + channel]; }
 };
 
+// One input column read in place: frame f at first[f * stride]. A stride of 0 repeats one sample (silence from
+// a single zero); an interleaved slice's columns are read where they lie, with the slice's width as stride.
+struct InputColumn {
+    const float* first = nullptr;
+    std::size_t stride = 1;
+};
+
 // The decoded attributes of one ABI interface. Fixed once the plugin is made.
 struct PluginInfo {
     std::filesystem::path directory;         // folder holding the plugin file
@@ -86,6 +93,10 @@ public:
     // at most n frames; one channel (the selected output), or every output for a polyphonic interface.
     // Another number of columns, or columns of unequal length, are refused with PluginError and nothing is fed.
     virtual SampleFrames chunk(std::span<const std::span<const float>> columns) = 0;
+    // As chunk, for columns read in place, `frames` frames each (refused alike for another number of columns).
+    // Loaders that frame blocks copy each sample once, straight into their block; the default gathers the
+    // columns into arrays of their own and calls chunk.
+    virtual SampleFrames chunk_columns(std::span<const InputColumn> columns, std::size_t frames);
     // End of input: runs what still waits for a whole block (zero-padded) and returns every frame still
     // owed, so all chunk and flush results together hold exactly the frames fed.
     virtual SampleFrames flush() = 0;

@@ -120,6 +120,7 @@ public:
     int sample_rate() const override { return sample_rate_; }
     int block_size() const override { return block_; }
     plugin::SampleFrames chunk(std::span<const std::span<const float>> columns) override;
+    plugin::SampleFrames chunk_columns(std::span<const plugin::InputColumn> columns, std::size_t frames) override;
     plugin::SampleFrames flush() override;
     void close() override;
     std::optional<std::uint64_t> fuel_setup() const override;

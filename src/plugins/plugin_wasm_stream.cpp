@@ -97,6 +97,11 @@ SampleFrames PluginStream::chunk(std::span<const std::span<const float>> columns
     return framer_->chunk(columns, *this);
 }
 
+SampleFrames PluginStream::chunk_columns(std::span<const plugin::InputColumn> columns, std::size_t frames) {
+    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
+    return framer_->chunk(columns, frames, *this);
+}
+
 SampleFrames PluginStream::flush() {
     if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
     return framer_->flush(*this);

@@ -53,6 +53,9 @@ public:
                   static_cast<std::size_t>(shape.block_size)),
           framer_("'1.0'", shape), block_(shape.block_size) {}
     SampleFrames chunk(std::span<const std::span<const float>> columns) override { return framer_.chunk(columns, loader_); }
+    SampleFrames chunk_columns(std::span<const InputColumn> columns, std::size_t frames) override {
+        return framer_.chunk(columns, frames, loader_);
+    }
     SampleFrames flush() override { return framer_.flush(loader_); }
     void close() override {}
     int block_size() const override { return block_; }
@@ -100,6 +103,69 @@ TEST(BlockFramer, EveryLayoutAndChunkingReturnsTheOutputInStepWithTheInput) {
                 }
         }
     }
+}
+
+// Columns read in place from an interleaved slice (the whole slice in its own order, a permutation, a subset of
+// a wider slice, silence read from one zero) give what the same columns copied out give, in every layout and
+// chunking; a column count other than the interface's is refused alike.
+TEST(BlockFramer, ColumnsReadInPlaceGiveWhatCopiedColumnsGive) {
+    struct Case {
+        const char* what;
+        bool interleaved;
+        BlockFramer::Shape shape;
+        std::size_t width;          // channels of the slice
+        std::vector<int> columns;   // slice column per input; -1: silence
+    };
+    const Case cases[] = {
+        {"interleaved, the slice as it is", true, {4, 1, 8, 0, false, 4}, 4, {0, 1, 2, 3}},
+        {"interleaved, the slice as it is, every output", true, {3, 2, 16, 0, true, 2}, 3, {0, 1, 2}},
+        {"interleaved, permuted", true, {4, 2, 8, 1, false, 3}, 4, {3, 1, 0, 2}},
+        {"interleaved, a subset of a wider slice", true, {2, 1, 8, 0, false, 2}, 5, {4, 1}},
+        {"interleaved, silence in the middle", true, {3, 3, 4, 0, true, 5}, 2, {0, -1, 1}},
+        {"interleaved, 9 in from 12", true, {9, 1, 8, 0, false, 2}, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"planar, the slice as it is", false, {4, 1, 16, 0, false, 8}, 4, {0, 1, 2, 3}},
+        {"planar, silence and a repeated column", false, {3, 2, 8, 1, false, 3}, 2, {1, -1, 1}},
+        {"planar, mono slice", false, {1, 1, 1, 0, false, 5}, 1, {0}},
+    };
+    const std::vector<std::vector<std::size_t>> chunkings = {{1}, {7}, {16}, {17, 3, 50}, {1000}};
+    constexpr std::size_t N = 333;
+    static const float ZERO = 0.0f;
+    for (const Case& c : cases) {
+        const auto x = signal(static_cast<int>(c.width), N);
+        std::vector<float> slice(N * c.width);
+        for (std::size_t t = 0; t < N; ++t)
+            for (std::size_t k = 0; k < c.width; ++k) slice[t * c.width + k] = x[k][t];
+        std::vector<std::vector<float>> copied;
+        for (int col : c.columns)
+            copied.push_back(col < 0 ? std::vector<float>(N, 0.0f) : x[static_cast<std::size_t>(col)]);
+        for (const auto& sizes : chunkings) {
+            SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(sizes[0]));
+            FramedStream reference(c.interleaved, c.shape);
+            const Outcome want = run(reference, copied, sizes);
+            FramedStream s(c.interleaved, c.shape);
+            Outcome got;
+            for (std::size_t pos = 0, k = 0; pos < N; ++k) {
+                const std::size_t len = std::min(sizes[k % sizes.size()], N - pos);
+                std::vector<InputColumn> cols;
+                for (int col : c.columns)
+                    cols.push_back(col < 0 ? InputColumn{&ZERO, 0}
+                                           : InputColumn{slice.data() + pos * c.width + static_cast<std::size_t>(col),
+                                                         c.width});
+                const SampleFrames frames = s.chunk_columns(cols, len);
+                got.counts.push_back(frames.frames());
+                got.out.data.insert(got.out.data.end(), frames.data.begin(), frames.data.end());
+                pos += len;
+            }
+            const SampleFrames tail = s.flush();
+            got.counts.push_back(tail.frames());
+            got.out.data.insert(got.out.data.end(), tail.data.begin(), tail.data.end());
+            EXPECT_EQ(got.counts, want.counts);
+            EXPECT_EQ(got.out.data, want.out.data);
+        }
+    }
+    FramedStream s(true, {2, 1, 4, 0, false, 1});
+    const InputColumn one[] = {{&ZERO, 0}};
+    EXPECT_EQ(error_of([&] { s.chunk_columns(one, 4); }), "'1.0' expects 2 input channel(s); got 1");
 }
 
 // A run that fails drops the output of every block of its call (also of the runs before it in that call);

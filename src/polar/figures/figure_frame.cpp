@@ -28,13 +28,39 @@ constexpr double SPINE_POINTS = 0.8;
 class FigurePlot : public QCustomPlot {
 public:
     QImage render_image() {
-        QImage image(viewport().size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
+        QImage image = blank_image();
         QCPPainter painter(&image);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        updateLayout();
+        prepare(painter);
         draw(&painter);
         return image;
+    }
+
+    // What render_image does before drawing, and the first steps of draw(): the layout (draw lays out once
+    // more) and the background.
+    QImage blank_image() const {
+        QImage image(viewport().size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        return image;
+    }
+    void prepare(QCPPainter& painter) {
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        updateLayout();
+    }
+    void begin_parts(QCPPainter& painter) {
+        prepare(painter);
+        updateLayout();
+        drawBackground(&painter);
+    }
+};
+
+// The steps QCPLayer::draw takes for each of its elements, reached through the element's protected interface.
+struct LayerablePart : QCPLayerable {
+    static void draw_one(QCPLayerable& part, QCPPainter& painter) {
+        painter.save();
+        painter.setClipRect((part.*(&LayerablePart::clipRect))().translated(0, -1));
+        (part.*(&LayerablePart::applyDefaultAntialiasingHint))(&painter);
+        (part.*(&LayerablePart::draw))(&painter);
+        painter.restore();
     }
 };
 
@@ -230,6 +256,35 @@ QImage draw(QCustomPlot& plot) {
 }
 
 QByteArray finish(QCustomPlot& plot, int dpi) { return encode_figure(draw(plot), dpi); }
+
+PartedDrawing::PartedDrawing(QCustomPlot& plot) : plot_(plot) {
+    if (dynamic_cast<FigurePlot*>(&plot) == nullptr) throw FigureError("the figure was not made by new_figure");
+}
+
+bool PartedDrawing::draw_parts(std::chrono::milliseconds budget) {
+    auto& figure = static_cast<FigurePlot&>(plot_);
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    if (!begun_) image_ = figure.blank_image();
+    QCPPainter painter(&image_);
+    if (!begun_) {
+        figure.begin_parts(painter);
+        begun_ = true;
+    } else {
+        painter.setRenderHint(QPainter::TextAntialiasing);
+    }
+    bool drawn = false;  // a part in this call
+    for (; layer_ < figure.layerCount(); ++layer_, child_ = 0) {
+        const QList<QCPLayerable*> children = figure.layer(layer_)->children();
+        for (; child_ < children.size(); ++child_) {
+            if (drawn && std::chrono::steady_clock::now() >= deadline) return false;
+            QCPLayerable* part = children[child_];
+            if (!part->realVisibility()) continue;
+            LayerablePart::draw_one(*part, painter);
+            drawn = true;
+        }
+    }
+    return true;
+}
 
 }  // namespace kvr::polar_pattern::figures
 

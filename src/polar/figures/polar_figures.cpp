@@ -4,26 +4,67 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <optional>
+
 #include "polar/figures/polar_figures_internal.h"
 
 namespace kvr::polar_pattern {
 
-QImage draw_figure(const PolarResult& result, std::string_view kind, int dpi) {
-    auto* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() != app->thread())
-        throw FigureError("the polar figures are drawn on the GUI thread only");
-    const figures::FigureContext ctx = figures::make_context(result, dpi);
-    using Builder = std::unique_ptr<QCustomPlot> (*)(const figures::FigureContext&);
+namespace figures {
+
+std::unique_ptr<QCustomPlot> build(const FigureContext& ctx, std::string_view kind) {
+    using Builder = std::unique_ptr<QCustomPlot> (*)(const FigureContext&);
     const std::pair<std::string_view, Builder> builders[] = {
-        {FIGURE_KINDS[0], figures::polar_figure},       {FIGURE_KINDS[1], figures::heatmap_figure},
-        {FIGURE_KINDS[2], figures::sensitivity_figure}, {FIGURE_KINDS[3], figures::noise_figure},
-        {FIGURE_KINDS[4], figures::snr_figure},
+        {FIGURE_KINDS[0], polar_figure},       {FIGURE_KINDS[1], heatmap_figure},
+        {FIGURE_KINDS[2], sensitivity_figure}, {FIGURE_KINDS[3], noise_figure},
+        {FIGURE_KINDS[4], snr_figure},
     };
-    for (const auto& [name, build] : builders) {
-        if (name == kind) return figures::draw(*build(ctx));
+    for (const auto& [name, make] : builders) {
+        if (name == kind) return make(ctx);
     }
     throw FigureError("there is no figure named '" + std::string(kind) + "'");
 }
+
+}  // namespace figures
+
+namespace {
+
+void require_gui_thread() {
+    auto* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() != app->thread())
+        throw FigureError("the polar figures are drawn on the GUI thread only");
+}
+
+}  // namespace
+
+QImage draw_figure(const PolarResult& result, std::string_view kind, int dpi) {
+    require_gui_thread();
+    const figures::FigureContext ctx = figures::make_context(result, dpi);
+    return figures::draw(*figures::build(ctx, kind));
+}
+
+struct FigureDrawing::State {
+    std::unique_ptr<QCustomPlot> plot;
+    std::optional<figures::PartedDrawing> parts;
+    bool done = false;
+};
+
+FigureDrawing::FigureDrawing(const PolarResult& result, std::string_view kind, int dpi)
+    : state_(std::make_unique<State>()) {
+    require_gui_thread();
+    const figures::FigureContext ctx = figures::make_context(result, dpi);
+    state_->plot = figures::build(ctx, kind);
+    state_->parts.emplace(*state_->plot);
+}
+
+FigureDrawing::~FigureDrawing() = default;
+
+bool FigureDrawing::step(std::chrono::milliseconds budget) {
+    if (!state_->done) state_->done = state_->parts->draw_parts(budget);
+    return state_->done;
+}
+
+QImage FigureDrawing::image() const { return state_->done ? state_->parts->image() : QImage(); }
 
 FigureMap render_figures(const PolarResult& result, int dpi) {
     FigureMap figures_out;

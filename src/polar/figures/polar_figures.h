@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +35,26 @@ FigureMap render_figures(const PolarResult& result, int dpi = 150);
 
 // One figure (`kind` one of FIGURE_KINDS) drawn at its size at `dpi`. GUI thread only. Throws FigureError.
 QImage draw_figure(const PolarResult& result, std::string_view kind, int dpi = 150);
+
+// One figure drawn a slice at a time, so that a window's event loop turns between the slices: the plot is built
+// when the drawing is made, each step() draws its next parts, in the order a whole drawing takes them, until
+// about `budget` has passed, and answers true once every part is drawn; image() is then the figure, pixel for
+// pixel the one draw_figure makes. GUI thread only. Throws FigureError as draw_figure does.
+class FigureDrawing {
+public:
+    FigureDrawing(const PolarResult& result, std::string_view kind, int dpi = 150);
+    ~FigureDrawing();
+    FigureDrawing(const FigureDrawing&) = delete;
+    FigureDrawing& operator=(const FigureDrawing&) = delete;
+
+    bool step(std::chrono::milliseconds budget);
+    // The drawn figure (null until step() has answered true).
+    QImage image() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // The PNG file of a drawn figure: cropped to what was drawn plus a small margin, white background, carrying
 // `dpi`. Any thread. Throws FigureError when encoding fails.

@@ -6,6 +6,7 @@
 #include <QString>
 #include <qcustomplot.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,26 @@ QCPItemText* add_centred_text(QCustomPlot& plot, QCPAxisRect& axes, const Figure
 
 // The figure drawn at its size (made by new_figure; throws FigureError otherwise).
 QImage draw(QCustomPlot& plot);
+
+// The figure of `kind` (one of FIGURE_KINDS) built; throws FigureError for another kind.
+std::unique_ptr<QCustomPlot> build(const FigureContext& ctx, std::string_view kind);
+
+// A drawing of a figure made by new_figure in parts, as draw() draws it: begin() lays the plot out and fills the
+// image, each part is one element of one layer (in layer order, then element order), drawn onto the image.
+class PartedDrawing {
+public:
+    explicit PartedDrawing(QCustomPlot& plot);  // throws FigureError for a plot not made by new_figure
+    // Draws parts until every one is drawn or `budget` has passed (at least one part per call); true when done.
+    bool draw_parts(std::chrono::milliseconds budget);
+    const QImage& image() const { return image_; }
+
+private:
+    QCustomPlot& plot_;
+    QImage image_;
+    bool begun_ = false;
+    int layer_ = 0;
+    int child_ = 0;
+};
 
 // The figure drawn at its size, cropped to what was drawn plus a small margin, white background, PNG carrying
 // the dpi (encode_figure of draw). Throws FigureError when encoding fails.

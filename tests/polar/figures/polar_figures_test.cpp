@@ -2,6 +2,8 @@
 // out or floored, legends, the sensitivity/front-response variants, noise floors and the centred reasons.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QImage>
 #include <QSet>
 #include <QThread>
@@ -401,6 +403,33 @@ TEST(PolarFigures, FiguresDrawnHereAndEncodedOnAWorkerEqualTheWholeRender) {
     for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_EQ(bytes[i], whole[i].second) << whole[i].first;
     EXPECT_THROW(draw_figure(r, "waterfall"), FigureError);
     EXPECT_THROW(encode_figure(QImage()), FigureError);
+}
+
+// Drawn in slices (the shortest ones: a part per step, and a budget that takes a few parts), each figure has the
+// pixels of the whole drawing, with one output and with two; an unknown kind is refused when the drawing is made.
+TEST(PolarFigures, FiguresDrawnInSlicesHaveThePixelsOfTheWholeDrawing) {
+    for (const int outputs : {1, 2}) {
+        const PolarResult r = result(outputs);
+        for (const auto kind : FIGURE_KINDS) {
+            const QImage whole = draw_figure(r, kind);
+            for (const auto budget : {std::chrono::milliseconds(0), std::chrono::milliseconds(3)}) {
+                SCOPED_TRACE(std::string(kind) + ", " + std::to_string(outputs) + " output(s), budget " +
+                             std::to_string(budget.count()) + " ms");
+                FigureDrawing drawing(r, kind);
+                EXPECT_TRUE(drawing.image().isNull());
+                int steps = 1;
+                while (!drawing.step(budget)) ++steps;
+                if (budget.count() == 0) {
+                    EXPECT_GT(steps, 5);
+                }
+                const QImage sliced = drawing.image();
+                ASSERT_EQ(sliced.size(), whole.size());
+                EXPECT_TRUE(sliced == whole);
+                EXPECT_EQ(encode_figure(sliced), encode_figure(whole));
+            }
+        }
+    }
+    EXPECT_THROW(FigureDrawing(result(1), "waterfall"), FigureError);
 }
 
 }  // namespace
