@@ -1,6 +1,6 @@
 // Sample transfers: a 200 MB clip downloaded from the in-process HTTPS store on 127.0.0.1 and adopted from a
 // local file (as a new copy and over an earlier one), against a plain read plus SHA-256 of the same file.
-// Prints the best and median MB/s and the peak memory growth of each (targets: adoption at least 0.8x the plain
+// Prints the best and median MB/s and the peak memory growth of each (targets: adoption at least 0.9x the plain
 // read, growth under 2 MiB). A plain main printing figures.
 #include <unistd.h>
 
@@ -125,7 +125,7 @@ int main() {
     print("adopt, new copy:", adopted);
     print("adopt over a copy:", replaced);
     print("download (127.0.0.1):", downloaded);
-    std::printf("adopt / plain read: best %.2fx, median %.2fx (target >= 0.8x); over a copy: best %.2fx, median "
+    std::printf("adopt / plain read: best %.2fx, median %.2fx (target >= 0.9x); over a copy: best %.2fx, median "
                 "%.2fx; growth target < 2 MiB\n",
                 adopted.best() / plain.best(), adopted.median() / plain.median(), replaced.best() / plain.best(),
                 replaced.median() / plain.median());

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -78,6 +79,7 @@ NdArray<double> bench_capture(int M, long long sr) {
 
 struct Figures {
     double us_per_frame = 0, realtime = 0, allocs_per_frame = 0;
+    std::optional<double> wpe_stage_allocs;  // per call of the live dereverberation stage alone, when on
     long long rss_1min = 0, rss_10min = 0, series_1min = 0, series_10min = 0;
     std::vector<double> stage_seconds;
 };
@@ -125,6 +127,14 @@ Figures measure(int M, long long sr, const UBFConfig& cfg) {
     out.rss_10min = resident_kib();
     out.series_10min = static_cast<long long>(engine.state().traces.bytes() / 1024);
     out.stage_seconds.assign(clock.seconds.begin(), clock.seconds.end());
+    // The live dereverberation stage alone, run again and again on the engine's last frame (the recomputation
+    // frames of live nulls and steering are other stages): its allocations per frame.
+    if (engine.state().lw) {
+        constexpr int CALLS = 1000;
+        const long long start = g_allocations.load();
+        for (int i = 0; i < CALLS; ++i) kvr::calibrator::stream::stage_dereverb_live(engine.state());
+        out.wpe_stage_allocs = static_cast<double>(g_allocations.load() - start) / CALLS;
+    }
     return out;
 }
 
@@ -133,6 +143,7 @@ void print(const char* tuning, int M, long long sr, const Figures& f) {
                 "%lld KiB after 10 min (diagnostic series, bounded at 2^20 entries: %lld and %lld KiB)\n",
                 tuning, M, sr, f.us_per_frame, f.realtime, f.allocs_per_frame, f.rss_1min, f.rss_10min, f.series_1min,
                 f.series_10min);
+    if (f.wpe_stage_allocs) std::printf("           live WPE stage alone: %.3f allocations/frame (target 0)\n", *f.wpe_stage_allocs);
     double total = 0;
     for (double s : f.stage_seconds) total += s;
     std::printf("           stage shares:");

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and starts the console program from the staged bundle folder.
-# (scripts/run.sh starts the GUI program.)
+# Sets up the machine, builds the console program and its bundle folder (not the tests and benches:
+# scripts/test.sh builds everything) and starts the program from that folder. (scripts/run.sh starts the GUI
+# program.)
 # With arguments, they go to the console program as they are; without, it renders a demonstration recording
 # through a built-in kit into build/demo_out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+bash scripts/build.sh kvr_cli_bundle
 BUILD_DIR=${KVR_BUILD_DIR:-build}
 CLI="$PWD/$BUILD_DIR/bundle/KelvarinthVantrelInterfaceCli"
 if (($# > 0)); then

@@ -4,8 +4,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/failure_name.h"
-
-#include <opencv2/imgcodecs.hpp>
+#include "video/video_stack.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -268,7 +267,7 @@ void AviWriter::_append_chunk(const char* ckid, const Bytes& payload, std::uint3
 void AviWriter::add_frame(const cv::Mat& frame_bgr, std::optional<dsp::AudioView> audio) {
     if (_f == nullptr) throw std::runtime_error("write to a closed AVI file: " + path.string());
     std::vector<unsigned char> jpeg;
-    if (!cv::imencode(".jpg", frame_bgr, jpeg, {cv::IMWRITE_JPEG_QUALITY, jpeg_quality})) {
+    if (!video::encode_jpeg(frame_bgr, jpeg_quality, jpeg)) {
         throw InvalidValueError("JPEG encode failed for an AVI frame");
     }
     _append_chunk(_VIDEO_CKID, jpeg, _AVIIF_KEYFRAME);

@@ -194,7 +194,8 @@ struct RunState {
     double ng_a = 0.0;
     // Live dereverberation (present when lw).
     std::optional<CArray> lw_G, lw_Ri;
-    std::optional<RVec> lw_sp;
+    RVec lw_sp;                 // (bins,) sized at reset; meaningful once seeded
+    bool lw_sp_seeded = false;  // by the first adapted frame since the reset
     double lw_r = 0.0;
     RVec lw_dr;
     double lw_ra = 0.0, lw_spa = 0.0;

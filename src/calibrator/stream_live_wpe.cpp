@@ -57,7 +57,7 @@ void predict_and_adapt(StreamState& s, Index beta, bool adapt, bool had_sp, std:
     double lam = std::max(pz / static_cast<double>(M), r.nb[f]);
     if (s.cfg.live_wpe_lam_rel_db) {
         py /= static_cast<double>(M);
-        double& sp = (*r.lw_sp)[beta];
+        double& sp = r.lw_sp[beta];
         sp = had_sp ? r.lw_spa * sp + (1.0 - r.lw_spa) * py : py;
         lam = std::max(lam, sp * std::pow(10.0, *s.cfg.live_wpe_lam_rel_db / 10.0));
     }
@@ -175,13 +175,21 @@ void stage_dereverb_live(StreamState& s) {
     r.xh_head = (r.xh_head + N - 1) % N;
     std::copy(fr.X.begin(), fr.X.end(), r.xh.data() + r.xh_head * s.F * M);
     const bool adapt = !r.last_pause;
-    const bool had_sp = r.lw_sp.has_value();
-    if (adapt && s.cfg.live_wpe_lam_rel_db && !had_sp) r.lw_sp = RVec(static_cast<std::size_t>(B), 0.0);
-    const auto groups = std::min(static_cast<std::size_t>(B), LIVE_WPE_GROUPS);
-    const auto run_group = [&](std::size_t g) {
-        const auto first = static_cast<Index>(g * static_cast<std::size_t>(B) / groups);
-        const auto last = static_cast<Index>((g + 1) * static_cast<std::size_t>(B) / groups);
-        for (Index beta = first; beta < last; ++beta) predict_and_adapt(s, beta, adapt, had_sp, g);
+    const bool had_sp = r.lw_sp_seeded;
+    if (adapt && s.cfg.live_wpe_lam_rel_db) r.lw_sp_seeded = true;  // seeded by this frame's bins
+    struct Frame {
+        StreamState& s;
+        std::size_t bins, groups;
+        bool adapt, had_sp;
+    };
+    const Frame frame{s, static_cast<std::size_t>(B), std::min(static_cast<std::size_t>(B), LIVE_WPE_GROUPS), adapt,
+                      had_sp};
+    const std::size_t groups = frame.groups;
+    // One reference captured: the pool's std::function holds it in place, with no allocation per frame.
+    const auto run_group = [&frame](std::size_t g) {
+        const auto first = static_cast<Index>(g * frame.bins / frame.groups);
+        const auto last = static_cast<Index>((g + 1) * frame.bins / frame.groups);
+        for (Index beta = first; beta < last; ++beta) predict_and_adapt(frame.s, beta, frame.adapt, frame.had_sp, g);
     };
     if (s.lw_pool) {
         s.lw_pool->run(groups, run_group);

@@ -89,7 +89,8 @@ void reset_live_dereverb(StreamState& s, RunState& r, TraceSeries& t) {
     for (Index b = 0; b < nb; ++b) {
         for (Index i = 0; i < K; ++i) (*r.lw_Ri)(b, i, i) = cplx(s.cfg.live_wpe_init, 0.0);
     }
-    r.lw_sp.reset();
+    r.lw_sp.assign(static_cast<std::size_t>(nb), 0.0);
+    r.lw_sp_seeded = false;
     r.lw_r = 0.0;
     t.wpe_dr_trace.clear();
     t.wpe_trace.clear();

@@ -20,7 +20,7 @@ void* SystemLibrary::open_locked() {
         // has (linked by another part of the program) is the same copy.
         handle_ = ::dlopen(soname_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle_ == nullptr)
-            throw SystemLibraryError("cannot load the system library " + soname_ + " (" + loader_reason() + ")");
+            throw SystemLibraryError("cannot load the " + kind_ + " " + soname_ + " (" + loader_reason() + ")");
     }
     return handle_;
 }
@@ -32,7 +32,7 @@ void* SystemLibrary::symbol(const char* name) {
     ::dlerror();
     void* address = ::dlsym(handle, name);
     if (address == nullptr)
-        throw SystemLibraryError("the system library " + soname_ + " has no symbol " + name + " (" + loader_reason() +
+        throw SystemLibraryError("the " + kind_ + " " + soname_ + " has no symbol " + name + " (" + loader_reason() +
                                  ")");
     return address;
 }

@@ -12,8 +12,9 @@
 
 namespace kvr::system_library {
 
-// The library cannot be opened, or lacks a symbol. what(): "cannot load the system library {soname}
-// ({loader's reason})" or "the system library {soname} has no symbol {name} ({loader's reason})".
+// The library cannot be opened, or lacks a symbol. what(): "cannot load the {kind} {soname} ({loader's
+// reason})" or "the {kind} {soname} has no symbol {name} ({loader's reason})"; the kind is "system library"
+// unless the owner names another.
 class SystemLibraryError : public UserError {
 public:
     explicit SystemLibraryError(const std::string& message) : UserError(message) {}
@@ -21,7 +22,10 @@ public:
 
 class SystemLibrary {
 public:
-    explicit SystemLibrary(std::string soname) : soname_(std::move(soname)) {}
+    // `soname` may also be a path (a module of the program's own, opened from where it lies); `kind` names
+    // what it is in the error texts.
+    explicit SystemLibrary(std::string soname, std::string kind = "system library")
+        : soname_(std::move(soname)), kind_(std::move(kind)) {}
     SystemLibrary(const SystemLibrary&) = delete;
     SystemLibrary& operator=(const SystemLibrary&) = delete;
 
@@ -38,6 +42,7 @@ private:
     void* open_locked();  // the handle, opening the library first if needed; called under mutex_
 
     const std::string soname_;
+    const std::string kind_;
     std::mutex mutex_;
     void* handle_ = nullptr;
 };

@@ -67,6 +67,9 @@ std::vector<std::filesystem::path> data_dirs_for(const std::optional<std::filesy
 // with the root, and an executable that links that object takes its definition instead, so the archive's is
 // never linked into it.
 const char* build_tree_source_root();
+// The bundle folder of the build tree of such a program (where the build stages the programs and the modules
+// they load), or nullptr; defined beside build_tree_source_root(), with the same two definitions.
+const char* build_tree_bundle_dir();
 
 // ---- platform decisions (constant per system)
 

@@ -1,6 +1,8 @@
 // Verified transfers into the sample cache: HTTPS download and adoption of a local copy. Both stream in chunks
-// through "<dest>.part", which a worker hashes behind the writes (TrailingDigest), and rename over the
-// destination only content that matches its manifest token; only then is the clip recorded in the index.
+// through "<dest>.part" and rename over the destination only content that matches its manifest token; only
+// then is the clip recorded in the index. A download's part is hashed behind its writes by a worker that reads
+// it back (TrailingDigest); an adoption hashes each piece as it copies it, while the piece is written on a
+// thread of its own (PieceWriter), so that the source is read once and the copy costs about a read and a hash.
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
@@ -12,6 +14,7 @@
 
 #include "common/text_forms.h"
 #include "samples/ca_certs.h"
+#include "samples/piece_writer_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
 #include "samples/trailing_digest_internal.h"
@@ -66,10 +69,12 @@ public:
     const long http_status;  // 0 when no error status was received
 };
 
-// The temporary file of one transfer, hashed behind its writes (TrailingDigest). Opening truncates; the
-// digest worker is joined before every close, removal or rename.
+// The temporary file of one transfer, hashed behind its writes (TrailingDigest) unless its owner hashes what
+// it writes itself. Opening truncates; the digest worker is joined before every close, removal or rename.
 class PartFile {
 public:
+    enum class Digest { trailing, by_owner };
+
     explicit PartFile(std::filesystem::path path) : path_(std::move(path)) {}
     ~PartFile() { close_quietly(); }
     PartFile(const PartFile&) = delete;
@@ -77,21 +82,30 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     bool is_open() const { return stream_ != nullptr; }
-    void open() {
+    void open(Digest digest = Digest::trailing) {
         errno = 0;
         stream_ = open_file_(path_, "w+b");  // for update: the digest worker reads the bytes back
         if (!stream_) throw OsError(errno ? errno : EIO, path_);
         std::setvbuf(stream_, nullptr, _IONBF, 0);  // chunks go straight to the file, without a copy
         n_written_ = 0;
-        digest_.emplace(stream_, path_);
+        if (digest == Digest::trailing) digest_.emplace(stream_, path_);
     }
+    // Writes at the end of what was written; may run on another thread than the owner's (one at a time).
     void write(const char* data, std::size_t size) {
         if (std::fwrite(data, 1, size, stream_) != size) throw OsError(errno ? errno : EIO, path_);
-        digest_->wrote(n_written_ += static_cast<std::int64_t>(size));
+        n_written_ += static_cast<std::int64_t>(size);
+        if (digest_) digest_->wrote(n_written_);
     }
     // The hex digest of the file's content once every write is hashed (none: the file was cut short behind
-    // the writes). Throws OsError when the file cannot be read back. Once per open().
+    // the writes). Throws OsError when the file cannot be read back. Once per open() with a trailing digest.
     std::optional<std::string> digest() { return digest_->finish(); }
+    // Whether the file holds exactly what was written to it (its size on disk), for an owner that hashed
+    // the writes itself: a file cut short or grown behind the writes answers false.
+    bool holds_what_was_written() const {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path_, ec);
+        return !ec && size == static_cast<std::uintmax_t>(n_written_);
+    }
     void close() {
         if (!stream_) return;
         digest_.reset();
@@ -445,20 +459,30 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
         input = open_file_(source, "rb");
         if (!input) throw OsError(errno ? errno : EIO, source);
         std::setvbuf(input, nullptr, _IONBF, 0);
-        part.open();
+        part.open(PartFile::Digest::by_owner);
         std::vector<char> buffer(CHUNK_BYTES_);
-        while (true) {
-            if (is_set(cancel)) throw SampleDownloadCancelled();
-            const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
-            if (got == 0) {
-                if (std::ferror(input)) throw OsError(errno ? errno : EIO, source);
-                break;
+        Sha256 sha;
+        {
+            // Joined before the part is closed or removed, on every way out of this block.
+            PieceWriter writer([&part](const char* data, std::size_t size) { part.write(data, size); });
+            while (true) {
+                if (is_set(cancel)) throw SampleDownloadCancelled();
+                const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
+                if (got == 0) {
+                    if (std::ferror(input)) throw OsError(errno ? errno : EIO, source);
+                    break;
+                }
+                // The piece is written on the writer's thread while it is hashed here; both only read the
+                // buffer, which holds it until the write is over.
+                writer.start(buffer.data(), got);
+                sha.update(buffer.data(), got);
+                writer.wait();
+                n_bytes += static_cast<std::int64_t>(got);
+                if (progress_cb) progress_cb(static_cast<std::int64_t>(got));
             }
-            part.write(buffer.data(), got);
-            n_bytes += static_cast<std::int64_t>(got);
-            if (progress_cb) progress_cb(static_cast<std::int64_t>(got));
         }
-        digest = part.digest();
+        // The digest covers what the file holds only if nothing cut it short or added to it meanwhile.
+        if (part.holds_what_was_written()) digest = sha.hex();
         part.close();
         close_input();
     } catch (const OsError& error) {

@@ -34,13 +34,19 @@ TEST(SystemLibrary, AMissingLibraryOrSymbolIsAClearErrorEveryTime) {
         const char* soname;
         const char* symbol;
         std::string message_start;
+        const char* kind = "system library";  // the default
     };
     const Case cases[] = {
         {"libkvr-absent.so.1", "cos", "cannot load the system library libkvr-absent.so.1 (libkvr-absent.so.1: "},
         {"libm.so.6", "kvr_no_such_function", "the system library libm.so.6 has no symbol kvr_no_such_function ("},
+        // A module of the program's own, opened by its path, is named as what it is.
+        {"/nonexistent/kvr_video.so", "kvr_video_stack_1",
+         "cannot load the video module /nonexistent/kvr_video.so (/nonexistent/kvr_video.so: ", "video module"},
+        {"libm.so.6", "kvr_video_stack_1", "the video module libm.so.6 has no symbol kvr_video_stack_1 (",
+         "video module"},
     };
     for (const Case& c : cases) {
-        SystemLibrary library(c.soname);
+        SystemLibrary library(c.soname, c.kind);
         for (int attempt = 0; attempt < 2; ++attempt) {  // a failure is not remembered: the next use tries again
             Cosine f = nullptr;
             try {

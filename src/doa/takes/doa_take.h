@@ -7,10 +7,10 @@
 // VideoFrameReader are used by one thread at a time. Every diagnostic line goes through kvr::diagnostic, one
 // whole line per call.
 #include "doa/engine_spec.h"
+#include "video/video_stack.h"
 
 #include <nlohmann/json.hpp>
 #include <opencv2/core/mat.hpp>
-#include <opencv2/videoio.hpp>
 
 #include <cstdint>
 #include <filesystem>
@@ -59,7 +59,7 @@ public:
     ~DoaTakeWriter();
 
     // True while frames are being written: a video writer is open and the writer is not closed.
-    bool active() const { return _writer.has_value() && !_closed; }
+    bool active() const { return _writer != nullptr && !_closed; }
     // Appends one 8-bit BGR frame taken at monotonic time `t_monotonic` (seconds). Ignored once closed or
     // failed; a frame of another size than frame_size is dropped. Never throws.
     void write(const cv::Mat& frame_bgr, double t_monotonic) noexcept;
@@ -92,7 +92,7 @@ public:
 private:
     friend struct DoaTakeWriterInternals;
     bool _logged_size_mismatch = false;
-    std::optional<cv::VideoWriter> _writer;
+    std::unique_ptr<video::Writer> _writer;
     bool _closed = false;
 
     void _open_writer() noexcept;

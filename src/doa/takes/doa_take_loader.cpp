@@ -11,6 +11,7 @@
 #include "common/text_forms.h"
 #include "common/unicode.h"
 
+#include <opencv2/videoio.hpp>  // the capture property ids (the captures come from the video stack)
 #include <sndfile.h>
 
 #include <algorithm>
@@ -302,8 +303,9 @@ struct VideoHeader {
 
 // The header values of a video, or none when it does not open. Probing errors propagate.
 std::optional<VideoHeader> probe_video(const fs::path& video) {
-    cv::VideoCapture capture(video.string());
-    if (!capture.isOpened()) {
+    const std::unique_ptr<video::Capture> opened = video::open_file(video.string());
+    video::Capture& capture = *opened;
+    if (!capture.is_opened()) {
         capture.release();
         return std::nullopt;
     }

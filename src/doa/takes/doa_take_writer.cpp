@@ -9,8 +9,6 @@
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 
-#include <opencv2/videoio.hpp>
-
 #include <cerrno>
 #include <cmath>
 #include <fstream>
@@ -25,7 +23,7 @@ fs::path sibling_with_suffix(const fs::path& audio_path, std::string_view suffix
     return audio_path.parent_path() / (audio_path.stem().string() + std::string(suffix));
 }
 
-int mjpg_fourcc() { return cv::VideoWriter::fourcc('M', 'J', 'P', 'G'); }
+constexpr int MJPG_FOURCC = video::fourcc('M', 'J', 'P', 'G');
 
 void remove_quietly(const fs::path& path) noexcept {
     std::error_code ignored;
@@ -68,9 +66,9 @@ DoaTakeWriter::~DoaTakeWriter() { _release_writer(); }
 void DoaTakeWriter::_open_writer() noexcept {
     try {
         if (video_path.has_parent_path()) fs::create_directories(video_path.parent_path());
-        _writer.emplace();
-        _writer->open(video_path.string(), mjpg_fourcc(), fps_hint, cv::Size(frame_size.first, frame_size.second), true);
-        if (!_writer->isOpened()) {
+        _writer = video::make_writer();
+        _writer->open(video_path.string(), MJPG_FOURCC, fps_hint, cv::Size(frame_size.first, frame_size.second), true);
+        if (!_writer->is_opened()) {
             error = "couldn't open " + video_path.filename().string() + " for writing";
             _writer->release();
             _writer.reset();
@@ -84,7 +82,7 @@ void DoaTakeWriter::_open_writer() noexcept {
 
 void DoaTakeWriter::_release_writer() noexcept {
     if (!_writer) return;
-    std::optional<cv::VideoWriter> writer = std::move(_writer);
+    std::unique_ptr<video::Writer> writer = std::move(_writer);
     _writer.reset();
     try {
         writer->release();

@@ -4,6 +4,8 @@
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
 
+#include <opencv2/videoio.hpp>  // the capture property ids (the capture comes from the video stack)
+
 #include <algorithm>
 
 namespace kvr::doa_take {
@@ -11,14 +13,14 @@ namespace {
 
 class OpenCvFrameCapture final : public FrameCapture {
 public:
-    explicit OpenCvFrameCapture(const std::filesystem::path& path) : capture_(path.string()) {}
-    bool is_open() const { return capture_.isOpened(); }
-    bool set_position(double frame_index) override { return capture_.set(cv::CAP_PROP_POS_FRAMES, frame_index); }
-    bool read(cv::Mat& frame) override { return capture_.read(frame); }
-    void release() override { capture_.release(); }
+    explicit OpenCvFrameCapture(const std::filesystem::path& path) : capture_(video::open_file(path.string())) {}
+    bool is_open() const { return capture_->is_opened(); }
+    bool set_position(double frame_index) override { return capture_->set(cv::CAP_PROP_POS_FRAMES, frame_index); }
+    bool read(cv::Mat& frame) override { return capture_->read(frame); }
+    void release() override { capture_->release(); }
 
 private:
-    cv::VideoCapture capture_;
+    const std::unique_ptr<video::Capture> capture_;
 };
 
 }  // namespace

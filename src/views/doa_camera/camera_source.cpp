@@ -1,23 +1,23 @@
 #include "views/doa_camera/camera_source.h"
 
-#include <opencv2/videoio.hpp>
-
 #include <mutex>
+
+#include "video/video_stack.h"
 
 namespace kvr::views {
 namespace {
 
 class OpenCvCamera final : public CameraSource {
 public:
-    OpenCvCamera(int index, int backend) : cap_(index, backend) {}
-    bool opened() const override { return cap_.isOpened(); }
-    bool set(int prop, double value) override { return cap_.set(prop, value); }
-    double get(int prop) const override { return cap_.get(prop); }
-    bool read(cv::Mat& frame) override { return cap_.read(frame); }
-    void release() override { cap_.release(); }
+    OpenCvCamera(int index, int backend) : cap_(video::open_camera(index, backend)) {}
+    bool opened() const override { return cap_->is_opened(); }
+    bool set(int prop, double value) override { return cap_->set(prop, value); }
+    double get(int prop) const override { return cap_->get(prop); }
+    bool read(cv::Mat& frame) override { return cap_->read(frame); }
+    void release() override { cap_->release(); }
 
 private:
-    cv::VideoCapture cap_;
+    const std::unique_ptr<video::Capture> cap_;  // a cv::VideoCapture of the video stack
 };
 
 std::mutex& factory_lock() {

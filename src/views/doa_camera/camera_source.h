@@ -1,7 +1,8 @@
 #pragma once
 // The camera seam of the DoA camera window: one open camera (opened, set, get, read, release), made by a
-// factory from a capture index and a capture back end. The program's factory wraps cv::VideoCapture; tests
-// install a scripted fake (tests/support/fake_camera.h).
+// factory from a capture index and a capture back end. The program's factory wraps cv::VideoCapture (through
+// the video stack, src/video, which its first camera loads); tests install a scripted fake
+// (tests/support/fake_camera.h).
 //
 // Threads: a CameraSource is used by one thread at a time; its owner serialises reads and the release. A
 // factory may be called from any thread at the same time. The process-wide factory is swapped under a lock.

@@ -20,6 +20,7 @@
 #include "doa/doa_projection.h"
 #include "views/doa_camera/doa_camera_widget.h"
 #include "views/doa_camera/doa_camera_widget_internal.h"
+#include "video/video_stack.h"
 
 namespace kvr::views {
 
@@ -281,7 +282,7 @@ bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const
     try {
         source->set(cv::CAP_PROP_FRAME_WIDTH, want.width);
         source->set(cv::CAP_PROP_FRAME_HEIGHT, want.height);
-        source->set(cv::CAP_PROP_FOURCC, cv::VideoWriter::fourcc('M', 'J', 'P', 'G'));
+        source->set(cv::CAP_PROP_FOURCC, video::fourcc('M', 'J', 'P', 'G'));
     } catch (...) {
         // The camera runs at what the driver chose; the next line shows it.
     }
