@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -99,7 +101,9 @@ int main(int argc, char** argv) {
             inputs.missing_colour = "#c0392b";
             inputs.transcripts = window._transcripts;
             inputs.text_font = window._rows.begin()->second->_text->font();  // as the window's re-score asks
-            inputs.text_width = window._rows.begin()->second->_text->width();
+            const int width = window._rows.begin()->second->_text->width();
+            const int bar = window._scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window._scroll);
+            inputs.text_widths = {width, width - bar, width + bar};
             const std::string what = std::to_string(words) + " words per track, " + metric + ", differences shown";
             start = Clock::now();
             const kvr::views::ScoreTable table = kvr::views::compute_scores(inputs);

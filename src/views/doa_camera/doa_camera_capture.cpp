@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -71,6 +72,7 @@ void start_capture_thread(const std::shared_ptr<DoaCanvasCaptureState>& state, c
                           std::function<void()> body) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::vector<CaptureThread> finished;
+    std::optional<CaptureThread> orphan;  // started after the canvas went: the reaper's
     {
         std::lock_guard lock(state->mutex);
         finished = take_ended(state->threads);
@@ -88,7 +90,7 @@ void start_capture_thread(const std::shared_ptr<DoaCanvasCaptureState>& state, c
                             }),
                             ended};
             if (state->orphaned)
-                capture_thread_reaper().adopt(std::move(t));
+                orphan = std::move(t);
             else
                 state->threads.push_back(std::move(t));
         } catch (...) {
@@ -96,6 +98,7 @@ void start_capture_thread(const std::shared_ptr<DoaCanvasCaptureState>& state, c
             throw;
         }
     }
+    if (orphan) capture_thread_reaper().adopt(std::move(*orphan));
     join_all(finished);
 }
 

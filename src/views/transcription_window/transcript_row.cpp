@@ -46,16 +46,15 @@ void fill(QTextDocument& doc, const QString& text, bool rich, const QFont& font)
 }  // namespace
 
 void _TranscriptText::set_content(const QString& text, Qt::TextFormat format,
-                                  std::optional<std::pair<int, int>> measured) {
+                                  const std::vector<std::pair<int, int>>& measured) {
     _heights.clear();
     _measure.reset();
     setTextFormat(format);
     setText(text);
-    if (measured) {
-        const QMargins m = contentsMargins();
-        _heights.emplace(measured->first + 2 * margin() + m.left() + m.right(),
-                         measured->second + 2 * margin() + m.top() + m.bottom());
-    }
+    const QMargins m = contentsMargins();
+    for (const auto& [width, height] : measured)
+        if (_heights.size() < KEPT_WIDTHS)
+            _heights.emplace(width + 2 * margin() + m.left() + m.right(), height + 2 * margin() + m.top() + m.bottom());
 }
 
 int _TranscriptText::text_height(const QString& text, bool rich, const QFont& font, int width) {
@@ -90,8 +89,10 @@ int _TranscriptText::heightForWidth(int width) const {
 
 QSize _TranscriptText::sizeHint() const {
     if (!wordWrap()) return QLabel::sizeHint();
+    // The layouts size the label by heightForWidth; the hint's height is the one known for the widest width so
+    // far (a line before any), so that asking for the hint never lays the text out.
     const int width = fontMetrics().averageCharWidth() * HINT_CHARS;
-    return {width, heightForWidth(width)};
+    return {width, _heights.empty() ? fontMetrics().height() : _heights.rbegin()->second};
 }
 
 QSize _TranscriptText::minimumSizeHint() const {
@@ -163,7 +164,7 @@ void _TranscriptRow::set_muted(const QString& message) {
 }
 
 void _TranscriptRow::set_transcript(const QString& text, const QString& html,
-                                    std::optional<std::pair<int, int>> measured) {
+                                    const std::vector<std::pair<int, int>>& measured) {
     _muted = false;
     if (!_text->styleSheet().isEmpty()) _text->setStyleSheet(QString());
     if (!html.isEmpty())

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,16 +27,16 @@ QString _html_escape(const QString& text);
 // A transcript's label. QLabel lays a long marked-up transcript out again for every width it is asked about and
 // once more to put its own width back, several times per layout pass, which for a few thousand words takes a
 // large part of a second per row. This label measures on a document of its own that keeps its layout, answers
-// each width once until the text or the font changes, and gives size hints that need no layout; QLabel still
-// draws the text and handles its selection.
+// each width once until the text or the font changes (or from heights measured ahead), and gives size hints
+// that need no layout; QLabel still draws the text and handles its selection.
 class _TranscriptText : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
-    // setTextFormat and setText in one step, dropping what was measured; `measured` (width, height) is the
-    // text's height at a width, measured elsewhere by text_height.
+    // setTextFormat and setText in one step, dropping what was measured; `measured` holds (width, height) of the
+    // text at some widths, measured elsewhere by text_height.
     void set_content(const QString& text, Qt::TextFormat format,
-                     std::optional<std::pair<int, int>> measured = std::nullopt);
+                     const std::vector<std::pair<int, int>>& measured = {});
     // The height of `text` (rich when `rich`) laid out at `width` in `font`, as this label measures it; any
     // thread.
     static int text_height(const QString& text, bool rich, const QFont& font, int width);
@@ -70,7 +69,7 @@ public:
     void set_muted(const QString& message);
     // The transcript: rich text when `html` is non-empty, else plain text; `measured` as for set_content.
     void set_transcript(const QString& text, const QString& html = {},
-                        std::optional<std::pair<int, int>> measured = std::nullopt);
+                        const std::vector<std::pair<int, int>>& measured = {});
     // The score, bold when `best`; the tool tip is always replaced, also by an empty one.
     void set_score(const QString& text, bool best = false, const QString& tooltip = {});
     // A score being worked out again: `text` greyed and in italics in place of the score; the tool tip stays.

@@ -26,10 +26,10 @@ struct ScoreInputs {
     QString extra_colour;
     QString missing_colour;
     std::vector<std::pair<int, std::string>> transcripts;  // (row index, transcript), oldest entry first
-    // The transcript labels' font and width: each row's text is measured at that width with the table, so the
-    // window need not lay it out to size the row (0: not measured).
+    // The transcript labels' font and the widths they may have (with and without the rows' scroll bar): each
+    // row's text is measured at those widths with the table, so the window need not lay it out to size the row.
     QFont text_font;
-    int text_width = 0;
+    std::vector<int> text_widths;
 };
 
 struct RowScore {
@@ -38,14 +38,13 @@ struct RowScore {
     std::optional<double> value;  // the metric's value; absent: no score or "no score (...)"
     QString tooltip;
     QString markup;               // empty: plain prose
-    std::optional<int> text_height;  // the shown text's height at the inputs' text width, when measured
+    std::vector<std::pair<int, int>> text_heights;  // (width, height) of the shown text at the inputs' widths
 };
 
 struct ScoreTable {
     long long generation = 0;
     std::vector<RowScore> rows;  // in the order of the inputs' transcripts
     std::optional<int> best;     // set only when at least two rows have a value
-    int text_width = 0;          // the width the rows' text heights are for (0: none measured)
 };
 
 // The score text of a value in `metric` ("WER 12.3 %" ...), translated.

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
 
 #include <limits>
@@ -117,7 +119,6 @@ ScoredText score_one(const std::string& reference, const std::string& transcript
 ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) {
     ScoreTable table;
     table.generation = in.generation;
-    table.text_width = in.text_width;
     const bool by_character = in.metric == "cer";
     std::optional<double> lowest;
     int with_value = 0;
@@ -153,11 +154,12 @@ ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) 
                 if (!spans.empty()) row.markup = _diff_html(spans, in.extra_colour, in.missing_colour);
             }
         }
-        if (in.text_width > 0) {
-            const bool rich = !row.markup.isEmpty();
-            row.text_height = _TranscriptText::text_height(rich ? row.markup : QString::fromStdString(transcript),
-                                                           rich, in.text_font, in.text_width);
-        }
+        const bool rich = !row.markup.isEmpty();
+        for (const int width : in.text_widths)
+            if (width > 0)
+                row.text_heights.emplace_back(
+                    width, _TranscriptText::text_height(rich ? row.markup : QString::fromStdString(transcript), rich,
+                                                        in.text_font, width));
         table.rows.push_back(std::move(row));
     }
     if (with_value < 2) table.best.reset();
@@ -241,8 +243,9 @@ void TranscriptionWindow::_rescore() {
     }
     if (!_rows.empty()) {  // the worker also measures each row's text at the rows' width, for the adoption
         const _TranscriptText* text = _rows.begin()->second->_text;
+        const int bar = _scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll);
         inputs.text_font = text->font();
-        inputs.text_width = text->width();
+        inputs.text_widths = {text->width(), text->width() - bar, text->width() + bar};
     }
     // Too long to score without a visible stall: a worker scores and the drain adopts its table. Until then the
     // rows it scores say so in place of their old scores.
@@ -297,9 +300,8 @@ std::optional<int> TranscriptionWindow::_apply_score_rows(const ScoreTable& tabl
         const RowScore* score = found == by_row.end() ? nullptr : found->second;
         row->set_score(score ? score->text : QString(), table.best == idx, score ? score->tooltip : QString());
         if (const std::string* transcript = _transcript_of(idx)) {
-            std::optional<std::pair<int, int>> measured;
-            if (score && score->text_height && table.text_width > 0) measured.emplace(table.text_width, *score->text_height);
-            row->set_transcript(qs(*transcript), score ? score->markup : QString(), measured);
+            row->set_transcript(qs(*transcript), score ? score->markup : QString(),
+                                score ? score->text_heights : std::vector<std::pair<int, int>>{});
             set += static_cast<qsizetype>(transcript->size()) + (score ? score->markup.size() : 0);
         }
     }

@@ -43,7 +43,7 @@ TEST(TranscriptRow, TheTranscriptLabelIsAsTallAsAQLabelOfTheSameTextAtEveryWidth
         for (int width : {120, 333, 640, 333}) EXPECT_EQ(label.heightForWidth(width), reference.heightForWidth(width)) << width;
         const int ahead = _TranscriptText::text_height(text, format == Qt::RichText, label.font(), 500);
         EXPECT_EQ(ahead, reference.heightForWidth(500));
-        label.set_content(text, format, std::pair{500, ahead});
+        label.set_content(text, format, {{500, ahead}});
         EXPECT_EQ(label.heightForWidth(500), ahead);
         label.set_content(QStringLiteral("short"), format);
         EXPECT_LT(label.heightForWidth(500), ahead);
