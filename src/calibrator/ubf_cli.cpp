@@ -253,10 +253,13 @@ void write_output(const std::string& path, const NdArray<double>& y) {
     const std::string name = target.filename().string();
     stale_files::remove_left_by_ended_writers(
         target.parent_path().empty() ? fs::path(".") : target.parent_path(),
-        [&](const std::string& entry) -> std::optional<long long> {
+        [&](const std::string& entry) -> std::optional<long long> {  // ".<name>.<pid>.part"
             const std::string head = "." + name + ".";
-            if (entry.size() <= head.size() + 5 || !entry.starts_with(head) || !entry.ends_with(".part")) return std::nullopt;
-            return stale_files::pid_from_text(std::string_view(entry).substr(head.size(), entry.size() - head.size() - 5));
+            constexpr std::string_view tail = ".part";
+            if (entry.size() <= head.size() + tail.size() || !entry.starts_with(head) || !entry.ends_with(tail))
+                return std::nullopt;
+            return stale_files::pid_from_text(
+                std::string_view(entry).substr(head.size(), entry.size() - head.size() - tail.size()));
         },
         stale_files::Kind::files);
     const fs::path temporary =

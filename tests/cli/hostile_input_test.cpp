@@ -441,6 +441,25 @@ void default_signal_actions() {
     ::setrlimit(RLIMIT_CORE, &no_core);
 }
 
+// A forked child writing `samples` to `path` as the program writes its output, with the signals' default
+// actions and, when given, a file size limit; it exits 0 when written, 3 when the write failed.
+pid_t fork_writer(const std::string& path, const std::vector<float>& samples,
+                  std::optional<rlim_t> size_limit = std::nullopt) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    default_signal_actions();
+    if (size_limit) {
+        const rlimit limit{*size_limit, *size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    try {
+        cli::write_float_audio(path, samples, 2, 48000);
+    } catch (...) {
+        ::_exit(3);
+    }
+    ::_exit(0);
+}
+
 // The temporary file exists only while the output is written; any signal that ends the program then removes
 // it.
 TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
@@ -451,16 +470,7 @@ TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
         // Each try writes a larger file, until the signal lands while the temporary file exists.
         for (int attempt = 0; attempt < 6 && !caught_writing; ++attempt) {
             const std::vector<float> samples(std::size_t{1} << (22 + attempt), 0.25f);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                default_signal_actions();
-                try {
-                    cli::write_float_audio(dir.file("out.wav"), samples, 2, 48000);
-                } catch (...) {
-                    ::_exit(3);
-                }
-                ::_exit(0);
-            }
+            const pid_t pid = fork_writer(dir.file("out.wav"), samples);
             ASSERT_GT(pid, 0);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < deadline) {
@@ -498,18 +508,7 @@ TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
 TEST(CliHostileInput, PassingTheFileSizeLimitLeavesNoPartFile) {
     ScratchDir dir;
     const std::vector<float> samples(std::size_t{1} << 20, 0.25f);  // 4 MiB of float samples
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        default_signal_actions();
-        const rlimit small{1 << 20, 1 << 20};
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        try {
-            cli::write_float_audio(dir.file("out.wav"), samples, 2, 48000);
-        } catch (...) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
+    const pid_t pid = fork_writer(dir.file("out.wav"), samples, 1 << 20);
     ASSERT_GT(pid, 0);
     int st = 0;
     ASSERT_EQ(::waitpid(pid, &st, 0), pid);
