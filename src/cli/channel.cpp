@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "cli/cli_internal.h"
-#include "common/file_opening.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
+#include "common/file_opening.h"
 #include "config/runtime_paths.h"
 #include "registry/template_kits.h"
 #include "plugins/plugin_archive.h"

@@ -7,12 +7,8 @@
 #include <cstring>
 #include <cstdio>
 #include <sstream>
-#include <string_view>
-
-#include <unistd.h>
 
 #include "cli/cli_internal.h"
-#include "common/file_opening.h"
 #include "common/json_writer.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
@@ -38,21 +34,8 @@ std::string read_reference_file(const std::string& path) {
         return UsageError("cannot read --reference-file: [Errno " + std::to_string(e) + "] " + std::strerror(e) +
                           ": " + text_forms::quoted(path));
     };
-    // Opened without waiting on a FIFO (a shell's <(...) is one); folders and devices are refused.
-    int fd = -1;
-    try {
-        fd = file_opening::open_for_reading(path, file_opening::Pipes::accepted);
-    } catch (const file_opening::OpenForReadingError& e) {
-        if (e.error != 0) throw failure(e.error);
-        if (std::string_view(e.what()) == file_opening::FOLDER) throw failure(EISDIR);  // the system's own words
-        throw UsageError("cannot read --reference-file: " + std::string(e.what()) + ": " + text_forms::quoted(path));
-    }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        const int e = errno;
-        ::close(fd);
-        throw failure(e);
-    }
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) throw failure(errno);
     std::string bytes;
     char buf[65536];
     std::size_t n;

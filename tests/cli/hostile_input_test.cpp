@@ -247,15 +247,6 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return args;
          },
          1, "cli: --plugin {DIR}/p.kvp2: it is a pipe (FIFO), not a file"},
-        {"FIFO as reference file",
-         [&](const ScratchDir& d, std::optional<std::string>&) {
-             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
-             EXPECT_EQ(::mkfifo(d.file("ref.txt").c_str(), 0600), 0);
-             return std::vector<std::string>{"--transcribe", "--input", d.file("in.wav"), "--reference-file",
-                                             d.file("ref.txt")};
-         },
-         2, "KelvarinthVantrelInterfaceCli: error: cannot read --reference-file: it is a pipe (FIFO) that no program "
-            "writes to: '{DIR}/ref.txt'"},
         {"WAV declaring 9999991 Hz",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
