@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "calibrator/file_io_internal.h"
 #include "common/signal_cleanup.h"
+#include "common/stale_files.h"
 
 namespace kvr::calibrator {
 namespace fs = std::filesystem;
@@ -34,11 +37,28 @@ std::optional<std::string> read_capped_file(const fs::path& path, const capped_r
 
 namespace {
 
+// The process that wrote `entry` when it is a temporary file "<name>.tmp-<pid>-<n>" of target `name`.
+std::optional<long long> temporary_writer(const std::string& entry, const std::string& name) {
+    const std::string head = name + ".tmp-";
+    if (!entry.starts_with(head)) return std::nullopt;
+    const std::string_view rest = std::string_view(entry).substr(head.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const std::string_view n = rest.substr(dash + 1);
+    if (n.empty() || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return stale_files::pid_from_text(rest.substr(0, dash));
+}
+
 // A new temporary file "<target>.tmp-<pid>-<n>" beside `target`, created exclusively (never through an
 // existing name or link) with the mode a plainly created file gets, and removed by a signal ending the process
 // from before it exists until `cleanup` is reset. Returns its descriptor and sets `name`.
 int create_temporary(const fs::path& target, std::string& name, std::optional<signal_cleanup::RemoveOnSignal>& cleanup) {
     static std::atomic<unsigned> counter{0};
+    // What a killed writer of the same target left can never be finished.
+    const std::string target_name = target.filename().string();
+    stale_files::remove_left_by_ended_writers(
+        target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+        [&](const std::string& entry) { return temporary_writer(entry, target_name); }, stale_files::Kind::files);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = (target.parent_path() / (target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                                         std::to_string(counter++)))

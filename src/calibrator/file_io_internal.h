@@ -18,7 +18,8 @@ std::optional<std::string> read_capped_file(const std::filesystem::path& path, c
 
 // Writes the bytes under a temporary name in the target's folder, flushes them to disk and renames the file over
 // the target, so a reader never sees a partly written file and a failed write leaves an existing one intact.
-// SIGINT, SIGTERM, SIGHUP or SIGPIPE ending the process meanwhile removes the temporary file as well.
+// A signal ending the process meanwhile removes the temporary file as well (common/signal_cleanup.h), and one
+// left by a process that was killed outright is removed by the next write of the same target.
 // Throws std::system_error when the file cannot be written (the temporary file is removed).
 void write_atomically(const std::filesystem::path& target, const std::string& bytes);
 

@@ -11,6 +11,7 @@
 #include <regex>
 #include <span>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@
 #include "calibrator/sound_file_internal.h"
 #include "calibrator/stats.h"
 #include "common/signal_cleanup.h"
+#include "common/stale_files.h"
 #include "dsp/resampler.h"
 
 namespace kvr::calibrator {
@@ -247,6 +249,19 @@ void write_output(const std::string& path, const NdArray<double>& y) {
         throw SoundFileError("Error opening '" + path + "': 16-bit PCM is not supported by this file format");
     }
     const fs::path target(path);
+    // What a killed run left for the same output can never be finished.
+    const std::string name = target.filename().string();
+    stale_files::remove_left_by_ended_writers(
+        target.parent_path().empty() ? fs::path(".") : target.parent_path(),
+        [&](const std::string& entry) -> std::optional<long long> {  // ".<name>.<pid>.part"
+            const std::string head = "." + name + ".";
+            constexpr std::string_view tail = ".part";
+            if (entry.size() <= head.size() + tail.size() || !entry.starts_with(head) || !entry.ends_with(tail))
+                return std::nullopt;
+            return stale_files::pid_from_text(
+                std::string_view(entry).substr(head.size(), entry.size() - head.size() - tail.size()));
+        },
+        stale_files::Kind::files);
     const fs::path temporary =
         target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".part");
     const signal_cleanup::RemoveOnSignal interrupted(temporary);

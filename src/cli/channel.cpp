@@ -5,11 +5,13 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "cli/cli_internal.h"
 #include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
+#include "common/file_opening.h"
 #include "config/runtime_paths.h"
 #include "registry/template_kits.h"
 #include "plugins/plugin_archive.h"
@@ -118,6 +120,9 @@ void apply_channel(KitServices& kits) {
 }
 
 std::vector<LoadedIface> load_plugins_any(const fs::path& given) {
+    // Refused unopened: opening a FIFO waits for a writer, and a device can be read without end.
+    if (const std::optional<std::string> special = file_opening::special_file_reason(given))
+        throw plugin::PluginError(*special);
     fs::path path = given;
     if (plugin_archive::is_plugin_archive(path)) path = plugin_archive::extract_plugin_archive(path);
     bool wasm = text_forms::ascii_lower(path.extension().string()) == ".kvp2";

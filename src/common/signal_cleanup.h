@@ -1,8 +1,11 @@
 #pragma once
 // Removing a temporary file when the process is ended by a signal while the file is written. While a
-// RemoveOnSignal guard lives, SIGINT, SIGTERM, SIGHUP and SIGPIPE remove every file that a live guard names and
-// then end the process by the same signal with its default action; a signal the process was started ignoring
-// (nohup, `trap '' PIPE`) stays ignored. When the last guard goes, the signals' earlier actions come back.
+// RemoveOnSignal guard lives, every signal that would end the process and can be caught (SIGINT, SIGTERM,
+// SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGXFSZ, the timers', the real-time ones, ...; the code faults SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS and SIGABRT excepted) removes every file that a live guard names and
+// then ends the process by the same signal with its default action; a signal the process was started ignoring
+// (nohup, `trap '' PIPE`) stays ignored, and one beyond SIGINT, SIGTERM, SIGHUP and SIGPIPE that has a handler
+// of its own keeps it. When the last guard goes, the signals' earlier actions come back.
 // Thread rules: any thread may create and destroy guards; up to MAX_PENDING files are covered at once (a guard
 // beyond that covers nothing, and its owner still removes its file on ordinary failures). The handler makes only
 // async-signal-safe calls. POSIX only: elsewhere a guard does nothing.

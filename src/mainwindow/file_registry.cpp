@@ -110,6 +110,21 @@ AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels) {
     }
 }
 
+namespace {
+
+// Whether the file's contents bear out the frame count its header declares (its headers show no cut and its
+// last declared frame can be read).
+bool declared_length_holds(const std::string& path) {
+    try {
+        recording_reader::RecordingStream stream(path);
+        return stream.check_declared_length();
+    } catch (const recording_reader::RecordingReadError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& available) {
     OpenedRecording opened;
     opened.path = path;
@@ -127,10 +142,18 @@ OpenedRecording open_recording_file(const std::string& path, const MemoryQuery& 
         // the loader then refuses it with the reader's message. A claim the machine cannot hold is refused now.
         const auto max_frames = std::numeric_limits<std::uint64_t>::max() / sizeof(float) /
                                 static_cast<std::uint64_t>(header.channels);
-        if (static_cast<std::uint64_t>(header.frames) <= max_frames)
-            check_memory_for(static_cast<std::uint64_t>(header.frames) * static_cast<std::uint64_t>(header.channels) *
-                                 sizeof(float),
-                             available);
+        if (static_cast<std::uint64_t>(header.frames) <= max_frames) {
+            try {
+                check_memory_for(static_cast<std::uint64_t>(header.frames) *
+                                     static_cast<std::uint64_t>(header.channels) * sizeof(float),
+                                 available);
+            } catch (const OpenRecordingError&) {
+                // Before the memory is blamed, whether the file holds what it claims: one that does not is read
+                // to its end like an unknown length, and the reader refuses it as truncated on every machine.
+                if (declared_length_holds(path)) throw;
+                header.length_unknown = true;
+            }
+        }
     }
     opened.buffer = allocate_recording_buffer(header.length_unknown ? 0 : header.frames, header.channels);
     opened.channel_names = wav_metadata::read_channel_names(path);

@@ -61,7 +61,8 @@ AudioBufferPtr allocate_recording_buffer(std::int64_t frames, int channels);
 
 // What opening a recording reads before the record exists: its header, its zeroed buffer and its channel
 // names, so that a caller can refuse before it takes a key. Throws OpenRecordingError like the two above, with
-// the reader's EMPTY_RECORDING for a file without frames and check_memory_for's line for one that cannot fit.
+// the reader's EMPTY_RECORDING for a file without frames and check_memory_for's line for one that cannot fit
+// (when its contents bear out its declared count: one cut short is read to its end and refused as truncated).
 // A file of unknown length, or declaring more than most_frames_in its size, gets an empty buffer: its loader
 // hands over the filled one when it is done.
 struct OpenedRecording {

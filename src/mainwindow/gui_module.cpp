@@ -9,6 +9,7 @@
 #include "audio/stream_reaper.h"
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/vantrel_metrics.h"
+#include "plugins/plugin_archive.h"
 #include "registry/kit_registry.h"
 #include "views/views_module.h"
 
@@ -48,6 +49,8 @@ void set_up_module() {
     kit_registry::registry();
     benchmarks::initialise();
     vantrel_metrics::initialise();
+    // 4. What killed runs left in the temporary folder (their plugin extraction folders).
+    plugin_archive::remove_roots_of_ended_processes();
 }
 
 }  // namespace kvr::gui

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,12 +12,12 @@
 #include <process.h>
 #define KVR_GETPID _getpid
 #else
-#include <signal.h>
 #include <unistd.h>
 #define KVR_GETPID getpid
 #endif
 
 #include "common/signal_cleanup.h"
+#include "common/stale_files.h"
 #include "common/text_forms.h"
 
 namespace kvr::float_audio_writer {
@@ -65,42 +63,26 @@ fs::path part_file_for(const fs::path& folder, const fs::path& destination, long
                      ".part");
 }
 
-#ifndef _WIN32
 // The process that wrote the temporary file `name` of `destination`, when `name` is one.
-std::optional<pid_t> part_file_writer(const std::string& name, const std::string& destination) {
+std::optional<long long> part_file_writer(const std::string& name, const std::string& destination) {
     const std::string head = "." + destination + ".";
     constexpr std::string_view tail = ".part";
     if (name.size() <= head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) return std::nullopt;
-    const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::string_view middle = std::string_view(name).substr(head.size(), name.size() - head.size() - tail.size());
     const std::size_t dot = middle.find('.');
-    const auto digits = [](std::string_view t) {
-        return !t.empty() && t.size() <= 18 && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (dot == std::string::npos || !digits(std::string_view(middle).substr(0, dot)) ||
-        !digits(std::string_view(middle).substr(dot + 1))) {
-        return std::nullopt;
-    }
-    const long long pid = std::stoll(middle.substr(0, dot));
-    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
-    return static_cast<pid_t>(pid);
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string_view n = middle.substr(dot + 1);
+    if (n.empty() || !std::all_of(n.begin(), n.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    return stale_files::pid_from_text(middle.substr(0, dot));
 }
 
 // Removes the temporary files of `destination` left by processes that no longer run (killed with SIGKILL, a
 // power cut): they can never be finished. Another running writer's file, and this process's own, stay.
 void sweep_stale_parts(const fs::path& folder, const fs::path& destination) {
-    std::error_code ec;
     const std::string name = destination.filename().string();
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::optional<pid_t> writer = part_file_writer(it->path().filename().string(), name);
-        if (!writer || *writer == ::getpid()) continue;
-        if (::kill(*writer, 0) == 0 || errno != ESRCH) continue;  // alive, or not ours to judge
-        std::error_code ignored;
-        if (fs::is_regular_file(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
-    }
+    stale_files::remove_left_by_ended_writers(
+        folder, [&](const std::string& entry) { return part_file_writer(entry, name); }, stale_files::Kind::files);
 }
-#else
-void sweep_stale_parts(const fs::path&, const fs::path&) {}
-#endif
 
 // The file a write to `target` lands in: `target` itself, or, when it is a symbolic link, the file the link
 // chain ends at (as a shell redirect writes through a link), which need not exist yet. Refuses a destination

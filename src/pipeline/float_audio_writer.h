@@ -3,8 +3,8 @@
 // so that both give byte-identical files for the same samples: the container follows the file name's
 // extension (WAV for ".wav"), no PEAK chunk is written (it carries the time of writing), and the samples go to
 // a temporary file beside the target that is renamed over it only when complete. A failed write leaves an
-// existing file untouched and removes the temporary file; while the temporary file exists, SIGINT, SIGTERM,
-// SIGHUP or SIGPIPE ending the process removes it too (common/signal_cleanup.h). A temporary file of the same
+// existing file untouched and removes the temporary file; while the temporary file exists, a signal ending the
+// process removes it too (common/signal_cleanup.h). A temporary file of the same
 // target left by a process that no longer runs (killed outright) is removed by the next write. Messages are
 // left to each caller: the error carries the reason alone. Plain functions and a file class; any thread may
 // call them, a FloatAudioFile belongs to the thread that writes it.

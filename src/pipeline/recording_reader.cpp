@@ -13,6 +13,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "common/file_opening.h"
+
 namespace kvr::recording_reader {
 namespace {
 
@@ -62,6 +64,12 @@ RecordingReadError truncated(std::int64_t frames_read, std::int64_t declared) {
                               std::to_string(declared) + " frames could be read)");
 }
 
+// The refusal of a file whose data chunk is declared longer than what the file holds.
+RecordingReadError data_cut(std::int64_t frames_read) {
+    return RecordingReadError("the file is truncated (" + std::to_string(frames_read) +
+                              " frames present, more declared in its header)");
+}
+
 // The decimal number that follows `key` in `log` at or after `from`, or -1.
 std::int64_t number_after(const std::string& log, std::string_view key, std::size_t from) {
     const std::size_t at = log.find(key, from);
@@ -79,25 +87,30 @@ std::int64_t header_value(const std::string& log, std::string_view key) { return
 // header (a short read before the parser's "End"; the one after it is the parser looking past a final empty
 // data chunk), a data chunk that runs past the end of the file ("data : <declared> (should be <present>)"), one
 // shorter than a single frame (the library counts no frame and reads on past it), and an RF64 "ds64" chunk
-// counting more frames than the file holds.
+// counting more frames, or declaring more data, than the file holds.
 void check_header_log(const std::string& log, std::int64_t frames_read) {
     const std::size_t short_read = log.find("psf_fread returned short count");
     if (short_read != std::string::npos && short_read < log.find("\nEnd\n")) {
         throw RecordingReadError("the file is truncated inside its headers");
     }
+    const std::int64_t block_align = header_value(log, "Block Align   : ");
     if (const std::size_t ds64 = log.find("\nds64 : "); ds64 != std::string::npos) {
         const std::int64_t declared = number_after(log, "Frames    : ", ds64);
         if (declared > frames_read) {
             throw truncated(frames_read, declared);
         }
+        // The data size an RF64 file declares stands for its data chunk's (whose own field says 0xFFFFFFFF): the
+        // library reads only what is there, so a size beyond it is the same cut as a RIFF data chunk's.
+        const std::int64_t data_bytes = number_after(log, "Data size : ", ds64);
+        if (block_align > 0 && data_bytes / block_align > frames_read) {
+            throw data_cut(frames_read);
+        }
     }
-    const std::int64_t block_align = header_value(log, "Block Align   : ");
     for (std::size_t at = 0; (at = log.find("\ndata : ", at)) != std::string::npos; ++at) {
         const std::size_t eol = log.find('\n', at + 1);
         const std::string_view line = std::string_view(log).substr(at + 1, eol == std::string::npos ? eol : eol - at - 1);
         if (line.find("(should be") != std::string_view::npos) {
-            throw RecordingReadError("the file is truncated (" + std::to_string(frames_read) +
-                                     " frames present, more declared in its header)");
+            throw data_cut(frames_read);
         }
         const std::int64_t bytes = number_after(log, "data : ", at);
         if (frames_read == 0 && bytes > 0 && bytes < block_align) {
@@ -105,6 +118,22 @@ void check_header_log(const std::string& log, std::int64_t frames_read) {
                                      " bytes, less than one frame of " + std::to_string(block_align) + " bytes)");
         }
     }
+}
+
+// The file at `path` opened by the library, through a descriptor opened without waiting on a FIFO (one that
+// no program writes to is refused, as are folders and devices). Throws RecordingReadError: the library's text
+// when it cannot read the file, and its form of a failed system call ("System error : <reason>.").
+SNDFILE* open_recording(const std::string& path, SF_INFO& info) {
+    int fd = -1;
+    try {
+        fd = file_opening::open_for_reading(path, file_opening::Pipes::accepted);
+    } catch (const file_opening::OpenForReadingError& e) {
+        if (e.error != 0) throw RecordingReadError("System error : " + std::string(e.what()) + ".");
+        throw RecordingReadError(e.what());
+    }
+    SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor when it fails
+    if (!f) throw RecordingReadError(sf_strerror(nullptr));
+    return f;
 }
 
 }  // namespace
@@ -120,8 +149,7 @@ void check_recording_rate(std::int64_t sr) {
 RecordingInfo read_info(const std::string& path) {
     SF_INFO info{};
     SndFile file;
-    file.f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file.f) throw RecordingReadError(sf_strerror(nullptr));
+    file.f = open_recording(path, info);
     return {static_cast<std::int64_t>(info.frames), info.channels, info.samplerate};
 }
 
@@ -186,8 +214,7 @@ struct RecordingStream::File {
 
 RecordingStream::RecordingStream(const std::string& path) : file_(std::make_unique<File>()) {
     SF_INFO info{};
-    file_->sf.f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file_->sf.f) throw RecordingReadError(sf_strerror(nullptr));
+    file_->sf.f = open_recording(path, info);
     if (info.channels <= 0 || info.frames < 0) throw RecordingReadError("the file declares no audio channels");
     check_recording_rate(info.samplerate);
     channels_ = info.channels;

@@ -4,7 +4,9 @@
 // memory follows what the file really holds, never the frame count its header claims; streams and pipes and
 // files of unknown length read to their end; a header that promises more audio than the file holds, or a file
 // cut inside its headers, is refused rather than rendered short; and a sample rate that no recording can have
-// is refused before any of its audio is read. A valid file without frames reads as an empty recording (the
+// is refused before any of its audio is read. A FIFO is opened without waiting for a writer (one that no
+// program writes to is refused: "it is a pipe (FIFO) that no program writes to"), and folders, devices and
+// sockets are refused unopened (common/file_opening.h). A valid file without frames reads as an empty recording (the
 // caller says so; see EMPTY_RECORDING). Plain functions and a stream class; any thread may call them, a stream
 // belongs to the thread that reads it.
 #include <cstdint>

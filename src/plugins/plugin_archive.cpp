@@ -14,8 +14,10 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
+#include "common/stale_files.h"
 #include "common/system_library.h"
 #include "common/text_forms.h"
 #include "plugins/plugin_archive_internal.h"
@@ -324,13 +326,32 @@ fs::path session_dir() {
     Session& s = session();
     std::lock_guard lock(s.mutex);
     if (s.root) return *s.root;
-    std::string tmpl = (fs::temp_directory_path() / "kvr_plugin_XXXXXX").string();
+    remove_roots_of_ended_processes();
+    std::string tmpl = (fs::temp_directory_path() / ("kvr_plugin_" + std::to_string(::getpid()) + "_XXXXXX")).string();
     // mkdtemp makes the folder with mode 0700: private to the user.
     if (::mkdtemp(tmpl.data()) == nullptr)
         throw std::system_error(errno, std::generic_category(), "cannot make the plugin extraction folder");
     s.root = fs::canonical(tmpl);
     std::atexit(cleanup_at_exit);
     return *s.root;
+}
+
+std::optional<long long> root_owner(const std::string& name) {
+    constexpr std::string_view head = "kvr_plugin_";
+    if (!name.starts_with(head)) return std::nullopt;
+    const std::size_t underscore = name.find('_', head.size());
+    // mkdtemp's six random characters follow.
+    if (underscore == std::string::npos || name.size() - underscore - 1 != 6) return std::nullopt;
+    return stale_files::pid_from_text(std::string_view(name).substr(head.size(), underscore - head.size()));
+}
+
+void remove_roots_of_ended_processes() noexcept {
+    try {
+        std::error_code ec;
+        const fs::path temp = fs::temp_directory_path(ec);
+        if (!ec) stale_files::remove_left_by_ended_writers(temp, root_owner, stale_files::Kind::folders);
+    } catch (...) {
+    }
 }
 
 std::optional<fs::path> session_root() {

@@ -2,7 +2,9 @@
 // Plugin archives: a .zip or .tar.bz2 holding one plugin file (.kvp2, else .kvp, else .dll, at any depth) and
 // its folder is checked whole, then unpacked into a private folder of this process, and the path of the plugin
 // file inside is returned for the ordinary loaders. Extraction folders live until process exit, when the
-// native plugins loaded from them are closed and the folders deleted.
+// native plugins loaded from them are closed and the folders deleted; the root of a process killed before
+// that ("kvr_plugin_<pid>_<random>") is removed by the next process that makes its own root or calls
+// remove_roots_of_ended_processes.
 // Thread rules: call from one thread (the GUI thread or the console program's main thread).
 #include <array>
 #include <cstddef>
@@ -42,5 +44,9 @@ bool is_plugin_archive(const std::filesystem::path& path);
 // did not exist before ("-2", "-3", ... appended). Nothing is written outside the extraction root; a failed
 // extraction leaves no folder behind. Throws PluginError naming the archive.
 std::filesystem::path extract_plugin_archive(const std::filesystem::path& archive, bool force_reload = false);
+
+// Removes the extraction roots in the temporary folder that processes of this user left when they were killed
+// (their process no longer runs); a running process's root is never touched. Never throws.
+void remove_roots_of_ended_processes() noexcept;
 
 }  // namespace kvr::plugin_archive

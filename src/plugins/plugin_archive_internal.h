@@ -53,9 +53,12 @@ MemberPath pick_plugin_member(const std::vector<MemberPath>& members, const std:
 // `base` when nothing exists there, else the first free "{name}-2", "{name}-3", ... beside it.
 std::filesystem::path fresh_dir(const std::filesystem::path& base);
 
-// The process's extraction root ("kvr_plugin_<random>" in the temporary folder, private to the user), made on
-// the first call, which also registers the exit clean-up.
+// The process's extraction root ("kvr_plugin_<pid>_<random>" in the temporary folder, private to the user),
+// made on the first call, which also registers the exit clean-up and removes the roots of ended processes.
 std::filesystem::path session_dir();
+
+// The process id in the name of an extraction root "kvr_plugin_<pid>_<random>"; none for any other name.
+std::optional<long long> root_owner(const std::string& name);
 
 // The extraction root if it has been made.
 std::optional<std::filesystem::path> session_root();

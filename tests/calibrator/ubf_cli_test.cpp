@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -252,7 +253,7 @@ TEST_F(UbfCommand, ProgramRunsWithTheNeuralStage) {
 // `--save-cal` writes the calibration through a temporary file beside it; a signal that ends the program while
 // that file exists removes it. Each try writes more bytes, until the signal lands while the file is written.
 TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGXFSZ}) {
         SCOPED_TRACE(sig);
         kvr::test::TempDir dir;
         const auto temporary_exists = [&dir] {
@@ -264,7 +265,9 @@ TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
             const std::string bytes(std::size_t{1} << (24 + attempt), 'c');
             const pid_t pid = ::fork();
             if (pid == 0) {
-                for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(s, SIG_DFL);
+                for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGXFSZ}) ::signal(s, SIG_DFL);
+                const rlimit no_core{0, 0};
+                ::setrlimit(RLIMIT_CORE, &no_core);
                 try {
                     write_atomically(dir / "c.npz", bytes);
                 } catch (...) {
@@ -299,6 +302,25 @@ TEST(UbfSaveCal, ASignalWhileTheCalibrationIsWrittenRemovesItsTemporaryFile) {
         }
         EXPECT_TRUE(caught_writing) << "the signal never arrived while the file was written";
     }
+}
+
+// A run killed outright (SIGKILL) leaves its temporary file; the next write of the same calibration removes it,
+// while the file of a writer that still runs, and what belongs to other targets, stay.
+TEST(UbfSaveCal, TheNextWriteRemovesTheTemporaryFileOfAKilledRun) {
+    kvr::test::TempDir dir;
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const std::string ended = std::to_string(child);
+    const std::string running = std::to_string(::getppid());
+    dir.write("c.npz.tmp-" + ended + "-0", "half");
+    dir.write("c.npz.tmp-" + running + "-0", "being written");
+    dir.write("d.npz.tmp-" + ended + "-0", "another target");
+    dir.write(".out.wav." + ended + ".part", "half an output");
+    write_atomically(dir / "c.npz", "calibration");
+    EXPECT_EQ(dir.listing(), (std::vector<std::string>{".out.wav." + ended + ".part", "c.npz",
+                                                       "c.npz.tmp-" + running + "-0", "d.npz.tmp-" + ended + "-0"}));
+    EXPECT_EQ(kvr::test::slurp(dir / "c.npz"), "calibration");
 }
 
 }  // namespace

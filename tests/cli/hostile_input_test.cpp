@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -212,6 +213,42 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          1, "cli: failed to read {DIR}/in.wav: the file is truncated (4800 of 68719476736 frames could be read)"},
+        {"RF64 WAV whose ds64 declares more data than the file holds",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             // The frame count left at 0, as a writer that counts no frames leaves it: only the data size lies.
+             std::string bytes = encoded(d, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             put_le(bytes, bytes.find("ds64") + 16, 1ull << 32, 8);
+             put_le(bytes, bytes.find("ds64") + 24, 0, 8);
+             write_bytes(d.file("in.wav"), bytes);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: the file is truncated (4800 frames present, more declared in its header)"},
+        {"FIFO that no program writes to",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             EXPECT_EQ(::mkfifo(d.file("in.wav").c_str(), 0600), 0);
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: it is a pipe (FIFO) that no program writes to"},
+        {"folder as input",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             fs::create_directory(d.file("in.wav"));
+             return render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read {DIR}/in.wav: it is a folder"},
+        {"device as input",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             return render_args("/dev/zero", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read /dev/zero: it is a device or a socket, not a file"},
+        {"FIFO as plugin",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             EXPECT_EQ(::mkfifo(d.file("p.kvp2").c_str(), 0600), 0);
+             auto args = render_args(d.file("in.wav"), d.file("out.wav"), kTwoChannelKit, "Omni");
+             args.insert(args.end(), {"--plugin", d.file("p.kvp2")});
+             return args;
+         },
+         1, "cli: --plugin {DIR}/p.kvp2: it is a pipe (FIFO), not a file"},
         {"WAV declaring 9999991 Hz",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              std::string bytes = encoded(d, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
@@ -429,32 +466,49 @@ TEST(CliHostileInput, TerminationDuringARenderLeavesNoOutputNorPartFile) {
     EXPECT_EQ(dir.listing(), before);
 }
 
-// Each signal that ends the program by default gets its default action back in a forked child: the test
-// process may ignore SIGPIPE (it writes to children's standard input).
+// Signals that end the program by default: the requests, the closed pipe and terminal, the quit key, the user
+// signals, the resource limits and the timers.
+const std::vector<int> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2,
+                                         SIGXFSZ, SIGXCPU, SIGALRM};
+
+// Each signal that ends the program by default gets its default action back in a forked child (the test
+// process may ignore SIGPIPE: it writes to children's standard input), and the child dumps no core.
 void default_signal_actions() {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+    for (const int sig : kEndingSignals) ::signal(sig, SIG_DFL);
+    const rlimit no_core{0, 0};
+    ::setrlimit(RLIMIT_CORE, &no_core);
 }
 
-// The temporary file exists only while the output is written; an interrupt, a termination, a hang-up or a
-// broken pipe then removes it.
+// A forked child writing `samples` to `path` as the program writes its output, with the signals' default
+// actions and, when given, a file size limit; it exits 0 when written, 3 when the write failed.
+pid_t fork_writer(const std::string& path, const std::vector<float>& samples,
+                  std::optional<rlim_t> size_limit = std::nullopt) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    default_signal_actions();
+    if (size_limit) {
+        const rlimit limit{*size_limit, *size_limit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    try {
+        cli::write_float_audio(path, samples, 2, 48000);
+    } catch (...) {
+        ::_exit(3);
+    }
+    ::_exit(0);
+}
+
+// The temporary file exists only while the output is written; any signal that ends the program then removes
+// it.
 TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const int sig : kEndingSignals) {
         SCOPED_TRACE(sig);
         ScratchDir dir;
         bool caught_writing = false;
         // Each try writes a larger file, until the signal lands while the temporary file exists.
         for (int attempt = 0; attempt < 6 && !caught_writing; ++attempt) {
             const std::vector<float> samples(std::size_t{1} << (22 + attempt), 0.25f);
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                default_signal_actions();
-                try {
-                    cli::write_float_audio(dir.file("out.wav"), samples, 2, 48000);
-                } catch (...) {
-                    ::_exit(3);
-                }
-                ::_exit(0);
-            }
+            const pid_t pid = fork_writer(dir.file("out.wav"), samples);
             ASSERT_GT(pid, 0);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (std::chrono::steady_clock::now() < deadline) {
@@ -485,6 +539,20 @@ TEST(CliHostileInput, SignalWhileWritingRemovesThePartFile) {
         }
         EXPECT_TRUE(caught_writing) << "the signal never arrived while the file was written";
     }
+}
+
+// A write that passes the file size limit gets SIGXFSZ from the system at that very write: the program ends by
+// it and leaves neither the output nor its temporary file.
+TEST(CliHostileInput, PassingTheFileSizeLimitLeavesNoPartFile) {
+    ScratchDir dir;
+    const std::vector<float> samples(std::size_t{1} << 20, 0.25f);  // 4 MiB of float samples
+    const pid_t pid = fork_writer(dir.file("out.wav"), samples, 1 << 20);
+    ASSERT_GT(pid, 0);
+    int st = 0;
+    ASSERT_EQ(::waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(st)) << "exit status " << WEXITSTATUS(st);
+    EXPECT_EQ(WTERMSIG(st), SIGXFSZ);
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{});
 }
 
 }  // namespace

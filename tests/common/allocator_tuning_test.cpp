@@ -31,6 +31,11 @@ TEST(AllocatorTuning, BuffersOfAFewMegabytesComeFromTheHeapAndRecordingsFromMapp
     GTEST_SKIP() << "thresholds are a glibc setting";
 #else
     kvr::allocator_tuning::settle_thresholds();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // What can be checked here is that the setting is made without fault (above): the sanitizer's own allocator
+    // serves every malloc, so glibc's thresholds and its count of mappings say nothing about these blocks.
+    GTEST_SKIP() << "the sanitizer replaces malloc: glibc's mapping threshold does not govern its blocks";
+#endif
     for (const std::size_t mib : {1, 4, 16, 31}) EXPECT_FALSE(mapped_on_its_own(mib << 20)) << mib << " MiB";
     EXPECT_TRUE(mapped_on_its_own(std::size_t{64} << 20));
 #endif

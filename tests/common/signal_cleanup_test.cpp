@@ -1,11 +1,13 @@
 // The signal clean-up of temporary files: every covered file goes when a covered signal ends the process, which
-// then ends by that signal; a signal the process ignores stays ignored; the earlier actions come back when the
+// then ends by that signal; a signal the process ignores stays ignored, a user or real-time signal with a
+// handler keeps it; the earlier actions come back when the
 // last guard goes. Each case runs in a forked child, so the signals and their actions stay there.
 #include "common/signal_cleanup.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,11 +27,19 @@ namespace fs = std::filesystem;
 
 void touch(const fs::path& file) { std::ofstream(file) << "partial"; }
 
-// Runs `body` in a child with the four signals at their default actions; returns its wait status.
+// Signals that end a process by default: the requests, the closed pipe and terminal, the user and timer
+// signals, the resource limits, a real-time one.
+std::vector<int> ending_signals() {
+    return {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGXCPU, SIGRTMIN + 5};
+}
+
+// Runs `body` in a child with those signals at their default actions and no core dumps; returns its wait status.
 int in_child(const std::function<int()>& body) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(sig, SIG_DFL);
+        for (const int sig : ending_signals()) ::signal(sig, SIG_DFL);
+        const rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
         ::_exit(body());
     }
     int status = 0;
@@ -38,7 +48,7 @@ int in_child(const std::function<int()>& body) {
 }
 
 TEST(SignalCleanup, EachSignalRemovesEveryCoveredFileAndEndsTheProcessByItself) {
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const int sig : ending_signals()) {
         SCOPED_TRACE(sig);
         test::TempDir dir;
         const int status = in_child([&] {
@@ -94,6 +104,33 @@ TEST(SignalCleanup, TheEarlierActionsComeBackWhenTheLastGuardGoes) {
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not covered, 2: own handler lost, 3: SIGPIPE not restored";
+}
+
+extern "C" void counting_handler(int) {
+    static volatile sig_atomic_t calls = 0;
+    calls = calls + 1;
+}
+
+// The user and real-time signals are often a program's own (the crash handler dumps other threads' stacks on
+// a real-time signal): one with a handler keeps it while a guard lives, the file stays and the process goes on.
+TEST(SignalCleanup, AUserOrRealTimeSignalWithAHandlerOfItsOwnKeepsIt) {
+    for (const int sig : {SIGUSR1, SIGRTMIN + 3}) {
+        SCOPED_TRACE(sig);
+        test::TempDir dir;
+        const int status = in_child([&] {
+            ::signal(sig, counting_handler);
+            touch(dir / "a.part");
+            const RemoveOnSignal a(dir / "a.part");
+            struct sigaction now {};
+            ::sigaction(sig, nullptr, &now);
+            if (now.sa_handler != counting_handler) return 1;
+            ::raise(sig);
+            return 0;
+        });
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the handler was replaced";
+        EXPECT_TRUE(fs::exists(dir / "a.part"));
+    }
 }
 
 TEST(SignalCleanup, GuardsBeyondTheSlotsCoverNothingButDoNoHarm) {

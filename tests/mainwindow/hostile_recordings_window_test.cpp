@@ -252,6 +252,33 @@ TEST_F(HostileRecordingsWindow, ARecordingThatCannotFitTheFreeMemoryIsRefusedNam
     EXPECT_EQ(files()._files.at(flac)->frames(), 48000);
 }
 
+// A header claiming more than is free, on a file that holds far less: the file is truncated, and says so on
+// every machine, whatever memory the claim would need; a file that does hold what it claims is still refused
+// for the memory.
+TEST_F(HostileRecordingsWindow, AClaimBeyondTheFreeMemoryIsTruncatedWhenTheFileHoldsLess) {
+    const std::string claim = dir_.file("claim.flac");
+    test::write_bytes(claim, test::flac_claiming(test::encoded(dir_.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2,
+                                                               48000, test::noise_frames(2, 4800)),
+                                                 1u << 22));  // 32 MiB as float32
+    const std::string reason = "the file is truncated (4800 of 4194304 frames could be read)";
+    ASSERT_EQ(reader_says(claim), reason);
+    const std::string whole = dir_.file("whole.wav");
+    test::write_wav(whole, 2, 48000, 48000 * 25);  // 9.2 MiB as float32
+    for (const std::uint64_t free : {std::uint64_t{8} << 20, 16 * GiB}) {
+        SCOPED_TRACE(free);
+        free_memory_ = free;
+        test::DiagnosticLines log;
+        open(claim);
+        EXPECT_TRUE(files()._files.empty());
+        EXPECT_EQ(error_field(), "Load error (claim.flac): " + reason);
+        EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + claim + ": " + reason}));
+    }
+    free_memory_ = std::uint64_t{8} << 20;
+    open(whole);
+    EXPECT_TRUE(files()._files.empty());
+    EXPECT_EQ(error_field(), "Failed to open whole.wav: the recording needs 9.2 MiB of memory; 8.0 MiB is free");
+}
+
 TEST_F(HostileRecordingsWindow, PeakMemoryOfARealRecordingStaysUnderTwiceItsFloatSize) {
     if (kInstrumented) GTEST_SKIP() << "resident sizes mean nothing under a sanitizer";
     // 40 s of 4 channels: 29.3 MiB as float32, of unknown length (read in chunks, then moved into one buffer)

@@ -5,6 +5,10 @@
 // as the library's own float read gives them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -60,6 +64,15 @@ TEST(RecordingStream, RefusalsAndEmptyRecordings) {
     const std::string flac = test::encoded(dir.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 48000, audio);
     std::string short_chunk = wav;
     test::put_le(short_chunk, short_chunk.find("data") + 4, 2, 4);
+    // An RF64 file whose ds64 chunk declares more data than follows, its frame count left at 0 (as a writer
+    // that counts no frames leaves it) or telling the truth: the same cut as a RIFF data chunk's.
+    const std::string rf64 = test::encoded(dir.file("t"), SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 48000, audio);
+    const auto rf64_claiming = [&](std::uint64_t data_bytes, std::uint64_t frames) {
+        std::string bytes = rf64;
+        test::put_le(bytes, bytes.find("ds64") + 16, data_bytes, 8);
+        test::put_le(bytes, bytes.find("ds64") + 24, frames, 8);
+        return bytes;
+    };
     struct Case {
         const char* name;
         std::string bytes;
@@ -72,6 +85,11 @@ TEST(RecordingStream, RefusalsAndEmptyRecordings) {
         {"cut.wav", wav.substr(0, wav.size() - 400), "the file is truncated (4700 frames present, more declared in its header)"},
         {"big.flac", test::flac_claiming(flac, 1u << 28), "the file is truncated (4800 of 268435456 frames could be read)"},
         {"head.wav", wav.substr(0, wav.find("data") + 6), "the file is truncated inside its headers"},
+        {"size.rf64.wav", rf64_claiming(std::uint64_t{1} << 32, 0),
+         "the file is truncated (4800 frames present, more declared in its header)"},
+        {"size_count.rf64.wav", rf64_claiming(std::uint64_t{1} << 32, 4800),
+         "the file is truncated (4800 frames present, more declared in its header)"},
+        {"cut.rf64.wav", rf64.substr(0, rf64.size() - 400), "the file is truncated (4700 of 4800 frames could be read)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +118,7 @@ TEST(RecordingStream, DeclaredLengthIsTrustedOnlyWhenItHolds) {
     const std::vector<float> audio = test::noise_frames(2, 4800);
     const std::string flac = test::encoded(dir.file("t"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 48000, audio);
     const std::string wav = test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, audio);
+    const std::string rf64 = test::encoded(dir.file("t"), SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 48000, audio);
     struct Case {
         const char* name;
         std::string bytes;
@@ -112,6 +131,7 @@ TEST(RecordingStream, DeclaredLengthIsTrustedOnlyWhenItHolds) {
         {"big.flac", test::flac_claiming(flac, 1u << 28), false},
         {"unknown.flac", test::flac_claiming(flac, 0), false},
         {"cut.wav", wav.substr(0, wav.size() - 400), false},
+        {"cut.rf64.wav", rf64.substr(0, rf64.size() - 400), false},
         {"z.wav", test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {}), false},
     };
     for (const Case& c : cases) {
@@ -123,6 +143,42 @@ TEST(RecordingStream, DeclaredLengthIsTrustedOnlyWhenItHolds) {
         EXPECT_EQ(stream.declared_frames(), 4800);
         EXPECT_EQ(read_in_chunks(stream, 1000), read_recording(dir.file(c.name)).samples);
     }
+}
+
+// Paths that are not files are refused when opened, without waiting: a FIFO that no program writes to (opening
+// it for reading would wait for a writer for ever), a folder, a device; a FIFO that a program writes to is read
+// to its end like any stream.
+TEST(RecordingStream, PathsThatAreNotFilesAreRefusedWithoutWaiting) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("idle.fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {dir.file("idle.fifo"), "it is a pipe (FIFO) that no program writes to"},
+        {dir.path().string(), "it is a folder"},
+        {"/dev/zero", "it is a device or a socket, not a file"},
+        {dir.file("missing.wav"), "System error : No such file or directory."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(error_of([&] { RecordingStream stream(c.path); }), c.error);
+        EXPECT_EQ(error_of([&] { read_info(c.path); }), c.error);
+    }
+    // A FIFO holding what a program wrote to it before it went: the reader takes it all.
+    const std::string wav = test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000,
+                                          test::noise_frames(2, 800));
+    ASSERT_LT(wav.size(), 16384u);  // fits a pipe's buffer
+    ASSERT_EQ(::mkfifo(dir.file("fed.fifo").c_str(), 0600), 0);
+    const int writer = ::open(dir.file("fed.fifo").c_str(), O_RDWR);  // Linux opens this end without waiting
+    ASSERT_GE(writer, 0);
+    const int keeper = ::open(dir.file("fed.fifo").c_str(), O_RDONLY | O_NONBLOCK);  // keeps the pipe's data
+    ASSERT_EQ(::write(writer, wav.data(), wav.size()), static_cast<ssize_t>(wav.size()));
+    ::close(writer);
+    Recording r;
+    EXPECT_EQ(error_of([&] { r = read_recording(dir.file("fed.fifo")); }), "no error");
+    ::close(keeper);
+    EXPECT_EQ(r.frames, 800);
 }
 
 // 16-bit files give exactly the floats libsndfile's own float read gives, every sample value, in reads larger

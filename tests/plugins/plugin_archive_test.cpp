@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -212,7 +213,8 @@ TEST(PluginArchive, ExtractsIntoFoldersNamedByContent) {
     const std::string digest = sha256_hex(native_test::read_bytes(dir / "Flat.ZIP")).substr(0, 12);
     EXPECT_EQ(flat, *session_root() / ("Flat-" + digest) / "kvblock_vantrel_kits.kvp2");
     EXPECT_EQ(file_text(flat), module);
-    EXPECT_EQ(session_root()->filename().string().rfind("kvr_plugin_", 0), 0u);
+    EXPECT_EQ(session_root()->filename().string().rfind("kvr_plugin_" + std::to_string(::getpid()) + "_", 0), 0u);
+    EXPECT_EQ(root_owner(session_root()->filename().string()), ::getpid());
     EXPECT_EQ(fs::status(*session_root()).permissions() & fs::perms::all, fs::perms::owner_all);
 
     make_archive(dir / "delivery.tar.bz2",
@@ -311,6 +313,32 @@ TEST(PluginArchiveDeathTest, ExitCleanUpRemovesTheRoot) {
     const std::string root = file_text(report);
     ASSERT_FALSE(root.empty());
     EXPECT_FALSE(fs::exists(root)) << root;
+}
+
+// A process killed before its exit clean-up leaves its extraction root in the temporary folder; the next
+// process removes it (at its start, or when it makes its own root) once no process runs under the id in its
+// name. A root of a running process, one whose name carries no id, and other names stay.
+TEST(PluginArchive, RootsOfEndedProcessesAreRemovedAndRunningOnesKept) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    const fs::path temp = fs::temp_directory_path();
+    const fs::path ended = temp / ("kvr_plugin_" + std::to_string(child) + "_Ab3dEf");
+    const fs::path running = temp / ("kvr_plugin_" + std::to_string(::getppid()) + "_Ab3dEf");
+    const fs::path unnamed = temp / ("kvr_plugin_" + std::to_string(child) + "_long_suffix");
+    for (const fs::path& root : {ended, running, unnamed}) {
+        fs::create_directories(root / "kit-0123456789ab");
+        std::ofstream(root / "kit-0123456789ab" / "kit.kvp2") << "module";
+    }
+    remove_roots_of_ended_processes();
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_TRUE(fs::exists(running / "kit-0123456789ab" / "kit.kvp2"));
+    EXPECT_TRUE(fs::exists(unnamed));
+    fs::remove_all(running);
+    fs::remove_all(unnamed);
+    EXPECT_EQ(root_owner("kvr_plugin_123_Ab3dEf"), 123);
+    for (const char* other : {"kvr_plugin_Ab3dEf", "kvr_plugin_x1_Ab3dEf", "kvr_plugin_123_Ab3dE", "other_123_Ab3dEf"})
+        EXPECT_EQ(root_owner(other), std::nullopt) << other;
 }
 
 }  // namespace
