@@ -1,10 +1,12 @@
 // Tracks rendering through the main window offscreen: a 10-minute, 8-channel, 48 kHz recording on
-// "Camera Vantrel (Halvek)" with two tracks rendering at once ("Manual Beam" and the kit's first mode), from the
-// mode picks to both "{job} ready" texts. Prints the seconds, the multiple of real time, the progress texts and
-// partial redraws seen, the GUI thread's longest stall (the longest gap between two turns of a zero-interval
-// timer; target under 50 ms), the longest handling of one chunk and of a last chunk, and the console loop's time
-// on the same recording for Manual Beam alone. The load of a 10-minute 12-channel file is measured by
-// file_open_bench, the envelope append of a 10 s chunk to 12 plots by track_plot_bench.
+// "Camera Vantrel (Halvek)". First one track, "Manual Beam", from its refresh to "{job} ready", against the
+// console loop on the same recording and mode, alternately, best of several runs each: prints the window's
+// multiple of the console loop's throughput (target at least 0.9) and the GUI thread's longest stall (the longest
+// gap between two turns of a zero-interval timer; target under 50 ms). Then two tracks rendering at once
+// ("Manual Beam" and the kit's first mode), from the mode picks to both "{job} ready" texts: the seconds, the
+// multiple of real time, the progress texts and partial redraws seen, the longest stall, the longest handling of
+// one chunk and of a last chunk. The load of a 10-minute 12-channel file is measured by file_open_bench, the
+// envelope append of a 10 s chunk to 12 plots by track_plot_bench.
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./tracks_window_bench
 #include <QApplication>
 #include <QSettings>
@@ -93,11 +95,6 @@ int main(int argc, char** argv) {
     tracks->_partial_valid_end.clear();
     views::ProcessorPane* pane = card->processor_panes().front();
     const QString first_mode = pane->option_combo->itemText(0);
-    views::ProcessorPane* second = nullptr;
-    {
-        const gui::Tracks::DeferredRenders deferred(*tracks);
-        second = tracks->_add_processor_pane(card);
-    }
 
     int progress_texts = 0;
     int ready = 0;
@@ -114,6 +111,62 @@ int main(int argc, char** argv) {
         longest_stall_ms = std::max(longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
         last_turn = now;
     });
+    const auto settle = [&] {  // the GUI thread keeps turning while the last preparations are reaped
+        while (tracks->_display_prep.threads() > 0 || !tracks->_in_flight.keys().empty())
+            app.processEvents(QEventLoop::AllEvents, 5);
+    };
+
+    // One track, Manual Beam, against the console loop: alternately, best of RUNS each.
+    if (!pane->set_selected_source(QStringLiteral("Manual Beam"))) {
+        std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the Mode list\n");
+        return 1;
+    }
+    while (ready < 1) app.processEvents(QEventLoop::AllEvents, 5);  // a first render warms what the kit needs
+    settle();
+    const processors::SourceFactory beam = tracks->_lookup_factory(pane->proc_id, "Manual Beam");
+    const dsp::AudioView view{record->audio->data(), static_cast<std::size_t>(record->frames()), CHANNELS, false};
+    constexpr int RUNS = 5;
+    double one_window_s = 1e300, one_console_s = 1e300, one_stall_ms = 0.0;
+    for (int run = 0; run < RUNS; ++run) {
+        tracks->_proc_cache.clear();
+        ready = 0;
+        longest_stall_ms = 0.0;
+        const auto w0 = Clock::now();
+        probe.start();
+        last_turn = Clock::now();
+        tracks->_refresh_proc(std::to_string(pane->proc_id));
+        while (ready < 1) app.processEvents(QEventLoop::AllEvents, 5);
+        one_window_s = std::min(one_window_s, seconds_since(w0));
+        settle();
+        probe.stop();
+        one_stall_ms = std::max(one_stall_ms, longest_stall_ms);
+        const auto c0 = Clock::now();
+        processors::drive_factory(view, RATE_HZ, beam);
+        one_console_s = std::min(one_console_s, seconds_since(c0));
+    }
+    std::printf("one track, Manual Beam, best of %d runs each: window %.2f s (%.1f x real time), console loop %.2f s "
+                "(%.1f x real time); the window at %.2f x the console loop's throughput (target >= 0.9); longest GUI "
+                "stall %.1f ms (target < 50 ms)\n",
+                RUNS, one_window_s, SECONDS / one_window_s, one_console_s, SECONDS / one_console_s,
+                one_console_s / one_window_s, one_stall_ms);
+
+    // Two tracks at once: the first track's mode is picked again (from the kit's first mode), the second one's
+    // set while rendering.
+    tracks->_proc_cache.clear();
+    pane->set_selected_source(first_mode);
+    settle();
+    tracks->_proc_cache.clear();
+    progress_texts = 0;
+    ready = 0;
+    longest_stall_ms = 0.0;
+    tracks->partial_redraws = 0;
+    tracks->longest_chunk_ms = 0.0;
+    tracks->last_chunk_ms = 0.0;
+    views::ProcessorPane* second = nullptr;
+    {
+        const gui::Tracks::DeferredRenders deferred(*tracks);
+        second = tracks->_add_processor_pane(card);
+    }
 
     const auto t0 = Clock::now();
     probe.start();
@@ -132,12 +185,6 @@ int main(int argc, char** argv) {
     probe.stop();
 
     const std::string mode_key = pane->selected_source().toStdString();
-    const processors::SourceFactory factory = tracks->_lookup_factory(pane->proc_id, mode_key);
-    const dsp::AudioView view{record->audio->data(), static_cast<std::size_t>(record->frames()), CHANNELS, false};
-    const auto c0 = Clock::now();
-    processors::drive_factory(view, RATE_HZ, factory);
-    const double console_s = seconds_since(c0);
-
     std::printf("render of %d s, %d channels at %d Hz through Camera Vantrel (Halvek): two tracks, Manual Beam and %s\n",
                 SECONDS, CHANNELS, RATE_HZ, first_mode.toStdString().c_str());
     std::printf("window: %.2f s (%.1f x real time), %d progress texts, %d partial redraws, longest GUI stall %.1f ms "
@@ -145,7 +192,6 @@ int main(int argc, char** argv) {
                 window_s, SECONDS / window_s, progress_texts, tracks->partial_redraws, longest_stall_ms);
     std::printf("handling on the GUI thread: longest chunk %.1f ms, last chunk %.1f ms\n", tracks->longest_chunk_ms,
                 tracks->last_chunk_ms);
-    std::printf("console loop (Manual Beam alone): %.2f s (%.1f x real time)\n", console_s, SECONDS / console_s);
     // What the worker does for a finished render (off the GUI thread): trim, peak, scaled copy, summaries.
     for (const auto& [k, entry] : tracks->_proc_cache.entries()) {
         if (k.source_label != mode_key) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 #include "common/cpu_state.h"
@@ -33,6 +34,45 @@ RenderBuffer trimmed_source(const DisplayPrepRequest& request) {
     return column;
 }
 
+// The shown copy of `source` at `scale` (display_scale's _scale_buf) and the summaries of its columns, made
+// together a stretch of rows at a time, so each stretch is scaled, repaired and summarised while it is in the
+// cache. None when `stop` is requested.
+bool scaled_with_summaries(const RenderBuffer& source, double scale, PreparedDisplay::Shown& shown,
+                           const std::stop_token& stop) {
+    const dsp::AudioBlock& in = *source;
+    const std::size_t frames = in.frames();
+    const std::size_t width = in.channels;
+    if (scale == 1.0 || in.data.empty()) {
+        shown.buffer = source;
+        shown.summaries = std::make_shared<views::ColumnSummaries>(in.data.data(), frames, width);
+        shown.summaries->extend(frames);
+        return true;
+    }
+    auto out = std::make_shared<dsp::AudioBlock>();
+    out->channels = in.channels;
+    out->one_d = in.one_d;
+    out->data.resize(in.data.size());
+    auto summaries = std::make_shared<views::ColumnSummaries>(out->data.data(), frames, width);
+    const float factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
+    constexpr std::size_t STRETCH = 1 << 16;        // rows
+    for (std::size_t row = 0; row < frames; row += STRETCH) {
+        if (stop.stop_requested()) return false;
+        const std::size_t end = std::min(frames, row + STRETCH);
+        float* dst = out->data.data() + row * width;
+        const float* src = in.data.data() + row * width;
+        const std::size_t n = (end - row) * width;
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i] * factor;
+        sanitize_samples(std::span<float>(dst, n));
+        summaries->extend(end);
+    }
+    // Rows beyond whole frames (none for a well-formed buffer) are scaled too, as _scale_buf does.
+    for (std::size_t i = frames * width; i < in.data.size(); ++i) out->data[i] = in.data[i] * factor;
+    sanitize_samples(std::span<float>(out->data.data() + frames * width, in.data.size() - frames * width));
+    shown.buffer = std::move(out);
+    shown.summaries = std::move(summaries);
+    return true;
+}
+
 }  // namespace
 
 const PreparedDisplay::Shown* PreparedDisplay::shown_at(double scale) const {
@@ -50,10 +90,8 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
         if (stop.stop_requested()) return nullptr;
         const double scale = _pane_display_scale(gain, prepared->peak, request.auto_normalize);
         if (prepared->shown_at(scale)) continue;
-        PreparedDisplay::Shown shown{gain, scale, _scale_buf(prepared->result, scale), nullptr};
-        const dsp::AudioBlock& buf = *shown.buffer;
-        shown.summaries = std::make_shared<views::ColumnSummaries>(buf.data.data(), buf.frames(), buf.channels);
-        shown.summaries->extend(buf.frames());
+        PreparedDisplay::Shown shown{gain, scale, nullptr, nullptr};
+        if (!scaled_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
         prepared->shown.push_back(std::move(shown));
     }
     return prepared;

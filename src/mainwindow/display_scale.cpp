@@ -26,8 +26,19 @@ RenderBuffer _scale_buf(const RenderBuffer& buf, double scale) {
 
 double _peak_normalize_full(const dsp::AudioBlock* buf) {
     if (!buf || buf->data.empty()) return 1.0;
+    // The largest magnitude, NaN ignored. Taken in float over independent lanes (the comparison chain of one
+    // accumulator is what bounds the loop): a float converts to double exactly and in order, so the result is
+    // the one a double accumulator finds.
+    constexpr std::size_t LANES = 16;
+    float lanes[LANES] = {};
+    const float* x = buf->data.data();
+    const std::size_t n = buf->data.size();
+    std::size_t i = 0;
+    for (; i + LANES <= n; i += LANES)
+        for (std::size_t k = 0; k < LANES; ++k) lanes[k] = std::max(lanes[k], std::fabs(x[i + k]));
+    for (; i < n; ++i) lanes[0] = std::max(lanes[0], std::fabs(x[i]));
     double peak = 0.0;
-    for (float s : buf->data) peak = std::max(peak, static_cast<double>(std::fabs(s)));
+    for (float lane : lanes) peak = std::max(peak, static_cast<double>(lane));
     if (peak < SILENCE_FLOOR || std::fabs(peak - 1.0) < UNITY_TOLERANCE) return 1.0;
     return peak;
 }

@@ -95,6 +95,11 @@ void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
         const std::string pid = proc_key(pane);
         // The pane registry stays while the track does (a swap keeps its tracks).
         if (closing) {
+            // The track's plot lets go of its buffer now and the buffer is freed on a worker (a closing card's
+            // plots would otherwise free a recording-sized buffer here, when they go).
+            pane->set_audio(std::nullopt, 48000);
+            const auto shown = tracks._proc_result.find(pid);
+            if (shown != tracks._proc_result.end()) tracks._buffer_release.release(std::move(shown->second));
             tracks._proc_result.erase(pid);
             tracks._proc_options.erase(pane->proc_id);
             tracks._drop_plugin_pane_cfg(pane->proc_id);

@@ -424,7 +424,9 @@ void MainWindow::_dispatch(ResultMessage message) {
                                             m.is_last);
                 }
             } else if constexpr (std::is_same_v<M, DisplayReadyMsg>) {
-                tracks_->_on_display_ready(m.cache_key, m.job_id, m.token, std::move(m.prepared));
+                tracks_->_on_display_ready(m.cache_key, m.job_id, m.token, m.prepared);
+                // What the tracks did not keep of the preparation is freed on a worker.
+                tracks_->_buffer_release.release(std::move(m.prepared));
             } else if constexpr (std::is_same_v<M, InputErrorMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) tracks_->_on_input_error(m.cache_key, m.msg);
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {

@@ -71,8 +71,10 @@ void RenderCache::put(const _ProcCacheKey& key, RenderBuffer buf, double peak) {
     while (bytes_ > byte_limit_ && order_.size() > 1) {
         auto& oldest = order_.front();
         bytes_ -= byte_size(oldest.second.buf);
+        RenderBuffer gone = std::move(oldest.second.buf);
         index_.erase(oldest.first);
         order_.pop_front();
+        let_go(std::move(gone));
     }
 }
 
@@ -80,8 +82,10 @@ void RenderCache::drop(const _ProcCacheKey& key) {
     const auto it = index_.find(key);
     if (it == index_.end()) return;
     bytes_ -= byte_size(it->second->second.buf);
+    RenderBuffer gone = std::move(it->second->second.buf);
     order_.erase(it->second);
     index_.erase(it);
+    let_go(std::move(gone));
 }
 
 void RenderCache::drop_by(const std::function<bool(const _ProcCacheKey&)>& predicate) {
@@ -93,6 +97,7 @@ void RenderCache::drop_by(const std::function<bool(const _ProcCacheKey&)>& predi
 
 void RenderCache::clear() {
     index_.clear();
+    for (auto& entry : order_) let_go(std::move(entry.second.buf));
     order_.clear();
     bytes_ = 0;
 }

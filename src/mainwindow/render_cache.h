@@ -52,6 +52,9 @@ public:
     void drop_by(const std::function<bool(const _ProcCacheKey&)>& predicate);
     // Empties the cache in one step (a plugin reload).
     void clear();
+    // Where the buffers of entries that leave go (the window hands them to a worker that frees them); none:
+    // they are let go here.
+    void set_release(std::function<void(RenderBuffer)> release) { release_ = std::move(release); }
 
     bool contains(const _ProcCacheKey& key) const { return index_.contains(key); }
     std::size_t size() const { return order_.size(); }
@@ -71,6 +74,11 @@ private:
     Order order_;  // least recently used first
     std::unordered_map<_ProcCacheKey, Order::iterator, ProcCacheKeyHash> index_;
     std::int64_t bytes_ = 0;
+    std::function<void(RenderBuffer)> release_;
+
+    void let_go(RenderBuffer buf) const {
+        if (release_) release_(std::move(buf));
+    }
 };
 
 // A block of kit output as float32 with NaN replaced by 0.0, +inf by 1.0 and -inf by -1.0; the block itself

@@ -4,7 +4,9 @@
 
 namespace kvr::gui {
 
-Tracks::Tracks(MainWindowContext& context) : _polar_index(polar_pattern::load_index()), context_(context) {}
+Tracks::Tracks(MainWindowContext& context) : _polar_index(polar_pattern::load_index()), context_(context) {
+    _proc_cache.set_release([this](RenderBuffer buf) { _buffer_release.release(std::move(buf)); });
+}
 
 Tracks::~Tracks() = default;
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/buffer_release.h"
 #include "mainwindow/display_prep.h"
 #include "mainwindow/kit_gating.h"
 #include "mainwindow/main_window_context.h"
@@ -236,6 +237,8 @@ public:
     // `_gating()._loaded_file_fits_kit`, a seam for tests.
     virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate);
 
+    // Drops the large buffers the tracks let go of on a worker (declared first: it outlives their holders).
+    BufferRelease _buffer_release;
     // Track id -> the buffer the track shows and plays (null: none).
     std::map<std::string, RenderBuffer> _proc_result;
     // Track id -> the track's Mode rows with their factories, as the last Source-list rebuild left them.

@@ -329,7 +329,9 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
         _display_pending.erase(proc_key);
         _proc_result[proc_key] = partial;
         const auto last = last_redraw.find(proc_key);
-        if (is_last || now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
+        // The last chunk is not drawn: the finished display replaces the partial one (drawing it would
+        // summarise every row not yet drawn on this thread).
+        if (!is_last && now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
             pane->set_audio(plot_of(partial), out_sr, valid_now);
             last_redraw[proc_key] = now;
         }

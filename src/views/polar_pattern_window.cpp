@@ -18,6 +18,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 #include "views/cascading_combo.h"
@@ -120,6 +121,13 @@ PolarEntryPoints PolarEntryPoints::defaults() {
         return pp::compute(req, meas, options);
     };
     e.draw_figure = [](const pp::PolarResult& result, const std::string& kind) { return pp::draw_figure(result, kind); };
+    e.start_figure = [](const pp::PolarResult& result, const std::string& kind) -> FigureSlicer {
+        auto drawing = std::make_shared<pp::FigureDrawing>(result, kind);
+        return [drawing]() -> std::optional<QImage> {
+            if (!drawing->step(std::chrono::milliseconds(SLICE_MS))) return std::nullopt;
+            return drawing->image();
+        };
+    };
     e.encode_figure = [](const std::string&, const QImage& drawn) { return pp::encode_figure(drawn); };
     e.STIMULI.assign(pp::STIMULI.begin(), pp::STIMULI.end());
     return e;
@@ -159,9 +167,20 @@ void _FigureLabel::resizeEvent(QResizeEvent* event) {
     _rescale();
 }
 
+void _FigureLabel::showEvent(QShowEvent* event) {
+    QLabel::showEvent(event);
+    if (_scale_on_show) _rescale();
+}
+
 void _FigureLabel::_rescale() {
+    _scale_on_show = false;
     if (_pixmap.isNull()) {
         clear();
+        return;
+    }
+    // The smooth scaling of a figure is the costly step of showing it: a label on a tab not shown waits.
+    if (window()->isVisible() && !isVisible()) {
+        _scale_on_show = true;
         return;
     }
     if (width() > 0 && height() > 0) {
@@ -368,8 +387,9 @@ void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     _draw_next(run_id);
 }
 
-// One figure per call, the next one on the next turn of the event loop, so the window stays responsive.
-// A turn carries the run it draws for: a turn left over from a dropped drawing never draws for the next one.
+// One figure, or one slice of a figure drawn in slices, per call, the next on the next turn of the event loop,
+// so the window stays responsive. A turn carries the run it draws for: a turn left over from a dropped drawing
+// never draws for the next one.
 void PolarPatternWindow::_draw_next(int run_id) {
     if (!_drawing || _drawing->run_id != run_id) return;
     if (run_id != _run_id || !_current_key || *_current_key != _drawing->key) {
@@ -378,7 +398,15 @@ void PolarPatternWindow::_draw_next(int run_id) {
     }
     try {
         const std::string kind = _KINDS[_drawing->images.size()];
-        _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
+        if (!_pp.start_figure) {
+            _drawing->images.push_back(_pp.draw_figure(*_drawing->result, kind));  // GUI thread: QCustomPlot
+        } else {
+            if (!_drawing->slicer) _drawing->slicer = _pp.start_figure(*_drawing->result, kind);
+            if (std::optional<QImage> drawn = _drawing->slicer()) {
+                _drawing->slicer = nullptr;
+                _drawing->images.push_back(std::move(*drawn));
+            }
+        }
     } catch (const std::exception& e) {
         _drawing.reset();
         _on_failed(run_id, QString::fromUtf8(e.what()));

@@ -51,14 +51,16 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _rescale();
     QPixmap _pixmap;  // null: no figure
+    bool _scale_on_show = false;  // hidden in a shown window (another tab): scaled when it appears
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
-// load_measurement, compute and encode_figure run on workers; draw_figure on the GUI thread.
+// load_measurement, compute and encode_figure run on workers; draw_figure and start_figure on the GUI thread.
 struct PolarEntryPoints {
     using Progress = std::function<void(int done, int total, const std::string& text)>;
     std::function<polar_pattern::Measurement(const std::filesystem::path&)> load_measurement;
@@ -66,10 +68,16 @@ struct PolarEntryPoints {
                                              const Progress& progress, const std::function<bool()>& cancelled)>
         compute;
     std::function<QImage(const polar_pattern::PolarResult&, const std::string& kind)> draw_figure;
+    // A figure drawn a slice per turn of the event loop: each call of the slicer draws about one slice and
+    // answers the figure once it is whole. When set, the window draws through it instead of draw_figure.
+    using FigureSlicer = std::function<std::optional<QImage>()>;
+    std::function<FigureSlicer(const polar_pattern::PolarResult&, const std::string& kind)> start_figure;
     std::function<QByteArray(const std::string& kind, const QImage& drawn)> encode_figure;
     std::vector<std::string> STIMULI;
 
-    // The real ones: polar_pattern::load_measurement, compute, draw_figure, encode_figure and STIMULI.
+    // The real ones: polar_pattern::load_measurement, compute, draw_figure (and FigureDrawing in slices of
+    // SLICE_MS), encode_figure and STIMULI.
+    static constexpr int SLICE_MS = 25;
     static PolarEntryPoints defaults();
 };
 
@@ -157,6 +165,7 @@ private:
         PolarResultPtr result;
         Key key;
         std::vector<QImage> images;
+        PolarEntryPoints::FigureSlicer slicer;  // the figure being drawn, if drawn in slices
     };
     std::optional<Drawing> _drawing;
     Figures _pngs;

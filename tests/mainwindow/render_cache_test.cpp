@@ -6,6 +6,7 @@
 #include <memory>
 #include <unordered_set>
 
+#include "mainwindow/display_prep.h"
 #include "mainwindow/display_scale.h"
 #include "mainwindow/plugin_pane_config.h"
 #include "mainwindow/render_cache.h"
@@ -193,6 +194,24 @@ TEST(RenderCache, DropsAndClear) {
     EXPECT_EQ(cache.bytes(), 0);
 }
 
+// Entries that leave (evicted, replaced, dropped, cleared) hand their buffers to the release hook; what stays is
+// never handed.
+TEST(RenderCache, EntriesThatLeaveHandTheirBuffersToTheRelease) {
+    RenderCache cache(100);
+    std::vector<const dsp::AudioBlock*> released;
+    cache.set_release([&](RenderBuffer buf) { released.push_back(buf.get()); });
+    const RenderBuffer a = of_bytes(60), b = of_bytes(60), c = of_bytes(20), d = of_bytes(8);
+    cache.put(key("A"), a, 1.0);
+    cache.put(key("B"), b, 1.0);  // A evicted
+    EXPECT_EQ(released, (std::vector<const dsp::AudioBlock*>{a.get()}));
+    cache.put(key("B"), c, 1.0);  // replaced
+    cache.put(key("D"), d, 1.0);
+    cache.drop(key("D"));
+    EXPECT_EQ(released, (std::vector<const dsp::AudioBlock*>{a.get(), b.get(), d.get()}));
+    cache.clear();
+    EXPECT_EQ(released, (std::vector<const dsp::AudioBlock*>{a.get(), b.get(), d.get(), c.get()}));
+}
+
 TEST(RenderCache, SectionsAreCachedSideBySide) {
     RenderCache cache;
     _ProcCacheKey s0 = key("A"), s1 = key("A");
@@ -257,6 +276,14 @@ TEST(DisplayScale, Peaks) {
     EXPECT_EQ(_peak_normalize_full(mono({0.1f, 1.0000005f})), 1.0);            // within the unity tolerance
     EXPECT_EQ(_peak_normalize_full(mono({0.1f, -1.01f})), static_cast<double>(1.01f));
     EXPECT_EQ(_peak_normalize_full(mono({0.25f, -0.5f})), 0.5);
+    // The largest magnitude wherever it lies (every lane, the tail past the last whole group), NaN ignored.
+    for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{17}, std::size_t{31}, std::size_t{35}}) {
+        std::vector<float> x(37, 0.125f);
+        x[3] = std::numeric_limits<float>::quiet_NaN();
+        x[at] = -0.75f;
+        if (at != 36) x[36] = std::numeric_limits<float>::quiet_NaN();
+        EXPECT_EQ(_peak_normalize_full(mono(x)), 0.75) << "peak at " << at;
+    }
 }
 
 TEST(DisplayScale, ScaledCopies) {
@@ -276,6 +303,44 @@ TEST(DisplayScale, ScaledCopies) {
     EXPECT_EQ(loud->data, (std::vector<float>{1.0f, -1.0f, 0.0f}));
     const RenderBuffer quiet = _scale_buf(raw, _pane_display_scale(-999, 1.0, false));
     EXPECT_EQ(quiet->data, (std::vector<float>{0.0f, -0.0f, 0.0f}));
+}
+
+// The preparation's shown copy is _scale_buf's, byte for byte, and its summaries those of that copy made in one
+// pass: over several stretches of rows, two columns, non-finite products repaired, the unscaled buffer kept.
+TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
+    auto raw = std::make_shared<dsp::AudioBlock>();
+    raw->channels = 2;
+    raw->one_d = false;
+    const std::size_t frames = (std::size_t{1} << 17) + 777;
+    raw->data.resize(frames * 2);
+    for (std::size_t i = 0; i < raw->data.size(); ++i)
+        raw->data[i] = static_cast<float>(std::sin(0.001 * static_cast<double>(i))) * (i % 7 == 0 ? 0.5f : 0.25f);
+    raw->data[1000] = 3.0e38f;  // overflows at +20 dB without normalization
+    for (const auto& [gain, normalized] : {std::pair{0, true}, std::pair{20, false}, std::pair{-6, true}}) {
+        SCOPED_TRACE("gain " + std::to_string(gain));
+        DisplayPrepRequest request;
+        request.buffer = raw;
+        request.frames = static_cast<std::int64_t>(frames);
+        request.gains_db = {gain};
+        request.auto_normalize = normalized;
+        const auto prepared = prepare_display(request);
+        ASSERT_TRUE(prepared);
+        ASSERT_EQ(prepared->shown.size(), 1u);
+        const auto& shown = prepared->shown[0];
+        const RenderBuffer want = _scale_buf(raw, _pane_display_scale(gain, prepared->peak, normalized));
+        ASSERT_TRUE(shown.buffer);
+        EXPECT_EQ(shown.buffer->data, want->data);
+        views::ColumnSummaries fresh(shown.buffer->data.data(), frames, 2);
+        fresh.extend(frames);
+        EXPECT_EQ(shown.summaries->covered(), frames);
+        for (const std::size_t bucket : {std::size_t{1000}, std::size_t{33}}) {
+            const auto& a = shown.summaries->buckets(bucket, frames / bucket);
+            const auto b = fresh.buckets(bucket, frames / bucket);
+            EXPECT_EQ(a.lo, b.lo);
+            EXPECT_EQ(a.hi, b.hi);
+        }
+    }
+    EXPECT_EQ(raw->data[1000], 3.0e38f);
 }
 
 }  // namespace
