@@ -34,7 +34,7 @@ def fill(path, table):
             return message
         source = html.unescape(re.search(r"<source>(.*?)</source>", message, re.S).group(1))
         entry = table.get(context + "\u0004" + source) or table.get(source) or {}
-        if lang not in entry:
+        if not entry.get(lang):  # absent, or still empty in a table to be filled in
             return message
         return message.replace(UNFINISHED, "<translation>" + escape(entry[lang]) + "</translation>")
 

@@ -1,9 +1,9 @@
 // The main window's toolbar row: the controls of `_toolbar_host` and the locked toolbar that holds them.
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QStyle>
 #include <QToolBar>

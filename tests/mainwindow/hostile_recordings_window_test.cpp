@@ -290,6 +290,12 @@ TEST_F(HostileRecordingsWindow, PeakMemoryOfARealRecordingStaysUnderTwiceItsFloa
                                                               48000, audio), 0));
     const std::string wav = dir_.file("long.wav");
     test::write_audio(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 48000, audio);
+    // A first, short recording pays the window's one-time costs (a card's fonts: the fallback fonts of the
+    // interface's scripts map tens of MiB when first drawn), which do not grow with a recording.
+    const std::string warm_up = dir_.file("short.wav");
+    test::write_audio(warm_up, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4, 48000, test::noise_frames(4, 4800));
+    open(warm_up);
+    close_all();
     for (const std::string& path : {flac, wav}) {
         SCOPED_TRACE(path);
         const long before = resident_kib().value_or(0);

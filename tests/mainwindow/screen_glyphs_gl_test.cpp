@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
@@ -24,6 +25,7 @@
 
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/vantrel_metrics.h"
+#include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "shell/i18n.h"
 #include "support/pump_events.h"
@@ -200,12 +202,27 @@ QStringList cut_off_texts(const QWidget& window) {
     }
     for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(&window) || button->text().isEmpty()) continue;
-        if (button->width() + 1 < button->sizeHint().width()) out << button->text();
+        // The text itself (and its icon) must fit; a button kept square on purpose may drop its padding.
+        QString shown = button->text();
+        shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        int needed = button->fontMetrics().horizontalAdvance(shown) + 4;
+        if (!button->icon().isNull()) needed += button->iconSize().width() + 4;
+        if (button->width() < needed) out << button->text();
     }
     return out;
 }
 
 TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
+    {  // the check itself: a text given less room than it needs is reported
+        QWidget probe;
+        auto* button = new QPushButton(QStringLiteral("Exporter l'audio brut"), &probe);
+        button->setFixedWidth(40);
+        auto* label = new QLabel(QStringLiteral("Plateforme de r\u00E9f\u00E9rence :"), &probe);
+        label->setGeometry(0, 30, 30, 20);
+        probe.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(cut_off_texts(probe), QStringList({label->text(), button->text()}));
+    }
     test::TempDir out;
     for (const std::string code : {"fr", "ko"}) {
         SCOPED_TRACE(code);
@@ -217,6 +234,18 @@ TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
         main->setWindowState(Qt::WindowNoState);
         main->resize(1280, 680);
         windows.emplace_back("main_window", std::move(main));
+        // A live card recording and a recording's card, each with a track pane, at the width of the screen.
+        auto live = std::make_unique<FileWidget>("<live>/1", "Live", QStringList{"External", "Pellavine"}, std::nullopt,
+                                                 true);
+        live->add_proc_pane();
+        live->set_recorder_state("recording");
+        live->resize(1280, 420);
+        windows.emplace_back("live_card", std::move(live));
+        auto card = std::make_unique<FileWidget>("/d/x.wav", "x.wav", QStringList{"External", "Pellavine"});
+        card->add_proc_pane();
+        card->set_transcription_button_visible(true);
+        card->resize(1280, 300);
+        windows.emplace_back("file_card", std::move(card));
         windows.emplace_back("track_settings", std::make_unique<views::PluginConfigDialog>(
                                                    nullptr, std::nullopt, nullptr, std::vector<int>{16000, 48000}, 48000));
         windows.emplace_back("eq_dialog", std::make_unique<views::EqDialog>(std::nullopt, 48000));
