@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
-#include <new>
 #include <initializer_list>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -240,13 +240,8 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         }
         if (error) {
             const std::optional<std::string> refusal = _plugin_refusal_text(error);
-            if (!refusal) {
-                // A fault ends the batch: the paths after it are not reported.
-                for (std::size_t j = i + 1; j < reads.size(); ++j) close_all(reads[j].interfaces);
-                std::rethrow_exception(error);
-            }
-            close_all(interfaces);
-            failures.emplace_back(path, *refusal);
+            if (!refusal) std::rethrow_exception(error);  // a fault ends the batch, the paths after it unsaid
+            failures.emplace_back(path, *refusal);  // a refused build's interfaces are dropped
             diagnostic("[plugin] refused " + file.string() + ": " + *refusal);
             continue;
         }
