@@ -5,6 +5,7 @@
 // not have). Run it on a display (xvfb-run): the offscreen platform skips most of what a window costs. An
 // argument names the same driver of an earlier build, timed in the same rounds (a before/after pair). A plain
 // main printing figures.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ struct Start {
     std::string video;
 };
 
+// Where the children's own log lines go (their standard error), shown when one fails.
+std::string g_child_log;
+
 // Starts `program` and reads its one line; the child ends itself right after writing it.
 Start start(const std::string& program) {
     int out[2];
@@ -42,7 +46,8 @@ Start start(const std::string& program) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        freopen("/dev/null", "w", stderr);  // the programs' own log lines
+        const int log = open(g_child_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (log >= 0) dup2(log, STDERR_FILENO);
         execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -58,8 +63,8 @@ Start start(const std::string& program) {
     long long shown = 0;
     Start s;
     if (!(line >> word >> shown >> s.shared_objects >> s.video) || word != "shown") {
-        std::fprintf(stderr, "startup_bench: %s did not report its window (status %d): %s\n", program.c_str(), status,
-                     text.c_str());
+        std::fprintf(stderr, "startup_bench: %s did not report its window (status %d): %s\nits log: %s\n",
+                     program.c_str(), status, text.c_str(), g_child_log.c_str());
         std::exit(1);
     }
     s.ms = static_cast<double>(shown - started) / 1e6;
@@ -97,6 +102,7 @@ int main(int argc, char** argv) {
     const auto home = std::filesystem::temp_directory_path() / ("kvr_startup_bench_" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     std::filesystem::permissions(home, std::filesystem::perms::owner_all);  // a runtime folder is private
+    g_child_log = (home / "children.log").string();
     setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
