@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QAbstractTextDocumentLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
