@@ -3,14 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QAbstractTextDocumentLayout>
 #include <QColor>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -46,9 +53,18 @@ void fill(QTextDocument& doc, const QString& text, bool rich, const QFont& font)
 }  // namespace
 
 void _TranscriptText::set_content(const QString& text, Qt::TextFormat format,
-                                  const std::vector<std::pair<int, int>>& measured) {
+                                  const std::vector<std::pair<int, int>>& measured,
+                                  std::shared_ptr<QTextDocument> prepared) {
     _heights.clear();
     _measure.reset();
+    // A selection in the old text would otherwise outlive it until QLabel reads the new text (at the next press);
+    // QLabel drops it when its text changes.
+    if ((text != this->text() || format != textFormat()) && hasSelectedText()) setSelection(0, 0);
+    if (prepared) {
+        if (prepared->thread() != QThread::currentThread()) prepared->moveToThread(QThread::currentThread());
+        if (prepared->thread() == QThread::currentThread() && prepared->defaultFont() == font())
+            _measure = std::move(prepared);
+    }
     setTextFormat(format);
     setText(text);
     const QMargins m = contentsMargins();
@@ -60,9 +76,21 @@ void _TranscriptText::set_content(const QString& text, Qt::TextFormat format,
 int _TranscriptText::text_height(const QString& text, bool rich, const QFont& font, int width) {
     QTextDocument doc;
     fill(doc, text, rich, font);
-    doc.setTextWidth(std::max(0, width));
+    return height_at(doc, width);
+}
+
+std::shared_ptr<QTextDocument> _TranscriptText::document_for(const QString& text, bool rich, const QFont& font) {
+    auto doc = std::make_shared<QTextDocument>();
+    fill(*doc, text, rich, font);
+    return doc;
+}
+
+int _TranscriptText::height_at(QTextDocument& doc, int width) {
+    if (doc.textWidth() != std::max(0, width)) doc.setTextWidth(std::max(0, width));
     return static_cast<int>(std::ceil(doc.size().height()));
 }
+
+void _TranscriptText::release(QTextDocument& doc) { doc.moveToThread(nullptr); }
 
 QTextDocument& _TranscriptText::measure() const {
     if (!_measure) {
@@ -79,9 +107,7 @@ int _TranscriptText::heightForWidth(int width) const {
     if (const auto found = _heights.find(width); found != _heights.end()) return found->second;
     const QMargins m = contentsMargins();
     const int frame = 2 * margin() + m.left() + m.right();
-    QTextDocument& doc = measure();
-    doc.setTextWidth(std::max(0, width - frame));
-    const int height = static_cast<int>(std::ceil(doc.size().height())) + 2 * margin() + m.top() + m.bottom();
+    const int height = height_at(measure(), width - frame) + 2 * margin() + m.top() + m.bottom();
     if (_heights.size() >= KEPT_WIDTHS) _heights.clear();
     _heights.emplace(width, height);
     return height;
@@ -107,6 +133,52 @@ void _TranscriptText::changeEvent(QEvent* event) {
         updateGeometry();
     }
     QLabel::changeEvent(event);
+}
+
+void _TranscriptText::paintEvent(QPaintEvent* event) {
+    // QLabel draws every line of its text on each paint, laying it out first when its width changed: this label
+    // draws the lines in view from its own document, as QLabel would. A style sheet's colours reach QLabel's paint
+    // by a way of its own, and an alignment other than the leading edge is laid out by QLabel: both go to QLabel.
+    if (!wordWrap() || text().isEmpty() || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft ||
+        style()->inherits("QStyleSheetStyle")) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    drawFrame(&painter);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    QTextDocument& doc = measure();
+    height_at(doc, area.width());
+    const qreal height = doc.size().height();
+    qreal top = area.top();
+    if (alignment() & Qt::AlignVCenter)
+        top += std::max((area.height() - height) / 2, qreal(0));
+    else if (alignment() & Qt::AlignBottom)
+        top += std::max(area.height() - height, qreal(0));
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    if (foregroundRole() != QPalette::Text && isEnabled())
+        context.palette.setColor(QPalette::Text, context.palette.color(foregroundRole()));
+    if (const int start = selectionStart(); start >= 0 && hasSelectedText()) {
+        QAbstractTextDocumentLayout::Selection selection;
+        selection.cursor = QTextCursor(&doc);
+        selection.cursor.setPosition(std::min(start, doc.characterCount() - 1));
+        selection.cursor.setPosition(std::min(start + static_cast<int>(selectedText().size()), doc.characterCount() - 1),
+                                     QTextCursor::KeepAnchor);
+        const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+        selection.format.setBackground(context.palette.brush(group, QPalette::Highlight));
+        selection.format.setForeground(context.palette.brush(group, QPalette::HighlightedText));
+        QStyleOption option;
+        option.initFrom(this);
+        if (style()->styleHint(QStyle::SH_RichText_FullWidthSelection, &option, this))
+            selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+        context.selections.append(selection);
+    }
+    painter.translate(area.left(), top);
+    const QRectF shown = QRectF(event->rect()).translated(-area.left(), -top) & QRectF(0, 0, area.width(), area.height());
+    painter.setClipRect(shown);
+    context.clip = shown;
+    doc.documentLayout()->draw(&painter, context);
 }
 
 _TranscriptRow::_TranscriptRow(const QString& label, const QString& settings) {
@@ -164,13 +236,14 @@ void _TranscriptRow::set_muted(const QString& message) {
 }
 
 void _TranscriptRow::set_transcript(const QString& text, const QString& html,
-                                    const std::vector<std::pair<int, int>>& measured) {
+                                    const std::vector<std::pair<int, int>>& measured,
+                                    std::shared_ptr<QTextDocument> prepared) {
     _muted = false;
     if (!_text->styleSheet().isEmpty()) _text->setStyleSheet(QString());
     if (!html.isEmpty())
-        _text->set_content(html, Qt::RichText, measured);
+        _text->set_content(html, Qt::RichText, measured, std::move(prepared));
     else
-        _text->set_content(text, Qt::PlainText, measured);
+        _text->set_content(text, Qt::PlainText, measured, std::move(prepared));
 }
 
 void _TranscriptRow::set_score(const QString& text, bool best, const QString& tooltip) {

@@ -25,21 +25,31 @@ namespace kvr::views {
 QString _html_escape(const QString& text);
 
 // A transcript's label. QLabel lays a long marked-up transcript out again for every width it is asked about and
-// once more to put its own width back, several times per layout pass, which for a few thousand words takes a
-// large part of a second per row. This label measures on a document of its own that keeps its layout, answers
-// each width once until the text or the font changes (or from heights measured ahead), and gives size hints
-// that need no layout; QLabel still draws the text and handles its selection.
+// once more to put its own width back, several times per layout pass, and draws every line of it on each paint,
+// which for a few thousand words takes a large part of a second per row. This label keeps a document of its own
+// with the text as QLabel shows it (parsed ahead on another thread when given one), answers each
+// width once until the text or the font changes (or from heights measured ahead), gives size hints that need no
+// layout, and paints the lines in view from its document, with the selection QLabel keeps; QLabel still handles
+// the mouse, the selection and its menu (the first press makes QLabel read the text).
 class _TranscriptText : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
     // setTextFormat and setText in one step, dropping what was measured; `measured` holds (width, height) of the
     // text at some widths, measured elsewhere by text_height.
+    // text at some widths, measured elsewhere by text_height; `prepared`, when given, is the text's document from
+    // document_for in this label's font (taken over; a document of another font is dropped).
     void set_content(const QString& text, Qt::TextFormat format,
-                     const std::vector<std::pair<int, int>>& measured = {});
+                     const std::vector<std::pair<int, int>>& measured = {},
+                     std::shared_ptr<QTextDocument> prepared = {});
     // The height of `text` (rich when `rich`) laid out at `width` in `font`, as this label measures it; any
     // thread.
     static int text_height(const QString& text, bool rich, const QFont& font, int width);
+    // `text` as this label shows it in `font`, not laid out; any thread. Hand it to the GUI thread with release,
+    // and never lay it out before: a layout keeps the font engines of its thread, which end with that thread.
+    static std::shared_ptr<QTextDocument> document_for(const QString& text, bool rich, const QFont& font);
+    // Leaves the document to no thread, so that the thread of the label that takes it over can take it.
+    static void release(QTextDocument& doc);
     bool hasHeightForWidth() const override { return wordWrap(); }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -47,12 +57,15 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     static constexpr std::size_t KEPT_WIDTHS = 8;
     static constexpr int HINT_CHARS = 80;  // the width asked for, in average characters
     QTextDocument& measure() const;
-    mutable std::unique_ptr<QTextDocument> _measure;  // the text as QLabel shows it; made on first use
+    // The document's height laid out at `width` (it stays laid out at that width).
+    static int height_at(QTextDocument& doc, int width);
+    mutable std::shared_ptr<QTextDocument> _measure;  // the text as QLabel shows it; made on first use
     mutable std::map<int, int> _heights;  // width -> height
 };
 
@@ -67,9 +80,11 @@ public:
     void set_label(const QString& label, const QString& settings = {});
     // A greyed italic message in place of a transcript; empties the score text (its tool tip stays).
     void set_muted(const QString& message);
-    // The transcript: rich text when `html` is non-empty, else plain text; `measured` as for set_content.
+    // The transcript: rich text when `html` is non-empty, else plain text; `measured` and `prepared` as for
+    // set_content.
     void set_transcript(const QString& text, const QString& html = {},
-                        const std::vector<std::pair<int, int>>& measured = {});
+                        const std::vector<std::pair<int, int>>& measured = {},
+                        std::shared_ptr<QTextDocument> prepared = {});
     // The score, bold when `best`; the tool tip is always replaced, also by an empty one.
     void set_score(const QString& text, bool best = false, const QString& tooltip = {});
     // A score being worked out again: `text` greyed and in italics in place of the score; the tool tip stays.

@@ -6,8 +6,10 @@
 // ScoreSlot is shared by the window and its worker; every member is guarded by its mutex except `abandoned`.
 #include <QFont>
 #include <QString>
+#include <QTextDocument>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -39,6 +41,9 @@ struct RowScore {
     QString tooltip;
     QString markup;               // empty: plain prose
     std::vector<std::pair<int, int>> text_heights;  // (width, height) of the shown text at the inputs' widths
+    // The shown text's document for the label, parsed but never laid out, and left to no thread (none without
+    // widths).
+    std::shared_ptr<QTextDocument> document;
 };
 
 struct ScoreTable {

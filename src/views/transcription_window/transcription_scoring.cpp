@@ -154,12 +154,18 @@ ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) 
                 if (!spans.empty()) row.markup = _diff_html(spans, in.extra_colour, in.missing_colour);
             }
         }
+        // The label's document is parsed here, so that the window does not parse a long transcript to show it.
+        // It is laid out only by the window: a layout keeps the font engines of the thread that made it, which
+        // go with that thread. The heights are measured on documents of their own.
         const bool rich = !row.markup.isEmpty();
+        const QString shown = rich ? row.markup : QString::fromStdString(transcript);
         for (const int width : in.text_widths)
             if (width > 0)
-                row.text_heights.emplace_back(
-                    width, _TranscriptText::text_height(rich ? row.markup : QString::fromStdString(transcript), rich,
-                                                        in.text_font, width));
+                row.text_heights.emplace_back(width, _TranscriptText::text_height(shown, rich, in.text_font, width));
+        if (!row.text_heights.empty()) {
+            row.document = _TranscriptText::document_for(shown, rich, in.text_font);
+            _TranscriptText::release(*row.document);
+        }
         table.rows.push_back(std::move(row));
     }
     if (with_value < 2) table.best.reset();
@@ -301,7 +307,8 @@ std::optional<int> TranscriptionWindow::_apply_score_rows(const ScoreTable& tabl
         row->set_score(score ? score->text : QString(), table.best == idx, score ? score->tooltip : QString());
         if (const std::string* transcript = _transcript_of(idx)) {
             row->set_transcript(qs(*transcript), score ? score->markup : QString(),
-                                score ? score->text_heights : std::vector<std::pair<int, int>>{});
+                                score ? score->text_heights : std::vector<std::pair<int, int>>{},
+                                score ? score->document : nullptr);
             set += static_cast<qsizetype>(transcript->size()) + (score ? score->markup.size() : 0);
         }
     }

@@ -2,11 +2,16 @@
 // rules of its transcript label, and the differences markup escapes the words but never the markers or colours.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPalette>
 #include <QTextDocument>
+#include <QThread>
 #include <QWidget>
+
+#include <memory>
+#include <thread>
 
 #include "views/transcription_window/transcript_row_internal.h"
 
@@ -48,6 +53,73 @@ TEST(TranscriptRow, TheTranscriptLabelIsAsTallAsAQLabelOfTheSameTextAtEveryWidth
         label.set_content(QStringLiteral("short"), format);
         EXPECT_LT(label.heightForWidth(500), ahead);
         EXPECT_GT(label.sizeHint().height(), 0);
+    }
+}
+
+// The transcript label paints its text itself, from its own document or from one made on another thread: the
+// picture is a word-wrapped selectable QLabel's, with and without a selection, in a label taller than its text
+// (centred, as QLabel does), and a new text drops the old selection.
+TEST(TranscriptRow, TheTranscriptLabelDrawsWhatAQLabelOfTheSameTextDraws) {
+    QString words;
+    for (int i = 0; i < 120; ++i) words += (i ? QStringLiteral(" ") : QString()) + QStringLiteral("word%1").arg(i);
+    const QString marked = QStringLiteral("a <span style=\"color:#b26a00;\">{+") + words +
+                           QStringLiteral("+}</span> <span style=\"color:#c0392b;\">[-b &amp; c-]</span> d");
+    struct Case {
+        QString text;
+        Qt::TextFormat format;
+        bool prepared;
+        int selection_length;
+        int extra_height;
+    };
+    const Case cases[] = {
+        {words, Qt::PlainText, false, 0, 0},  {marked, Qt::RichText, false, 0, 0},
+        {marked, Qt::RichText, true, 0, 0},   {words, Qt::PlainText, true, 40, 0},
+        {marked, Qt::RichText, true, 300, 0}, {marked, Qt::RichText, false, 25, 30},
+    };
+    const int width = 333;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << " prepared " << c.prepared << " selection " << c.selection_length
+                                        << " extra " << c.extra_height);
+        _TranscriptText label;
+        label.setWordWrap(true);
+        label.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        QLabel reference;
+        reference.setWordWrap(true);
+        reference.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        reference.setTextFormat(c.format);
+        reference.setText(c.text);
+        std::shared_ptr<QTextDocument> prepared;
+        if (c.prepared) {
+            std::thread worker([&] {
+                prepared = _TranscriptText::document_for(c.text, c.format == Qt::RichText, label.font());
+                _TranscriptText::release(*prepared);
+            });
+            worker.join();
+        }
+        label.set_content(c.text, c.format, {}, prepared);
+        if (c.prepared) {
+            EXPECT_EQ(prepared->thread(), QThread::currentThread());
+            EXPECT_GT(prepared.use_count(), 1) << "the label keeps the document it was given";
+        }
+        const QSize size(width, reference.heightForWidth(width) + c.extra_height);
+        ASSERT_EQ(label.heightForWidth(width) + c.extra_height, size.height());
+        label.resize(size);
+        reference.resize(size);
+        if (c.selection_length) {
+            label.setSelection(5, c.selection_length);
+            reference.setSelection(5, c.selection_length);
+            ASSERT_EQ(label.selectedText(), reference.selectedText());
+        }
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied), expected(size, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::white);
+        expected.fill(Qt::white);
+        label.render(&drawn);
+        reference.render(&expected);
+        EXPECT_TRUE(drawn == expected);
+        if (c.selection_length) {
+            label.set_content(QStringLiteral("other words"), c.format);
+            EXPECT_FALSE(label.hasSelectedText()) << "a new text drops the old selection";
+        }
     }
 }
 
