@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ambisonics/window/ambisonics_window.h"
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/vantrel_metrics.h"
 #include "mainwindow/file_widget.h"
@@ -31,14 +32,18 @@
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
 #include "views/benchmarks_window.h"
+#include "views/doa_camera/doa_camera_window.h"
+#include "views/doa_sphere/doa_window.h"
 #include "views/eq_dialog.h"
 #include "views/orv_update_dialog.h"
 #include "views/plugin_config_dialog.h"
 #include "views/polar_pattern_window.h"
 #include "views/recording_dialog.h"
 #include "views/text_dialogs.h"
+#include "views/transcription_window/transcription_window.h"
 #include "views/ziz_calibration_dialog.h"
 #include "window_test_support.h"
+#include "fake_window_player.h"
 
 namespace kvr::gui {
 namespace {
@@ -259,6 +264,17 @@ TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
         windows.emplace_back("benchmarks", std::make_unique<views::BenchmarksWindow>());
         windows.emplace_back("licenses", std::make_unique<views::LicensesDialog>());
         windows.emplace_back("changelog", std::make_unique<views::ChangelogDialog>());
+        windows.emplace_back("transcription", std::make_unique<views::TranscriptionWindow>(
+                                                  nullptr, QStringLiteral("x.wav"),
+                                                  [] { return std::vector<transcription::TrackAudio>{}; }));
+        const auto no_device = [] { return std::make_pair(std::optional<int>(), std::string()); };
+        windows.emplace_back("doa_sphere", std::make_unique<views::DoaWindow>(nullptr, no_device, 0, 1, 2, 3));
+        windows.emplace_back("doa_camera", std::make_unique<views::DoaCameraWindow>(nullptr, no_device));
+        windows.emplace_back("ambisonics", std::make_unique<ambisonics_window::AmbisonicsWindow>(
+                                               nullptr, std::nullopt, std::vector<ambisonics::InputChoice>{},
+                                               std::vector<ambisonics::OutputChoice>{}, 0, 0,
+                                               std::make_unique<ambisonics_window::test::FakeWindowPlayer>(
+                                                   std::make_shared<ambisonics_window::test::PlayerLog>())));
         for (auto& [name, widget] : windows) {
             SCOPED_TRACE(name);
             widget->show();
