@@ -85,7 +85,7 @@ bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
     const std::optional<std::string> failure = player.stream_error();
     if (!failure) return false;
     player.pause();
-    _show_status(tr("No output device: {error}").replace(QStringLiteral("{error}"), QString::fromStdString(*failure)));
+    _show_status(MwText::tr("No output device: {error}").replace(QStringLiteral("{error}"), QString::fromStdString(*failure)));
     return true;
 }
 
@@ -158,8 +158,8 @@ void LiveRecording::_update_record_btns_enabled() {
         const bool is_recording_card = _recording_path == path;
         const bool record_enabled = is_recording_card || (!playing && has_mode);
         fw->set_record_enabled(record_enabled, record_enabled ? QString()
-                                               : playing      ? tr("Stop playback before recording.")
-                                                              : tr("Choose a source on one of this slot's tracks "
+                                               : playing      ? MwText::tr("Stop playback before recording.")
+                                                              : MwText::tr("Choose a source on one of this slot's tracks "
                                                                    "before recording."));
         fw->set_add_track_enabled(has_mode && !is_recording_card);
         const auto found = files.find(path);
