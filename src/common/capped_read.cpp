@@ -7,25 +7,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "common/scoped_fd.h"
 #include "common/text_forms.h"
 
 namespace kvr::capped_read {
-
-namespace {
-
-[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int err) {
-    throw std::filesystem::filesystem_error(what, path, std::error_code(err, std::generic_category()));
-}
-
-// Closes a file descriptor when it leaves scope.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-}  // namespace
 
 std::string cap_text(std::uintmax_t cap) {
     if (cap >= MIB && cap % MIB == 0) return std::to_string(cap / MIB) + " MiB";
@@ -38,18 +23,18 @@ FileTooLargeError::FileTooLargeError(const std::filesystem::path& path, const Fi
       path_(path) {}
 
 std::string read_file(const std::filesystem::path& path, const FileKind& kind, Streams streams) {
-    Fd f;
+    ScopedFd f;
     // O_NONBLOCK: opening a FIFO must not wait for a writer. It is cleared once open, so a pipe with a
     // writer is read to its end; a FIFO without one reads as empty.
     do {
         f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (f.fd < 0 && errno == EINTR);
-    if (f.fd < 0) fail("cannot open file", path, errno);
+    if (f.fd < 0) throw_path_error("cannot open file", path, errno);
     struct stat st {};
-    if (::fstat(f.fd, &st) != 0) fail("cannot read file", path, errno);
-    if (S_ISDIR(st.st_mode)) fail("cannot read file", path, EISDIR);
+    if (::fstat(f.fd, &st) != 0) throw_path_error("cannot read file", path, errno);
+    if (S_ISDIR(st.st_mode)) throw_path_error("cannot read file", path, EISDIR);
     const bool regular = S_ISREG(st.st_mode);
-    if (!regular && streams == Streams::refuse) fail("not a regular file", path, EINVAL);
+    if (!regular && streams == Streams::refuse) throw_path_error("not a regular file", path, EINVAL);
     if (regular && static_cast<std::uintmax_t>(st.st_size) > kind.cap) throw FileTooLargeError(path, kind);
     const int flags = ::fcntl(f.fd, F_GETFL);
     if (flags >= 0) (void)::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -60,7 +45,7 @@ std::string read_file(const std::filesystem::path& path, const FileKind& kind, S
         const ssize_t got = ::read(f.fd, buf, sizeof buf);
         if (got < 0) {
             if (errno == EINTR) continue;
-            fail("cannot read file", path, errno);
+            throw_path_error("cannot read file", path, errno);
         }
         if (got == 0) break;
         // A stream has no size to check first, and a regular file may grow while it is read.

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "common/capped_read.h"
+#include "common/scoped_fd.h"
 #include "common/text_forms.h"
 #include "plugins/ziz_calib_internal.h"
 
@@ -199,22 +200,6 @@ std::string int128_text(__int128 v) {
     return neg ? "-" + digits : digits;
 }
 
-namespace {
-
-[[noreturn]] void fs_fail(const char* what, const std::filesystem::path& path, int err) {
-    throw std::filesystem::filesystem_error(what, path, std::error_code(err, std::generic_category()));
-}
-
-// Closes a file descriptor when it leaves scope.
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-}  // namespace
-
 std::string read_file_capped(const std::filesystem::path& path, std::uintmax_t cap, const std::string& too_large) {
     try {
         // Only regular files: a FIFO or a device is refused before it is read.
@@ -229,24 +214,24 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view bytes
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     const std::string base = path.filename().string();
-    if (base.empty() || base == "." || base == "..") fs_fail("cannot write file", path, EISDIR);
+    if (base.empty() || base == "." || base == "..") throw_path_error("cannot write file", path, EISDIR);
 
-    Fd f;
+    ScopedFd f;
     std::filesystem::path tmp;
     std::random_device rd;
     for (int attempt = 0; attempt < 100 && f.fd < 0; ++attempt) {
         tmp = dir / ("." + base + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
                      std::to_string(rd() % 1000000u));
         f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (f.fd < 0 && errno != EEXIST) fs_fail("cannot write file", path, errno);
+        if (f.fd < 0 && errno != EEXIST) throw_path_error("cannot write file", path, errno);
     }
-    if (f.fd < 0) fs_fail("cannot write file", path, EEXIST);
+    if (f.fd < 0) throw_path_error("cannot write file", path, EEXIST);
 
     const auto give_up = [&](int err) {
         ::close(f.fd);
         f.fd = -1;
         ::unlink(tmp.c_str());
-        fs_fail("cannot write file", path, err);
+        throw_path_error("cannot write file", path, err);
     };
     // A replaced file keeps its permission bits.
     struct stat st {};
@@ -266,12 +251,12 @@ void write_file_atomic(const std::filesystem::path& path, std::string_view bytes
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        fs_fail("cannot write file", path, err);
+        throw_path_error("cannot write file", path, err);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmp.c_str());
-        fs_fail("cannot write file", path, err);
+        throw_path_error("cannot write file", path, err);
     }
 }
 
