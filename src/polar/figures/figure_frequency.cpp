@@ -44,14 +44,19 @@ QCPLegend* add_legend(QCPAxisRect& axes, const FigureContext& ctx) {
 // with distinct ticks instead of its numerical noise stretched over the whole height.
 constexpr double MIN_VALUE_SPAN_DB = 2.0;
 
-// The decimals that print ticks one step apart as different texts ("-44.5", "-44"; "-44.02" for finer steps).
+// The decimals that print ticks one step apart exactly and as different texts ("-44", "-44.5", "-44.25").
 int tick_decimals(QCPAxis& axis) {
     QVector<double> ticks;
     axis.ticker()->generate(axis.range(), QLocale::c(), 'f', 6, ticks, nullptr, nullptr);
     double step = std::numeric_limits<double>::infinity();
     for (int i = 1; i < ticks.size(); ++i) step = std::min(step, ticks[i] - ticks[i - 1]);
     if (!(step > 0) || !std::isfinite(step)) return 0;
-    return std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
+    // The fewest decimals that write the step exactly (a step of 0.25 needs two).
+    for (int decimals = 0; decimals < 6; ++decimals) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * scaled) return decimals;
+    }
+    return 6;
 }
 
 // The axes' ranges around what was drawn: x over the frequencies (a small margin on the log scale), y over

@@ -275,11 +275,18 @@ TEST(PolarFigures, AFlatCurveReadsFlatWithDistinctTicks) {
             const QStringList labels = value_tick_labels(*plot);
             ASSERT_GE(labels.size(), 3);
             EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(" ").toStdString();
+            // Each label writes its tick exactly.
+            const QVector<double> ticks = plot->graph(0)->valueAxis()->tickVector();
+            ASSERT_EQ(ticks.size(), labels.size());
+            for (qsizetype i = 0; i < ticks.size(); ++i)
+                EXPECT_NEAR(labels[i].toDouble(), ticks[i], 1e-9) << labels[i].toStdString();
             const QCPRange range = plot->graph(0)->valueAxis()->range();
             EXPECT_GE(range.size(), std::max(2.0, 2.0 * c.ripple));
             EXPECT_LE(range.lower, c.level - c.ripple);
             EXPECT_GE(range.upper, c.level + c.ripple);
-            if (c.ripple < 1.0) EXPECT_LE(range.size(), 3.0);
+            if (c.ripple < 1.0) {
+                EXPECT_LE(range.size(), 3.0);
+            }
         }
     }
 }
