@@ -1,15 +1,15 @@
 // Writing the pieces of a copy behind its hashing.
-#include "samples/piece_writer_internal.h"
+#include "samples/chunk_writer_internal.h"
 
 #include <utility>
 
 namespace kvr::sample_library {
 
-PieceWriter::PieceWriter(std::function<void(const char*, std::size_t)> write) : write_(std::move(write)) {
+ChunkWriter::ChunkWriter(std::function<void(const char*, std::size_t)> write) : write_(std::move(write)) {
     worker_ = std::thread([this] { run(); });
 }
 
-PieceWriter::~PieceWriter() {
+ChunkWriter::~ChunkWriter() {
     {
         std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;
@@ -18,7 +18,7 @@ PieceWriter::~PieceWriter() {
     worker_.join();
 }
 
-void PieceWriter::start(const char* data, std::size_t size) {
+void ChunkWriter::start(const char* data, std::size_t size) {
     {
         std::lock_guard<std::mutex> hold(lock_);
         data_ = data;
@@ -28,7 +28,7 @@ void PieceWriter::start(const char* data, std::size_t size) {
     changed_.notify_all();
 }
 
-void PieceWriter::wait() {
+void ChunkWriter::wait() {
     std::exception_ptr failure;
     {
         std::unique_lock<std::mutex> hold(lock_);
@@ -38,7 +38,7 @@ void PieceWriter::wait() {
     if (failure) std::rethrow_exception(failure);
 }
 
-void PieceWriter::run() noexcept {
+void ChunkWriter::run() noexcept {
     std::unique_lock<std::mutex> hold(lock_);
     while (true) {
         changed_.wait(hold, [this] { return pending_ || stopping_; });

@@ -15,13 +15,13 @@
 
 namespace kvr::sample_library {
 
-class PieceWriter {
+class ChunkWriter {
 public:
     // `write` writes one piece; it runs on the writer's thread, and what it throws comes back from wait().
-    explicit PieceWriter(std::function<void(const char* data, std::size_t size)> write);
-    ~PieceWriter();
-    PieceWriter(const PieceWriter&) = delete;
-    PieceWriter& operator=(const PieceWriter&) = delete;
+    explicit ChunkWriter(std::function<void(const char* data, std::size_t size)> write);
+    ~ChunkWriter();
+    ChunkWriter(const ChunkWriter&) = delete;
+    ChunkWriter& operator=(const ChunkWriter&) = delete;
 
     // Hands over the piece [data, data + size); the bytes must stay as they are until wait() returns. Only
     // after wait() (or first).

@@ -2,7 +2,7 @@
 // through "<dest>.part" and rename over the destination only content that matches its manifest token; only
 // then is the clip recorded in the index. A download's part is hashed behind its writes by a worker that reads
 // it back (TrailingDigest); an adoption hashes each piece as it copies it, while the piece is written on a
-// thread of its own (PieceWriter), so that the source is read once and the copy costs about a read and a hash.
+// thread of its own (ChunkWriter), so that the source is read once and the copy costs about a read and a hash.
 #include <curl/curl.h>
 #include <openssl/evp.h>
 
@@ -14,7 +14,7 @@
 
 #include "common/text_forms.h"
 #include "samples/ca_certs.h"
-#include "samples/piece_writer_internal.h"
+#include "samples/chunk_writer_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
 #include "samples/trailing_digest_internal.h"
@@ -464,7 +464,7 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
         Sha256 sha;
         {
             // Joined before the part is closed or removed, on every way out of this block.
-            PieceWriter writer([&part](const char* data, std::size_t size) { part.write(data, size); });
+            ChunkWriter writer([&part](const char* data, std::size_t size) { part.write(data, size); });
             while (true) {
                 if (is_set(cancel)) throw SampleDownloadCancelled();
                 const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input);

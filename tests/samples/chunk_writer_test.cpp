@@ -7,17 +7,17 @@
 #include <thread>
 #include <vector>
 
-#include "samples/piece_writer_internal.h"
+#include "samples/chunk_writer_internal.h"
 
 namespace kvr::sample_library {
 namespace {
 
-TEST(PieceWriter, WritesEachPieceInOrderOnItsOwnThreadWhileTheOwnerReadsIt) {
+TEST(ChunkWriter, WritesEachPieceInOrderOnItsOwnThreadWhileTheOwnerReadsIt) {
     std::string written;
     std::vector<std::thread::id> writers;
     std::string buffer;
     {
-        PieceWriter writer([&](const char* data, std::size_t size) {
+        ChunkWriter writer([&](const char* data, std::size_t size) {
             written.append(data, size);
             writers.push_back(std::this_thread::get_id());
         });
@@ -37,10 +37,10 @@ TEST(PieceWriter, WritesEachPieceInOrderOnItsOwnThreadWhileTheOwnerReadsIt) {
     }
 }
 
-TEST(PieceWriter, AFailingWriteComesBackFromWaitAndLeavesTheWriterUsable) {
+TEST(ChunkWriter, AFailingWriteComesBackFromWaitAndLeavesTheWriterUsable) {
     int calls = 0;
     std::string written;
-    PieceWriter writer([&](const char* data, std::size_t size) {
+    ChunkWriter writer([&](const char* data, std::size_t size) {
         if (++calls == 2) throw std::runtime_error("disk full");
         written.append(data, size);
     });
@@ -59,12 +59,12 @@ TEST(PieceWriter, AFailingWriteComesBackFromWaitAndLeavesTheWriterUsable) {
     EXPECT_EQ(written, "ac");
 }
 
-TEST(PieceWriter, LeavingWithAPieceInHandWritesItBeforeTheThreadIsJoined) {
+TEST(ChunkWriter, LeavingWithAPieceInHandWritesItBeforeTheThreadIsJoined) {
     std::atomic<bool> release{false};
     std::string written;
     const std::string piece = "last";
     {
-        PieceWriter writer([&](const char* data, std::size_t size) {
+        ChunkWriter writer([&](const char* data, std::size_t size) {
             while (!release.load()) std::this_thread::yield();
             written.append(data, size);
         });
@@ -72,7 +72,7 @@ TEST(PieceWriter, LeavingWithAPieceInHandWritesItBeforeTheThreadIsJoined) {
         release.store(true);
     }  // no wait(): the destructor waits for the piece, then joins
     EXPECT_EQ(written, "last");
-    { PieceWriter idle([](const char*, std::size_t) {}); }  // no piece at all: joins at once
+    { ChunkWriter idle([](const char*, std::size_t) {}); }  // no piece at all: joins at once
 }
 
 }  // namespace
