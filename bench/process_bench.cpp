@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <random>
 
-#include "calibrator/pipeline.h"
+#include "calibrator/offline/pipeline.h"
 
 namespace {
 

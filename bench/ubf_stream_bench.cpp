@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/product.h"
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/product/product.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <random>
 #include <string>
 
-#include "calibrator/dereverb.h"
-#include "calibrator/exact_product_internal.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/stages/dereverb.h"
+#include "calibrator/base/exact_product_internal.h"
+#include "calibrator/record/ubf_config.h"
 #include "common/parallel_for.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/ziz_calibrate.h"
+#include "calibrator/product/ziz_calibrate.h"
 #include "common/parallel_for.h"
 #include "support/temp_dir.h"
 #include "take_generator.h"

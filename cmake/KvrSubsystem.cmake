@@ -27,6 +27,25 @@ function(kvr_add_subsystem)
   endif()
 endfunction()
 
+# kvr_add_umbrella(NAME <target> DEPENDS <targets...>)
+# An INTERFACE target that stands for a folder split into subfolder targets: it links DEPENDS and reaches what
+# they reach, so a user may name the whole folder. It holds no source, so it adds nothing to the layering.
+function(kvr_add_umbrella)
+  cmake_parse_arguments(ARG "" "NAME" "DEPENDS" ${ARGN})
+  set(reach "")
+  foreach(dep IN LISTS ARG_DEPENDS)
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "${ARG_NAME} depends on ${dep}, which is not a target (yet): check the order in the root CMakeLists.txt")
+    endif()
+    get_property(dep_reach GLOBAL PROPERTY KVR_LAYER_REACH_${dep})
+    list(APPEND reach ${dep_reach})
+  endforeach()
+  list(REMOVE_DUPLICATES reach)
+  set_property(GLOBAL PROPERTY KVR_LAYER_REACH_${ARG_NAME} "${reach}")
+  add_library(${ARG_NAME} INTERFACE)
+  target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPENDS})
+endfunction()
+
 # kvr_use_build_tree_data(<executable>)
 # For programs that run from the build tree only (test suites, benches): their data folders end with the source
 # tree (runtime_paths::data_dirs()). Never for a staged program, which must hold no source-tree path.

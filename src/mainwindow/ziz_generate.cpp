@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/ziz_calibrate.h"
+#include "calibrator/product/ziz_calibrate.h"
 #include "common/errors.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"

@@ -17,8 +17,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "calibrator/sound_file_internal.h"
-#include "calibrator/ziz_calibrate.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/product/ziz_calibrate.h"
 
 namespace kvr::views {
 

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
-#include "calibrator/ai.h"
-#include "calibrator/ai_internal.h"
-#include "calibrator/child_process_internal.h"
+#include "calibrator/stages/ai.h"
+#include "calibrator/stages/ai_internal.h"
+#include "calibrator/stages/child_process_internal.h"
 #include "scene.h"
 
 namespace kvr::calibrator {

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <random>
 
-#include "calibrator/calfile.h"
-#include "calibrator/file_io_internal.h"
-#include "calibrator/npy_internal.h"
+#include "calibrator/base/file_io_internal.h"
+#include "calibrator/base/npy_internal.h"
+#include "calibrator/record/calfile.h"
 #include "plugins/plugin_archive_internal.h"
 #include "plugins/ziz_calib.h"
 #include "byte_mutations.h"

@@ -1,7 +1,7 @@
 // The calibration record: ref_channel, the EQ-only half and the one-line summary.
 #include <gtest/gtest.h>
 
-#include "calibrator/calfile.h"
+#include "calibrator/record/calfile.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -6,10 +6,10 @@
 #include <complex>
 #include <random>
 
-#include "calibrator/calib.h"
-#include "calibrator/calib_internal.h"
-#include "calibrator/core.h"
-#include "calibrator/linalg.h"
+#include "calibrator/base/linalg.h"
+#include "calibrator/stages/calib.h"
+#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/core.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator {

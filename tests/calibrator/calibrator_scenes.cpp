@@ -4,8 +4,8 @@
 #include <numbers>
 #include <random>
 
-#include "calibrator/core.h"
-#include "calibrator/dsp.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/stages/core.h"
 
 namespace kvr::calibrator::test {
 

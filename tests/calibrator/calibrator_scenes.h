@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 #include "scene.h"
 
 namespace kvr::calibrator::test {

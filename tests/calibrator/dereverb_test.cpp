@@ -8,8 +8,8 @@
 #include <random>
 #include <type_traits>
 
-#include "calibrator/core.h"
-#include "calibrator/dereverb.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/dereverb.h"
 #include "calibrator_scenes.h"
 #include "common/parallel_for.h"
 #include "scene.h"

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <random>
 
-#include "calibrator/dsp.h"
-#include "calibrator/dsp_internal.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/base/filters_internal.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/exact_product_internal.h"
+#include "calibrator/base/exact_product_internal.h"
 
 namespace kvr::calibrator::exact_product {
 namespace {

@@ -6,9 +6,9 @@
 #include <complex>
 #include <random>
 
-#include "calibrator/core.h"
-#include "calibrator/fixed.h"
-#include "calibrator/stages.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/stages.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator {

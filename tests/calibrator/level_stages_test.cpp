@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "calibrator/level_stages_internal.h"
-#include "calibrator/stages.h"
+#include "calibrator/stages/level_stages_internal.h"
+#include "calibrator/stages/stages.h"
 #include "scene.h"
 
 namespace kvr::calibrator {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/ziz_calibrate.h"
+#include "calibrator/product/ziz_calibrate.h"
 #include "take_generator.h"
 
 int main(int argc, char** argv) {

@@ -7,9 +7,9 @@
 #include <random>
 #include <type_traits>
 
-#include "calibrator/calib_internal.h"
-#include "calibrator/mfmvdr.h"
-#include "calibrator/mfmvdr_internal.h"
+#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/mfmvdr.h"
+#include "calibrator/stages/mfmvdr_internal.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "calibrator/core.h"
-#include "calibrator/dereverb.h"
-#include "calibrator/pipeline.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/stages.h"
-#include "calibrator/wind.h"
+#include "calibrator/offline/pipeline.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/dereverb.h"
+#include "calibrator/stages/stages.h"
+#include "calibrator/stages/wind.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"
 #include "scene.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "calibrator/core.h"
-#include "calibrator/pipeline.h"
-#include "calibrator/pipeline_internal.h"
+#include "calibrator/offline/pipeline.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/core.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"
 #include "scene.h"

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "calibrator/core.h"
-#include "calibrator/dsp.h"
-#include "calibrator/pipeline.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/wind.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/offline/pipeline.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/wind.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"
 #include "support/error_of.h"

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "calibrator/pipeline.h"
-#include "calibrator/pipeline_internal.h"
+#include "calibrator/offline/pipeline.h"
+#include "calibrator/offline/pipeline_internal.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"
 #include "scene.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "calibrator/core.h"
-#include "calibrator/pipeline.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/ziz.h"
+#include "calibrator/offline/pipeline.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/record/ziz.h"
+#include "calibrator/stages/core.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"
 #include "scene.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/pipeline_internal.h"
+#include "calibrator/offline/pipeline_internal.h"
 #include "calibrator_scenes.h"
 #include "scene.h"
 

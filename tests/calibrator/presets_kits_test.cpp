@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "calibrator/kits.h"
-#include "calibrator/presets.h"
+#include "calibrator/record/kit_channel_presets.h"
+#include "calibrator/record/presets.h"
 
 namespace kvr::calibrator {
 namespace {

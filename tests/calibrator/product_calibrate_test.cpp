@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "calibrator/product.h"
-#include "calibrator/take.h"
+#include "calibrator/product/product.h"
+#include "calibrator/takes/take.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/product.h"
-#include "calibrator/product_internal.h"
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/product/product.h"
+#include "calibrator/product/product_internal.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 #include "calibrator_scenes.h"
 #include "scene.h"
 #include "stream_fixtures.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "calibrator/presets.h"
-#include "calibrator/product.h"
+#include "calibrator/product/product.h"
+#include "calibrator/record/presets.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "calibrator/eigen_blocking.h"
-#include "calibrator/linalg.h"
-#include "calibrator/nd_array.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/eigen_blocking.h"
+#include "calibrator/base/linalg.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/base/stats.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "calibrator/core.h"
+#include "calibrator/stages/core.h"
 #include "dsp/fft.h"
 #include "scene.h"
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "calibrator/core.h"
-#include "calibrator/core_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/core_internal.h"
 
 namespace kvr::calibrator {
 namespace {

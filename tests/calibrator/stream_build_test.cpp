@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/calfile.h"
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
-#include "calibrator/ziz.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/record/ziz.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 #include "stream_fixtures.h"
 #include "take_generator.h"
 

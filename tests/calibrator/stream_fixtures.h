@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/calfile.h"
+#include "calibrator/record/calfile.h"
 
 namespace kvr::calibrator::test {
 

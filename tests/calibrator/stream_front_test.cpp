@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "calibrator/core.h"
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 #include "stream_fixtures.h"
 
 namespace kvr::calibrator::stream {

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 #include "stream_fixtures.h"
 
 namespace kvr::calibrator::stream {

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 #include "stream_fixtures.h"
 
 namespace kvr::calibrator::stream {

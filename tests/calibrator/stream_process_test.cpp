@@ -6,13 +6,13 @@
 #include <random>
 #include <vector>
 
-#include "calibrator/core.h"
-#include "calibrator/dereverb.h"
-#include "calibrator/dsp.h"
-#include "calibrator/pipeline.h"
-#include "calibrator/post_filter_internal.h"
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/offline/pipeline.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/dereverb.h"
+#include "calibrator/stages/post_filter_internal.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 #include "stream_fixtures.h"
 
 namespace kvr::calibrator::stream {

@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "calibrator/sound_file_internal.h"
-#include "calibrator/take_internal.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/takes/take_internal.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator::take {

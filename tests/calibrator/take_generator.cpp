@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "calibrator/core.h"
+#include "calibrator/stages/core.h"
 #include "support/temp_dir.h"
-#include "calibrator/take.h"
+#include "calibrator/takes/take.h"
 
 namespace kvr::calibrator::test {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 #include "calibrator_scenes.h"
 #include "scene.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "calibrator/take_internal.h"
+#include "calibrator/takes/take_internal.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator::take {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "calibrator/sound_file_internal.h"
-#include "calibrator/take_internal.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/takes/take_internal.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator::take {

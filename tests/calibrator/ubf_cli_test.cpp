@@ -16,9 +16,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "calibrator/calfile.h"
-#include "calibrator/file_io_internal.h"
-#include "calibrator/ubf_cli.h"
+#include "calibrator/base/file_io_internal.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/ubf/command_line.h"
 #include "scene.h"
 #include "take_generator.h"
 #include "support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "calibrator/ubf_config.h"
+#include "calibrator/record/ubf_config.h"
 #include "documented_ubf_fields.h"
 
 namespace kvr::calibrator {

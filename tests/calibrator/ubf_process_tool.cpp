@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/pipeline.h"
-#include "calibrator/sound_file_internal.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/offline/pipeline.h"
 #include "take_generator.h"
 
 int main(int argc, char** argv) {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "calibrator/core.h"
-#include "calibrator/stages.h"
-#include "calibrator/wind_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/stages.h"
+#include "calibrator/stages/wind_internal.h"
 #include "calibrator_scenes.h"
 
 namespace kvr::calibrator {

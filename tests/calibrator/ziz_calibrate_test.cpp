@@ -9,8 +9,8 @@
 #include <functional>
 #include <map>
 
-#include "calibrator/ziz_calibrate.h"
-#include "calibrator/ziz_calibrate_internal.h"
+#include "calibrator/product/ziz_calibrate.h"
+#include "calibrator/product/ziz_calibrate_internal.h"
 #include "common/parallel_for.h"
 #include "plugins/ziz_calib.h"
 #include "stream_fixtures.h"

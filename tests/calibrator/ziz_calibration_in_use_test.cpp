@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "calibrator/ziz_calibrate.h"
+#include "calibrator/product/ziz_calibrate.h"
 #include "config/platform_internal.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"

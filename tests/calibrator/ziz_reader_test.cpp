@@ -10,7 +10,7 @@
 #include <limits>
 #include <random>
 
-#include "calibrator/ziz.h"
+#include "calibrator/record/ziz.h"
 #include "byte_mutations.h"
 
 namespace kvr::calibrator {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "calibrator/ziz.h"
+#include "calibrator/record/ziz.h"
 #include "plugins/ziz_calib.h"
 
 namespace kvr::calibrator {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/calfile.h"
-#include "calibrator/ziz.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/record/ziz.h"
 #include "common/json_writer.h"
 #include "config/vantrel_config_internal.h"
 #include "doa/doa_calibration.h"

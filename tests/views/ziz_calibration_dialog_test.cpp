@@ -23,7 +23,7 @@
 #include <functional>
 #include <thread>
 
-#include "calibrator/ziz_calibrate.h"
+#include "calibrator/product/ziz_calibrate.h"
 #include "plugins/ziz_calib.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"

@@ -1,4 +1,4 @@
-#include "calibrator/eigen_blocking.h"
+#include "calibrator/base/eigen_blocking.h"
 
 #include <Eigen/Core>
 

@@ -1,7 +1,7 @@
 // The products of exact_product_internal.h. The kernel is written once over GCC vector types and compiled twice:
 // for the baseline (each 256-bit operation becomes two SSE2 ones) and for AVX2 (one instruction), chosen at run
 // time; each lane does the same IEEE multiply or add in the same order either way, so both give the same bits.
-#include "calibrator/exact_product_internal.h"
+#include "calibrator/base/exact_product_internal.h"
 
 #include <algorithm>
 #include <atomic>

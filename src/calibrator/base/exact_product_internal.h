@@ -18,7 +18,7 @@
 
 #include <complex>
 
-#include "calibrator/eigen_blocking.h"
+#include "calibrator/base/eigen_blocking.h"
 
 namespace kvr::calibrator::exact_product {
 

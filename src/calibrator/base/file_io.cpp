@@ -12,7 +12,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "calibrator/file_io_internal.h"
+#include "calibrator/base/file_io_internal.h"
 #include "common/signal_cleanup.h"
 #include "common/stale_files.h"
 

@@ -1,4 +1,4 @@
-#include "calibrator/dsp.h"
+#include "calibrator/base/filters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "calibrator/dsp_internal.h"
+#include "calibrator/base/filters_internal.h"
 #include "common/text_forms.h"
 
 namespace kvr::calibrator {

@@ -8,7 +8,7 @@
 // data. Arguments are never modified; every result is a new array.
 #include <utility>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

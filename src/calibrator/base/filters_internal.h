@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "calibrator/dsp.h"
+#include "calibrator/base/filters.h"
 
 namespace kvr::calibrator {
 

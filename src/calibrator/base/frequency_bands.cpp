@@ -1,4 +1,4 @@
-#include "calibrator/frequency_bands.h"
+#include "calibrator/base/frequency_bands.h"
 
 #include <algorithm>
 #include <cmath>

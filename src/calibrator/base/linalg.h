@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "calibrator/eigen_blocking.h"
+#include "calibrator/base/eigen_blocking.h"
 #include "common/errors.h"
 
 namespace kvr::calibrator {

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/eigen_blocking.h"
+#include "calibrator/base/eigen_blocking.h"
 #include "common/errors.h"
 
 namespace kvr::calibrator {

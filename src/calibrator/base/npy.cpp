@@ -3,7 +3,7 @@
 #include <cstring>
 #include <limits>
 
-#include "calibrator/npy_internal.h"
+#include "calibrator/base/npy_internal.h"
 #include "npz/format_error.h"
 #include "npz/npy_format.h"
 #include "npz/zip_container.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "calibrator/sound_file_internal.h"
+#include "calibrator/base/sound_file_internal.h"
 
 namespace kvr::calibrator {
 

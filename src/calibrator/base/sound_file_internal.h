@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 #include "common/errors.h"
 
 namespace kvr::calibrator {

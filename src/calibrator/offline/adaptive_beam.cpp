@@ -4,9 +4,9 @@
 // stack of rank-one products is never formed.
 #include <algorithm>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/core_internal.h"
-#include "calibrator/pipeline_internal.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stages/core_internal.h"
 
 namespace kvr::calibrator {
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <span>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/calib_internal.h"
-#include "calibrator/core_internal.h"
-#include "calibrator/fixed.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/post_filter_internal.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/post_filter_internal.h"
 #include "common/parallel_for.h"
 
 namespace kvr::calibrator {

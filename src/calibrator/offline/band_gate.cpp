@@ -4,9 +4,9 @@
 #include <cmath>
 #include <span>
 
-#include "calibrator/core_internal.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/core_internal.h"
 
 namespace kvr::calibrator {
 

@@ -1,5 +1,5 @@
 // The enhancer's calibration export: what this run measured, packed as the CalFile the real-time engine runs from.
-#include "calibrator/pipeline_internal.h"
+#include "calibrator/offline/pipeline_internal.h"
 
 namespace kvr::calibrator {
 

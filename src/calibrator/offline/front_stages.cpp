@@ -4,12 +4,12 @@
 #include <cmath>
 #include <span>
 
-#include "calibrator/core.h"
-#include "calibrator/core_internal.h"
-#include "calibrator/dsp.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/stats.h"
-#include "calibrator/wind.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/wind.h"
 #include "common/text_forms.h"
 
 namespace kvr::calibrator {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/calib.h"
-#include "calibrator/capsule_roles.h"
-#include "calibrator/dereverb.h"
-#include "calibrator/fixed.h"
-#include "calibrator/noise_tracking.h"
-#include "calibrator/pipeline_internal.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/calib.h"
+#include "calibrator/stages/capsule_roles.h"
+#include "calibrator/stages/dereverb.h"
+#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/noise_tracking.h"
 
 namespace kvr::calibrator {
 

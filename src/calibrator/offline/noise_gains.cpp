@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/core_internal.h"
-#include "calibrator/noise_tracking.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/post_filter.h"
-#include "calibrator/post_filter_internal.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/noise_tracking.h"
+#include "calibrator/stages/post_filter.h"
+#include "calibrator/stages/post_filter_internal.h"
 
 namespace kvr::calibrator {
 

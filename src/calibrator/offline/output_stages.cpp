@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/core.h"
-#include "calibrator/fixed.h"
-#include "calibrator/level_stages.h"
-#include "calibrator/ltass.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/post_filter_internal.h"
-#include "calibrator/speech_path_eq.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/level_stages.h"
+#include "calibrator/stages/ltass.h"
+#include "calibrator/stages/post_filter_internal.h"
+#include "calibrator/stages/speech_path_eq.h"
 
 namespace kvr::calibrator {
 

@@ -1,10 +1,10 @@
 // The enhancer's entry, argument checks, stage table and result forms.
-#include "calibrator/pipeline.h"
+#include "calibrator/offline/pipeline.h"
 
 #include <cmath>
 #include <string>
 
-#include "calibrator/pipeline_internal.h"
+#include "calibrator/offline/pipeline_internal.h"
 #include "common/text_forms.h"
 
 namespace kvr::calibrator {

@@ -14,11 +14,11 @@
 #include <variant>
 #include <vector>
 
-#include "calibrator/calfile.h"
-#include "calibrator/calib.h"
-#include "calibrator/fixed.h"
-#include "calibrator/nd_array.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/record/ubf_config.h"
+#include "calibrator/stages/calib.h"
+#include "calibrator/stages/fixed.h"
 
 namespace kvr::calibrator {
 

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calibrator/pipeline.h"
+#include "calibrator/offline/pipeline.h"
 
 namespace kvr::calibrator {
 
@@ -120,7 +120,7 @@ ProcessResult process_(const ProcessArgs& args);
 // samples in x or ref_sig.
 void check_arguments_(const ProcessArgs& args);
 
-// ---- Stages (bodies in pipeline_front.cpp and later files) ----
+// ---- Stages (bodies in front_stages.cpp and the other stage files) ----
 template <class T>
 void stage_analysis_(PipelineState<T>& s);  // 1
 template <class T>

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <span>
 
-#include "calibrator/ai.h"
-#include "calibrator/calib_internal.h"
-#include "calibrator/core.h"
-#include "calibrator/core_internal.h"
+#include "calibrator/stages/ai.h"
+#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/core_internal.h"
 #include "dsp/fft.h"
-#include "calibrator/mfmvdr.h"
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/stages.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/mfmvdr.h"
+#include "calibrator/stages/stages.h"
 #include "common/text_forms.h"
 
 namespace kvr::calibrator {

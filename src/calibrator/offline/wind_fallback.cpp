@@ -3,10 +3,10 @@
 #include <cmath>
 #include <span>
 
-#include "calibrator/pipeline_internal.h"
-#include "calibrator/stages.h"
-#include "calibrator/stats.h"
-#include "calibrator/wind.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/offline/pipeline_internal.h"
+#include "calibrator/stages/stages.h"
+#include "calibrator/stages/wind.h"
 
 namespace kvr::calibrator {
 

@@ -1,6 +1,6 @@
 // Product calibration: one labelled take becomes the device's calibration record.
-#include "calibrator/kits.h"
-#include "calibrator/product.h"
+#include "calibrator/product/product.h"
+#include "calibrator/record/kit_channel_presets.h"
 
 #include <string>
 

@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <span>
 
-#include "calibrator/core.h"
-#include "calibrator/fixed.h"
-#include "calibrator/product.h"
-#include "calibrator/product_internal.h"
-#include "calibrator/stats.h"
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/product/product.h"
+#include "calibrator/product/product_internal.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/fixed.h"
+#include "calibrator/stream/measure.h"
+#include "calibrator/stream/stream.h"
 
 namespace kvr::calibrator {
 namespace {
@@ -170,7 +170,7 @@ std::pair<double, double> talker_levels_(const CalFile& cal, const NdArray<doubl
     y.insert(y.end(), tail.begin(), tail.end());
 
     const std::vector<double> p = hop_block_powers(y, a, b, cal.hop);
-    const stream::Mask& band = engine.state().speech_band;
+    const std::vector<bool>& band = stream::speech_band(engine);
     const auto& records = *engine.trace;
     const auto [first, last] = trace_record_range(a, b, cal.hop, static_cast<Index>(records.size()));
     std::vector<double> q;

@@ -1,4 +1,4 @@
-#include "calibrator/product.h"
+#include "calibrator/product/product.h"
 
 #include <algorithm>
 

@@ -14,11 +14,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calibrator/calfile.h"
-#include "calibrator/nd_array.h"
-#include "calibrator/pipeline.h"
-#include "calibrator/presets.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/offline/pipeline.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/record/presets.h"
+#include "calibrator/record/ubf_config.h"
 
 namespace kvr::calibrator {
 

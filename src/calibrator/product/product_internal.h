@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator::product_detail {
 

@@ -1,5 +1,5 @@
 // Generating a .ziz calibration from a take folder: the request checks, the measurement and the file steps.
-#include "calibrator/ziz_calibrate.h"
+#include "calibrator/product/ziz_calibrate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <span>
 #include <system_error>
 
-#include "calibrator/file_io_internal.h"
-#include "calibrator/product.h"
-#include "calibrator/ziz_calibrate_internal.h"
-#include "calibrator/ziz.h"
+#include "calibrator/base/file_io_internal.h"
+#include "calibrator/product/product.h"
+#include "calibrator/product/ziz_calibrate_internal.h"
+#include "calibrator/record/ziz.h"
 #include "plugins/ziz_calib.h"
 
 namespace kvr::calibrator {

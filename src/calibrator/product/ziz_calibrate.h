@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calibrator/calfile.h"
-#include "calibrator/take.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/takes/take.h"
 
 namespace kvr::calibrator {
 

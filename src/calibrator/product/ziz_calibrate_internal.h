@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "calibrator/calfile.h"
+#include "calibrator/record/calfile.h"
 
 namespace kvr::calibrator::ziz_calibrate_detail {
 

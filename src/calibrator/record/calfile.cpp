@@ -1,10 +1,10 @@
 // The calibration record's own operations.
-#include "calibrator/calfile.h"
+#include "calibrator/record/calfile.h"
 
 #include <cmath>
 #include <ctime>
 
-#include "calibrator/calfile_internal.h"
+#include "calibrator/record/calfile_internal.h"
 
 #include "common/json_writer.h"
 

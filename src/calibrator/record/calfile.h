@@ -17,7 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

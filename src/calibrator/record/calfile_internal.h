@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calibrator/calfile.h"
+#include "calibrator/record/calfile.h"
 
 namespace kvr::calibrator {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <map>
 
-#include "calibrator/calfile.h"
-#include "calibrator/calfile_internal.h"
-#include "calibrator/file_io_internal.h"
+#include "calibrator/base/file_io_internal.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/record/calfile_internal.h"
 #include "common/json_reader.h"
-#include "calibrator/npy_internal.h"
+#include "calibrator/base/npy_internal.h"
 #include "common/json_writer.h"
 #include "npz/format_error.h"
 #include "npz/npy_values.h"

@@ -1,4 +1,4 @@
-#include "calibrator/kits.h"
+#include "calibrator/record/kit_channel_presets.h"
 
 #include <algorithm>
 #include <cctype>

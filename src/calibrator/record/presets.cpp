@@ -1,4 +1,4 @@
-#include "calibrator/presets.h"
+#include "calibrator/record/presets.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/ubf_config.h"
+#include "calibrator/record/ubf_config.h"
 
 namespace kvr::calibrator {
 

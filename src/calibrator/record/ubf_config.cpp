@@ -1,4 +1,4 @@
-#include "calibrator/ubf_config.h"
+#include "calibrator/record/ubf_config.h"
 
 #include <functional>
 #include <unordered_map>

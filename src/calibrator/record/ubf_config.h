@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "calibrator/ubf_config_fields.h"
+#include "calibrator/record/ubf_config_fields.h"
 #include "common/errors.h"
 
 namespace kvr::calibrator {

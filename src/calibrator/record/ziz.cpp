@@ -1,6 +1,6 @@
 // ZIZ1 writing: the header JSON in the common writer's compact ASCII style, arrays laid out with 8-byte
 // alignment, and zlib's CRC-32 over the whole body.
-#include "calibrator/ziz.h"
+#include "calibrator/record/ziz.h"
 
 #include <zlib.h>
 
@@ -14,8 +14,8 @@
 #include <map>
 #include <variant>
 
-#include "calibrator/calfile_internal.h"
-#include "calibrator/file_io_internal.h"
+#include "calibrator/base/file_io_internal.h"
+#include "calibrator/record/calfile_internal.h"
 #include "common/json_reader.h"
 #include "common/json_writer.h"
 

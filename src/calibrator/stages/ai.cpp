@@ -12,12 +12,12 @@
 #include <limits>
 #include <system_error>
 
-#include "calibrator/ai_internal.h"
-#include "calibrator/child_process_internal.h"
-#include "calibrator/core.h"
-#include "calibrator/file_io_internal.h"
-#include "calibrator/npy_internal.h"
-#include "calibrator/sound_file_internal.h"
+#include "calibrator/base/file_io_internal.h"
+#include "calibrator/base/npy_internal.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/stages/ai_internal.h"
+#include "calibrator/stages/child_process_internal.h"
+#include "calibrator/stages/core.h"
 #include "config/runtime_paths.h"
 
 namespace kvr::calibrator {

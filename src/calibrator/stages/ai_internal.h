@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/ai.h"
+#include "calibrator/stages/ai.h"
 
 namespace kvr::calibrator {
 

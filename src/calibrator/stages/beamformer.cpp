@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/beamformer_internal.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stages/beamformer_internal.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -15,8 +15,8 @@
 // modified.
 #include <complex>
 
-#include "calibrator/linalg.h"
-#include "calibrator/nd_array.h"
+#include "calibrator/base/linalg.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Internals of the beamformer weights, reachable from the enhancer's stages and tests: diagonal loading of a
 // covariance stack and the covariance-whitening relative transfer function. Rules as in beamformer.h.
-#include "calibrator/beamformer.h"
+#include "calibrator/stages/beamformer.h"
 
 namespace kvr::calibrator {
 

@@ -5,10 +5,10 @@
 #include <span>
 #include <tuple>
 
-#include "calibrator/calib.h"
-#include "calibrator/calib_internal.h"
-#include "calibrator/linalg.h"
-#include "calibrator/stats.h"
+#include "calibrator/stages/calib.h"
+#include "calibrator/base/linalg.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/calib_internal.h"
 
 namespace kvr::calibrator {
 

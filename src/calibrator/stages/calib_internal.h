@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/eigen_blocking.h"
-#include "calibrator/nd_array.h"
+#include "calibrator/base/eigen_blocking.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

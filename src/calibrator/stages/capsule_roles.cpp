@@ -1,12 +1,12 @@
-#include "calibrator/capsule_roles.h"
+#include "calibrator/stages/capsule_roles.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/capsule_roles_internal.h"
-#include "calibrator/frequency_bands.h"
-#include "calibrator/stages.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/frequency_bands.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/capsule_roles_internal.h"
+#include "calibrator/stages/stages.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

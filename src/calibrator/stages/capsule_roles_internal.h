@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

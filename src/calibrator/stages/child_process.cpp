@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/ai.h"
-#include "calibrator/child_process_internal.h"
+#include "calibrator/stages/ai.h"
+#include "calibrator/stages/child_process_internal.h"
 
 extern char** environ;
 

@@ -9,14 +9,14 @@
 // roles, post filter, LTASS equalisation and the speech-path EQ have their own headers and come with this one.
 #include <vector>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/capsule_roles.h"
-#include "calibrator/ltass.h"
-#include "calibrator/nd_array.h"
-#include "calibrator/noise_tracking.h"
-#include "calibrator/post_filter.h"
-#include "calibrator/speech_path_eq.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/record/ubf_config.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stages/capsule_roles.h"
+#include "calibrator/stages/ltass.h"
+#include "calibrator/stages/noise_tracking.h"
+#include "calibrator/stages/post_filter.h"
+#include "calibrator/stages/speech_path_eq.h"
 
 namespace kvr::calibrator {
 

@@ -6,13 +6,13 @@
 // Pure functions; any thread may call them.
 #include <optional>
 
-#include "calibrator/beamformer_internal.h"
-#include "calibrator/capsule_roles_internal.h"
-#include "calibrator/dsp.h"
-#include "calibrator/ltass_internal.h"
-#include "calibrator/post_filter_internal.h"
-#include "calibrator/wind_internal.h"
-#include "calibrator/nd_array.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/stages/beamformer_internal.h"
+#include "calibrator/stages/capsule_roles_internal.h"
+#include "calibrator/stages/ltass_internal.h"
+#include "calibrator/stages/post_filter_internal.h"
+#include "calibrator/stages/wind_internal.h"
 
 namespace kvr::calibrator {
 

@@ -3,7 +3,7 @@
 // (exact_product: its kernel's order, wider, in parts); the per-bin weighting, loading and bookkeeping are plain
 // loops in a fixed order. Bins are independent, and so are the parts of a bin's products: the batched forms
 // spread them over parallel_for's threads, each element computed exactly as on one thread.
-#include "calibrator/dereverb.h"
+#include "calibrator/stages/dereverb.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/exact_product_internal.h"
-#include "calibrator/linalg.h"
+#include "calibrator/base/exact_product_internal.h"
+#include "calibrator/base/linalg.h"
 #include "common/parallel_for.h"
 
 namespace kvr::calibrator {

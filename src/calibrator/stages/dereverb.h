@@ -11,7 +11,7 @@
 // parallel::thread_count() threads for the call; their results are bit-identical for any thread count.
 #include <optional>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

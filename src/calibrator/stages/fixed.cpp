@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/calib_internal.h"
-#include "calibrator/core_internal.h"
-#include "calibrator/fixed.h"
-#include "calibrator/stages.h"
+#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/stages.h"
 
 namespace kvr::calibrator {
 

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/calib.h"
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/stages/calib.h"
 
 namespace kvr::calibrator {
 

@@ -1,12 +1,12 @@
-#include "calibrator/level_stages.h"
+#include "calibrator/stages/level_stages.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
 
-#include "calibrator/level_stages_internal.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/level_stages_internal.h"
 
 namespace kvr::calibrator {
 namespace {

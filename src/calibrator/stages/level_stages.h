@@ -7,7 +7,7 @@
 // stage computes in single precision).
 // Pure functions: no state between calls, no locks; any thread may call them, concurrently on distinct data.
 // Inputs are never modified.
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

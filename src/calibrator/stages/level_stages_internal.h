@@ -2,7 +2,7 @@
 // The level measurement behind the level stages, reachable from tests. Pure function; any thread may call it.
 #include <vector>
 
-#include "calibrator/level_stages.h"
+#include "calibrator/stages/level_stages.h"
 
 namespace kvr::calibrator {
 

@@ -1,11 +1,11 @@
-#include "calibrator/ltass.h"
+#include "calibrator/stages/ltass.h"
 
 #include <cmath>
 #include <string>
 
-#include "calibrator/core.h"
-#include "calibrator/frequency_bands.h"
-#include "calibrator/ltass_internal.h"
+#include "calibrator/base/frequency_bands.h"
+#include "calibrator/stages/core.h"
+#include "calibrator/stages/ltass_internal.h"
 
 namespace kvr::calibrator {
 namespace {

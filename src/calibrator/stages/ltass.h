@@ -5,8 +5,8 @@
 // default, boosts halved otherwise) applied to the whole recording.
 // Pure function: no state, no locks; any thread may call it, concurrently on distinct data. Inputs are never
 // modified.
-#include "calibrator/nd_array.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/record/ubf_config.h"
 
 namespace kvr::calibrator {
 

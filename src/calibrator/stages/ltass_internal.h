@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "calibrator/ltass.h"
+#include "calibrator/stages/ltass.h"
 
 namespace kvr::calibrator {
 

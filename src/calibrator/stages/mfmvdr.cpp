@@ -3,10 +3,10 @@
 #include <span>
 #include <vector>
 
-#include "calibrator/calib_internal.h"
-#include "calibrator/linalg.h"
-#include "calibrator/mfmvdr_internal.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/linalg.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/mfmvdr_internal.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

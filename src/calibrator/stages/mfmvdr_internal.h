@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/mfmvdr.h"
+#include "calibrator/stages/mfmvdr.h"
 
 namespace kvr::calibrator {
 

@@ -1,4 +1,4 @@
-#include "calibrator/noise_tracking.h"
+#include "calibrator/stages/noise_tracking.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/core_internal.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/core_internal.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -7,8 +7,8 @@
 // smoothing), the values are the single-precision results, widened exactly.
 // Pure functions over whole recordings: no state between calls, no locks; any thread may call them,
 // concurrently on distinct data. Inputs are never modified.
-#include "calibrator/nd_array.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/record/ubf_config.h"
 
 namespace kvr::calibrator {
 

@@ -1,4 +1,4 @@
-#include "calibrator/post_filter.h"
+#include "calibrator/stages/post_filter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include <numbers>
 #include <string>
 
-#include "calibrator/core_internal.h"
-#include "calibrator/dsp.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/stages/core_internal.h"
 #include "dsp/fft.h"
-#include "calibrator/frequency_bands.h"
-#include "calibrator/post_filter_internal.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/frequency_bands.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/post_filter_internal.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "calibrator/nd_array.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/record/ubf_config.h"
 
 namespace kvr::calibrator {
 

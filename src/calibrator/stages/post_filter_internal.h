@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "calibrator/post_filter.h"
+#include "calibrator/stages/post_filter.h"
 
 namespace kvr::calibrator {
 

@@ -1,5 +1,5 @@
 // The speech-path EQ against the reference stimulus.
-#include "calibrator/speech_path_eq.h"
+#include "calibrator/stages/speech_path_eq.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "calibrator/calib_internal.h"
-#include "calibrator/core.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/core.h"
 
 namespace kvr::calibrator {
 

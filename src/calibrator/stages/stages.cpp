@@ -1,10 +1,10 @@
-#include "calibrator/stages.h"
+#include "calibrator/stages/stages.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "calibrator/frequency_bands.h"
+#include "calibrator/base/frequency_bands.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -7,9 +7,9 @@
 #include <complex>
 #include <vector>
 
-#include "calibrator/level_stages.h"
-#include "calibrator/nd_array.h"
-#include "calibrator/wind.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/stages/level_stages.h"
+#include "calibrator/stages/wind.h"
 
 namespace kvr::calibrator {
 

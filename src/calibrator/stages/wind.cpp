@@ -1,13 +1,13 @@
-#include "calibrator/wind.h"
+#include "calibrator/stages/wind.h"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
 
-#include "calibrator/frequency_bands.h"
-#include "calibrator/stats.h"
-#include "calibrator/wind_internal.h"
+#include "calibrator/base/frequency_bands.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/stages/wind_internal.h"
 
 namespace kvr::calibrator {
 namespace {

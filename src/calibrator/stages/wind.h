@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "calibrator/nd_array.h"
+#include "calibrator/base/nd_array.h"
 
 namespace kvr::calibrator {
 

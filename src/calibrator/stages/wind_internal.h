@@ -1,7 +1,7 @@
 #pragma once
 // The windy-recording measure behind the wind stages, reachable from the enhancer and tests. Pure function;
 // any thread may call it.
-#include "calibrator/wind.h"
+#include "calibrator/stages/wind.h"
 
 namespace kvr::calibrator {
 

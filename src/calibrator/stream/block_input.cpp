@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "calibrator/stream.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/stream/stream.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

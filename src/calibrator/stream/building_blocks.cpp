@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "calibrator/stream_internal.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

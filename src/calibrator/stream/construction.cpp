@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/core_internal.h"
-#include "calibrator/dsp.h"
-#include "calibrator/stream_build_internal.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/base/filters.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stages/core_internal.h"
+#include "calibrator/stream/construction_internal.h"
+#include "calibrator/stream/stream_internal.h"
 #include "common/text_forms.h"
 
 namespace kvr::calibrator::stream {

@@ -1,5 +1,5 @@
 #pragma once
-// Construction steps of UBFStream (stream_build.cpp), reachable from the engine and its tests: the calibration's
+// Construction steps of UBFStream (construction.cpp), reachable from the engine and its tests: the calibration's
 // meta map read with its value types checked, the front signature, and the member groups in construction order.
 // Every step throws InvalidValueError naming the field for a value the engine cannot use.
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calibrator/stream_internal.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "calibrator/stream_internal.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/dsp_internal.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/base/filters_internal.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

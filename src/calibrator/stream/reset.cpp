@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/beamformer.h"
-#include "calibrator/core_internal.h"
-#include "calibrator/stream_build_internal.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/stages/beamformer.h"
+#include "calibrator/stages/core_internal.h"
+#include "calibrator/stream/construction_internal.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

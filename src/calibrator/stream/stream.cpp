@@ -1,8 +1,8 @@
 // UBFStream: construction in the engine's order, reset and the read-only facts.
-#include "calibrator/stream.h"
+#include "calibrator/stream/stream.h"
 
-#include "calibrator/stream_build_internal.h"
-#include "calibrator/stream_internal.h"
+#include "calibrator/stream/construction_internal.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

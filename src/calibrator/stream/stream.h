@@ -21,9 +21,9 @@
 #include <optional>
 #include <vector>
 
-#include "calibrator/calfile.h"
-#include "calibrator/nd_array.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/record/ubf_config.h"
 
 namespace kvr::calibrator::stream {
 

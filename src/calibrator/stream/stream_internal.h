@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/calfile.h"
+#include "calibrator/record/calfile.h"
 #include "dsp/fft.h"
-#include "calibrator/nd_array.h"
-#include "calibrator/stream.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/stream/stream.h"
 #include "common/parallel_for.h"
-#include "calibrator/ubf_config.h"
+#include "calibrator/record/ubf_config.h"
 
 namespace kvr::calibrator::stream {
 
@@ -368,12 +368,12 @@ std::span<const double> advance(StreamState& s, std::optional<std::vector<FrameR
 // above the calibration floor in the speech band (0 to 30 dB), 0 without a stored speech-band level.
 double level_anchor(const StreamState& s);
 
-// The stages of the frame step that this module's files implement (stream_frame.cpp).
+// The stages of the frame step that this module's files implement (frame_step.cpp).
 void stage_dereverb_stored(StreamState& s);
 void stage_beam(StreamState& s);
 void stage_output_gains(StreamState& s);
 void stage_level_anchor(StreamState& s);
-// stream_noise.cpp
+// noise_stages.cpp
 // The log-spectral-amplitude gain of one bin: xi/(1 + xi) * exp(0.5 * E1(v)), v = clip(xi*gamma/(1 + xi), 1e-6, 500).
 double lsa_bin_gain(double xi, double gamma);
 void stage_null_beam(StreamState& s);
@@ -381,17 +381,17 @@ void stage_live_floor(StreamState& s);
 void stage_nr_strength(StreamState& s);
 void stage_stationary_nr(StreamState& s);
 void stage_dynamic_post(StreamState& s);
-// stream_front.cpp
+// deciding_stages.cpp
 void stage_lf_burst(StreamState& s);
 void stage_band_gate(StreamState& s);
 void stage_front_mask(StreamState& s);
-// stream_wind.cpp
+// wind_stages.cpp
 void stage_wind_detect(StreamState& s);
 void stage_wind_fallback(StreamState& s);
 void stage_agc(StreamState& s, std::optional<std::vector<AgcRecord>>& agc_trace);
-// stream_live_beam.cpp
+// live_beam.cpp
 void stage_live_beam(StreamState& s);
-// stream_live_wpe.cpp
+// live_wpe.cpp
 // The blend weight of the live dereverberation (trust or auto pair); nothing when neither pair is set.
 std::optional<double> live_blend_weight(const StreamState& s);
 void stage_dereverb_live(StreamState& s);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/stream_internal.h"
+#include "calibrator/stream/stream_internal.h"
 
 namespace kvr::calibrator::stream {
 

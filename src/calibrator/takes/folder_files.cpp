@@ -3,8 +3,8 @@
 #include <string>
 #include <system_error>
 
-#include "calibrator/sound_file_internal.h"
-#include "calibrator/take_internal.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/takes/take_internal.h"
 #include "common/unicode.h"
 
 namespace kvr::calibrator::take {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "calibrator/take_internal.h"
+#include "calibrator/takes/take_internal.h"
 #include "common/capped_read.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"

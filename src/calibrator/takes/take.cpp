@@ -7,9 +7,9 @@
 #include <string>
 
 #include "dsp/fft.h"
-#include "calibrator/sound_file_internal.h"
-#include "calibrator/stats.h"
-#include "calibrator/take_internal.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/takes/take_internal.h"
 #include "common/parallel_for.h"
 
 namespace kvr::calibrator::take {

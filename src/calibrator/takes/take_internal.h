@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "calibrator/take.h"
+#include "calibrator/takes/take.h"
 
 namespace kvr::calibrator::take {
 

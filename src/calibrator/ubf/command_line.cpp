@@ -1,4 +1,4 @@
-#include "calibrator/ubf_cli.h"
+#include "calibrator/ubf/command_line.h"
 
 #include <sndfile.h>
 
@@ -15,11 +15,11 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "calibrator/calfile.h"
-#include "calibrator/kits.h"
-#include "calibrator/presets.h"
-#include "calibrator/sound_file_internal.h"
-#include "calibrator/stats.h"
+#include "calibrator/base/sound_file_internal.h"
+#include "calibrator/base/stats.h"
+#include "calibrator/record/calfile.h"
+#include "calibrator/record/kit_channel_presets.h"
+#include "calibrator/record/presets.h"
 #include "common/signal_cleanup.h"
 #include "common/stale_files.h"
 #include "dsp/resampler.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/nd_array.h"
-#include "calibrator/pipeline.h"
+#include "calibrator/base/nd_array.h"
+#include "calibrator/offline/pipeline.h"
 
 namespace kvr::calibrator {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/ubf_cli.h"
+#include "calibrator/ubf/command_line.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
