@@ -86,8 +86,9 @@ void _ElidedLabel::_refresh_elide() {
 
 // ---- construction ------------------------------------------------------------------------------------------
 
-ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sample_rates_hz)
-    : _color(color) {
+ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sample_rates_hz,
+                             std::shared_ptr<const TrackWindowFactory> windows)
+    : _color(color), _windows(std::move(windows)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
     outer->setSpacing(2);
@@ -443,13 +444,14 @@ void ProcessorPane::set_benchmarks(const std::vector<ComparisonRow>& rows, const
     _platform_cell = platform_cell_(_bench_rows, platform);
     _apply_metric_labels();
     benchmarks_btn->setEnabled(benchmarked_(_bench_rows));
-    if (_benchmarks_window) _benchmarks_window->set_data(_bench_rows, _bench_header);
+    if (_benchmarks_window) _windows->set_benchmarks(*_benchmarks_window, _bench_rows, _bench_header);
 }
 
 void ProcessorPane::open_benchmarks_window() {
+    if (!_windows) return;
     if (!_benchmarks_window) {
-        _benchmarks_window = new BenchmarksWindow(this);
-        _benchmarks_window->set_data(_bench_rows, _bench_header);
+        _benchmarks_window = _windows->make_benchmarks_window(this);
+        _windows->set_benchmarks(*_benchmarks_window, _bench_rows, _bench_header);
         connect(_benchmarks_window, &QDialog::finished, this, [this](int r) { _on_benchmarks_window_closed(r); });
     }
     present(_benchmarks_window);
@@ -457,23 +459,23 @@ void ProcessorPane::open_benchmarks_window() {
 
 void ProcessorPane::_on_benchmarks_window_closed(int) { forget(_benchmarks_window); }
 
-void ProcessorPane::set_polar(const std::optional<polar_pattern::PolarRequest>& request, bool shown) {
-    _polar_request = request;
-    polar_btn->setVisible(shown && request.has_value());
-    polar_btn->setEnabled(request && request->entry.runs());
+void ProcessorPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
+    _polar = offer;
+    polar_btn->setVisible(shown && offer.has_value());
+    polar_btn->setEnabled(offer && offer->runs);
     _apply_polar_tooltip();
     if (!_polar_window) return;
-    if (!request || !request->entry.runs()) {
+    if (!offer || !offer->runs) {
         _polar_window->close();
     } else {
-        _polar_window->set_request(*request);
+        _windows->set_polar_request(*_polar_window, *offer);
     }
 }
 
 void ProcessorPane::_apply_polar_tooltip() {
-    if (_polar_request && !_polar_request->entry.runs()) {
+    if (_polar && !_polar->runs) {
         QString text = PaneText::tr("No polar pattern for this mode: {reason}");
-        text.replace(QStringLiteral("{reason}"), QString::fromStdString(_polar_request->entry.skipped_reason.value_or(std::string())));
+        text.replace(QStringLiteral("{reason}"), QString::fromStdString(_polar->skipped_reason.value_or(std::string())));
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
         polar_btn->setToolTip(PaneText::tr(
@@ -482,12 +484,12 @@ void ProcessorPane::_apply_polar_tooltip() {
 }
 
 void ProcessorPane::open_polar_window() {
-    if (!_polar_request || !_polar_request->entry.runs()) return;
+    if (!_windows || !_polar || !_polar->runs) return;
     if (!_polar_window) {
-        _polar_window = new PolarPatternWindow(this);
+        _polar_window = _windows->make_polar_window(this);
         connect(_polar_window, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
     }
-    _polar_window->set_request(*_polar_request);
+    _windows->set_polar_request(*_polar_window, *_polar);
     present(_polar_window);
 }
 

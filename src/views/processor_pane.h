@@ -2,22 +2,25 @@
 // ProcessorPane: one track of a file card: a controls row (Mode list, Settings button and summary, metric cells,
 // benchmark and measurement buttons, monitor, Export, gain, remove) over a plot area that shows the track's
 // WaveformPlot or a placeholder. Every user action leaves it as a signal whose first argument is the pane's
-// proc_id; the pane's own refills (Mode list, rate list, gain) emit nothing. _ElidedLabel shows the one-line
-// settings summary. GUI thread only.
+// proc_id; the pane's own refills (Mode list, rate list, gain) emit nothing. Its Benchmarks and Polar Pattern
+// windows come from the TrackWindowFactory it is handed (none: the buttons open nothing). _ElidedLabel shows the
+// one-line settings summary. GUI thread only.
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
-#include "views/benchmarks_window.h"
 #include "views/cascading_combo.h"
 #include "views/plot_pane.h"
 #include "views/track_metrics.h"
-#include "views/polar_pattern_window.h"
+#include "views/track_window_factory.h"
 #include "views/views_module.h"
 
 class QPushButton;
@@ -48,7 +51,8 @@ class ProcessorPane : public PlotPane {
 public:
     // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
     explicit ProcessorPane(const QString& color = QString::fromLatin1(PANE_COLORS[0].data()),
-                           const std::vector<int>& sample_rates_hz = {});
+                           const std::vector<int>& sample_rates_hz = {},
+                           std::shared_ptr<const TrackWindowFactory> windows = nullptr);
 
     // Mode list.
     void set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions = {},
@@ -98,7 +102,7 @@ public:
     void set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
                         const std::optional<QString>& platform = std::nullopt);
     void open_benchmarks_window();
-    void set_polar(const std::optional<polar_pattern::PolarRequest>& request, bool shown);
+    void set_polar(const std::optional<PolarOffer>& offer, bool shown);
     void open_polar_window();
 
 signals:
@@ -125,6 +129,7 @@ private:
     void build_controls_row(const std::vector<int>& sample_rates_hz);
 
     QString _color;
+    std::shared_ptr<const TrackWindowFactory> _windows;
     QLabel* _algo_label = nullptr;
     _ElidedLabel* _settings_label = nullptr;
     QLabel* _latency_label = nullptr;
@@ -135,9 +140,9 @@ private:
     std::optional<MetricsCell> _platform_cell;
     std::vector<ComparisonRow> _bench_rows;
     QVariantMap _bench_header;
-    QPointer<BenchmarksWindow> _benchmarks_window;
-    std::optional<polar_pattern::PolarRequest> _polar_request;
-    QPointer<PolarPatternWindow> _polar_window;
+    QPointer<QDialog> _benchmarks_window;
+    std::optional<PolarOffer> _polar;
+    QPointer<QDialog> _polar_window;
 };
 
 }  // namespace kvr::views

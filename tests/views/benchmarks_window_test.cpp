@@ -17,6 +17,7 @@
 #include "pane_access.h"
 #include "support/pump_events.h"
 #include "views/benchmarks_window.h"
+#include "views/analysis_window_factory.h"
 #include "views/processor_pane.h"
 
 namespace kvr::views {
@@ -101,7 +102,7 @@ QVariantMap header(const QString& kit, const QString& mode, const QString& setti
 void click_header(BenchmarksWindowAccess& a, int col) { emit a.table()->horizontalHeader()->sectionClicked(col); }
 
 TEST(BenchmarksWindowFrame, OpenedThroughThePaneAndFreshAfterEveryClose) {
-    auto* pane = new ProcessorPane;
+    auto* pane = new ProcessorPane(default_pane_color(), {}, analysis_window_factory());
     pane->show();
     ProcessorPaneAccess m{*pane};
     pane->set_benchmarks({}, header("Kit", "Mode"));

@@ -27,6 +27,7 @@
 #include "support/temp_dir.h"
 #include "views/cascading_combo.h"
 #include "views/polar_pattern_window.h"
+#include "views/analysis_window_factory.h"
 #include "views/processor_pane.h"
 #include "views/views_module.h"
 
@@ -525,11 +526,11 @@ TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsButNotTheProgressOrTheNot
 }
 
 TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {
-    ProcessorPane pane;
+    ProcessorPane pane(default_pane_color(), {}, analysis_window_factory());
     ProcessorPaneAccess m{pane};
     pp::PolarRequest req = request();
     req.entry.file = "/nonexistent/12.npz";  // the real entry points: the load fails
-    pane.set_polar(req, true);
+    pane.set_polar(polar_offer(req), true);
     pane.polar_btn->click();
     PolarPatternWindow* w = m.polar();
     ASSERT_NE(w, nullptr);

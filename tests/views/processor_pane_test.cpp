@@ -1,8 +1,13 @@
 // The track pane: ids, signals for user actions only, Mode list, rate list, gain, display and forwarding,
-// the monitor button face and retranslation.
+// the monitor button face, retranslation and the analysis windows it asks its factory for.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -12,6 +17,7 @@
 
 #include "pane_access.h"
 #include "plot_access.h"
+#include "support/pump_events.h"
 #include "views/monitor_button.h"
 #include "views/processor_pane.h"
 
@@ -254,6 +260,80 @@ TEST(ProcessorPane, LanguageChangeRetextsCaptionsAndModeRows) {
     QApplication::processEvents();
     EXPECT_EQ(ProcessorPaneAccess{pane}.algo_caption(), "Mode:");
     EXPECT_EQ(pane.option_combo->itemText(0), "(None)");
+}
+
+
+// A window factory that makes plain dialogs and records what the pane asks of it.
+struct RecordingWindows : TrackWindowFactory {
+    mutable int benchmarks_made = 0;
+    mutable int polar_made = 0;
+    mutable std::vector<std::string> benchmark_fills;  // the first row's platform of each fill ("" when none)
+    mutable std::vector<int> polar_requests;           // the request each offer carried
+    QDialog* make_benchmarks_window(QWidget* pane) const override {
+        ++benchmarks_made;
+        return new QDialog(pane);
+    }
+    void set_benchmarks(QDialog&, const std::vector<ComparisonRow>& rows, const QVariantMap&) const override {
+        benchmark_fills.push_back(rows.empty() ? std::string() : rows.front().platform);
+    }
+    QDialog* make_polar_window(QWidget* pane) const override {
+        ++polar_made;
+        return new QDialog(pane);
+    }
+    void set_polar_request(QDialog&, const PolarOffer& offer) const override {
+        polar_requests.push_back(std::any_cast<int>(offer.request));
+    }
+};
+
+ComparisonRow platform_row(const std::string& platform) {
+    ComparisonRow row;
+    row.platform = platform;
+    row.cell = MetricsCell{};
+    return row;
+}
+
+TEST(ProcessorPane, AnalysisWindowsComeFromTheFactoryAndFollowTheTrack) {
+    auto windows = std::make_shared<RecordingWindows>();
+    ProcessorPane pane(default_pane_color(), {}, windows);
+    pane.show();
+    pane.set_benchmarks({platform_row("A")}, {});
+    EXPECT_TRUE(windows->benchmark_fills.empty());  // nothing asked before the window opens
+    pane.benchmarks_btn->click();
+    pane.benchmarks_btn->click();
+    EXPECT_EQ(windows->benchmarks_made, 1);
+    ASSERT_EQ(pane.findChildren<QDialog*>().size(), 1);
+    EXPECT_TRUE(pane.findChildren<QDialog*>().front()->isVisible());
+    pane.set_benchmarks({platform_row("B")}, {});
+    EXPECT_EQ(windows->benchmark_fills, (std::vector<std::string>{"A", "B"}));
+
+    pane.set_polar(PolarOffer{true, std::nullopt, 7}, true);
+    EXPECT_TRUE(windows->polar_requests.empty());
+    pane.polar_btn->click();
+    EXPECT_EQ(windows->polar_made, 1);
+    pane.set_polar(PolarOffer{true, std::nullopt, 8}, true);  // an open window follows the track
+    EXPECT_EQ(windows->polar_requests, (std::vector<int>{7, 8}));
+    // An offer that does not run closes the window and is never handed on; the next one that runs opens anew.
+    pane.set_polar(PolarOffer{false, "no IRs", 9}, true);
+    pane.polar_btn->click();
+    ASSERT_TRUE(test::pump_until([&] { return pane.findChildren<QDialog*>().size() == 1; }));
+    pane.set_polar(PolarOffer{true, std::nullopt, 10}, true);
+    pane.polar_btn->click();
+    EXPECT_EQ(windows->polar_made, 2);
+    EXPECT_EQ(windows->polar_requests, (std::vector<int>{7, 8, 10}));
+}
+
+TEST(ProcessorPane, WithoutAWindowFactoryTheButtonsOpenNothing) {
+    ProcessorPane pane;
+    pane.show();
+    pane.set_benchmarks({platform_row("A")}, {});
+    pane.set_polar(PolarOffer{true, std::nullopt, {}}, true);
+    EXPECT_TRUE(pane.benchmarks_btn->isEnabled());
+    EXPECT_TRUE(pane.polar_btn->isEnabled());
+    pane.benchmarks_btn->click();
+    pane.polar_btn->click();
+    pane.set_benchmarks({}, {});
+    pane.set_polar(PolarOffer{true, std::nullopt, {}}, true);
+    EXPECT_TRUE(pane.findChildren<QDialog*>().isEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
+#include "views/analysis_window_factory.h"
 #include "views/processor_pane.h"
 #include "views/track_metrics.h"
 
@@ -149,7 +150,7 @@ TEST(PaneMetrics, CellsAndTooltips) {
 }
 
 TEST(PaneMetrics, BenchmarksWindowOnePerPaneAndClosedWhenHidden) {
-    ProcessorPane pane;
+    ProcessorPane pane(default_pane_color(), {}, analysis_window_factory());
     ProcessorPaneAccess m{pane};
     pane.set_benchmarks({bench_row("A", mcps_cell(1))}, {});
     pane.benchmarks_btn->click();
@@ -172,19 +173,19 @@ TEST(PaneMetrics, BenchmarksWindowOnePerPaneAndClosedWhenHidden) {
 }
 
 TEST(PaneMetrics, PolarButtonAndWindow) {
-    ProcessorPane pane;
+    ProcessorPane pane(default_pane_color(), {}, analysis_window_factory());
     pane.show();
     ProcessorPaneAccess m{pane};
     pane.set_polar(std::nullopt, true);
     EXPECT_FALSE(pane.polar_btn->isVisible());
-    pane.set_polar(polar_request(true), false);
+    pane.set_polar(polar_offer(polar_request(true)), false);
     EXPECT_FALSE(pane.polar_btn->isVisible());
     EXPECT_TRUE(pane.polar_btn->isEnabled());
-    pane.set_polar(polar_request(true), true);
+    pane.set_polar(polar_offer(polar_request(true)), true);
     pane.polar_btn->click();
     ASSERT_NE(m.polar(), nullptr);
     // A mode without a measurement: the window closes, the reason (file text, shown as written) in the tooltip.
-    pane.set_polar(polar_request(false, "<b>no IRs</b>"), true);
+    pane.set_polar(polar_offer(polar_request(false, "<b>no IRs</b>")), true);
     EXPECT_EQ(m.polar(), nullptr);
     EXPECT_TRUE(pane.polar_btn->isVisible());
     EXPECT_FALSE(pane.polar_btn->isEnabled());
