@@ -41,7 +41,7 @@
 #include "views/recording_dialog.h"
 #include "views/text_dialogs.h"
 #include "views/transcription_window/transcription_window.h"
-#include "views/ziz_calibration_dialog.h"
+#include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 #include "window_test_support.h"
 #include "fake_window_player.h"
 

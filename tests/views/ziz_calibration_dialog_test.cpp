@@ -29,7 +29,7 @@
 #include "support/temp_dir.h"
 #include "support/wav_files.h"
 #include "take_generator.h"
-#include "views/ziz_calibration_dialog.h"
+#include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 

@@ -1,4 +1,4 @@
-#include "views/ziz_calibration_dialog.h"
+#include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
