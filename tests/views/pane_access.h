@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QTranslator>
 
-#include "views/benchmarks_window.h"
-#include "views/polar_pattern_window.h"
-#include "views/processor_pane.h"
+#include "views/windows/benchmarks_window.h"
+#include "views/windows/polar_pattern_window.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::views {
 

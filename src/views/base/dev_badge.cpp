@@ -1,11 +1,11 @@
-#include "views/dev_badge.h"
+#include "views/base/dev_badge.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 
-#include "views/dev_badge_internal.h"
+#include "views/base/dev_badge_internal.h"
 
 namespace kvr::views {
 

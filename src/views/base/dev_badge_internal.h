@@ -3,7 +3,7 @@
 #include <map>
 #include <tuple>
 
-#include "views/dev_badge.h"
+#include "views/base/dev_badge.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/download_icon.h"
+#include "views/base/download_icon.h"
 
 #include <QPainter>
 #include <QPolygonF>
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "views/glyph_icons_internal.h"
+#include "views/base/glyph_icons_internal.h"
 
 namespace kvr::views {
 

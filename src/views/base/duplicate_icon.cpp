@@ -1,10 +1,10 @@
-#include "views/duplicate_icon.h"
+#include "views/base/duplicate_icon.h"
 
 #include <QPainter>
 #include <QPolygonF>
 #include <QWidget>
 
-#include "views/glyph_icons_internal.h"
+#include "views/base/glyph_icons_internal.h"
 
 namespace kvr::views {
 

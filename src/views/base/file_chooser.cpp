@@ -1,4 +1,4 @@
-#include "views/file_chooser.h"
+#include "views/base/file_chooser.h"
 
 #include <QFileDialog>
 

@@ -1,4 +1,4 @@
-#include "views/mode_texts_internal.h"
+#include "views/base/mode_texts_internal.h"
 
 #include <QtGlobal>
 

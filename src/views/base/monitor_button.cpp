@@ -1,4 +1,4 @@
-#include "views/monitor_button.h"
+#include "views/base/monitor_button.h"
 
 #include <QFont>
 #include <QFontDatabase>

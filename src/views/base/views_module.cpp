@@ -1,4 +1,4 @@
-#include "views/views_module.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/eq_dialog.h"
+#include "views/dialogs/eq_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "views/plot_base.h"
-#include "views/views_module.h"
+#include "views/plot/plot_base.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/orv_update_dialog.h"
+#include "views/dialogs/orv_update_dialog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

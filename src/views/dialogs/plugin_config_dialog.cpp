@@ -1,4 +1,4 @@
-#include "views/plugin_config_dialog.h"
+#include "views/dialogs/plugin_config_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,9 +20,9 @@
 #include "common/text_forms.h"
 #include "doa/doa_projection.h"
 #include "plugins/plugin_api.h"
-#include "views/dev_badge.h"
-#include "views/dev_badge_internal.h"
-#include "views/eq_dialog.h"
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
+#include "views/dialogs/eq_dialog.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/recording_dialog.h"
+#include "views/dialogs/recording_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -7,7 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::views {
 

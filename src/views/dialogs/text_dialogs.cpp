@@ -1,4 +1,4 @@
-#include "views/text_dialogs.h"
+#include "views/dialogs/text_dialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,7 +14,7 @@
 
 #include "config/runtime_paths.h"
 #include "config/support_contact.h"
-#include "views/text_dialogs_internal.h"
+#include "views/dialogs/text_dialogs_internal.h"
 
 namespace kvr::views {
 

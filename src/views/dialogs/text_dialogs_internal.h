@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "views/text_dialogs.h"
+#include "views/dialogs/text_dialogs.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/echo_reference_pane.h"
+#include "views/panes/echo_reference_pane.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "views/plot_pane.h"
+#include "views/panes/plot_pane.h"
 
 class QMenu;
 class QPushButton;

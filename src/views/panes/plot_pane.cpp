@@ -1,4 +1,4 @@
-#include "views/plot_pane.h"
+#include "views/panes/plot_pane.h"
 
 #include <QLayout>
 #include <QStackedLayout>

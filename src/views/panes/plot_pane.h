@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "views/waveform_plot.h"
+#include "views/plot/waveform_plot.h"
 
 class QStackedLayout;
 

@@ -1,4 +1,4 @@
-#include "views/track_metrics.h"
+#include "views/panes/track_metrics.h"
 
 #include <QCoreApplication>
 #include <QTextDocument>

@@ -1,4 +1,4 @@
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,8 +11,8 @@
 
 #include <utility>
 
-#include "views/monitor_button.h"
-#include "views/track_metrics.h"
+#include "views/base/monitor_button.h"
+#include "views/panes/track_metrics.h"
 
 namespace kvr::views {
 

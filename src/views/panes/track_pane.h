@@ -17,11 +17,11 @@
 #include <optional>
 #include <vector>
 
-#include "views/cascading_combo.h"
-#include "views/plot_pane.h"
-#include "views/track_metrics.h"
-#include "views/track_window_factory.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/panes/plot_pane.h"
+#include "views/panes/track_metrics.h"
+#include "views/panes/track_window_factory.h"
+#include "views/base/views_module.h"
 
 class QPushButton;
 class QSpinBox;

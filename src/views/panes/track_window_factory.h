@@ -1,7 +1,7 @@
 #pragma once
 // The analysis windows a track pane opens from its buttons (Benchmarks, Polar Pattern), made by a factory the
 // pane is handed, so the pane knows them only as dialogs and never links the windows or the polar computation.
-// Whoever builds the panes hands one in (analysis_window_factory.h has the real one). PolarOffer carries a
+// Whoever builds the panes hands one in (windows/analysis_window_factory.h has the real one). PolarOffer carries a
 // track's polar request past the pane: the pane reads whether it runs and why not; the request itself is read
 // only by the factory that opens the window. GUI thread only.
 #include <QVariantMap>

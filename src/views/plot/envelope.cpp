@@ -1,4 +1,4 @@
-#include "views/envelope.h"
+#include "views/plot/envelope.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "views/plot_base.h"
+#include "views/plot/plot_base.h"
 
-#include "views/views_module.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

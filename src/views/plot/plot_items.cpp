@@ -1,4 +1,4 @@
-#include "views/plot_items.h"
+#include "views/plot/plot_items.h"
 
 #include <QApplication>
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "views/spectrogram.h"
+#include "views/plot/spectrogram.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/spectrogram_internal.h"
+#include "views/plot/spectrogram_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "views/spectrogram_kernels.h"
+#include "views/plot/spectrogram_kernels.h"
 
 namespace kvr::views {
 

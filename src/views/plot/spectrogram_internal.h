@@ -8,7 +8,7 @@
 #include <stop_token>
 #include <utility>
 
-#include "views/spectrogram.h"
+#include "views/plot/spectrogram.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/spectrogram_kernels.h"
+#include "views/plot/spectrogram_kernels.h"
 
 #include <fftw3.h>
 

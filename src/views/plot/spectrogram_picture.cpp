@@ -1,7 +1,7 @@
-#include "views/spectrogram_picture.h"
+#include "views/plot/spectrogram_picture.h"
 
-#include "views/plot_items.h"
-#include "views/spectrogram_internal.h"
+#include "views/plot/plot_items.h"
+#include "views/plot/spectrogram_internal.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/waveform_plot.h"
+#include "views/plot/waveform_plot.h"
 
 #include <QApplication>
 #include <QWheelEvent>
@@ -9,9 +9,9 @@
 #include <tuple>
 
 #include "common/colour_maps.h"
-#include "views/plot_items.h"
-#include "views/views_module.h"
-#include "views/waveform_plot_internal.h"
+#include "views/plot/plot_items.h"
+#include "views/base/views_module.h"
+#include "views/plot/waveform_plot_internal.h"
 
 namespace kvr::views {
 

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
-#include "views/envelope.h"
-#include "views/plot_base.h"
-#include "views/spectrogram.h"
-#include "views/spectrogram_picture.h"
+#include "views/plot/envelope.h"
+#include "views/plot/plot_base.h"
+#include "views/plot/spectrogram.h"
+#include "views/plot/spectrogram_picture.h"
 
 namespace kvr::views {
 

@@ -8,10 +8,10 @@
 
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
-#include "views/plot_items.h"
-#include "views/spectrogram_internal.h"
-#include "views/waveform_plot.h"
-#include "views/waveform_plot_internal.h"
+#include "views/plot/plot_items.h"
+#include "views/plot/spectrogram_internal.h"
+#include "views/plot/waveform_plot.h"
+#include "views/plot/waveform_plot_internal.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "views/cascading_combo_internal.h"
-#include "views/dev_badge.h"
-#include "views/dev_badge_internal.h"
-#include "views/popup_rows_internal.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo_internal.h"
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
+#include "views/selector/popup_rows_internal.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

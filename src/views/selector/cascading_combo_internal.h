@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::views {
 

@@ -10,10 +10,10 @@
 #include <functional>
 #include <map>
 
-#include "views/cascading_combo.h"
-#include "views/cascading_combo_internal.h"
-#include "views/popup_rows_internal.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/selector/cascading_combo_internal.h"
+#include "views/selector/popup_rows_internal.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "views/cascading_combo.h"
-#include "views/cascading_combo_internal.h"
-#include "views/popup_rows_internal.h"
+#include "views/selector/cascading_combo.h"
+#include "views/selector/cascading_combo_internal.h"
+#include "views/selector/popup_rows_internal.h"
 
 namespace kvr::views {
 

@@ -1,4 +1,4 @@
-#include "views/popup_rows_internal.h"
+#include "views/selector/popup_rows_internal.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-#include "views/dev_badge.h"
-#include "views/dev_badge_internal.h"
-#include "views/views_module.h"
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

@@ -1,7 +1,7 @@
-#include "views/analysis_window_factory.h"
+#include "views/windows/analysis_window_factory.h"
 
-#include "views/benchmarks_window.h"
-#include "views/polar_pattern_window.h"
+#include "views/windows/benchmarks_window.h"
+#include "views/windows/polar_pattern_window.h"
 
 namespace kvr::views {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "polar/polar_records.h"
-#include "views/track_window_factory.h"
+#include "views/panes/track_window_factory.h"
 
 namespace kvr::views {
 

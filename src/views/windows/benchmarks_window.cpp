@@ -1,4 +1,4 @@
-#include "views/benchmarks_window.h"
+#include "views/windows/benchmarks_window.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "common/text_forms.h"
-#include "views/html_escape.h"
+#include "views/base/html_escape.h"
 
 namespace kvr::views {
 

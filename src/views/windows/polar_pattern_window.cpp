@@ -2,7 +2,7 @@
 #include "polar/polar_compute.h"
 #include "polar/measurement_file.h"
 
-#include "views/polar_pattern_window.h"
+#include "views/windows/polar_pattern_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -21,9 +21,9 @@
 #include <chrono>
 #include <mutex>
 
-#include "views/cascading_combo.h"
-#include "views/html_escape.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/base/html_escape.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "views/dev_badge.h"
-#include "views/dev_badge_internal.h"
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
 
 namespace kvr::views {
 namespace {

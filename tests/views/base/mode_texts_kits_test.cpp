@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "views/mode_texts_internal.h"
+#include "views/base/mode_texts_internal.h"
 
 namespace kvr::views {
 namespace {

@@ -10,9 +10,9 @@
 #include <set>
 
 #include "support/temp_dir.h"
-#include "views/mode_texts_internal.h"
-#include "views/plot_base.h"
-#include "views/views_module.h"
+#include "views/base/mode_texts_internal.h"
+#include "views/plot/plot_base.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 namespace {

@@ -13,9 +13,9 @@
 
 #include <algorithm>
 
-#include "views/eq_dialog.h"
-#include "views/plot_base.h"
-#include "views/views_module.h"
+#include "views/dialogs/eq_dialog.h"
+#include "views/plot/plot_base.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 namespace {

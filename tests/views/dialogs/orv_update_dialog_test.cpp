@@ -22,7 +22,7 @@
 #include "devices/orv_internal.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/orv_update_dialog.h"
+#include "views/dialogs/orv_update_dialog.h"
 
 namespace kvr::views {
 namespace {

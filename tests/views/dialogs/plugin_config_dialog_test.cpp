@@ -18,9 +18,9 @@
 #include <gtest/gtest.h>
 
 #include "common/diagnostics.h"
-#include "views/dev_badge.h"
-#include "views/eq_dialog.h"
-#include "views/plugin_config_dialog.h"
+#include "views/base/dev_badge.h"
+#include "views/dialogs/eq_dialog.h"
+#include "views/dialogs/plugin_config_dialog.h"
 
 namespace kvr::views {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "views/cascading_combo.h"
-#include "views/recording_dialog.h"
+#include "views/selector/cascading_combo.h"
+#include "views/dialogs/recording_dialog.h"
 
 namespace kvr::views {
 namespace {

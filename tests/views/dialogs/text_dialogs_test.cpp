@@ -14,8 +14,8 @@
 
 #include "config/runtime_paths.h"
 #include "support/temp_dir.h"
-#include "views/text_dialogs.h"
-#include "views/text_dialogs_internal.h"
+#include "views/dialogs/text_dialogs.h"
+#include "views/dialogs/text_dialogs_internal.h"
 
 namespace kvr::views {
 namespace {

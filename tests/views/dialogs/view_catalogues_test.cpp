@@ -6,11 +6,11 @@
 #include <QString>
 #include <QTranslator>
 
-#include "views/eq_dialog.h"
-#include "views/orv_update_dialog.h"
-#include "views/plugin_config_dialog.h"
-#include "views/recording_dialog.h"
-#include "views/text_dialogs.h"
+#include "views/dialogs/eq_dialog.h"
+#include "views/dialogs/orv_update_dialog.h"
+#include "views/dialogs/plugin_config_dialog.h"
+#include "views/dialogs/recording_dialog.h"
+#include "views/dialogs/text_dialogs.h"
 
 namespace {
 

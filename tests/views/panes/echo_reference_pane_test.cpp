@@ -9,8 +9,8 @@
 
 #include "pane_access.h"
 #include "plot_access.h"
-#include "views/echo_reference_pane.h"
-#include "views/processor_pane.h"
+#include "views/panes/echo_reference_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::views {
 

@@ -14,9 +14,9 @@
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/analysis_window_factory.h"
-#include "views/processor_pane.h"
-#include "views/track_metrics.h"
+#include "views/windows/analysis_window_factory.h"
+#include "views/panes/track_pane.h"
+#include "views/panes/track_metrics.h"
 
 namespace kvr::views {
 

@@ -18,8 +18,8 @@
 #include "pane_access.h"
 #include "plot_access.h"
 #include "support/pump_events.h"
-#include "views/monitor_button.h"
-#include "views/processor_pane.h"
+#include "views/base/monitor_button.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::views {
 

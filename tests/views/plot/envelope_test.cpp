@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "views/envelope.h"
+#include "views/plot/envelope.h"
 
 namespace kvr::views {
 namespace {

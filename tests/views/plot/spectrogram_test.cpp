@@ -11,10 +11,10 @@
 
 #include <QStringList>
 
-#include "views/plot_items.h"
-#include "views/spectrogram_internal.h"
-#include "views/spectrogram_kernels.h"
-#include "views/spectrogram_picture.h"
+#include "views/plot/plot_items.h"
+#include "views/plot/spectrogram_internal.h"
+#include "views/plot/spectrogram_kernels.h"
+#include "views/plot/spectrogram_picture.h"
 
 namespace kvr::views {
 namespace {

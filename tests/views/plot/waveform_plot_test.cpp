@@ -8,7 +8,7 @@
 #include <random>
 
 #include "plot_access.h"
-#include "views/spectrogram_internal.h"
+#include "views/plot/spectrogram_internal.h"
 
 namespace kvr::views {
 namespace {

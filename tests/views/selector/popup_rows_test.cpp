@@ -11,9 +11,9 @@
 
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/dev_badge.h"
-#include "views/dev_badge_internal.h"
-#include "views/popup_rows_internal.h"
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
+#include "views/selector/popup_rows_internal.h"
 
 namespace kvr::views {
 namespace {

@@ -16,9 +16,9 @@
 
 #include "pane_access.h"
 #include "support/pump_events.h"
-#include "views/benchmarks_window.h"
-#include "views/analysis_window_factory.h"
-#include "views/processor_pane.h"
+#include "views/windows/benchmarks_window.h"
+#include "views/windows/analysis_window_factory.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::views {
 

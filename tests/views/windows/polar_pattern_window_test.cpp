@@ -25,11 +25,11 @@
 #include "pane_access.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/cascading_combo.h"
-#include "views/polar_pattern_window.h"
-#include "views/analysis_window_factory.h"
-#include "views/processor_pane.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/windows/polar_pattern_window.h"
+#include "views/windows/analysis_window_factory.h"
+#include "views/panes/track_pane.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "views/file_chooser.h"
+#include "views/base/file_chooser.h"
 
 class QCheckBox;
 class QDialogButtonBox;
