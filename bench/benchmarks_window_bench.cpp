@@ -13,7 +13,7 @@
 
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/vantrel_metrics.h"
-#include "views/benchmarks_window.h"
+#include "views/windows/benchmarks_window.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
 #include "registry/kit_registry.h"
-#include "views/processor_pane.h"
-#include "views/views_module.h"
+#include "views/panes/track_pane.h"
+#include "views/base/views_module.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "common/diagnostics.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
-#include "views/views_module.h"
+#include "views/base/views_module.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-#include "views/polar_pattern_window.h"
+#include "views/windows/polar_pattern_window.h"
 
 namespace {
 

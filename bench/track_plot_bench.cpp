@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "common/allocator_tuning.h"
-#include "views/plot_items.h"
-#include "views/spectrogram_internal.h"
-#include "views/spectrogram_kernels.h"
-#include "views/spectrogram_picture.h"
-#include "views/views_module.h"
-#include "views/waveform_plot.h"
+#include "views/plot/plot_items.h"
+#include "views/plot/spectrogram_internal.h"
+#include "views/plot/spectrogram_kernels.h"
+#include "views/plot/spectrogram_picture.h"
+#include "views/base/views_module.h"
+#include "views/plot/waveform_plot.h"
 
 namespace {
 

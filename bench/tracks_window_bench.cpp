@@ -30,7 +30,7 @@
 #include "mainwindow/main_window.h"
 #include "pipeline/offline_driver.h"
 #include "registry/kit_registry.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 #include "render_bench_recording.h"
 
 namespace {

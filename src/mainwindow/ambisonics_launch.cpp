@@ -19,7 +19,7 @@
 #include "mainwindow/tracks.h"
 #include "mainwindow/transcript_sidecar.h"
 #include "registry/kit_registry.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 

@@ -4,7 +4,7 @@
 #include <QVariant>
 
 #include "mainwindow/file_widget.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

@@ -12,8 +12,8 @@
 #include "mainwindow/device_selection_internal.h"
 #include "mainwindow/main_window.h"
 #include "pipeline/pipeline_rates.h"
-#include "views/cascading_combo.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/base/views_module.h"
 
 namespace kvr::gui {
 

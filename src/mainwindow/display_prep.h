@@ -18,7 +18,7 @@
 
 #include "mainwindow/render_cache.h"
 #include "mainwindow/result_queue.h"
-#include "views/envelope.h"
+#include "views/plot/envelope.h"
 
 namespace kvr::gui {
 

@@ -21,7 +21,7 @@
 #include "mainwindow/live_recording.h"
 #include "mainwindow/main_window.h"
 #include "pipeline/loopback_routing.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

@@ -19,7 +19,7 @@
 #include "pipeline/loopback_routing.h"
 #include "pipeline/recording_reader.h"
 #include "registry/kit_registry.h"
-#include "views/echo_reference_pane.h"
+#include "views/panes/echo_reference_pane.h"
 
 namespace kvr::gui {
 

@@ -16,11 +16,12 @@
 #include "mainwindow/asset_paths.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
-#include "views/cascading_combo.h"
-#include "views/duplicate_icon.h"
-#include "views/echo_reference_pane.h"
-#include "views/processor_pane.h"
-#include "views/views_module.h"
+#include "views/windows/analysis_window_factory.h"
+#include "views/selector/cascading_combo.h"
+#include "views/base/duplicate_icon.h"
+#include "views/panes/echo_reference_pane.h"
+#include "views/panes/track_pane.h"
+#include "views/base/views_module.h"
 
 namespace kvr::gui {
 
@@ -319,7 +320,7 @@ views::ProcessorPane* FileWidget::add_proc_pane(const std::optional<QString>& co
         chosen = QString::fromLatin1(palette[static_cast<std::size_t>(_color_idx) % palette.size()].data());
         ++_color_idx;
     }
-    auto* pane = new views::ProcessorPane(chosen, _sample_rates_hz);
+    auto* pane = new views::ProcessorPane(chosen, _sample_rates_hz, views::analysis_window_factory());
     _procs_layout->addWidget(pane, 1);
     _proc_panes.push_back(pane);
     _refresh_remove_btn_states();

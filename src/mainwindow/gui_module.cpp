@@ -11,7 +11,7 @@
 #include "benchmarks/vantrel_metrics.h"
 #include "plugins/plugin_archive.h"
 #include "registry/kit_registry.h"
-#include "views/views_module.h"
+#include "views/base/views_module.h"
 
 namespace kvr::gui {
 

@@ -3,8 +3,8 @@
 
 #include "mainwindow/help_actions_internal.h"
 #include "mainwindow/main_window.h"
-#include "views/orv_update_dialog.h"
-#include "views/text_dialogs.h"
+#include "views/dialogs/orv_update_dialog.h"
+#include "views/dialogs/text_dialogs.h"
 
 namespace kvr::gui {
 

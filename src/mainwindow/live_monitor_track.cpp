@@ -16,7 +16,7 @@
 #include "mainwindow/render_job.h"
 #include "pipeline/loopback_routing.h"
 #include "pipeline/source_options.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

@@ -19,7 +19,7 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

@@ -15,8 +15,8 @@
 #include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
-#include "views/echo_reference_pane.h"
-#include "views/processor_pane.h"
+#include "views/panes/echo_reference_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

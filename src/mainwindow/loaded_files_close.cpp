@@ -15,8 +15,8 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_files.h"
 #include "mainwindow/main_window.h"
-#include "views/cascading_combo.h"
-#include "views/processor_pane.h"
+#include "views/selector/cascading_combo.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

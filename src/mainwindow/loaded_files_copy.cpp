@@ -16,8 +16,8 @@
 #include "mainwindow/main_window.h"
 #include "pipeline/pipeline_rates.h"
 #include "registry/kit_registry.h"
-#include "views/cascading_combo.h"
-#include "views/processor_pane.h"
+#include "views/selector/cascading_combo.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

@@ -15,7 +15,7 @@
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/loaded_files.h"
 #include "mainwindow/main_window.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

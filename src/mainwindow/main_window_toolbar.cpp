@@ -12,7 +12,7 @@
 
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 

@@ -29,7 +29,7 @@
 #include "mainwindow/audacity_sections.h"
 #include "mainwindow/main_window_context.h"
 #include "samples/sample_library.h"
-#include "views/ziz_calibration_dialog.h"
+#include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 
 class QMenu;
 class QProgressDialog;

@@ -23,7 +23,7 @@
 #include "mainwindow/plugin_loading_internal.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

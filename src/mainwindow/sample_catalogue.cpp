@@ -14,7 +14,7 @@
 #include "mainwindow/plugin_loading.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
-#include "views/download_icon.h"
+#include "views/base/download_icon.h"
 
 namespace kvr::gui {
 

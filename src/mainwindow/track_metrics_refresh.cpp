@@ -5,7 +5,8 @@
 #include <QVariantMap>
 
 #include "benchmarks/benchmark_platforms.h"
-#include "views/processor_pane.h"
+#include "views/windows/analysis_window_factory.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 namespace {
@@ -100,7 +101,7 @@ void TrackMetricsRefresh::_refresh_metrics(views::ProcessorPane& pp) {
 
     const std::optional<polar_pattern::PolarRequest> request =
         services_.polar_request ? services_.polar_request(pp, hw_id, source) : std::nullopt;
-    pp.set_polar(request, _polar_button_applies());
+    pp.set_polar(views::polar_offer(request), _polar_button_applies());
 }
 
 }  // namespace kvr::gui

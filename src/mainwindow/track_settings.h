@@ -19,7 +19,7 @@
 
 #include "plugins/param_config.h"
 #include "polar/polar_records.h"
-#include "views/plugin_config_dialog.h"
+#include "views/dialogs/plugin_config_dialog.h"
 
 class QWidget;
 

@@ -10,7 +10,7 @@
 #include "mainwindow/display_scale.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

@@ -22,7 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
 #include "registry/kit_registry.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

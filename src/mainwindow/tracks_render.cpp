@@ -19,7 +19,7 @@
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

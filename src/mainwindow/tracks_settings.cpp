@@ -23,7 +23,7 @@
 #include "mainwindow/tracks.h"
 #include "plugins/plugin_api.h"
 #include "registry/kit_registry.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 namespace {

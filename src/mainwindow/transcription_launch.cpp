@@ -12,8 +12,8 @@
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/tracks.h"
 #include "mainwindow/transcript_sidecar.h"
-#include "views/cascading_combo.h"
-#include "views/processor_pane.h"
+#include "views/selector/cascading_combo.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 

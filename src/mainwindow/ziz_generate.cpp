@@ -25,7 +25,7 @@
 #include "mainwindow/plugin_loading_internal.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
-#include "views/ziz_calibration_dialog.h"
+#include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 
 namespace kvr::gui {
 

@@ -5,7 +5,7 @@
 #include "mainwindow/file_widget.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"
-#include "views/echo_reference_pane.h"
+#include "views/panes/echo_reference_pane.h"
 
 namespace kvr::gui::sample_test {
 namespace {

@@ -22,7 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/transcript_sidecar.h"
 #include "support/pump_events.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "shipped_registry.h"
 #include "window_test_support.h"
 

@@ -11,7 +11,7 @@
 #include "companion_windows_support.h"
 #include "mainwindow/doa_kits.h"
 #include "support/wav_files.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 namespace {

@@ -25,8 +25,8 @@
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/cascading_combo.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/base/views_module.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

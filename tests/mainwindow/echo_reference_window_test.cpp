@@ -7,7 +7,7 @@
 
 #include "audio/audio_player.h"
 #include "audio/reference_player.h"
-#include "views/echo_reference_pane.h"
+#include "views/panes/echo_reference_pane.h"
 #include "live_window_support.h"
 #include "support/hostile_recordings.h"
 

@@ -19,11 +19,11 @@
 #include "registry/fake_iface.h"
 #include "card_kits.h"
 #include "support/pump_events.h"
-#include "views/cascading_combo.h"
-#include "views/duplicate_icon.h"
-#include "views/echo_reference_pane.h"
-#include "views/processor_pane.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/base/duplicate_icon.h"
+#include "views/panes/echo_reference_pane.h"
+#include "views/panes/track_pane.h"
+#include "views/base/views_module.h"
 
 namespace kvr::views {
 // The pane's colour (its private member), for the rotation tests.

@@ -13,8 +13,8 @@
 #include "mainwindow/main_window.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/orv_update_dialog.h"
-#include "views/text_dialogs.h"
+#include "views/dialogs/orv_update_dialog.h"
+#include "views/dialogs/text_dialogs.h"
 
 namespace kvr::gui {
 namespace {

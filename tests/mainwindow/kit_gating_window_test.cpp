@@ -22,8 +22,8 @@
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/cascading_combo.h"
-#include "views/processor_pane.h"
+#include "views/selector/cascading_combo.h"
+#include "views/panes/track_pane.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

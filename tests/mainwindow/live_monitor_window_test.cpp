@@ -6,7 +6,7 @@
 
 #include "audio/live_mic_monitor.h"
 #include "audio/live_monitor.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 #include "live_window_support.h"
 
 namespace kvr::gui {

@@ -26,9 +26,9 @@
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/cascading_combo.h"
-#include "views/processor_pane.h"
-#include "views/waveform_plot.h"
+#include "views/selector/cascading_combo.h"
+#include "views/panes/track_pane.h"
+#include "views/plot/waveform_plot.h"
 #include "live_window_support.h"
 
 namespace kvr::gui {

@@ -17,7 +17,7 @@
 #include "audio/audio_player.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 #include "live_window_support.h"
 #include "views/plot_access.h"
 

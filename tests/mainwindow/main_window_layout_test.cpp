@@ -34,7 +34,7 @@
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 namespace {

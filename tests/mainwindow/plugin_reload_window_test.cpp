@@ -13,7 +13,7 @@
 #include "plugins/plugin_error.h"
 #include "registry/template_kits.h"
 #include "support/calibration_fixture.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 namespace {

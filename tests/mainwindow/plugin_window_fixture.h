@@ -26,7 +26,7 @@
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "window_test_support.h"
 
 namespace kvr::gui::plugin_test {

@@ -5,7 +5,7 @@
 
 #include "mainwindow/file_widget.h"
 #include "mainwindow/plugin_loading_internal.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"
 #include "transcription/model_catalogue.h"

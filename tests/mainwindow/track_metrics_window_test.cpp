@@ -19,8 +19,8 @@
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/polar_pattern_window.h"
-#include "views/processor_pane.h"
+#include "views/windows/polar_pattern_window.h"
+#include "views/panes/track_pane.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

@@ -18,7 +18,7 @@
 #include "mainwindow/track_metrics_refresh.h"
 #include "support/memory_registry.h"
 #include "support/temp_dir.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 namespace {

@@ -36,7 +36,7 @@
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 #include "idle_render_job.h"
 #include "window_test_support.h"
 

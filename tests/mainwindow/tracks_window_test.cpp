@@ -25,9 +25,9 @@
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/processor_pane.h"
-#include "views/views_module.h"
-#include "views/waveform_plot.h"
+#include "views/panes/track_pane.h"
+#include "views/base/views_module.h"
+#include "views/plot/waveform_plot.h"
 #include "shipped_registry.h"
 #include "window_test_support.h"
 

@@ -16,7 +16,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/transcription_launch.h"
 #include "support/pump_events.h"
-#include "views/processor_pane.h"
+#include "views/panes/track_pane.h"
 #include "shipped_registry.h"
 #include "window_test_support.h"
 

@@ -22,7 +22,7 @@
 #include "plugins/ziz_calib.h"
 #include "registry/template_kits.h"
 #include "support/calibration_fixture.h"
-#include "views/ziz_calibration_dialog.h"
+#include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 
 namespace kvr::gui {
 namespace {

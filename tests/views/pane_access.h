@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QTranslator>
 
-#include "views/processor_pane.h"
+#include "views/windows/benchmarks_window.h"
+#include "views/windows/polar_pattern_window.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::views {
 
@@ -15,9 +17,12 @@ struct ProcessorPaneAccess {
     QLabel* latency() const { return p._latency_label; }
     QLabel* cpu() const { return p._cpu_label; }
     QLabel* ram() const { return p._ram_label; }
-    BenchmarksWindow* benchmarks() const { return p._benchmarks_window; }
-    PolarPatternWindow* polar() const { return p._polar_window; }
+    BenchmarksWindow* benchmarks() const { return qobject_cast<BenchmarksWindow*>(p._benchmarks_window.data()); }
+    PolarPatternWindow* polar() const { return qobject_cast<PolarPatternWindow*>(p._polar_window.data()); }
 };
+
+// The colour a pane gets by default, for tests that hand a pane its window factory.
+inline QString default_pane_color() { return QString::fromLatin1(PANE_COLORS[0].data()); }
 
 // A translator standing in for a .qm file: every text of one context gets the prefix "T:".
 class PrefixTranslator : public QTranslator {

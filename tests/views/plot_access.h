@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "views/plot_items.h"
-#include "views/views_module.h"
-#include "views/waveform_plot.h"
+#include "views/plot/plot_items.h"
+#include "views/base/views_module.h"
+#include "views/plot/waveform_plot.h"
 
 namespace kvr::views {
 

@@ -23,7 +23,7 @@
 #include "ambisonics/window/room_model.h"
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::ambisonics_window {
 

@@ -14,8 +14,8 @@
 #include "ambisonics/window/ambisonics_window_internal.h"
 #include "common/diagnostics.h"
 #include "dsp/resampler.h"
-#include "views/cascading_combo.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/base/views_module.h"
 
 namespace kvr::ambisonics_window {
 

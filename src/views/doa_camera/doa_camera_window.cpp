@@ -24,7 +24,7 @@
 #include "common/text_forms.h"
 #include "doa/doa_engine.h"
 #include "doa/doa_projection.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "views/doa_camera/doa_camera_live.h"
 #include "views/doa_camera/doa_camera_window_internal.h"
 

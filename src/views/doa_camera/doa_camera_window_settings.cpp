@@ -12,7 +12,7 @@
 #include "common/failure_name.h"
 #include "common/text_forms.h"
 #include "doa/engine_spec_text.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "views/doa_camera/doa_camera_live.h"
 #include "views/doa_camera/doa_camera_window.h"
 #include "views/doa_camera/doa_camera_window_internal.h"

@@ -20,7 +20,7 @@
 #include "common/failure_hooks.h"
 #include "common/json_reader.h"
 #include "common/text_forms.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
 
 namespace kvr::views {

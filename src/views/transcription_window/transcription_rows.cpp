@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "transcription/model_catalogue.h"
-#include "views/download_icon.h"
+#include "views/base/download_icon.h"
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/transcription_window.h"
 #include "views/transcription_window/window_support_internal.h"

@@ -21,8 +21,8 @@
 #include "plane_wave.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
-#include "views/cascading_combo.h"
-#include "views/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/base/views_module.h"
 
 namespace kvr::ambisonics_window {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "views/doa_camera/camera_discovery.h"
 #include "views/doa_camera/doa_camera_window.h"
 

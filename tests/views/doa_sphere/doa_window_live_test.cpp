@@ -19,7 +19,7 @@
 #include "scene.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
 
 namespace kvr::views::test {

@@ -13,7 +13,7 @@
 #include "doa_window_support.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
-#include "views/cascading_combo.h"
+#include "views/selector/cascading_combo.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
 
 namespace kvr::views::test {

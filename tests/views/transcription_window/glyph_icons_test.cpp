@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "views/download_icon.h"
-#include "views/duplicate_icon.h"
-#include "views/glyph_icons_internal.h"
+#include "views/base/download_icon.h"
+#include "views/base/duplicate_icon.h"
+#include "views/base/glyph_icons_internal.h"
 
 namespace {
 

@@ -1,0 +1,282 @@
+#include "views/dialogs/eq_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "views/plot/plot_base.h"
+#include "views/base/views_module.h"
+
+namespace kvr::views {
+
+namespace ed = eq_design;
+
+namespace {
+
+// The editor's own translatable labels of the stage types, in KIND_KEYS order.
+QString kind_label(std::size_t index) {
+    static const char* const labels[] = {
+        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Peaking"),   QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Low shelf"),
+        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "High shelf"), QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Low-pass"),
+        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "High-pass"), QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Notch"),
+        QT_TRANSLATE_NOOP("kvr::views::EqDialog", "Band-pass")};
+    static_assert(std::size(labels) == ed::KIND_KEYS.size());
+    return QCoreApplication::translate("kvr::views::EqDialog", labels[index]);
+}
+
+QDoubleSpinBox* spin(QWidget* parent, double lo, double hi, int decimals) {
+    auto* box = new QDoubleSpinBox(parent);
+    box->setDecimals(decimals);
+    box->setRange(lo, hi);
+    return box;
+}
+
+// The bottom axis' ticks: the fixed frequencies strictly below the top of the plot.
+QSharedPointer<QCPAxisTickerText> frequency_ticker(double top_hz) {
+    auto ticker = QSharedPointer<QCPAxisTickerText>::create();
+    for (int hz : {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000})
+        if (hz < top_hz)
+            ticker->addTick(hz, hz < 1000 ? QString::number(hz) : QString::number(hz / 1000) + QLatin1Char('k'));
+    ticker->setSubTickCount(0);
+    return ticker;
+}
+
+QPen grid_pen() {
+    QColor colour = plot_defaults().foreground;
+    colour.setAlphaF(0.15f);
+    return QPen(colour, 0, Qt::SolidLine);
+}
+
+}  // namespace
+
+EqDialog::EqDialog(const std::optional<ed::Eq>& eq, int sample_rate, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(tr("EQ"));
+    _sr = sample_rate > 0 ? sample_rate : 48000;
+    _eq = eq.value_or(ed::Eq{});
+    _loading = false;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    master_spin = spin(this, ed::MASTER_RANGE_DB.low, ed::MASTER_RANGE_DB.high, 1);
+    master_spin->setObjectName(QStringLiteral("master_spin"));
+    master_spin->setSingleStep(0.5);
+    master_spin->setSuffix(QStringLiteral(" dB"));
+    form->addRow(tr("Master gain:"), master_spin);
+    count_spin = new QSpinBox(this);
+    count_spin->setObjectName(QStringLiteral("count_spin"));
+    count_spin->setRange(0, ed::MAX_STAGES);
+    count_spin->setToolTip(tr("How many stages run, from the first; the others are kept but bypassed."));
+    form->addRow(tr("Active stages:"), count_spin);
+    layout->addLayout(form);
+
+    auto* grid = new QGridLayout;
+    build_stage_rows(grid);
+    layout->addLayout(grid);
+
+    build_plot();
+    layout->addWidget(plot, 1);
+
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* flat = box->addButton(tr("Flat"), QDialogButtonBox::ResetRole);
+    flat->setObjectName(QStringLiteral("flat"));
+    flat->setToolTip(tr("No stage and no master gain: the EQ is bypassed."));
+    connect(flat, &QPushButton::clicked, this, &EqDialog::_set_flat);
+    QPushButton* copy = box->addButton(tr("Copy Coefficients"), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("copy"));
+    copy->setToolTip(tr("Copy the biquads as a C array, at {rate} Hz, for firmware.")
+                         .replace(QStringLiteral("{rate}"), QString::number(_sr)));
+    connect(copy, &QPushButton::clicked, this, &EqDialog::_copy_coefficients);
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+
+    connect(master_spin, &QDoubleSpinBox::valueChanged, this, &EqDialog::_edited);
+    connect(count_spin, &QSpinBox::valueChanged, this, &EqDialog::_edited);
+    _load(_eq);
+}
+
+void EqDialog::build_stage_rows(QGridLayout* grid) {
+    const QString headings[] = {QStringLiteral("#"), tr("Type"), tr("Frequency (Hz)"), tr("Gain (dB)"), tr("Q")};
+    for (int column = 0; column < 5; ++column) {
+        auto* heading = new QLabel(QStringLiteral("<b>") + headings[column].toHtmlEscaped() + QStringLiteral("</b>"),
+                                   this);
+        heading->setTextFormat(Qt::RichText);
+        grid->addWidget(heading, 0, column);
+    }
+    const double top_hz = 0.49 * _sr;
+    for (int i = 0; i < ed::MAX_STAGES; ++i) {
+        StageRow row;
+        row.number = new QLabel(QString::number(i + 1), this);
+        row.number->setTextFormat(Qt::PlainText);
+        row.type = new QComboBox(this);
+        for (std::size_t k = 0; k < ed::KIND_KEYS.size(); ++k)
+            row.type->addItem(kind_label(k), QString::fromLatin1(ed::KIND_KEYS[k].data(),
+                                                                 static_cast<qsizetype>(ed::KIND_KEYS[k].size())));
+        row.freq = spin(this, ed::FREQ_MIN_HZ, top_hz, 1);
+        row.freq->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
+        row.gain = spin(this, ed::GAIN_RANGE_DB.low, ed::GAIN_RANGE_DB.high, 1);
+        row.gain->setSingleStep(0.5);
+        row.q = spin(this, ed::Q_RANGE.low, ed::Q_RANGE.high, 3);
+        row.q->setStepType(QAbstractSpinBox::AdaptiveDecimalStepType);
+        const QString suffix = QString::number(i + 1);
+        row.type->setObjectName(QStringLiteral("type_") + suffix);
+        row.freq->setObjectName(QStringLiteral("freq_") + suffix);
+        row.gain->setObjectName(QStringLiteral("gain_") + suffix);
+        row.q->setObjectName(QStringLiteral("q_") + suffix);
+        QWidget* cells[] = {row.number, row.type, row.freq, row.gain, row.q};
+        for (int column = 0; column < 5; ++column) grid->addWidget(cells[column], i + 1, column);
+        connect(row.type, &QComboBox::currentIndexChanged, this, &EqDialog::_edited);
+        for (QDoubleSpinBox* box : {row.freq, row.gain, row.q})
+            connect(box, &QDoubleSpinBox::valueChanged, this, &EqDialog::_edited);
+        _rows.push_back(row);
+    }
+}
+
+void EqDialog::build_plot() {
+    plot = new PlotBase(this);
+    plot->setObjectName(QStringLiteral("plot"));
+    plot->setMinimumSize(560, 260);
+    const double lo_hz = 2.0 * ed::FREQ_MIN_HZ;
+    const double hi_hz = 0.49 * _sr;
+    _freqs.resize(_PLOT_POINTS);
+    const double ratio = std::log(hi_hz / lo_hz) / (_PLOT_POINTS - 1);
+    for (int i = 0; i < _PLOT_POINTS; ++i) _freqs[static_cast<std::size_t>(i)] = lo_hz * std::exp(ratio * i);
+    _freqs.front() = lo_hz;
+    _freqs.back() = hi_hz;
+
+    QCPAxis* x = plot->xAxis;
+    QCPAxis* y = plot->yAxis;
+    x->setScaleType(QCPAxis::stLogarithmic);
+    x->setTicker(frequency_ticker(hi_hz));
+    x->setSubTicks(false);
+    x->setRange(lo_hz, hi_hz);
+    x->setLabel(tr("Frequency (Hz)"));
+    y->setLabel(tr("Gain (dB)"));
+    for (QCPAxis* axis : {x, y}) {
+        axis->grid()->setVisible(true);
+        axis->grid()->setPen(grid_pen());
+    }
+    plot->setInteractions(QCP::Interactions());  // no mouse pan or zoom
+
+    for (int i = 0; i < ed::MAX_STAGES; ++i) {
+        QCPGraph* curve = plot->addGraph();
+        curve->setPen(QPen(QColor(QStringLiteral("#888888")), 1, Qt::DashLine));
+        _stage_curves.push_back(curve);
+    }
+    _total_curve = plot->addGraph();  // last: drawn above the stage curves
+    _total_curve->setPen(QPen(QColor(QStringLiteral("#4ea1ff")), 2, Qt::SolidLine));
+}
+
+std::optional<ed::Eq> EqDialog::result_eq() const {
+    if (_eq.is_flat()) return std::nullopt;
+    return _eq;
+}
+
+void EqDialog::_load(const ed::Eq& eq) {
+    _loading = true;
+    try {
+        master_spin->setValue(eq.master_db);
+        count_spin->setValue(eq.n_active);
+        for (std::size_t i = 0; i < _rows.size() && i < eq.stages.size(); ++i) {
+            const StageRow& row = _rows[i];
+            const int index = row.type->findData(QString::fromStdString(eq.stages[i].kind));
+            row.type->setCurrentIndex(index >= 0 ? index : 0);
+            row.freq->setValue(eq.stages[i].freq_hz);
+            row.gain->setValue(eq.stages[i].gain_db);
+            row.q->setValue(eq.stages[i].q);
+        }
+    } catch (...) {
+        _loading = false;
+        throw;
+    }
+    _loading = false;
+    _edited();
+}
+
+ed::Eq EqDialog::_read() const {
+    ed::Eq eq;
+    eq.stages.clear();
+    for (const StageRow& row : _rows)
+        eq.stages.push_back(ed::Stage{row.type->currentData().toString().toStdString(), row.freq->value(),
+                                      row.gain->value(), row.q->value()});
+    eq.n_active = count_spin->value();
+    eq.master_db = master_spin->value();
+    return eq;
+}
+
+void EqDialog::_edited() {
+    if (_loading) return;
+    _eq = _read();
+    for (std::size_t i = 0; i < _rows.size(); ++i) {
+        const StageRow& row = _rows[i];
+        const bool on = static_cast<int>(i) < _eq.n_active;
+        for (QWidget* control : {static_cast<QWidget*>(row.number), static_cast<QWidget*>(row.type),
+                                 static_cast<QWidget*>(row.freq), static_cast<QWidget*>(row.q)})
+            control->setEnabled(on);
+        row.gain->setEnabled(on && ed::kind_uses_gain(_eq.stages[i].kind));
+    }
+    const QVector<double> keys(_freqs.begin(), _freqs.end());
+    for (std::size_t i = 0; i < _stage_curves.size(); ++i) {
+        if (static_cast<int>(i) < _eq.n_active) {
+            const std::vector<double> db = _eq.response_db(_freqs, _sr, static_cast<int>(i));
+            _stage_curves[i]->setData(keys, QVector<double>(db.begin(), db.end()), true);
+        } else {
+            _stage_curves[i]->data()->clear();
+        }
+    }
+    const std::vector<double> total = _eq.response_db(_freqs, _sr);
+    _total_curve->setData(keys, QVector<double>(total.begin(), total.end()), true);
+    const auto [lo, hi] = std::minmax_element(total.begin(), total.end());
+    plot->yAxis->setRange(std::max(std::min(*lo - 1.0, -12.0), -36.0), std::max(*hi + 1.0, 12.0));
+    plot->replot();
+}
+
+void EqDialog::_set_flat() {
+    ed::Eq flat = _eq;
+    flat.n_active = 0;
+    flat.master_db = 0.0;
+    _load(flat);
+}
+
+void EqDialog::_copy_coefficients() {
+    QApplication::clipboard()->setText(QString::fromStdString(ed::c_array(_eq, _sr)));
+}
+
+_EqParamButton::_EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent)
+    : QPushButton(parent), _rate_of(std::move(rate_of)) {
+    if (const auto* value = std::get_if<ed::Eq>(&eq)) _eq = *value;
+    connect(this, &QPushButton::clicked, this, &_EqParamButton::_edit);
+    _refresh();
+}
+
+void _EqParamButton::set_value(const plugin_params::ParamValue& eq) {
+    const auto* value = std::get_if<ed::Eq>(&eq);
+    _eq = value ? std::optional<ed::Eq>(*value) : std::nullopt;
+    _refresh();
+}
+
+void _EqParamButton::_refresh() {
+    const std::string summary = _eq ? _eq->summary() : std::string("Off");
+    setText(QString::fromStdString(summary) + QStringLiteral(" - Edit..."));
+}
+
+void _EqParamButton::_edit() {
+    EqDialog editor(_eq, _rate_of ? _rate_of() : 0, this);
+    if (editor.exec() == QDialog::Accepted) {
+        _eq = editor.result_eq();
+        _refresh();
+    }
+}
+
+}  // namespace kvr::views

@@ -1,0 +1,87 @@
+#include "views/panes/plot_pane.h"
+
+#include <QLayout>
+#include <QStackedLayout>
+
+namespace kvr::views {
+
+int PlotPane::_next_id = 0;
+
+PlotPane::PlotPane() : QWidget(nullptr), proc_id(take_next_id()) {}
+
+void PlotPane::build_plot_area(QLayout* outer, const QString& color, int min_height, const QString& placeholder_style,
+                               bool wrap) {
+    _stack_host = new QWidget;
+    _stack_host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    _stack_host->setMinimumHeight(min_height);
+    if (auto* box = qobject_cast<QBoxLayout*>(outer)) box->addWidget(_stack_host, 1);
+    _stack = new QStackedLayout(_stack_host);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    plot = new WaveformPlot(color);
+    connect(plot, &WaveformPlot::clicked_at, this, [this](double t) { emit clicked_at_time(proc_id, t); });
+    connect(plot, &WaveformPlot::double_clicked_at, this,
+            [this](double t) { emit double_clicked_at_time(proc_id, t); });
+    connect(plot, &WaveformPlot::right_clicked, this, &PlotPane::right_clicked);
+    _stack->addWidget(plot);
+    placeholder = new QLabel;
+    placeholder->setAlignment(Qt::AlignCenter);
+    placeholder->setWordWrap(wrap);
+    placeholder->setStyleSheet(placeholder_style);
+    _stack->addWidget(placeholder);
+    _stack->setCurrentIndex(1);
+}
+
+void PlotPane::show_plot(const PlotAudio& audio, int sample_rate, std::optional<std::int64_t> valid_end) {
+    plot->set_audio(audio, sample_rate, valid_end);
+    plot->set_view_mode(_view_mode);
+    _stack->setCurrentIndex(0);
+    _reapply_x_link();
+}
+
+void PlotPane::show_placeholder(const QString& text) {
+    placeholder->setText(text);
+    plot->clear_audio();
+    _stack->setCurrentIndex(1);
+}
+
+int PlotPane::page() const { return _stack->currentIndex(); }
+
+void PlotPane::set_view_mode(const QString& mode) {
+    _view_mode = mode;
+    plot->set_view_mode(mode);
+}
+
+void PlotPane::set_playhead(double time_seconds) { plot->set_playhead(time_seconds); }
+void PlotPane::set_lock_line(std::optional<double> time_seconds) { plot->set_lock_line(time_seconds); }
+void PlotPane::set_live_follow(bool enable) { plot->set_live_follow(enable); }
+void PlotPane::set_active(bool active) { plot->set_playhead_visible(active); }
+void PlotPane::set_x_limits(double t_min, double t_max) { plot->set_x_limits(t_min, t_max); }
+
+void PlotPane::set_initial_x_range(double t_min, double t_max) {
+    const double margin = 0.02 * (t_max - t_min);
+    plot->set_x_range(t_min - margin, t_max + margin);
+}
+
+void PlotPane::fit_x_axis(double t_max, double initial_t_max, bool lead) {
+    const bool showed_all = plot->linked_range_shows_all();
+    plot->set_x_limits(0.0, t_max);
+    if (lead || !plot->x_link()) {
+        set_initial_x_range(0.0, initial_t_max);
+    } else if (showed_all) {
+        const double margin = 0.02 * initial_t_max;
+        plot->widen_x_range(-margin, initial_t_max + margin);
+    }
+}
+
+void PlotPane::link_x_to(WaveformPlot* leader_plot) {
+    _x_link_plot = leader_plot;
+    if (leader_plot == nullptr) plot->link_x_to(nullptr);
+    _reapply_x_link();
+}
+
+void PlotPane::_reapply_x_link() {
+    if (_x_link_plot.isNull() || _x_link_plot == plot) return;
+    plot->link_x_to(_x_link_plot);
+}
+
+}  // namespace kvr::views

@@ -1,0 +1,57 @@
+#include "views/panes/track_metrics.h"
+
+#include <QCoreApplication>
+#include <QTextDocument>
+
+namespace kvr::views {
+
+namespace {
+
+// The track pane's texts, looked up (and found by lupdate) under its context.
+struct PaneText {
+    Q_DECLARE_TR_FUNCTIONS(ProcessorPane)
+};
+
+}  // namespace
+
+QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples) {
+    if (!ms || !samples) return QString::fromUtf8(vantrel_metrics::UNAVAILABLE);
+    QString pattern = PaneText::tr("{n} samples");
+    pattern.replace(QStringLiteral("{n}"), QString::number(*samples));
+    return QString::fromStdString(vantrel_metrics::fmt_latency_ms(ms)) + QStringLiteral(" (") + pattern +
+           QStringLiteral(")");
+}
+
+QString latency_tooltip(const MetricsCell& cell) {
+    const QString lines[] = {
+        PaneText::tr("Input buffering") + QStringLiteral(": ") + _lat(cell.buffering_ms, cell.frame_size_samples),
+        PaneText::tr("Processing") + QStringLiteral(": ") + _lat(cell.processing_ms, cell.processing_samples),
+        PaneText::tr("Algorithmic") + QStringLiteral(": ") + _lat(cell.algorithmic_ms, cell.algorithmic_latency_samples),
+        PaneText::tr("Total") + QStringLiteral(": ") + _lat(cell.latency_ms, cell.latency_samples),
+    };
+    QString text = QStringLiteral("<b>") + PaneText::tr("Total latency") + QStringLiteral("</b><br>");
+    for (int i = 0; i < 4; ++i) text += (i ? QStringLiteral("<br>") : QString()) + lines[i];
+    return text;
+}
+
+std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows, const std::optional<QString>& platform) {
+    if (!platform) return std::nullopt;
+    const std::string id = platform->toStdString();
+    for (const ComparisonRow& row : rows) {
+        if (row.platform == id) return row.cell;
+    }
+    return std::nullopt;
+}
+
+bool benchmarked_(const std::vector<ComparisonRow>& rows) {
+    for (const ComparisonRow& row : rows) {
+        if (row.cell) return true;
+    }
+    return false;
+}
+
+QString plain_tooltip_(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+}
+
+}  // namespace kvr::views

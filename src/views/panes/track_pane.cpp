@@ -1,0 +1,498 @@
+#include "views/panes/track_pane.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "views/base/monitor_button.h"
+#include "views/panes/track_metrics.h"
+
+namespace kvr::views {
+
+namespace {
+
+// The pane's texts live in the "ProcessorPane" context of the catalogues.
+struct PaneText {
+    Q_DECLARE_TR_FUNCTIONS(ProcessorPane)
+};
+
+QString tr_pane(const char* text) { return PaneText::tr(text); }
+QString tr_pane(const QString& text) { return QCoreApplication::translate("ProcessorPane", text.toUtf8().constData()); }
+
+const QString kGroupSep = QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size()));
+
+QString row_text(const QString& label, const QVariant& variant) {
+    const QString shown = tr_pane(label);
+    const QString v = variant.toString();
+    return v.isEmpty() ? shown : v + kGroupSep + shown;
+}
+
+// Item data as an int, 0 for a row without data.
+int rate_of(const QComboBox& combo, int row) {
+    const QVariant data = combo.itemData(row);
+    return data.isValid() ? data.toInt() : 0;
+}
+
+// Shows, raises and activates a window.
+void present(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// Forgets a finished window first, then deletes it once control is back in the event loop.
+template <class Window>
+void forget(QPointer<Window>& slot) {
+    QPointer<Window> window = slot;
+    slot = nullptr;
+    if (window) window->deleteLater();
+}
+
+}  // namespace
+
+// ---- _ElidedLabel --------------------------------------------------------------------------------------------
+
+_ElidedLabel::_ElidedLabel(QWidget* parent) : QLabel(parent) {}
+
+void _ElidedLabel::set_full_text(const QString& text) {
+    _full = text;
+    setToolTip(plain_tooltip_(_full));
+    updateGeometry();
+    _refresh_elide();
+}
+
+QSize _ElidedLabel::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(_full), metrics.height()};
+}
+
+QSize _ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
+
+void _ElidedLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    _refresh_elide();
+}
+
+void _ElidedLabel::_refresh_elide() {
+    setText(QFontMetrics(font()).elidedText(_full, Qt::ElideRight, std::max(0, width())));
+}
+
+// ---- construction ------------------------------------------------------------------------------------------
+
+ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sample_rates_hz,
+                             std::shared_ptr<const TrackWindowFactory> windows)
+    : _color(color), _windows(std::move(windows)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 2, 4, 2);
+    outer->setSpacing(2);
+    build_controls_row(sample_rates_hz);
+    build_plot_area(outer, _color, 150, QStringLiteral("color: #666; font-style: italic; font-size: 18pt;"), false);
+    placeholder->setText(PaneText::tr("(no algorithm selected)"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    _algo_label = new QLabel;
+    row->addWidget(_algo_label);
+    option_combo = new CascadingComboBox;
+    option_combo->setObjectName(QStringLiteral("option_combo"));
+    option_combo->set_size_to_widest(true);
+    connect(option_combo, &QComboBox::currentIndexChanged, this,
+            [this] { emit source_changed(proc_id, selected_source()); });
+    row->addWidget(option_combo);
+    config_btn = new QPushButton;
+    connect(config_btn, &QPushButton::clicked, this, [this] { emit config_requested(proc_id); });
+    config_btn->hide();
+    row->addWidget(config_btn);
+    _settings_label = new _ElidedLabel;
+    _settings_label->setObjectName(QStringLiteral("settings_label"));
+    _settings_label->setTextFormat(Qt::PlainText);  // parameter names come from plugins
+    row->addWidget(_settings_label, 1);
+
+    sr_combo = new _NoWheelComboBox(this);
+    sr_combo->hide();
+    const std::vector<int> rates = sample_rates_hz.empty() ? std::vector<int>{16000, 32000, 48000} : sample_rates_hz;
+    for (int rate : rates) sr_combo->addItem(QString::number(rate / 1000) + QStringLiteral(" kHz"), rate);
+    sr_combo->setCurrentIndex(sr_combo->count() - 1);
+    connect(sr_combo, &QComboBox::currentIndexChanged, this,
+            [this](int index) { emit sr_changed(proc_id, rate_of(*sr_combo, index)); });
+    row->addStretch();
+
+    for (auto [cell, name] : {std::pair{&_latency_label, "latency_label"}, std::pair{&_cpu_label, "cpu_label"},
+                              std::pair{&_ram_label, "ram_label"}}) {
+        *cell = _make_metric_label();
+        (*cell)->setObjectName(QString::fromLatin1(name));
+        row->addWidget(*cell);
+        row->addSpacing(6);
+    }
+    benchmarks_btn = new QPushButton;
+    connect(benchmarks_btn, &QPushButton::clicked, this, [this] { open_benchmarks_window(); });
+    row->addWidget(benchmarks_btn);
+    polar_btn = new QPushButton;
+    connect(polar_btn, &QPushButton::clicked, this, [this] { open_polar_window(); });
+    polar_btn->hide();
+    row->addWidget(polar_btn);
+    row->addSpacing(10);
+
+    monitor_btn = new QPushButton(monitor_button_text());
+    monitor_btn->setCheckable(true);
+    monitor_btn->setFixedSize(22, 22);
+    monitor_btn->setStyleSheet(QStringLiteral(
+        "QPushButton { padding:0; font-weight:bold; }"
+        "QPushButton:checked { background:#2e7d32; color:white; border:1px solid #1b5e20; }"));
+    connect(monitor_btn, &QPushButton::toggled, this, [this](bool on) { emit monitor_toggled(proc_id, on); });
+    row->addWidget(monitor_btn);
+    export_btn = new QPushButton;
+    export_btn->setEnabled(false);
+    connect(export_btn, &QPushButton::clicked, this, [this] { emit export_requested(proc_id); });
+    row->addWidget(export_btn);
+    row->addSpacing(6);
+    _gain_label = new QLabel;
+    row->addWidget(_gain_label);
+    gain_spin = new QSpinBox;
+    gain_spin->setObjectName(QStringLiteral("gain_spin"));
+    gain_spin->setRange(-999, 999);
+    gain_spin->setSingleStep(1);
+    gain_spin->setValue(0);
+    gain_spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    gain_spin->setFixedWidth(64);
+    gain_spin->setAlignment(Qt::AlignRight);
+    connect(gain_spin, &QSpinBox::valueChanged, this, [this](int value) { emit gain_changed(proc_id, value); });
+    row->addWidget(gain_spin);
+    remove_btn = new QPushButton(QStringLiteral("\u00d7"));
+    remove_btn->setFixedSize(22, 22);
+    connect(remove_btn, &QPushButton::clicked, this, [this] { emit remove_requested(proc_id); });
+    row->addWidget(remove_btn);
+    _retranslate_ui();
+    static_cast<QVBoxLayout*>(layout())->addLayout(row);
+}
+
+QLabel* ProcessorPane::_make_metric_label() {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(QStringLiteral("color: #444; font-size: 9pt;"));
+    return label;
+}
+
+void ProcessorPane::_retranslate_ui() {
+    _algo_label->setText(PaneText::tr("Mode:"));
+    config_btn->setText(PaneText::tr("Settings\u2026"));
+    benchmarks_btn->setText(PaneText::tr("CPU Benchmarks\u2026"));
+    benchmarks_btn->setToolTip(PaneText::tr("Compare this track's CPU and memory use on every benchmarked platform."));
+    polar_btn->setText(PaneText::tr("Acoustic Measurements\u2026"));
+    _apply_polar_tooltip();
+    _gain_label->setText(PaneText::tr("Gain dB"));
+    gain_spin->setStatusTip(PaneText::tr(
+        "Boost or cut the processed track in integer dB. Applies to the displayed waveform and playback only -- "
+        "the exported .wav stays at the unity-normalised level. Default 0 dB = no change."));
+    export_btn->setText(PaneText::tr("Export Track\u2026"));
+    export_btn->setToolTip(PaneText::tr("Save this track's output as a .wav next to the source file."));
+    config_btn->setToolTip(PaneText::tr("Track settings \u2014 sample rate and plugin parameters."));
+    config_btn->setStatusTip(PaneText::tr(
+        "Open the track-settings dialog: the pipeline sample rate, plus the plugin's parameters when this track "
+        "runs a plugin. Saving re-creates the plugin instance with the new settings."));
+    monitor_btn->setToolTip(QString());
+    monitor_btn->setStatusTip(PaneText::tr(
+        "Live monitor: route this track's processed mic audio to the output device in real time \u2014 similar "
+        "to Windows' \u201cListen to this device\u201d. Only one track at a time; disabled while a recording is "
+        "in flight."));
+    _apply_metric_labels();
+    for (int i = 0; i < option_combo->count(); ++i) {
+        const QVariant key = option_combo->itemData(i, SourceKeyRole);
+        if (key.isValid() && !key.isNull()) {
+            option_combo->setItemText(i, row_text(key.toString(), option_combo->itemData(i, VariantKeyRole)));
+        }
+        const QString description = option_combo->itemData(i, DescriptionKeyRole).toString();
+        if (!description.isEmpty()) option_combo->setItemData(i, tr_pane(description), DescriptionRole);
+    }
+    option_combo->rebuild_menu();
+}
+
+void ProcessorPane::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) _retranslate_ui();
+    QWidget::changeEvent(event);
+}
+
+// ---- Mode list ---------------------------------------------------------------------------------------------
+
+void ProcessorPane::set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions,
+                                bool keep_selection, const std::optional<std::vector<QVariant>>& hw_ids,
+                                const std::optional<std::vector<QVariant>>& variants,
+                                const std::optional<std::vector<bool>>& dev_only) {
+    const QString prev_key = selected_source();
+    const QVariant prev_variant = selected_variant();
+    option_combo->blockSignals(true);
+    option_combo->clear();
+    auto entry = [](const auto& list, qsizetype i) {
+        return list && i < static_cast<qsizetype>(list->size()) ? QVariant((*list)[static_cast<std::size_t>(i)])
+                                                                  : QVariant();
+    };
+    std::vector<QVariant> row_variants;
+    for (qsizetype i = 0; i < option_labels.size(); ++i) {
+        const QString& label = option_labels[i];
+        const QVariant variant = entry(variants, i);
+        row_variants.push_back(variant);
+        option_combo->addItem(row_text(label, variant));
+        const int row = static_cast<int>(i);
+        option_combo->setItemData(row, label, SourceKeyRole);
+        option_combo->setItemData(row, entry(hw_ids, i), HwIdRole);
+        option_combo->setItemData(row, variant, VariantKeyRole);
+        const bool grouped = variant.isNull() && label.contains(kGroupSep);
+        option_combo->setItemData(row, grouped ? QVariant(label.section(kGroupSep, 0, 0)) : QVariant(),
+                                  MenuGroupRole);
+        option_combo->setItemData(row, dev_only && i < static_cast<qsizetype>(dev_only->size()) &&
+                                           (*dev_only)[static_cast<std::size_t>(i)],
+                                  DevOnlyRole);
+        if (descriptions && i < descriptions->size()) {
+            const QString& text = (*descriptions)[i];
+            option_combo->setItemData(row, text, DescriptionKeyRole);
+            option_combo->setItemData(row, text.isEmpty() ? QString() : tr_pane(text), DescriptionRole);
+        }
+    }
+    auto find_row = [&](bool with_variant) {
+        for (int i = 0; i < option_combo->count(); ++i) {
+            if (option_labels[i] != prev_key) continue;
+            if (with_variant && row_variants[static_cast<std::size_t>(i)] != prev_variant) continue;
+            return i;
+        }
+        return -1;
+    };
+    int chosen = find_row(true);
+    if (chosen < 0 && keep_selection) chosen = find_row(false);
+    if (chosen < 0 && option_combo->count() > 0) chosen = 0;
+    if (chosen >= 0) option_combo->setCurrentIndex(chosen);
+    option_combo->blockSignals(false);
+    option_combo->rebuild_menu();
+}
+
+QString ProcessorPane::selected_source() const {
+    const int row = option_combo->currentIndex();
+    if (row < 0) return option_combo->currentText();
+    const QVariant key = option_combo->itemData(row, SourceKeyRole);
+    return key.isValid() && !key.isNull() ? key.toString() : option_combo->currentText();
+}
+
+QVariant ProcessorPane::selected_hw_id() const {
+    const int row = option_combo->currentIndex();
+    return row < 0 ? QVariant() : option_combo->itemData(row, HwIdRole);
+}
+
+QVariant ProcessorPane::selected_variant() const {
+    const int row = option_combo->currentIndex();
+    return row < 0 ? QVariant() : option_combo->itemData(row, VariantKeyRole);
+}
+
+bool ProcessorPane::set_selected_source(const QString& label, const QVariant& variant) {
+    auto select_first = [&](auto matches) {
+        for (int i = 0; i < option_combo->count(); ++i) {
+            if (matches(i)) {
+                option_combo->setCurrentIndex(i);
+                return true;
+            }
+        }
+        return false;
+    };
+    auto key_is = [&](int i) {
+        const QVariant key = option_combo->itemData(i, SourceKeyRole);
+        return key.isValid() && !key.isNull() && key.toString() == label;
+    };
+    if (variant.isValid() && !variant.isNull() &&
+        select_first([&](int i) { return key_is(i) && option_combo->itemData(i, VariantKeyRole) == variant; })) {
+        return true;
+    }
+    return select_first(key_is) || select_first([&](int i) { return option_combo->itemText(i) == label; });
+}
+
+void ProcessorPane::set_source_enabled(bool enabled) { option_combo->setEnabled(enabled); }
+
+// ---- rate, gain, settings ----------------------------------------------------------------------------------
+
+void ProcessorPane::set_sample_rate_options(const std::vector<int>& rates_hz, int selected_hz) {
+    std::vector<int> current;
+    for (int i = 0; i < sr_combo->count(); ++i) current.push_back(rate_of(*sr_combo, i));
+    const int current_rate = sr_combo->currentIndex() < 0 ? 0 : rate_of(*sr_combo, sr_combo->currentIndex());
+    if (current == rates_hz && current_rate == selected_hz) return;
+    const QSignalBlocker blocker(sr_combo);
+    sr_combo->clear();
+    for (int rate : rates_hz) sr_combo->addItem(QString::number(rate / 1000.0, 'g', 6) + QStringLiteral(" kHz"), rate);
+    if (!rates_hz.empty()) {
+        const auto found = std::find(rates_hz.begin(), rates_hz.end(), selected_hz);
+        sr_combo->setCurrentIndex(found == rates_hz.end() ? 0 : static_cast<int>(found - rates_hz.begin()));
+    }
+    sr_combo->setEnabled(rates_hz.size() >= 2);
+}
+
+int ProcessorPane::selected_sample_rate() const {
+    const int row = sr_combo->currentIndex();
+    const int rate = row < 0 ? 0 : rate_of(*sr_combo, row);
+    return rate == 0 ? 48000 : rate;
+}
+
+int ProcessorPane::selected_gain_db() const { return gain_spin->value(); }
+
+void ProcessorPane::set_gain_db(int gain_db) {
+    const QSignalBlocker blocker(gain_spin);
+    gain_spin->setValue(gain_db);
+}
+
+void ProcessorPane::set_gain_enabled(bool enabled) { gain_spin->setEnabled(enabled); }
+
+void ProcessorPane::set_config_visible(bool visible) {
+    config_btn->setVisible(visible);
+    _settings_label->setVisible(visible);
+}
+
+void ProcessorPane::set_settings_summary(const QString& text) { _settings_label->set_full_text(text); }
+
+void ProcessorPane::set_config_enabled(bool enabled) { config_btn->setEnabled(enabled); }
+
+// ---- display -----------------------------------------------------------------------------------------------
+
+void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_rate,
+                              std::optional<std::int64_t> valid_end) {
+    if (!mono) {
+        const QString source = selected_source();
+        const bool none = source == QStringLiteral("(None)") || source.isEmpty();
+        show_placeholder(none ? PaneText::tr("(no algorithm selected)") : PaneText::tr("(processing\u2026)"));
+        export_btn->setEnabled(false);
+        return;
+    }
+    export_btn->setEnabled(!valid_end.has_value());
+    show_plot(*mono, sample_rate, valid_end);
+}
+
+void ProcessorPane::show_processing() { show_placeholder(PaneText::tr("(processing\u2026)")); }
+
+void ProcessorPane::show_waiting_for_recording() { show_placeholder(PaneText::tr("(waiting for recording\u2026)")); }
+
+void ProcessorPane::show_render_error(const QString& message) {
+    placeholder->setWordWrap(true);  // a failure's text can be long
+    show_placeholder(PaneText::tr("Processing failed: %1").arg(message));
+    export_btn->setEnabled(false);
+}
+
+// ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
+
+void ProcessorPane::_apply_metric_labels() {
+    auto cell_text = [](const char* caption, const std::string& value) {
+        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
+               QString::fromStdString(value).toHtmlEscaped();
+    };
+    const std::optional<double> latency = _latency_cell ? _latency_cell->latency_ms : std::nullopt;
+    _latency_label->setText(
+        cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "Latency"), vantrel_metrics::fmt_latency_ms(latency)));
+    _latency_label->setToolTip(
+        _latency_cell ? latency_tooltip(*_latency_cell)
+                      : PaneText::tr("No data available for this (algorithm, sample rate) combination."));
+    const vantrel_metrics::DisplayTexts texts = vantrel_metrics::fmt_cell(_platform_cell);
+    _cpu_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "CPU"), texts.mcps));
+    _ram_label->setText(cell_text(QT_TRANSLATE_NOOP("ProcessorPane", "RAM"), texts.ram));
+    QString cpu_tip;
+    QString ram_tip;
+    const std::optional<std::int64_t> retval = _platform_cell ? _platform_cell->retval : std::nullopt;
+    if (!_platform_cell) {
+        cpu_tip = ram_tip = PaneText::tr("No data available for this (algorithm, platform, sample rate) combination.");
+    } else if (retval && *retval != 1) {
+        const bool out_of_memory = *retval == -3 || *retval == -4 || *retval == -5;
+        cpu_tip = ram_tip =
+            out_of_memory ? PaneText::tr("This configuration does not fit in the memory of the selected platform.")
+                          : PaneText::tr("This configuration did not pass the benchmark on the selected platform.");
+    } else {
+        cpu_tip = PaneText::tr("Million Cycles Per Second consumed by this algorithm at the selected sample rate "
+                               "on the selected platform. Lower is better.");
+        ram_tip = QStringLiteral("<b>") + PaneText::tr("Total memory footprint") + QStringLiteral("</b><br>");
+        const MetricsCell& cell = *_platform_cell;
+        const std::pair<const char*, std::optional<std::int64_t>> segments[] = {
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Heap"), cell.heap_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Stack"), cell.stack_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Text (code)"), cell.text_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "Data"), cell.data_kb},
+            {QT_TRANSLATE_NOOP("ProcessorPane", "BSS"), cell.bss_kb}};
+        bool first = true;
+        for (const auto& [label, size] : segments) {
+            const QString value = size ? QString::number(*size) + QStringLiteral(" KiB")
+                                       : QString::fromUtf8(vantrel_metrics::UNAVAILABLE);
+            ram_tip += (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QStringLiteral(": ") + value;
+            first = false;
+        }
+    }
+    _cpu_label->setToolTip(cpu_tip);
+    _ram_label->setToolTip(ram_tip);
+}
+
+void ProcessorPane::set_metrics_shown(bool benchmarks) {
+    benchmarks_btn->setVisible(benchmarks);
+    _cpu_label->setVisible(benchmarks);
+    _ram_label->setVisible(benchmarks);
+    if (!benchmarks && _benchmarks_window) _benchmarks_window->close();
+}
+
+void ProcessorPane::set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
+                                   const std::optional<QString>& platform) {
+    _bench_rows = rows;
+    _bench_header = header;
+    _latency_cell = vantrel_metrics::latency_of(_bench_rows);
+    _platform_cell = platform_cell_(_bench_rows, platform);
+    _apply_metric_labels();
+    benchmarks_btn->setEnabled(benchmarked_(_bench_rows));
+    if (_benchmarks_window) _windows->set_benchmarks(*_benchmarks_window, _bench_rows, _bench_header);
+}
+
+void ProcessorPane::open_benchmarks_window() {
+    if (!_windows) return;
+    if (!_benchmarks_window) {
+        _benchmarks_window = _windows->make_benchmarks_window(this);
+        _windows->set_benchmarks(*_benchmarks_window, _bench_rows, _bench_header);
+        connect(_benchmarks_window, &QDialog::finished, this, [this](int r) { _on_benchmarks_window_closed(r); });
+    }
+    present(_benchmarks_window);
+}
+
+void ProcessorPane::_on_benchmarks_window_closed(int) { forget(_benchmarks_window); }
+
+void ProcessorPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
+    _polar = offer;
+    polar_btn->setVisible(shown && offer.has_value());
+    polar_btn->setEnabled(offer && offer->runs);
+    _apply_polar_tooltip();
+    if (!_polar_window) return;
+    if (!offer || !offer->runs) {
+        _polar_window->close();
+    } else {
+        _windows->set_polar_request(*_polar_window, *offer);
+    }
+}
+
+void ProcessorPane::_apply_polar_tooltip() {
+    if (_polar && !_polar->runs) {
+        QString text = PaneText::tr("No polar pattern for this mode: {reason}");
+        text.replace(QStringLiteral("{reason}"), QString::fromStdString(_polar->skipped_reason.value_or(std::string())));
+        polar_btn->setToolTip(plain_tooltip_(text));
+    } else {
+        polar_btn->setToolTip(PaneText::tr(
+            "Plot this track's directivity from the kit's measured impulse responses, under a sweep or speech."));
+    }
+}
+
+void ProcessorPane::open_polar_window() {
+    if (!_windows || !_polar || !_polar->runs) return;
+    if (!_polar_window) {
+        _polar_window = _windows->make_polar_window(this);
+        connect(_polar_window, &QDialog::finished, this, [this](int r) { _on_polar_window_closed(r); });
+    }
+    _windows->set_polar_request(*_polar_window, *_polar);
+    present(_polar_window);
+}
+
+void ProcessorPane::_on_polar_window_closed(int) { forget(_polar_window); }
+
+}  // namespace kvr::views

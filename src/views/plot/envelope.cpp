@@ -1,0 +1,314 @@
+#include "views/plot/envelope.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <tuple>
+
+namespace kvr::views {
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Comparisons with NaN are false, so a NaN sample changes neither bound.
+inline void take(float x, float& lo, float& hi) {
+    if (x < lo) lo = x;
+    if (x > hi) hi = x;
+}
+
+void scan(ChannelView channel, std::size_t begin, std::size_t end, float& lo, float& hi) {
+    const float* p = channel.data + begin * channel.stride;
+    for (std::size_t i = begin; i < end; ++i, p += channel.stride) take(*p, lo, hi);
+}
+
+// Four floats in one register (GCC vector extension); loads and stores through memcpy (no alignment needed).
+// Comparisons are lane-wise and false with NaN, so NaN samples are ignored as in take().
+typedef float Float4 __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+inline void take4(Float4 x, Float4& lo, Float4& hi) {
+    lo = x < lo ? x : lo;
+    hi = hi < x ? x : hi;
+}
+
+// Merges `rows` rows of `n` floats each, `stride` floats apart from `p`, into lo[c], hi[c] for c < n.
+void merge_rows(const float* p, std::size_t rows, std::size_t stride, std::size_t n, float* lo, float* hi) {
+    if (rows == 0) return;
+    std::size_t c = 0;
+    for (; c + 4 <= n; c += 4) {
+        Float4 l = load4(lo + c);
+        Float4 h = load4(hi + c);
+        for (std::size_t r = 0; r < rows; ++r) take4(load4(p + r * stride + c), l, h);
+        store4(lo + c, l);
+        store4(hi + c, h);
+    }
+    for (; c < n; ++c) {
+        float l = lo[c];
+        float h = hi[c];
+        for (std::size_t r = 0; r < rows; ++r) take(p[r * stride + c], l, h);
+        lo[c] = l;
+        hi[c] = h;
+    }
+}
+
+// Folds `rows` rows of `n` floats, `stride` floats apart from `p`, into acc[c] by minimum (or maximum).
+template <bool Max>
+void fold_rows(const float* p, std::size_t rows, std::size_t stride, std::size_t n, float* acc) {
+    if (rows == 0) return;
+    if (n == 1 && stride == 1) {
+        std::size_t i = 0;
+        float a = acc[0];
+        if (rows >= 8) {
+            Float4 v = Float4{} + (Max ? -kInf : kInf);  // never a NaN sample: it would stick
+            for (i = 0; i + 4 <= rows; i += 4) {
+                const Float4 x = load4(p + i);
+                v = Max ? (v < x ? x : v) : (x < v ? x : v);
+            }
+            for (int k = 0; k < 4; ++k) a = Max ? std::max(a, v[k]) : std::min(a, v[k]);
+        }
+        for (; i < rows; ++i) a = Max ? std::max(a, p[i]) : std::min(a, p[i]);
+        acc[0] = a;
+        return;
+    }
+    std::size_t c = 0;
+    for (; c + 4 <= n; c += 4) {
+        Float4 v = load4(acc + c);
+        for (std::size_t r = 0; r < rows; ++r) {
+            const Float4 x = load4(p + r * stride + c);
+            v = Max ? (v < x ? x : v) : (x < v ? x : v);
+        }
+        store4(acc + c, v);
+    }
+    for (; c < n; ++c) {
+        float a = acc[c];
+        for (std::size_t r = 0; r < rows; ++r) a = Max ? std::max(a, p[r * stride + c]) : std::min(a, p[r * stride + c]);
+        acc[c] = a;
+    }
+}
+
+// Merges the `count` consecutive floats from `p` into one bound pair.
+void merge_run(const float* p, std::size_t count, float& lo, float& hi) {
+    std::size_t i = 0;
+    if (count >= 8) {
+        Float4 l = Float4{} + kInf;  // never a NaN sample: it would stick
+        Float4 h = Float4{} - kInf;
+        for (i = 0; i + 4 <= count; i += 4) take4(load4(p + i), l, h);
+        for (int k = 0; k < 4; ++k) take(l[k], lo, hi), take(h[k], lo, hi);
+    }
+    for (; i < count; ++i) take(p[i], lo, hi);
+}
+
+}  // namespace
+
+void MinMaxPyramid::clear() {
+    levels_.clear();
+    covered_ = 0;
+}
+
+void MinMaxPyramid::extend(ChannelView channel, std::size_t valid) {
+    valid = std::min(valid, channel.length);
+    if (valid <= covered_) return;
+    if (levels_.empty()) levels_.emplace_back();
+    Level& base = levels_[0];
+    for (std::size_t block = base.lo.size(); (block + 1) * BASE_BLOCK <= valid; ++block) {
+        float lo = kInf;
+        float hi = -kInf;
+        scan(channel, block * BASE_BLOCK, (block + 1) * BASE_BLOCK, lo, hi);
+        base.lo.push_back(lo);
+        base.hi.push_back(hi);
+    }
+    build_levels();
+    covered_ = valid;
+}
+
+void MinMaxPyramid::append_blocks(const float* lo, const float* hi, std::size_t count, std::size_t covered) {
+    if (levels_.empty()) levels_.emplace_back();
+    levels_[0].lo.insert(levels_[0].lo.end(), lo, lo + count);
+    levels_[0].hi.insert(levels_[0].hi.end(), hi, hi + count);
+    build_levels();
+    covered_ = std::max(covered_, covered);
+}
+
+// Higher levels from the complete groups of the level below.
+void MinMaxPyramid::build_levels() {
+    for (std::size_t k = 0; levels_[k].lo.size() >= FANOUT; ++k) {
+        if (k + 1 == levels_.size()) levels_.emplace_back();
+        const Level& below = levels_[k];
+        Level& above = levels_[k + 1];
+        for (std::size_t g = above.lo.size(); (g + 1) * FANOUT <= below.lo.size(); ++g) {
+            const auto first = static_cast<std::ptrdiff_t>(g * FANOUT);
+            const auto last = first + static_cast<std::ptrdiff_t>(FANOUT);
+            above.lo.push_back(*std::min_element(below.lo.begin() + first, below.lo.begin() + last));
+            above.hi.push_back(*std::max_element(below.hi.begin() + first, below.hi.begin() + last));
+        }
+    }
+}
+
+inline void MinMaxPyramid::merge(const Level& level, std::size_t i, float& lo, float& hi) {
+    lo = std::min(lo, level.lo[i]);
+    hi = std::max(hi, level.hi[i]);
+}
+
+void MinMaxPyramid::range_in_level(std::size_t level, std::size_t begin, std::size_t end, float& lo,
+                                   float& hi) const {
+    while (begin < end) {
+        const Level& l = levels_[level];
+        const bool top = level + 1 == levels_.size();
+        if (top || end - begin < 2 * FANOUT) {
+            for (std::size_t i = begin; i < end; ++i) merge(l, i, lo, hi);
+            return;
+        }
+        for (; begin % FANOUT != 0; ++begin) merge(l, begin, lo, hi);
+        for (; end % FANOUT != 0; --end) merge(l, end - 1, lo, hi);
+        begin /= FANOUT;
+        end /= FANOUT;
+        ++level;
+    }
+}
+
+std::pair<float, float> MinMaxPyramid::range(ChannelView channel, std::size_t begin, std::size_t end) const {
+    float lo = kInf;
+    float hi = -kInf;
+    const std::size_t first_block = (begin + BASE_BLOCK - 1) / BASE_BLOCK;
+    const std::size_t last_block = end / BASE_BLOCK;
+    if (levels_.empty() || first_block >= last_block) {
+        scan(channel, begin, end, lo, hi);
+        return {lo, hi};
+    }
+    scan(channel, begin, first_block * BASE_BLOCK, lo, hi);
+    range_in_level(0, first_block, last_block, lo, hi);
+    scan(channel, last_block * BASE_BLOCK, end, lo, hi);
+    return {lo, hi};
+}
+
+ColumnSummaries::ColumnSummaries(const float* base, std::size_t frames, std::size_t columns)
+    : base_(base), frames_(frames), columns_(std::max<std::size_t>(columns, 1)), levels_(1) {}
+
+void ColumnSummaries::clear() {
+    levels_.assign(1, Level{});
+    covered_ = 0;
+    ++generation_;
+}
+
+// Comparisons with NaN are false, so a NaN sample changes neither bound (and the loops vectorise).
+void ColumnSummaries::scan_rows(std::size_t begin, std::size_t end, float* lo, float* hi) const {
+    if (end <= begin) return;
+    if (columns_ == 1) return merge_run(base_ + begin, end - begin, lo[0], hi[0]);
+    merge_rows(base_ + begin * columns_, end - begin, columns_, columns_, lo, hi);
+}
+
+void ColumnSummaries::extend(std::size_t valid) {
+    valid = std::min(valid, frames_);
+    if (valid <= covered_) return;
+    constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
+    const std::size_t n = columns_;
+    Level& base = levels_[0];
+    const std::size_t first = blocks(0);
+    const std::size_t last = valid / block;
+    if (last > first) {
+        base.lo.resize(last * n, kInf);
+        base.hi.resize(last * n, -kInf);
+        for (std::size_t b = first; b < last; ++b) scan_rows(b * block, (b + 1) * block, &base.lo[b * n], &base.hi[b * n]);
+        build_levels();
+    }
+    covered_ = valid;
+}
+
+// Higher levels from the complete groups of the level below.
+void ColumnSummaries::build_levels() {
+    const std::size_t n = columns_;
+    constexpr std::size_t fan = MinMaxPyramid::FANOUT;
+    for (std::size_t k = 0; blocks(k) >= fan; ++k) {
+        if (k + 1 == levels_.size()) levels_.emplace_back();
+        const std::size_t groups = blocks(k) / fan;
+        const std::size_t done = blocks(k + 1);
+        if (groups <= done) continue;
+        Level& above = levels_[k + 1];
+        above.lo.resize(groups * n, kInf);
+        above.hi.resize(groups * n, -kInf);
+        const Level& below = levels_[k];
+        for (std::size_t g = done; g < groups; ++g) {
+            fold_rows<false>(&below.lo[g * fan * n], fan, n, n, &above.lo[g * n]);
+            fold_rows<true>(&below.hi[g * fan * n], fan, n, n, &above.hi[g * n]);
+        }
+    }
+}
+
+void ColumnSummaries::merge_blocks(std::size_t level, std::size_t begin, std::size_t end, float* lo,
+                                   float* hi) const {
+    constexpr std::size_t fan = MinMaxPyramid::FANOUT;
+    const std::size_t n = columns_;
+    auto merge = [&](const Level& l, std::size_t from, std::size_t to) {
+        if (to <= from) return;
+        fold_rows<false>(&l.lo[from * n], to - from, n, n, lo);
+        fold_rows<true>(&l.hi[from * n], to - from, n, n, hi);
+    };
+    while (begin < end) {
+        const Level& l = levels_[level];
+        const bool top = level + 1 == levels_.size();
+        if (top || end - begin < 2 * fan) return merge(l, begin, end);
+        const std::size_t inner_begin = (begin + fan - 1) / fan * fan;
+        const std::size_t inner_end = end / fan * fan;
+        merge(l, begin, inner_begin);
+        merge(l, inner_end, end);
+        // Every complete group of this level has its block in the level above.
+        begin = inner_begin / fan;
+        end = inner_end / fan;
+        ++level;
+    }
+}
+
+const ColumnSummaries::Buckets& ColumnSummaries::buckets(std::size_t bucket, std::size_t n_buckets) {
+    if (buckets_.generation == generation_ && buckets_.bucket == bucket && buckets_.count == n_buckets) {
+        return buckets_;
+    }
+    extend(n_buckets * bucket);
+    const std::size_t n = columns_;
+    constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
+    buckets_.lo.assign(n_buckets * n, kInf);
+    buckets_.hi.assign(n_buckets * n, -kInf);
+    for (std::size_t i = 0; i < n_buckets; ++i) {
+        float* lo = &buckets_.lo[i * n];
+        float* hi = &buckets_.hi[i * n];
+        const std::size_t begin = i * bucket;
+        const std::size_t end = begin + bucket;
+        const std::size_t first_block = (begin + block - 1) / block;
+        const std::size_t last_block = std::min(end / block, blocks(0));
+        if (first_block >= last_block) {
+            scan_rows(begin, end, lo, hi);
+            continue;
+        }
+        scan_rows(begin, first_block * block, lo, hi);
+        merge_blocks(0, first_block, last_block, lo, hi);
+        scan_rows(last_block * block, end, lo, hi);
+    }
+    buckets_.generation = generation_;
+    buckets_.bucket = bucket;
+    buckets_.count = n_buckets;
+    return buckets_;
+}
+
+void bucket_min_max(const MinMaxPyramid& pyramid, ChannelView channel, std::size_t bucket, std::size_t n_buckets,
+                    std::vector<float>& lo, std::vector<float>& hi) {
+    lo.resize(n_buckets);
+    hi.resize(n_buckets);
+    if (bucket == 1) {
+        for (std::size_t i = 0; i < n_buckets; ++i) {
+            lo[i] = kInf;
+            hi[i] = -kInf;
+            take(channel[i], lo[i], hi[i]);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < n_buckets; ++i) {
+        std::tie(lo[i], hi[i]) = pyramid.range(channel, i * bucket, (i + 1) * bucket);
+    }
+}
+
+}  // namespace kvr::views

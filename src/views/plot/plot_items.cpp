@@ -1,0 +1,391 @@
+#include "views/plot/plot_items.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kvr::views {
+
+namespace {
+
+// Pixel coordinates handed to the painter stay within this span (an infinite sample maps to its edge).
+constexpr double kPixelClamp = 1e6;
+
+double clamp_pixel(double p) { return std::clamp(p, -kPixelClamp, kPixelClamp); }
+
+QCPRange limited(QCPRange range, const AxisLimits& limits) {
+    double lo = range.lower;
+    double hi = range.upper;
+    double cap = std::numeric_limits<double>::infinity();
+    if (limits.max_span) cap = *limits.max_span;
+    if (limits.min && limits.max) cap = std::min(cap, *limits.max - *limits.min);
+    if (hi - lo > cap) {
+        const double centre = 0.5 * (lo + hi);
+        lo = centre - 0.5 * cap;
+        hi = centre + 0.5 * cap;
+    }
+    if (limits.min && lo < *limits.min) {
+        hi += *limits.min - lo;
+        lo = *limits.min;
+    }
+    if (limits.max && hi > *limits.max) {
+        lo -= hi - *limits.max;
+        hi = *limits.max;
+    }
+    return {lo, hi};
+}
+
+}  // namespace
+
+// ---- PlotLane ----------------------------------------------------------------------------------------------
+
+PlotLane::PlotLane(QCustomPlot* plot) : QCPAxisRect(plot, true) {
+    connect(axis(QCPAxis::atBottom), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { enforce(axis(QCPAxis::atBottom), x_limits_); });
+    connect(axis(QCPAxis::atLeft), qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+            [this] { enforce(axis(QCPAxis::atLeft), y_limits_); });
+}
+
+void PlotLane::enforce(QCPAxis* target, const AxisLimits& limits) {
+    if (enforcing_) return;
+    const QCPRange current = target->range();
+    const QCPRange wanted = limited(current, limits);
+    if (wanted.lower == current.lower && wanted.upper == current.upper) return;
+    enforcing_ = true;
+    target->setRange(wanted);
+    enforcing_ = false;
+}
+
+void PlotLane::set_x_limits(const AxisLimits& limits) {
+    x_limits_ = limits;
+    enforce(axis(QCPAxis::atBottom), x_limits_);
+}
+
+void PlotLane::set_y_limits(const AxisLimits& limits) {
+    y_limits_ = limits;
+    enforce(axis(QCPAxis::atLeft), y_limits_);
+}
+
+void PlotLane::set_x_range(const QCPRange& range) {
+    axis(QCPAxis::atBottom)->setRange(range);
+    enforce(axis(QCPAxis::atBottom), x_limits_);
+}
+
+void PlotLane::set_y_range(const QCPRange& range) {
+    axis(QCPAxis::atLeft)->setRange(range);
+    enforce(axis(QCPAxis::atLeft), y_limits_);
+}
+
+void PlotLane::scale_x(double factor, double anchor) {
+    const QCPRange r = axis(QCPAxis::atBottom)->range();
+    set_x_range({anchor + (r.lower - anchor) * factor, anchor + (r.upper - anchor) * factor});
+}
+
+QPointF PlotLane::pixel_to_data(const QPointF& pixel) const {
+    return {axis(QCPAxis::atBottom)->pixelToCoord(pixel.x()), axis(QCPAxis::atLeft)->pixelToCoord(pixel.y())};
+}
+
+double PlotLane::pixel_height() const {
+    if (rect().height() <= 0) return 0.0;
+    return axis(QCPAxis::atLeft)->range().size() / rect().height();
+}
+
+void PlotLane::mousePressEvent(QMouseEvent* event, const QVariant& details) {
+    Q_UNUSED(details)
+    const Qt::MouseButton button = event->button();
+    if (!rect().contains(event->pos()) ||
+        (button != Qt::LeftButton && button != Qt::MiddleButton && button != Qt::RightButton)) {
+        event->ignore();
+        return;
+    }
+    drag_button_ = button;
+    dragging_ = false;
+    drag_start_range_ = axis(QCPAxis::atBottom)->range();
+    event->accept();
+}
+
+void PlotLane::mouseMoveEvent(QMouseEvent* event, const QPointF& start_pos) {
+    if (drag_button_ == Qt::NoButton || rect().width() <= 0) return;
+    const double dx = event->position().x() - start_pos.x();
+    if (!dragging_ && (event->position() - start_pos).manhattanLength() < QApplication::startDragDistance()) return;
+    dragging_ = true;
+    if (drag_button_ == Qt::RightButton) {
+        // Dragging right zooms in about the press point, left zooms out.
+        const double factor = std::pow(1.02, -dx);
+        const double anchor = drag_start_range_.lower +
+                              (start_pos.x() - rect().left()) * drag_start_range_.size() / rect().width();
+        set_x_range({anchor + (drag_start_range_.lower - anchor) * factor,
+                     anchor + (drag_start_range_.upper - anchor) * factor});
+    } else {
+        const double shift = dx * drag_start_range_.size() / rect().width();
+        set_x_range({drag_start_range_.lower - shift, drag_start_range_.upper - shift});
+    }
+    parentPlot()->replot(QCustomPlot::rpQueuedReplot);
+    emit user_range_changed();
+}
+
+void PlotLane::mouseReleaseEvent(QMouseEvent* event, const QPointF& start_pos) {
+    Q_UNUSED(event)
+    Q_UNUSED(start_pos)
+    drag_button_ = Qt::NoButton;
+    dragging_ = false;
+}
+
+void PlotLane::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+// ---- PlotItem ----------------------------------------------------------------------------------------------
+
+PlotItem::PlotItem(QCPAxis* key_axis, QCPAxis* value_axis) : QCPAbstractPlottable(key_axis, value_axis) {
+    setSelectable(QCP::stNone);
+}
+
+double PlotItem::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
+
+QCPRange PlotItem::getKeyRange(bool& found, QCP::SignDomain) const {
+    found = false;
+    return {};
+}
+
+QCPRange PlotItem::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const {
+    found = false;
+    return {};
+}
+
+void PlotItem::drawLegendIcon(QCPPainter*, const QRectF&) const {}
+
+// ---- SampleCurve -------------------------------------------------------------------------------------------
+
+SampleCurve::SampleCurve(QCPAxis* key_axis, QCPAxis* value_axis) : PlotItem(key_axis, value_axis) {}
+
+void SampleCurve::set_data(std::vector<float> y, Connect connect, double rate, double step, double offset) {
+    y_ = std::move(y);
+    connect_ = connect;
+    rate_ = rate > 0 ? rate : 1.0;
+    step_ = step;
+    offset_ = offset;
+}
+
+double SampleCurve::x_at(std::size_t point) const {
+    const std::size_t i = connect_ == Connect::pairs ? point / 2 : point;
+    return (static_cast<double>(i) * step_ + offset_) / rate_;
+}
+
+QCPRange SampleCurve::getKeyRange(bool& found, QCP::SignDomain) const {
+    found = !y_.empty();
+    return found ? QCPRange(x_at(0), x_at(y_.size() - 1)) : QCPRange();
+}
+
+QCPRange SampleCurve::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (float v : y_) {
+        if (std::isfinite(v)) lo = std::min(lo, v), hi = std::max(hi, v);
+    }
+    found = lo <= hi;
+    return found ? QCPRange(lo, hi) : QCPRange();
+}
+
+void SampleCurve::draw(QCPPainter* painter) {
+    if (y_.empty() || !mKeyAxis || !mValueAxis) return;
+    const std::size_t per_x = connect_ == Connect::pairs ? 2 : 1;
+    const std::size_t n_x = y_.size() / per_x;
+    const QCPRange view = mKeyAxis->range();
+    // Clip to view: the x indices inside the visible range, one more on each side for the joining lines.
+    const double first = std::floor((view.lower * rate_ - offset_) / step_) - 1;
+    const double last = std::ceil((view.upper * rate_ - offset_) / step_) + 1;
+    if (last < 0 || first >= static_cast<double>(n_x)) return;
+    const std::size_t begin = first < 0 ? 0 : static_cast<std::size_t>(first);
+    const std::size_t end = std::min(n_x, static_cast<std::size_t>(last) + 1);
+    applyDefaultAntialiasingHint(painter);
+    painter->setPen(mPen);
+    painter->setBrush(Qt::NoBrush);
+    auto pixel = [&](std::size_t point) {
+        return QPointF(clamp_pixel(mKeyAxis->coordToPixel(x_at(point))),
+                       clamp_pixel(mValueAxis->coordToPixel(y_[point])));
+    };
+    if (connect_ == Connect::pairs) {
+        // Each stroke covers the pixel rows from its minimum to its maximum in its pixel column; strokes that
+        // overlap in one column are filled as their union (the same pixels, without painting a column once per
+        // bucket: a long recording has several buckets per pixel).
+        const QColor colour = mPen.color();
+        int column = std::numeric_limits<int>::min();
+        int top = 0;
+        int bottom = -1;
+        auto flush = [&] {
+            if (bottom >= top) painter->fillRect(QRect(column, top, 1, bottom - top + 1), colour);
+        };
+        for (std::size_t i = begin; i < end; ++i) {
+            if (std::isnan(y_[2 * i]) || std::isnan(y_[2 * i + 1])) continue;
+            const QPointF a = pixel(2 * i);
+            const QPointF b = pixel(2 * i + 1);
+            const auto x = static_cast<int>(std::floor(a.x()));
+            const auto y0 = static_cast<int>(std::floor(std::min(a.y(), b.y())));
+            const auto y1 = static_cast<int>(std::floor(std::max(a.y(), b.y())));
+            if (x == column && y0 <= bottom + 1 && y1 >= top - 1) {
+                top = std::min(top, y0);
+                bottom = std::max(bottom, y1);
+                continue;
+            }
+            flush();
+            column = x;
+            top = y0;
+            bottom = y1;
+        }
+        flush();
+        return;
+    }
+    QVector<QPointF> run;
+    run.reserve(static_cast<qsizetype>(end - begin));
+    for (std::size_t i = begin; i <= end; ++i) {
+        if (i == end || std::isnan(y_[i])) {
+            if (run.size() > 1) painter->drawPolyline(run.constData(), static_cast<int>(run.size()));
+            run.clear();
+            continue;
+        }
+        run.append(pixel(i));
+    }
+}
+
+// ---- LevelImage --------------------------------------------------------------------------------------------
+
+LevelImage::LevelImage(QCPAxis* key_axis, QCPAxis* value_axis) : PlotItem(key_axis, value_axis) {
+    table_.resize(256);
+    for (int i = 0; i < 256; ++i) table_[i] = qRgb(i, i, i);
+}
+
+void LevelImage::set_colour_table(const std::array<QRgb, 256>& table) {
+    table_ = QList<QRgb>(table.begin(), table.end());
+}
+
+namespace {
+
+// The colour index of `value` under levels low .. low + 256 / scale. Clamping before the floor gives the same
+// index and lets the compiler keep the loop free of branches and calls. A NaN value, or levels that leave no
+// finite scale (both infinite when most powers overflow), fail both comparisons and take the first entry:
+// converting a NaN to an index would read outside the table.
+inline int level_index(float value, double low, double scale) {
+    double scaled = (value - low) * scale;
+    scaled = scaled > 0.0 ? scaled : 0.0;
+    scaled = scaled < 255.0 ? scaled : 255.0;
+    return static_cast<int>(scaled);  // the floor, scaled being in [0, 255]
+}
+
+}  // namespace
+
+int LevelImage::colour_index(float value, double low, double high) {
+    return level_index(value, low, 256.0 / (high - low));
+}
+
+QImage LevelImage::paint(const SpectrogramResult& values, double low, double high, const QList<QRgb>& table) {
+    if (!values.has_image() || table.size() < 256) return {};
+    QImage image(values.cols, values.rows, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    const double scale = 256.0 / (high - low);
+    const QRgb* colours = table.constData();
+    for (int r = 0; r < values.rows; ++r) {
+        // Matrix row 0 (the lowest frequency) is the bottom line of the image.
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(values.rows - 1 - r));
+        const float* src = values.image.data() + static_cast<std::size_t>(r) * values.cols;
+        for (int c = 0; c < values.cols; ++c) line[c] = colours[level_index(src[c], low, scale)];
+    }
+    return image;
+}
+
+void LevelImage::set_image(const SpectrogramResult& values, double low, double high, QRectF rect) {
+    adopt_image(paint(values, low, high, table_), low, high, rect);
+}
+
+void LevelImage::adopt_image(QImage image, double low, double high, QRectF rect) {
+    low_ = low;
+    high_ = high;
+    rect_ = rect;
+    image_ = std::move(image);
+}
+
+void LevelImage::clear_image() { image_ = QImage(); }
+
+QCPRange LevelImage::getKeyRange(bool& found, QCP::SignDomain) const {
+    found = has_image();
+    return {rect_.left(), rect_.right()};
+}
+
+QCPRange LevelImage::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) const {
+    found = has_image();
+    return {rect_.top(), rect_.bottom()};
+}
+
+void LevelImage::draw(QCPPainter* painter) {
+    if (image_.isNull() || !mKeyAxis || !mValueAxis) return;
+    const double x0 = mKeyAxis->coordToPixel(rect_.left());
+    const double x1 = mKeyAxis->coordToPixel(rect_.right());
+    const double y_top = mValueAxis->coordToPixel(rect_.bottom());
+    const double y_bottom = mValueAxis->coordToPixel(rect_.top());
+    const QRectF target = QRectF(QPointF(x0, y_top), QPointF(x1, y_bottom)).normalized();
+    const QRectF visible = target.intersected(QRectF(clipRect()));
+    if (visible.isEmpty() || target.width() <= 0 || target.height() <= 0) return;
+    // Only the part of the image inside the lane is scaled and drawn.
+    const double sx = image_.width() / target.width();
+    const double sy = image_.height() / target.height();
+    const QRectF source((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
+                        visible.width() * sx, visible.height() * sy);
+    painter->drawImage(visible, image_, source);
+}
+
+// ---- ExplicitTicker ----------------------------------------------------------------------------------------
+
+void ExplicitTicker::generate(const QCPRange& range, const QLocale&, QChar, int, QVector<double>& ticks,
+                              QVector<double>* sub_ticks, QVector<QString>* tick_labels) {
+    ticks.clear();
+    if (tick_labels) tick_labels->clear();
+    if (sub_ticks) sub_ticks->clear();
+    for (const AxisTick& tick : levels_.major) {
+        if (!range.contains(tick.position)) continue;
+        ticks.append(tick.position);
+        if (tick_labels) tick_labels->append(tick.label);
+    }
+    if (!sub_ticks) return;
+    for (const AxisTick& tick : levels_.minor) {
+        if (range.contains(tick.position)) sub_ticks->append(tick.position);
+    }
+}
+
+// ---- VerticalLine ------------------------------------------------------------------------------------------
+
+VerticalLine::VerticalLine(QCPAxis* key_axis, QCPAxis* value_axis, const QPen& pen)
+    : PlotItem(key_axis, value_axis) {
+    setPen(pen);
+}
+
+void VerticalLine::draw(QCPPainter* painter) {
+    if (!mKeyAxis || !mValueAxis) return;
+    const QRect lane = mKeyAxis->axisRect()->rect();
+    const double px = mKeyAxis->coordToPixel(x_);
+    if (!std::isfinite(px) || px < lane.left() - 2 || px > lane.right() + 2) return;
+    applyDefaultAntialiasingHint(painter);
+    painter->setPen(mPen);
+    painter->drawLine(QLineF(px, lane.top(), px, lane.bottom()));
+}
+
+// ---- CornerText --------------------------------------------------------------------------------------------
+
+CornerText::CornerText(QCPAxis* key_axis, QCPAxis* value_axis, QString text, const QFont& font,
+                       const QColor& colour, QPoint offset)
+    : PlotItem(key_axis, value_axis),
+      text_(std::move(text)),
+      font_(font),
+      colour_(colour),
+      offset_(offset) {
+}
+
+void CornerText::draw(QCPPainter* painter) {
+    if (!mKeyAxis) return;
+    const QRect lane = mKeyAxis->axisRect()->rect();
+    painter->setFont(font_);
+    painter->setPen(colour_);
+    const QRect box(lane.topLeft() + offset_, lane.bottomRight());
+    painter->drawText(box, Qt::AlignLeft | Qt::AlignTop, text_);
+}
+
+}  // namespace kvr::views

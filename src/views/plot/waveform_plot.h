@@ -1,0 +1,190 @@
+#pragma once
+// WaveformPlot: the plot of one track (track panes and the echo-reference pane). Shows a buffer as a min/max
+// waveform or as a log-frequency spectrogram, in one lane (mono) or two lanes sharing the time axis (a
+// frames x 2 buffer), with a playhead, a dashed play-from-here lock line, live follow for a growing take, x
+// limits, x links to other plots, Ctrl+wheel zoom and clicks reported as times in seconds.
+// GUI thread only. The spectrogram is made on a worker thread owned by the plot, which reads the shown buffer
+// (kept alive by shared ownership) and hands back painted images; a new buffer, a shorter valid end or the
+// plot's end stops and joins it first, so it never reads rows being written again. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
+// writes it; the caller may fill rows at or past the valid end between two set_audio calls.
+#include <QPointer>
+#include <qcustomplot.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "dsp/audio_block.h"
+#include "views/plot/envelope.h"
+#include "views/plot/plot_base.h"
+#include "views/plot/spectrogram.h"
+#include "views/plot/spectrogram_picture.h"
+
+namespace kvr::views {
+
+class PlotLane;
+class SampleCurve;
+class LevelImage;
+class VerticalLine;
+class CornerText;
+
+// A buffer handed to a plot: `frames` frames of `channels` columns, frame i's column c at
+// data[i * stride + c]; one_d for a one-dimensional (mono) array. `owner` keeps the samples alive while shown.
+// A raw channel of a recording is one column of it: no copy.
+struct PlotAudio {
+    const float* data = nullptr;
+    std::size_t frames = 0;
+    std::size_t channels = 1;
+    std::size_t stride = 1;
+    bool one_d = true;
+    std::shared_ptr<const void> owner;
+    // For a column of an interleaved buffer: its index (data - column_index is the first frame).
+    std::size_t column_index = 0;
+    // Summaries of the whole buffer made beforehand (on a worker: the plot then only adopts them), or none.
+    std::shared_ptr<ColumnSummaries> summaries = nullptr;
+
+    static PlotAudio of(dsp::AudioView view, std::shared_ptr<const void> owner = {});
+    // Column `channel` of `view`, as a one-dimensional array.
+    static PlotAudio column(dsp::AudioView view, std::size_t channel, std::shared_ptr<const void> owner = {});
+    // A mono array owned by the plot's caller through `samples`.
+    static PlotAudio mono(std::shared_ptr<const std::vector<float>> samples);
+};
+
+class WaveformPlot : public PlotBase {
+    Q_OBJECT
+public:
+    static constexpr double Y_EXTENT = 1.0;
+    static constexpr int STEREO_GAP_ = 13;
+    static constexpr std::size_t DOWNSAMPLE_BUCKETS_ = 4000;
+
+    explicit WaveformPlot(const QString& color = QStringLiteral("#4ea1ff"));
+    ~WaveformPlot() override;
+
+    // Shows a buffer; only samples before `valid_end` (none: all; 0: none yet) are drawn and summarised.
+    void set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end = std::nullopt);
+    void clear_audio();
+    // Summarises the shown buffer's rows below `valid_end` now, ahead of the next redraw (a loading buffer's
+    // summaries then grow with each chunk); the rows must not change afterwards.
+    void extend_summaries(std::int64_t valid_end);
+    // "waveform" or "spectrogram"; any other text is ignored. The spectrogram appears when its worker is done.
+    void set_view_mode(const QString& mode);
+    // Whether a spectrogram is being made on the worker for the shown buffer.
+    bool spectrogram_pending() const { return _spec_running; }
+    void set_playhead(double time_seconds);
+    void set_playhead_visible(bool visible);
+    void set_live_follow(bool enable);
+    void set_lock_line(std::optional<double> time_seconds);
+    void set_x_limits(double t_min, double t_max);
+
+    // The main lane's time range, and setting it as the program does (limits apply, no user signal).
+    QCPRange x_range() const;
+    void set_x_range(double t_min, double t_max);
+    // Links this plot's time axis to `other`'s (none unlinks); a plot is never linked to itself or in a cycle.
+    // Linked plots share one requested range, set by the program (set_x_range) and by the user's pans and zooms
+    // on any of them; each shows it within its own limits, so a shorter plot never narrows the others' range.
+    void link_x_to(WaveformPlot* other);
+    WaveformPlot* x_link() const { return _x_link.data(); }
+    // Whether the shared range covers the whole limits of every linked plot (they all show everything).
+    bool linked_range_shows_all();
+    // Widens the shared range to cover [t_min, t_max] as well.
+    void widen_x_range(double t_min, double t_max);
+
+signals:
+    void clicked_at(double seconds);
+    void double_clicked_at(double seconds);
+    void right_clicked();
+
+protected:
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    friend struct WaveformPlotAccess;  // tests
+
+    // One drawn channel: its samples and the min/max summaries of its buffer's valid part, shared by the plots
+    // of one recording's columns, which also keep the buckets last drawn.
+    struct Channel {
+        ChannelView view;
+        std::shared_ptr<ColumnSummaries> summaries = nullptr;
+        std::size_t column = 0;
+    };
+
+    void _retranslate_ui();
+    std::vector<PlotLane*> _lane_plots(bool all_lanes = false) const;
+    PlotLane* _lane_vb_at(QPointF scene_pos) const;
+    void _set_stereo(bool stereo);
+    void _refresh();
+    void _draw_channel(SampleCurve* curve, PlotLane* vb, Channel& channel);
+    void _refresh_spectrogram();
+    void _start_spectrogram_job(std::int64_t rows);
+    void _stop_spectrogram_job();
+    void _adopt_spectrogram(std::uint64_t job, std::shared_ptr<SpectrogramPicture> picture);
+    void _show_spectrogram(const SpectrogramPicture& picture);
+    void _apply_waveform_y_range();
+    void _apply_spectrogram_y_range(double log10_f_min, double log10_f_max);
+    void _on_view_changed_manually();
+    void _on_scene_clicked(Qt::MouseButton button, QPointF scene_pos);
+
+    // True when the buffer was taken anew (another buffer, or the same with a shorter valid end).
+    bool adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end);
+    void extend_mix(std::size_t rows);
+    WaveformPlot* _link_root();
+    std::vector<WaveformPlot*> _link_group();
+    void _request_x(const QCPRange& range);
+    void _show_x_request();
+    void schedule_replot();
+
+    QString _color;
+    PlotLane* _main = nullptr;
+    SampleCurve* curve = nullptr;
+    LevelImage* spec_img = nullptr;
+    VerticalLine* playhead = nullptr;
+    VerticalLine* lock_line = nullptr;
+    bool _stereo = false;
+    PlotLane* _plot_r = nullptr;
+    SampleCurve* _curve_r = nullptr;
+    LevelImage* _spec_img_r = nullptr;
+    VerticalLine* _playhead_r = nullptr;
+    VerticalLine* _lock_line_r = nullptr;
+    std::vector<CornerText*> _lane_labels;
+
+    // The buffer shown (`_raw`): its owner and shape, the drawn channels and, for other widths than 2, the
+    // mean of the columns made once per new row (shared with a spectrogram worker reading it).
+    PlotAudio _raw;
+    bool _has_raw = false;
+    std::vector<Channel> _channels;
+    std::shared_ptr<std::vector<float>> _mix;
+    std::size_t _mixed_rows = 0;
+    std::size_t _summary_extent = 0;
+    int _sr = 48000;
+    QString _mode = QStringLiteral("waveform");
+    // The spectrogram of the shown buffer once made; the worker making it, the id of its job (results of
+    // other jobs are dropped), and whether the buffer grew while it ran (made again when it is done).
+    std::optional<SpectrogramPicture> _spec_cache;
+    std::jthread _spec_worker;
+    std::uint64_t _spec_job = 0;
+    bool _spec_running = false;
+    bool _spec_stale = false;
+    std::optional<std::int64_t> _valid_end;
+    bool _live_follow = false;
+    bool _live_user_panned = false;
+    int _spectrogram_runs = 0;
+
+    // The plot this one follows, the plots following this one, and the group's requested range as this plot
+    // last received it (the group's root holds the group's).
+    QPointer<WaveformPlot> _x_link;
+    std::vector<QPointer<WaveformPlot>> _x_followers;
+    QCPRange _x_request{0.0, 1.0};
+    bool _syncing_lanes = false;
+    Qt::MouseButton _press_button = Qt::NoButton;
+    QPointF _press_pos;
+    bool _press_moved = false;
+};
+
+}  // namespace kvr::views

@@ -1,0 +1,181 @@
+#include "views/selector/cascading_combo.h"
+
+#include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+#include "views/selector/cascading_combo_internal.h"
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
+#include "views/selector/popup_rows_internal.h"
+#include "views/base/views_module.h"
+
+namespace kvr::views {
+
+void _NoWheelComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+_CascadingPopupMenu::_CascadingPopupMenu(QWidget* parent) : QMenu(parent) {}
+
+int face_chrome_(int base_width, int widest_model) { return std::max(base_width - widest_model, 0); }
+
+QSize face_size_hint_(QSize base, int widest_model, int content, int slack, int dev_extra) {
+    return {content + face_chrome_(base.width(), widest_model) + slack + dev_extra, base.height()};
+}
+
+double face_chip_x_(const QFontMetrics& fm, const QRect& field, const QString& text, double chip_width) {
+    return std::min(dev_badge_x(fm, field.left(), text), field.right() - chip_width);
+}
+
+namespace {
+
+// Writes a row's current mark; true when it changed.
+bool set_row_current(QWidget* row, bool current) {
+    if (auto* algo = qobject_cast<_AlgoRowWidget*>(row)) {
+        if (algo->_is_current == current) return false;
+        algo->_is_current = current;
+        return true;
+    }
+    if (auto* kit = qobject_cast<_KitRowWidget*>(row)) {
+        if (kit->_is_current() == current) return false;
+        kit->set_is_current(current);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+CascadingComboBox::CascadingComboBox(QWidget* parent) : _NoWheelComboBox(parent) {
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    _menu = new _CascadingPopupMenu(this);
+    _menu->setStyleSheet(_menu_qss());
+    _row_hover_filter = new _RowHoverFilter(this);
+    connect(_menu, &QMenu::aboutToHide, this, &CascadingComboBox::_mark_just_hid);
+    // Index changes made inside Qt (keyboard on the face, the list popup) follow like calls on the combo.
+    connect(this, &QComboBox::currentIndexChanged, this, &CascadingComboBox::_follow_current);
+}
+
+QString CascadingComboBox::_menu_qss(std::optional<int> right_pad) {
+    const int pad = _MENU_ITEM_PAD_PX;
+    const int right = right_pad.value_or(pad);
+    return QStringLiteral("QMenu::item { padding: 3px ") + QString::number(right) + QStringLiteral("px 3px ") +
+           QString::number(pad) +
+           QStringLiteral("px; }QMenu::item:selected {  background: palette(highlight);  "
+                          "color: palette(highlighted-text);}QMenu { padding: 4px 0px; background: palette(base); }");
+}
+
+QString CascadingComboBox::_disp(const QString& text) const { return _display_fn ? _display_fn(text) : text; }
+
+void CascadingComboBox::set_display_fn(std::function<QString(const QString&)> fn) {
+    _display_fn = std::move(fn);
+    updateGeometry();
+    update();
+}
+
+void CascadingComboBox::set_size_to_widest(bool enabled) {
+    _size_to_widest = enabled;
+    updateGeometry();
+}
+
+int CascadingComboBox::_dev_face_extra() const {
+    if (count() == 0) return 0;
+    bool needed = false;
+    if (_size_to_widest) {
+        for (int i = 0; i < count() && !needed; ++i) needed = itemData(i, DevOnlyRole).toBool();
+    } else {
+        needed = currentIndex() >= 0 && itemData(currentIndex(), DevOnlyRole).toBool();
+    }
+    return needed ? _DEV_BADGE_GAP + dev_badge_size(font()).width() : 0;
+}
+
+QSize CascadingComboBox::sizeHint() const {
+    const QSize base = QComboBox::sizeHint();
+    const QString cur = currentText();
+    if (count() == 0 || (cur.isEmpty() && !_size_to_widest)) return base;
+    const QFontMetrics fm = fontMetrics();
+    int widest_model = 0;
+    int widest_display = 0;
+    for (int i = 0; i < count(); ++i) {
+        widest_model = std::max(widest_model, fm.horizontalAdvance(itemText(i)));
+        if (_size_to_widest) widest_display = std::max(widest_display, fm.horizontalAdvance(_disp(itemText(i))));
+    }
+    const int content = _size_to_widest ? std::min(widest_display, fm.averageCharWidth() * _WIDEST_FACE_MAX_CHARS)
+                                        : fm.horizontalAdvance(_disp(cur));
+    return face_size_hint_(base, widest_model, content, fm.horizontalAdvance(QLatin1Char('M')), _dev_face_extra());
+}
+
+QSize CascadingComboBox::minimumSizeHint() const { return sizeHint(); }
+
+std::optional<int> CascadingComboBox::_full_display_width() const {
+    if (!_display_fn || count() == 0) return std::nullopt;
+    const QFontMetrics fm = fontMetrics();
+    int disp = 0;
+    int model = 0;
+    for (int i = 0; i < count(); ++i) {
+        disp = std::max(disp, fm.horizontalAdvance(_disp(itemText(i))));
+        model = std::max(model, fm.horizontalAdvance(itemText(i)));
+    }
+    return disp + face_chrome_(QComboBox::sizeHint().width(), model) + _dev_face_extra();
+}
+
+void CascadingComboBox::refresh_display_width() {
+    if (const auto width = _full_display_width()) setMinimumWidth(*width);
+}
+
+void CascadingComboBox::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.state &= ~(QStyle::State_Sunken | QStyle::State_On);
+    if (isEnabled()) {
+        // The base option greys the face whenever the current item is disabled; the combo is still usable.
+        opt.state |= QStyle::State_Enabled;
+        QPalette pal = opt.palette;
+        const QColor text = pal.color(QPalette::Active, QPalette::Text);
+        const QColor button_text = pal.color(QPalette::Active, QPalette::ButtonText);
+        for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            pal.setColor(group, QPalette::Text, text);
+            pal.setColor(group, QPalette::ButtonText, button_text);
+        }
+        pal.setCurrentColorGroup(QPalette::Active);
+        opt.palette = pal;
+    }
+    if (_display_fn) opt.currentText = _display_fn(opt.currentText);
+    painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    _paint_dev_badge(painter, opt);
+}
+
+void CascadingComboBox::_paint_dev_badge(QStylePainter& painter, const QStyleOptionComboBox& opt) const {
+    if (currentIndex() < 0 || !itemData(currentIndex(), DevOnlyRole).toBool()) return;
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this).adjusted(1, 0, -1, 0);
+    const QPixmap chip = dev_badge_pixmap(font(), opt.palette.color(QPalette::Active, QPalette::Text),
+                                          devicePixelRatioF());
+    const double bw = chip.width() / chip.devicePixelRatio();
+    const double bh = chip.height() / chip.devicePixelRatio();
+    const double x = face_chip_x_(QFontMetrics(font()), field, opt.currentText, bw);
+    const double y = field.center().y() - bh / 2 + 1;
+    painter.drawPixmap(QPointF(x, y), chip);
+}
+
+void CascadingComboBox::setCurrentIndex(int i) {
+    QComboBox::setCurrentIndex(i);
+    _follow_current(i);
+}
+
+void CascadingComboBox::_follow_current(int i) {
+    auto* standard = qobject_cast<QStandardItemModel*>(model());
+    if (standard && i >= 0 && i < standard->rowCount()) {
+        QStandardItem* item = standard->item(i);
+        if (item && !item->isEnabled()) item->setEnabled(true);
+    }
+    for (auto it = _row_by_index.cbegin(); it != _row_by_index.cend(); ++it)
+        if (QWidget* row = it.value(); row && set_row_current(row, it.key() == i)) row->update();
+    updateGeometry();
+}
+
+}  // namespace kvr::views

@@ -1,0 +1,307 @@
+#include "views/selector/popup_rows_internal.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
+#include "views/base/views_module.h"
+
+namespace kvr::views {
+
+namespace {
+
+constexpr int KIT_ROW_SPACING = 8;
+constexpr int BUTTON_SIDE = 18;
+constexpr int HIGHLIGHTED_DESC_ALPHA = 190;
+const QColor DESC_COLOUR(QStringLiteral("#777"));
+
+// The two-line layout shared by the algorithm row and the list delegate.
+struct AlgoRowText {
+    QFont name_font;
+    QFont desc_font;
+    QString name;
+    QString desc;
+};
+
+QFont with_points(const QFont& base, int points, bool bold, bool italic) {
+    QFont font(base);
+    font.setPointSize(points);
+    if (bold) font.setBold(true);
+    if (italic) font.setItalic(true);
+    return font;
+}
+
+// Natural size; `chip_room` widens the name line (the chip after a development-only name).
+QSize algo_row_size(const AlgoRowText& row, int chip_room) {
+    const QFontMetrics name_fm(row.name_font);
+    int h = 2 * _AlgoRowWidget::_PAD_Y + name_fm.height();
+    int widest = name_fm.horizontalAdvance(row.name) + chip_room;
+    if (!row.desc.isEmpty()) {
+        const QFontMetrics desc_fm(row.desc_font);
+        const QStringList lines = row.desc.split(QLatin1Char('\n'));
+        h += _AlgoRowWidget::_GAP + static_cast<int>(lines.size()) * desc_fm.height();
+        for (const QString& line : lines) widest = std::max(widest, desc_fm.horizontalAdvance(line));
+    }
+    return {widest + 2 * _AlgoRowWidget::_PAD_X, h};
+}
+
+// Draws the name at the top-left inset of `rect` and the description lines under it; returns the name's x.
+void paint_algo_text(QPainter& painter, const QRect& rect, const AlgoRowText& row, const QColor& name_colour,
+                     const QColor& desc_colour) {
+    const QFontMetrics name_fm(row.name_font);
+    const int x = rect.left() + _AlgoRowWidget::_PAD_X;
+    int y = rect.top() + _AlgoRowWidget::_PAD_Y + name_fm.ascent();
+    painter.setFont(row.name_font);
+    painter.setPen(name_colour);
+    painter.drawText(x, y, row.name);
+    if (row.desc.isEmpty()) return;
+    const QFontMetrics desc_fm(row.desc_font);
+    painter.setFont(row.desc_font);
+    painter.setPen(desc_colour);
+    y += _AlgoRowWidget::_GAP + desc_fm.ascent();
+    for (const QString& line : row.desc.split(QLatin1Char('\n'))) {
+        painter.drawText(x, y, line);
+        y += desc_fm.height();
+    }
+}
+
+int chip_room(const QFont& base) { return _DEV_BADGE_GAP + dev_badge_size(base).width(); }
+
+bool inside(const QWidget* widget, const QMouseEvent* event) {
+    return widget->rect().contains(event->position().toPoint());
+}
+
+}  // namespace
+
+// ---- _AlgoRowWidget
+
+_AlgoRowWidget::_AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent,
+                               bool dev_only)
+    : QWidget(parent), _name(name), _desc(desc), _is_current(is_current), _dev_only(dev_only) {
+    setMouseTracking(true);
+    setMinimumSize(sizeHint());
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QFont _AlgoRowWidget::_name_font() const { return with_points(font(), _NAME_PT, true, false); }
+QFont _AlgoRowWidget::_desc_font() const { return with_points(font(), _DESC_PT, false, true); }
+
+QSize _AlgoRowWidget::sizeHint() const {
+    return algo_row_size({_name_font(), _desc_font(), _name, _desc}, _dev_only ? chip_room(font()) : 0);
+}
+
+void _AlgoRowWidget::set_hover(bool hover) {
+    if (hover == _hover) return;
+    _hover = hover;
+    update();
+}
+
+void _AlgoRowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && inside(this, event)) emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void _AlgoRowWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& pal = palette();
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+    QColor name_colour = pal.color(QPalette::Text);
+    QColor desc_colour = DESC_COLOUR;
+    if (_is_current || _hover) {
+        painter.fillRect(rect(), pal.color(QPalette::Highlight));
+        name_colour = pal.color(QPalette::HighlightedText);
+        desc_colour = name_colour;
+        desc_colour.setAlpha(HIGHLIGHTED_DESC_ALPHA);
+    }
+    const AlgoRowText row{_name_font(), _desc_font(), _name, _desc};
+    if (_dev_only) {
+        const QFontMetrics name_fm(row.name_font);
+        const QPixmap chip = dev_badge_pixmap(font(), name_colour, devicePixelRatioF());
+        const double bh = chip.height() / chip.devicePixelRatio();
+        const double bx = dev_badge_x(name_fm, rect().left() + _PAD_X, _name);
+        const double by = rect().top() + _PAD_Y + (name_fm.height() - bh) / 2;
+        painter.drawPixmap(QPointF(bx, by), chip);
+    }
+    paint_algo_text(painter, rect(), row, name_colour, desc_colour);
+}
+
+// ---- _ImagePopup
+
+_ImagePopup::_ImagePopup(QWidget* parent) : QLabel(parent) {}
+
+void _ImagePopup::paintEvent(QPaintEvent*) {
+    const QPixmap pix = pixmap();
+    if (pix.isNull()) return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pix);
+}
+
+// ---- _KitRowWidget
+
+_KitRowWidget::_KitRowWidget(const QString& name, const QString& image_path, QWidget* parent, bool submenu,
+                             bool is_current, bool dev_only)
+    : QWidget(parent), _image_path(image_path), _dev_only(dev_only), _current(is_current) {
+    setMouseTracking(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(_PAD_X, _PAD_Y, _PAD_X, _PAD_Y);
+    layout->setSpacing(KIT_ROW_SPACING);
+    if (!image_path.isEmpty()) {
+        _btn = new QToolButton(this);
+        _btn->setText(QStringLiteral("\u24D8"));
+        _btn->setAutoRaise(true);
+        _btn->setFocusPolicy(Qt::NoFocus);
+        _btn->setFixedSize(BUTTON_SIDE, BUTTON_SIDE);
+        _btn->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; margin: 0px; }"));
+        QFont glyph_font = _btn->font();
+        glyph_font.setPointSize(_NAME_PT);
+        _btn->setFont(glyph_font);
+        _btn->installEventFilter(this);
+        layout->addWidget(_btn);
+    } else {
+        auto* placeholder = new QWidget(this);
+        placeholder->setFixedSize(BUTTON_SIDE, BUTTON_SIDE);
+        layout->addWidget(placeholder);
+    }
+    _label = new QLabel(name, this);
+    _label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(_label, 1);
+    if (submenu) {
+        auto* chevron = new QLabel(QStringLiteral("\u25B8"), this);
+        chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chevron->setStyleSheet(QStringLiteral("color: palette(mid);"));
+        layout->addWidget(chevron);
+    }
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _sync_label_color();
+}
+
+QSize _KitRowWidget::sizeHint() const {
+    QSize size = QWidget::sizeHint();
+    if (_dev_only) size.rwidth() += chip_room(_label->font());
+    return size;
+}
+
+void _KitRowWidget::set_is_current(bool current) {
+    _current = current;
+    _sync_label_color();
+}
+
+void _KitRowWidget::_sync_label_color() {
+    const QColor colour = palette().color(_current || _hover ? QPalette::HighlightedText : QPalette::Text);
+    _label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexRgb)));
+}
+
+void _KitRowWidget::set_hover(bool hover) {
+    if (hover == _hover) return;
+    _hover = hover;
+    _sync_label_color();
+    update();
+}
+
+bool _KitRowWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (_btn && watched == _btn) {
+        if (event->type() == QEvent::Enter) _show_image_popup();
+        if (event->type() == QEvent::Leave) _hide_image_popup();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void _KitRowWidget::_show_image_popup() {
+    if (_image_path.isEmpty()) return;
+    if (!_image_popup) {
+        const QPixmap photo(_image_path);
+        if (photo.isNull()) return;  // tried again on the next hover
+        auto* popup = new _ImagePopup(this);
+        popup->setPixmap(photo.scaledToHeight(_IMG_H, Qt::SmoothTransformation));
+        popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+        popup->setAttribute(Qt::WA_TransparentForMouseEvents);
+        popup->setAttribute(Qt::WA_ShowWithoutActivating);
+        popup->adjustSize();
+        _image_popup = popup;
+    }
+    const QPoint top_right = mapToGlobal(rect().topRight());
+    _image_popup->move(top_right.x() + _GAP_PX, top_right.y());
+    _image_popup->show();
+}
+
+void _KitRowWidget::_hide_image_popup() {
+    if (_image_popup) _image_popup->hide();
+}
+
+void _KitRowWidget::hideEvent(QHideEvent* event) {
+    _hide_image_popup();
+    QWidget::hideEvent(event);
+}
+
+void _KitRowWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && inside(this, event)) emit clicked();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void _KitRowWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QPalette& pal = palette();
+    const bool active = _current || _hover;
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+    if (active) painter.fillRect(rect(), pal.color(QPalette::Highlight));
+    if (!_dev_only) return;
+    const QColor colour = pal.color(active ? QPalette::HighlightedText : QPalette::Text);
+    const QPixmap chip = dev_badge_pixmap(_label->font(), colour, devicePixelRatioF());
+    const QRect geo = _label->geometry();
+    const double bh = chip.height() / chip.devicePixelRatio();
+    const double bx = dev_badge_x(QFontMetrics(_label->font()), geo.left(), _label->text());
+    const double by = geo.center().y() - bh / 2 + 1;
+    painter.drawPixmap(QPointF(bx, by), chip);
+}
+
+// ---- _RowHoverFilter
+
+_RowHoverFilter::_RowHoverFilter(QObject* parent) : QObject(parent) {}
+
+bool _RowHoverFilter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Enter && type != QEvent::Leave) return false;
+    if (watched->isWidgetType()) set_row_hover_(static_cast<QWidget*>(watched), type == QEvent::Enter);
+    return false;
+}
+
+void set_row_hover_(QWidget* row, bool hover) {
+    if (auto* algo = qobject_cast<_AlgoRowWidget*>(row)) algo->set_hover(hover);
+    else if (auto* kit = qobject_cast<_KitRowWidget*>(row)) kit->set_hover(hover);
+}
+
+// ---- _DescItemDelegate
+
+namespace {
+
+AlgoRowText delegate_row(const QStyleOptionViewItem& option, const QModelIndex& index) {
+    return {with_points(option.font, _AlgoRowWidget::_NAME_PT, true, false),
+            with_points(option.font, _AlgoRowWidget::_DESC_PT, false, true), index.data(Qt::DisplayRole).toString(),
+            index.data(DescriptionRole).toString()};
+}
+
+}  // namespace
+
+QSize _DescItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    return algo_row_size(delegate_row(option, index), 0);
+}
+
+void _DescItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette& pal = option.palette;
+    painter->save();
+    painter->fillRect(option.rect, pal.color(selected ? QPalette::Highlight : QPalette::Base));
+    QColor name_colour = pal.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    QColor desc_colour = selected ? name_colour : DESC_COLOUR;
+    if (selected) desc_colour.setAlpha(HIGHLIGHTED_DESC_ALPHA);
+    paint_algo_text(*painter, option.rect, delegate_row(option, index), name_colour, desc_colour);
+    painter->restore();
+}
+
+}  // namespace kvr::views

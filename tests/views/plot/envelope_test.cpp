@@ -1,0 +1,101 @@
+// Min/max envelopes from the block summary against the direct computation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "views/plot/envelope.h"
+
+namespace kvr::views {
+namespace {
+
+std::pair<float, float> direct(const std::vector<float>& samples, std::size_t stride, std::size_t offset,
+                               std::size_t begin, std::size_t end) {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -lo;
+    for (std::size_t i = begin; i < end; ++i) {
+        const float x = samples[i * stride + offset];
+        if (x < lo) lo = x;
+        if (x > hi) hi = x;
+    }
+    return {lo, hi};
+}
+
+void expect_buckets(const MinMaxPyramid& pyramid, const std::vector<float>& samples, ChannelView view,
+                    std::size_t offset, std::size_t bucket, std::size_t n_buckets) {
+    std::vector<float> lo;
+    std::vector<float> hi;
+    bucket_min_max(pyramid, view, bucket, n_buckets, lo, hi);
+    for (std::size_t b = 0; b < n_buckets; ++b) {
+        const auto [dlo, dhi] = direct(samples, view.stride, offset, b * bucket, (b + 1) * bucket);
+        ASSERT_EQ(lo[b], dlo) << "bucket " << b << " of " << bucket;
+        ASSERT_EQ(hi[b], dhi) << "bucket " << b << " of " << bucket;
+    }
+}
+
+TEST(Envelope, BucketsMatchDirectComputationOverRandomBuffers) {
+    std::mt19937 rng(7);
+    std::normal_distribution<float> d(0.0f, 0.3f);
+    // Bucket sizes straddling block edges of every level: primes, block multiples plus or minus one.
+    const std::size_t buckets[] = {1, 2, 7, 31, 32, 33, 255, 256, 257, 1000, 2047, 2048, 2049, 7200, 33000};
+    for (std::size_t stride : {std::size_t{1}, std::size_t{3}}) {
+        std::vector<float> samples(200003 * stride);
+        for (float& x : samples) x = d(rng);
+        const ChannelView view{samples.data() + 1 % stride, samples.size() / stride, stride};
+        MinMaxPyramid pyramid;
+        pyramid.extend(view, view.length);
+        for (std::size_t bucket : buckets) {
+            expect_buckets(pyramid, samples, view, 1 % stride, bucket, view.length / bucket);
+        }
+        // Arbitrary ranges.
+        std::uniform_int_distribution<std::size_t> at(0, view.length);
+        for (int k = 0; k < 500; ++k) {
+            std::size_t a = at(rng);
+            std::size_t b = at(rng);
+            if (a > b) std::swap(a, b);
+            EXPECT_EQ(pyramid.range(view, a, b), direct(samples, stride, 1 % stride, a, b));
+        }
+    }
+}
+
+TEST(Envelope, BufferFilledInPlaceAsTheValidEndGrowsAndAfterATrim) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    std::vector<float> samples(100000, 0.0f);
+    const ChannelView view{samples.data(), samples.size(), 1};
+    MinMaxPyramid pyramid;
+    std::size_t valid = 0;
+    for (std::size_t chunk : {5000u, 1u, 31u, 12345u, 40000u, 41623u}) {
+        for (std::size_t i = valid; i < valid + chunk; ++i) samples[i] = d(rng);
+        valid += chunk;
+        pyramid.extend(view, valid);
+        EXPECT_EQ(pyramid.covered(), valid);
+        const std::size_t bucket = std::max<std::size_t>(1, valid / 4000);
+        expect_buckets(pyramid, samples, view, 0, bucket, valid / bucket);
+    }
+    // A trim: the valid end shrinks and the rows past it are written again; the summary starts over.
+    valid = 30000;
+    for (std::size_t i = 20000; i < samples.size(); ++i) samples[i] = 3.0f * d(rng);
+    pyramid.clear();
+    pyramid.extend(view, valid);
+    expect_buckets(pyramid, samples, view, 0, 7, valid / 7);
+}
+
+TEST(Envelope, NonFiniteSamples) {
+    std::vector<float> samples(4096, 0.25f);
+    samples[100] = std::numeric_limits<float>::quiet_NaN();
+    samples[2000] = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 3000; i < 3100; ++i) samples[i] = std::numeric_limits<float>::quiet_NaN();
+    const ChannelView view{samples.data(), samples.size(), 1};
+    MinMaxPyramid pyramid;
+    pyramid.extend(view, view.length);
+    EXPECT_EQ(pyramid.range(view, 0, 1000), std::make_pair(0.25f, 0.25f));  // NaN ignored
+    EXPECT_EQ(pyramid.range(view, 0, 4096).second, std::numeric_limits<float>::infinity());
+    const auto [lo, hi] = pyramid.range(view, 3010, 3090);  // nothing but NaN
+    EXPECT_GT(lo, hi);
+}
+
+}  // namespace
+}  // namespace kvr::views

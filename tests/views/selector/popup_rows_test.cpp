@@ -1,0 +1,173 @@
+// The popup rows: sizes from the fonts' metrics, clicks, hover repaints, the kit row's photo window and the
+// alignment of kit names with and without a photo.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "support/pump_events.h"
+#include "support/temp_dir.h"
+#include "views/base/dev_badge.h"
+#include "views/base/dev_badge_internal.h"
+#include "views/selector/popup_rows_internal.h"
+
+namespace kvr::views {
+namespace {
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+    int paints = 0;
+};
+
+QSize expected_algo_size(const _AlgoRowWidget& row, const QString& name, const QStringList& lines, bool dev) {
+    const QFontMetrics name_fm(row._name_font());
+    const QFontMetrics desc_fm(row._desc_font());
+    int widest = name_fm.horizontalAdvance(name) + (dev ? _DEV_BADGE_GAP + dev_badge_size(row.font()).width() : 0);
+    int h = 8 + name_fm.height();
+    if (!lines.isEmpty()) h += 2 + static_cast<int>(lines.size()) * desc_fm.height();
+    for (const QString& line : lines) widest = std::max(widest, desc_fm.horizontalAdvance(line));
+    return {widest + 16, h};
+}
+
+TEST(AlgoRow, SizeFromTheNameAndEveryDescriptionLine) {
+    const _AlgoRowWidget plain("Beam", "", false);
+    EXPECT_EQ(plain.sizeHint(), expected_algo_size(plain, "Beam", {}, false));
+    EXPECT_EQ(plain.sizeHint().height(), 8 + QFontMetrics(plain._name_font()).height()) << "one line, no gap";
+    EXPECT_EQ(plain.minimumSize(), plain.sizeHint());
+
+    const _AlgoRowWidget two("Beam", "first line\nsecond", false);
+    EXPECT_EQ(two.sizeHint(), expected_algo_size(two, "Beam", {"first line", "second"}, false));
+    const _AlgoRowWidget trailing("Beam", "first line\nsecond\n", false);
+    EXPECT_EQ(trailing.sizeHint().height(),
+              two.sizeHint().height() + QFontMetrics(trailing._desc_font()).height()) << "a trailing line counts";
+
+    const QString wide = "a description line much wider than the name of the mode";
+    const _AlgoRowWidget by_desc("Beam", wide, false);
+    const _AlgoRowWidget by_desc_dev("Beam", wide, false, nullptr, true);
+    EXPECT_EQ(by_desc.sizeHint().width(), QFontMetrics(by_desc._desc_font()).horizontalAdvance(wide) + 16);
+    EXPECT_EQ(by_desc_dev.sizeHint().width(), by_desc.sizeHint().width()) << "the description sets the width alone";
+    const _AlgoRowWidget by_name_dev("A rather long mode name", "short", false, nullptr, true);
+    EXPECT_EQ(by_name_dev.sizeHint(), expected_algo_size(by_name_dev, "A rather long mode name", {"short"}, true));
+}
+
+void release(QWidget* row, Qt::MouseButton button, QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonRelease, at, row->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(row, &event);
+}
+
+TEST(Rows, OnlyALeftReleaseInsideTheRowClicks) {
+    _AlgoRowWidget algo("Beam", "desc", false);
+    _KitRowWidget kit("Kit", "", nullptr);
+    for (QWidget* row : {static_cast<QWidget*>(&algo), static_cast<QWidget*>(&kit)}) {
+        row->resize(row->sizeHint());
+        QSignalSpy clicks(row, SIGNAL(clicked()));
+        release(row, Qt::RightButton, QPoint(3, 3));
+        release(row, Qt::LeftButton, QPoint(row->width() + 5, 3));
+        EXPECT_EQ(clicks.count(), 0);
+        release(row, Qt::LeftButton, QPoint(3, 3));
+        EXPECT_EQ(clicks.count(), 1);
+    }
+}
+
+TEST(Rows, SetHoverWithTheSameValueDoesNotRepaint) {
+    _AlgoRowWidget algo("Beam", "", false);
+    _KitRowWidget kit("Kit", "", nullptr);
+    for (QWidget* row : {static_cast<QWidget*>(&algo), static_cast<QWidget*>(&kit)}) {
+        row->resize(200, 30);
+        row->show();
+        ASSERT_TRUE(test::pump_until([&] { return row->isVisible(); }));
+        QApplication::processEvents();
+        PaintCounter counter(row);
+        auto hover = [&](bool h) { set_row_hover_(row, h); };
+        hover(false);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints, 0);
+        hover(true);
+        EXPECT_TRUE(test::pump_until([&] { return counter.paints == 1; }));
+        hover(true);
+        QApplication::processEvents();
+        EXPECT_EQ(counter.paints, 1);
+    }
+}
+
+TEST(KitRow, NamesAlignWithAndWithoutAPhotoAndTheCurrentMarkRecolours) {
+    test::TempDir dir;
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(QColor("#20a040"));
+    const QString path = QString::fromStdString(dir.file("kit.png"));
+    ASSERT_TRUE(photo.save(path));
+    _KitRowWidget with_photo("Camera Board", path, nullptr);
+    _KitRowWidget without("Tabletop", "", nullptr);
+    for (auto* row : {&with_photo, &without}) {
+        row->resize(240, row->sizeHint().height());
+        row->show();
+    }
+    ASSERT_TRUE(test::pump_until([&] { return with_photo.isVisible() && without.isVisible(); }));
+    EXPECT_EQ(with_photo._label->x(), without._label->x());
+    ASSERT_NE(with_photo._btn, nullptr);
+    EXPECT_EQ(with_photo._btn->text(), QStringLiteral("\u24D8"));
+    EXPECT_EQ(without._btn, nullptr);
+
+    const QString text_colour = without.palette().color(QPalette::Text).name();
+    EXPECT_EQ(without._label->styleSheet(), "color: " + text_colour + ";");
+    without.set_is_current(true);
+    EXPECT_EQ(without._label->styleSheet(),
+              "color: " + without.palette().color(QPalette::HighlightedText).name() + ";");
+}
+
+TEST(KitRow, ThePhotoOpens12PxRightOfTheRowTopsAlignedAndKeepsItsColoursWhenDisabled) {
+    test::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("kit.png"));
+    _KitRowWidget row("Camera Board", path, nullptr);
+    row.resize(240, row.sizeHint().height());
+    row.move(100, 100);
+    row.show();
+    ASSERT_TRUE(test::pump_until([&] { return row.isVisible(); }));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(row._btn, &enter);
+    EXPECT_EQ(row._image_popup, nullptr) << "no file yet: no window, tried again next time";
+
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(QColor("#20a040"));
+    ASSERT_TRUE(photo.save(path));
+    QApplication::sendEvent(row._btn, &enter);
+    ASSERT_NE(row._image_popup, nullptr);
+    EXPECT_TRUE(row._image_popup->isVisible());
+    EXPECT_EQ(row._image_popup->height(), 240);
+    EXPECT_EQ(row._image_popup->width(), 320);
+    const QPoint top_right = row.mapToGlobal(row.rect().topRight());
+    EXPECT_EQ(row._image_popup->pos(), QPoint(top_right.x() + 12, top_right.y()));
+
+    row.setEnabled(false);
+    const QImage shown = row._image_popup->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(50, 50)), QColor("#20a040")) << "not faded by the disabled row";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(row._btn, &leave);
+    EXPECT_FALSE(row._image_popup->isVisible());
+}
+
+TEST(Rows, ScreenshotOfTheRowKinds) {
+    QWidget panel;
+    panel.resize(420, 200);
+    auto* a = new _AlgoRowWidget("Adaptive Beam", "A beamformer that dynamically switches polar\npatterns.", false,
+                                 &panel, true);
+    auto* b = new _AlgoRowWidget("Fixed Beam", "Current row", true, &panel);
+    auto* k = new _KitRowWidget("Tabletop Vantrel (Orv)", "", &panel, true, false, true);
+    a->setGeometry(0, 0, 420, a->sizeHint().height());
+    b->setGeometry(0, a->height(), 420, b->sizeHint().height());
+    k->setGeometry(0, a->height() + b->height(), 420, k->sizeHint().height());
+    panel.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_rows.png"));
+}
+
+}  // namespace
+}  // namespace kvr::views

@@ -1,0 +1,545 @@
+// The Polar Pattern window over scripted entry points: the session stimulus, runs and their reports, the result
+// and measurement caches, failures, Save PNG, retranslation, and the window's lifetime against running workers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTranslator>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <functional>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "pane_access.h"
+#include "support/pump_events.h"
+#include "support/temp_dir.h"
+#include "views/selector/cascading_combo.h"
+#include "views/windows/polar_pattern_window.h"
+#include "views/windows/analysis_window_factory.h"
+#include "views/panes/track_pane.h"
+#include "views/base/views_module.h"
+
+namespace kvr::views {
+
+struct PolarPatternWindowAccess {
+    PolarPatternWindow& w;
+    void set_pp(PolarEntryPoints pp) { w._pp = std::move(pp); }
+    void set_dialogs(PolarSaveDialogs d) { w._dialogs = std::move(d); }
+    QString title() const { return w._title->text(); }
+    CascadingComboBox* selector() const { return w._stimulus; }
+    QTabWidget* tabs() const { return w._tabs; }
+    _FigureLabel* figure(const char* kind) const { return w._figures.at(kind); }
+    QProgressBar* bar() const { return w._progress_bar; }
+    QString progress() const { return w._progress_text->text(); }
+    QString note() const { return w._note->text(); }
+    QPushButton* save() const { return w._save_btn; }
+    QPushButton* close() const { return w._close_btn; }
+    std::size_t cached() const { return w._cache.size(); }
+    std::size_t measurements() const { return w._measurements_cached(); }
+    bool has_key() const { return w._current_key.has_value(); }
+    int filled_tabs() const {
+        int n = 0;
+        for (const auto& [kind, label] : w._figures) n += label->pixmap_full().isNull() ? 0 : 1;
+        return n;
+    }
+};
+
+namespace {
+
+namespace pp = polar_pattern;
+
+// A gate a scripted computation waits at; it answers cancellation unless told to ignore it.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = true;
+    void close() {
+        const std::lock_guard lock(m);
+        open = false;
+    }
+    void release() {
+        {
+            const std::lock_guard lock(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+    // True when the gate opened, false when cancelled first.
+    bool wait(const std::function<bool()>& cancelled, bool ignore_cancel) {
+        std::unique_lock lock(m);
+        while (!open) {
+            if (!ignore_cancel && cancelled()) return false;
+            cv.wait_for(lock, std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+};
+
+QByteArray png_of(QColor color) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Scripted entry points: counted loads and computes, a gate, a failure per stimulus, figures coloured by
+// stimulus, and optional non-PNG bytes or a render failure.
+struct Script {
+    std::atomic<int> loads{0};
+    std::atomic<int> computes{0};
+    std::atomic<int> returned{0};
+    std::atomic<int> cancelled_runs{0};
+    Gate gate;
+    std::atomic<bool> ignore_cancel{false};
+    std::mutex m;
+    std::string fail_stimulus;    // compute throws PolarError for this stimulus
+    bool render_fails = false;
+    bool bad_heatmap = false;
+    std::function<void(int drawn)> on_draw;  // called on the GUI thread before each figure is drawn
+    int draws = 0;
+    std::vector<std::string> warnings{"first warning", "second warning"};
+
+    PolarEntryPoints entry_points() {
+        PolarEntryPoints e;
+        e.STIMULI = {"sweep", "speech"};
+        e.load_measurement = [this](const std::filesystem::path&) {
+            ++loads;
+            return pp::Measurement{};
+        };
+        e.compute = [this](const pp::PolarRequest& req, const pp::Measurement&, const PolarEntryPoints::Progress& progress,
+                           const std::function<bool()>& cancelled) {
+            ++computes;
+            progress(0, 3, "Angle 0 deg");
+            if (!gate.wait(cancelled, ignore_cancel)) {
+                ++cancelled_runs;
+                throw pp::PolarCancelled();
+            }
+            progress(2, 3, "Output noise");
+            std::string fail;
+            {
+                const std::lock_guard lock(m);
+                fail = fail_stimulus;
+            }
+            if (!fail.empty() && req.stimulus == fail) {
+                ++returned;
+                throw pp::PolarError("the output clips at every calibration gain down to -30 dB");
+            }
+            pp::PolarResult result;
+            result.key = req.key();
+            result.stimulus = req.stimulus;
+            result.title = req.title;
+            result.out_sr = req.out_sr;
+            result.warnings = warnings;
+            ++returned;
+            return result;
+        };
+        // A drawn figure is a one-pixel image of the stimulus's colour; encoding makes its PNG (the heatmap's
+        // bytes are no PNG when asked).
+        e.draw_figure = [this](const pp::PolarResult& result, const std::string&) {
+            if (render_fails) throw pp::FigureError("cannot encode the figure");
+            if (on_draw) on_draw(draws);
+            ++draws;
+            QImage image(1, 1, QImage::Format_RGB32);
+            image.fill(result.stimulus == "sweep" ? Qt::blue : Qt::red);
+            return image;
+        };
+        e.encode_figure = [this](const std::string& kind, const QImage& drawn) {
+            if (kind == "heatmap" && bad_heatmap) return QByteArray("not a png");
+            return png_of(drawn.pixelColor(0, 0));
+        };
+        return e;
+    }
+};
+
+pp::PolarRequest request(int out_sr = 48000, std::string title = "Beam 2 | 48 kHz") {
+    pp::PolarRequest r;
+    r.vantrel = "K";
+    r.mode = "M";
+    r.out_sr = out_sr;
+    r.entry.vantrel = "K";
+    r.entry.measurement_id = 12;
+    r.entry.file = "/polar/12.npz";
+    r.title = std::move(title);
+    return r;
+}
+
+class PolarWindow : public ::testing::Test {
+protected:
+    PolarWindow() { PolarPatternWindow::_session_stimulus = "speech"; }
+
+    // A window on the script's entry points (and, when given, a parent).
+    std::unique_ptr<PolarPatternWindow> make(QWidget* parent = nullptr) {
+        auto w = std::make_unique<PolarPatternWindow>(parent);
+        PolarPatternWindowAccess{*w}.set_pp(script.entry_points());
+        return w;
+    }
+    static bool shown_done(PolarPatternWindowAccess& a) { return a.progress() == "Done."; }
+    QColor shown_color(PolarPatternWindowAccess& a) { return a.figure("polar")->pixmap_full().toImage().pixelColor(1, 1); }
+
+    Script script;
+};
+
+TEST_F(PolarWindow, OpensOnTheSessionStimulusAndStartsNothingUntilARequestArrives) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->size(), QSize(1000, 780));
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowContextHelpButtonHint);
+    EXPECT_EQ(w->stimulus(), "speech");
+    EXPECT_EQ(a.selector()->currentText(), "Speech");
+    EXPECT_TRUE(a.selector()->itemData(1, DescriptionRole).toString().startsWith("12 s of speech"));
+    EXPECT_EQ(a.tabs()->count(), 5);
+    EXPECT_EQ(a.tabs()->tabText(3), "Noise PSD");
+    EXPECT_FALSE(a.save()->isEnabled());
+
+    // A stimulus picked before any request: the class value changes, nothing runs, no heading.
+    a.selector()->setCurrentIndex(0);
+    EXPECT_EQ(PolarPatternWindow::_session_stimulus, "sweep");
+    EXPECT_TRUE(a.title().isEmpty());
+    auto later = make();
+    EXPECT_EQ(later->stimulus(), "sweep");
+    PolarPatternWindowAccess{*later}.selector()->setCurrentIndex(1);
+    EXPECT_EQ(w->stimulus(), "sweep");  // an open window keeps its own choice
+    EXPECT_EQ(make()->stimulus(), "speech");
+    EXPECT_EQ(script.computes.load(), 0);
+}
+
+TEST_F(PolarWindow, AFirstRequestRunsReportsAndShowsAndAnEqualKeyOnlyRefreshesTheHeading) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    QStringList seen;  // the progress line as each report lands
+    QObject::connect(w.get(), &PolarPatternWindow::_progress, w.get(),
+                     [&](int, int, int, const QString&) { seen << a.progress(); }, Qt::QueuedConnection);
+    script.gate.close();
+    pp::PolarRequest req = request();
+    req.stimulus = "sweep";  // the window's stimulus replaces the request's
+    w->set_request(req);
+    EXPECT_EQ(a.bar()->minimum(), 0);
+    EXPECT_EQ(a.bar()->maximum(), 0);
+    EXPECT_EQ(a.progress(), "Loading the measurement\u2026");
+    ASSERT_TRUE(test::pump_until([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(a.bar()->maximum(), 3);
+    script.gate.release();
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    EXPECT_EQ(seen, QStringList({"Angle 0 deg", "Output noise"}));
+    EXPECT_EQ(a.filled_tabs(), 5);
+    EXPECT_EQ(shown_color(a), QColor(Qt::red));  // computed under speech
+    EXPECT_EQ(a.note(), "first warning\nsecond warning");
+    EXPECT_TRUE(a.save()->isEnabled());
+    EXPECT_EQ(a.bar()->value(), 1);
+    EXPECT_EQ(a.title(), "<b>K</b> \u00B7 M \u00B7 48000 Hz \u00B7 Speech \u00B7 ID 12");
+
+    pp::PolarRequest same = request(48000, "Another title");
+    same.cols = {3, 4};
+    same.vantrel = "K";
+    same.stimulus = "sweep";
+    w->set_request(same);
+    EXPECT_EQ(a.progress(), "Done.");
+    EXPECT_EQ(script.computes.load(), 1);
+    pp::PolarRequest marked = same;
+    marked.vantrel = "<K&'\">";
+    marked.entry.measurement_id.reset();
+    w->set_request(marked);  // another key: a run, and an escaped heading
+    EXPECT_EQ(a.title(), "<b>&lt;K&amp;&#x27;&quot;&gt;</b> \u00B7 M \u00B7 48000 Hz \u00B7 Speech");
+    ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == 2 && shown_done(a); }));
+    script.warnings.clear();
+    w->set_request(request(16000));
+    ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == 3 && shown_done(a); }));
+    EXPECT_TRUE(a.note().isEmpty());
+}
+
+// The figures are drawn one per turn of the event loop and encoded on a worker: a new configuration asked for
+// while a finished run's figures are being drawn drops them, and only the new run's are cached and shown.
+TEST_F(PolarWindow, ANewRequestWhileFiguresAreDrawnDropsThem) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    bool switched = false;
+    script.on_draw = [&](int drawn) {
+        if (drawn == 2 && !switched) {
+            switched = true;
+            w->set_request(request(16000));
+            // The new run reports before the next figure's turn comes: its result waits ahead of that turn.
+            while (script.returned.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    };
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == 2 && shown_done(a); }));
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(a.cached(), 1u);
+    EXPECT_EQ(script.draws, 3 + 5);  // three of the first run's figures, then all five of the second's
+    EXPECT_EQ(a.filled_tabs(), 5);
+    EXPECT_TRUE(a.title().contains("16000 Hz"));
+}
+
+TEST_F(PolarWindow, SwitchingBackShowsTheCacheAndIgnoresTheStoppedRunsLateReports) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    int done_reports = 0;
+    QObject::connect(w.get(), &PolarPatternWindow::_done, w.get(), [&](int, PolarResultPtr) { ++done_reports; },
+                     Qt::QueuedConnection);
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    ASSERT_EQ(done_reports, 1);
+
+    script.ignore_cancel = true;  // the sweep run reports after it was stopped
+    script.gate.close();
+    a.selector()->setCurrentIndex(0);
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Angle 0 deg"; }));
+    a.selector()->setCurrentIndex(1);
+    EXPECT_EQ(a.progress(), "Done.");
+    EXPECT_EQ(shown_color(a), QColor(Qt::red));
+    EXPECT_EQ(script.computes.load(), 2);
+    script.gate.release();
+    ASSERT_TRUE(test::pump_until([&] { return done_reports == 2; }));
+    EXPECT_EQ(a.progress(), "Done.");
+    EXPECT_EQ(shown_color(a), QColor(Qt::red));
+    EXPECT_EQ(a.cached(), 1u);
+    EXPECT_EQ(script.loads.load(), 1);
+}
+
+TEST_F(PolarWindow, TheSeventeenthResultEvictsTheFirstWhateverWasShownFromTheCache) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    for (int i = 0; i < 17; ++i) {
+        w->set_request(request(1000 + i));
+        ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == i + 1 && shown_done(a); }));
+        if (i == 8) {
+            w->set_request(request(1000));  // a cache hit, which refreshes nothing
+            EXPECT_TRUE(shown_done(a));
+        }
+    }
+    EXPECT_EQ(a.cached(), 16u);
+    w->set_request(request(1001));
+    EXPECT_TRUE(shown_done(a));
+    w->set_request(request(1000));
+    EXPECT_EQ(a.progress(), "Loading the measurement…");
+    ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == 18 && shown_done(a); }));
+    EXPECT_EQ(script.computes.load(), 18);
+    EXPECT_EQ(script.loads.load(), 1);  // one measurement load across every configuration
+}
+
+TEST_F(PolarWindow, FailuresKeepEarlierFiguresAndRunAgain) {
+    {
+        auto first = make();
+        PolarPatternWindowAccess f{*first};
+        script.fail_stimulus = "speech";
+        first->set_request(request());
+        ASSERT_TRUE(test::pump_until([&] { return f.progress() == "Failed."; }));
+        EXPECT_EQ(f.filled_tabs(), 0);
+        EXPECT_FALSE(f.save()->isEnabled());
+        EXPECT_EQ(f.bar()->value(), 0);
+        EXPECT_EQ(f.note(), "the output clips at every calibration gain down to -30 dB");
+    }
+    script.fail_stimulus.clear();
+    script.returned = 0;
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    {
+        const std::lock_guard lock(script.m);
+        script.fail_stimulus = "sweep";
+    }
+    a.selector()->setCurrentIndex(0);
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
+    EXPECT_EQ(a.filled_tabs(), 5);
+    EXPECT_EQ(shown_color(a), QColor(Qt::red));
+    EXPECT_TRUE(a.save()->isEnabled());
+    EXPECT_FALSE(a.has_key());
+    w->set_request(request());  // the same request computes afresh
+    EXPECT_EQ(a.progress(), "Loading the measurement…");
+    ASSERT_TRUE(test::pump_until([&] { return script.returned.load() == 3 && a.progress() == "Failed."; }));
+    EXPECT_EQ(script.computes.load(), 4);  // with the first window's run
+
+    // A render failure is a failed run; non-PNG bytes leave their tab blank.
+    {
+        const std::lock_guard lock(script.m);
+        script.fail_stimulus.clear();
+    }
+    script.render_fails = true;
+    w->set_request(request(8000));
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
+    EXPECT_EQ(a.note(), "cannot encode the figure");
+    script.render_fails = false;
+    script.bad_heatmap = true;
+    w->set_request(request(8000));
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    EXPECT_EQ(a.filled_tabs(), 4);
+    EXPECT_TRUE(a.figure("heatmap")->pixmap_full().isNull());
+}
+
+TEST_F(PolarWindow, SaveWritesTheRenderedBytesUnderTheResultsNameAndWarnsOnFailure) {
+    test::TempDir dir;
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    QStringList proposed;
+    QString answer;
+    QStringList warnings;
+    a.set_dialogs({[&](QWidget*, const QString& caption, const QString& name, const QString& filter) {
+                       proposed << caption + "|" + name + "|" + filter;
+                       return answer;
+                   },
+                   [&](QWidget*, const QString& title, const QString& text) { warnings << title + "|" + text; }});
+    a.save()->setEnabled(true);
+    a.save()->click();  // before any result: nothing
+    EXPECT_TRUE(proposed.isEmpty());
+
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    a.save()->click();  // cancelled dialog
+    ASSERT_EQ(proposed.size(), 1);
+    EXPECT_EQ(proposed[0], "Save Figure|Beam_2___48_kHz_speech_polar.png|PNG image (*.png)");
+
+    answer = QString::fromStdString(dir.file("polar.png"));
+    a.save()->click();
+    QFile saved(answer);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), png_of(Qt::red));
+
+    w->set_request(request(48000, ""));  // an empty title under sweep on the SNR tab
+    a.selector()->setCurrentIndex(0);
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a) && script.returned.load() == 2; }));
+    a.tabs()->setCurrentIndex(4);
+    answer.clear();
+    a.save()->click();
+    EXPECT_TRUE(proposed.back().contains("|sweep_snr.png|"));
+
+    // A folder that cannot hold the file: the warning, and nothing else.
+    const std::string blocker = dir.file("not_a_folder");
+    QFile(QString::fromStdString(blocker)).open(QIODevice::WriteOnly);
+    answer = QString::fromStdString(blocker + "/out.png");
+    a.save()->click();
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Save Figure|"));
+    EXPECT_GT(warnings[0].size(), QString("Save Figure|").size());
+    if (geteuid() != 0) {  // root writes into read-only folders
+        const std::string locked = dir.file("locked");
+        std::filesystem::create_directory(locked);
+        answer = QString::fromStdString(locked + "/kept.png");
+        QFile old(answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+        old.close();
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        a.save()->click();
+        EXPECT_EQ(warnings.size(), 2);
+        QFile kept(answer);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "earlier");
+        std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+    }
+}
+
+TEST_F(PolarWindow, ClosingEscapingOrDeletingTheOwnerMidRunLeavesNoReportAndEmptyCaches) {
+    const std::function<void(PolarPatternWindow*, QWidget*)> enders[] = {
+        [](PolarPatternWindow* w, QWidget*) { PolarPatternWindowAccess{*w}.close()->click(); },
+        [](PolarPatternWindow* w, QWidget*) { QTest::keyClick(w, Qt::Key_Escape); },
+        [](PolarPatternWindow*, QWidget* owner) { delete owner; },
+    };
+    for (const auto& end : enders) {
+        script.cancelled_runs = 0;
+        auto* owner = new QWidget;
+        auto* w = make(owner).release();
+        PolarPatternWindowAccess a{*w};
+        w->show();
+        w->set_request(request());
+        ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+        script.gate.close();
+        a.selector()->setCurrentIndex(0);
+        ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Angle 0 deg"; }));
+        QPointer<PolarPatternWindow> alive(w);
+        int reports = 0;
+        QObject::connect(w, &PolarPatternWindow::_progress, w, [&] { ++reports; });
+        end(w, owner);
+        if (alive) {
+            EXPECT_EQ(a.cached(), 0u);
+            EXPECT_EQ(a.measurements(), 0u);
+            EXPECT_FALSE(a.has_key());
+            EXPECT_FALSE(w->isVisible());
+        }
+        ASSERT_TRUE(test::pump_until([&] { return script.cancelled_runs.load() == 1; }));
+        script.gate.release();
+        QCoreApplication::processEvents();
+        if (alive) {
+            EXPECT_EQ(a.progress(), "Angle 0 deg");
+            EXPECT_EQ(reports, 0);
+            delete owner;
+        }
+        EXPECT_TRUE(alive.isNull());
+        PolarPatternWindow::_session_stimulus = "speech";
+    }
+}
+
+TEST_F(PolarWindow, AFigureLabelScalesFromTheFullPictureAndKeepsItAtZeroSize) {
+    _FigureLabel label;
+    EXPECT_EQ(label.minimumSize(), QSize(320, 240));
+    label.resize(400, 300);
+    label.set_png(png_of(Qt::green));
+    EXPECT_EQ(label.pixmap_full().size(), QSize(40, 30));
+    EXPECT_EQ(label.pixmap().size(), QSize(400, 300));
+    label.setMinimumSize(0, 0);
+    label.resize(0, 300);
+    EXPECT_EQ(label.pixmap().size(), QSize(400, 300));  // kept
+    for (const std::optional<QByteArray>& bad : {std::optional<QByteArray>(), std::optional<QByteArray>(QByteArray()),
+                                                 std::optional<QByteArray>(QByteArray("GIF89a"))}) {
+        label.set_png(png_of(Qt::green));
+        label.set_png(bad);
+        EXPECT_TRUE(label.pixmap_full().isNull());
+        EXPECT_TRUE(label.pixmap().isNull());
+    }
+}
+
+TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsButNotTheProgressOrTheNote) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    PrefixTranslator translator("PolarPatternWindow");
+    QCoreApplication::installTranslator(&translator);
+    ASSERT_TRUE(test::pump_until([&] { return w->windowTitle() == "T:Acoustic Measurements"; }));
+    EXPECT_EQ(a.tabs()->tabText(0), "T:Polar Plot");
+    EXPECT_EQ(a.selector()->currentText(), "T:Speech");
+    EXPECT_TRUE(a.selector()->itemData(0, DescriptionRole).toString().startsWith("T:A 1 s logarithmic sweep"));
+    EXPECT_EQ(a.save()->text(), "T:Save PNG\u2026");
+    EXPECT_EQ(a.close()->text(), "T:Close");
+    EXPECT_EQ(a.title(), "<b>K</b> \u00B7 M \u00B7 48000 Hz \u00B7 T:Speech \u00B7 ID 12");
+    EXPECT_EQ(a.progress(), "Done.");
+    EXPECT_EQ(a.note(), "first warning\nsecond warning");
+    QCoreApplication::removeTranslator(&translator);
+    ASSERT_TRUE(test::pump_until([&] { return w->windowTitle() == "Acoustic Measurements"; }));
+}
+
+TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {
+    ProcessorPane pane(default_pane_color(), {}, analysis_window_factory());
+    ProcessorPaneAccess m{pane};
+    pp::PolarRequest req = request();
+    req.entry.file = "/nonexistent/12.npz";  // the real entry points: the load fails
+    pane.set_polar(polar_offer(req), true);
+    pane.polar_btn->click();
+    PolarPatternWindow* w = m.polar();
+    ASSERT_NE(w, nullptr);
+    PolarPatternWindowAccess a{*w};
+    ASSERT_TRUE(test::pump_until([&] { return a.progress() == "Failed."; }));
+    EXPECT_TRUE(a.note().contains("12.npz"));
+    pane.set_polar(std::nullopt, true);
+    EXPECT_EQ(m.polar(), nullptr);
+}
+
+}  // namespace
+}  // namespace kvr::views
