@@ -383,7 +383,7 @@ void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QSt
 
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     if (run_id != _run_id || !result || !_current_key) return;
-    _drawing = Drawing{run_id, result, *_current_key, {}};
+    _drawing = Drawing{run_id, result, *_current_key, {}, {}};
     _draw_next(run_id);
 }
 

@@ -261,7 +261,9 @@ TEST(LiveDeviceCatalogues, EveryLanguageTranslatesTheDeviceFailureTexts) {
             const QString out = catalogue.translate("MainWindow", source);
             EXPECT_FALSE(out.isEmpty()) << lang << ": " << source;
             EXPECT_NE(out, QString::fromUtf8(source)) << lang;
-            if (placeholder) EXPECT_TRUE(out.contains(QString::fromLatin1(placeholder))) << lang << ": " << source;
+            if (placeholder) {
+                EXPECT_TRUE(out.contains(QString::fromLatin1(placeholder))) << lang << ": " << source;
+            }
         }
     }
 }
