@@ -1,7 +1,6 @@
 // Tools > Apply DoA to Recording offscreen, with a scripted dialog provider: the Pellavine and camera-kit flows
 // through the real passes on synthetic material, every refusal, the worker's outcomes and progress, and the
 // summary's texts.
-// The pass's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "apply_doa_fixture.h"
 #include "mainwindow/apply_doa_action.h"
 

@@ -52,7 +52,7 @@ TEST(MainWindowHub, ClassSignalsQueueAWorkersEmissionToTheGuiThread) {
         on_gui_thread = on_gui_thread && QThread::currentThread() == window.thread();
         totals.push_back(total);
     });
-    std::thread worker([&] { emit window._sample_dl_total(1234); });
+    std::thread worker([&] { Q_EMIT window._sample_dl_total(1234); });
     worker.join();
     ASSERT_TRUE(test::pump_until([&] { return !totals.empty(); }));
     EXPECT_EQ(totals, std::vector<int>{1234});
