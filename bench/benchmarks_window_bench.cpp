@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     measure("set_data", 200, [&](int i) { window.set_data(i % 2 ? small : off, header); });
     auto* table = window.findChild<QTableWidget*>();
-    measure("header click", 200, [&](int i) { emit table->horizontalHeader()->sectionClicked(i % 9); });
+    measure("header click", 200, [&](int i) { Q_EMIT table->horizontalHeader()->sectionClicked(i % 9); });
     const auto chips = window.findChildren<QPushButton*>(QStringLiteral("benchClassChip"));
     std::printf("%lld chips, second %s\n", static_cast<long long>(chips.size()), chips.size() > 1 && chips[1]->isVisible() ? "shown" : "hidden");
     if (chips.size() > 2 && chips[1]->isVisible()) measure("class chip toggle", 200, [&](int) { chips[1]->click(); });

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${KVR_BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja
+# KVR_WARNINGS_AS_ERRORS=ON in the environment (the test command sets it) makes every warning stop the build.
+cmake -S . -B "$BUILD_DIR" -G Ninja ${KVR_WARNINGS_AS_ERRORS:+"-DKVR_WARNINGS_AS_ERRORS=$KVR_WARNINGS_AS_ERRORS"}
 if (($# > 0)); then
   cmake --build "$BUILD_DIR" -j "$(nproc)" --target "$@"
 else

@@ -23,6 +23,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri espeak-ng sox libsoxr-dev
   # the catalogue check and the translation scripts
   python3
+  # formatting and static checks of the sources (.clang-format, .clang-tidy; see CONTRIBUTING.md)
+  clang-format-14 clang-tidy-14
   # fonts for the interface's seven languages (Latin, Devanagari in core; Chinese, Japanese, Korean in cjk)
   # and the symbols the windows draw
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test suite. CI runs exactly this.
+# Sets up the machine, builds everything with warnings as errors and runs every test suite. CI runs exactly this.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
+KVR_WARNINGS_AS_ERRORS=ON bash scripts/build.sh
 BUILD_DIR=${KVR_BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)"

@@ -19,6 +19,10 @@
 
 #include "kvblock_abi_interface.h"
 #include "kit_export.h"
+
+#if defined(NO_EXPORT)
+KIT_EXPORT("window_plugin_answer") int window_plugin_answer(void) { return 42; }
+#else
 #include "fixture_base.h"
 
 #if defined(VERSION_2)
@@ -65,9 +69,7 @@ static abi_interface_t make(const char *group, const char *name, int loopback) {
     return r;
 }
 
-#if defined(NO_EXPORT)
-KIT_EXPORT("window_plugin_answer") int window_plugin_answer(void) { return 42; }
-#elif defined(THREE)
+#if defined(THREE)
 ACCESSOR(a_get_abi_interface) { return make("Window Kit C", "One", 0); }
 ACCESSOR(b_get_abi_interface) { return make("Window Kit C", "Two", 1); }
 ACCESSOR(c_get_abi_interface) { return make("Window Kit C", "Three", 0); }
@@ -83,3 +85,4 @@ ACCESSOR(unnamed_get_abi_interface) { return make("Window Unnamed", NULL, 3); }
 ACCESSOR(a_get_abi_interface) { return make("Window Kit A", "Alpha", 0); }
 ACCESSOR(b_get_abi_interface) { return make("Window Kit B", "Beta", 0); }
 #endif
+#endif  /* NO_EXPORT */

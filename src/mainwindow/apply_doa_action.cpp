@@ -1,5 +1,4 @@
 // Tools > Apply DoA to Recording: the action, the camera-kit and Pellavine flows, and the take's kit.
-// The tracker's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "doa/doa_engine.h"
 #include "mainwindow/apply_doa_action.h"
 

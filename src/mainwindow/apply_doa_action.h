@@ -9,7 +9,6 @@
 // empty until set. Dialogs go through an injectable provider so tests run offscreen.
 // Threads: every member runs on the GUI thread. The job runs on one worker per run, holds copies of what it
 // needs and touches no widget; the worker is joined before _run_apply_doa returns.
-// The pass's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "doa/offline/apply_doa.h"
 #include "doa/takes/doa_take.h"
 

@@ -1,6 +1,5 @@
 // Tools > Apply DoA to Recording from the companion-window part: the action run with this part's DoA settings,
 // stored view settings, kit calibration and trim, the Pellavine interface, the loaded cards and the sample hints.
-// The pass's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "mainwindow/apply_doa_action.h"
 #include "mainwindow/companion_windows.h"
 

@@ -100,7 +100,7 @@ _ScrollContent::_ScrollContent() : QWidget(nullptr) { setAcceptDrops(true); }
 void _ScrollContent::dragEnterEvent(QDragEnterEvent* event) { accept_if_droppable(event); }
 void _ScrollContent::dragMoveEvent(QDragMoveEvent* event) { accept_if_droppable(event); }
 void _ScrollContent::dropEvent(QDropEvent* event) {
-    deliver_drop(event, [this](const QStringList& paths) { emit files_dropped(paths); });
+    deliver_drop(event, [this](const QStringList& paths) { Q_EMIT files_dropped(paths); });
 }
 
 bool _widget_alive(const QPointer<QWidget>& widget) { return !widget.isNull(); }

@@ -47,7 +47,7 @@ class _ScrollContent : public QWidget {
 public:
     _ScrollContent();
 
-signals:
+Q_SIGNALS:
     void files_dropped(const QStringList& paths);
 
 protected:

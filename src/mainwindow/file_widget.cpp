@@ -93,7 +93,7 @@ QPushButton* FileWidget::_make_plain_button(const QString& text, void (FileWidge
     auto* button = new QPushButton(text, this);
     button->setStyleSheet(PLAIN_BUTTON_QSS);
     // The key is read when the signal fires: a swap re-keys the card in place.
-    connect(button, &QPushButton::clicked, this, [this, signal] { emit(this->*signal)(file_path); });
+    connect(button, &QPushButton::clicked, this, [this, signal] { Q_EMIT(this->*signal)(file_path); });
     return button;
 }
 
@@ -106,7 +106,7 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
             "Restrict every track of this recording to the selected section. Detected from a matching "
             "Audacity *_labels.txt next to the .wav."));
         connect(_section_combo, &QComboBox::currentIndexChanged, this,
-                [this](int index) { emit section_changed(file_path, index); });
+                [this](int index) { Q_EMIT section_changed(file_path, index); });
         _section_label->hide();
         _section_combo->hide();
     }
@@ -120,7 +120,7 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     hardware_combo->addItems(hardware_labels);
     _apply_vantrel_variant_tags();
     connect(hardware_combo, &QComboBox::currentTextChanged, this,
-            [this](const QString& label) { emit hardware_changed(file_path, label); });
+            [this](const QString& label) { Q_EMIT hardware_changed(file_path, label); });
     _apply_kit_icons();
     hardware_combo->rebuild_menu();
     hardware_combo->refresh_display_width();
@@ -146,7 +146,7 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     if (_is_recorder) {
         record_btn = new QPushButton(this);
         _apply_record_btn_style(QStringLiteral("idle"));
-        connect(record_btn, &QPushButton::clicked, this, [this] { emit record_clicked(file_path); });
+        connect(record_btn, &QPushButton::clicked, this, [this] { Q_EMIT record_clicked(file_path); });
         header->addWidget(record_btn);
         recorder_export_btn = _make_plain_button(QString(), &FileWidget::export_wav_clicked);
         recorder_export_btn->setEnabled(false);
@@ -154,19 +154,19 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
     } else {
         duplicate_btn = new QPushButton(this);
         duplicate_btn->setIcon(views::duplicate_icon(duplicate_btn));
-        connect(duplicate_btn, &QPushButton::clicked, this, [this] { emit duplicate_requested(file_path); });
+        connect(duplicate_btn, &QPushButton::clicked, this, [this] { Q_EMIT duplicate_requested(file_path); });
         header->addWidget(duplicate_btn);
         swap_btn = new QPushButton(this);
-        connect(swap_btn, &QPushButton::clicked, this, [this] { emit swap_requested(file_path); });
+        connect(swap_btn, &QPushButton::clicked, this, [this] { Q_EMIT swap_requested(file_path); });
     }
     _add_track_btn = new QPushButton(this);
-    connect(_add_track_btn, &QPushButton::clicked, this, [this] { emit add_processor_clicked(file_path); });
+    connect(_add_track_btn, &QPushButton::clicked, this, [this] { Q_EMIT add_processor_clicked(file_path); });
     header->addWidget(_add_track_btn);
     if (swap_btn) header->addWidget(swap_btn);
 
     _remove_file_btn = new QPushButton(this);
     _remove_file_btn->setFixedWidth(_remove_file_btn->sizeHint().height() + 10);  // measured before its text
-    connect(_remove_file_btn, &QPushButton::clicked, this, [this] { emit remove_requested(file_path); });
+    connect(_remove_file_btn, &QPushButton::clicked, this, [this] { Q_EMIT remove_requested(file_path); });
     header->addWidget(_remove_file_btn);
 }
 

@@ -136,7 +136,7 @@ public:
     // The live slot's state; unset (empty) on a loaded recording's card.
     QString _record_state;
 
-signals:
+Q_SIGNALS:
     void hardware_changed(const QString& file_path, const QString& label);
     void remove_requested(const QString& file_path);
     void add_processor_clicked(const QString& file_path);

@@ -1,4 +1,3 @@
-// The camera window's headers first: the take writer's OpenCV and plugin headers must precede Qt's macros.
 #include "views/doa_camera/doa_camera_window.h"
 
 #include "mainwindow/live_doa_window.h"

@@ -206,7 +206,7 @@ public:
     QActionGroup* _language_group = nullptr;  // exclusive; each action's data is its language code
     std::vector<std::pair<QAction*, QString>> _kit_manual_actions;  // (entry, kit name), in menu order
 
-signals:
+Q_SIGNALS:
     // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
     void _sample_dl_total(int total);
     void _sample_dl_progress(qint64 received);  // bytes so far

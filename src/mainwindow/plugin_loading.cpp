@@ -1,5 +1,3 @@
-// The loaders' headers come before any Qt header: Qt's `emit` keyword macro would rewrite a member function of
-// the block framer.
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
 

@@ -2,8 +2,6 @@
 // disk (on the plugin worker, behind the window's progress) and swapped in the kit registry; the replaced
 // interfaces are closed once every swap is done (no render job runs then: the action is refused while one
 // does), and every track renders again. GUI thread, but for the worker's reads.
-// The plugin headers come before any Qt header: Qt's `emit` keyword macro would rewrite a member function of
-// the block framer.
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
 

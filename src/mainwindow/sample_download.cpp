@@ -55,7 +55,7 @@ void transfer_all(MainWindow& window, const std::vector<sl::RemoteSample>& entri
     std::int64_t received = 0;
     const sl::ProgressCallback on_chunk = [&window, &received](std::int64_t n) {
         received += n;
-        emit window._sample_dl_progress(static_cast<qint64>(received));
+        Q_EMIT window._sample_dl_progress(static_cast<qint64>(received));
     };
     const fs::path cache = sl::cache_dir();
     for (const sl::RemoteSample& entry : entries) {
@@ -78,7 +78,7 @@ void run_batch(MainWindow* window, const std::vector<sl::RemoteSample>& entries,
     try {
         if (const auto total = batch_size(entries, sources, cancel)) {
             const std::int64_t kib = std::max<std::int64_t>(1, *total / 1024);
-            emit window->_sample_dl_total(static_cast<int>(std::min<std::int64_t>(kib, INT_MAX)));
+            Q_EMIT window->_sample_dl_total(static_cast<int>(std::min<std::int64_t>(kib, INT_MAX)));
         }
         transfer_all(*window, entries, sources, cancel);
     } catch (const sl::SampleDownloadCancelled&) {
@@ -91,7 +91,7 @@ void run_batch(MainWindow* window, const std::vector<sl::RemoteSample>& entries,
         outcome = SampleDlOutcome{false, false, QStringLiteral("unknown error")};
     }
     try {
-        emit window->_sample_dl_finished(outcome ? QVariant::fromValue(*outcome) : QVariant());
+        Q_EMIT window->_sample_dl_finished(outcome ? QVariant::fromValue(*outcome) : QVariant());
     } catch (...) {
         diagnostic("[samples] the end of a sample download could not be reported");
     }

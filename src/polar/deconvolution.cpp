@@ -117,15 +117,15 @@ DeconvolutionReference prepare_deconvolution(std::size_t n_sig, std::span<const 
     return d;
 }
 
-NdArray<double> deconvolve(const DeconvolutionReference& d, const NdArray<double>& signals) {
-    const std::size_t n_out = numeric::rows(signals), n_sig = signals.shape.empty() ? 0 : numeric::cols(signals);
+NdArray<double> deconvolve(const DeconvolutionReference& d, const NdArray<double>& outputs) {
+    const std::size_t n_out = numeric::rows(outputs), n_sig = outputs.shape.empty() ? 0 : numeric::cols(outputs);
     if (n_out == 0 || n_sig != d.signal_length) throw InvalidValueError("deconvolve: outputs of another length than prepared");
     const std::size_t L = d.length, W = d.window.size();
     std::vector<std::vector<double>> h(n_out);
     // The outputs on the thread pool, each into its own slot: the same numbers as one after another.
     parallel::parallel_for(n_out, [&](std::size_t r) {
         std::vector<double> row(n_sig);
-        for (std::size_t i = 0; i < n_sig; ++i) row[i] = signals.data[r * n_sig + i] * d.signal_taper[i];
+        for (std::size_t i = 0; i < n_sig; ++i) row[i] = outputs.data[r * n_sig + i] * d.signal_taper[i];
         auto Y = numeric::rfft(row, L);
         for (std::size_t j = 0; j < Y.size(); ++j) Y[j] = (Y[j] * d.highpass[j]) * d.inverse[j];
         h[r] = numeric::irfft(Y, L);
@@ -140,10 +140,10 @@ NdArray<double> deconvolve(const DeconvolutionReference& d, const NdArray<double
     return out;
 }
 
-NdArray<double> deconvolve(const NdArray<double>& signals, std::span<const double> reference, double fs, double window_s) {
-    const std::size_t n_sig = signals.shape.empty() ? 0 : numeric::cols(signals);
-    if (numeric::rows(signals) == 0) throw InvalidValueError("deconvolve needs outputs and a reference");
-    return deconvolve(prepare_deconvolution(n_sig, reference, fs, window_s), signals);
+NdArray<double> deconvolve(const NdArray<double>& outputs, std::span<const double> reference, double fs, double window_s) {
+    const std::size_t n_sig = outputs.shape.empty() ? 0 : numeric::cols(outputs);
+    if (numeric::rows(outputs) == 0) throw InvalidValueError("deconvolve needs outputs and a reference");
+    return deconvolve(prepare_deconvolution(n_sig, reference, fs, window_s), outputs);
 }
 
 double circular_angle_distance(double angle, double target) {

@@ -28,10 +28,10 @@ std::vector<double> taper(std::size_t n, double fs, double seconds = 0.2);
 // The symmetric Hann window of length trunc(2 * seconds * fs) + 1 and the index of its middle (length / 2).
 std::pair<std::vector<double>, std::size_t> ir_window(double fs, double seconds = IR_WINDOW_S);
 
-// The windowed impulse responses [n_out, W] from `reference` to every row of `signals` ([n_out, N]), cut
+// The windowed impulse responses [n_out, W] from `reference` to every row of `outputs` ([n_out, N]), cut
 // around the peak of output 0. Throws InvalidValueError when the transform length is below the window's
 // (signals and reference together shorter than the window) or an input is empty.
-NdArray<double> deconvolve(const NdArray<double>& signals, std::span<const double> reference, double fs,
+NdArray<double> deconvolve(const NdArray<double>& outputs, std::span<const double> reference, double fs,
                            double window_s = IR_WINDOW_S);
 
 // |((angle - target + 180) floored-mod 360) - 180|: in [0, 180].

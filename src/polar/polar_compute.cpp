@@ -129,8 +129,8 @@ dsp::AudioBlock PolarRun::input_at(std::size_t a) const {
     const std::size_t C = meas_.ir.shape[1], T = meas_.ir.shape[2];
     NdArray<double> h{{C, T}, std::vector<double>(meas_.response(a, 0), meas_.response(a, 0) + C * T)};
     if (!stim_spectrum_ || stim_spectrum_->response_length != T) stim_spectrum_ = stimulus_spectrum(stim_, T);
-    const NdArray<double> signals = fft_convolve(*stim_spectrum_, h);
-    const dsp::AudioBlock wav = place_inputs(signals, meas_.channels, entry_.binary_input_order, req_.cols);
+    const NdArray<double> recorded = fft_convolve(*stim_spectrum_, h);
+    const dsp::AudioBlock wav = place_inputs(recorded, meas_.channels, entry_.binary_input_order, req_.cols);
     return resample(wav.view(), fs_, out_sr_);
 }
 

@@ -56,9 +56,9 @@ std::string label_of(const plugin_params::ParamDesc& desc, const ParamValue& val
 
 }  // namespace
 
-dsp::AudioBlock place_inputs(const NdArray<double>& signals, const std::vector<std::string>& channels,
+dsp::AudioBlock place_inputs(const NdArray<double>& recorded, const std::vector<std::string>& channels,
                              const std::vector<std::optional<std::string>>& order, const std::vector<int>& cols) {
-    const std::size_t N = signals.shape.size() == 2 ? signals.shape[1] : 0;
+    const std::size_t N = recorded.shape.size() == 2 ? recorded.shape[1] : 0;
     int widest = -1;
     for (int c : cols) widest = std::max(widest, c);
     const auto width = static_cast<std::size_t>(widest + 1);
@@ -71,7 +71,7 @@ dsp::AudioBlock place_inputs(const NdArray<double>& signals, const std::vector<s
                              text_forms::list_repr(channels) + ")");
         const auto row = static_cast<std::size_t>(it - channels.begin());
         const auto col = static_cast<std::size_t>(cols[i]);
-        for (std::size_t n = 0; n < N; ++n) out.data[n * width + col] = static_cast<float>(signals.data[row * N + n]);
+        for (std::size_t n = 0; n < N; ++n) out.data[n * width + col] = static_cast<float>(recorded.data[row * N + n]);
     }
     return out;
 }

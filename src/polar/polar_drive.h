@@ -25,9 +25,9 @@ using Labels = std::vector<std::pair<std::string, std::string>>;
 using Differences = std::vector<std::pair<std::string, std::pair<std::string, std::string>>>;
 
 // The recording [N, max(cols) + 1] (2-D, float32): signal row of order[i]'s channel into column cols[i], other
-// columns zero. `signals` is [channel, N] in the order of `channels`. Throws PolarError "the measurement has
+// columns zero. `recorded` is [channel, N] in the order of `channels`. Throws PolarError "the measurement has
 // no channel 'Q' (it has ['W', 'X'])" for a name not among `channels`. order and cols have equal lengths.
-dsp::AudioBlock place_inputs(const NdArray<double>& signals, const std::vector<std::string>& channels,
+dsp::AudioBlock place_inputs(const NdArray<double>& recorded, const std::vector<std::string>& channels,
                              const std::vector<std::optional<std::string>>& order, const std::vector<int>& cols);
 
 // x (1-D or 2-D) at out_rate: a float32 copy when the rates are equal, else the pipeline's one-shot resampler

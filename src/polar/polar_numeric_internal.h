@@ -52,7 +52,7 @@ struct DeconvolutionReference {
 DeconvolutionReference prepare_deconvolution(std::size_t signal_length, std::span<const double> reference, double fs,
                                              double window_s = IR_WINDOW_S);
 // deconvolve with the reference side made beforehand.
-NdArray<double> deconvolve(const DeconvolutionReference& reference, const NdArray<double>& signals);
+NdArray<double> deconvolve(const DeconvolutionReference& reference, const NdArray<double>& outputs);
 
 // ---- Helpers ----
 

@@ -1,7 +1,6 @@
 // The score figure and the scoring of a finished pass: geometry and colours read back from the written PNG,
 // the title texts, every edge case of score_recording, and the two-talker recording scored end to end with the
 // figure painted on a worker thread.
-// The project's headers come before Qt's (Qt defines `emit` as a macro).
 #include "common/diagnostics.h"
 #include "doa/figure/score_figure.h"
 #include "doa/figure/score_figure_internal.h"

@@ -1,10 +1,10 @@
 // Tools > Apply DoA to Recording offscreen, with a scripted dialog provider: the Pellavine and camera-kit flows
 // through the real passes on synthetic material, every refusal, the worker's outcomes and progress, and the
 // summary's texts.
-// The pass's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "apply_doa_fixture.h"
 #include "mainwindow/apply_doa_action.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QProgressDialog>
@@ -189,25 +189,31 @@ TEST_F(ApplyFixture, Refusals) {
     const fs::path take = at::write_take_folder(dir);
     const fs::path lone = pellavine_file("lone.wav", 0.1);
     std::ofstream(dir / "mute.avi") << "not a video";
+    using testing::EndsWith;
+    using testing::Eq;
+    using testing::HasSubstr;
+    using testing::Not;
+    const std::string hint = "\n\nA Pellavine recording needs no video: load it with the Pellavine selected as its "
+                             "Vantrel, then try again.";
     const struct {
         const char* name;
         std::function<void()> setup;
         fs::path pick;
-        std::string text;
+        testing::Matcher<const std::string&> text;
     } cases[] = {
-        {"wav without video", [] {}, lone, ""},
-        {"avi without audio", [] {}, dir / "mute.avi", ""},
+        {"wav without video", [] {}, lone, EndsWith(hint)},
+        {"avi without audio", [] {}, dir / "mute.avi", Not(HasSubstr("Pellavine"))},
         {"unplaceable group", [&] { lookups.kit_has_doa_camera = [](const std::string&) { return false; }; }, take,
-         "This recording was made with Camera Vantrel (Halvek), whose camera comes with its plugin. Load that plugin "
-         "and try again."},
+         Eq("This recording was made with Camera Vantrel (Halvek), whose camera comes with its plugin. Load that "
+            "plugin and try again.")},
         {"no calibration", [&] { lookups.find_calibration_file = [](const std::string&) { return std::nullopt; }; }, take,
-         "No camera calibration was found, so the dot can't be placed on the video."},
+         Eq("No camera calibration was found, so the dot can't be placed on the video.")},
         {"unreadable calibration",
          [&] {
              std::ofstream(dir / "broken.json") << "{}";
              lookups.find_calibration_file = [&](const std::string&) -> std::optional<fs::path> { return dir / "broken.json"; };
          },
-         take, "The camera calibration at " + (dir / "broken.json").string() + " couldn't be read."},
+         take, Eq("The camera calibration at " + (dir / "broken.json").string() + " couldn't be read.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,11 +226,7 @@ TEST_F(ApplyFixture, Refusals) {
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].kind, Kind::Warning);
         EXPECT_EQ(shown[0].title, "Can't apply DoA");
-        if (!c.text.empty()) EXPECT_EQ(shown[0].text, c.text);
-        const std::string hint = "\n\nA Pellavine recording needs no video: load it with the Pellavine selected as its "
-                                 "Vantrel, then try again.";
-        if (std::string(c.name) == "wav without video") EXPECT_TRUE(shown[0].text.ends_with(hint)) << shown[0].text;
-        if (std::string(c.name) == "avi without audio") EXPECT_EQ(shown[0].text.find("Pellavine"), std::string::npos);
+        EXPECT_THAT(shown[0].text, c.text);
     }
     // A Pellavine recording whose interface has three columns; a cancelled file dialog shows nothing.
     SetUp();

@@ -1,4 +1,3 @@
-// The fake plugin first: its member named `emit` must be read before Qt defines the macro.
 #include "support/fake_plugin.h"
 
 #include "companion_windows_support.h"

@@ -155,7 +155,9 @@ protected:
     FileWidget* add_slot(const std::string& kit) {
         window_->add_recorder_btn->click();
         FileWidget* card = files()._file_widgets.empty() ? nullptr : files()._file_widgets.back();
-        if (card) EXPECT_TRUE(card->set_selected_hardware(QString::fromStdString(kit))) << kit;
+        if (card) {
+            EXPECT_TRUE(card->set_selected_hardware(QString::fromStdString(kit))) << kit;
+        }
         return card;
     }
     std::string key(FileWidget* card) { return card->file_path.toStdString(); }

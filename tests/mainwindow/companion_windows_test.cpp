@@ -193,7 +193,7 @@ TEST_F(CompanionWindowTest, CameraKitEngineSpecSearchesTheRingOnlyWhenItCanRun) 
 }
 
 TEST_F(CompanionWindowTest, CameraKitWithADeviceHintOpensItsOwnDeviceAndPinsTheHostApi) {
-    for (const Json channels : {Json(2), Json(nullptr), Json(0)}) {
+    for (const Json& channels : {Json(2), Json(nullptr), Json(0)}) {
         edit_ostrel([&](Json& j) {
             j["audio_device_hint"] = "USB Mic";
             j["audio_host_api"] = "ALSA";
@@ -211,8 +211,9 @@ TEST_F(CompanionWindowTest, CameraKitWithADeviceHintOpensItsOwnDeviceAndPinsTheH
         const int expected = channels == Json(2) ? 2 : a.engine_spec.min_channels();
         EXPECT_EQ(a.input_channels, expected) << channels.dump();
         EXPECT_EQ(window_->device_selection()._doa_audio_host_api, "ALSA");
-        if (expected == 2)
+        if (expected == 2) {
             EXPECT_EQ(a.device_provider(), (std::pair<std::optional<int>, std::string>(1, "USB Mic (hw:2,0)")));
+        }
     }
 }
 

@@ -73,7 +73,8 @@ protected:
             audio::FakeStream* output = live()._ref_player ? backend().last_output_stream() : nullptr;
             const std::vector<float> block = room.next_block(output, BLOCK);
             backend().last_input_stream()->pump_input(block);
-            test::pump_until([] { return false; }, std::chrono::milliseconds(room.frames() <= BLOCK ? 40 : 1));
+            const bool first = room.frames() <= static_cast<std::int64_t>(BLOCK);
+            test::pump_until([] { return false; }, std::chrono::milliseconds(first ? 40 : 1));
         }
     }
     void stop_and_wait(FileWidget* slot) {

@@ -74,7 +74,9 @@ TEST_F(EchoTrack, AReferenceBecomesMonoAtASupportedRate) {
         EXPECT_EQ(lf.echo_ref_source_sr, c.kept_rate);
         ASSERT_TRUE(lf.echo_ref_source);
         EXPECT_NEAR(static_cast<double>(lf.echo_ref_source->size()), static_cast<double>(c.samples), 1.0);
-        if (c.channels == 2) EXPECT_FLOAT_EQ((*lf.echo_ref_source)[7], (0.007f + 0.017f) / 2.0f);  // the mean
+        if (c.channels == 2) {
+            EXPECT_FLOAT_EQ((*lf.echo_ref_source)[7], (0.007f + 0.017f) / 2.0f);  // the mean
+        }
     }
     EXPECT_TRUE(pane()->isVisibleTo(slot_));
     EXPECT_EQ(last_status(), "AEC Speaker Playback ref.wav loaded: it plays when you record.");

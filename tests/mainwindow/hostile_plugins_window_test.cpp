@@ -2,7 +2,6 @@
 // interfaces are read, a sandbox failure of another kind, paths that are no file, a mic-array file far over its
 // cap beside a plugin. Each is one refusal of its batch (dialog and log), never a crash report, and the rest of
 // the batch loads; the files are read off the GUI thread, which goes on turning meanwhile.
-// The loader's header before any Qt header (Qt's `emit` macro).
 #include "plugins/wasm_engine.h"
 
 #include <QProgressDialog>

@@ -61,7 +61,7 @@ TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
     make_window();
     FileWidget* a = recording("a.wav");
     FileWidget* b = recording("b.wav");
-    emit first_pane(a)->double_clicked_at_time(first_pane(a)->proc_id, -1.5);
+    Q_EMIT first_pane(a)->double_clicked_at_time(first_pane(a)->proc_id, -1.5);
     EXPECT_EQ(live()._lock_time, 0.0);
     for (FileWidget* card : {a, b})
         for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_shown_at(pane, 0.0));
@@ -70,12 +70,12 @@ TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
     EXPECT_TRUE(lock_shown_at(added, 0.0));
 
     // Anywhere, far from the marker: cleared on every pane.
-    emit added->double_clicked_at_time(added->proc_id, 17.0);
+    Q_EMIT added->double_clicked_at_time(added->proc_id, 17.0);
     EXPECT_FALSE(live()._lock_time);
     for (FileWidget* card : {a, b})
         for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_hidden(pane));
 
-    emit first_pane(b)->double_clicked_at_time(first_pane(b)->proc_id, 7.25);
+    Q_EMIT first_pane(b)->double_clicked_at_time(first_pane(b)->proc_id, 7.25);
     EXPECT_EQ(live()._lock_time, 7.25);
     EXPECT_TRUE(lock_shown_at(first_pane(a), 7.25));
 }
@@ -88,7 +88,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
     audio::AudioPlayer& player = *window_->player;
 
     // No lock, left of the start: the player starts at 0, the status names the clicked time.
-    emit pane->clicked_at_time(pane->proc_id, -0.25);
+    Q_EMIT pane->clicked_at_time(pane->proc_id, -0.25);
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from -0.250 s");
     EXPECT_TRUE(player.is_playing());
     EXPECT_EQ(player.position_seconds(), 0.0);
@@ -96,7 +96,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
 
     // A lock at 5 s: a click at 12 s plays from 5 s.
     live()._lock_time = 5.0;
-    emit pane->clicked_at_time(pane->proc_id, 12.0);
+    Q_EMIT pane->clicked_at_time(pane->proc_id, 12.0);
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 5.000 s");
     EXPECT_DOUBLE_EQ(player.position_seconds(), 5.0);
     // The tick moves the active track's playhead to the player's position.
@@ -123,7 +123,7 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     auto shown = std::make_shared<dsp::AudioBlock>();
     shown->data.assign(100000, 0.25f);
     tracks._proc_result[std::to_string(pane->proc_id)] = shown;
-    emit pane->clicked_at_time(pane->proc_id, 0.0);
+    Q_EMIT pane->clicked_at_time(pane->proc_id, 0.0);
     ASSERT_TRUE(window_->player->is_playing());
     const long pulled = play_to_end();
     EXPECT_NEAR(pulled, 96000, 480 + 100);  // 64000 frames at 32 kHz on a 48 kHz output
@@ -134,7 +134,7 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     window_->player->pause();
     lf.publish_loaded(0);
     statuses_.clear();
-    emit pane->clicked_at_time(pane->proc_id, 0.0);
+    Q_EMIT pane->clicked_at_time(pane->proc_id, 0.0);
     EXPECT_TRUE(statuses_.empty());
     EXPECT_FALSE(window_->player->is_playing());
     lf.loading = false;
@@ -157,7 +157,7 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     window_->_toggle_play_pause();
     EXPECT_EQ(last_status(), "Paused");
     EXPECT_FALSE(window_->player->is_playing());
-    emit first_pane(c)->right_clicked();
+    Q_EMIT first_pane(c)->right_clicked();
     EXPECT_EQ(last_status(), "Playing");
     EXPECT_EQ(tracks._active_proc, std::to_string(first_pane(b)->proc_id));
 }
@@ -177,7 +177,7 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     EXPECT_TRUE(slot->record_btn->isEnabled());
     EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
 
-    emit first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 0.0);
+    Q_EMIT first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 0.0);
     live()._tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Stop playback before recording.");  // why, where the user points
@@ -209,7 +209,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     FileWidget* card = recording("take.wav");
     views::ProcessorPane* pane = first_pane(card);
     ASSERT_TRUE(has_result(pane));
-    emit pane->clicked_at_time(pane->proc_id, 1.163);
+    Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
     EXPECT_EQ(last_status(), "No output device: no default output device");
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_FALSE(window_->tracks()._active_proc);
@@ -223,7 +223,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
 
     // An output device appears: the next click plays.
     backend().set_devices({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true), output_device(2)});
-    emit pane->clicked_at_time(pane->proc_id, 1.163);
+    Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 1.163 s");
     EXPECT_TRUE(window_->player->is_playing());
 }
@@ -235,7 +235,7 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     slot->record_btn->click();
     ASSERT_TRUE(live()._recording_path);
     statuses_.clear();
-    emit first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 1.0);
+    Q_EMIT first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 1.0);
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
     window_->_toggle_play_pause();
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
@@ -261,7 +261,9 @@ TEST(LiveDeviceCatalogues, EveryLanguageTranslatesTheDeviceFailureTexts) {
             const QString out = catalogue.translate("MainWindow", source);
             EXPECT_FALSE(out.isEmpty()) << lang << ": " << source;
             EXPECT_NE(out, QString::fromUtf8(source)) << lang;
-            if (placeholder) EXPECT_TRUE(out.contains(QString::fromLatin1(placeholder))) << lang << ": " << source;
+            if (placeholder) {
+                EXPECT_TRUE(out.contains(QString::fromLatin1(placeholder))) << lang << ": " << source;
+            }
         }
     }
 }

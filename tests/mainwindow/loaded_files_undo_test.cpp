@@ -147,7 +147,7 @@ protected:
         for (QShortcut* shortcut : window_->findChildren<QShortcut*>())
             if (shortcut->key() == QKeySequence(QKeySequence::Undo)) {
                 ASSERT_EQ(shortcut->context(), Qt::ApplicationShortcut);
-                emit shortcut->activated();
+                Q_EMIT shortcut->activated();
                 return;
             }
         FAIL() << "no Undo shortcut";

@@ -280,7 +280,7 @@ TEST_F(LoadedFilesWindow, AFailingCardHandlerIsReportedNotThrownIntoQt) {
     test::write_wav(x, 1, 8000, 80);
     drop({x});
     settle();
-    emit files()._file_widget_for(x)->hardware_changed(QString::fromStdString(x), QStringLiteral("External"));
+    Q_EMIT files()._file_widget_for(x)->hardware_changed(QString::fromStdString(x), QStringLiteral("External"));
     EXPECT_EQ(unhandled_, (std::vector<std::string>{"kit change failed for " + x}));
 }
 

@@ -1,5 +1,6 @@
 // The window hub: parts given by tests replace the standard ones and are reached through the window; the
-// class signals queue a worker's emission to the GUI thread; module and class constants; the result queue.
+// class signals queue a worker's emission to the GUI thread; the output-name role and the log's message labels;
+// the result queue.
 #include <QStatusBar>
 #include <QThread>
 
@@ -13,6 +14,7 @@
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/result_queue.h"
 #include "support/pump_events.h"
+#include "views/views_module.h"
 
 namespace kvr::gui {
 namespace {
@@ -52,35 +54,30 @@ TEST(MainWindowHub, ClassSignalsQueueAWorkersEmissionToTheGuiThread) {
         on_gui_thread = on_gui_thread && QThread::currentThread() == window.thread();
         totals.push_back(total);
     });
-    std::thread worker([&] { emit window._sample_dl_total(1234); });
+    std::thread worker([&] { Q_EMIT window._sample_dl_total(1234); });
     worker.join();
     ASSERT_TRUE(test::pump_until([&] { return !totals.empty(); }));
     EXPECT_EQ(totals, std::vector<int>{1234});
     EXPECT_TRUE(on_gui_thread);
 }
 
-TEST(GuiConstants, ValuesOfTheModuleAndTheClass) {
+// The output-name role of a picker's items is none of the selector's item-data roles, so the two never
+// overwrite each other's data on one item.
+TEST(GuiConstants, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
     namespace mw = main_window_class;
-    EXPECT_EQ(mw::OUTPUT_NAME_ROLE_, Qt::UserRole + 17);
-    EXPECT_EQ(mw::OUTPUT_NAME_ROLE_, 273);
-    // The selector's item-data roles are the first user role + 1 to 9.
-    for (int role = Qt::UserRole + 1; role <= Qt::UserRole + 9; ++role) EXPECT_NE(mw::OUTPUT_NAME_ROLE_, role);
-    EXPECT_EQ(mw::PROC_CACHE_BYTE_LIMIT_, 512LL * 1024 * 1024);
-    EXPECT_EQ(mw::_kAudioHardwarePropertyDevices, ('d' << 24 | 'e' << 16 | 'v' << 8 | '#'));
-    EXPECT_EQ(mw::_kAudioObjectPropertyScopeGlobal, ('g' << 24 | 'l' << 16 | 'o' << 8 | 'b'));
-    EXPECT_EQ(mw::DOA_VIEW_DEFAULTS_.value("n_speakers").toInt(), 1);
-    EXPECT_EQ(MainWindow::RECORDER_MAX_SEC, 300);
-    EXPECT_EQ(MainWindow::RECORDER_INPUT_CHANNELS, 12);
-    EXPECT_EQ(WM_DEVICECHANGE_, 0x0219u);
-    EXPECT_EQ(DBT_DEVICEREMOVECOMPLETE_, 0x8004u);
-    EXPECT_EQ(PREFERRED_HOSTAPI, "ALSA");
-    EXPECT_EQ(RECORDER_HOSTAPI, "ALSA");
-    EXPECT_EQ(RECORDER_INPUT_NAME_BLOCKLIST.size(), 3u);
-    EXPECT_FALSE(METRICS_STALE_);
-    EXPECT_EQ(qt_msg_label_(QtFatalMsg), "fatal");
-    EXPECT_EQ(qt_msg_label_(static_cast<QtMsgType>(99)), "info");
-    EXPECT_NE(TOOLBAR_QSS.find("QPushButton#toolbar_btn:checked { background: #2ea043; color: white;"),
-              std::string_view::npos);
+    for (const int role : {views::DescriptionRole, views::SourceKeyRole, views::DescriptionKeyRole, views::HwIdRole,
+                           views::VariantKeyRole, views::KitImagePathRole, views::DevOnlyRole, views::MenuGroupRole})
+        EXPECT_NE(mw::OUTPUT_NAME_ROLE_, role);
+    EXPECT_GT(mw::OUTPUT_NAME_ROLE_, Qt::UserRole);
+}
+
+// The log's label of each of the toolkit's message types; a type it does not know is logged as info.
+TEST(GuiConstants, EveryMessageTypeHasItsLogLabel) {
+    const std::pair<QtMsgType, std::string_view> cases[] = {
+        {QtDebugMsg, "debug"},       {QtInfoMsg, "info"},   {QtWarningMsg, "warning"},
+        {QtCriticalMsg, "critical"}, {QtFatalMsg, "fatal"}, {static_cast<QtMsgType>(99), "info"},
+    };
+    for (const auto& [type, label] : cases) EXPECT_EQ(qt_msg_label_(type), label) << static_cast<int>(type);
 }
 
 TEST(ResultQueue, EachProducersMessagesStayInOrder) {

@@ -209,8 +209,9 @@ TEST_F(MenuBar, EveryTitleTextStatusTipAndShortcutAsTheTablesGiveThem) {
         EXPECT_EQ(r.action->shortcut(), r.shortcut) << r.text;
         EXPECT_EQ(r.action->isCheckable(), r.action == w->_auto_normalize_action) << r.text;
         // Hidden actions read disabled; the samples submenu is disabled while it lists no clip.
-        if (r.action != w->_samples_menu->menuAction())
+        if (r.action != w->_samples_menu->menuAction()) {
             EXPECT_TRUE(r.action->isEnabled() || !r.action->isVisible()) << r.text;
+        }
     }
 }
 

@@ -1,7 +1,6 @@
 // One plugin file, without a window: which loader a name goes to (archives unpacked first), the loopback
 // refusal with its interfaces closed, archives unpacked once per content unless reloading; the start-up scan's
 // file list and order under both platforms' rules; the splits of a given path text.
-// The loaders' headers before any Qt header (Qt's `emit` macro).
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
 

@@ -1,7 +1,6 @@
 // Plugins in an offscreen main window with a temporary per-user data folder and the card-kits registry: File >
 // Load Plugin (scripted dialog and warning) and drops, the loaded-plugin table, re-gating, the status bar and
 // the remembered folder; the start-up scan of the plugins folder; Open Plugins Folder.
-// The fixture's header first: it includes the loader's header before any Qt header (Qt's `emit` macro).
 #include "plugin_window_fixture.h"
 
 #include <algorithm>
@@ -161,7 +160,7 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     calls = 1;
     const std::string rec = dir_.file("after.wav");
     test::write_wav(rec, 2, 48000, 480);
-    emit window_->_files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
+    Q_EMIT window_->_files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
                                               QString::fromStdString(rec)});
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault"}));
     EXPECT_EQ(window_->loaded_files()._file_widget_for(rec), nullptr);

@@ -1,7 +1,6 @@
 // Debug > Reload Plugins in an offscreen main window on the development channel, with the card-kits registry
 // bound to a copy of the kit module: the busy refusal, the built-in module and the external plugins read again
 // from disk, the failures kept on their previous build, the render cache emptied and every track rendered again.
-// The fixture's header first: it includes the loader's header before any Qt header (Qt's `emit` macro).
 #include "plugin_window_fixture.h"
 
 #include <algorithm>

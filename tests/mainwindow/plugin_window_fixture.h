@@ -1,7 +1,6 @@
 #pragma once
 // The plugin window tests' fixture: an offscreen main window with a temporary per-user data folder, the
 // card-kits registry, scripted open dialog, warning and desktop, and logging tracks and device parts.
-// The loader's header before any Qt header (Qt's `emit` macro).
 #include "plugins/plugin_wasm.h"
 #include "plugins/wasm_native_tier_internal.h"
 

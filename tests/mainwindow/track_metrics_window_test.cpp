@@ -127,7 +127,7 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     ASSERT_EQ(before.size(), 2u);
 
     // The track: removed by its button, brought back by Undo.
-    emit second->remove_requested(second->proc_id);
+    Q_EMIT second->remove_requested(second->proc_id);
     ASSERT_EQ(card->processor_panes().size(), 1);
     window_->_undo();
     EXPECT_EQ(status_.back(), "Restored track.");

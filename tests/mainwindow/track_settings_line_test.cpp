@@ -1,6 +1,5 @@
 // A track's parameter labels and settings summary over a table of kit interfaces, and the metrics refresh that
 // hands rows, header, summary and polar request to real track panes.
-// The fake interface first: Qt defines `emit` as a macro, which the fake uses as a name.
 #include "support/fake_plugin.h"
 
 #include "mainwindow/track_settings_line.h"

@@ -1,7 +1,6 @@
 // The rules behind a track's Settings button and its polar request: the fixed-beam steering angle's start
 // value, the dialog's answer folded into the stored values, the rate row, and the polar request's kit name,
 // interface, values, rate and title.
-// The fake plugin first: its member `emit` must not meet Qt's macro.
 #include "support/fake_plugin.h"
 
 #include <memory>

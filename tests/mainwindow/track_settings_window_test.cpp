@@ -185,7 +185,7 @@ protected:
         export_to_ = to;
         status_.clear();
         window_->statusBar()->clearMessage();  // a repeated message is seen again
-        emit pane_->export_requested(pane_->proc_id);
+        Q_EMIT pane_->export_requested(pane_->proc_id);
     }
     bool export_failed() const {
         const std::string prefix = "Export failed: ";
@@ -371,13 +371,13 @@ TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpens
     ASSERT_TRUE(audio.key.has_value());
     spy_->_proc_cache_put(*audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);
     test_jobs::start_idle_job(spy_->_in_flight, *audio.key);
-    emit pane->export_requested(pane->proc_id);
+    Q_EMIT pane->export_requested(pane->proc_id);
     EXPECT_TRUE(dialog_starts_.empty());
     EXPECT_EQ(status_, std::vector<std::string>{"Nothing to export — render hasn't completed."});
 
     // Rendered: the dialog starts at the recording's folder and the mode's name.
     spy_->_in_flight.cancel(*audio.key);
-    emit pane->export_requested(pane->proc_id);
+    Q_EMIT pane->export_requested(pane->proc_id);
     EXPECT_EQ(dialog_starts_, std::vector<std::string>{dir_.file("take1_Linear_Fixed.wav")});
 }
 
@@ -444,7 +444,7 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
         ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
 
         export_to_ = dir_.file("gui" + std::to_string(i) + ".wav");
-        emit pane->export_requested(pane->proc_id);
+        Q_EMIT pane->export_requested(pane->proc_id);
         ASSERT_EQ(dialog_starts_.size(), 1u);
         EXPECT_EQ(fs::path(dialog_starts_[0]).filename(), c.suggested);
         ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
@@ -464,7 +464,7 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
         pane->gain_spin->setValue(6);
         EXPECT_EQ(spy_->renders.size(), 0u);
         export_to_ = dir_.file("gui_gain" + std::to_string(i) + ".wav");
-        emit pane->export_requested(pane->proc_id);
+        Q_EMIT pane->export_requested(pane->proc_id);
         EXPECT_TRUE(bytes_of(export_to_) == cli_bytes);
         window_.reset();
     }
@@ -517,7 +517,7 @@ TEST_F(TrackSettingsWindow, ALabelledRecordingsExportedSectionEqualsTheConsolePr
     ASSERT_TRUE(test::pump_until([&] { return rendered(pane); }));
 
     export_to_ = dir_.file("gui_section.wav");
-    emit pane->export_requested(pane->proc_id);
+    Q_EMIT pane->export_requested(pane->proc_id);
     ASSERT_EQ(dialog_starts_, std::vector<std::string>{dir_.file("take1_dut_Linear_Fixed.wav")});
     ASSERT_TRUE(fs::exists(export_to_)) << (status_.empty() ? "" : status_.back());
 

@@ -323,7 +323,7 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
 
     const std::size_t depth = files()._undo_stack.size();
     const int removed = tracks_a[0]->proc_id;
-    emit tracks_a[0]->remove_requested(removed);
+    Q_EMIT tracks_a[0]->remove_requested(removed);
     ASSERT_EQ(files()._undo_stack.size(), depth + 1);
     const UndoEntry& entry = files()._undo_stack.back();
     EXPECT_EQ(entry.type, "pane");

@@ -1,7 +1,6 @@
 // Generalized Beamformer calibrations in an offscreen main window on the development channel: drops and File >
 // Load Generalized Beamformer Calibration (scripted dialog and warning), the status bar, re-gating and the
 // remembered folder; whether a path lies in the user's calibrations folder.
-// The fixture's header first: it includes the loader's header before any Qt header (Qt's `emit` macro).
 #include "plugin_window_fixture.h"
 
 #include <unistd.h>

@@ -1,7 +1,6 @@
 #pragma once
 // Internals of the score figure, reachable from its tests: the panel geometry and the data-to-pixel mapping,
 // the run drawing, and the encoder seam of the PNG write.
-// The project's headers come before Qt's: Qt defines `emit` as a macro, which a plugin header uses as a name.
 #include "doa/figure/score_figure.h"
 
 #include <QtGui/QColor>

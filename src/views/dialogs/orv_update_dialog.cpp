@@ -159,7 +159,7 @@ void OrvUpdateDialog::_on_connect_clicked() {
             port.clear();
             message = failure_text(std::current_exception());
         }
-        emit _connect_done(ok, port, message);
+        Q_EMIT _connect_done(ok, port, message);
     });
 }
 
@@ -191,7 +191,7 @@ void OrvUpdateDialog::_on_update_clicked() {
         try {
             const devices::DeviceResult result = orv->flash_firmware(port, image, [this](long long done,
                                                                                       long long total) {
-                if (total > 0) emit _flash_progress(static_cast<int>(100.0 * static_cast<double>(done) /
+                if (total > 0) Q_EMIT _flash_progress(static_cast<int>(100.0 * static_cast<double>(done) /
                                                                      static_cast<double>(total)));
             });
             ok = result.ok;
@@ -200,7 +200,7 @@ void OrvUpdateDialog::_on_update_clicked() {
             ok = false;
             message = QStringLiteral("Flashing failed: ") + failure_text(std::current_exception());
         }
-        emit _flash_done(ok, message);
+        Q_EMIT _flash_done(ok, message);
     });
 }
 

@@ -66,7 +66,7 @@ public:
     QPushButton* _update_btn = nullptr;
     QPushButton* _close_btn = nullptr;
 
-signals:
+Q_SIGNALS:
     void _connect_done(bool ok, const QString& com_port, const QString& message);
     void _flash_progress(int percent);
     void _flash_done(bool ok, const QString& message);

@@ -1,6 +1,5 @@
 // The DoA camera window's audio path: the broker subscriber that queues converted blocks, the worker that cuts
 // hops, gates silence and runs the tracker, the worker thread, and the shipped tracker behind the seam.
-// The tracker's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "doa/doa_engine.h"
 
 #include <algorithm>

@@ -262,7 +262,7 @@ std::optional<QPointF> _DoaCameraWidget::_frame_pixel_at(QPointF pos) const {
 void _DoaCameraWidget::clear_mark() {
     if (!_marked_dir) return;
     _marked_dir.reset();
-    emit markedDirectionChanged(QVariant());
+    Q_EMIT markedDirectionChanged(QVariant());
 }
 
 void _DoaCameraWidget::mousePressEvent(QMouseEvent* event) {
@@ -283,7 +283,7 @@ void _DoaCameraWidget::mousePressEvent(QMouseEvent* event) {
                                                          _calib_size, _trim_rot);
         if (!vec) return;
         _marked_dir = *vec;
-        emit markedDirectionChanged(QVariantList{(*vec)[0], (*vec)[1], (*vec)[2]});
+        Q_EMIT markedDirectionChanged(QVariantList{(*vec)[0], (*vec)[1], (*vec)[2]});
     } catch (...) {
         failure_hooks::report_unraisable("Exception in the DoA camera's mouse handler",
                                          "_DoaCameraWidget.mousePressEvent");

@@ -189,7 +189,7 @@ public:
     static int match_camera_by_vid_pid(const std::vector<int>& cam_indices, const std::string& vid_pid);
     static bool vid_pid_present(const std::string& vid_pid);
 
-signals:
+Q_SIGNALS:
     // The new marked direction as a QVariantList of three doubles (x, y, z), or an invalid QVariant (none)
     // when the mark is cleared.
     void markedDirectionChanged(QVariant direction);

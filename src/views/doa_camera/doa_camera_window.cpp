@@ -1,6 +1,5 @@
 // The DoA camera window's construction: attributes, title and flags, the status label, the controls row, the
 // canvas and the mark row; the mark row's texts and the clicked direction with the clipboard.
-// The tracker's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "doa/doa_engine.h"
 #include "views/doa_camera/doa_camera_window.h"
 

@@ -1,6 +1,5 @@
 // The DoA camera window's sessions: show, hide and close, the start and teardown of the audio path, the camera
 // overlay poll, the stall recovery and the watchdog.
-// The tracker's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "doa/doa_engine.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,5 @@
 // The DoA camera window's analysis and view settings: the control handlers, restoring stored settings, the
 // analysis settings for Apply DoA, and the owner's engine configuration with the window's search and hold over it.
-// The tracker's headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "doa/doa_engine.h"
 
 #include <QCheckBox>

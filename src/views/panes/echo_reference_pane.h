@@ -36,7 +36,7 @@ public:
     QMenu* sample_menu = nullptr;
     QPushButton* clear_btn = nullptr;
 
-signals:
+Q_SIGNALS:
     void load_requested();
     void clear_requested();
 

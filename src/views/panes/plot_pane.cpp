@@ -18,9 +18,9 @@ void PlotPane::build_plot_area(QLayout* outer, const QString& color, int min_hei
     _stack = new QStackedLayout(_stack_host);
     _stack->setContentsMargins(0, 0, 0, 0);
     plot = new WaveformPlot(color);
-    connect(plot, &WaveformPlot::clicked_at, this, [this](double t) { emit clicked_at_time(proc_id, t); });
+    connect(plot, &WaveformPlot::clicked_at, this, [this](double t) { Q_EMIT clicked_at_time(proc_id, t); });
     connect(plot, &WaveformPlot::double_clicked_at, this,
-            [this](double t) { emit double_clicked_at_time(proc_id, t); });
+            [this](double t) { Q_EMIT double_clicked_at_time(proc_id, t); });
     connect(plot, &WaveformPlot::right_clicked, this, &PlotPane::right_clicked);
     _stack->addWidget(plot);
     placeholder = new QLabel;

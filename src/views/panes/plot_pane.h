@@ -44,7 +44,7 @@ public:
     // Follows `leader_plot`'s time axis (none: follows nothing); never the pane's own plot.
     void link_x_to(WaveformPlot* leader_plot);
 
-signals:
+Q_SIGNALS:
     void clicked_at_time(int proc_id, double seconds);
     void double_clicked_at_time(int proc_id, double seconds);
     void right_clicked();

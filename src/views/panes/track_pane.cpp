@@ -107,10 +107,10 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     option_combo->setObjectName(QStringLiteral("option_combo"));
     option_combo->set_size_to_widest(true);
     connect(option_combo, &QComboBox::currentIndexChanged, this,
-            [this] { emit source_changed(proc_id, selected_source()); });
+            [this] { Q_EMIT source_changed(proc_id, selected_source()); });
     row->addWidget(option_combo);
     config_btn = new QPushButton;
-    connect(config_btn, &QPushButton::clicked, this, [this] { emit config_requested(proc_id); });
+    connect(config_btn, &QPushButton::clicked, this, [this] { Q_EMIT config_requested(proc_id); });
     config_btn->hide();
     row->addWidget(config_btn);
     _settings_label = new _ElidedLabel;
@@ -124,7 +124,7 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     for (int rate : rates) sr_combo->addItem(QString::number(rate / 1000) + QStringLiteral(" kHz"), rate);
     sr_combo->setCurrentIndex(sr_combo->count() - 1);
     connect(sr_combo, &QComboBox::currentIndexChanged, this,
-            [this](int index) { emit sr_changed(proc_id, rate_of(*sr_combo, index)); });
+            [this](int index) { Q_EMIT sr_changed(proc_id, rate_of(*sr_combo, index)); });
     row->addStretch();
 
     for (auto [cell, name] : {std::pair{&_latency_label, "latency_label"}, std::pair{&_cpu_label, "cpu_label"},
@@ -149,11 +149,11 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     monitor_btn->setStyleSheet(QStringLiteral(
         "QPushButton { padding:0; font-weight:bold; }"
         "QPushButton:checked { background:#2e7d32; color:white; border:1px solid #1b5e20; }"));
-    connect(monitor_btn, &QPushButton::toggled, this, [this](bool on) { emit monitor_toggled(proc_id, on); });
+    connect(monitor_btn, &QPushButton::toggled, this, [this](bool on) { Q_EMIT monitor_toggled(proc_id, on); });
     row->addWidget(monitor_btn);
     export_btn = new QPushButton;
     export_btn->setEnabled(false);
-    connect(export_btn, &QPushButton::clicked, this, [this] { emit export_requested(proc_id); });
+    connect(export_btn, &QPushButton::clicked, this, [this] { Q_EMIT export_requested(proc_id); });
     row->addWidget(export_btn);
     row->addSpacing(6);
     _gain_label = new QLabel;
@@ -166,11 +166,11 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     gain_spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
     gain_spin->setFixedWidth(64);
     gain_spin->setAlignment(Qt::AlignRight);
-    connect(gain_spin, &QSpinBox::valueChanged, this, [this](int value) { emit gain_changed(proc_id, value); });
+    connect(gain_spin, &QSpinBox::valueChanged, this, [this](int value) { Q_EMIT gain_changed(proc_id, value); });
     row->addWidget(gain_spin);
     remove_btn = new QPushButton(QStringLiteral("\u00d7"));
     remove_btn->setFixedSize(22, 22);
-    connect(remove_btn, &QPushButton::clicked, this, [this] { emit remove_requested(proc_id); });
+    connect(remove_btn, &QPushButton::clicked, this, [this] { Q_EMIT remove_requested(proc_id); });
     row->addWidget(remove_btn);
     _retranslate_ui();
     static_cast<QVBoxLayout*>(layout())->addLayout(row);

@@ -105,7 +105,7 @@ public:
     void set_polar(const std::optional<PolarOffer>& offer, bool shown);
     void open_polar_window();
 
-signals:
+Q_SIGNALS:
     void source_changed(int proc_id, const QString& key);
     void sr_changed(int proc_id, int rate_hz);
     void remove_requested(int proc_id);

@@ -123,7 +123,7 @@ void PlotLane::mouseMoveEvent(QMouseEvent* event, const QPointF& start_pos) {
         set_x_range({drag_start_range_.lower - shift, drag_start_range_.upper - shift});
     }
     parentPlot()->replot(QCustomPlot::rpQueuedReplot);
-    emit user_range_changed();
+    Q_EMIT user_range_changed();
 }
 
 void PlotLane::mouseReleaseEvent(QMouseEvent* event, const QPointF& start_pos) {

@@ -42,7 +42,7 @@ public:
     // Height of one pixel in y data units (0 when the lane has no height).
     double pixel_height() const;
 
-signals:
+Q_SIGNALS:
     // The user moved or zoomed the x range by dragging.
     void user_range_changed();
 

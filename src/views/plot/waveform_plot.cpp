@@ -583,9 +583,9 @@ void WaveformPlot::_on_scene_clicked(Qt::MouseButton button, QPointF scene_pos) 
     PlotLane* lane = _lane_vb_at(scene_pos);
     if (lane == nullptr) return;
     if (button == Qt::LeftButton) {
-        emit clicked_at(lane->pixel_to_data(scene_pos).x());
+        Q_EMIT clicked_at(lane->pixel_to_data(scene_pos).x());
     } else if (button == Qt::RightButton) {
-        emit right_clicked();
+        Q_EMIT right_clicked();
     }
 }
 
@@ -616,7 +616,7 @@ void WaveformPlot::mouseDoubleClickEvent(QMouseEvent* event) {
         const QPointF pos = event->position().toPoint();
         if (PlotLane* lane = _lane_vb_at(pos)) {
             _press_button = Qt::NoButton;
-            emit double_clicked_at(lane->pixel_to_data(pos).x());
+            Q_EMIT double_clicked_at(lane->pixel_to_data(pos).x());
             event->accept();
             return;
         }

@@ -91,7 +91,7 @@ public:
     // Widens the shared range to cover [t_min, t_max] as well.
     void widen_x_range(double t_min, double t_max);
 
-signals:
+Q_SIGNALS:
     void clicked_at(double seconds);
     void double_clicked_at(double seconds);
     void right_clicked();

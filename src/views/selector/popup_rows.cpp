@@ -103,7 +103,7 @@ void _AlgoRowWidget::set_hover(bool hover) {
 }
 
 void _AlgoRowWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && inside(this, event)) emit clicked();
+    if (event->button() == Qt::LeftButton && inside(this, event)) Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -240,7 +240,7 @@ void _KitRowWidget::hideEvent(QHideEvent* event) {
 }
 
 void _KitRowWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && inside(this, event)) emit clicked();
+    if (event->button() == Qt::LeftButton && inside(this, event)) Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 

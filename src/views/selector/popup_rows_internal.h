@@ -37,7 +37,7 @@ public:
     bool _dev_only = false;
     bool _hover = false;
 
-signals:
+Q_SIGNALS:
     // A left-button release inside the row.
     void clicked();
 
@@ -86,7 +86,7 @@ public:
     QToolButton* _btn = nullptr;
     QLabel* _label = nullptr;
 
-signals:
+Q_SIGNALS:
     void clicked();
 
 protected:

@@ -1,4 +1,3 @@
-// polar_compute.h first: polar_drive.h has a parameter named `signals`, which Qt's macro would break.
 #include "polar/polar_compute.h"
 #include "polar/measurement_file.h"
 
@@ -104,7 +103,7 @@ struct PolarPatternWindow::Shared {
 
     // Reports a run's failure with `message` to the receiver while it is alive; never throws.
     void fail(int run_id, const QString& message) {
-        report([&](PolarPatternWindow* w) { emit w->_failed(run_id, message); });
+        report([&](PolarPatternWindow* w) { Q_EMIT w->_failed(run_id, message); });
     }
 };
 
@@ -342,11 +341,11 @@ void PolarPatternWindow::_start(const pp::PolarRequest& req) {
                 meas = std::make_shared<const pp::Measurement>();  // compute names the entry's reason
             }
             const auto progress = [&](int done, int total, const std::string& text) {
-                shared->report([&](PolarPatternWindow* w) { emit w->_progress(run_id, done, total, q(text)); });
+                shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_progress(run_id, done, total, q(text)); });
             };
             const auto cancelled = [&] { return cancel_flag->load(); };
             auto result = std::make_shared<const pp::PolarResult>(entry_points.compute(req, *meas, progress, cancelled));
-            shared->report([&](PolarPatternWindow* w) { emit w->_done(run_id, result); });
+            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_done(run_id, result); });
         } catch (const pp::PolarCancelled&) {
         } catch (const std::exception& e) {
             shared->fail(run_id, QString::fromUtf8(e.what()));
@@ -383,7 +382,7 @@ void PolarPatternWindow::_on_progress(int run_id, int done, int total, const QSt
 
 void PolarPatternWindow::_on_done(int run_id, const PolarResultPtr& result) {
     if (run_id != _run_id || !result || !_current_key) return;
-    _drawing = Drawing{run_id, result, *_current_key, {}};
+    _drawing = Drawing{run_id, result, *_current_key, {}, {}};
     _draw_next(run_id);
 }
 
@@ -433,7 +432,7 @@ void PolarPatternWindow::_start_encoding() {
             auto figures = std::make_shared<Figures>();
             for (std::size_t i = 0; i < images.size(); ++i) figures->emplace_back(_KINDS[i], encode(_KINDS[i], images[i]));
             const PolarFiguresPtr done = figures;
-            shared->report([&](PolarPatternWindow* w) { emit w->_encoded(run_id, done); });
+            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done); });
         } catch (const std::exception& e) {
             shared->fail(run_id, QString::fromUtf8(e.what()));
         } catch (...) {

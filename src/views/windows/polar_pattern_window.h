@@ -112,7 +112,7 @@ public:
     void cancel();
     void done(int r) override;
 
-signals:
+Q_SIGNALS:
     // Emitted on a worker, delivered queued on the GUI thread; the first argument is the run id.
     void _progress(int run_id, int done, int total, const QString& text);
     void _done(int run_id, kvr::views::PolarResultPtr result);

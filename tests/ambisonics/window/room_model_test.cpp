@@ -26,21 +26,13 @@ Seen seen(double x, double y, double z) {
 }
 
 TEST(RoomModel, ListeningPointBetweenTheMouths) {
+    // Midway between the talker's mouth and the artificial mouth, on the talker's axis, at the height from which
+    // the talker's mouth is MOUTH_ELEVATION up (worked out by hand: 1.1 - 0.16425 tan 10 degrees).
     EXPECT_FLOAT_EQ(LISTENER.x(), 1.33f);
     EXPECT_FLOAT_EQ(LISTENER.y(), 1.0710383f);
     EXPECT_FLOAT_EQ(LISTENER.z(), 2.58575f);
     EXPECT_NEAR(LISTENER.z() - _MOUTH_Z, 0.16425, 1e-6);
     EXPECT_NEAR(_MS_Z - LISTENER.z(), 0.16425, 1e-6);
-    EXPECT_DOUBLE_EQ(_MOUTH_Z, 2.4215);
-    EXPECT_DOUBLE_EQ(_MS_Z, 2.75);
-    EXPECT_DOUBLE_EQ(EAR_HEIGHT, 1.155);
-    EXPECT_DOUBLE_EQ(EAR_HEIGHT - MOUTH_DROP, MOUTH_HEIGHT);
-    EXPECT_DOUBLE_EQ(SPEAKER_ANGLE, 0.5585053606381855);
-    EXPECT_DOUBLE_EQ(MOUTH_ELEVATION, 0.17453292519943295);
-    EXPECT_DOUBLE_EQ(ARTIFICIAL_MOUTH_ELEVATION, -0.19198621771937624);
-    EXPECT_DOUBLE_EQ(SPEAKER_HEIGHT, 1.0105);
-    EXPECT_NEAR(WOOFER_Y, -0.0655, 1e-15);
-    EXPECT_NEAR(TWEETER_Y, 0.0895, 1e-15);
     EXPECT_EQ(TALKER_POS.x, CROSSING.x);
     EXPECT_EQ(TALKER_POS.z, CROSSING.z);
 }

@@ -246,7 +246,9 @@ TEST(RoomScene, Assembly) {
         EXPECT_FALSE(scene.dots[i].second.lit);
         EXPECT_EQ(scene.dots[i].second._transform->scale3D(), QVector3D(0, 0, 0));
         const QVector3D at = world(qobject_cast<QEntity*>(scene.dots[i].second._transform->parentNode())).map(QVector3D());
-        if (i < 5) EXPECT_NEAR(at.y(), 1.1, 1e-6) << keys[i];
+        if (i < 5) {
+            EXPECT_NEAR(at.y(), 1.1, 1e-6) << keys[i];
+        }
     }
     auto* hats = qobject_cast<QEntity*>(scene.dots[0].second._transform->parentNode());
     EXPECT_EQ(hats->parentNode(), root.get());

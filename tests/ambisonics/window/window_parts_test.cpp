@@ -44,7 +44,9 @@ TEST(WindowParts, TrackAtRate) {
         EXPECT_EQ(r->sections[0].end, c.end48) << c.rate;
         EXPECT_EQ(r->sources[0].start, c.start48) << c.rate;
         EXPECT_EQ(r->name, "Take 1");
-        if (c.rate == 48000) EXPECT_EQ(r->capsules.values, t.capsules.values);  // unchanged
+        if (c.rate == 48000) {
+            EXPECT_EQ(r->capsules.values, t.capsules.values);  // unchanged
+        }
     }
 }
 

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-// The computation's headers before Qt's: Qt defines "signals" and "emit" as macros.
 #include "polar/polar_compute.h"
 #include "shipped_polar.h"
 

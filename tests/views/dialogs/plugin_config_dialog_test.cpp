@@ -1,7 +1,6 @@
 // The track settings dialog with a fake interface holding every kind: titles, the rate row, which rows show
 // and in what order, development mode with the DEV label, read-only controls, unsupported rows, the paste row,
 // angle rows, Restore Defaults and the values Save reports.
-// The fake interface first: Qt defines `emit` as a macro, which the fake uses as a name.
 #include "support/fake_plugin.h"
 
 #include <QApplication>

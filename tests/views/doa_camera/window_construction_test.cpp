@@ -1,7 +1,6 @@
 // The DoA camera window as built: title and flags, the status label, the controls with their states, tips and
 // items from the view settings, the ring and hold availability (the module build without the optional exports),
 // channel and column overrides, no handler or callback during construction, and the clicked-direction row.
-// The plugin headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "plugins/plugin_wasm_internal.h"
 
 #include <gtest/gtest.h>
@@ -201,11 +200,11 @@ TEST(DoaCameraWindowBuilt, ClickedDirectionIsShownAndCopied) {
     EXPECT_EQ(value->placeholderText(), "click the talker");
     EXPECT_GE(value->width(), QFontMetrics(value->font()).horizontalAdvance("(-0.0000, -0.0000, -0.0000)") + 24);
     EXPECT_TRUE(value->toolTip().startsWith("<qt>Click a talker in the picture"));
-    emit w->canvas->markedDirectionChanged(QVariantList{0.1, -0.5, 0.86});
+    Q_EMIT w->canvas->markedDirectionChanged(QVariantList{0.1, -0.5, 0.86});
     EXPECT_EQ(value->text(), "(0.1000, -0.5000, 0.8600)");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "(0.1000, -0.5000, 0.8600)");
     EXPECT_EQ(copied->text(), "copied");
-    emit w->canvas->markedDirectionChanged(QVariant());
+    Q_EMIT w->canvas->markedDirectionChanged(QVariant());
     EXPECT_TRUE(value->text().isEmpty());
     EXPECT_TRUE(copied->text().isEmpty());
 }

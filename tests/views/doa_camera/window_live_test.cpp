@@ -517,7 +517,7 @@ TEST_F(LiveFixture, Screenshot) {
     auto w = bench.window(o, bench.seams());
     w->show();
     bench.stream()->pump_input(block(128, 12, 0.1f));
-    emit w->canvas->markedDirectionChanged(QVariantList{0.1, -0.5, 0.86});
+    Q_EMIT w->canvas->markedDirectionChanged(QVariantList{0.1, -0.5, 0.86});
     ASSERT_TRUE(pump_until([&] {
         return !w->canvas->pixmap().isNull() && !DoaCameraWidgetAccess::readout_tracks(*w->canvas).empty();
     }));

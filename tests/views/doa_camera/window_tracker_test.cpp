@@ -1,6 +1,5 @@
 // End to end with the shipped tracker: a synthetic talker on the Vantrel board geometry, captured through the
 // broker and pumped at the capture's pace, puts a dot near the talker's pixel within a second of audio.
-// The plugin headers first: Qt's emit macro breaks plugins/block_framer.h.
 #include "plugins/plugin_wasm_internal.h"
 
 #include <gtest/gtest.h>

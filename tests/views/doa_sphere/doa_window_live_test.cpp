@@ -1,7 +1,6 @@
 // The DoA window's live feed over the real input broker on the fake audio backend: a plane wave through the
 // shipped module's estimator, scripted readings and the readout's rounding, the audio callback's conversions and
 // drops, stopping with a backlog, a repeated estimator failure, the diagnostic line; screenshots of the window.
-// The plugin header first: its member named `emit` must be read before Qt defines the macro.
 #include "plugins/plugin_wasm_internal.h"
 
 #include <gtest/gtest.h>

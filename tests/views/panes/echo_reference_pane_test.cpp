@@ -76,7 +76,7 @@ TEST(EchoReferencePane, AudioPlaceholdersAndViewMode) {
     pane.set_audio(PlotAudio::mono(buf), 48000);
     EXPECT_EQ(access.page(), 0);
     QSignalSpy clicked(&pane, &EchoReferencePane::clicked_at_time);
-    emit pane.plot->clicked_at(1.5);
+    Q_EMIT pane.plot->clicked_at(1.5);
     ASSERT_EQ(clicked.count(), 1);
     EXPECT_EQ(clicked[0][0].toInt(), pane.proc_id);
 }

@@ -166,7 +166,35 @@ TEST(Rows, ScreenshotOfTheRowKinds) {
     a->setGeometry(0, 0, 420, a->sizeHint().height());
     b->setGeometry(0, a->height(), 420, b->sizeHint().height());
     k->setGeometry(0, a->height() + b->height(), 420, k->sizeHint().height());
-    panel.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_rows.png"));
+    const QImage shot = panel.grab().toImage();
+    ASSERT_TRUE(shot.save(QStringLiteral(KVR_TEST_BINARY_DIR "/popup_rows.png")));
+
+    // The current row alone is filled with the highlight; the others keep the base colour.
+    const QPalette& pal = panel.palette();
+    const auto at = [&](const QWidget* row, int x, int y) { return shot.pixel(row->x() + x, row->y() + y); };
+    const QRgb base = pal.color(QPalette::Base).rgb();
+    EXPECT_EQ(at(b, 1, 1), pal.color(QPalette::Highlight).rgb());
+    EXPECT_EQ(at(a, 1, 1), base);
+    EXPECT_EQ(at(k, 1, 1), base);
+
+    // Something is drawn in a strip of the shot: a row's name, its description lines, a development badge.
+    const auto inked = [&](const QWidget* row, QRect strip) {
+        int n = 0;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x) n += at(row, x, y) != base;
+        return n > 0;
+    };
+    const QFontMetrics name_fm(a->_name_font());
+    const QFontMetrics desc_fm(a->_desc_font());
+    const int name_end = 8 + name_fm.horizontalAdvance(a->_name);
+    const int name_top = 4, desc_top = name_top + name_fm.height() + 2;
+    EXPECT_TRUE(inked(a, QRect(8, name_top, name_end - 8, name_fm.height()))) << "the name";
+    EXPECT_TRUE(inked(a, QRect(8, desc_top, 40, desc_fm.height()))) << "the first description line";
+    EXPECT_TRUE(inked(a, QRect(8, desc_top + desc_fm.height(), 40, desc_fm.height()))) << "the second line";
+    EXPECT_TRUE(inked(a, QRect(name_end + 1, name_top, 60, name_fm.height()))) << "the badge after the name";
+    EXPECT_FALSE(inked(a, QRect(a->width() - 20, 0, 18, a->height()))) << "nothing past the widest line";
+    const int kit_name_end = k->_label->x() + QFontMetrics(k->_label->font()).horizontalAdvance(k->_label->text());
+    EXPECT_TRUE(inked(k, QRect(kit_name_end + 1, 0, 60, k->height() - 1))) << "the kit row's badge";
 }
 
 }  // namespace

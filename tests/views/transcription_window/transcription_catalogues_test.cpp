@@ -19,8 +19,11 @@ TEST(TranscriptionCatalogues, EveryLanguageTranslatesTheWindowKeepingPlaceholder
         for (const char* text : texts) {
             const QString translated = catalogue.translate("TranscriptionWindow", text);
             EXPECT_FALSE(translated.isEmpty()) << text;
-            for (const char* placeholder : {"{file}", "{error}", "{model}"})
-                if (QString::fromUtf8(text).contains(placeholder)) EXPECT_TRUE(translated.contains(placeholder)) << text;
+            for (const char* placeholder : {"{file}", "{error}", "{model}"}) {
+                if (QString::fromUtf8(text).contains(placeholder)) {
+                    EXPECT_TRUE(translated.contains(placeholder)) << text;
+                }
+            }
         }
     }
 }

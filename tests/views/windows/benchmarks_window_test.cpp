@@ -99,7 +99,7 @@ QVariantMap header(const QString& kit, const QString& mode, const QString& setti
     return {{QStringLiteral("vantrel"), kit}, {QStringLiteral("mode"), mode}, {QStringLiteral("settings"), settings}};
 }
 
-void click_header(BenchmarksWindowAccess& a, int col) { emit a.table()->horizontalHeader()->sectionClicked(col); }
+void click_header(BenchmarksWindowAccess& a, int col) { Q_EMIT a.table()->horizontalHeader()->sectionClicked(col); }
 
 TEST(BenchmarksWindowFrame, OpenedThroughThePaneAndFreshAfterEveryClose) {
     auto* pane = new ProcessorPane(default_pane_color(), {}, analysis_window_factory());
@@ -339,7 +339,7 @@ TEST(BenchmarksWindowTexts, TitleHeadingTooltipsAndEscaping) {
 
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    emit a.table()->cellClicked(0, 0);
+    Q_EMIT a.table()->cellClicked(0, 0);
     ASSERT_TRUE(test::pump_until([] { return QToolTip::isVisible(); }));
     EXPECT_EQ(QToolTip::text(), a.table()->item(0, 0)->toolTip());
     QToolTip::hideText();
