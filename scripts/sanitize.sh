@@ -4,7 +4,9 @@
 #                                 then the whole test suite
 #   scripts/sanitize.sh thread    ThreadSanitizer in build-tsan/, then the suites that run threads
 # Extra arguments go to ctest (for example -R Render to run a subset). KVR_SANITIZE_JOBS sets the build's and the
-# tests' parallelism (default 6).
+# tests' parallelism (default 6). The build compiles through ccache when it is installed (the cache's own settings
+# come from the environment: CCACHE_DIR and the rest) and links one program at a time, since an instrumented link
+# of the larger test programs takes gigabytes of memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-}
@@ -54,7 +56,12 @@ case "$kind" in
     ;;
 esac
 
-cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=ON
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=ON "${launcher[@]}" \
+  -DCMAKE_JOB_POOLS=link=1 -DCMAKE_JOB_POOL_LINK=link
 cmake --build "$dir" -j "$jobs"
 if [ "$kind" = address ]; then
   # The Qt 3D suites (the Ambisonics room and window) run without leak checking: Qt 3D's renderer plugin and
