@@ -1,8 +1,8 @@
 // A hostile plugin archive dropped on the main window: a zip of a two-kit test plugin beside a 50 MB
 // doa_mic_array.json of zeros (the zip is some 50 KB). The mic-array file is refused at its cap before it is
-// read, so the drop costs about what the same zip without it costs. Prints, best of three runs each, the drop's
-// time and the process's peak resident growth during it for both zips, and the GUI thread's longest stall
-// (the longest gap between two turns of a zero-interval timer) while the plugin was read.
+// read, so the drop costs about what the same zip without it costs. Prints, of three runs each, the drop's best
+// time, the process's largest peak resident growth during one (and its peak size), and the GUI thread's longest
+// stall (the longest gap between two turns of a zero-interval timer) while the plugin was read.
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./plugin_drop_bench [scratch folder]
 #include "plugins/plugin_api.h"
 
@@ -43,6 +43,7 @@ long status_kib(const char* wanted) {
 struct DropRun {
     double seconds = 0.0;
     long peak_growth_kib = 0;
+    long peak_kib = 0;  // the process's peak resident size during the drop
     double longest_stall_ms = 0.0;
 };
 
@@ -64,7 +65,8 @@ DropRun drop(kvr::gui::MainWindow& window, const fs::path& zip) {
     window._on_drop({QString::fromStdString(zip.string())});
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     probe.stop();
-    run.peak_growth_kib = status_kib("VmHWM:") - before;
+    run.peak_kib = status_kib("VmHWM:");
+    run.peak_growth_kib = run.peak_kib - before;
     // The next run registers the same build again.
     kvr::gui::PluginLoading& plugins = window.plugin_loading();
     for (const auto& [version, path] : plugins._loaded_plugin_paths)
@@ -110,7 +112,7 @@ int main(int argc, char** argv) {
     };
     for (const Case& c : {Case{"zip with a 50 MB mic-array file", "big", "demo.kvp2 doa_mic_array.json"},
                           Case{"the same zip without it", "small", "demo.kvp2"}}) {
-        DropRun best{1e9, 0, 0.0};
+        DropRun best{1e9, 0, 0, 0.0};
         std::uintmax_t zip_bytes = 0;
         for (int run = 0; run < 3; ++run) {
             const fs::path zip = scratch / ("kvblock-drop-" + std::string(c.tag) + "-" + std::to_string(run) + ".zip");
@@ -118,11 +120,14 @@ int main(int argc, char** argv) {
             zip_bytes = fs::file_size(zip);
             const DropRun r = drop(window, zip);
             best.seconds = std::min(best.seconds, r.seconds);
-            best.peak_growth_kib = run == 0 ? r.peak_growth_kib : std::min(best.peak_growth_kib, r.peak_growth_kib);
+            best.peak_growth_kib = std::max(best.peak_growth_kib, r.peak_growth_kib);  // memory: the worst run
+            best.peak_kib = std::max(best.peak_kib, r.peak_kib);
             best.longest_stall_ms = std::max(best.longest_stall_ms, r.longest_stall_ms);
         }
-        std::printf("%s (%.0f KB): drop %.3f s, peak resident growth %.1f MiB, longest GUI stall %.1f ms\n", c.name,
-                    static_cast<double>(zip_bytes) / 1e3, best.seconds, static_cast<double>(best.peak_growth_kib) / 1024.0,
+        std::printf("%s (%.0f KB): drop %.3f s, peak resident growth %.1f MiB (process peak %.1f MiB), longest GUI "
+                    "stall %.1f ms\n",
+                    c.name, static_cast<double>(zip_bytes) / 1e3, best.seconds,
+                    static_cast<double>(best.peak_growth_kib) / 1024.0, static_cast<double>(best.peak_kib) / 1024.0,
                     best.longest_stall_ms);
     }
     fs::remove_all(scratch);

@@ -4,7 +4,9 @@
 #                                 then the whole test suite
 #   scripts/sanitize.sh thread    ThreadSanitizer in build-tsan/, then the suites that run threads
 # Extra arguments go to ctest (for example -R Render to run a subset). KVR_SANITIZE_JOBS sets the build's and the
-# tests' parallelism (default 6).
+# tests' parallelism (default 6). The build compiles through ccache when it is installed (the cache's own settings
+# come from the environment: CCACHE_DIR and the rest) and links one program at a time, since an instrumented link
+# of the larger test programs takes gigabytes of memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-}
@@ -28,6 +30,7 @@ case "$kind" in
     # unloads its port library afterwards, so what that library loses has no name a suppression could match.
     export OPENCV_VIDEOIO_PRIORITY_GPHOTO2=0
     filter=()
+    targets=(all)
     ;;
   thread)
     dir=build-tsan
@@ -47,6 +50,11 @@ case "$kind" in
     # latency's columns, the polar convolution's rows and the real-time engine's live dereverberation (the WPE
     # filters' suite takes minutes under the checker; it passed when the pool came in).
     filter=(-R '^(WasmEngine|WasmRuntime|NativeTier|PluginWasmStream|NativeStreamTest|DriveFactory|KitRegistryThreads|ModelLoadingTest|Tee|LoggedRun|NativeFault|FakeStream|ResultQueue|MainWindowHub|GuiProgram|CrashLog|RealFft|SinkFixture|FailureHooks|CaCertsTest|DownloadTest|CacheIndexTest|OrvFlash|InputBroker[A-Za-z]*|AudioPlayer[A-Za-z]*|ReferencePlayer[A-Za-z]*|LiveMonitor[A-Za-z]*|LiveMicMonitor[A-Za-z]*|ApplyDoaSweeps|RenderJob[A-Za-z]*|TranscriptionRuns[A-Za-z]*|TranscriptionScoring[A-Za-z]*|AmbisonicsPlayer[A-Za-z]*|EchoCalibration|DownloadBatch|DoaWindow[A-Za-z]*|ParallelFor|EchoCalibrationMeasure|Deconvolution|StreamLiveWpe[A-Za-z]*)\.')
+    # The test programs that hold those suites (with what each depends on): the rest of the tree is not built.
+    targets=(kvr_ambisonics_tests kvr_audio_tests kvr_calibrator_stream_tests kvr_common_tests kvr_devices_tests
+             kvr_doa_offline_tests kvr_doa_sphere_tests kvr_dsp_tests kvr_mainwindow_tests kvr_pipeline_tests
+             kvr_plugins_tests kvr_polar_tests kvr_registry_tests kvr_render_job_tests kvr_samples_tests
+             kvr_samples_window_tests kvr_shell_tests kvr_transcription_tests kvr_transcription_window_tests)
     ;;
   *)
     echo "usage: scripts/sanitize.sh address|thread [ctest arguments...]" >&2
@@ -54,8 +62,13 @@ case "$kind" in
     ;;
 esac
 
-cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=ON
-cmake --build "$dir" -j "$jobs"
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=ON "${launcher[@]}" \
+  -DCMAKE_JOB_POOLS=link=1 -DCMAKE_JOB_POOL_LINK=link
+cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 if [ "$kind" = address ]; then
   # The Qt 3D suites (the Ambisonics room and window) run without leak checking: Qt 3D's renderer plugin and
   # Mesa's driver are unloaded at exit, so what they keep has no module name left for a suppression to match.
@@ -67,4 +80,16 @@ if [ "$kind" = address ]; then
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" -R "$qt3d" "$@" || status=$?
   exit "$status"
 fi
+# A suite of the list that no built program holds (moved or renamed since) would pass unseen: every name of the
+# list must match a test.
+listed=$(ctest --test-dir "$dir" -N "${filter[@]}")
+names=${filter[1]#^(}
+names=${names%)\\.}
+IFS='|' read -ra suites <<<"$names"
+for suite in "${suites[@]}"; do
+  if ! grep -qE "Test +#[0-9]+: ($suite)\." <<<"$listed"; then
+    echo "scripts/sanitize.sh: no built test program holds the suite $suite" >&2
+    exit 1
+  fi
+done
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${filter[@]}" "$@"

@@ -38,6 +38,8 @@ std::string read_reference_file(const std::string& path) {
     std::string bytes;
     try {
         bytes = capped_read::read_file(path, capped_read::REFERENCE_TEXT);
+    } catch (const capped_read::NotAFileError& e) {
+        throw UsageError("cannot read --reference-file: " + text_forms::quoted(path) + ": " + e.reason());
     } catch (const std::filesystem::filesystem_error& e) {
         throw failure(e.code().value() != 0 ? e.code().value() : EIO);
     } catch (const capped_read::FileTooLargeError& e) {

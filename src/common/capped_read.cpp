@@ -1,10 +1,10 @@
 #include "common/capped_read.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <system_error>
 
 #include "common/scoped_fd.h"
@@ -22,22 +22,25 @@ FileTooLargeError::FileTooLargeError(const std::filesystem::path& path, const Fi
                         ", the most a " + std::string(kind.name) + " may hold"),
       path_(path) {}
 
-std::string read_file(const std::filesystem::path& path, const FileKind& kind, Streams streams) {
+NotAFileError::NotAFileError(const std::filesystem::path& path, const file_opening::OpenForReadingError& refusal)
+    : std::filesystem::filesystem_error(
+          refusal.what(), path,
+          std::error_code(std::string_view(refusal.what()) == file_opening::FOLDER ? EISDIR : EINVAL,
+                          std::generic_category())),
+      reason_(refusal.what()) {}
+
+std::string read_file(const std::filesystem::path& path, const FileKind& kind, file_opening::Pipes pipes) {
     ScopedFd f;
-    // O_NONBLOCK: opening a FIFO must not wait for a writer. It is cleared once open, so a pipe with a
-    // writer is read to its end; a FIFO without one reads as empty.
-    do {
-        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    } while (f.fd < 0 && errno == EINTR);
-    if (f.fd < 0) throw_path_error("cannot open file", path, errno);
+    try {
+        f.fd = file_opening::open_for_reading(path, pipes);
+    } catch (const file_opening::OpenForReadingError& e) {
+        if (e.error != 0) throw_path_error("cannot open file", path, e.error);
+        throw NotAFileError(path, e);
+    }
     struct stat st {};
     if (::fstat(f.fd, &st) != 0) throw_path_error("cannot read file", path, errno);
-    if (S_ISDIR(st.st_mode)) throw_path_error("cannot read file", path, EISDIR);
     const bool regular = S_ISREG(st.st_mode);
-    if (!regular && streams == Streams::refuse) throw_path_error("not a regular file", path, EINVAL);
     if (regular && static_cast<std::uintmax_t>(st.st_size) > kind.cap) throw FileTooLargeError(path, kind);
-    const int flags = ::fcntl(f.fd, F_GETFL);
-    if (flags >= 0) (void)::fcntl(f.fd, F_SETFL, flags & ~O_NONBLOCK);
     std::string data;
     if (regular) data.reserve(static_cast<std::size_t>(st.st_size));
     char buf[1 << 16];
@@ -48,7 +51,7 @@ std::string read_file(const std::filesystem::path& path, const FileKind& kind, S
             throw_path_error("cannot read file", path, errno);
         }
         if (got == 0) break;
-        // A stream has no size to check first, and a regular file may grow while it is read.
+        // A pipe has no size to check first, and a regular file may grow while it is read.
         if (data.size() + static_cast<std::size_t>(got) > kind.cap) throw FileTooLargeError(path, kind);
         data.append(buf, static_cast<std::size_t>(got));
     }

@@ -2,14 +2,16 @@
 // The one way the programs read a whole file that came from outside (a plugin's or kit folder's sidecars, DoA
 // and label files, transcripts, reference texts, settings, manifests, calibrations): each kind of file has a
 // cap suited to it, checked against the file's size before anything is read and again while reading, so a
-// stream with no end (/dev/zero, a pipe) or a file that grows is stopped at the cap. The open never waits for
-// a FIFO's writer. Pure apart from reading the file; any thread.
+// pipe with no end or a file that grows is stopped at the cap. The path is opened by file_opening's rule: a
+// FIFO is never waited for, and folders and devices (/dev/zero) are refused unopened. Pure apart from reading
+// the file; any thread.
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "common/errors.h"
+#include "common/file_opening.h"
 
 namespace kvr::capped_read {
 
@@ -45,17 +47,25 @@ private:
     std::filesystem::path path_;
 };
 
-// What the reader does with a file that is neither a regular file nor a folder (a pipe, a device).
-enum class Streams {
-    read,    // read it up to the cap
-    refuse,  // refuse it (filesystem_error "not a regular file", EINVAL)
+// The path is not one file_opening's rule opens: a folder (code EISDIR), a device or a socket, a FIFO that no
+// program writes to, or any pipe where pipes are refused (code EINVAL). reason() is the rule's text ("it is a
+// device or a socket, not a file").
+class NotAFileError : public std::filesystem::filesystem_error {
+public:
+    NotAFileError(const std::filesystem::path& path, const file_opening::OpenForReadingError& refusal);
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // The cap as messages write it: "1 MiB" for whole mebibytes, else "<n> bytes".
 std::string cap_text(std::uintmax_t cap);
 
-// The whole of `path`. Throws FileTooLargeError past the kind's cap, and std::filesystem::filesystem_error
-// carrying the system's error code when the file cannot be opened or read or is a folder (EISDIR).
-std::string read_file(const std::filesystem::path& path, const FileKind& kind, Streams streams = Streams::read);
+// The whole of `path`: a regular file or, when pipes are accepted, a pipe read to its end. Throws
+// FileTooLargeError past the kind's cap, NotAFileError for a path of another kind, and
+// std::filesystem::filesystem_error carrying the system's error code when the file cannot be opened or read.
+std::string read_file(const std::filesystem::path& path, const FileKind& kind,
+                      file_opening::Pipes pipes = file_opening::Pipes::accepted);
 
 }  // namespace kvr::capped_read

@@ -52,7 +52,10 @@ int open_for_reading(const std::filesystem::path& path, Pipes pipes) {
     if (::stat(path.c_str(), &st) != 0) fail(errno);
     check_kind(st.st_mode, pipes);
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) fail(errno);
     try {
         if (::fstat(fd, &st) != 0) fail(errno);

@@ -57,6 +57,8 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     std::string text;
     try {
         text = capped_read::read_file(path, capped_read::WASM_MODULE);
+    } catch (const capped_read::NotAFileError& e) {
+        throw UserError("could not read " + path.string() + ": " + e.reason());
     } catch (const std::filesystem::filesystem_error& e) {
         const int err = e.code().value();
         throw UserError("could not read " + path.string() + ": " + std::strerror(err ? err : ENOENT));

@@ -204,7 +204,7 @@ std::string read_file_capped(const std::filesystem::path& path, std::uintmax_t c
     try {
         // Only regular files: a FIFO or a device is refused before it is read.
         return capped_read::read_file(path, capped_read::FileKind{"calibration file", cap},
-                                      capped_read::Streams::refuse);
+                                      file_opening::Pipes::refused);
     } catch (const capped_read::FileTooLargeError&) {
         throw ZizError(too_large);
     }

@@ -240,6 +240,15 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args("/dev/zero", d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          1, "cli: failed to read /dev/zero: it is a device or a socket, not a file"},
+        {"FIFO that no program writes to as reference text",
+         [&](const ScratchDir& d, std::optional<std::string>&) {
+             write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             EXPECT_EQ(::mkfifo(d.file("ref.txt").c_str(), 0600), 0);
+             return std::vector<std::string>{"--transcribe", "--input", d.file("in.wav"), "--model", "tiny",
+                                             "--reference-file", d.file("ref.txt")};
+         },
+         2, "KelvarinthVantrelInterfaceCli: error: cannot read --reference-file: '{DIR}/ref.txt': it is a pipe (FIFO) "
+            "that no program writes to"},
         {"FIFO as plugin",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              write_audio(d.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, kRate, audio2);
@@ -367,19 +376,31 @@ TEST(CliHostileInput, OversizedSidecarsAndEndlessReferenceTextsStopAtTheirCaps) 
         }
     }
     {
-        Child child({"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/zero"},
-                    dir);
+        // A pipe holding more than a reference text may: 20 MB on standard input.
+        Child child({"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/stdin"},
+                    dir, "", std::string(20'000'000, 'a'));
         const ChildRun r = child.wait();
-        std::cout << "[ /dev/zero reference: peak " << r.peak_kib / 1024 << " MiB ]\n";
+        std::cout << "[ 20 MB piped reference: peak " << r.peak_kib / 1024 << " MiB ]\n";
         ASSERT_TRUE(r.exited) << r.err;
         EXPECT_NE(r.status, 0);
-        EXPECT_NE(r.err.find("cannot read --reference-file: '/dev/zero' is larger than 16 MiB, the most a reference "
+        EXPECT_NE(r.err.find("cannot read --reference-file: '/dev/stdin' is larger than 16 MiB, the most a reference "
                              "text may hold\n"),
                   std::string::npos)
             << r.err;
         if (!kInstrumented) {
             EXPECT_LT(r.peak_kib, 100 * 1024);
         }
+    }
+    {
+        // A device is refused unread, as --input refuses it.
+        Child child({"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/zero"},
+                    dir);
+        const ChildRun r = child.wait();
+        ASSERT_TRUE(r.exited) << r.err;
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find("cannot read --reference-file: '/dev/zero': it is a device or a socket, not a file\n"),
+                  std::string::npos)
+            << r.err;
     }
 }
 

@@ -124,6 +124,16 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
         {"big1e9.wav", edited_wav([&](std::string& b) { test::put_le(b, data_size(b), 1000000000ull * 4, 4); }),
          "Load error (big1e9.wav): the file is truncated (4800 frames present, more declared in its header)",
          "the file is truncated (4800 frames present, more declared in its header)"},
+        {"rf64_ds64.wav",
+         [&](const std::string& p, const std::string& s) {
+             // The ds64 chunk's data size lies, its frame count left at 0 as a writer that counts none leaves it.
+             std::string b = test::encoded(s, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 48000, audio);
+             test::put_le(b, b.find("ds64") + 16, 1ull << 32, 8);
+             test::put_le(b, b.find("ds64") + 24, 0, 8);
+             test::write_bytes(p, b);
+         },
+         "Load error (rf64_ds64.wav): the file is truncated (4800 frames present, more declared in its header)",
+         "the file is truncated (4800 frames present, more declared in its header)"},
         {"unknown.flac", [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_claiming(flac(s), 0)); },
          "", "", 4800},
         {"rate.wav", edited_wav([](std::string& b) { test::put_le(b, 24, 9999991, 4); }),
