@@ -21,6 +21,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/fake_audio_backend.h"
@@ -127,14 +128,20 @@ int main(int argc, char** argv) {
     const dsp::AudioView view{record->audio->data(), static_cast<std::size_t>(record->frames()), CHANNELS, false};
     constexpr int RUNS = 5;
     double one_window_s = 1e300, one_console_s = 1e300, one_stall_ms = 0.0;
+    const std::string beam_track = std::to_string(pane->proc_id);
     for (int run = 0; run < RUNS; ++run) {
+        // The run before is let go of (its cache entry and what the track shows) and freed before the timing
+        // starts, as the console loop's run starts with its predecessor's buffer freed.
         tracks->_proc_cache.clear();
+        pane->show_processing();
+        tracks->_buffer_release.release(std::exchange(tracks->_proc_result[beam_track], nullptr));
+        while (tracks->_buffer_release.pending() > 0) app.processEvents(QEventLoop::AllEvents, 5);
         ready = 0;
         longest_stall_ms = 0.0;
         const auto w0 = Clock::now();
         probe.start();
         last_turn = Clock::now();
-        tracks->_refresh_proc(std::to_string(pane->proc_id));
+        tracks->_refresh_proc(beam_track);
         while (ready < 1) app.processEvents(QEventLoop::AllEvents, 5);
         one_window_s = std::min(one_window_s, seconds_since(w0));
         settle();
@@ -192,7 +199,8 @@ int main(int argc, char** argv) {
                 window_s, SECONDS / window_s, progress_texts, tracks->partial_redraws, longest_stall_ms);
     std::printf("handling on the GUI thread: longest chunk %.1f ms, last chunk %.1f ms\n", tracks->longest_chunk_ms,
                 tracks->last_chunk_ms);
-    // What the worker does for a finished render (off the GUI thread): trim, peak, scaled copy, summaries.
+    // What a worker does to show a finished buffer again (a cached render; a render makes its own display as it
+    // runs): trim, peak, scaled copy, summaries.
     for (const auto& [k, entry] : tracks->_proc_cache.entries()) {
         if (k.source_label != mode_key) continue;
         gui::DisplayPrepRequest request;

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <span>
 #include <utility>
+
+#include <sys/mman.h>
 
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
@@ -29,9 +34,22 @@ RenderBuffer trimmed_source(const DisplayPrepRequest& request) {
     }
     if (!request.column_data) return nullptr;
     auto column = std::make_shared<dsp::AudioBlock>();
-    column->data.resize(frames);
+    zeroed_samples(column->data, frames);
     for (std::size_t i = 0; i < frames; ++i) column->data[i] = request.column_data[i * request.column_stride];
     return column;
+}
+
+// dst[i] = src[i] * factor for i < n, four at a time (GCC vector extension; loads and stores through memcpy).
+void scale_run(const float* src, std::size_t n, float factor, float* dst) {
+    typedef float Float4 __attribute__((vector_size(16)));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Float4 v;
+        std::memcpy(&v, src + i, sizeof v);
+        v *= factor;
+        std::memcpy(dst + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) dst[i] = src[i] * factor;
 }
 
 // The shown copy of `source` at `scale` (display_scale's _scale_buf) and the summaries of its columns, made
@@ -51,7 +69,7 @@ bool scaled_with_summaries(const RenderBuffer& source, double scale, PreparedDis
     auto out = std::make_shared<dsp::AudioBlock>();
     out->channels = in.channels;
     out->one_d = in.one_d;
-    out->data.resize(in.data.size());
+    zeroed_samples(out->data, in.data.size());
     auto summaries = std::make_shared<views::ColumnSummaries>(out->data.data(), frames, width);
     const float factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
     constexpr std::size_t STRETCH = 1 << 16;        // rows
@@ -92,6 +110,113 @@ std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest&
         if (prepared->shown_at(scale)) continue;
         PreparedDisplay::Shown shown{gain, scale, nullptr, nullptr};
         if (!scaled_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
+        prepared->shown.push_back(std::move(shown));
+    }
+    return prepared;
+}
+
+void zeroed_samples(std::vector<float>& samples, std::size_t n) {
+    samples.clear();
+    samples.reserve(n);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t HUGE = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
+    const std::uintptr_t first = (begin + HUGE - 1) & ~(HUGE - 1);
+    const std::uintptr_t last = (begin + n * sizeof(float)) & ~(HUGE - 1);
+    if (n * sizeof(float) >= 4 * HUGE && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only: no failure to report
+#endif
+    samples.assign(n, 0.0f);
+}
+
+// ---- DisplayAssembly ------------------------------------------------------------------------------------------
+
+DisplayAssembly::DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db,
+                                 bool auto_normalize, bool prepare_storage)
+    : output_(std::move(output)),
+      gains_db_(std::move(gains_db)),
+      auto_normalize_(auto_normalize),
+      summaries_(output_->data.data(), output_->frames(), output_->channels) {
+    if (!prepare_storage || output_->data.empty()) return;
+    // The zeroed storage costs a page fault per page, as much as a pass over the rows: made beside the render.
+    thread_shape_ = {output_->data.size(), output_->channels, output_->one_d};
+    storage_thread_ = std::jthread([this] {
+        cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
+        try {
+            auto block = std::make_shared<dsp::AudioBlock>();
+            block->channels = thread_shape_.channels;
+            block->one_d = thread_shape_.one_d;
+            zeroed_samples(block->data, thread_shape_.samples);
+            storage_ = std::move(block);
+        } catch (...) {
+            // Out of memory: the finish allocates (and reports) it itself.
+        }
+    });
+}
+
+DisplayAssembly::~DisplayAssembly() = default;
+
+void DisplayAssembly::rows_final(std::size_t rows) {
+    rows = std::min(rows, output_->frames());
+    if (rows <= rows_) return;
+    summaries_.extend(rows);
+    rows_ = rows;
+}
+
+std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frames, const std::stop_token& stop) {
+    if (storage_thread_.joinable()) storage_thread_.join();
+    frames = std::min(frames, output_->frames());
+    rows_final(frames);
+    auto prepared = std::make_shared<PreparedDisplay>();
+    DisplayPrepRequest trim;
+    trim.buffer = output_;
+    trim.frames = static_cast<std::int64_t>(frames);
+    prepared->result = trimmed_source(trim);
+    // The largest magnitude of the result's rows, from one bucket of the summaries: the extremes of every
+    // column, NaN ignored, as the peak's own pass finds it.
+    float largest = 0.0f;
+    if (frames > 0) {
+        const views::ColumnSummaries::Buckets& all = summaries_.buckets(frames, 1);
+        for (std::size_t c = 0; c < all.lo.size(); ++c) largest = std::max({largest, -all.lo[c], all.hi[c]});
+    }
+    prepared->peak = _peak_factor_for(largest);
+    const dsp::AudioBlock& in = *prepared->result;
+    for (int gain : gains_db_) {
+        if (stop.stop_requested()) return nullptr;
+        const double scale = _pane_display_scale(gain, prepared->peak, auto_normalize_);
+        if (prepared->shown_at(scale)) continue;
+        PreparedDisplay::Shown shown{gain, scale, nullptr, nullptr};
+        const auto factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
+        // No product overflows, so none needs the repair and the order of values is kept: the summaries scale.
+        const bool exact = scale == 1.0 || (factor > 0.0f && std::isfinite(factor) &&
+                                            static_cast<double>(largest) * factor <=
+                                                0.5 * static_cast<double>(std::numeric_limits<float>::max()));
+        if (in.data.empty() || !exact) {
+            if (!scaled_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
+        } else if (scale == 1.0) {
+            shown.buffer = prepared->result;
+            shown.summaries =
+                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, 1.0f));
+        } else {
+            std::shared_ptr<dsp::AudioBlock> out = std::move(storage_);
+            if (out && out->data.size() >= in.data.size()) {
+                out->data.resize(in.data.size());
+            } else {
+                out = std::make_shared<dsp::AudioBlock>();
+                zeroed_samples(out->data, in.data.size());
+            }
+            out->channels = in.channels;
+            out->one_d = in.one_d;
+            constexpr std::size_t STRETCH = std::size_t{1} << 18;  // samples between two stop checks
+            for (std::size_t i = 0; i < in.data.size(); i += STRETCH) {
+                if (stop.stop_requested()) return nullptr;
+                const std::size_t n = std::min(in.data.size() - i, STRETCH);
+                scale_run(in.data.data() + i, n, factor, out->data.data() + i);
+            }
+            shown.summaries =
+                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(out->data.data(), frames, factor));
+            shown.buffer = std::move(out);
+        }
         prepared->shown.push_back(std::move(shown));
     }
     return prepared;

@@ -58,6 +58,49 @@ struct PreparedDisplay {
 // The preparation itself, on the calling thread; none when `stop` is requested between two steps.
 std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest& request, std::stop_token stop = {});
 
+// `samples` made `n` zeros. A recording-sized buffer is asked of the system in huge pages where it offers them
+// on request (a page fault per 2 MiB instead of per 4 KiB: the zeroing of an hour's output no longer costs as
+// much as rendering it).
+void zeroed_samples(std::vector<float>& samples, std::size_t n);
+
+// A render's display made while its output is written, on the render job's thread: the plot summaries of the
+// output grow as its rows become final, and `finish` reads the peak off them and adds the shown copies (the
+// summaries of a scaled copy are the output's scaled, not made again). The storage of the first shown copy is
+// allocated and faulted in by a thread of its own while the render runs, so the finish only scales into it.
+// Ownership and threads: used by one thread; the output is shared, but its rows are only read here once final.
+// The storage thread holds nothing but the buffer it makes and is joined by `finish` or the destructor.
+class DisplayAssembly {
+public:
+    // `output`: the render's output buffer; `gains_db` and `auto_normalize` as in DisplayPrepRequest.
+    // `prepare_storage`: start the storage thread (for an output long enough to be worth it).
+    DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db, bool auto_normalize,
+                    bool prepare_storage);
+    ~DisplayAssembly();
+    DisplayAssembly(const DisplayAssembly&) = delete;
+    DisplayAssembly& operator=(const DisplayAssembly&) = delete;
+
+    // Rows [0, rows) of the output are final (rows only grow).
+    void rows_final(std::size_t rows);
+    // The display of the output's first `frames` rows (all final): as prepare_display makes it. None when `stop`
+    // is requested.
+    std::shared_ptr<const PreparedDisplay> finish(std::size_t frames, const std::stop_token& stop);
+
+private:
+    std::shared_ptr<const dsp::AudioBlock> output_;
+    std::vector<int> gains_db_;
+    bool auto_normalize_;
+    std::size_t rows_ = 0;
+    views::ColumnSummaries summaries_;
+    struct Shape {
+        std::size_t samples = 0;
+        std::size_t channels = 1;
+        bool one_d = true;
+    };
+    Shape thread_shape_;                          // read by storage_thread_
+    std::shared_ptr<dsp::AudioBlock> storage_;  // written by storage_thread_ until it is joined
+    std::jthread storage_thread_;
+};
+
 // The preparations in flight. GUI thread only; never waits except in cancel_and_join_all.
 class DisplayPrepJobs {
 public:

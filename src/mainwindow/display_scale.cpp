@@ -39,6 +39,10 @@ double _peak_normalize_full(const dsp::AudioBlock* buf) {
     for (; i < n; ++i) lanes[0] = std::max(lanes[0], std::fabs(x[i]));
     double peak = 0.0;
     for (float lane : lanes) peak = std::max(peak, static_cast<double>(lane));
+    return _peak_factor_for(peak);
+}
+
+double _peak_factor_for(double peak) {
     if (peak < SILENCE_FLOOR || std::fabs(peak - 1.0) < UNITY_TOLERANCE) return 1.0;
     return peak;
 }

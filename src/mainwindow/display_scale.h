@@ -26,6 +26,8 @@ RenderBuffer _scale_buf(const RenderBuffer& buf, double scale);
 // The normalization peak of a buffer: its largest absolute sample; 1.0 for none, an empty or silent buffer
 // or one within UNITY_TOLERANCE of 1.0.
 double _peak_normalize_full(const dsp::AudioBlock* buf);
+// The same rule over a largest absolute sample found otherwise (0 for a buffer without numbers).
+double _peak_factor_for(double largest_magnitude);
 inline double _peak_normalize_full(const RenderBuffer& buf) { return _peak_normalize_full(buf.get()); }
 
 }  // namespace kvr::gui

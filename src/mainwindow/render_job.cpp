@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "mainwindow/display_prep.h"
 #include "mainwindow/render_cache.h"
 #include "mainwindow/render_job_internal.h"
 #include "pipeline/offline_driver.h"
@@ -141,7 +143,13 @@ private:
     const int n1_estimate_;
     const double cal_wait_limit_;
     dsp::AudioView section_;
-    std::shared_ptr<dsp::AudioBlock> output_;  // handed over with the first message, never touched after
+    // The output buffer, handed over with the first message. A job that is not following a take writes its
+    // chunks into it itself (`writes_output_`; the GUI thread reads rows only once a message said they are
+    // written) and assembles their display as they come; a live job leaves the filling to the GUI thread.
+    std::shared_ptr<dsp::AudioBlock> output_;
+    bool output_posted_ = false;
+    bool writes_output_ = false;
+    std::optional<DisplayAssembly> assembly_;
 };
 
 void close_quietly(std::unique_ptr<processors::SourceStream>& source) noexcept {
@@ -164,7 +172,11 @@ void Worker::run() noexcept {
             output_ = std::make_shared<dsp::AudioBlock>();
             output_->channels = std::max<std::size_t>(spec_.out_channels, 1);
             output_->one_d = spec_.out_one_d;
-            output_->data.assign(static_cast<std::size_t>(spec_.n_out_cap) * output_->channels, 0.0f);
+            zeroed_samples(output_->data, static_cast<std::size_t>(spec_.n_out_cap) * output_->channels);
+            writes_output_ = !spec_.live_at_start;
+            if (writes_output_)
+                assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize,
+                                  output_->data.size() > spec_.prepare_storage_above);
         }
         loop(source);
     } catch (const processors::AlgoInputError& e) {
@@ -267,8 +279,38 @@ void Worker::pause() const {
 }
 
 void Worker::post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, bool is_last) {
-    spec_.results->put(
-        ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_, std::move(output_)});
+    const dsp::AudioBlock* written = nullptr;
+    std::shared_ptr<const PreparedDisplay> prepared;
+    if (writes_output_) {
+        // Placed as the GUI thread would place it: a chunk of another shape than the buffer is left to it (and so
+        // is every chunk after it).
+        const std::size_t width = data.one_d ? 1 : data.channels;
+        if (output_->channels != width || output_->one_d != data.one_d || data.channels != output_->channels) {
+            writes_output_ = false;
+            assembly_.reset();
+        } else {
+            const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(data.frames()), 0,
+                                                                 std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+            if (n_take > 0)
+                std::memcpy(output_->data.data() + out_start * output_->channels, data.data.data(),
+                            static_cast<std::size_t>(n_take) * output_->channels * sizeof(float));
+            const auto end = static_cast<std::size_t>(out_start + n_take);
+            assembly_->rows_final(end);
+            written = output_.get();
+            if (is_last) {
+                try {
+                    prepared = assembly_->finish(end, stop_);
+                } catch (const std::exception&) {
+                    prepared = nullptr;  // out of memory: the window prepares the display itself
+                }
+                assembly_.reset();
+            }
+        }
+    }
+    std::shared_ptr<dsp::AudioBlock> output = output_posted_ ? nullptr : output_;
+    output_posted_ = true;
+    spec_.results->put(ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_,
+                                std::move(output), written, std::move(prepared)});
 }
 
 void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx,

@@ -41,6 +41,8 @@ struct LoadErrorMsg {  // "load_error"
     std::string msg;
     std::uint64_t load_id = 0;
 };
+struct PreparedDisplay;
+
 // Render-job messages carry the id of the job that posted them (unique in the process), so a handler can
 // drop messages of a job that is no longer the running one for its key.
 struct ChunkMsg {  // "chunk"
@@ -54,6 +56,11 @@ struct ChunkMsg {  // "chunk"
     // The job's first message only: the whole output buffer, zeroed on the job's thread (so the GUI thread never
     // allocates one); the GUI thread fills it with the chunks. None: the GUI thread makes it.
     std::shared_ptr<dsp::AudioBlock> output = nullptr;
+    // The job's output buffer when the job wrote this chunk into it itself (the GUI thread copies nothing);
+    // compared, never read through. With the last chunk of such a job, its display (display_prep.h), made on
+    // the job's thread; none: the window prepares it.
+    const dsp::AudioBlock* written_into = nullptr;
+    std::shared_ptr<const PreparedDisplay> prepared = nullptr;
 };
 struct ProcessingErrorMsg {  // "error"
     RenderCacheKey cache_key;
@@ -68,7 +75,6 @@ struct InputErrorMsg {  // "input_error"
 
 // A finished buffer made ready for its tracks on a worker (display_prep.h): `job_id` is the render job whose
 // output it is (0: none), `token` the preparation's own id.
-struct PreparedDisplay;
 struct DisplayReadyMsg {  // "display_ready"
     RenderCacheKey cache_key;
     std::uint64_t job_id = 0;

@@ -153,8 +153,12 @@ public:
     // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
     virtual void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
                                    std::shared_ptr<const PreparedDisplay> prepared);
-    // The output buffer a job allocated for `cache_key` becomes the key's partial buffer (unless it has one).
-    void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output);
+    // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
+    // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
+    // buffer itself and, with its last chunk, the display it made are kept for that one call.
+    void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                           const dsp::AudioBlock* written_into = nullptr,
+                           std::shared_ptr<const PreparedDisplay> prepared = nullptr);
     // Every track that would render `cache_key` now, cards in order.
     std::vector<std::pair<int, views::ProcessorPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
     // The job's name: its mode key.
@@ -272,6 +276,13 @@ public:
     std::unordered_map<RenderCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
     // Buffers of at most this many samples are prepared on the GUI thread at once (a few milliseconds).
     std::size_t _sync_display_max_samples = std::size_t{1} << 20;
+    // What `_adopt_job_output` kept of the chunk message being handled (`_on_chunk_done` takes it).
+    struct JobChunk {
+        RenderCacheKey cache_key;
+        const dsp::AudioBlock* written_into = nullptr;
+        std::shared_ptr<const PreparedDisplay> prepared;
+    };
+    JobChunk _job_chunk;
 
 protected:
     // A record's filing under its registry key, as render jobs test it.
@@ -288,12 +299,14 @@ protected:
     void _clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg);
     // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
     // until `_finish_render` adopts it.
+    // `prepared`: the display the job made of this output (adopted at once when it has the final length).
     void _start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
-                       std::int64_t final_len);
+                       std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared = nullptr);
     void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
-    // Shows a prepared copy for the track's gain (else scales on the GUI thread) and hands it to the player.
-    void _show_prepared(const std::string& proc_id, views::ProcessorPane* pane, const PreparedDisplay& prepared,
-                        int sample_rate);
+    // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the
+    // player.
+    void _show_prepared(const std::string& proc_id, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+                        const PreparedDisplay& prepared, int sample_rate);
     // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
     DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
                                         const std::vector<std::pair<int, views::ProcessorPane*>>& panes) const;

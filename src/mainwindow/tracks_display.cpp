@@ -44,13 +44,13 @@ void Tracks::_hand_to_player(const std::string& proc_key, const RenderBuffer& sh
     }
 }
 
-void Tracks::_show_prepared(const std::string& proc_key, views::ProcessorPane* pane, const PreparedDisplay& prepared,
-                            int sample_rate) {
+void Tracks::_show_prepared(const std::string& proc_key, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+                            const PreparedDisplay& prepared, int sample_rate) {
     if (!pane) return;
     const double scale = _pane_display_scale(pane->selected_gain_db(), prepared.peak);
     const PreparedDisplay::Shown* shown = prepared.shown_at(scale);
-    if (!shown) {  // the gain changed while the copy was made: scaled here
-        _set_proc_audio(proc_key, pane, prepared.result, sample_rate, std::nullopt, prepared.peak);
+    if (!shown) {  // the gain changed while the copy was made: made again (on a worker when long)
+        _show_finished(proc_key, pane, cache_key, prepared.result, sample_rate, prepared.peak, /*keep_shown=*/true);
         return;
     }
     _display_pending.erase(proc_key);
@@ -106,14 +106,22 @@ void Tracks::_show_raw_column(const std::string& proc_key, views::ProcessorPane*
     _display_pending[proc_key] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
-void Tracks::_adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output) {
+void Tracks::_adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                               const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared) {
+    _job_chunk = JobChunk{cache_key, written_into, std::move(prepared)};
     if (!output) return;
     std::shared_ptr<dsp::AudioBlock>& slot = _partial_buf[cache_key];
     if (!slot) slot = std::move(output);
 }
 
 void Tracks::_start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
-                           std::int64_t final_len) {
+                           std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared) {
+    if (prepared && prepared->result && static_cast<std::int64_t>(prepared->result->frames()) == final_len) {
+        // Made by the job as it rendered: adopted now, and what the tracks do not keep is freed on a worker.
+        _finish_render(cache_key, *prepared);
+        _buffer_release.release(std::move(prepared));
+        return;
+    }
     DisplayPrepRequest request = _display_request(cache_key, _procs_matching(cache_key));
     request.job_id = _in_flight.current_id(cache_key);
     request.buffer = partial;
@@ -137,7 +145,7 @@ void Tracks::_finish_render(const RenderCacheKey& cache_key, const PreparedDispl
     _partial_valid_end.erase(cache_key);
     _proc_cache_put(cache_key, prepared.result, prepared.peak);
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
-        _show_prepared(std::to_string(proc_id), pane, prepared, cache_key.sample_rate);
+        _show_prepared(std::to_string(proc_id), pane, cache_key, prepared, cache_key.sample_rate);
     _show_status(QCoreApplication::translate("MainWindow", "{job} ready")
                      .replace(QStringLiteral("{job}"), QString::fromStdString(_human_key(cache_key))));
 }
@@ -168,7 +176,7 @@ void Tracks::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t jo
         if (!pane || !prepared) continue;
         if (!cached) _proc_cache_put(cache_key, prepared->result, prepared->peak);
         cached = true;
-        _show_prepared(proc_key, pane, *prepared, sample_rate);
+        _show_prepared(proc_key, pane, cache_key, *prepared, sample_rate);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "audio/audio_player.h"
 #include "common/diagnostics.h"
@@ -199,8 +200,11 @@ void Tracks::_start_render_job(int proc_id, views::ProcessorPane* pane, const st
                                const LoadedFilePtr& lf, const RenderCacheKey& cache_key,
                                const processors::SourceFactory& factory, int out_sr) {
     const std::string proc_key = std::to_string(proc_id);
-    _proc_result[proc_key] = nullptr;
+    // What the track showed is let go of on a worker (the plot lets go of it first): it may be the only holder
+    // of a recording-sized buffer.
+    RenderBuffer shown = std::exchange(_proc_result[proc_key], nullptr);
     pane->show_processing();
+    _buffer_release.release(std::move(shown));
     _pause_for_render(proc_id);
 
     RenderJobSpec spec = render_job_spec_for(lf, proc_id, cache_key, factory, out_sr);
@@ -212,6 +216,10 @@ void Tracks::_start_render_job(int proc_id, views::ProcessorPane* pane, const st
     // the track shows "(processing…)", never a buffer of zeros.
     spec.out_channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
     spec.out_one_d = n_out_ch <= 1;
+    const DisplayPrepRequest display = _display_request(cache_key, _procs_matching(cache_key));
+    spec.display_gains_db = display.gains_db;
+    spec.auto_normalize = display.auto_normalize;
+    spec.prepare_storage_above = _sync_display_max_samples;
 
     const auto& recording = window_->live_recording()._recording_path;
     if (!recording || *recording != path)
@@ -301,6 +309,8 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
         return output_frames(static_cast<std::int64_t>(lf.section_audio().frames), out_sr, lf.sample_rate);
     };
 
+    // What the job said of this chunk (the window's drain sets it just before this call).
+    const JobChunk from_job = std::exchange(_job_chunk, JobChunk{});
     std::shared_ptr<dsp::AudioBlock>& buf = _partial_buf[cache_key];
     if (buf && (buf->channels != (chunk_data.one_d ? 1 : chunk_data.channels) || buf->one_d != chunk_data.one_d))
         buf.reset();  // the job's buffer has another shape than its output: made here instead
@@ -313,7 +323,9 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     const std::shared_ptr<dsp::AudioBlock> partial = buf;
     const std::int64_t buf_frames = static_cast<std::int64_t>(partial->frames());
     const std::int64_t n_take = std::min(static_cast<std::int64_t>(chunk_data.frames()), buf_frames - start);
-    if (n_take > 0 && chunk_data.channels == partial->channels)
+    // The job placed the chunk already.
+    const bool placed = from_job.cache_key == cache_key && from_job.written_into == partial.get();
+    if (!placed && n_take > 0 && chunk_data.channels == partial->channels)
         std::memcpy(partial->data.data() + start * partial->channels, chunk_data.data.data(),
                     static_cast<std::size_t>(n_take) * partial->channels * sizeof(float));
     const std::int64_t written = start + std::max<std::int64_t>(n_take, 0);
@@ -340,7 +352,7 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     if (is_last) {
         // The peak, the scaled copies and their summaries are made on a worker for a long output; the key stays
         // in flight until they are adopted ("{job} ready").
-        _start_finish(cache_key, partial, valid_now);
+        _start_finish(cache_key, partial, valid_now, placed ? from_job.prepared : nullptr);
         return;
     }
     const auto& recording = window_->live_recording()._recording_path;

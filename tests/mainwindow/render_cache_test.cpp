@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <stop_token>
+#include <string>
 #include <unordered_set>
 
 #include "mainwindow/display_prep.h"
@@ -242,6 +244,32 @@ TEST(Sanitize, NonFiniteSamplesBecomeZeroOrUnity) {
     EXPECT_FALSE(g.one_d);
 }
 
+// Non-finite samples are found wherever they sit: the first and last of a run of samples tested together, a
+// run's neighbour, the tail after the last whole run, every kind of NaN and infinity.
+TEST(Sanitize, NonFiniteSamplesAnywhereInABlock) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        std::size_t at;
+        float value;
+        float repaired;
+    };
+    for (const Case& c : {Case{0, nan, 0.0f}, Case{3, -nan, 0.0f}, Case{63, inf, 1.0f}, Case{64, -inf, -1.0f},
+                          Case{127, std::numeric_limits<float>::signaling_NaN(), 0.0f}, Case{128, inf, 1.0f},
+                          Case{130, -inf, -1.0f}}) {
+        SCOPED_TRACE("sample " + std::to_string(c.at));
+        std::vector<float> samples(131, 0.5f);
+        samples[5] = std::numeric_limits<float>::max();  // large, but finite: kept
+        samples[6] = std::numeric_limits<float>::denorm_min();
+        samples[c.at] = c.value;
+        std::vector<float> want = samples;
+        want[c.at] = c.repaired;
+        EXPECT_TRUE(sanitize_samples(samples));
+        EXPECT_EQ(samples, want);
+        EXPECT_FALSE(sanitize_samples(samples));  // nothing left to repair
+    }
+}
+
 TEST(Sanitize, AFiniteBlockIsReturnedWithoutACopy) {
     dsp::AudioBlock f{{0.5f, -3.0f}, 1, true};
     const float* before = f.data.data();
@@ -341,6 +369,84 @@ TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
         }
     }
     EXPECT_EQ(raw->data[1000], 3.0e38f);
+}
+
+// A render's display assembled as its rows arrive is the one the preparation makes of the finished buffer: the
+// peak, each shown copy byte for byte and its summaries, for a mono and a two-column output, normalized or not,
+// several gains at once, a result shorter than the buffer, an overflowing gain (repaired as _scale_buf does) and
+// a silent output; the output buffer itself is kept as the result when it has the final length.
+TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
+    struct Case {
+        std::size_t columns;
+        std::size_t frames;   // of the output buffer
+        std::size_t final;    // rows of the result
+        std::vector<int> gains;
+        bool normalize;
+        float loudest;        // placed at row 1000 (0: none)
+        bool silent;
+    };
+    const std::size_t long_frames = (std::size_t{1} << 18) + 777;
+    const std::vector<Case> cases{
+        {1, long_frames, long_frames, {0}, true, 0.0f, false},
+        {2, long_frames, long_frames, {0, 6, -6}, true, 0.0f, false},
+        {1, long_frames, long_frames - 5000, {3}, false, 0.0f, false},
+        {2, long_frames, long_frames, {20}, false, 3.0e38f, false},  // the product overflows at +20 dB
+        {1, 5000, 5000, {0, 12}, true, 0.0f, true},
+        {1, 1000, 0, {0}, true, 0.0f, false},
+    };
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE("case " + std::to_string(n));
+        auto output = std::make_shared<dsp::AudioBlock>();
+        output->channels = c.columns;
+        output->one_d = c.columns == 1;
+        output->data.assign(c.frames * c.columns, 0.0f);
+        if (!c.silent)
+            for (std::size_t i = 0; i < output->data.size(); ++i)
+                output->data[i] = static_cast<float>(std::sin(0.0013 * static_cast<double>(i))) * (i % 5 == 0 ? 0.4f : 0.2f);
+        if (c.loudest != 0.0f) output->data[1000 * c.columns] = c.loudest;
+
+        DisplayAssembly assembly(output, c.gains, c.normalize, /*prepare_storage=*/true);
+        for (std::size_t rows = 0; rows < c.final; rows += 48000) assembly.rows_final(rows);
+        const auto assembled = assembly.finish(c.final, {});
+
+        DisplayPrepRequest request;
+        request.buffer = output;
+        request.frames = static_cast<std::int64_t>(c.final);
+        request.gains_db = c.gains;
+        request.auto_normalize = c.normalize;
+        const auto prepared = prepare_display(request);
+        ASSERT_TRUE(assembled);
+        ASSERT_TRUE(prepared);
+        EXPECT_EQ(assembled->peak, prepared->peak);
+        EXPECT_EQ(assembled->result->data, prepared->result->data);
+        if (c.final == c.frames) EXPECT_EQ(assembled->result, RenderBuffer(output));
+        ASSERT_EQ(assembled->shown.size(), prepared->shown.size());
+        for (std::size_t k = 0; k < prepared->shown.size(); ++k) {
+            const auto& a = assembled->shown[k];
+            const auto& b = prepared->shown[k];
+            EXPECT_EQ(a.scale, b.scale);
+            EXPECT_EQ(a.buffer->data, b.buffer->data);
+            EXPECT_EQ(a.buffer->channels, b.buffer->channels);
+            EXPECT_EQ(a.buffer->one_d, b.buffer->one_d);
+            ASSERT_EQ(a.summaries->covered(), b.summaries->covered());
+            for (const std::size_t bucket : {std::size_t{1000}, std::size_t{33}}) {
+                if (c.final < bucket) continue;
+                EXPECT_EQ(a.summaries->buckets(bucket, c.final / bucket).lo, b.summaries->buckets(bucket, c.final / bucket).lo);
+                EXPECT_EQ(a.summaries->buckets(bucket, c.final / bucket).hi, b.summaries->buckets(bucket, c.final / bucket).hi);
+            }
+        }
+    }
+}
+
+// A stop between the render's end and its display: nothing is made.
+TEST(DisplayAssembly, AStoppedFinishMakesNothing) {
+    auto output = std::make_shared<dsp::AudioBlock>();
+    output->data.assign(100000, 0.25f);
+    DisplayAssembly assembly(output, {0}, true, true);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(assembly.finish(100000, stop.get_token()), nullptr);
 }
 
 }  // namespace

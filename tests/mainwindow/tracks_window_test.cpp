@@ -63,10 +63,15 @@ struct ChunkSpy final : Tracks {
                         bool is_last) override {
         Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
         if (!is_last) partial_valid_ends.push_back(_partial_valid_end.at(key));
-        if (is_last) still_in_flight_after_last.push_back(_in_flight.running(key));
+        if (is_last) {
+            // In flight until adopted: adopted in this step when the job made the display itself.
+            still_in_flight_after_last.push_back(_in_flight.running(key) || _proc_cache_get(key).has_value());
+            prepared_on_a_worker_after_last.push_back(_finishing.count(key) > 0);
+        }
     }
     std::vector<std::int64_t> partial_valid_ends;
     std::vector<bool> still_in_flight_after_last;
+    std::vector<bool> prepared_on_a_worker_after_last;
 };
 
 class TracksWindow : public WindowTestBase {
@@ -432,7 +437,8 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     for (std::size_t i = 0; i < column.size(); i += 997)
         ASSERT_EQ(shown->data[i], column[i] * static_cast<float>(1.0 / peak)) << i;  // normalized by its peak
 
-    // A render: no buffer of zeros before its first chunk; its key stays in flight until its output is adopted.
+    // A render: no buffer of zeros before its first chunk; its key stays in flight until its output is adopted,
+    // with the display the job made as it rendered (no preparation after the last chunk).
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     views::ProcessorPane* beam = card->processor_panes().front();
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
@@ -443,6 +449,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     ASSERT_TRUE(settle_renders());
     ASSERT_FALSE(tracks().still_in_flight_after_last.empty());
     EXPECT_TRUE(tracks().still_in_flight_after_last.back());
+    EXPECT_FALSE(tracks().prepared_on_a_worker_after_last.back());
     const std::optional<_ProcCacheEntry> entry = cached_for(beam);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->buf->data, console_output(path, beam->option_combo->currentText().toStdString()));

@@ -294,6 +294,31 @@ const ColumnSummaries::Buckets& ColumnSummaries::buckets(std::size_t bucket, std
     return buckets_;
 }
 
+ColumnSummaries ColumnSummaries::scaled_for(const float* base, std::size_t frames, float factor) const {
+    ColumnSummaries out(base, frames, columns_);
+    frames = std::min(frames, covered_);
+    const std::size_t n = columns_;
+    std::size_t rows_per_block = MinMaxPyramid::BASE_BLOCK;
+    out.levels_.clear();
+    for (const Level& level : levels_) {
+        const std::size_t keep = std::min(level.lo.size() / n, frames / rows_per_block) * n;
+        Level& copy = out.levels_.emplace_back();
+        copy.lo.resize(keep);
+        copy.hi.resize(keep);
+        if (factor == 1.0f) {
+            std::copy_n(level.lo.begin(), keep, copy.lo.begin());
+            std::copy_n(level.hi.begin(), keep, copy.hi.begin());
+        } else {
+            for (std::size_t i = 0; i < keep; ++i) copy.lo[i] = level.lo[i] * factor;
+            for (std::size_t i = 0; i < keep; ++i) copy.hi[i] = level.hi[i] * factor;
+        }
+        rows_per_block *= MinMaxPyramid::FANOUT;
+    }
+    if (out.levels_.empty()) out.levels_.emplace_back();
+    out.covered_ = frames;
+    return out;
+}
+
 void bucket_min_max(const MinMaxPyramid& pyramid, ChannelView channel, std::size_t bucket, std::size_t n_buckets,
                     std::vector<float>& lo, std::vector<float>& hi) {
     lo.resize(n_buckets);

@@ -85,6 +85,12 @@ public:
     };
     const Buckets& buckets(std::size_t bucket, std::size_t n_buckets);
 
+    // The summaries of another buffer of `frames` rows (at most covered()) and these columns whose rows are
+    // these rows each times `factor` in float32, none of them overflowing: the summarised blocks within those
+    // rows are scaled rather than read again (float32 rounding keeps the order of values for a factor above
+    // zero). `factor` 1 makes the summaries of a leading part of the same rows in another buffer.
+    ColumnSummaries scaled_for(const float* base, std::size_t frames, float factor) const;
+
 private:
     // Level k holds blocks of BASE_BLOCK * FANOUT^k rows; entry block * columns + c.
     struct Level {

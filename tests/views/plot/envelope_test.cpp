@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "views/plot/envelope.h"
@@ -95,6 +96,44 @@ TEST(Envelope, NonFiniteSamples) {
     EXPECT_EQ(pyramid.range(view, 0, 4096).second, std::numeric_limits<float>::infinity());
     const auto [lo, hi] = pyramid.range(view, 3010, 3090);  // nothing but NaN
     EXPECT_GT(lo, hi);
+}
+
+// The summaries of a scaled (or shorter) copy of a buffer taken from its own: the same buckets as summaries made
+// over the copy, for factors above and below one, a factor of one over a leading part, and two columns.
+TEST(Envelope, ScaledSummariesAreThoseOfTheScaledCopy) {
+    std::mt19937 rng(5);
+    std::normal_distribution<float> d(0.0f, 0.4f);
+    constexpr std::size_t COLUMNS = 2;
+    const std::size_t frames = 70001;
+    std::vector<float> samples(frames * COLUMNS);
+    for (float& x : samples) x = d(rng);
+    ColumnSummaries own(samples.data(), frames, COLUMNS);
+    own.extend(frames);
+    struct Case {
+        float factor;
+        std::size_t rows;
+    };
+    for (const Case& c : {Case{2.5f, frames}, Case{0.37f, frames}, Case{1.0f, 40000}, Case{3.0f, 12345},
+                          Case{1.0f, 31}}) {
+        SCOPED_TRACE("factor " + std::to_string(c.factor) + ", rows " + std::to_string(c.rows));
+        std::vector<float> copy(c.rows * COLUMNS);
+        for (std::size_t i = 0; i < copy.size(); ++i) copy[i] = samples[i] * c.factor;
+        ColumnSummaries scaled = own.scaled_for(copy.data(), c.rows, c.factor);
+        ColumnSummaries fresh(copy.data(), c.rows, COLUMNS);
+        fresh.extend(c.rows);
+        EXPECT_EQ(scaled.covered(), c.rows);
+        EXPECT_EQ(scaled.frames(), c.rows);
+        for (std::size_t bucket : {std::size_t{1}, std::size_t{33}, std::size_t{257}, std::size_t{4096}, c.rows}) {
+            if (bucket > c.rows) continue;
+            const auto& a = scaled.buckets(bucket, c.rows / bucket);
+            const auto& b = fresh.buckets(bucket, c.rows / bucket);
+            ASSERT_EQ(a.lo, b.lo) << "bucket " << bucket;
+            ASSERT_EQ(a.hi, b.hi) << "bucket " << bucket;
+        }
+        // Extending goes on from the scaled blocks (nothing left to add at the copy's end).
+        scaled.extend(c.rows);
+        EXPECT_EQ(scaled.buckets(7, c.rows / 7).hi, fresh.buckets(7, c.rows / 7).hi);
+    }
 }
 
 }  // namespace
