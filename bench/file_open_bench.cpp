@@ -107,7 +107,7 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
     const kvr::gui::LoadedFilePtr record = found->second;
     kvr::gui::FileWidget* card = files._file_widget_for(path);
     for (int ch = 1; ch < channels; ++ch) window.tracks()._add_processor_pane(card);
-    const QList<kvr::views::ProcessorPane*> panes = card->processor_panes();
+    const QList<kvr::views::TrackPane*> panes = card->processor_panes();
     for (int ch = 0; ch < panes.size(); ++ch) panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
     last_turn = Clock::now();
     probe.start();

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     for (const gui::RenderCacheKey& k : tracks->_in_flight.keys()) tracks->_in_flight.cancel(k);
     tracks->_partial_buf.clear();
     tracks->_partial_valid_end.clear();
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     const QString first_mode = pane->option_combo->itemText(0);
 
     int progress_texts = 0;
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     tracks->partial_redraws = 0;
     tracks->longest_chunk_ms = 0.0;
     tracks->last_chunk_ms = 0.0;
-    views::ProcessorPane* second = nullptr;
+    views::TrackPane* second = nullptr;
     {
         const gui::Tracks::DeferredRenders deferred(*tracks);
         second = tracks->_add_processor_pane(card);

@@ -23,7 +23,7 @@ void apply_hw_sync_plan(FileWidget& card, const HwSyncPlan& plan) {
     if (plan.recording_lock) card.reconcile_hw_recording_lock(*plan.recording_lock);
 }
 
-void apply_source_list(views::ProcessorPane& pane, const SourceListResult& result) {
+void apply_source_list(views::TrackPane& pane, const SourceListResult& result) {
     pane.set_sample_rate_options(result.rates, result.preferred_rate);
     QStringList keys, descriptions;
     std::vector<QVariant> hw_ids, variants;
@@ -36,6 +36,6 @@ void apply_source_list(views::ProcessorPane& pane, const SourceListResult& resul
     pane.set_options(keys, descriptions, true, hw_ids, variants, result.dev_only);
 }
 
-void clear_source_list(views::ProcessorPane& pane) { pane.set_options({}, QStringList{}, true); }
+void clear_source_list(views::TrackPane& pane) { pane.set_options({}, QStringList{}, true); }
 
 }  // namespace kvr::gui

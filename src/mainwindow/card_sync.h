@@ -6,7 +6,7 @@
 #include "mainwindow/track_sources.h"
 
 namespace kvr::views {
-class ProcessorPane;
+class TrackPane;
 }
 
 namespace kvr::gui {
@@ -16,8 +16,8 @@ class FileWidget;
 // The picker's entries and flags, then its force lock, then (when the plan says) its recording lock.
 void apply_hw_sync_plan(FileWidget& card, const HwSyncPlan& plan);
 // The track's rate list (its preferred rate selected), then its Mode list keeping the selection.
-void apply_source_list(views::ProcessorPane& pane, const SourceListResult& result);
+void apply_source_list(views::TrackPane& pane, const SourceListResult& result);
 // The Mode list emptied (a card without a record).
-void clear_source_list(views::ProcessorPane& pane);
+void clear_source_list(views::TrackPane& pane);
 
 }  // namespace kvr::gui

@@ -202,12 +202,12 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
     if (!card) return;
     card->enable_recorder_export(lf->frames() > 0);
     const double duration = std::max(lf->sample_rate > 0 ? static_cast<double>(lf->frames()) / lf->sample_rate : 0.0, 0.001);
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         pane->set_x_limits(0.0, duration);
         pane->set_initial_x_range(0.0, duration);
         tracks._proc_xlimits_for[std::to_string(pane->proc_id)] = path;
     }
-    for (views::ProcessorPane* pane : card->processor_panes()) tracks._refresh_proc(std::to_string(pane->proc_id));
+    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(std::to_string(pane->proc_id));
 }
 
 void LiveRecording::_fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) {

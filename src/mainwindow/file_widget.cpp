@@ -251,7 +251,7 @@ void FileWidget::set_recorder_state(const QString& state) {
     _recording_lock = recording;
     _add_track_btn->setEnabled(!recording);
     _remove_file_btn->setEnabled(!recording);
-    for (views::ProcessorPane* pane : processor_panes()) {
+    for (views::TrackPane* pane : processor_panes()) {
         pane->set_gain_enabled(!recording);
         pane->set_source_enabled(!recording);
     }
@@ -311,7 +311,7 @@ void FileWidget::set_transcription_button_visible(bool visible) { transcription_
 
 // ---- Track list and sections
 
-views::ProcessorPane* FileWidget::add_proc_pane(const std::optional<QString>& color) {
+views::TrackPane* FileWidget::add_proc_pane(const std::optional<QString>& color) {
     QString chosen;
     if (color) {
         chosen = *color;
@@ -320,7 +320,7 @@ views::ProcessorPane* FileWidget::add_proc_pane(const std::optional<QString>& co
         chosen = QString::fromLatin1(palette[static_cast<std::size_t>(_color_idx) % palette.size()].data());
         ++_color_idx;
     }
-    auto* pane = new views::ProcessorPane(chosen, _sample_rates_hz, views::analysis_window_factory());
+    auto* pane = new views::TrackPane(chosen, _sample_rates_hz, views::analysis_window_factory());
     _procs_layout->addWidget(pane, 1);
     _proc_panes.push_back(pane);
     _refresh_remove_btn_states();
@@ -329,9 +329,9 @@ views::ProcessorPane* FileWidget::add_proc_pane(const std::optional<QString>& co
 
 bool FileWidget::remove_proc_pane(int proc_id) {
     const auto it = std::find_if(_proc_panes.begin(), _proc_panes.end(),
-                                 [proc_id](const views::ProcessorPane* p) { return p->proc_id == proc_id; });
+                                 [proc_id](const views::TrackPane* p) { return p->proc_id == proc_id; });
     if (it == _proc_panes.end()) return false;
-    views::ProcessorPane* pane = *it;
+    views::TrackPane* pane = *it;
     _procs_layout->removeWidget(pane);
     pane->deleteLater();
     _proc_panes.erase(it);
@@ -341,7 +341,7 @@ bool FileWidget::remove_proc_pane(int proc_id) {
 
 void FileWidget::_refresh_remove_btn_states() {
     const bool only_one = _proc_panes.size() == 1;
-    for (views::ProcessorPane* pane : _proc_panes) {
+    for (views::TrackPane* pane : _proc_panes) {
         pane->remove_btn->setEnabled(!only_one && !_recording_lock);
         pane->remove_btn->setToolTip(
             only_one ? QCoreApplication::translate("FileWidget", "Each recording keeps at least one track")
@@ -349,14 +349,14 @@ void FileWidget::_refresh_remove_btn_states() {
     }
 }
 
-QList<views::ProcessorPane*> FileWidget::processor_panes() const {
-    return QList<views::ProcessorPane*>(_proc_panes.begin(), _proc_panes.end());
+QList<views::TrackPane*> FileWidget::processor_panes() const {
+    return QList<views::TrackPane*>(_proc_panes.begin(), _proc_panes.end());
 }
 
 QList<views::PlotPane*> FileWidget::display_panes() const {
     QList<views::PlotPane*> panes;
     if (echo_ref_pane->isVisibleTo(this)) panes.append(echo_ref_pane);
-    for (views::ProcessorPane* pane : _proc_panes) panes.append(pane);
+    for (views::TrackPane* pane : _proc_panes) panes.append(pane);
     return panes;
 }
 

@@ -29,7 +29,7 @@ namespace kvr::views {
 class CascadingComboBox;
 class EchoReferencePane;
 class PlotPane;
-class ProcessorPane;
+class TrackPane;
 class _NoWheelComboBox;
 }  // namespace kvr::views
 
@@ -83,11 +83,11 @@ public:
 
     // ---- Track list and sections
     // `color` none: the next colour of the rotation.
-    views::ProcessorPane* add_proc_pane(const std::optional<QString>& color = std::nullopt);
+    views::TrackPane* add_proc_pane(const std::optional<QString>& color = std::nullopt);
     // Takes the pane out (deleted when the event loop runs again); false when the card has no such pane.
     bool remove_proc_pane(int proc_id);
     void _refresh_remove_btn_states();
-    QList<views::ProcessorPane*> processor_panes() const;
+    QList<views::TrackPane*> processor_panes() const;
     // The echo-reference pane when it would show with the card, then the track panes.
     QList<views::PlotPane*> display_panes() const;
     // Empty `names`: hides the Section picker; else fills it, `default_idx` clamped into range. Emits nothing.
@@ -111,7 +111,7 @@ public:
 
     // ---- Members, in construction order
     std::vector<int> _sample_rates_hz;
-    std::vector<views::ProcessorPane*> _proc_panes;
+    std::vector<views::TrackPane*> _proc_panes;
     int _color_idx = 0;
     const bool _is_recorder;
     QLabel* _name_label = nullptr;

@@ -29,7 +29,7 @@ struct MwText {
 
 bool is_empty_mode(const QString& label) { return label.isEmpty() || label == QStringLiteral("(None)"); }
 
-void uncheck_quietly(views::ProcessorPane* pane) {
+void uncheck_quietly(views::TrackPane* pane) {
     if (!pane || !pane->monitor_btn) return;
     const QSignalBlocker hold(pane->monitor_btn);
     pane->monitor_btn->setChecked(false);
@@ -58,7 +58,7 @@ std::optional<int> LiveRecording::_monitored_id() const {
     }
 }
 
-bool LiveRecording::_is_echo_cancelling(views::ProcessorPane* pane, FileWidget* card) const {
+bool LiveRecording::_is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const {
     if (!pane || !card || !window_) return false;
     return processors::kit_has_loopback(_registry(), window_->tracks()._pane_hw_id(pane, card));
 }
@@ -210,7 +210,7 @@ void LiveRecording::_update_monitor_btn_enabled_states() {
         FileWidget* card = files._file_widget_for(key);
         if (!card) continue;
         const bool is_live = card->file_path.startsWith(QStringLiteral("<live>/"));
-        for (views::ProcessorPane* pane : card->processor_panes()) {
+        for (views::TrackPane* pane : card->processor_panes()) {
             pane->set_config_enabled(tracks._pane_has_mode(pane->proc_id) && !any_recording && monitored != pane->proc_id);
             if (!pane->monitor_btn) continue;
             pane->monitor_btn->setVisible(is_live);

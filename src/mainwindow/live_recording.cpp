@@ -246,7 +246,7 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     }
     tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
     _update_monitor_btn_enabled_states();
-    for (views::ProcessorPane* pane : fw->processor_panes()) {
+    for (views::TrackPane* pane : fw->processor_panes()) {
         const std::string proc_id = std::to_string(pane->proc_id);
         tracks._proc_xlimits_for.erase(proc_id);
         tracks._refresh_proc(proc_id);
@@ -291,7 +291,7 @@ void LiveRecording::_reassert_live_initial_range(const std::string& path) {
     const double duration =
         std::max(lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0, 0.001);
     const double initial = std::min(10.0, duration);
-    for (views::ProcessorPane* pane : fw->processor_panes()) pane->set_initial_x_range(0.0, initial);
+    for (views::TrackPane* pane : fw->processor_panes()) pane->set_initial_x_range(0.0, initial);
 }
 
 

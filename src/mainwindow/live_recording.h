@@ -40,7 +40,7 @@ using EntryPtr = std::shared_ptr<const HardwareEntry>;
 }  // namespace kvr::kit_registry
 namespace kvr::views {
 class EchoReferencePane;
-class ProcessorPane;
+class TrackPane;
 }  // namespace kvr::views
 
 namespace kvr::gui {
@@ -222,7 +222,7 @@ protected:
     // The monitored track, kept in `_monitor_proc_id` and in the render jobs' monitor feed (atomic there).
     void _set_monitored(std::optional<int> proc_id);
     std::optional<int> _monitored_id() const;
-    bool _is_echo_cancelling(views::ProcessorPane* pane, FileWidget* card) const;
+    bool _is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const;
     // After a source was handed to the player: when its output stream did not open, pauses it, says "No output
     // device: ..." in the status bar and returns true.
     bool _refuse_without_output(audio::AudioPlayer& player);

@@ -115,7 +115,7 @@ void LiveRecording::_toggle_play_pause() {
     if (!player.has_source()) {
         for (FileWidget* fw : window_->loaded_files()._file_widgets) {
             if (!fw) continue;
-            for (views::ProcessorPane* pane : fw->processor_panes()) {
+            for (views::TrackPane* pane : fw->processor_panes()) {
                 const auto result = tracks._proc_result.find(std::to_string(pane->proc_id));
                 if (result != tracks._proc_result.end() && result->second) {
                     _on_proc_clicked(pane->proc_id, 0.0);
@@ -139,7 +139,7 @@ void LiveRecording::_tick_playhead() {
     if (!active) return;
     int proc_id = 0;
     if (std::from_chars(active->data(), active->data() + active->size(), proc_id).ec != std::errc()) return;
-    if (views::ProcessorPane* pane = window_->tracks()._find_proc(proc_id).first)
+    if (views::TrackPane* pane = window_->tracks()._find_proc(proc_id).first)
         pane->set_playhead(t);
     else if (views::EchoReferencePane* echo = _find_echo_ref_pane(proc_id))
         echo->set_playhead(t);

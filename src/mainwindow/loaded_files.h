@@ -27,7 +27,7 @@
 class QWidget;
 
 namespace kvr::views {
-class ProcessorPane;
+class TrackPane;
 }
 
 namespace kvr::gui {
@@ -98,8 +98,8 @@ public:
     bool _restore_file_entry(const UndoEntry& entry, bool initial_load);
     // A track's mode, rate, gain, colour and parameter configurations; a track built on `fw` from such a state
     // (not rendered: the caller renders it once its recording is ready).
-    TrackState _track_state(views::ProcessorPane* pp) const;
-    views::ProcessorPane* _add_track_from_state(FileWidget* fw, const TrackState& state);
+    TrackState _track_state(views::TrackPane* pp) const;
+    views::TrackPane* _add_track_from_state(FileWidget* fw, const TrackState& state);
 
     // A card's Duplicate: a second card right below it sharing the recording's buffer, kit, section, tracks
     // and finished renders.
@@ -161,7 +161,7 @@ protected:
     void _drop_render_state(const std::string& key);
     void _forget_track_state(FileWidget* card, bool closing);
     // Selects a saved mode (and variant) on a track with its Mode picker's signals blocked.
-    static void _select_mode_silently(views::ProcessorPane* pane, const std::string& source,
+    static void _select_mode_silently(views::TrackPane* pane, const std::string& source,
                                       const std::optional<std::string>& variant);
     std::optional<std::pair<FileWidget*, LoadedFilePtr>> _finished_recording(const std::string& file_path);
     void _swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const OpenedRecording& opened,

@@ -24,7 +24,7 @@ namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-std::string proc_key(const views::ProcessorPane* pane) { return std::to_string(pane->proc_id); }
+std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 bool is_regular_file(const std::string& path) {
@@ -32,7 +32,7 @@ bool is_regular_file(const std::string& path) {
     return !path.empty() && std::filesystem::is_regular_file(std::filesystem::path(path), error);
 }
 
-std::optional<std::string> variant_of(const views::ProcessorPane* pane) {
+std::optional<std::string> variant_of(const views::TrackPane* pane) {
     const QVariant variant = pane->selected_variant();
     if (!variant.isValid() || variant.isNull()) return std::nullopt;
     return utf8(variant.toString());
@@ -40,7 +40,7 @@ std::optional<std::string> variant_of(const views::ProcessorPane* pane) {
 
 }  // namespace
 
-void LoadedFiles::_select_mode_silently(views::ProcessorPane* pane, const std::string& source, const std::optional<std::string>& variant) {
+void LoadedFiles::_select_mode_silently(views::TrackPane* pane, const std::string& source, const std::optional<std::string>& variant) {
     const QSignalBlocker blocker(pane->option_combo);
     pane->set_selected_source(qstr(source), variant ? QVariant(qstr(*variant)) : QVariant());
 }
@@ -65,7 +65,7 @@ void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, c
         entry.path = source_path;
         entry.hardware = utf8(card->selected_hardware());
         entry.processors.emplace();
-        for (const views::ProcessorPane* pane : card->processor_panes())
+        for (const views::TrackPane* pane : card->processor_panes())
             entry.processors->push_back(TrackRecord{utf8(pane->selected_source()), variant_of(pane),
                                                     pane->selected_sample_rate(), pane->selected_gain_db()});
         const std::string hardware = *entry.hardware;
@@ -91,7 +91,7 @@ void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
     if (!window_) return;
     Tracks& tracks = window_->tracks();
     LiveRecording& live = window_->live_recording();
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         const std::string pid = proc_key(pane);
         // The pane registry stays while the track does (a swap keeps its tracks).
         if (closing) {
@@ -195,7 +195,7 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
         Tracks& tracks = window_->tracks();
         tracks._sync_hw_for_file(lf->key);
         for (const TrackRecord& record : entry_processors(entry)) {
-            views::ProcessorPane* pane = tracks._add_processor_pane(card);
+            views::TrackPane* pane = tracks._add_processor_pane(card);
             _select_mode_silently(pane, record_source(record), record.variant);
             tracks._apply_saved_sample_rate(pane, record.sample_rate);
             pane->set_gain_db(record_gain_db(record));
@@ -214,7 +214,7 @@ void LoadedFiles::_undo_pane(const UndoEntry& entry) {
         return;
     }
     Tracks& tracks = window_->tracks();
-    views::ProcessorPane* pane =
+    views::TrackPane* pane =
         tracks._add_processor_pane(card, entry.color ? std::optional<QString>(qstr(*entry.color)) : std::nullopt);
     _select_mode_silently(pane, record_source(entry.track), entry.track.variant);
     tracks._apply_saved_sample_rate(pane, entry.track.sample_rate);
@@ -226,7 +226,7 @@ void LoadedFiles::_undo_pane(const UndoEntry& entry) {
     _show_status(QCoreApplication::translate("MainWindow", "Restored track."));
 }
 
-TrackState LoadedFiles::_track_state(views::ProcessorPane* pp) const {
+TrackState LoadedFiles::_track_state(views::TrackPane* pp) const {
     TrackState state;
     state.source = utf8(pp->selected_source());
     state.variant = variant_of(pp);
@@ -240,10 +240,10 @@ TrackState LoadedFiles::_track_state(views::ProcessorPane* pp) const {
     return state;
 }
 
-views::ProcessorPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const TrackState& state) {
+views::TrackPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const TrackState& state) {
     if (!window_) return nullptr;
     Tracks& tracks = window_->tracks();
-    views::ProcessorPane* pane = nullptr;
+    views::TrackPane* pane = nullptr;
     {
         const Tracks::DeferredRenders deferred(tracks);  // its first mode is not the state's: no render of it
         pane = tracks._add_processor_pane(fw, qstr(state.color));

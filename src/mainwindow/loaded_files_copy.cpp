@@ -25,7 +25,7 @@ namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-std::string proc_key(const views::ProcessorPane* pane) { return std::to_string(pane->proc_id); }
+std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     }
     Tracks& tracks = window_->tracks();
     tracks._sync_hw_for_file(key);
-    for (views::ProcessorPane* pane : source_card->processor_panes())
+    for (views::TrackPane* pane : source_card->processor_panes())
         _add_track_from_state(card, _track_state(pane));
     card->_color_idx = source_card->_color_idx;
     copy->loading = false;
@@ -79,7 +79,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         copied.path = key;
         tracks._proc_cache_put(copied, entry.buf, entry.peak);
     }
-    for (views::ProcessorPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
+    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
     window_->live_recording()._refresh_echo_ref_pane(card);
     _restretch_files();
     tracks._update_x_links();
@@ -92,7 +92,7 @@ SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFil
                                                  const std::optional<std::vector<std::string>>& channel_names) {
     std::vector<SwapTrack> tracks;
     Tracks* part = window_ ? &window_->tracks() : nullptr;
-    for (views::ProcessorPane* pane : fw->processor_panes())
+    for (views::TrackPane* pane : fw->processor_panes())
         tracks.push_back(SwapTrack{pane->proc_id, utf8(pane->selected_source()),
                                    part ? part->_pane_hw_id(pane, fw) : std::nullopt, pane->selected_sample_rate()});
     SwapCheckServices services;
@@ -163,7 +163,7 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
     if (window_) {
         Tracks& tracks = window_->tracks();
         tracks._sync_hw_for_file(lf->key);
-        for (views::ProcessorPane* pane : card->processor_panes()) {
+        for (views::TrackPane* pane : card->processor_panes()) {
             const auto label = relabel.find(pane->proc_id);
             if (label != relabel.end()) {
                 _select_mode_silently(pane, label->second, std::nullopt);

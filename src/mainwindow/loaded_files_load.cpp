@@ -22,7 +22,7 @@ namespace kvr::gui {
 namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-std::string proc_key(const views::ProcessorPane* pane) { return std::to_string(pane->proc_id); }
+std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
 
 double extent_seconds(std::int64_t frames, int sample_rate) {
     const double seconds = sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0.0;
@@ -50,7 +50,7 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
     if (!card) return;
     const double interval = live ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
     Tracks& tracks = window_->tracks();
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         const std::string proc_id = proc_key(pane);
         if (!tracks._is_raw_source(proc_id)) continue;
         const std::optional<views::PlotAudio> buffer = tracks._raw_buffer_for(proc_id);
@@ -77,7 +77,7 @@ void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& pa
     const auto [start, end] = lf.section_slice();
     const double duration = extent_seconds(end - start, lf.sample_rate);
     const std::optional<int> leader = window_ ? window_->tracks()._get_leader_proc_id() : std::nullopt;
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
         if (window_) window_->tracks()._proc_xlimits_for[proc_key(pane)] = path;
     }
@@ -95,7 +95,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
         card->set_recorder_state("recorded");
         card->enable_recorder_export(total_samples > 0);
         const double duration = extent_seconds(lf.frames(), lf.sample_rate);
-        for (views::ProcessorPane* pane : card->processor_panes()) {
+        for (views::TrackPane* pane : card->processor_panes()) {
             pane->set_x_limits(0.0, duration);
             pane->set_initial_x_range(0.0, duration);
             window_->tracks()._proc_xlimits_for[proc_key(pane)] = path;
@@ -146,7 +146,7 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
             card->set_sections({}, 0);
         }
         Tracks& tracks = window_->tracks();
-        for (views::ProcessorPane* pane : card->processor_panes()) {
+        for (views::TrackPane* pane : card->processor_panes()) {
             if (lf.sections) tracks._rebuild_source_list_for_proc(proc_key(pane));
             tracks._refresh_proc(proc_key(pane));
         }
@@ -177,7 +177,7 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
     if (FileWidget* card = _file_widget_for(path)) {
         card->set_recorder_state("idle");
-        for (views::ProcessorPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
+        for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
     }
     live._update_monitor_btn_enabled_states();
     live._resume_mic_monitor_after_recording();
@@ -222,7 +222,7 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
         tracks._partial_valid_end.erase(key);
     }
     if (FileWidget* card = _file_widget_for(file_path)) {
-        for (views::ProcessorPane* pane : card->processor_panes()) {
+        for (views::TrackPane* pane : card->processor_panes()) {
             tracks._rebuild_source_list_for_proc(proc_key(pane));
             tracks._refresh_proc(proc_key(pane));
         }

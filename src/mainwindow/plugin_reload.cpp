@@ -192,7 +192,7 @@ void PluginLoading::_rerender_all_cards() {
         tracks._sync_hw_for_file(key.toStdString());
         FileWidget* card = window_->loaded_files()._file_widget_for(key.toStdString());
         if (!card) continue;
-        for (views::ProcessorPane* pane : card->processor_panes()) {
+        for (views::TrackPane* pane : card->processor_panes()) {
             tracks._refresh_proc(std::to_string(pane->proc_id));
             tracks._refresh_metrics(pane);
         }

@@ -11,7 +11,7 @@
 namespace kvr::gui {
 namespace {
 
-std::optional<std::string> mode_key_of(const views::ProcessorPane& pp) {
+std::optional<std::string> mode_key_of(const views::TrackPane& pp) {
     const QString source = pp.selected_source();
     if (source.isEmpty()) return std::nullopt;
     return source.toStdString();
@@ -40,7 +40,7 @@ void TrackMetricsRefresh::_on_chipset_changed(int /*index*/) {
 
 void TrackMetricsRefresh::_refresh_all_metrics() {
     if (!services_.panes_in_order) return;
-    for (views::ProcessorPane* pane : services_.panes_in_order()) {
+    for (views::TrackPane* pane : services_.panes_in_order()) {
         if (pane) _refresh_metrics(*pane);
     }
 }
@@ -53,18 +53,18 @@ bool TrackMetricsRefresh::_polar_button_applies() const {
 }
 
 std::shared_ptr<const plugin_params::ParamConfig> TrackMetricsRefresh::config_of(
-    views::ProcessorPane& pp, const std::optional<std::string>& hw_id, const std::optional<std::string>& mode) const {
+    views::TrackPane& pp, const std::optional<std::string>& hw_id, const std::optional<std::string>& mode) const {
     return services_.config_for ? services_.config_for(pp.proc_id, hw_id, mode) : nullptr;
 }
 
-benchmarks::Params TrackMetricsRefresh::_pane_param_labels(views::ProcessorPane& pp,
+benchmarks::Params TrackMetricsRefresh::_pane_param_labels(views::TrackPane& pp,
                                                            const std::optional<std::string>& hw_id,
                                                            const std::optional<std::string>& mode) const {
     if (!services_.kits) return {};
     return gui::_pane_param_labels(*services_.kits, hw_id, mode, config_of(pp, hw_id, mode).get());
 }
 
-std::string TrackMetricsRefresh::_settings_summary(views::ProcessorPane& pp,
+std::string TrackMetricsRefresh::_settings_summary(views::TrackPane& pp,
                                                    const std::optional<std::string>& hw_id) const {
     const std::optional<std::string> mode = mode_key_of(pp);
     const int rate = pp.selected_sample_rate();
@@ -72,7 +72,7 @@ std::string TrackMetricsRefresh::_settings_summary(views::ProcessorPane& pp,
     return gui::_settings_summary(*services_.kits, hw_id, mode, rate, config_of(pp, hw_id, mode).get());
 }
 
-void TrackMetricsRefresh::_refresh_metrics(views::ProcessorPane& pp) {
+void TrackMetricsRefresh::_refresh_metrics(views::TrackPane& pp) {
     const int sr = pp.selected_sample_rate();
     const std::optional<std::string> source = mode_key_of(pp);
     const std::optional<std::string> hw_id = services_.hw_id_for ? services_.hw_id_for(pp) : std::nullopt;

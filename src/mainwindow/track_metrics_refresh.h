@@ -20,7 +20,7 @@ class QComboBox;
 class QSettings;
 
 namespace kvr::views {
-class ProcessorPane;
+class TrackPane;
 }
 
 namespace kvr::gui {
@@ -31,7 +31,7 @@ public:
         const std::optional<std::string>& vantrel, const std::optional<std::string>& mode,
         const benchmarks::Params& params, std::optional<std::int64_t> sample_rate_hz)>;
     using PolarRequestFor = std::function<std::optional<polar_pattern::PolarRequest>(
-        views::ProcessorPane& pane, const std::optional<std::string>& hw_id, const std::optional<std::string>& mode)>;
+        views::TrackPane& pane, const std::optional<std::string>& hw_id, const std::optional<std::string>& mode)>;
 
     struct Services {
         const TrackKitLookup* kits = nullptr;  // the kit side (RegistryKitLookup in the program)
@@ -46,9 +46,9 @@ public:
         bool metrics_stale = false;
         // The kit id of a track pane (`_pane_hw_id` on the first card, in display order, that holds it); none for a
         // pane on no card.
-        std::function<std::optional<std::string>(views::ProcessorPane&)> hw_id_for;
+        std::function<std::optional<std::string>(views::TrackPane&)> hw_id_for;
         // Every track pane: cards in display order, each card's panes in pane order.
-        std::function<std::vector<views::ProcessorPane*>()> panes_in_order;
+        std::function<std::vector<views::TrackPane*>()> panes_in_order;
         // The track's parameter configuration for (pane's proc_id, kit id, mode key); null when none.
         std::function<std::shared_ptr<const plugin_params::ParamConfig>(
             int proc_id, const std::optional<std::string>& hw_id, const std::optional<std::string>& mode)>
@@ -71,18 +71,18 @@ public:
     // Every track of every card, cards in display order and tracks in pane order.
     void _refresh_all_metrics();
     // One track: metric cells shown or not, benchmark rows and header, settings summary, polar request.
-    void _refresh_metrics(views::ProcessorPane& pp);
+    void _refresh_metrics(views::TrackPane& pp);
     // Whether tracks show their Polar Pattern button at all: with a polar index, on a developer's build or the
     // development channel.
     bool _polar_button_applies() const;
 
     // The texts of a track, for callers that show them elsewhere.
-    benchmarks::Params _pane_param_labels(views::ProcessorPane& pp, const std::optional<std::string>& hw_id,
+    benchmarks::Params _pane_param_labels(views::TrackPane& pp, const std::optional<std::string>& hw_id,
                                           const std::optional<std::string>& mode) const;
-    std::string _settings_summary(views::ProcessorPane& pp, const std::optional<std::string>& hw_id) const;
+    std::string _settings_summary(views::TrackPane& pp, const std::optional<std::string>& hw_id) const;
 
 private:
-    std::shared_ptr<const plugin_params::ParamConfig> config_of(views::ProcessorPane& pp,
+    std::shared_ptr<const plugin_params::ParamConfig> config_of(views::TrackPane& pp,
                                                                 const std::optional<std::string>& hw_id,
                                                                 const std::optional<std::string>& mode) const;
 

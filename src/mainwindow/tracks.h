@@ -35,7 +35,7 @@
 class QWidget;
 
 namespace kvr::views {
-class ProcessorPane;
+class TrackPane;
 struct PlotAudio;
 }  // namespace kvr::views
 
@@ -94,7 +94,7 @@ public:
     };
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
-    virtual views::ProcessorPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color = std::nullopt);
+    virtual views::TrackPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color = std::nullopt);
     // A card's "+ Add Track".
     virtual void _on_add_processor_clicked(const std::string& file_path);
     virtual void _on_proc_source_changed(int proc_id, const QString& source_label);
@@ -114,9 +114,9 @@ public:
     virtual void _apply_single_first_mode(FileWidget* card);
     // Selects the saved pipeline rate ("sample_rate": a number or a text holding a whole number) when the
     // track's rate picker offers it exactly; silently.
-    static void _apply_saved_sample_rate(views::ProcessorPane* pane, const nlohmann::ordered_json& proc_cfg);
-    void _apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<int> sample_rate);
-    void _apply_saved_sample_rate(views::ProcessorPane* pane, int sample_rate) {
+    static void _apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg);
+    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate);
+    void _apply_saved_sample_rate(views::TrackPane* pane, int sample_rate) {
         _apply_saved_sample_rate(pane, std::optional<int>(sample_rate));
     }
 
@@ -129,24 +129,24 @@ public:
     virtual std::optional<views::PlotAudio> _raw_buffer_for(const std::string& proc_id);
     // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
     // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
-    virtual RenderBuffer _set_proc_audio(const std::string& proc_id, views::ProcessorPane* pane,
+    virtual RenderBuffer _set_proc_audio(const std::string& proc_id, views::TrackPane* pane,
                                          const RenderBuffer& base, int sample_rate,
                                          std::optional<std::int64_t> valid_end = std::nullopt,
                                          double peak_factor = 1.0);
     // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
-    virtual void _set_proc_audio(const std::string& proc_id, views::ProcessorPane* pane, const views::PlotAudio& buffer,
+    virtual void _set_proc_audio(const std::string& proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
                                  int sample_rate, std::optional<std::int64_t> valid_end);
     // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
     // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)", and adopted
     // by `_on_display_ready`. `peak` none: measured by the preparation, which also puts the buffer in the cache.
     // `keep_shown`: the track keeps showing what it shows until then (a new gain for the same audio).
-    virtual void _show_finished(const std::string& proc_id, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+    virtual void _show_finished(const std::string& proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                                 const RenderBuffer& base, int sample_rate, std::optional<double> peak,
                                 bool keep_shown = false);
     // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
     // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
     // made while it loaded: the whole recording), else "(processing…)".
-    virtual void _show_raw_column(const std::string& proc_id, views::ProcessorPane* pane,
+    virtual void _show_raw_column(const std::string& proc_id, views::TrackPane* pane,
                                   const RenderCacheKey& cache_key, const views::PlotAudio& raw, int sample_rate,
                                   bool interim_view = true);
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
@@ -160,7 +160,7 @@ public:
                            const dsp::AudioBlock* written_into = nullptr,
                            std::shared_ptr<const PreparedDisplay> prepared = nullptr);
     // Every track that would render `cache_key` now, cards in order.
-    std::vector<std::pair<int, views::ProcessorPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
+    std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
     // The job's name: its mode key.
     static std::string _human_key(const RenderCacheKey& cache_key) { return cache_key.source_label; }
     // Pauses the player while the track it plays renders; the render's landing resumes it.
@@ -181,11 +181,11 @@ public:
     // The card's DoA, Ambisonics and Transcription buttons, its live DoA window and its export text.
     virtual void _refresh_doa_button(FileWidget* card);
     // The track's pane and card, or (null, null); echo-reference panes are not searched.
-    std::pair<views::ProcessorPane*, FileWidget*> _find_proc(int proc_id) const;
+    std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const;
     // The first track of the first card that has one.
     std::optional<int> _get_leader_proc_id() const;
-    std::optional<std::string> _pane_hw_id(views::ProcessorPane* pp, FileWidget* fw) const;
-    int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::ProcessorPane* pp = nullptr) const;
+    std::optional<std::string> _pane_hw_id(views::TrackPane* pp, FileWidget* fw) const;
+    int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp = nullptr) const;
     bool _pane_has_mode(int proc_id) const;
     bool _fw_has_mode(FileWidget* fw) const;
     processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const;
@@ -200,7 +200,7 @@ public:
     // ---- Track settings, export and metrics (tracks_settings.cpp)
     // Connects a new track pane's gain, rate, Settings and Export signals to the handlers below. Called once by
     // `_add_processor_pane` for each track it adds.
-    void _connect_track_settings(views::ProcessorPane* pane);
+    void _connect_track_settings(views::TrackPane* pane);
     // Gain: rescales the cached render (no render), else renders the track.
     virtual void _on_proc_gain_changed(int proc_id, int gain_db);
     // Pipeline rate: Mode list rebuilt at the new rate, track rendered, metrics refreshed.
@@ -212,12 +212,12 @@ public:
     // The track's output as the export and the Transcription window read it.
     PaneAudio _pane_audio_for(int proc_id);
     // One track's metrics row, settings line and polar request; every track's, cards and panes in order.
-    virtual void _refresh_metrics(views::ProcessorPane* pp);
+    virtual void _refresh_metrics(views::TrackPane* pp);
     virtual void _refresh_all_metrics();
     std::optional<std::string> _selected_chipset();
     bool _polar_button_applies();
     // The settings line of a track on its card's kit.
-    std::string _settings_summary(views::ProcessorPane* pp);
+    std::string _settings_summary(views::TrackPane* pp);
     // The track-settings dialog (empty: PluginConfigDialog run modally) and the export's save-file dialog
     // (empty: the toolkit's); tests script them.
     ConfigDialogRunner _config_dialog_runner;
@@ -291,7 +291,7 @@ protected:
         std::shared_ptr<RegistryIdentity> identity;
     };
     std::shared_ptr<const RegistryIdentity> _filing_for(const std::string& path, const LoadedFilePtr& lf);
-    void _start_render_job(int proc_id, views::ProcessorPane* pane, const std::string& path, const LoadedFilePtr& lf,
+    void _start_render_job(int proc_id, views::TrackPane* pane, const std::string& path, const LoadedFilePtr& lf,
                            const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
     void _show_status(const QString& text) const;
     // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
@@ -305,11 +305,11 @@ protected:
     void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
     // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the
     // player.
-    void _show_prepared(const std::string& proc_id, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+    void _show_prepared(const std::string& proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                         const PreparedDisplay& prepared, int sample_rate);
     // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
     DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
-                                        const std::vector<std::pair<int, views::ProcessorPane*>>& panes) const;
+                                        const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
     void _hand_to_player(const std::string& proc_id, const RenderBuffer& shown, int sample_rate);
 
     MainWindowContext& context_;

@@ -21,7 +21,7 @@ std::size_t samples_of(const RenderBuffer& buf) { return buf ? buf->data.size() 
 }  // namespace
 
 DisplayPrepRequest Tracks::_display_request(const RenderCacheKey& cache_key,
-                                            const std::vector<std::pair<int, views::ProcessorPane*>>& panes) const {
+                                            const std::vector<std::pair<int, views::TrackPane*>>& panes) const {
     DisplayPrepRequest request;
     request.key = cache_key;
     request.auto_normalize = window_ ? window_->_auto_normalize : true;
@@ -44,7 +44,7 @@ void Tracks::_hand_to_player(const std::string& proc_key, const RenderBuffer& sh
     }
 }
 
-void Tracks::_show_prepared(const std::string& proc_key, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+void Tracks::_show_prepared(const std::string& proc_key, views::TrackPane* pane, const RenderCacheKey& cache_key,
                             const PreparedDisplay& prepared, int sample_rate) {
     if (!pane) return;
     const double scale = _pane_display_scale(pane->selected_gain_db(), prepared.peak);
@@ -61,7 +61,7 @@ void Tracks::_show_prepared(const std::string& proc_key, views::ProcessorPane* p
     _hand_to_player(proc_key, shown->buffer, sample_rate);
 }
 
-void Tracks::_show_finished(const std::string& proc_key, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+void Tracks::_show_finished(const std::string& proc_key, views::TrackPane* pane, const RenderCacheKey& cache_key,
                             const RenderBuffer& base, int sample_rate, std::optional<double> peak, bool keep_shown) {
     if (!pane) return;
     if (samples_of(base) <= _sync_display_max_samples) {
@@ -82,7 +82,7 @@ void Tracks::_show_finished(const std::string& proc_key, views::ProcessorPane* p
     _display_pending[proc_key] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
-void Tracks::_show_raw_column(const std::string& proc_key, views::ProcessorPane* pane, const RenderCacheKey& cache_key,
+void Tracks::_show_raw_column(const std::string& proc_key, views::TrackPane* pane, const RenderCacheKey& cache_key,
                               const views::PlotAudio& raw, int sample_rate, bool interim_view) {
     if (!pane) return;
     if (raw.frames <= _sync_display_max_samples) {

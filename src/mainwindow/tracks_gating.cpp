@@ -55,7 +55,7 @@ void Tracks::_sync_hw_for_file(const std::string& file_path) {
     const HwSyncPlan plan = _gating()._plan_hw_sync(record ? &*record : nullptr, file_path.starts_with(LIVE_KEY_PREFIX),
                                                     _device_facts(), recording && *recording == file_path);
     apply_hw_sync_plan(*card, plan);
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         if (plan.empty_mode_lists)
             clear_source_list(*pane);
         else
@@ -108,12 +108,12 @@ void Tracks::_rebuild_source_list_for_proc(const std::string& proc_key) {
     pane->set_config_enabled(_pane_has_mode(proc_id) && !any_live && !(monitored && *monitored == proc_key));
 }
 
-std::pair<views::ProcessorPane*, FileWidget*> Tracks::_find_proc(int proc_id) const {
+std::pair<views::TrackPane*, FileWidget*> Tracks::_find_proc(int proc_id) const {
     if (!window_) return {nullptr, nullptr};
     for (QWidget* widget : window_->loaded_files()._file_widgets) {
         auto* card = qobject_cast<FileWidget*>(widget);
         if (!card) continue;
-        for (views::ProcessorPane* pane : card->processor_panes())
+        for (views::TrackPane* pane : card->processor_panes())
             if (pane->proc_id == proc_id) return {pane, card};
     }
     return {nullptr, nullptr};
@@ -128,14 +128,14 @@ std::optional<int> Tracks::_get_leader_proc_id() const {
     return std::nullopt;
 }
 
-std::optional<std::string> Tracks::_pane_hw_id(views::ProcessorPane* pp, FileWidget* fw) const {
+std::optional<std::string> Tracks::_pane_hw_id(views::TrackPane* pp, FileWidget* fw) const {
     if (!fw) return std::nullopt;
     const KitGating gating = _gating();
     return gui::_pane_hw_id(gating, gating.registry(), utf8(fw->selected_hardware()),
                             pp ? optional_text(pp->selected_hw_id()) : std::nullopt);
 }
 
-int Tracks::_pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::ProcessorPane* pp) const {
+int Tracks::_pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const {
     return gui::_pane_output_sr(_gating().registry(), hw_id, input_sr,
                                 pp ? std::optional<int>(pp->selected_sample_rate()) : std::nullopt);
 }
@@ -147,7 +147,7 @@ bool Tracks::_pane_has_mode(int proc_id) const {
 
 bool Tracks::_fw_has_mode(FileWidget* fw) const {
     if (!fw) return false;
-    for (views::ProcessorPane* pane : fw->processor_panes())
+    for (views::TrackPane* pane : fw->processor_panes())
         if (_pane_has_mode(pane->proc_id)) return true;
     return false;
 }

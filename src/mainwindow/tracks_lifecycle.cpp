@@ -56,14 +56,14 @@ std::optional<int> saved_rate(const nlohmann::ordered_json& proc_cfg) {
 
 }  // namespace
 
-views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
-    views::ProcessorPane* pane = card->add_proc_pane(color);
+views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
+    views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
     const std::string key = proc_key(proc_id);
     if (window_) window_->loaded_files()._restretch_files();
     _proc_result[key] = nullptr;
     _proc_options[proc_id] = {};
-    QObject::connect(pane, &views::ProcessorPane::source_changed, pane,
+    QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
     if (window_) {
         LiveRecording& live = window_->live_recording();
@@ -76,14 +76,14 @@ views::ProcessorPane* Tracks::_add_processor_pane(FileWidget* card, const std::o
                                                                                 : QStringLiteral("waveform"));
         QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live._toggle_play_pause(); });
     }
-    QObject::connect(pane, &views::ProcessorPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
+    QObject::connect(pane, &views::TrackPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
     _connect_track_settings(pane);
     if (pane->monitor_btn) {
         pane->monitor_btn->setVisible(false);  // the live slot's tracks show it (the monitor's button rules)
         if (window_) {
             LiveRecording* live = &window_->live_recording();
             MainWindowContext* context = &context_;
-            QObject::connect(pane, &views::ProcessorPane::monitor_toggled, pane, [live, context](int id, bool on) {
+            QObject::connect(pane, &views::TrackPane::monitor_toggled, pane, [live, context](int id, bool on) {
                 try {
                     live->_on_proc_monitor_toggled(id, on);
                 } catch (...) {
@@ -177,7 +177,7 @@ void Tracks::_update_x_links() {
             for (views::PlotPane* pane : card->display_panes()) panes.push_back(pane);
     views::PlotPane* leader = nullptr;
     for (views::PlotPane* pane : panes)
-        if (qobject_cast<views::ProcessorPane*>(pane)) {
+        if (qobject_cast<views::TrackPane*>(pane)) {
             leader = pane;
             break;
         }
@@ -204,12 +204,12 @@ void Tracks::_on_file_hw_changed(const std::string& file_path) {
     if (is_live_slot && !family.empty() && context_.settings)
         context_.settings->setValue(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(), LAST_RECORDER_KIT_KEY_.size()),
                                     qstr(family));
-    for (views::ProcessorPane* pane : card->processor_panes()) _rebuild_source_list_for_proc(proc_key(pane->proc_id));
+    for (views::TrackPane* pane : card->processor_panes()) _rebuild_source_list_for_proc(proc_key(pane->proc_id));
     if (is_live_slot)
         _apply_recorder_config_for_family(card, family);
     else if (!family.empty() && !_gating().registry().default_recording_panes_for_family(family).empty())
         _apply_single_first_mode(card);
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         _refresh_proc(proc_key(pane->proc_id));
         _refresh_metrics(pane);
     }
@@ -233,10 +233,10 @@ void Tracks::_apply_recorder_config_for_family(FileWidget* card, const std::stri
     while (card->processor_panes().size() < static_cast<qsizetype>(panes.size())) _add_processor_pane(card);
     while (card->processor_panes().size() > static_cast<qsizetype>(panes.size()))
         _remove_proc_pane(card->processor_panes().back()->proc_id, false);
-    const QList<views::ProcessorPane*> tracks = card->processor_panes();
+    const QList<views::TrackPane*> tracks = card->processor_panes();
     for (std::size_t i = 0; i < panes.size() && i < static_cast<std::size_t>(tracks.size()); ++i) {
         const nlohmann::ordered_json& entry = panes[i];
-        views::ProcessorPane* pane = tracks[static_cast<qsizetype>(i)];
+        views::TrackPane* pane = tracks[static_cast<qsizetype>(i)];
         const std::string source =
             entry.contains("source") && entry["source"].is_string() ? entry["source"].get<std::string>() : "";
         QVariant variant;
@@ -254,7 +254,7 @@ void Tracks::_apply_recorder_config_for_family(FileWidget* card, const std::stri
 void Tracks::_apply_single_first_mode(FileWidget* card) {
     if (card->processor_panes().isEmpty()) _add_processor_pane(card);
     while (card->processor_panes().size() > 1) _remove_proc_pane(card->processor_panes().back()->proc_id, false);
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     if (pane->option_combo && pane->option_combo->count() > 0) {
         {
             const QSignalBlocker blocker(pane->option_combo);
@@ -266,7 +266,7 @@ void Tracks::_apply_single_first_mode(FileWidget* card) {
     _refresh_metrics(pane);
 }
 
-void Tracks::_apply_saved_sample_rate(views::ProcessorPane* pane, const nlohmann::ordered_json& proc_cfg) {
+void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg) {
     const std::optional<int> rate = saved_rate(proc_cfg);
     if (!pane || !rate || !pane->sr_combo) return;
     for (int row = 0; row < pane->sr_combo->count(); ++row) {
@@ -278,7 +278,7 @@ void Tracks::_apply_saved_sample_rate(views::ProcessorPane* pane, const nlohmann
     }
 }
 
-void Tracks::_apply_saved_sample_rate(views::ProcessorPane* pane, std::optional<int> sample_rate) {
+void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) {
     if (sample_rate) _apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
 }
 

@@ -54,7 +54,7 @@ double steady_now() {
 std::vector<std::string> Tracks::processor_pane_ids(QWidget* card) {
     std::vector<std::string> ids;
     if (auto* file_card = qobject_cast<FileWidget*>(card))
-        for (views::ProcessorPane* pane : file_card->processor_panes()) ids.push_back(std::to_string(pane->proc_id));
+        for (views::TrackPane* pane : file_card->processor_panes()) ids.push_back(std::to_string(pane->proc_id));
     return ids;
 }
 
@@ -97,13 +97,13 @@ std::optional<views::PlotAudio> Tracks::_raw_buffer_for(const std::string& proc_
 
 void Tracks::_refresh_proc(const std::string& proc_key) {
     const std::optional<int> parsed = parse_proc_id(proc_key);
-    const auto [pp, fw] = parsed && window_ ? _find_proc(*parsed) : std::pair<views::ProcessorPane*, FileWidget*>{};
+    const auto [pp, fw] = parsed && window_ ? _find_proc(*parsed) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
         _proc_result[proc_key] = nullptr;
         return;
     }
     const int proc_id = *parsed;
-    views::ProcessorPane* const pane = pp;
+    views::TrackPane* const pane = pp;
     _display_pending.erase(proc_key);  // whatever the track waited for is superseded
     const auto blank = [this, &proc_key, pane](int rate) {
         _proc_result[proc_key] = nullptr;
@@ -196,7 +196,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
     _start_render_job(proc_id, pp, path, lf, cache_key, factory, out_sr);
 }
 
-void Tracks::_start_render_job(int proc_id, views::ProcessorPane* pane, const std::string& path,
+void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::string& path,
                                const LoadedFilePtr& lf, const RenderCacheKey& cache_key,
                                const processors::SourceFactory& factory, int out_sr) {
     const std::string proc_key = std::to_string(proc_id);
@@ -273,8 +273,8 @@ void Tracks::cancel_and_join_jobs() {
 
 // ---- Results
 
-std::vector<std::pair<int, views::ProcessorPane*>> Tracks::_procs_matching(const RenderCacheKey& cache_key) const {
-    std::vector<std::pair<int, views::ProcessorPane*>> out;
+std::vector<std::pair<int, views::TrackPane*>> Tracks::_procs_matching(const RenderCacheKey& cache_key) const {
+    std::vector<std::pair<int, views::TrackPane*>> out;
     if (!window_) return out;
     const auto& files = window_->loaded_files()._files;
     for (FileWidget* card : window_->loaded_files()._file_widgets) {
@@ -284,7 +284,7 @@ std::vector<std::pair<int, views::ProcessorPane*>> Tracks::_procs_matching(const
         if (it == files.end() || !it->second) continue;
         const LoadedFile& lf = *it->second;
         const int section_idx = lf.sections && !lf.sections->empty() ? lf.section_idx : -1;
-        for (views::ProcessorPane* pane : card->processor_panes()) {
+        for (views::TrackPane* pane : card->processor_panes()) {
             const std::optional<std::string> hw_id = _pane_hw_id(pane, card);
             const int pane_sr = _pane_output_sr(hw_id, lf.sample_rate, pane);
             if (_proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx, pane_sr) ==
@@ -405,7 +405,7 @@ void Tracks::_pause_for_render(int proc_id) {
     }
 }
 
-RenderBuffer Tracks::_set_proc_audio(const std::string& proc_key, views::ProcessorPane* pane, const RenderBuffer& base,
+RenderBuffer Tracks::_set_proc_audio(const std::string& proc_key, views::TrackPane* pane, const RenderBuffer& base,
                                      int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
     const double scale = _pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
     RenderBuffer scaled = _scale_buf(base, scale);
@@ -417,7 +417,7 @@ RenderBuffer Tracks::_set_proc_audio(const std::string& proc_key, views::Process
     return scaled;
 }
 
-void Tracks::_set_proc_audio(const std::string& proc_key, views::ProcessorPane* pane, const views::PlotAudio& buffer,
+void Tracks::_set_proc_audio(const std::string& proc_key, views::TrackPane* pane, const views::PlotAudio& buffer,
                              int sample_rate, std::optional<std::int64_t> valid_end) {
     if (!pane) return;
     _display_pending.erase(proc_key);

@@ -63,7 +63,7 @@ RenderBuffer shown_buffer(const std::map<std::string, Shown>& shown, int proc_id
 
 // A track, its card and the card's file record (null when the card has none).
 struct TrackAt {
-    views::ProcessorPane* pane = nullptr;
+    views::TrackPane* pane = nullptr;
     FileWidget* card = nullptr;
     LoadedFilePtr record;
 };
@@ -165,7 +165,7 @@ TrackSettingsParts& Tracks::settings_parts() {
     metrics.settings = context_.settings;
     metrics.chipset_combo = [this]() -> QComboBox* { return window_ ? window_->chipset_combo : nullptr; };
     metrics.metrics_stale = METRICS_STALE_;
-    metrics.hw_id_for = [this](views::ProcessorPane& pane) {
+    metrics.hw_id_for = [this](views::TrackPane& pane) {
         const auto [found, card] = _find_proc(pane.proc_id);
         return found == &pane ? _pane_hw_id(&pane, card) : std::nullopt;
     };
@@ -176,7 +176,7 @@ TrackSettingsParts& Tracks::settings_parts() {
     metrics.has_polar_index = _polar_index.has_value();
     metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
     metrics.is_dev_channel = [this] { return window_ && window_->_is_dev_channel; };
-    metrics.polar_request = [this](views::ProcessorPane& pane, const std::optional<std::string>& hw_id,
+    metrics.polar_request = [this](views::TrackPane& pane, const std::optional<std::string>& hw_id,
                                    const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
                                                                     : nullptr;
@@ -188,12 +188,12 @@ TrackSettingsParts& Tracks::settings_parts() {
     return *settings_parts_;
 }
 
-void Tracks::_connect_track_settings(views::ProcessorPane* pane) {
-    using views::ProcessorPane;
-    QObject::connect(pane, &ProcessorPane::gain_changed, pane, [this](int id, int db) { _on_proc_gain_changed(id, db); });
-    QObject::connect(pane, &ProcessorPane::sr_changed, pane, [this](int id, int hz) { _on_proc_sr_changed(id, hz); });
-    QObject::connect(pane, &ProcessorPane::config_requested, pane, [this](int id) { _on_proc_config_clicked(id); });
-    QObject::connect(pane, &ProcessorPane::export_requested, pane, [this](int id) { _on_proc_export(id); });
+void Tracks::_connect_track_settings(views::TrackPane* pane) {
+    using views::TrackPane;
+    QObject::connect(pane, &TrackPane::gain_changed, pane, [this](int id, int db) { _on_proc_gain_changed(id, db); });
+    QObject::connect(pane, &TrackPane::sr_changed, pane, [this](int id, int hz) { _on_proc_sr_changed(id, hz); });
+    QObject::connect(pane, &TrackPane::config_requested, pane, [this](int id) { _on_proc_config_clicked(id); });
+    QObject::connect(pane, &TrackPane::export_requested, pane, [this](int id) { _on_proc_export(id); });
 }
 
 void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
@@ -305,14 +305,14 @@ PaneAudio Tracks::_pane_audio_for(int proc_id) {
     return info ? gui::_pane_audio_for(source, proc_id, *info) : PaneAudio{};
 }
 
-void Tracks::_refresh_metrics(views::ProcessorPane* pp) {
+void Tracks::_refresh_metrics(views::TrackPane* pp) {
     if (pp) settings_parts().metrics._refresh_metrics(*pp);
 }
 
 void Tracks::_refresh_all_metrics() {
     if (!window_) return;
     for (FileWidget* card : window_->loaded_files()._file_widgets)
-        for (views::ProcessorPane* pane : card->processor_panes()) _refresh_metrics(pane);
+        for (views::TrackPane* pane : card->processor_panes()) _refresh_metrics(pane);
 }
 
 void Tracks::_on_chipset_changed(int /*row*/) {
@@ -326,7 +326,7 @@ std::optional<std::string> Tracks::_selected_chipset() { return settings_parts()
 
 bool Tracks::_polar_button_applies() { return settings_parts().metrics._polar_button_applies(); }
 
-std::string Tracks::_settings_summary(views::ProcessorPane* pp) {
+std::string Tracks::_settings_summary(views::TrackPane* pp) {
     if (!pp) return "";
     const auto [pane, card] = _find_proc(pp->proc_id);
     return settings_parts().metrics._settings_summary(*pp, pane == pp ? _pane_hw_id(pp, card) : std::nullopt);

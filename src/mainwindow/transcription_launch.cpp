@@ -79,7 +79,7 @@ std::vector<tx::TrackAudio> _transcription_tracks(MainWindow& window, const std:
     if (!card) return {};
     Tracks& tracks = window.tracks();
     std::vector<TranscriptionPaneFacts> panes;
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         TranscriptionPaneFacts facts;
         facts.label = pane->option_combo->_disp(pane->option_combo->currentText()).toStdString();
         facts.has_mode = tracks._pane_has_mode(pane->proc_id);

@@ -66,7 +66,7 @@ TEST_F(CompanionWindowTest, TranscriptionButtonFollowsTracksAndTheEngineOnly) {
     EXPECT_FALSE(companions()._transcription_button_applies(slot));
     companions()._engine_available = [] { return true; };
     std::vector<int> ids;
-    for (views::ProcessorPane* pane : slot->processor_panes()) ids.push_back(pane->proc_id);
+    for (views::TrackPane* pane : slot->processor_panes()) ids.push_back(pane->proc_id);
     for (int id : ids) slot->remove_proc_pane(id);
     ASSERT_TRUE(slot->processor_panes().isEmpty());
     EXPECT_FALSE(companions()._transcription_button_applies(slot));

@@ -177,7 +177,7 @@ TEST_F(EchoCalibration, AnEarlyStopIsMeasuredOnWhatItHasAndTrimmedOnTheGuiThread
             ASSERT_EQ(tagged.size(), 1u);
             EXPECT_NE(tagged[0].find("(confidence 0.0)"), std::string::npos) << tagged[0];
         }
-        for (views::ProcessorPane* pane : slot->processor_panes())
+        for (views::TrackPane* pane : slot->processor_panes())
             EXPECT_EQ(window_->tracks()._proc_xlimits_for.at(std::to_string(pane->proc_id)), "<live>/Recording 1");
         window_.reset();
         statuses_.clear();

@@ -27,8 +27,8 @@
 
 namespace kvr::views {
 // The pane's colour (its private member), for the rotation tests.
-struct ProcessorPaneAccess {
-    ProcessorPane& p;
+struct TrackPaneAccess {
+    TrackPane& p;
     const QString& color() const { return p._color; }
 };
 }  // namespace kvr::views
@@ -36,7 +36,7 @@ struct ProcessorPaneAccess {
 namespace kvr::gui {
 namespace {
 
-using views::ProcessorPane;
+using views::TrackPane;
 
 const QString SEP = QString::fromUtf8(" \xC2\xB7 ");
 
@@ -268,34 +268,34 @@ TEST_F(FileWidgetTest, GroupTagsIconsAndDevFlags) {
 TEST_F(FileWidgetTest, TrackColoursAndRemoveButtons) {
     auto w = card(false);
     std::vector<QString> colours;
-    for (int i = 0; i < 4; ++i) colours.push_back(views::ProcessorPaneAccess{*w->add_proc_pane()}.color());
+    for (int i = 0; i < 4; ++i) colours.push_back(views::TrackPaneAccess{*w->add_proc_pane()}.color());
     EXPECT_EQ(colours, (std::vector<QString>{"#4ea1ff", "#ff8a4e", "#7ed957", "#4ea1ff"}));
 
     auto one = card(false);
-    ProcessorPane* first = one->add_proc_pane();
+    TrackPane* first = one->add_proc_pane();
     EXPECT_FALSE(first->remove_btn->isEnabled());
     EXPECT_EQ(first->remove_btn->toolTip(), "Each recording keeps at least one track");
     one->add_proc_pane(QString("#123456"));
     EXPECT_EQ(one->_color_idx, 1);  // an explicit colour leaves the rotation alone
-    ProcessorPane* third = one->add_proc_pane();
-    EXPECT_EQ(views::ProcessorPaneAccess{*third}.color(), "#ff8a4e");
-    EXPECT_EQ(views::ProcessorPaneAccess{*one->processor_panes()[1]}.color(), "#123456");
-    for (ProcessorPane* p : one->processor_panes()) {
+    TrackPane* third = one->add_proc_pane();
+    EXPECT_EQ(views::TrackPaneAccess{*third}.color(), "#ff8a4e");
+    EXPECT_EQ(views::TrackPaneAccess{*one->processor_panes()[1]}.color(), "#123456");
+    for (TrackPane* p : one->processor_panes()) {
         EXPECT_TRUE(p->remove_btn->isEnabled());
         EXPECT_EQ(p->remove_btn->toolTip(), "Remove this track");
     }
     EXPECT_FALSE(one->remove_proc_pane(-5));
     EXPECT_TRUE(one->remove_proc_pane(third->proc_id));
     EXPECT_EQ(one->_proc_panes.size(), 2u);
-    EXPECT_EQ(views::ProcessorPaneAccess{*one->add_proc_pane()}.color(), "#7ed957");  // never handed back
-    QPointer<ProcessorPane> gone(third);
+    EXPECT_EQ(views::TrackPaneAccess{*one->add_proc_pane()}.color(), "#7ed957");  // never handed back
+    QPointer<TrackPane> gone(third);
     EXPECT_TRUE(test::pump_until([&] { return gone.isNull(); }));
 }
 
 TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {
     auto w = card(true);
-    ProcessorPane* a = w->add_proc_pane();
-    ProcessorPane* b = w->add_proc_pane();
+    TrackPane* a = w->add_proc_pane();
+    TrackPane* b = w->add_proc_pane();
     w->set_recorder_state(true);
     EXPECT_EQ(w->_record_state, "recording");
     EXPECT_EQ(w->record_btn->text(), "■ Stop");
@@ -305,7 +305,7 @@ TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {
     EXPECT_FALSE(w->_remove_file_btn->isEnabled());
     EXPECT_FALSE(w->recorder_export_btn->isEnabled());
     EXPECT_FALSE(w->echo_ref_pane->load_btn->isEnabled());
-    for (ProcessorPane* p : {a, b}) {
+    for (TrackPane* p : {a, b}) {
         EXPECT_FALSE(p->gain_spin->isEnabled());
         EXPECT_FALSE(p->option_combo->isEnabled());
         EXPECT_FALSE(p->remove_btn->isEnabled());
@@ -335,7 +335,7 @@ TEST_F(FileWidgetTest, RecorderStateLocksAndReleases) {
     EXPECT_TRUE(w->_add_track_btn->isEnabled());
     EXPECT_TRUE(w->_remove_file_btn->isEnabled());
     EXPECT_TRUE(w->echo_ref_pane->load_btn->isEnabled());
-    for (ProcessorPane* p : {a, b}) {
+    for (TrackPane* p : {a, b}) {
         EXPECT_TRUE(p->gain_spin->isEnabled());
         EXPECT_TRUE(p->option_combo->isEnabled());
         EXPECT_TRUE(p->remove_btn->isEnabled());
@@ -406,7 +406,7 @@ TEST_F(FileWidgetTest, SectionsAreClampedAndSilent) {
 
 TEST_F(FileWidgetTest, DisplayPanesPutTheVisibleEchoPaneFirst) {
     auto w = card(true);
-    ProcessorPane* p = w->add_proc_pane();
+    TrackPane* p = w->add_proc_pane();
     EXPECT_EQ(w->display_panes(), QList<views::PlotPane*>{p});
     w->echo_ref_pane->show();  // the card itself is not shown
     EXPECT_EQ(w->display_panes(), (QList<views::PlotPane*>{w->echo_ref_pane, p}));

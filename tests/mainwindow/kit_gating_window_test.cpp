@@ -82,7 +82,7 @@ protected:
             if (enabled) out.insert(label);
         return out;
     }
-    static std::vector<std::string> modes_of(views::ProcessorPane& pane) {
+    static std::vector<std::string> modes_of(views::TrackPane& pane) {
         std::vector<std::string> out;
         for (int i = 0; i < pane.option_combo->count(); ++i)
             out.push_back(pane.option_combo->itemText(i).toStdString());
@@ -114,7 +114,7 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
                                                                  {"Drasken", true}}));
     EXPECT_TRUE(card->hardware_combo->isEnabled());
     ASSERT_EQ(card->processor_panes().size(), 1);
-    views::ProcessorPane& pane = *card->processor_panes()[0];
+    views::TrackPane& pane = *card->processor_panes()[0];
     EXPECT_EQ(modes_of(pane), (std::vector<std::string>{"Channel 0", "Channel 1", "Channel 2", "Channel 3"}));
     EXPECT_EQ(pane.sr_combo->count(), 1);
     EXPECT_EQ(pane.selected_sample_rate(), 48000);
@@ -162,7 +162,7 @@ TEST_F(KitGatingWindow, AKitRunningOnlyAboveTheFileRateOffersNone) {
     // Pinned regardless of the flags (as a swap or a restored track may leave it), the track offers nothing.
     card->set_hardware_options({"External", "Drasken"});
     card->set_selected_hardware("Drasken");
-    views::ProcessorPane& pane = *card->processor_panes()[0];
+    views::TrackPane& pane = *card->processor_panes()[0];
     window_->tracks()._rebuild_source_list_for_proc(std::to_string(pane.proc_id));
     EXPECT_EQ(modes_of(pane), std::vector<std::string>{"(None)"});
     EXPECT_EQ(pane.sr_combo->count(), 1);

@@ -19,21 +19,21 @@ protected:
         make_window(std::move(devices), 20);
         slot_ = add_slot();
     }
-    views::ProcessorPane* track(int i) { return slot_->processor_panes().at(i); }
-    views::ProcessorPane* add_track() {
+    views::TrackPane* track(int i) { return slot_->processor_panes().at(i); }
+    views::TrackPane* add_track() {
         window_->tracks()._add_processor_pane(slot_);
         return slot_->processor_panes().back();
     }
     // Clicks the L of `pane` as the user would.
-    void click_l(views::ProcessorPane* pane) { pane->monitor_btn->click(); }
+    void click_l(views::TrackPane* pane) { pane->monitor_btn->click(); }
     audio::LiveMonitor& output() { return *window_->live_monitor; }
     FileWidget* slot_ = nullptr;
 };
 
 TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
     open();
-    views::ProcessorPane* a = track(0);
-    views::ProcessorPane* b = add_track();
+    views::TrackPane* a = track(0);
+    views::TrackPane* b = add_track();
     ASSERT_TRUE(a->monitor_btn->isVisible() || a->monitor_btn->isVisibleTo(slot_));
     click_l(a);
     ASSERT_TRUE(live()._mic_monitor);
@@ -41,7 +41,7 @@ TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
     EXPECT_EQ(last_status(), "Live monitoring: " + a->selected_source().toStdString());
     EXPECT_TRUE(output().is_active());
     EXPECT_FALSE(a->config_btn->isEnabled());  // the monitored track's Settings stay shut
-    QSignalSpy a_toggles(a, &views::ProcessorPane::monitor_toggled);
+    QSignalSpy a_toggles(a, &views::TrackPane::monitor_toggled);
     click_l(b);
     EXPECT_FALSE(a->monitor_btn->isChecked());
     EXPECT_EQ(a_toggles.count(), 0);  // unchecked with its signals blocked
@@ -57,7 +57,7 @@ TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
 
 TEST_F(LiveMonitorTrack, RefusalsUncheckTheButton) {
     open();
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     pane->set_options(QStringList{"(None)"}, std::nullopt, false);
     ASSERT_EQ(pane->selected_source(), "(None)");
     click_l(pane);
@@ -69,7 +69,7 @@ TEST_F(LiveMonitorTrack, RefusalsUncheckTheButton) {
 TEST_F(LiveMonitorTrack, AnEchoCancellingTrackCannotBeMonitored) {
     open();
     ASSERT_TRUE(slot_->set_selected_hardware("Tembrel QM410 AEC"));
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     EXPECT_FALSE(pane->monitor_btn->isEnabled());
     EXPECT_EQ(pane->monitor_btn->toolTip(), "Live monitoring isn't available on an echo-cancelling track.");
     live()._on_proc_monitor_toggled(pane->proc_id, true);
@@ -83,7 +83,7 @@ TEST_F(LiveMonitorTrack, ABrokerHeldElsewhereRefusesWithItsMessage) {
     // Another subscriber (a live DoA window) holds the capture stream with another channel count.
     const auto other = audio::make_subscriber([](const audio::CaptureBlock&, std::string_view) {});
     broker().subscribe(other, 0, 4, 48000);
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     click_l(pane);
     EXPECT_TRUE(last_status().starts_with("Live monitoring: ")) << last_status();
     EXPECT_NE(last_status().find("InputBroker already open at device="), std::string::npos) << last_status();
@@ -96,7 +96,7 @@ TEST_F(LiveMonitorTrack, AnOutputThatDoesNotOpenIsAFailureNotASilentSuccess) {
     std::vector<audio::FakeDevice> devices = default_devices();
     devices.back().fail_open = true;  // the output device
     open(devices);
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     click_l(pane);
     EXPECT_TRUE(last_status().starts_with("Live monitoring: ")) << last_status();
     EXPECT_NE(last_status(), "Live monitoring: " + pane->selected_source().toStdString());
@@ -109,7 +109,7 @@ TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
     std::vector<audio::FakeDevice> devices = default_devices();
     devices.back().fail_open = true;  // the output device
     open(devices);
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     slot_->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 4, 12);
@@ -134,7 +134,7 @@ TEST_F(LiveMonitorTrack, NoInputDeviceIsSaid) {
     // The slot exists; the device goes.
     backend().set_devices({output_device(2)});
     window_->device_selection()._populate_input_devices();
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     click_l(pane);
     EXPECT_EQ(last_status(), "Live monitoring: no input device selected.");
     EXPECT_FALSE(pane->monitor_btn->isChecked());
@@ -142,7 +142,7 @@ TEST_F(LiveMonitorTrack, NoInputDeviceIsSaid) {
 
 TEST_F(LiveMonitorTrack, ATakeHandsTheMonitorToTheTracksRenderAndBack) {
     open();
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     click_l(pane);
     ASSERT_TRUE(live()._mic_monitor);
     const int opened = backend().streams_opened();
@@ -151,7 +151,7 @@ TEST_F(LiveMonitorTrack, ATakeHandsTheMonitorToTheTracksRenderAndBack) {
     EXPECT_TRUE(output().is_active());
     EXPECT_TRUE(pane->monitor_btn->isChecked());
     EXPECT_TRUE(pane->monitor_btn->isEnabled());
-    for (views::ProcessorPane* p : slot_->processor_panes()) EXPECT_FALSE(p->config_btn->isEnabled());
+    for (views::TrackPane* p : slot_->processor_panes()) EXPECT_FALSE(p->config_btn->isEnabled());
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 400, 12);
     // The track's live render feeds the output.
@@ -175,7 +175,7 @@ TEST_F(LiveMonitorTrack, ATakeHandsTheMonitorToTheTracksRenderAndBack) {
 
 TEST_F(LiveMonitorTrack, GainAndModeChangesOfTheMonitoredTrack) {
     open();
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     click_l(pane);
     ASSERT_TRUE(live()._mic_monitor);
     pane->gain_spin->setValue(6);
@@ -199,7 +199,7 @@ TEST_F(LiveMonitorTrack, GainAndModeChangesOfTheMonitoredTrack) {
 TEST_F(LiveMonitorTrack, ACardWithoutAKitMonitorsTheSelectedChannel) {
     open();
     ASSERT_TRUE(slot_->set_selected_hardware("External"));
-    views::ProcessorPane* pane = track(0);
+    views::TrackPane* pane = track(0);
     const QString channel = pane->selected_source();
     ASSERT_FALSE(channel.isEmpty());
     EXPECT_TRUE(live()._raw_channel_factory(pane->proc_id));
@@ -217,8 +217,8 @@ TEST_F(LiveMonitorTrack, ARecordingsCardShowsNoLButton) {
     open();
     FileWidget* card = open_recording("take.wav", 2);
     ASSERT_NE(card, nullptr);
-    for (views::ProcessorPane* p : card->processor_panes()) EXPECT_FALSE(p->monitor_btn->isVisibleTo(card));
-    for (views::ProcessorPane* p : slot_->processor_panes()) EXPECT_TRUE(p->monitor_btn->isVisibleTo(slot_));
+    for (views::TrackPane* p : card->processor_panes()) EXPECT_FALSE(p->monitor_btn->isVisibleTo(card));
+    for (views::TrackPane* p : slot_->processor_panes()) EXPECT_TRUE(p->monitor_btn->isVisibleTo(slot_));
 }
 
 }  // namespace

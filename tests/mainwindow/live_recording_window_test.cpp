@@ -188,7 +188,7 @@ TEST_F(LiveWindow, TracksRenderLiveOnTheFirstTenSeconds) {
     ASSERT_FALSE(slot->processor_panes().isEmpty());
     // The zero-delay timer lands the first ten seconds (padded by 2 % on each side, held at 0) on every track.
     ASSERT_TRUE(test::pump_until([&] {
-        for (views::ProcessorPane* pane : slot->processor_panes())
+        for (views::TrackPane* pane : slot->processor_panes())
             if (std::abs(pane->plot->x_range().lower) > 1e-6 || std::abs(pane->plot->x_range().upper - 10.4) > 1e-6)
                 return false;
         return true;
@@ -432,7 +432,7 @@ TEST_F(LiveWindow, AClosedSlotsLastMessageNeverReachesANewSlotUnderItsKey) {
 TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     make_window();
     FileWidget* card = open_recording("input.wav", 2);
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     Tracks& tracks = window_->tracks();
     const std::string proc_id = std::to_string(pane->proc_id);
     const RenderCacheKey key = key_of(card, pane);

@@ -32,8 +32,8 @@ protected:
         EXPECT_TRUE(test::pump_until([&] { return window_->tracks()._in_flight.keys().empty(); }));
         return card;
     }
-    views::ProcessorPane* first_pane(FileWidget* card) { return card->processor_panes().front(); }
-    bool has_result(views::ProcessorPane* pane) {
+    views::TrackPane* first_pane(FileWidget* card) { return card->processor_panes().front(); }
+    bool has_result(views::TrackPane* pane) {
         const auto& results = window_->tracks()._proc_result;
         const auto it = results.find(std::to_string(pane->proc_id));
         return it != results.end() && it->second;
@@ -66,7 +66,7 @@ TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
     for (FileWidget* card : {a, b})
         for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_shown_at(pane, 0.0));
     // A track added later takes the current lock.
-    views::ProcessorPane* added = window_->tracks()._add_processor_pane(b);
+    views::TrackPane* added = window_->tracks()._add_processor_pane(b);
     EXPECT_TRUE(lock_shown_at(added, 0.0));
 
     // Anywhere, far from the marker: cleared on every pane.
@@ -83,7 +83,7 @@ TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
 TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
     make_window();
     FileWidget* card = recording("take.wav");
-    views::ProcessorPane* pane = first_pane(card);
+    views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(has_result(pane));
     audio::AudioPlayer& player = *window_->player;
 
@@ -108,7 +108,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
 TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate) {
     make_window();
     FileWidget* card = open_recording("four.wav", 4, 48000 * 3);
-    views::ProcessorPane* pane = first_pane(card);
+    views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(card->set_selected_hardware("Pellavine"));
     Tracks& tracks = window_->tracks();
     tracks._rebuild_source_list_for_proc(std::to_string(pane->proc_id));
@@ -147,7 +147,7 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     FileWidget* c = recording("c.wav");
     (void)c;
     Tracks& tracks = window_->tracks();
-    for (views::ProcessorPane* pane : a->processor_panes()) tracks._proc_result[std::to_string(pane->proc_id)] = nullptr;
+    for (views::TrackPane* pane : a->processor_panes()) tracks._proc_result[std::to_string(pane->proc_id)] = nullptr;
     live()._lock_time = 1.5;
     window_->_toggle_play_pause();
     EXPECT_EQ(tracks._active_proc, std::to_string(first_pane(b)->proc_id));
@@ -197,7 +197,7 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
 
     // A slot whose tracks offer no source cannot record either, and says so.
-    for (views::ProcessorPane* pane : slot->processor_panes()) window_->tracks()._proc_options.erase(pane->proc_id);
+    for (views::TrackPane* pane : slot->processor_panes()) window_->tracks()._proc_options.erase(pane->proc_id);
     live()._tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Choose a source on one of this slot's tracks before recording.");
@@ -207,7 +207,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     make_window({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true)});
     FileWidget* slot = add_slot();
     FileWidget* card = recording("take.wav");
-    views::ProcessorPane* pane = first_pane(card);
+    views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(has_result(pane));
     Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
     EXPECT_EQ(last_status(), "No output device: no default output device");

@@ -172,7 +172,7 @@ protected:
     }
 
     // The render-cache key a track of a card renders under now.
-    RenderCacheKey key_of(FileWidget* card, views::ProcessorPane* pane) {
+    RenderCacheKey key_of(FileWidget* card, views::TrackPane* pane) {
         Tracks& tracks = window_->tracks();
         const LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
         const std::optional<std::string> hw = tracks._pane_hw_id(pane, card);

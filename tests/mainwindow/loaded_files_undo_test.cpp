@@ -42,9 +42,9 @@ public:
         ++refreshes[proc_id];
         Tracks::_refresh_proc(proc_id);
     }
-    views::ProcessorPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color) override {
-        views::ProcessorPane* pane = Tracks::_add_processor_pane(card, color);
-        QObject::connect(pane, &views::ProcessorPane::source_changed, pane, [this] { ++mode_changes; });
+    views::TrackPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color) override {
+        views::TrackPane* pane = Tracks::_add_processor_pane(card, color);
+        QObject::connect(pane, &views::TrackPane::source_changed, pane, [this] { ++mode_changes; });
         return pane;
     }
     int kit_changes = 0;
@@ -126,16 +126,16 @@ protected:
         for (FileWidget* c : files()._file_widgets) out.push_back(c->file_path.toStdString());
         return out;
     }
-    static std::string pid(views::ProcessorPane* pane) { return std::to_string(pane->proc_id); }
+    static std::string pid(views::TrackPane* pane) { return std::to_string(pane->proc_id); }
     // (source, rate, gain, colour) of every track of a card.
     static std::vector<std::string> track_summary(FileWidget* c) {
         std::vector<std::string> out;
-        for (views::ProcessorPane* p : c->processor_panes())
+        for (views::TrackPane* p : c->processor_panes())
             out.push_back(p->selected_source().toStdString() + " " + std::to_string(p->selected_sample_rate()) + " " +
                           std::to_string(p->selected_gain_db()) + " " + p->color().toStdString());
         return out;
     }
-    static void select_mode(views::ProcessorPane* pane, const char* source) {
+    static void select_mode(views::TrackPane* pane, const char* source) {
         const QSignalBlocker blocker(pane->option_combo);
         pane->set_selected_source(QString::fromLatin1(source));
     }
@@ -176,12 +176,12 @@ protected:
         select_kit(c, kit);
         tracks()._sync_hw_for_file(c->file_path.toStdString());
     }
-    void use_rate(views::ProcessorPane* pane, int rate) {
+    void use_rate(views::TrackPane* pane, int rate) {
         const QSignalBlocker blocker(pane->sr_combo);
         ASSERT_GE(pane->sr_combo->findData(rate), 0);
         pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(rate));
     }
-    static std::string mode(views::ProcessorPane* pane, int row) { return pane->option_combo->itemText(row).toStdString(); }
+    static std::string mode(views::TrackPane* pane, int row) { return pane->option_combo->itemText(row).toStdString(); }
 
     static kit_registry::Registry* kits_;
     std::unique_ptr<MainWindow> window_;
@@ -199,7 +199,7 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     FileWidget* c = card(take);
     use_kit(c, "Pellavine");
     tracks()._add_processor_pane(c, std::nullopt);
-    views::ProcessorPane* second = c->processor_panes()[1];
+    views::TrackPane* second = c->processor_panes()[1];
     ASSERT_GE(second->option_combo->count(), 2);
     select_mode(second, mode(second, 1).c_str());
     tracks()._rebuild_source_list_for_proc(pid(second));
@@ -374,7 +374,7 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     FileWidget* source = card(take);
     use_kit(source, "Pellavine");
     tracks()._add_processor_pane(source, std::nullopt);
-    views::ProcessorPane* second = source->processor_panes()[1];
+    views::TrackPane* second = source->processor_panes()[1];
     select_mode(second, mode(second, 1).c_str());
     tracks()._rebuild_source_list_for_proc(pid(second));
     use_rate(second, 16000);
@@ -449,7 +449,7 @@ TEST_F(RegistryChanges, DuplicateOfALabelledRecordingKeepsItsSectionAndTimeLimit
     const auto [start, end] = lf.section_slice();
     const double duration = static_cast<double>(end - start) / 8000;
     EXPECT_GT(duration, 1.0);
-    views::ProcessorPane* pane = dup->processor_panes()[0];
+    views::TrackPane* pane = dup->processor_panes()[0];
     EXPECT_EQ(tracks()._proc_xlimits_for[pid(pane)], copy);
     EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, duration);
 }

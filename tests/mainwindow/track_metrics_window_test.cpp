@@ -30,7 +30,7 @@ namespace {
 struct MetricsView {
     std::vector<std::string> texts;
 
-    static MetricsView of(views::ProcessorPane* pane) {
+    static MetricsView of(views::TrackPane* pane) {
         MetricsView view;
         for (const char* name : {"latency_label", "cpu_label", "ram_label", "settings_label"}) {
             auto* label = pane->findChild<QLabel*>(QString::fromLatin1(name));
@@ -85,7 +85,7 @@ protected:
         return card;
     }
     // What a fresh metrics refresh of the track shows (the view it should show already).
-    MetricsView refreshed(views::ProcessorPane* pane) {
+    MetricsView refreshed(views::TrackPane* pane) {
         tracks()._refresh_metrics(pane);
         return MetricsView::of(pane);
     }
@@ -99,7 +99,7 @@ kit_registry::Registry* TrackMetricsWindow::shipped_ = nullptr;
 TEST_F(TrackMetricsWindow, AKitChangeRefreshesEveryTracksCellsSettingsLineAndButtons) {
     FileWidget* card = open_on("take.wav", QStringLiteral("Pellavine"));
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* first = card->processor_panes().front();
+    views::TrackPane* first = card->processor_panes().front();
     ASSERT_TRUE(first->set_selected_source(QStringLiteral("Linear Fixed")));
     const MetricsView on_pellavine = MetricsView::of(first);
     ASSERT_EQ(on_pellavine, refreshed(first));
@@ -107,7 +107,7 @@ TEST_F(TrackMetricsWindow, AKitChangeRefreshesEveryTracksCellsSettingsLineAndBut
     // Picked as a user picks it: the kit-change handler runs and reshapes the card's tracks.
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Drasken")));
     ASSERT_FALSE(card->processor_panes().isEmpty());
-    for (views::ProcessorPane* pane : card->processor_panes()) {
+    for (views::TrackPane* pane : card->processor_panes()) {
         SCOPED_TRACE(pane->selected_source().toStdString());
         const MetricsView after_change = MetricsView::of(pane);
         EXPECT_EQ(after_change, refreshed(pane));
@@ -119,11 +119,11 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     FileWidget* card = open_on("take.wav", QStringLiteral("Pellavine"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->processor_panes().front()->set_selected_source(QStringLiteral("Linear Fixed")));
-    views::ProcessorPane* second = tracks()._add_processor_pane(card);
+    views::TrackPane* second = tracks()._add_processor_pane(card);
     ASSERT_TRUE(second->set_selected_source(QStringLiteral("Linear Fixed")));
     const std::string path = card->file_path.toStdString();
     std::vector<MetricsView> before;
-    for (views::ProcessorPane* pane : card->processor_panes()) before.push_back(MetricsView::of(pane));
+    for (views::TrackPane* pane : card->processor_panes()) before.push_back(MetricsView::of(pane));
     ASSERT_EQ(before.size(), 2u);
 
     // The track: removed by its button, brought back by Undo.
@@ -158,7 +158,7 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     FileWidget* card = files()._file_widget_for(demo.toStdString());
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     ASSERT_TRUE(pane->set_selected_source(QStringLiteral("Linear Fixed")));
     tracks()._refresh_metrics(pane);
     ASSERT_TRUE(pane->polar_btn->isVisibleTo(pane));

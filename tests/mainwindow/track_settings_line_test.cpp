@@ -165,7 +165,7 @@ struct MetricsFixture : ::testing::Test {
     QSettings settings{QString::fromStdString(dir.file("settings.ini")), QSettings::IniFormat};
     TableKits kits;
     QComboBox combo;
-    std::vector<std::unique_ptr<views::ProcessorPane>> panes;
+    std::vector<std::unique_ptr<views::TrackPane>> panes;
     std::vector<std::string> compared;  // the mode of every compare call, in order
     bool frozen = false, dev = false;
     TrackMetricsRefresh::Services services;
@@ -175,7 +175,7 @@ struct MetricsFixture : ::testing::Test {
         combo.addItem("Chip A", "a");
         combo.addItem("Chip B", "b");
         for (int i = 0; i < 4; ++i) {
-            panes.push_back(std::make_unique<views::ProcessorPane>());
+            panes.push_back(std::make_unique<views::TrackPane>());
             panes.back()->set_options({QString("Mode %1").arg(i)});
             panes.back()->set_sample_rate_options({16000, 48000}, 16000);
         }
@@ -190,9 +190,9 @@ struct MetricsFixture : ::testing::Test {
             EXPECT_EQ(sr, 16000);
             return std::vector<vantrel_metrics::ComparisonRow>{};
         };
-        services.hw_id_for = [](views::ProcessorPane&) { return std::optional<std::string>("kit"); };
+        services.hw_id_for = [](views::TrackPane&) { return std::optional<std::string>("kit"); };
         services.panes_in_order = [this] {
-            std::vector<views::ProcessorPane*> out;
+            std::vector<views::TrackPane*> out;
             for (auto& p : panes) out.push_back(p.get());
             return out;
         };
@@ -247,9 +247,9 @@ TEST_F(MetricsFixture, ThePolarButtonShowsOnlyOffAFrozenStableBuild) {
 // Stale figures hide the cells and ask for no rows; a frozen stable build hides the Polar Pattern button even
 // where a request exists, the development channel shows it.
 TEST_F(MetricsFixture, StaleFiguresAndThePolarGateReachThePane) {
-    views::ProcessorPane& pane = *panes[0];
+    views::TrackPane& pane = *panes[0];
     std::vector<std::optional<std::string>> polar_modes;
-    services.polar_request = [&](views::ProcessorPane&, const auto& hw, const auto& mode) {
+    services.polar_request = [&](views::TrackPane&, const auto& hw, const auto& mode) {
         EXPECT_EQ(hw, std::optional<std::string>("kit"));
         polar_modes.push_back(mode);
         polar_pattern::PolarRequest request;

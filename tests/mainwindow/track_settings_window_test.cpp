@@ -65,7 +65,7 @@ public:
         renders.push_back({id, stored ? *stored : ParamConfig{}});
         Tracks::_refresh_proc(proc_id);
     }
-    void _refresh_metrics(views::ProcessorPane* pp) override {
+    void _refresh_metrics(views::TrackPane* pp) override {
         refreshed.push_back(pp->proc_id);
         refreshed_chipset.push_back(context_.settings->value("chipset").toString().toStdString());
         Tracks::_refresh_metrics(pp);
@@ -136,13 +136,13 @@ protected:
         FileWidget* card = window_->loaded_files()._file_widget_for(path);
         if (!card) return nullptr;
         card->set_selected_hardware(kit);
-        for (views::ProcessorPane* pane : card->processor_panes())
+        for (views::TrackPane* pane : card->processor_panes())
             spy_->_rebuild_source_list_for_proc(std::to_string(pane->proc_id));
         return card;
     }
     // The card's first track on "Linear Fixed".
-    views::ProcessorPane* linear_fixed_track(FileWidget* card) {
-        views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* linear_fixed_track(FileWidget* card) {
+        views::TrackPane* pane = card->processor_panes().front();
         EXPECT_TRUE(pane->set_selected_source(QStringLiteral("Linear Fixed")));
         EXPECT_EQ(pane->selected_source(), "Linear Fixed");
         spy_->renders.clear();
@@ -151,7 +151,7 @@ protected:
         return pane;
     }
     // The track's render finished: no job runs and its output is in the render cache.
-    bool rendered(views::ProcessorPane* pane) {
+    bool rendered(views::TrackPane* pane) {
         return spy_->_in_flight.keys().empty() && spy_->_pane_audio_for(pane->proc_id).buf != nullptr;
     }
     // The "Updated … configuration" messages shown so far.
@@ -161,12 +161,12 @@ protected:
             if (text.rfind("Updated ", 0) == 0) out.push_back(text);
         return out;
     }
-    ParamConfig stored(views::ProcessorPane* pane) const {
+    ParamConfig stored(views::TrackPane* pane) const {
         const auto entry = spy_->_plugin_pane_cfg->lookup({pane->proc_id, kPellavine, "Linear Fixed"});
         return entry ? *entry : ParamConfig{};
     }
     // Saves the dialog with `azimuth` (and `rate`, 0: the dialog's row left alone).
-    void save_settings(views::ProcessorPane* pane, double azimuth, int rate = 0) {
+    void save_settings(views::TrackPane* pane, double azimuth, int rate = 0) {
         answer_ = ConfigDialogOutcome{true, {{"Azimuth", azimuth}}, rate ? rate : pane->selected_sample_rate()};
         window_->statusBar()->clearMessage();  // a repeated message is seen again
         pane->config_btn->click();
@@ -195,7 +195,7 @@ protected:
 
     static kit_registry::Registry* shipped_;
     std::unique_ptr<MainWindow> window_;
-    views::ProcessorPane* pane_ = nullptr;
+    views::TrackPane* pane_ = nullptr;
     SpyTracks* spy_ = nullptr;
     ConfigDialogOutcome answer_;
     std::vector<ConfigDialogRequest> requests_;
@@ -209,7 +209,7 @@ TEST_F(TrackSettingsWindow, NewValuesAreStoredBeforeTheRenderAndARenderOfEarlier
     open_window();
     FileWidget* card = open_pellavine("take1.wav");
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = linear_fixed_track(card);
+    views::TrackPane* pane = linear_fixed_track(card);
     ASSERT_TRUE(pane->config_btn->isEnabled());
 
     save_settings(pane, 30.0);
@@ -260,7 +260,7 @@ TEST_F(TrackSettingsWindow, ARateOnlySaveWritesNoEntryAndRendersThroughTheRateCh
     open_window();
     FileWidget* card = open_pellavine("take1.wav");
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = linear_fixed_track(card);
+    views::TrackPane* pane = linear_fixed_track(card);
     ASSERT_NE(pane->sr_combo->findData(16000), -1);
     ASSERT_NE(pane->selected_sample_rate(), 16000);
 
@@ -282,7 +282,7 @@ TEST_F(TrackSettingsWindow, TheSteeringAngleStartsAtTheStoredAzimuthRoundedHalfT
     open_window();
     FileWidget* card = open_pellavine("take1.wav");
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = linear_fixed_track(card);
+    views::TrackPane* pane = linear_fixed_track(card);
     answer_ = ConfigDialogOutcome{};  // cancelled: only the request is looked at
     for (const auto& [azimuth, start] : std::vector<std::pair<double, int>>{{44.5, 44}, {45.5, 46}}) {
         spy_->_plugin_pane_cfg->replace({pane->proc_id, kPellavine, "Linear Fixed"}, {{"Azimuth", azimuth}});
@@ -301,7 +301,7 @@ TEST_F(TrackSettingsWindow, AGainChangeRendersAnUncachedTrackAndRescalesACachedO
     open_window();
     FileWidget* card = open_pellavine("take1.wav");
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = linear_fixed_track(card);
+    views::TrackPane* pane = linear_fixed_track(card);
     pane->gain_spin->setValue(6);
     EXPECT_EQ(spy_->renders.size(), 1u);
 
@@ -321,7 +321,7 @@ TEST_F(TrackSettingsWindow, APlatformChangeStoresItThenRefreshesEveryTrackInCard
     spy_->_add_processor_pane(second);
     std::vector<int> order;
     for (FileWidget* card : {first, second})
-        for (views::ProcessorPane* pane : card->processor_panes()) order.push_back(pane->proc_id);
+        for (views::TrackPane* pane : card->processor_panes()) order.push_back(pane->proc_id);
     ASSERT_EQ(order.size(), 4u);
     spy_->refreshed.clear();
     spy_->refreshed_chipset.clear();
@@ -337,7 +337,7 @@ TEST_F(TrackSettingsWindow, TheTrackShowsItsSettingsLine) {
     open_window();
     FileWidget* card = open_pellavine("take1.wav");
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = linear_fixed_track(card);
+    views::TrackPane* pane = linear_fixed_track(card);
     save_settings(pane, 30.0);
     const std::string summary = spy_->_settings_summary(pane);
     EXPECT_TRUE(summary.starts_with("Sample Rate: " + std::to_string(pane->selected_sample_rate()))) << summary;
@@ -354,7 +354,7 @@ TEST_F(TrackSettingsWindow, AFrozenStableBuildHidesThePolarPatternButton) {
         spy_->_polar_index = index;
         FileWidget* card = open_pellavine("take1.wav");
         ASSERT_NE(card, nullptr);
-        views::ProcessorPane* pane = linear_fixed_track(card);
+        views::TrackPane* pane = linear_fixed_track(card);
         spy_->_refresh_metrics(pane);
         EXPECT_EQ(spy_->_polar_button_applies(), !frozen);
         EXPECT_EQ(pane->polar_btn->isVisibleTo(pane), !frozen) << frozen;
@@ -366,7 +366,7 @@ TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpens
     open_window();
     FileWidget* card = open_pellavine("take1.wav");
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = linear_fixed_track(card);
+    views::TrackPane* pane = linear_fixed_track(card);
     const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
     spy_->_proc_cache_put(*audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);
@@ -388,7 +388,7 @@ TEST_F(TrackSettingsWindow, ADoaCameraKitsDialogLeavesOutVadAndSavingKeepsIt) {
     FileWidget* card = open_on_kit(path, QStringLiteral("Drasken"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(shipped_->doa_camera_config(std::string_view("Drasken")).has_value());
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     const std::string mode = "Manual Beam";
     ASSERT_TRUE(pane->set_selected_source(QString::fromStdString(mode)));
     answer_ = ConfigDialogOutcome{};
@@ -437,7 +437,7 @@ TEST_F(TrackSettingsWindow, AnExportedRenderEqualsTheConsoleProgramsOutputByteFo
         dialog_starts_.clear();
         FileWidget* card = open_on_pellavine(demo);
         ASSERT_NE(card, nullptr);
-        views::ProcessorPane* pane = card->processor_panes().front();
+        views::TrackPane* pane = card->processor_panes().front();
         ASSERT_TRUE(pane->set_selected_source(QString::fromStdString(c.mode)));
         if (c.azimuth) save_settings(pane, *c.azimuth);
         // The window renders the track; the export waits for nothing once the render is in the cache.
@@ -501,7 +501,7 @@ TEST_F(TrackSettingsWindow, ALabelledRecordingsExportedSectionEqualsTheConsolePr
     const LoadedFile& lf = *window_->loaded_files()._files.at(take);
     ASSERT_TRUE(lf.sections);
     ASSERT_EQ(lf.sections->size(), 3u);
-    views::ProcessorPane* pane = linear_fixed_track(card);
+    views::TrackPane* pane = linear_fixed_track(card);
 
     // The user picks a section that is neither the selected one nor at the recording's start.
     const auto others = std::find_if(lf.sections->begin(), lf.sections->end(), [&](const AudacitySection& s) {

@@ -125,12 +125,12 @@ protected:
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         return read_audio(out).data;
     }
-    std::optional<_ProcCacheEntry> cached_for(views::ProcessorPane* pane) {
+    std::optional<_ProcCacheEntry> cached_for(views::TrackPane* pane) {
         for (const auto& [key, entry] : tracks()._proc_cache.entries())
             if (key.source_label == pane->selected_source().toStdString()) return entry;
         return std::nullopt;
     }
-    static std::vector<views::ProcessorPane*> panes_of(FileWidget* card) {
+    static std::vector<views::TrackPane*> panes_of(FileWidget* card) {
         const auto list = card->processor_panes();
         return {list.begin(), list.end()};
     }
@@ -151,12 +151,12 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_EQ(card->processor_panes().size(), 1);
-    views::ProcessorPane* first = card->processor_panes().front();
-    views::ProcessorPane* beam = tracks()._add_processor_pane(card);
+    views::TrackPane* first = card->processor_panes().front();
+    views::TrackPane* beam = tracks()._add_processor_pane(card);
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
     ASSERT_TRUE(settle_renders());
 
-    for (views::ProcessorPane* pane : {first, beam}) {
+    for (views::TrackPane* pane : {first, beam}) {
         const std::string job = pane->selected_source().toStdString();
         SCOPED_TRACE(job);
         EXPECT_TRUE(count_of(statuses_, "Processing " + job + ": chunk 1/2"));
@@ -186,7 +186,7 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     ASSERT_TRUE(settle_renders());
     window_->_drain_results();
     const std::size_t cached = tracks()._proc_cache.size();
@@ -224,7 +224,7 @@ TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange)
     FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     ASSERT_TRUE(settle_renders());
     window_->_drain_results();
     const QString rendered = pane->selected_source();
@@ -288,7 +288,7 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_TRUE(settle_renders());
     window_->_drain_results();
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     const std::string id = std::to_string(pane->proc_id);
     audio::AudioPlayer& player = *window_->player;
     player.load_mono(tracks()._proc_result.at(id), 48000);
@@ -312,17 +312,17 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     FileWidget* b = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/orv_tabletop.flac").string());
     ASSERT_TRUE(a && b);
     for (int i = 0; i < 3; ++i) tracks()._add_processor_pane(a);
-    const std::vector<views::ProcessorPane*> tracks_a = panes_of(a);
+    const std::vector<views::TrackPane*> tracks_a = panes_of(a);
     ASSERT_EQ(tracks_a.size(), 4u);
     for (std::size_t i = 0; i < tracks_a.size(); ++i)
         EXPECT_EQ(tracks_a[i]->color().toStdString(), views::PANE_COLORS[i % 3]) << i;
 
-    views::ProcessorPane* b1 = b->processor_panes().front();
+    views::TrackPane* b1 = b->processor_panes().front();
     EXPECT_EQ(tracks_a[0]->plot->x_link(), nullptr);
-    for (views::ProcessorPane* p : {tracks_a[1], tracks_a[3], b1}) EXPECT_EQ(p->plot->x_link(), tracks_a[0]->plot);
+    for (views::TrackPane* p : {tracks_a[1], tracks_a[3], b1}) EXPECT_EQ(p->plot->x_link(), tracks_a[0]->plot);
 
     window_->spec_btn->setChecked(true);
-    views::ProcessorPane* added = tracks()._add_processor_pane(b);
+    views::TrackPane* added = tracks()._add_processor_pane(b);
     EXPECT_EQ(added->view_mode(), "spectrogram");
     EXPECT_EQ(b1->view_mode(), "spectrogram");
 
@@ -350,7 +350,7 @@ TEST_F(TracksWindow, ATracksTimeAxisIsFittedToItsCardOnceWhenItHasNoEntryForIt) 
     test::write_wav(path, 2, 8000, 16000);
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     const std::string id = std::to_string(pane->proc_id);
     tracks()._proc_xlimits_for.erase(id);
     pane->plot->set_x_range(0.0, 0.5);
@@ -372,13 +372,13 @@ TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstM
     ASSERT_EQ(card->processor_panes().size(), 3);
     const std::size_t depth = files()._undo_stack.size();
     int mode_signals = 0;
-    for (views::ProcessorPane* p : panes_of(card)) {
-        QObject::connect(p, &views::ProcessorPane::source_changed, [&] { ++mode_signals; });
-        QObject::connect(p, &views::ProcessorPane::sr_changed, [&] { ++mode_signals; });
+    for (views::TrackPane* p : panes_of(card)) {
+        QObject::connect(p, &views::TrackPane::source_changed, [&] { ++mode_signals; });
+        QObject::connect(p, &views::TrackPane::sr_changed, [&] { ++mode_signals; });
     }
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_EQ(card->processor_panes().size(), 1);
-    views::ProcessorPane* pane = card->processor_panes().front();
+    views::TrackPane* pane = card->processor_panes().front();
     EXPECT_EQ(pane->option_combo->currentIndex(), 0);
     EXPECT_EQ(pane->option_combo->currentText(), "Omni");
     EXPECT_EQ(files()._undo_stack.size(), depth);
@@ -396,12 +396,12 @@ TEST_F(TracksWindow, TheLiveSlotTakesTheKitsDefaultTracksAndRemembersTheKit) {
     for (int i = 0; i < 3; ++i) tracks()._add_processor_pane(slot);
     const std::size_t depth = files()._undo_stack.size();
     int signals_seen = 0;
-    for (views::ProcessorPane* p : panes_of(slot)) {
-        QObject::connect(p, &views::ProcessorPane::source_changed, [&] { ++signals_seen; });
-        QObject::connect(p, &views::ProcessorPane::sr_changed, [&] { ++signals_seen; });
+    for (views::TrackPane* p : panes_of(slot)) {
+        QObject::connect(p, &views::TrackPane::source_changed, [&] { ++signals_seen; });
+        QObject::connect(p, &views::TrackPane::sr_changed, [&] { ++signals_seen; });
     }
     ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Tembrel QM400")));
-    const std::vector<views::ProcessorPane*> panes = panes_of(slot);
+    const std::vector<views::TrackPane*> panes = panes_of(slot);
     ASSERT_EQ(panes.size(), 2u);
     EXPECT_EQ(panes[0]->selected_source(), "Omni");
     EXPECT_EQ(panes[1]->selected_source(), "Linear Cardioid");
@@ -423,7 +423,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
     // A raw channel of the loaded recording: shown as it is at once, its copy and peak made on a worker.
-    views::ProcessorPane* raw = card->processor_panes().front();
+    views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 2")));
     const std::string raw_id = std::to_string(raw->proc_id);
     ASSERT_TRUE(test::pump_until([&] { return tracks()._proc_result[raw_id] != nullptr; }));
@@ -440,7 +440,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     // A render: no buffer of zeros before its first chunk; its key stays in flight until its output is adopted,
     // with the display the job made as it rendered (no preparation after the last chunk).
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
-    views::ProcessorPane* beam = card->processor_panes().front();
+    views::TrackPane* beam = card->processor_panes().front();
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
     const std::string beam_id = std::to_string(beam->proc_id);
     EXPECT_EQ(tracks()._proc_result[beam_id], nullptr);
@@ -486,7 +486,7 @@ TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
     ASSERT_TRUE(lf->sections);
     const auto [start, end] = lf->section_slice();
     ASSERT_GT(start, 0);
-    views::ProcessorPane* raw = card->processor_panes().front();
+    views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 1")));
     const std::string raw_id = std::to_string(raw->proc_id);
     ASSERT_EQ(tracks()._proc_result[raw_id], nullptr);
@@ -502,17 +502,17 @@ TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinke
     FileWidget* short_card = open(one);
     FileWidget* long_card = open(two);
     ASSERT_TRUE(short_card && long_card);
-    auto shows_whole = [](views::ProcessorPane* pane, double seconds) {
+    auto shows_whole = [](views::TrackPane* pane, double seconds) {
         const QCPRange r = pane->plot->x_range();
         return r.lower <= 1e-9 && r.upper >= seconds - 1e-9;
     };
     auto check_whole = [&](const char* when) {
         SCOPED_TRACE(when);
-        for (views::ProcessorPane* p : panes_of(short_card)) EXPECT_TRUE(shows_whole(p, 1.0)) << p->plot->x_range().upper;
-        for (views::ProcessorPane* p : panes_of(long_card)) EXPECT_TRUE(shows_whole(p, 2.0)) << p->plot->x_range().upper;
+        for (views::TrackPane* p : panes_of(short_card)) EXPECT_TRUE(shows_whole(p, 1.0)) << p->plot->x_range().upper;
+        for (views::TrackPane* p : panes_of(long_card)) EXPECT_TRUE(shows_whole(p, 2.0)) << p->plot->x_range().upper;
     };
-    views::ProcessorPane* leader = short_card->processor_panes().front();
-    views::ProcessorPane* follower = long_card->processor_panes().front();
+    views::TrackPane* leader = short_card->processor_panes().front();
+    views::TrackPane* follower = long_card->processor_panes().front();
     ASSERT_EQ(follower->plot->x_link(), leader->plot);
     check_whole("both open");
     tracks()._add_processor_pane(long_card);
@@ -522,7 +522,7 @@ TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinke
     // Zoom and pan stay linked where the spans overlap: by the program, and by the user's Ctrl+wheel.
     follower->plot->set_x_range(0.2, 0.6);
     for (FileWidget* card : {short_card, long_card})
-        for (views::ProcessorPane* p : panes_of(card)) {
+        for (views::TrackPane* p : panes_of(card)) {
             EXPECT_DOUBLE_EQ(p->plot->x_range().lower, 0.2);
             EXPECT_DOUBLE_EQ(p->plot->x_range().upper, 0.6);
         }

@@ -128,7 +128,7 @@ TEST_F(TranscriptionLaunchWindow, ACardsTracksCarriedReferenceAndStores) {
     }, std::chrono::seconds(60)));
     const std::vector<tx::TrackAudio> tracks = _transcription_tracks(*window_, path);
     ASSERT_EQ(tracks.size(), static_cast<std::size_t>(card->processor_panes().size()));
-    const views::ProcessorPane* pane = card->processor_panes().front();
+    const views::TrackPane* pane = card->processor_panes().front();
     EXPECT_EQ(tracks.front().label, pane->option_combo->_disp(pane->option_combo->currentText()).toStdString());
     EXPECT_EQ(tracks.front().audio, window_->tracks()._pane_audio_for(pane->proc_id).buf);
     EXPECT_TRUE(tracks.front().identity);

@@ -9,8 +9,8 @@
 
 namespace kvr::views {
 
-struct ProcessorPaneAccess {
-    ProcessorPane& p;
+struct TrackPaneAccess {
+    TrackPane& p;
     int page() const { return p.page(); }
     QString algo_caption() const { return p._algo_label->text(); }
     const QString& summary() const { return p._settings_label->full_text(); }

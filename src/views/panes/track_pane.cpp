@@ -86,8 +86,8 @@ void _ElidedLabel::_refresh_elide() {
 
 // ---- construction ------------------------------------------------------------------------------------------
 
-ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sample_rates_hz,
-                             std::shared_ptr<const TrackWindowFactory> windows)
+TrackPane::TrackPane(const QString& color, const std::vector<int>& sample_rates_hz,
+                     std::shared_ptr<const TrackWindowFactory> windows)
     : _color(color), _windows(std::move(windows)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 2, 4, 2);
@@ -98,7 +98,7 @@ ProcessorPane::ProcessorPane(const QString& color, const std::vector<int>& sampl
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
+void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     _algo_label = new QLabel;
@@ -176,14 +176,14 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 }
 
-QLabel* ProcessorPane::_make_metric_label() {
+QLabel* TrackPane::_make_metric_label() {
     auto* label = new QLabel;
     label->setTextFormat(Qt::RichText);
     label->setStyleSheet(QStringLiteral("color: #444; font-size: 9pt;"));
     return label;
 }
 
-void ProcessorPane::_retranslate_ui() {
+void TrackPane::_retranslate_ui() {
     _algo_label->setText(PaneText::tr("Mode:"));
     config_btn->setText(PaneText::tr("Settings\u2026"));
     benchmarks_btn->setText(PaneText::tr("CPU Benchmarks\u2026"));
@@ -217,17 +217,17 @@ void ProcessorPane::_retranslate_ui() {
     option_combo->rebuild_menu();
 }
 
-void ProcessorPane::changeEvent(QEvent* event) {
+void TrackPane::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) _retranslate_ui();
     QWidget::changeEvent(event);
 }
 
 // ---- Mode list ---------------------------------------------------------------------------------------------
 
-void ProcessorPane::set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions,
-                                bool keep_selection, const std::optional<std::vector<QVariant>>& hw_ids,
-                                const std::optional<std::vector<QVariant>>& variants,
-                                const std::optional<std::vector<bool>>& dev_only) {
+void TrackPane::set_options(const QStringList& option_labels, const std::optional<QStringList>& descriptions,
+                            bool keep_selection, const std::optional<std::vector<QVariant>>& hw_ids,
+                            const std::optional<std::vector<QVariant>>& variants,
+                            const std::optional<std::vector<bool>>& dev_only) {
     const QString prev_key = selected_source();
     const QVariant prev_variant = selected_variant();
     option_combo->blockSignals(true);
@@ -274,24 +274,24 @@ void ProcessorPane::set_options(const QStringList& option_labels, const std::opt
     option_combo->rebuild_menu();
 }
 
-QString ProcessorPane::selected_source() const {
+QString TrackPane::selected_source() const {
     const int row = option_combo->currentIndex();
     if (row < 0) return option_combo->currentText();
     const QVariant key = option_combo->itemData(row, SourceKeyRole);
     return key.isValid() && !key.isNull() ? key.toString() : option_combo->currentText();
 }
 
-QVariant ProcessorPane::selected_hw_id() const {
+QVariant TrackPane::selected_hw_id() const {
     const int row = option_combo->currentIndex();
     return row < 0 ? QVariant() : option_combo->itemData(row, HwIdRole);
 }
 
-QVariant ProcessorPane::selected_variant() const {
+QVariant TrackPane::selected_variant() const {
     const int row = option_combo->currentIndex();
     return row < 0 ? QVariant() : option_combo->itemData(row, VariantKeyRole);
 }
 
-bool ProcessorPane::set_selected_source(const QString& label, const QVariant& variant) {
+bool TrackPane::set_selected_source(const QString& label, const QVariant& variant) {
     auto select_first = [&](auto matches) {
         for (int i = 0; i < option_combo->count(); ++i) {
             if (matches(i)) {
@@ -312,11 +312,11 @@ bool ProcessorPane::set_selected_source(const QString& label, const QVariant& va
     return select_first(key_is) || select_first([&](int i) { return option_combo->itemText(i) == label; });
 }
 
-void ProcessorPane::set_source_enabled(bool enabled) { option_combo->setEnabled(enabled); }
+void TrackPane::set_source_enabled(bool enabled) { option_combo->setEnabled(enabled); }
 
 // ---- rate, gain, settings ----------------------------------------------------------------------------------
 
-void ProcessorPane::set_sample_rate_options(const std::vector<int>& rates_hz, int selected_hz) {
+void TrackPane::set_sample_rate_options(const std::vector<int>& rates_hz, int selected_hz) {
     std::vector<int> current;
     for (int i = 0; i < sr_combo->count(); ++i) current.push_back(rate_of(*sr_combo, i));
     const int current_rate = sr_combo->currentIndex() < 0 ? 0 : rate_of(*sr_combo, sr_combo->currentIndex());
@@ -331,34 +331,34 @@ void ProcessorPane::set_sample_rate_options(const std::vector<int>& rates_hz, in
     sr_combo->setEnabled(rates_hz.size() >= 2);
 }
 
-int ProcessorPane::selected_sample_rate() const {
+int TrackPane::selected_sample_rate() const {
     const int row = sr_combo->currentIndex();
     const int rate = row < 0 ? 0 : rate_of(*sr_combo, row);
     return rate == 0 ? 48000 : rate;
 }
 
-int ProcessorPane::selected_gain_db() const { return gain_spin->value(); }
+int TrackPane::selected_gain_db() const { return gain_spin->value(); }
 
-void ProcessorPane::set_gain_db(int gain_db) {
+void TrackPane::set_gain_db(int gain_db) {
     const QSignalBlocker blocker(gain_spin);
     gain_spin->setValue(gain_db);
 }
 
-void ProcessorPane::set_gain_enabled(bool enabled) { gain_spin->setEnabled(enabled); }
+void TrackPane::set_gain_enabled(bool enabled) { gain_spin->setEnabled(enabled); }
 
-void ProcessorPane::set_config_visible(bool visible) {
+void TrackPane::set_config_visible(bool visible) {
     config_btn->setVisible(visible);
     _settings_label->setVisible(visible);
 }
 
-void ProcessorPane::set_settings_summary(const QString& text) { _settings_label->set_full_text(text); }
+void TrackPane::set_settings_summary(const QString& text) { _settings_label->set_full_text(text); }
 
-void ProcessorPane::set_config_enabled(bool enabled) { config_btn->setEnabled(enabled); }
+void TrackPane::set_config_enabled(bool enabled) { config_btn->setEnabled(enabled); }
 
 // ---- display -----------------------------------------------------------------------------------------------
 
-void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_rate,
-                              std::optional<std::int64_t> valid_end) {
+void TrackPane::set_audio(const std::optional<PlotAudio>& mono, int sample_rate,
+                          std::optional<std::int64_t> valid_end) {
     if (!mono) {
         const QString source = selected_source();
         const bool none = source == QStringLiteral("(None)") || source.isEmpty();
@@ -370,11 +370,11 @@ void ProcessorPane::set_audio(const std::optional<PlotAudio>& mono, int sample_r
     show_plot(*mono, sample_rate, valid_end);
 }
 
-void ProcessorPane::show_processing() { show_placeholder(PaneText::tr("(processing\u2026)")); }
+void TrackPane::show_processing() { show_placeholder(PaneText::tr("(processing\u2026)")); }
 
-void ProcessorPane::show_waiting_for_recording() { show_placeholder(PaneText::tr("(waiting for recording\u2026)")); }
+void TrackPane::show_waiting_for_recording() { show_placeholder(PaneText::tr("(waiting for recording\u2026)")); }
 
-void ProcessorPane::show_render_error(const QString& message) {
+void TrackPane::show_render_error(const QString& message) {
     placeholder->setWordWrap(true);  // a failure's text can be long
     show_placeholder(PaneText::tr("Processing failed: %1").arg(message));
     export_btn->setEnabled(false);
@@ -382,7 +382,7 @@ void ProcessorPane::show_render_error(const QString& message) {
 
 // ---- metrics, benchmarks, polar ------------------------------------------------------------------------------
 
-void ProcessorPane::_apply_metric_labels() {
+void TrackPane::_apply_metric_labels() {
     auto cell_text = [](const char* caption, const std::string& value) {
         return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
                QString::fromStdString(value).toHtmlEscaped();
@@ -429,15 +429,15 @@ void ProcessorPane::_apply_metric_labels() {
     _ram_label->setToolTip(ram_tip);
 }
 
-void ProcessorPane::set_metrics_shown(bool benchmarks) {
+void TrackPane::set_metrics_shown(bool benchmarks) {
     benchmarks_btn->setVisible(benchmarks);
     _cpu_label->setVisible(benchmarks);
     _ram_label->setVisible(benchmarks);
     if (!benchmarks && _benchmarks_window) _benchmarks_window->close();
 }
 
-void ProcessorPane::set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
-                                   const std::optional<QString>& platform) {
+void TrackPane::set_benchmarks(const std::vector<ComparisonRow>& rows, const QVariantMap& header,
+                               const std::optional<QString>& platform) {
     _bench_rows = rows;
     _bench_header = header;
     _latency_cell = vantrel_metrics::latency_of(_bench_rows);
@@ -447,7 +447,7 @@ void ProcessorPane::set_benchmarks(const std::vector<ComparisonRow>& rows, const
     if (_benchmarks_window) _windows->set_benchmarks(*_benchmarks_window, _bench_rows, _bench_header);
 }
 
-void ProcessorPane::open_benchmarks_window() {
+void TrackPane::open_benchmarks_window() {
     if (!_windows) return;
     if (!_benchmarks_window) {
         _benchmarks_window = _windows->make_benchmarks_window(this);
@@ -457,9 +457,9 @@ void ProcessorPane::open_benchmarks_window() {
     present(_benchmarks_window);
 }
 
-void ProcessorPane::_on_benchmarks_window_closed(int) { forget(_benchmarks_window); }
+void TrackPane::_on_benchmarks_window_closed(int) { forget(_benchmarks_window); }
 
-void ProcessorPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
+void TrackPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
     _polar = offer;
     polar_btn->setVisible(shown && offer.has_value());
     polar_btn->setEnabled(offer && offer->runs);
@@ -472,7 +472,7 @@ void ProcessorPane::set_polar(const std::optional<PolarOffer>& offer, bool shown
     }
 }
 
-void ProcessorPane::_apply_polar_tooltip() {
+void TrackPane::_apply_polar_tooltip() {
     if (_polar && !_polar->runs) {
         QString text = PaneText::tr("No polar pattern for this mode: {reason}");
         text.replace(QStringLiteral("{reason}"), QString::fromStdString(_polar->skipped_reason.value_or(std::string())));
@@ -483,7 +483,7 @@ void ProcessorPane::_apply_polar_tooltip() {
     }
 }
 
-void ProcessorPane::open_polar_window() {
+void TrackPane::open_polar_window() {
     if (!_windows || !_polar || !_polar->runs) return;
     if (!_polar_window) {
         _polar_window = _windows->make_polar_window(this);
@@ -493,6 +493,6 @@ void ProcessorPane::open_polar_window() {
     present(_polar_window);
 }
 
-void ProcessorPane::_on_polar_window_closed(int) { forget(_polar_window); }
+void TrackPane::_on_polar_window_closed(int) { forget(_polar_window); }
 
 }  // namespace kvr::views

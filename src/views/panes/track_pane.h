@@ -1,5 +1,5 @@
 #pragma once
-// ProcessorPane: one track of a file card: a controls row (Mode list, Settings button and summary, metric cells,
+// TrackPane: one track of a file card: a controls row (Mode list, Settings button and summary, metric cells,
 // benchmark and measurement buttons, monitor, Export, gain, remove) over a plot area that shows the track's
 // WaveformPlot or a placeholder. Every user action leaves it as a signal whose first argument is the pane's
 // proc_id; the pane's own refills (Mode list, rate list, gain) emit nothing. Its Benchmarks and Polar Pattern
@@ -46,11 +46,11 @@ private:
     QString _full;
 };
 
-class ProcessorPane : public PlotPane {
+class TrackPane : public PlotPane {
     Q_OBJECT
 public:
     // `sample_rates_hz` empty: 16000, 32000 and 48000 Hz.
-    explicit ProcessorPane(const QString& color = QString::fromLatin1(PANE_COLORS[0].data()),
+    explicit TrackPane(const QString& color = QString::fromLatin1(PANE_COLORS[0].data()),
                            const std::vector<int>& sample_rates_hz = {},
                            std::shared_ptr<const TrackWindowFactory> windows = nullptr);
 
@@ -118,7 +118,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend struct ProcessorPaneAccess;  // tests
+    friend struct TrackPaneAccess;  // tests
 
     void _retranslate_ui();
     void _apply_metric_labels();

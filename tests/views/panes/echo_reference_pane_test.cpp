@@ -52,9 +52,9 @@ TEST(EchoReferencePane, EditableAndReadOnlyForms) {
 }
 
 TEST(EchoReferencePane, SharesTheTrackCounter) {
-    ProcessorPane track;
+    TrackPane track;
     EchoReferencePane echo(true);
-    ProcessorPane next;
+    TrackPane next;
     EXPECT_EQ(echo.proc_id, track.proc_id + 1);
     EXPECT_EQ(next.proc_id, echo.proc_id + 1);
 }

@@ -103,8 +103,8 @@ TEST(BenchmarkRules, PlatformCellAndBenchmarked) {
 }
 
 TEST(PaneMetrics, CellsAndTooltips) {
-    ProcessorPane pane;
-    ProcessorPaneAccess m{pane};
+    TrackPane pane;
+    TrackPaneAccess m{pane};
     EXPECT_EQ(m.latency()->text(), "<b>Latency:</b> N/A");
     EXPECT_EQ(pane.selected_sample_rate(), 48000);
     pane.set_benchmarks({}, {});
@@ -150,8 +150,8 @@ TEST(PaneMetrics, CellsAndTooltips) {
 }
 
 TEST(PaneMetrics, BenchmarksWindowOnePerPaneAndClosedWhenHidden) {
-    ProcessorPane pane(default_pane_color(), {}, analysis_window_factory());
-    ProcessorPaneAccess m{pane};
+    TrackPane pane(default_pane_color(), {}, analysis_window_factory());
+    TrackPaneAccess m{pane};
     pane.set_benchmarks({bench_row("A", mcps_cell(1))}, {});
     pane.benchmarks_btn->click();
     BenchmarksWindow* first = m.benchmarks();
@@ -173,9 +173,9 @@ TEST(PaneMetrics, BenchmarksWindowOnePerPaneAndClosedWhenHidden) {
 }
 
 TEST(PaneMetrics, PolarButtonAndWindow) {
-    ProcessorPane pane(default_pane_color(), {}, analysis_window_factory());
+    TrackPane pane(default_pane_color(), {}, analysis_window_factory());
     pane.show();
-    ProcessorPaneAccess m{pane};
+    TrackPaneAccess m{pane};
     pane.set_polar(std::nullopt, true);
     EXPECT_FALSE(pane.polar_btn->isVisible());
     pane.set_polar(polar_offer(polar_request(true)), false);
@@ -195,7 +195,7 @@ TEST(PaneMetrics, PolarButtonAndWindow) {
 }
 
 TEST(PaneMetrics, SettingsSummaryIsPlainText) {
-    ProcessorPane pane;
+    TrackPane pane;
     pane.set_config_visible(true);
     pane.set_settings_summary(QStringLiteral("<i>gain</i> 3 dB"));
     const auto labels = pane.findChildren<_ElidedLabel*>();
@@ -252,8 +252,8 @@ TEST_F(ShippedReport, TrackCellsShowTheReportsFigures) {
         // A mode at a rate nobody benchmarked.
         {"Tabletop Vantrel (Orv)", "Omni", {{"AGC", "Off"}}, 48000, "HiFi4 DSP", "N/A", "N/A", "N/A", false},
     };
-    ProcessorPane pane;
-    ProcessorPaneAccess m{pane};
+    TrackPane pane;
+    TrackPaneAccess m{pane};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " @ " + c.platform);
         const auto rows = vantrel_metrics::compare(std::string(c.kit), std::string(c.mode), c.params, c.rate_hz);

@@ -27,25 +27,25 @@ namespace {
 
 // Every signal of a pane, counted.
 struct PaneSpies {
-    explicit PaneSpies(ProcessorPane& pane)
-        : source(&pane, &ProcessorPane::source_changed),
-          rate(&pane, &ProcessorPane::sr_changed),
-          gain(&pane, &ProcessorPane::gain_changed),
-          monitor(&pane, &ProcessorPane::monitor_toggled),
-          clicked(&pane, &ProcessorPane::clicked_at_time),
-          right(&pane, &ProcessorPane::right_clicked) {}
+    explicit PaneSpies(TrackPane& pane)
+        : source(&pane, &TrackPane::source_changed),
+          rate(&pane, &TrackPane::sr_changed),
+          gain(&pane, &TrackPane::gain_changed),
+          monitor(&pane, &TrackPane::monitor_toggled),
+          clicked(&pane, &TrackPane::clicked_at_time),
+          right(&pane, &TrackPane::right_clicked) {}
     int total() const { return source.count() + rate.count() + gain.count() + monitor.count() + clicked.count() + right.count(); }
     QSignalSpy source, rate, gain, monitor, clicked, right;
 };
 
-TEST(ProcessorPane, IdsDefaultsAndSilentConstruction) {
-    ProcessorPane::_next_id = 0;
-    ProcessorPane first;
-    ProcessorPane second;
+TEST(TrackPane, IdsDefaultsAndSilentConstruction) {
+    TrackPane::_next_id = 0;
+    TrackPane first;
+    TrackPane second;
     EXPECT_EQ(first.proc_id, 1);
     EXPECT_EQ(second.proc_id, 2);
-    EXPECT_EQ(ProcessorPane::take_next_id(), 3);  // what an echo-reference pane takes
-    ProcessorPane fourth;
+    EXPECT_EQ(TrackPane::take_next_id(), 3);  // what an echo-reference pane takes
+    TrackPane fourth;
     EXPECT_EQ(fourth.proc_id, 4);
 
     PaneSpies spies(fourth);
@@ -54,13 +54,13 @@ TEST(ProcessorPane, IdsDefaultsAndSilentConstruction) {
     EXPECT_EQ(fourth.sr_combo->itemText(2), "48 kHz");
     EXPECT_EQ(fourth.selected_sample_rate(), 48000);
     EXPECT_FALSE(fourth.export_btn->isEnabled());
-    EXPECT_EQ(ProcessorPaneAccess{fourth}.page(), 1);
+    EXPECT_EQ(TrackPaneAccess{fourth}.page(), 1);
     EXPECT_EQ(fourth.placeholder->text(), "(no algorithm selected)");
     EXPECT_EQ(fourth.gain_spin->minimum(), -999);
     EXPECT_EQ(fourth.gain_spin->buttonSymbols(), QAbstractSpinBox::NoButtons);
     EXPECT_EQ(fourth.selected_source(), "");
     EXPECT_EQ(spies.total(), 0);
-    ProcessorPane ordered(QString::fromLatin1(PANE_COLORS[1].data()), {48000, 16000});
+    TrackPane ordered(QString::fromLatin1(PANE_COLORS[1].data()), {48000, 16000});
     EXPECT_EQ(ordered.sr_combo->currentText(), "16 kHz");
 
     // A rate row without data emits rate 0.
@@ -71,8 +71,8 @@ TEST(ProcessorPane, IdsDefaultsAndSilentConstruction) {
     EXPECT_EQ(spies.rate[0][1].toInt(), 0);
 }
 
-TEST(ProcessorPane, ModeListKeysVariantsAndSilentRefills) {
-    ProcessorPane pane;
+TEST(TrackPane, ModeListKeysVariantsAndSilentRefills) {
+    TrackPane pane;
     PaneSpies spies(pane);
     const std::vector<QVariant> variants = {QVariant(), "Plugin A", "Plugin B", QVariant()};
     pane.set_options({"(None)", "Beam", "Beam", "Group \u00b7 Mode"}, QStringList{"", "Steered beam"}, true,
@@ -122,8 +122,8 @@ TEST(ProcessorPane, ModeListKeysVariantsAndSilentRefills) {
     EXPECT_EQ(pane.option_combo->currentIndex(), 2);
 }
 
-TEST(ProcessorPane, RatesAndGain) {
-    ProcessorPane pane;
+TEST(TrackPane, RatesAndGain) {
+    TrackPane pane;
     PaneSpies spies(pane);
     pane.set_sample_rate_options({48000, 44100, 22050}, 44100);
     EXPECT_EQ(pane.sr_combo->itemText(0), "48 kHz");
@@ -154,14 +154,14 @@ TEST(ProcessorPane, RatesAndGain) {
 
     pane.set_config_visible(true);
     pane.set_settings_summary("48 kHz \u00b7 gain 3 dB");
-    EXPECT_EQ(ProcessorPaneAccess{pane}.summary(), "48 kHz \u00b7 gain 3 dB");
+    EXPECT_EQ(TrackPaneAccess{pane}.summary(), "48 kHz \u00b7 gain 3 dB");
 }
 
-TEST(ProcessorPane, DisplayPlaceholdersExportAndViewMode) {
-    ProcessorPane pane;
+TEST(TrackPane, DisplayPlaceholdersExportAndViewMode) {
+    TrackPane pane;
     pane.resize(900, 220);
     pane.show();
-    ProcessorPaneAccess access{pane};
+    TrackPaneAccess access{pane};
     pane.set_audio(std::nullopt, 48000);
     EXPECT_EQ(pane.placeholder->text(), "(no algorithm selected)");
     pane.set_options({"Beam"});
@@ -197,11 +197,11 @@ TEST(ProcessorPane, DisplayPlaceholdersExportAndViewMode) {
     save_grab(pane, QStringLiteral("pane_waveform"));
 }
 
-TEST(ProcessorPane, TimeAxisLinks) {
-    ProcessorPane leader;
-    ProcessorPane follower;
+TEST(TrackPane, TimeAxisLinks) {
+    TrackPane leader;
+    TrackPane follower;
     auto buf = samples(48000 * 10);
-    for (ProcessorPane* p : {&leader, &follower}) p->set_x_limits(0.0, 10.0);
+    for (TrackPane* p : {&leader, &follower}) p->set_x_limits(0.0, 10.0);
     follower.link_x_to(follower.plot);
     EXPECT_EQ(follower.plot->x_link(), nullptr);
     follower.link_x_to(leader.plot);
@@ -237,8 +237,8 @@ TEST(MonitorButton, FaceFromInjectedFonts) {
     EXPECT_EQ(monitor_button_text(), "L");
 }
 
-TEST(ProcessorPane, LanguageChangeRetextsCaptionsAndModeRows) {
-    ProcessorPane pane;
+TEST(TrackPane, LanguageChangeRetextsCaptionsAndModeRows) {
+    TrackPane pane;
     pane.set_options({"(None)", "Beam"}, QStringList{"", "Steered beam"}, true, std::nullopt,
                      std::vector<QVariant>{QVariant(), "Plugin A"});
     pane.option_combo->addItem("No key");
@@ -248,7 +248,7 @@ TEST(ProcessorPane, LanguageChangeRetextsCaptionsAndModeRows) {
     ASSERT_TRUE(catalogue.load(QStringLiteral(KVR_PANE_QM)));
     QCoreApplication::installTranslator(&catalogue);
     QApplication::processEvents();
-    EXPECT_EQ(ProcessorPaneAccess{pane}.algo_caption(), "Modus:");
+    EXPECT_EQ(TrackPaneAccess{pane}.algo_caption(), "Modus:");
     EXPECT_EQ(pane.export_btn->toolTip(), "Die Ausgabe dieser Spur als .wav neben der Quelldatei speichern.");
     EXPECT_EQ(pane.option_combo->itemText(0), "(Keiner)");
     EXPECT_EQ(pane.option_combo->itemText(1), "Plugin A \u00b7 Beam");  // mode names have no entries
@@ -258,7 +258,7 @@ TEST(ProcessorPane, LanguageChangeRetextsCaptionsAndModeRows) {
     EXPECT_EQ(pane.selected_source(), "(None)");
     QCoreApplication::removeTranslator(&catalogue);
     QApplication::processEvents();
-    EXPECT_EQ(ProcessorPaneAccess{pane}.algo_caption(), "Mode:");
+    EXPECT_EQ(TrackPaneAccess{pane}.algo_caption(), "Mode:");
     EXPECT_EQ(pane.option_combo->itemText(0), "(None)");
 }
 
@@ -292,9 +292,9 @@ ComparisonRow platform_row(const std::string& platform) {
     return row;
 }
 
-TEST(ProcessorPane, AnalysisWindowsComeFromTheFactoryAndFollowTheTrack) {
+TEST(TrackPane, AnalysisWindowsComeFromTheFactoryAndFollowTheTrack) {
     auto windows = std::make_shared<RecordingWindows>();
-    ProcessorPane pane(default_pane_color(), {}, windows);
+    TrackPane pane(default_pane_color(), {}, windows);
     pane.show();
     pane.set_benchmarks({platform_row("A")}, {});
     EXPECT_TRUE(windows->benchmark_fills.empty());  // nothing asked before the window opens
@@ -322,8 +322,8 @@ TEST(ProcessorPane, AnalysisWindowsComeFromTheFactoryAndFollowTheTrack) {
     EXPECT_EQ(windows->polar_requests, (std::vector<int>{7, 8, 10}));
 }
 
-TEST(ProcessorPane, WithoutAWindowFactoryTheButtonsOpenNothing) {
-    ProcessorPane pane;
+TEST(TrackPane, WithoutAWindowFactoryTheButtonsOpenNothing) {
+    TrackPane pane;
     pane.show();
     pane.set_benchmarks({platform_row("A")}, {});
     pane.set_polar(PolarOffer{true, std::nullopt, {}}, true);

@@ -102,9 +102,9 @@ QVariantMap header(const QString& kit, const QString& mode, const QString& setti
 void click_header(BenchmarksWindowAccess& a, int col) { Q_EMIT a.table()->horizontalHeader()->sectionClicked(col); }
 
 TEST(BenchmarksWindowFrame, OpenedThroughThePaneAndFreshAfterEveryClose) {
-    auto* pane = new ProcessorPane(default_pane_color(), {}, analysis_window_factory());
+    auto* pane = new TrackPane(default_pane_color(), {}, analysis_window_factory());
     pane->show();
-    ProcessorPaneAccess m{*pane};
+    TrackPaneAccess m{*pane};
     pane->set_benchmarks({}, header("Kit", "Mode"));
     pane->benchmarks_btn->setEnabled(true);
     pane->benchmarks_btn->click();

@@ -526,8 +526,8 @@ TEST_F(PolarWindow, ALanguageChangeRetextsTheFixedTextsButNotTheProgressOrTheNot
 }
 
 TEST_F(PolarWindow, ThePaneOpensFeedsAndClosesItsWindow) {
-    ProcessorPane pane(default_pane_color(), {}, analysis_window_factory());
-    ProcessorPaneAccess m{pane};
+    TrackPane pane(default_pane_color(), {}, analysis_window_factory());
+    TrackPaneAccess m{pane};
     pp::PolarRequest req = request();
     req.entry.file = "/nonexistent/12.npz";  // the real entry points: the load fails
     pane.set_polar(polar_offer(req), true);
