@@ -26,6 +26,7 @@
 #include "audio/monotonic_clock.h"
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
@@ -310,8 +311,9 @@ void MainWindow::_build_status_bar_and_shortcuts() {
 }
 
 void MainWindow::_retranslate_ui() {
-    setWindowTitle(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}")
-                       .replace(QStringLiteral("{version}"), QString::fromLatin1(version::VERSION)));
+    setWindowTitle(
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}"),
+                           {{"version", QString::fromLatin1(version::VERSION)}}));
     add_recorder_btn->setText(QCoreApplication::translate("MainWindow", "Live Recording"));
     live_recording_->_update_add_recorder_btn_state();
     spec_btn->setText(QCoreApplication::translate("MainWindow", "Spectrogram"));

@@ -13,6 +13,7 @@
 
 #include "audio/audio_player.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/display_scale.h"
 #include "mainwindow/file_widget.h"
@@ -215,8 +216,8 @@ void Tracks::_start_render_job(int proc_id, views::ProcessorPane* pane, const st
 
     const auto& recording = window_->live_recording()._recording_path;
     if (!recording || *recording != path)
-        _show_status(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)")
-                         .replace(QStringLiteral("{source}"), qstr(cache_key.source_label)));
+        _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)"),
+                                        {{"source", qstr(cache_key.source_label)}}));
 
     _partial_buf.erase(cache_key);
     _partial_valid_end[cache_key] = 0;
@@ -345,10 +346,9 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     }
     const auto& recording = window_->live_recording()._recording_path;
     if (!recording || *recording != cache_key.path)
-        _show_status(QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}")
-                         .replace(QStringLiteral("{job}"), job)
-                         .replace(QStringLiteral("{idx}"), QString::number(idx + 1))
-                         .replace(QStringLiteral("{n_chunks}"), QString::number(n_chunks)));
+        _show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
+            {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
 }
 
 void Tracks::_clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg) {
@@ -369,17 +369,15 @@ void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::st
     _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
-    _show_status(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}")
-                     .replace(QStringLiteral("{job}"), qstr(_human_key(cache_key)))
-                     .replace(QStringLiteral("{msg}"), qstr(msg)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
+                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
 }
 
 void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
-    _show_status(QCoreApplication::translate("MainWindow", "{job}: {msg}")
-                     .replace(QStringLiteral("{job}"), qstr(_human_key(cache_key)))
-                     .replace(QStringLiteral("{msg}"), qstr(msg)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
+                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
 }
 
 // ---- The display chokepoint

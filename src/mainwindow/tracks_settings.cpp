@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include "common/qt_text/placeholders.h"
 #include "config/runtime_paths.h"
 #include "mainwindow/doa_kits.h"
 #include "mainwindow/display_scale.h"
@@ -293,8 +294,9 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     else if (!iface->info().name.empty()) name = QString::fromStdString(iface->info().name);
     else name = QString::fromStdString(iface->display_name());
     if (context_.show_status)
-        context_.show_status(QCoreApplication::translate("MainWindow", "Updated {name} configuration for this track.")
-                                 .replace(QStringLiteral("{name}"), name));
+        context_.show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Updated {name} configuration for this track."),
+            {{"name", name}}));
 }
 
 void Tracks::_on_proc_export(int proc_id) { settings_parts().exporter._on_proc_export(proc_id); }

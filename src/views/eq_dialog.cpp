@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/qt_text/placeholders.h"
 #include "views/plot_base.h"
 #include "views/views_module.h"
 
@@ -94,8 +95,8 @@ EqDialog::EqDialog(const std::optional<ed::Eq>& eq, int sample_rate, QWidget* pa
     connect(flat, &QPushButton::clicked, this, &EqDialog::_set_flat);
     QPushButton* copy = box->addButton(tr("Copy Coefficients"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("copy"));
-    copy->setToolTip(tr("Copy the biquads as a C array, at {rate} Hz, for firmware.")
-                         .replace(QStringLiteral("{rate}"), QString::number(_sr)));
+    copy->setToolTip(placeholders::fill(tr("Copy the biquads as a C array, at {rate} Hz, for firmware."),
+                                        {{"rate", QString::number(_sr)}}));
     connect(copy, &QPushButton::clicked, this, &EqDialog::_copy_coefficients);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/doa_projection.h"
 #include "plugins/plugin_api.h"
@@ -98,7 +99,7 @@ PluginConfigDialog::PluginConfigDialog(const plugin::Plugin* plugin, const std::
             else if (!_plugin->info().name.empty())
                 name = qtext(_plugin->info().name);
         }
-        setWindowTitle(tr("Configure {name}").replace(QStringLiteral("{name}"), name));
+        setWindowTitle(placeholders::fill(tr("Configure {name}"), {{"name", name}}));
     } else {
         setWindowTitle(tr("Track Settings"));
     }

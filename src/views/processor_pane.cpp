@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "common/qt_text/placeholders.h"
 #include "views/monitor_button.h"
 #include "views/track_metrics.h"
 
@@ -472,8 +473,9 @@ void ProcessorPane::set_polar(const std::optional<polar_pattern::PolarRequest>& 
 
 void ProcessorPane::_apply_polar_tooltip() {
     if (_polar_request && !_polar_request->entry.runs()) {
-        QString text = PaneText::tr("No polar pattern for this mode: {reason}");
-        text.replace(QStringLiteral("{reason}"), QString::fromStdString(_polar_request->entry.skipped_reason.value_or(std::string())));
+        const QString text = placeholders::fill(
+            PaneText::tr("No polar pattern for this mode: {reason}"),
+            {{"reason", QString::fromStdString(_polar_request->entry.skipped_reason.value_or(std::string()))}});
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
         polar_btn->setToolTip(PaneText::tr(

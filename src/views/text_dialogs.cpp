@@ -12,6 +12,7 @@
 
 #include <system_error>
 
+#include "common/qt_text/placeholders.h"
 #include "config/runtime_paths.h"
 #include "config/support_contact.h"
 #include "views/text_dialogs_internal.h"
@@ -47,8 +48,8 @@ std::vector<std::filesystem::path> candidates(const _TextRoots& roots, const cha
 }
 
 QString not_found_text(const char* context, const char* source) {
-    return QCoreApplication::translate(context, source)
-        .replace(QStringLiteral("{email}"), QLatin1String(support_contact::SUPPORT_EMAIL));
+    return placeholders::fill(QCoreApplication::translate(context, source),
+                              {{"email", QLatin1String(support_contact::SUPPORT_EMAIL)}});
 }
 
 // Family list first, then the style hint and fixed pitch; no point size (the views keep the inherited one).

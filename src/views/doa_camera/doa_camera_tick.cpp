@@ -14,6 +14,7 @@
 
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/doa_projection.h"
 #include "doa/mic_array.h"
@@ -55,11 +56,11 @@ void _DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>
     _camera_fault.reset();
     if (open_fault) {
         const QString index = QString::number(open_fault->index);
-        _camera_fault = open_fault->detail.empty()
-                            ? tr("Camera {index} could not be opened.").replace(QStringLiteral("{index}"), index)
-                            : tr("Camera {index} could not be opened: {err}")
-                                  .replace(QStringLiteral("{index}"), index)
-                                  .replace(QStringLiteral("{err}"), QString::fromStdString(open_fault->detail));
+        _camera_fault =
+            open_fault->detail.empty()
+                ? placeholders::fill(tr("Camera {index} could not be opened."), {{"index", index}})
+                : placeholders::fill(tr("Camera {index} could not be opened: {err}"),
+                                     {{"index", index}, {"err", QString::fromStdString(open_fault->detail)}});
         _camera_problem = "camera " + std::to_string(open_fault->index) + " could not be opened" +
                           (open_fault->detail.empty() ? "" : ": " + open_fault->detail);
         return;

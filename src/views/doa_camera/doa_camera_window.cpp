@@ -21,6 +21,7 @@
 #include "audio/audio_broker.h"
 #include "audio/monotonic_clock.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/doa_engine.h"
 #include "doa/doa_projection.h"
@@ -86,7 +87,7 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     _cardioid_cols = (cols && !cols->empty()) ? *cols : std::vector<int>{1, 3, 5, 7};
 
     const QString title_kit = QString::fromStdString(options.kit_label.empty() ? kit : options.kit_label);
-    setWindowTitle(tr("DoA \u2014 {kit}").replace(QStringLiteral("{kit}"), title_kit));
+    setWindowTitle(placeholders::fill(tr("DoA \u2014 {kit}"), {{"kit", title_kit}}));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
 

@@ -19,6 +19,7 @@
 #include "common/errors.h"
 #include "common/failure_hooks.h"
 #include "common/json_reader.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "views/cascading_combo.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
@@ -237,9 +238,9 @@ void DoaWindow::_on_algorithm_changed(int) {
 
 void DoaWindow::_tick() {
     if (const std::optional<FeedError> err = _shared->cb_err.load()) {
-        _status_label->setText(tr("DoA error: {error_type}: {error}")
-                                   .replace(QStringLiteral("{error_type}"), QString::fromStdString(err->type_name))
-                                   .replace(QStringLiteral("{error}"), QString::fromStdString(err->message)));
+        _status_label->setText(placeholders::fill(
+            tr("DoA error: {error_type}: {error}"),
+            {{"error_type", QString::fromStdString(err->type_name)}, {"error", QString::fromStdString(err->message)}}));
         _status_label->setVisible(true);
         return;
     }
@@ -260,9 +261,9 @@ void DoaWindow::_tick() {
     const long long horiz = ((az % 360) + 360) % 360;
     const long long el = text_forms::round_half_even_to_int(elevation_up);
     const std::string elev = (el < 0 ? "-" : "+") + std::to_string(el < 0 ? -el : el);
-    _readout->setText(tr("HORIZ: {horiz}°    ELEV: {elev}°")
-                          .replace(QStringLiteral("{horiz}"), QString::fromStdString(right3(std::to_string(horiz))))
-                          .replace(QStringLiteral("{elev}"), QString::fromStdString(right3(elev))));
+    _readout->setText(placeholders::fill(tr("HORIZ: {horiz}°    ELEV: {elev}°"),
+                                         {{"horiz", QString::fromStdString(right3(std::to_string(horiz)))},
+                                          {"elev", QString::fromStdString(right3(elev))}}));
 }
 
 }  // namespace kvr::views

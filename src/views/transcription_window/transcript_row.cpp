@@ -21,23 +21,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace kvr::views {
+#include "views/html_escape.h"
 
-QString _html_escape(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case '&': out += QLatin1String("&amp;"); break;
-            case '<': out += QLatin1String("&lt;"); break;
-            case '>': out += QLatin1String("&gt;"); break;
-            case '"': out += QLatin1String("&quot;"); break;
-            case '\'': out += QLatin1String("&#x27;"); break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+namespace kvr::views {
 
 namespace {
 
@@ -212,8 +198,8 @@ _TranscriptRow::_TranscriptRow(const QString& label, const QString& settings) {
 
 void _TranscriptRow::set_label(const QString& label, const QString& settings) {
     _label = label;
-    QString head = QStringLiteral("<b>") + _html_escape(label) + QStringLiteral("</b>");
-    if (!settings.isEmpty()) head += QStringLiteral("&nbsp;&nbsp;&nbsp;") + _html_escape(settings);
+    QString head = QStringLiteral("<b>") + html_escape(label) + QStringLiteral("</b>");
+    if (!settings.isEmpty()) head += QStringLiteral("&nbsp;&nbsp;&nbsp;") + html_escape(settings);
     _name->setText(head);
 }
 
@@ -227,9 +213,9 @@ void _TranscriptRow::set_muted(const QString& message) {
     // and, while Qt still guesses the format, wrapped so that its guess is rich text showing the escaped form.
     const Qt::TextFormat format = _text->textFormat();
     if (format == Qt::RichText) {
-        _text->set_content(_html_escape(message), format);
+        _text->set_content(html_escape(message), format);
     } else if (format == Qt::AutoText && Qt::mightBeRichText(message)) {
-        _text->set_content(QStringLiteral("<span>") + _html_escape(message) + QStringLiteral("</span>"), format);
+        _text->set_content(QStringLiteral("<span>") + html_escape(message) + QStringLiteral("</span>"), format);
     } else {
         _text->set_content(message, format);
     }
@@ -253,14 +239,14 @@ void _TranscriptRow::set_score(const QString& text, bool best, const QString& to
         return;
     }
     _score->setTextFormat(Qt::RichText);
-    const QString escaped = _html_escape(text);
+    const QString escaped = html_escape(text);
     _score->setText(best ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped);
 }
 
 void _TranscriptRow::set_score_pending(const QString& text) {
     _score->setTextFormat(Qt::RichText);
     _score->setText(QStringLiteral("<i><span style=\"color:") + _score->palette().color(QPalette::Mid).name() +
-                    QStringLiteral(";\">") + _html_escape(text) + QStringLiteral("</span></i>"));
+                    QStringLiteral(";\">") + html_escape(text) + QStringLiteral("</span></i>"));
 }
 
 _RowSeparator::_RowSeparator() {
@@ -280,14 +266,14 @@ QString _diff_html(const std::vector<transcription::AlignedSpan>& spans, const Q
                    const QString& missing_colour) {
     const auto run = [](const QString& colour, const char* open, const std::string& text, const char* close) {
         return QStringLiteral("<span style=\"color:") + colour + QStringLiteral(";\">") + QLatin1String(open) +
-               _html_escape(QString::fromStdString(text)) + QLatin1String(close) + QStringLiteral("</span>");
+               html_escape(QString::fromStdString(text)) + QLatin1String(close) + QStringLiteral("</span>");
     };
     QString out;
     bool any = false;
     for (const transcription::AlignedSpan& span : spans) {
         QString part;
         if (span.kind == "equal") {
-            part = _html_escape(QString::fromStdString(span.hyp));
+            part = html_escape(QString::fromStdString(span.hyp));
         } else {
             if (!span.hyp.empty()) part += run(extra_colour, "{+", span.hyp, "+}");
             if (!span.ref.empty()) part += run(missing_colour, "[-", span.ref, "-]");

@@ -21,9 +21,6 @@ class QWidget;
 
 namespace kvr::views {
 
-// Text made safe for a rich-text label: & < > " ' become entities; nothing else changes.
-QString _html_escape(const QString& text);
-
 // A transcript's label. QLabel lays a long marked-up transcript out again for every width it is asked about and
 // once more to put its own width back, several times per layout pass, and draws every line of it on each paint,
 // which for a few thousand words takes a large part of a second per row. This label keeps a document of its own

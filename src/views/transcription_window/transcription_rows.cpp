@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "common/qt_text/placeholders.h"
 #include "transcription/model_catalogue.h"
 #include "views/download_icon.h"
 #include "views/transcription_window/transcript_row_internal.h"
@@ -165,9 +166,10 @@ void TranscriptionWindow::_sync_language_combo() {
     }
     _language_combo->setEnabled(!english_only && !_run);
     _language_combo->setToolTip(
-        english_only ? Text::tr("{model} only transcribes English; pick a model without .en or distil- for other "
-                                "languages")
-                           .replace(QStringLiteral("{model}"), qs(_model))
+        english_only ? placeholders::fill(
+                           Text::tr("{model} only transcribes English; pick a model without .en or distil- for other "
+                                    "languages"),
+                           {{"model", qs(_model)}})
                      : Text::tr("The language spoken in the recording"));
 }
 

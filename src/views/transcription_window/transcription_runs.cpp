@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "common/qt_text/placeholders.h"
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/transcription_window.h"
 #include "views/transcription_window/window_support_internal.h"
@@ -111,17 +112,16 @@ void TranscriptionWindow::_drain() {
                 },
                 [&](const msg::Progress& m) {
                     _progress_detail.clear();
-                    _progress_prefix = Text::tr("transcribing {idx}/{total}: {name}")
-                                           .replace(QStringLiteral("{idx}"), QString::number(m.n))
-                                           .replace(QStringLiteral("{total}"), QString::number(m.total))
-                                           .replace(QStringLiteral("{name}"), qs(m.label));
+                    _progress_prefix = placeholders::fill(
+                        Text::tr("transcribing {idx}/{total}: {name}"),
+                        {{"idx", QString::number(m.n)}, {"total", QString::number(m.total)}, {"name", qs(m.label)}});
                     _progress_label->setText(_progress_prefix);
                     if (_TranscriptRow* row = row_of(m.idx)) row->set_muted(Text::tr("transcribing\u2026"));
                 },
                 [&](const msg::Within& m) {
-                    _progress_detail = Text::tr("{done:.0f} s of {total:.0f} s")
-                                           .replace(QStringLiteral("{done:.0f}"), fixed(m.done, 0))
-                                           .replace(QStringLiteral("{total:.0f}"), fixed(m.total, 0));
+                    _progress_detail =
+                        placeholders::fill(Text::tr("{done:.0f} s of {total:.0f} s"),
+                                           {{"done:.0f", fixed(m.done, 0)}, {"total:.0f", fixed(m.total, 0)}});
                 },
                 [&](const msg::Fail& m) { _fail(qs(m.message)); },
                 [&](const msg::Text& m) {
@@ -158,7 +158,7 @@ void TranscriptionWindow::_tick_progress() {
     QStringList parts;
     if (!_progress_prefix.isEmpty()) parts << _progress_prefix;
     if (!_progress_detail.isEmpty()) parts << _progress_detail;
-    parts << Text::tr("{sec} s elapsed").replace(QStringLiteral("{sec}"), QString::number(elapsed));
+    parts << placeholders::fill(Text::tr("{sec} s elapsed"), {{"sec", QString::number(elapsed)}});
     _progress_label->setText(parts.join(QStringLiteral("   ")));
 }
 
