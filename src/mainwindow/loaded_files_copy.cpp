@@ -73,7 +73,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         _fit_tracks_to_section(card, key, *copy);
     }
     // A snapshot: storing entries reorders the cache and may evict.
-    const std::vector<std::pair<RenderCacheKey, _ProcCacheEntry>> entries(tracks._proc_cache.entries().begin(),
+    const std::vector<std::pair<RenderCacheKey, ProcCacheEntry>> entries(tracks._proc_cache.entries().begin(),
                                                                           tracks._proc_cache.entries().end());
     for (const auto& [render_key, entry] : entries) {
         if (render_key.path != file_path) continue;

@@ -253,8 +253,8 @@ void MainWindow::_build_card_area() {
             context_.report_unhandled(std::current_exception());
         }
     };
-    _files_host = new _ScrollContent();
-    connect(_files_host, &_ScrollContent::files_dropped, this, on_drop);
+    _files_host = new ScrollContent();
+    connect(_files_host, &ScrollContent::files_dropped, this, on_drop);
     _files_layout = new QVBoxLayout(_files_host);
     _files_layout->setContentsMargins(6, 6, 6, 6);
     _files_layout->setSpacing(8);
@@ -265,7 +265,7 @@ void MainWindow::_build_card_area() {
     _files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _files_scroll->setFrameShape(QFrame::NoFrame);
 
-    _empty_hint = new _EmptyHintWidget(on_drop);
+    _empty_hint = new EmptyHintWidget(on_drop);
     _files_stack_host = new QStackedWidget();
     _files_stack_host->addWidget(_empty_hint);
     _files_stack_host->addWidget(_files_scroll);

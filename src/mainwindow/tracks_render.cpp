@@ -159,7 +159,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
             _set_proc_audio(proc_key, pp, *raw, lf->sample_rate, lf->valid_frames());
             return;
         }
-        if (const std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key))
+        if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key))
             _show_finished(proc_key, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
         else
             _show_raw_column(proc_key, pp, cache_key, *raw, lf->sample_rate,
@@ -176,7 +176,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
         pp->show_waiting_for_recording();
         return;
     }
-    if (const std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
+    if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
         _show_finished(proc_key, pp, cache_key, entry->buf, out_sr, entry->peak);
         return;
     }

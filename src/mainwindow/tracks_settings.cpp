@@ -95,7 +95,7 @@ public:
     }
     bool in_flight(const RenderCacheKey& key) override { return job_running(tracks_._in_flight, key); }
     TrackBuffer cache_get(const RenderCacheKey& key) override {
-        const std::optional<_ProcCacheEntry> entry = tracks_._proc_cache_get(key);
+        const std::optional<ProcCacheEntry> entry = tracks_._proc_cache_get(key);
         return entry ? entry->buf : nullptr;
     }
     TrackBuffer display_buffer(int proc_id) override {
@@ -209,7 +209,7 @@ void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
     const int out_sr = _pane_output_sr(hw_id, record->sample_rate, pane);
     const RenderCacheKey key = _proc_cache_key(proc_id, utf8(card->file_path), hw_id, utf8(pane->selected_source()),
                                                section_of(*record), out_sr);
-    const std::optional<_ProcCacheEntry> entry = _proc_cache_get(key);
+    const std::optional<ProcCacheEntry> entry = _proc_cache_get(key);
     if (!entry) {
         _refresh_proc(proc_key(proc_id));
         return;

@@ -58,30 +58,30 @@ void forget(QPointer<Window>& slot) {
 
 }  // namespace
 
-// ---- _ElidedLabel --------------------------------------------------------------------------------------------
+// ---- ElidedLabel --------------------------------------------------------------------------------------------
 
-_ElidedLabel::_ElidedLabel(QWidget* parent) : QLabel(parent) {}
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
 
-void _ElidedLabel::set_full_text(const QString& text) {
+void ElidedLabel::set_full_text(const QString& text) {
     _full = text;
     setToolTip(plain_tooltip_(_full));
     updateGeometry();
     _refresh_elide();
 }
 
-QSize _ElidedLabel::sizeHint() const {
+QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(_full), metrics.height()};
 }
 
-QSize _ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
 
-void _ElidedLabel::resizeEvent(QResizeEvent* event) {
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     _refresh_elide();
 }
 
-void _ElidedLabel::_refresh_elide() {
+void ElidedLabel::_refresh_elide() {
     setText(QFontMetrics(font()).elidedText(_full, Qt::ElideRight, std::max(0, width())));
 }
 
@@ -113,12 +113,12 @@ void ProcessorPane::build_controls_row(const std::vector<int>& sample_rates_hz) 
     connect(config_btn, &QPushButton::clicked, this, [this] { emit config_requested(proc_id); });
     config_btn->hide();
     row->addWidget(config_btn);
-    _settings_label = new _ElidedLabel;
+    _settings_label = new ElidedLabel;
     _settings_label->setObjectName(QStringLiteral("settings_label"));
     _settings_label->setTextFormat(Qt::PlainText);  // parameter names come from plugins
     row->addWidget(_settings_label, 1);
 
-    sr_combo = new _NoWheelComboBox(this);
+    sr_combo = new NoWheelComboBox(this);
     sr_combo->hide();
     const std::vector<int> rates = sample_rates_hz.empty() ? std::vector<int>{16000, 32000, 48000} : sample_rates_hz;
     for (int rate : rates) sr_combo->addItem(QString::number(rate / 1000) + QStringLiteral(" kHz"), rate);

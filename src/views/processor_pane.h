@@ -2,7 +2,7 @@
 // ProcessorPane: one track of a file card: a controls row (Mode list, Settings button and summary, metric cells,
 // benchmark and measurement buttons, monitor, Export, gain, remove) over a plot area that shows the track's
 // WaveformPlot or a placeholder. Every user action leaves it as a signal whose first argument is the pane's
-// proc_id; the pane's own refills (Mode list, rate list, gain) emit nothing. _ElidedLabel shows the one-line
+// proc_id; the pane's own refills (Mode list, rate list, gain) emit nothing. ElidedLabel shows the one-line
 // settings summary. GUI thread only.
 #include <QLabel>
 #include <QPointer>
@@ -26,10 +26,10 @@ class QSpinBox;
 namespace kvr::views {
 
 // A label showing its text cut at the right end to the width it is given, with the whole text as tooltip.
-class _ElidedLabel : public QLabel {
+class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit _ElidedLabel(QWidget* parent = nullptr);
+    explicit ElidedLabel(QWidget* parent = nullptr);
     void set_full_text(const QString& text);
     const QString& full_text() const { return _full; }
     QSize sizeHint() const override;
@@ -85,7 +85,7 @@ public:
     // Widgets the main window reads or drives directly.
     CascadingComboBox* option_combo = nullptr;
     QPushButton* config_btn = nullptr;
-    _NoWheelComboBox* sr_combo = nullptr;
+    NoWheelComboBox* sr_combo = nullptr;
     QPushButton* benchmarks_btn = nullptr;
     QPushButton* polar_btn = nullptr;
     QPushButton* monitor_btn = nullptr;
@@ -126,7 +126,7 @@ private:
 
     QString _color;
     QLabel* _algo_label = nullptr;
-    _ElidedLabel* _settings_label = nullptr;
+    ElidedLabel* _settings_label = nullptr;
     QLabel* _latency_label = nullptr;
     QLabel* _cpu_label = nullptr;
     QLabel* _ram_label = nullptr;

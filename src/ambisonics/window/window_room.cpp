@@ -87,7 +87,7 @@ QString _legend_html(const Spans& spans, const std::set<std::string>& lit) {
 }
 
 void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
-    view = new _LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
+    view = new LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
                          guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
     view->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
     _root = new Qt3DCore::QEntity();

@@ -199,7 +199,7 @@ void DoaCameraWindow::_stop() {
         failure_hooks::run_guarded("DoaSessionSummary", [&] {
             try {
                 diagnostic(session_summary_block(diag->snapshot(), first_frame, vid_pid,
-                                                 [&] { return _DoaCameraWidget::vid_pid_present(vid_pid); }));
+                                                 [&] { return DoaCameraWidget::vid_pid_present(vid_pid); }));
             } catch (const std::exception& e) {
                 diagnostic("[doa-cam] session summary failed: " + failure_text(e));
             }

@@ -83,7 +83,7 @@ DoaWindow::DoaWindow(QWidget* parent, DeviceProvider device_provider, int ch_w, 
     controls->setContentsMargins(4, 0, 4, 0);
     controls->setSpacing(16);
     controls->addWidget(new QLabel(tr("Algorithm:"), this));
-    _algo_combo = new _NoWheelComboBox(this);
+    _algo_combo = new NoWheelComboBox(this);
     _algo_combo->setObjectName(QStringLiteral("doa_algorithm"));
     _algo_combo->addItem(tr("Standard (4-mic)"), QStringLiteral("standard"));
     _algo_combo->addItem(tr("Light (3-mic)"), QStringLiteral("light"));
@@ -113,7 +113,7 @@ DoaWindow::DoaWindow(QWidget* parent, DeviceProvider device_provider, int ch_w, 
     controls->addStretch(1);
     layout->addLayout(controls);
 
-    sphere = new _DoaSphereWidget(this, viz_config);
+    sphere = new DoaSphereWidget(this, viz_config);
     sphere->setObjectName(QStringLiteral("doa_sphere"));
     layout->addWidget(sphere, 1);
     sphere->set_three_d_mode(_three_d_mode);

@@ -76,11 +76,11 @@ void TranscriptionWindow::_sync_rows(const std::vector<tx::TrackAudio>& tracks) 
     const int count = static_cast<int>(tracks.size());
     for (int i = 0; i < count; ++i) {
         const tx::TrackAudio& track = tracks[static_cast<std::size_t>(i)];
-        auto* row = new _TranscriptRow(qs(track.label), qs(track.settings));
+        auto* row = new TranscriptRow(qs(track.label), qs(track.settings));
         row->setObjectName(QStringLiteral("transcriptRow"));
         _rows_layout->insertWidget(_rows_layout->count() - 1, row);
         if (i < count - 1) {
-            auto* separator = new _RowSeparator();
+            auto* separator = new RowSeparator();
             separator->setObjectName(QStringLiteral("rowSeparator"));
             _rows_layout->insertWidget(_rows_layout->count() - 1, separator);
         }

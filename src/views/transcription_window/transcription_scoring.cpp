@@ -161,10 +161,10 @@ ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) 
         const QString shown = rich ? row.markup : QString::fromStdString(transcript);
         for (const int width : in.text_widths)
             if (width > 0)
-                row.text_heights.emplace_back(width, _TranscriptText::text_height(shown, rich, in.text_font, width));
+                row.text_heights.emplace_back(width, TranscriptText::text_height(shown, rich, in.text_font, width));
         if (!row.text_heights.empty()) {
-            row.document = _TranscriptText::document_for(shown, rich, in.text_font);
-            _TranscriptText::release(*row.document);
+            row.document = TranscriptText::document_for(shown, rich, in.text_font);
+            TranscriptText::release(*row.document);
         }
         table.rows.push_back(std::move(row));
     }
@@ -248,7 +248,7 @@ void TranscriptionWindow::_rescore() {
         return;
     }
     if (!_rows.empty()) {  // the worker also measures each row's text at the rows' width, for the adoption
-        const _TranscriptText* text = _rows.begin()->second->_text;
+        const TranscriptText* text = _rows.begin()->second->_text;
         const int bar = _scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll);
         inputs.text_font = text->font();
         inputs.text_widths = {text->width(), text->width() - bar, text->width() + bar};
