@@ -36,7 +36,7 @@ void run(int w, int h, bool with_writer, const std::string& calibration, const k
     cv::randu(noise, cv::Scalar::all(0), cv::Scalar::all(8));
     frame += noise;
     cams.script(0, {.frames = {frame}, .width = double(w), .height = double(h)});
-    _DoaCameraWidget canvas(calibration, 0, nullptr, DoaCanvasSeams{cams.factory(), nullptr});
+    DoaCameraWidget canvas(calibration, 0, nullptr, DoaCanvasSeams{cams.factory(), nullptr});
     canvas.resize(1000, 560);
     canvas.set_show_grid(true);
     canvas.set_n_speakers(3);

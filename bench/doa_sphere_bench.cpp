@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     double longest = 0.0;
 
     auto t = Clock::now();
-    auto widget = std::make_unique<kvr::views::_DoaSphereWidget>();
+    auto widget = std::make_unique<kvr::views::DoaSphereWidget>();
     const double build_ms = ms_since(t);
     longest = std::max(longest, build_ms);
     std::printf("sphere widget built (picture loaded and cropped): %.2f ms\n", build_ms);

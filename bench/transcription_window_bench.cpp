@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    window._run = std::make_shared<kvr::views::_TranscriptionRun>(1, window._model, "en");
+    window._run = std::make_shared<kvr::views::TranscriptionRun>(1, window._model, "en");
     for (int i = 0; i < 1000; ++i) window._queue->push(kvr::views::run_message::Within{1, i * 0.3, 300.0});
     start = Clock::now();
     window._drain();

@@ -3004,7 +3004,7 @@ ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaCameraWidget</name>
+    <name>kvr::views::DoaCameraWidget</name>
     <message>
         <source>No tracked source</source>
         <translation>Aucune source suivie</translation>
@@ -3027,7 +3027,7 @@ ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaSphereWidget</name>
+    <name>kvr::views::DoaSphereWidget</name>
     <message>
         <source>Auto-steered</source>
         <translation>Orientation automatique</translation>

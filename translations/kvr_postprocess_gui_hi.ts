@@ -2975,7 +2975,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaCameraWidget</name>
+    <name>kvr::views::DoaCameraWidget</name>
     <message>
         <source>No tracked source</source>
         <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
@@ -2998,7 +2998,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaSphereWidget</name>
+    <name>kvr::views::DoaSphereWidget</name>
     <message>
         <source>Auto-steered</source>
         <translation>स्वतः-निर्देशित</translation>

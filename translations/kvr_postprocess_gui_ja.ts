@@ -2935,7 +2935,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaCameraWidget</name>
+    <name>kvr::views::DoaCameraWidget</name>
     <message>
         <source>No tracked source</source>
         <translation>追跡中の音源なし</translation>
@@ -2958,7 +2958,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaSphereWidget</name>
+    <name>kvr::views::DoaSphereWidget</name>
     <message>
         <source>Auto-steered</source>
         <translation>自動指向</translation>

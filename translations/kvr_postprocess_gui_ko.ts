@@ -2942,7 +2942,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaCameraWidget</name>
+    <name>kvr::views::DoaCameraWidget</name>
     <message>
         <source>No tracked source</source>
         <translation>추적 중인 음원 없음</translation>
@@ -2965,7 +2965,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaSphereWidget</name>
+    <name>kvr::views::DoaSphereWidget</name>
     <message>
         <source>Auto-steered</source>
         <translation>자동 조향</translation>

@@ -2878,7 +2878,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaCameraWidget</name>
+    <name>kvr::views::DoaCameraWidget</name>
     <message>
         <source>No tracked source</source>
         <translation>沒有追蹤的聲源</translation>
@@ -2901,7 +2901,7 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
-    <name>kvr::views::_DoaSphereWidget</name>
+    <name>kvr::views::DoaSphereWidget</name>
     <message>
         <source>Auto-steered</source>
         <translation>自動指向</translation>

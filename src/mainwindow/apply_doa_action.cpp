@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/doa_calibration.h"
 #include "doa/doa_projection.h"
@@ -107,10 +108,12 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     const std::optional<doa_take::DoaTake> take = doa_take::load_take(audio);
     const std::optional<std::string> kit = _take_doa_kit(take, lookups_.kit_has_doa_camera);
     if (!kit)
-        return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
-                       MwText::tr("This recording was made with {kit}, whose camera comes with its plugin. Load that plugin "
-                          "and try again.")
-                           .replace("{kit}", q(take ? take->doa_group : std::string())));
+        return message(
+            MessageKind::Warning, MwText::tr("Can't apply DoA"),
+            placeholders::fill(
+                MwText::tr("This recording was made with {kit}, whose camera comes with its plugin. Load that plugin "
+                           "and try again."),
+                {{"kit", q(take ? take->doa_group : std::string())}}));
     const std::optional<fs::path> calib_file = lookups_.find_calibration_file ? lookups_.find_calibration_file(*kit)
                                                                               : std::nullopt;
     if (!calib_file)
@@ -119,7 +122,8 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     const doa_calibration::StoredCalibration cal = doa_calibration::read_calibration(*calib_file);
     if (!cal.mtx || !cal.dist)
         return message(MessageKind::Warning, MwText::tr("Can't apply DoA"),
-                       MwText::tr("The camera calibration at {path} couldn't be read.").replace("{path}", q(calib_file->string())));
+                       placeholders::fill(MwText::tr("The camera calibration at {path} couldn't be read."),
+                                          {{"path", q(calib_file->string())}}));
     const cv::Size calib_size = doa_calibration::read_calibration_size(*calib_file).value_or(doa_projection::CALIB_NATIVE);
 
     Json settings = lookups_.current_camera_settings ? lookups_.current_camera_settings() : Json::object();

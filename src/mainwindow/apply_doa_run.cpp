@@ -10,6 +10,7 @@
 
 #include "common/errors.h"
 #include "common/failure_hooks.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/track_export.h"
 
@@ -44,7 +45,8 @@ struct Progress {
 std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::path& audio_path, const Job& job,
                                                                        bool renders) {
     const QString name = name_of(audio_path);
-    QProgressDialog dialog(MwText::tr("Analyzing {name}\u2026").replace("{name}", name), MwText::tr("Cancel"), 0, 100, window_);
+    QProgressDialog dialog(placeholders::fill(MwText::tr("Analyzing {name}\u2026"), {{"name", name}}),
+                           MwText::tr("Cancel"), 0, 100, window_);
     dialog.setWindowTitle(MwText::tr("Apply DoA"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);
@@ -84,8 +86,9 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::
             const std::string stage = progress->get_stage();
             if (stage != seen) {
                 seen = stage;
-                dialog.setLabelText((stage == "analyze" ? MwText::tr("Analyzing {name}\u2026") : MwText::tr("Rendering {name}\u2026"))
-                                        .replace("{name}", name));
+                dialog.setLabelText(placeholders::fill(
+                    stage == "analyze" ? MwText::tr("Analyzing {name}\u2026") : MwText::tr("Rendering {name}\u2026"),
+                    {{"name", name}}));
             }
             dialog.setValue(std::min(99, progress->pct.load()));
             if (dialogs_.observe_progress) dialogs_.observe_progress(dialog);
@@ -105,10 +108,11 @@ std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::
             message(MessageKind::Warning, MwText::tr("Can't apply DoA"), q(e.what()));
         } catch (const std::exception& e) {
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
-                    MwText::tr("{kind}: {err}").replace("{kind}", q(exception_type_name(e))).replace("{err}", q(e.what())));
+                    placeholders::fill(MwText::tr("{kind}: {err}"),
+                                       {{"kind", q(exception_type_name(e))}, {"err", q(e.what())}}));
         } catch (...) {
             message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
-                    MwText::tr("{kind}: {err}").replace("{kind}", "unknown").replace("{err}", QString()));
+                    placeholders::fill(MwText::tr("{kind}: {err}"), {{"kind", "unknown"}, {"err", QString()}}));
         }
         return std::nullopt;
     }
@@ -124,53 +128,54 @@ void ApplyDoaAction::_show_apply_doa_result(const Summary& r, const QString& not
     QStringList written{name_of(r.values_out)};
     for (const auto& p : {r.az_values_out, r.video_out, r.az_video_out})
         if (p && !p->empty()) written << name_of(*p);
-    QStringList paragraphs{MwText::tr("{name} \u2014 {locked} tracked updates over {dur}s.")
-                               .replace("{name}", name)
-                               .replace("{locked}", QString::number(r.locked))
-                               .replace("{dur}", fixed(r.duration_s, 1))};
+    QStringList paragraphs{
+        placeholders::fill(MwText::tr("{name} \u2014 {locked} tracked updates over {dur}s."),
+                           {{"name", name}, {"locked", QString::number(r.locked)}, {"dur", fixed(r.duration_s, 1)}})};
     auto score_line = [](bool azimuth_only, const doa_score::ScoreResult& s) {
         const QString text = azimuth_only
                                  ? MwText::tr("Azimuth: azimuth error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False alarm {fa}%")
                                  : MwText::tr("Azimuth+Elevation: angular error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False "
                                       "alarm {fa}%");
-        return QString(text)
-            .replace("{err}", fixed(s.mean_error_deg, 1))
-            .replace("{det}", fixed(s.detection_pct, 0))
-            .replace("{fa}", fixed(s.false_alarm_pct, 0));
+        return placeholders::fill(text, {{"err", fixed(s.mean_error_deg, 1)},
+                                         {"det", fixed(s.detection_pct, 0)},
+                                         {"fa", fixed(s.false_alarm_pct, 0)}});
     };
     if (r.score) {
         if (r.score_out && !r.score_out->empty()) written << name_of(*r.score_out);
         const QString labels = r.score->labels_path ? name_of(*r.score->labels_path) : QString();
-        paragraphs << MwText::tr("Scored against {labels} ({n} labels):")
-                              .replace("{labels}", labels)
-                              .replace("{n}", QString::number(r.score->n_labels)) +
+        paragraphs << placeholders::fill(MwText::tr("Scored against {labels} ({n} labels):"),
+                                         {{"labels", labels}, {"n", QString::number(r.score->n_labels)}}) +
                           "\n" + score_line(r.score->azimuth_only, *r.score);
         if (r.az_score) paragraphs << score_line(true, *r.az_score);
     }
     paragraphs << MwText::tr("Wrote:") + "\n" + written.join("\n");
     QString note = note_in;
     if (r.unreadable_labels && !r.unreadable_labels->empty())
-        note += "\n\n" +
-                MwText::tr("{labels} is beside this recording but holds no readable labels, so the result wasn't scored. Each "
-                   "line needs a start time, an end time and a direction, tab-separated \u2014 for example:")
-                    .replace("{labels}", name_of(*r.unreadable_labels)) +
-                "\n8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)";
+        note +=
+            "\n\n" +
+            placeholders::fill(
+                MwText::tr(
+                    "{labels} is beside this recording but holds no readable labels, so the result wasn't scored. Each "
+                    "line needs a start time, an end time and a direction, tab-separated \u2014 for example:"),
+                {{"labels", name_of(*r.unreadable_labels)}}) +
+            "\n8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)";
     message(MessageKind::Information, MwText::tr("DoA applied"), paragraphs.join("\n\n") + note);
     if (context_.settings) _remember_export_dir(*context_.settings, r.values_out.string());
     QString status;
     if (r.score)
-        status = MwText::tr("DoA applied to {name} \u2014 angular error {err}\u00b0, detection {det}%, false alarm {fa}%.")
-                     .replace("{name}", name)
-                     .replace("{err}", fixed(r.score->mean_error_deg, 1))
-                     .replace("{det}", fixed(r.score->detection_pct, 0))
-                     .replace("{fa}", fixed(r.score->false_alarm_pct, 0));
+        status = placeholders::fill(
+            MwText::tr("DoA applied to {name} \u2014 angular error {err}\u00b0, detection {det}%, false alarm {fa}%."),
+            {{"name", name},
+             {"err", fixed(r.score->mean_error_deg, 1)},
+             {"det", fixed(r.score->detection_pct, 0)},
+             {"fa", fixed(r.score->false_alarm_pct, 0)}});
     else if (r.video_out && !r.video_out->empty())
-        status = MwText::tr("DoA applied to {name} \u2014 wrote {values} and {video}.")
-                     .replace("{name}", name)
-                     .replace("{values}", name_of(r.values_out))
-                     .replace("{video}", name_of(*r.video_out));
+        status =
+            placeholders::fill(MwText::tr("DoA applied to {name} \u2014 wrote {values} and {video}."),
+                               {{"name", name}, {"values", name_of(r.values_out)}, {"video", name_of(*r.video_out)}});
     else
-        status = MwText::tr("DoA applied to {name} \u2014 wrote {values}.").replace("{name}", name).replace("{values}", name_of(r.values_out));
+        status = placeholders::fill(MwText::tr("DoA applied to {name} \u2014 wrote {values}."),
+                                    {{"name", name}, {"values", name_of(r.values_out)}});
     if (context_.show_status) context_.show_status(status);
 }
 

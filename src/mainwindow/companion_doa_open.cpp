@@ -12,6 +12,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/json_writer.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/companion_windows.h"
 #include "mainwindow/doa_kits.h"
@@ -119,10 +120,10 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const 
     const std::vector<int> cols = iface ? iface->info().torvu_channels : std::vector<int>{};
     if (!iface || cols.size() != 4) {
         if (context_.show_status)
-            context_.show_status(QCoreApplication::translate(
-                                     "MainWindow", "{hardware!r} has no 4-channel WXYZ mapping — can't open DoA window.")
-                                     .replace(QStringLiteral("{hardware!r}"),
-                                              QString::fromStdString(text_forms::quoted(family))));
+            context_.show_status(placeholders::fill(
+                QCoreApplication::translate("MainWindow",
+                                            "{hardware!r} has no 4-channel WXYZ mapping — can't open DoA window."),
+                {{"hardware!r", QString::fromStdString(text_forms::quoted(family))}}));
         return nullptr;
     }
     SphereWindowArgs args;

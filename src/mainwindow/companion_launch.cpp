@@ -9,6 +9,7 @@
 #include "ambisonics/window/ambisonics_window.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/ambisonics_launch.h"
 #include "mainwindow/companion_windows.h"
 #include "mainwindow/file_registry.h"
@@ -79,12 +80,14 @@ void CompanionWindows::_on_ambisonics_clicked(const std::string& file_path) {
                                                    input_index, output_index);
     } catch (const std::exception& e) {
         diagnostic("[ambisonics] open failed: " + failure_text(e));
-        return status(QCoreApplication::translate("MainWindow", "Couldn't open the Ambisonics window: {error}")
-                          .replace(QStringLiteral("{error}"), QString::fromStdString(e.what())));
+        return status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Couldn't open the Ambisonics window: {error}"),
+            {{"error", QString::fromStdString(e.what())}}));
     } catch (...) {
         diagnostic("[ambisonics] open failed: unknown error");
-        return status(QCoreApplication::translate("MainWindow", "Couldn't open the Ambisonics window: {error}")
-                          .replace(QStringLiteral("{error}"), QStringLiteral("unknown error")));
+        return status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Couldn't open the Ambisonics window: {error}"),
+            {{"error", QStringLiteral("unknown error")}}));
     }
     const QPointer<QShortcut> shortcut(window_->_space_shortcut);
     if (shortcut) shortcut->setEnabled(false);

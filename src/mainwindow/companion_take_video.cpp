@@ -18,6 +18,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/json_writer.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "config/runtime_paths.h"
 #include "doa/doa_calibration.h"
@@ -277,9 +278,10 @@ std::pair<std::string, std::optional<std::string>> CompanionWindows::_export_doa
     }
     std::error_code ec;
     const std::uintmax_t bytes = fs::file_size(writer.video_path, ec);
-    const QString suffix = QCoreApplication::translate("MainWindow", " Video: {frames} frames, {mb:.0f} MB.")
-                               .replace(QStringLiteral("{frames}"), QString::number(writer.frame_times.size()))
-                               .replace(QStringLiteral("{mb:.0f}"), QString::fromStdString(mb_text(ec ? 0 : bytes, 0)));
+    const QString suffix =
+        placeholders::fill(QCoreApplication::translate("MainWindow", " Video: {frames} frames, {mb:.0f} MB."),
+                           {{"frames", QString::number(writer.frame_times.size())},
+                            {"mb:.0f", QString::fromStdString(mb_text(ec ? 0 : bytes, 0))}});
     return {suffix.toStdString(), std::nullopt};
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/device_selection.h"
 #include "mainwindow/device_selection_internal.h"
 #include "mainwindow/main_window.h"
@@ -379,14 +380,14 @@ void DeviceSelection::_update_input_fallback_indicator() {
     if (!label) return;
     label->setVisible(_input_device_fallback);
     if (_input_device_fallback)
-        label->setToolTip(
+        label->setToolTip(placeholders::fill(
             QCoreApplication::translate(
                 "MainWindow",
                 "WDM-KS could not open this device, so it is being captured through WASAPI shared mode via "
                 "\"{wasapi_name}\". Audio now passes through the Windows audio engine instead of bypassing it — you "
                 "must configure the device manually (sample rate, channel count, and disable enhancements such as "
-                "Voice Clarity) for correct operation.")
-                .replace(QStringLiteral("{wasapi_name}"), qtext(_input_fallback_wasapi_name)));
+                "Voice Clarity) for correct operation."),
+            {{"wasapi_name", qtext(_input_fallback_wasapi_name)}}));
     else
         label->setToolTip(QString());
 }

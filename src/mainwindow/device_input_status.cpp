@@ -6,6 +6,7 @@
 
 #include <exception>
 
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/device_selection.h"
 #include "mainwindow/device_selection_internal.h"
 
@@ -76,9 +77,10 @@ void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_na
     if (_set_raw_offer_handled.contains(key) || _raw_declined_devices.contains(key)) return;
     const std::optional<std::string> port = console_for(product_name);
     if (!port) {
-        show_status(QCoreApplication::translate(
-                        "MainWindow", "{product_name} detected; no Kelvarinth CDC port found for raw-mode switch.")
-                        .replace(QStringLiteral("{product_name}"), qtext(product_name)));
+        show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow",
+                                        "{product_name} detected; no Kelvarinth CDC port found for raw-mode switch."),
+            {{"product_name", qtext(product_name)}}));
         return;
     }
     FlagGuard active(_set_raw_offer_active);
@@ -104,9 +106,9 @@ void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_na
         });
         return;
     }
-    show_status(QCoreApplication::translate("MainWindow", "Switching {product_name} to raw mode on {com_port}…")
-                    .replace(QStringLiteral("{product_name}"), qtext(product_name))
-                    .replace(QStringLiteral("{com_port}"), qtext(*port)));
+    show_status(placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Switching {product_name} to raw mode on {com_port}…"),
+        {{"product_name", qtext(product_name)}, {"com_port", qtext(*port)}}));
     const devices::DeviceResult sent = boards().send_set_vantrel_raw(*port);
     if (!sent.ok) {
         prompter().warn(widgets_.window, QString::fromLatin1(WINDOW_TITLE),
@@ -115,9 +117,9 @@ void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_na
         _set_raw_offer_handled.erase(key);
         return;
     }
-    show_status(QCoreApplication::translate("MainWindow", "Sent '{cmd}' — waiting for {product_name} to re-enumerate…")
-                    .replace(QStringLiteral("{cmd}"), QString::fromLatin1(SET_RAW_CMD))
-                    .replace(QStringLiteral("{product_name}"), qtext(product_name)));
+    show_status(placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Sent '{cmd}' — waiting for {product_name} to re-enumerate…"),
+        {{"cmd", QString::fromLatin1(SET_RAW_CMD)}, {"product_name", qtext(product_name)}}));
     QTimer::singleShot(environment_.reboot_wait_ms, widgets_.window, [this] { _post_reboot_rescan(); });
 }
 

@@ -16,6 +16,7 @@
 #include "audio/monotonic_clock.h"
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/device_selection_internal.h"
 #include "mainwindow/main_window.h"
 
@@ -254,7 +255,7 @@ DeviceSelection::DeviceLists DeviceSelection::query_devices() const {
 }
 
 void DeviceSelection::report_query_failure(QComboBox* combo, const char* message, const std::string& error) const {
-    show_status(QCoreApplication::translate("MainWindow", message).replace(QStringLiteral("{error}"), qtext(error)));
+    show_status(placeholders::fill(QCoreApplication::translate("MainWindow", message), {{"error", qtext(error)}}));
     combo->blockSignals(false);
 }
 
@@ -375,8 +376,8 @@ void DeviceSelection::_rescan_audio_devices() {
         backend().terminate();
         backend().initialize();
     } catch (const std::exception& e) {
-        show_status(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}")
-                        .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}"),
+                                       {{"error", QString::fromUtf8(e.what())}}));
         return;
     }
     _wdmks_probe_ok.clear();

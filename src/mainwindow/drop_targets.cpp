@@ -75,7 +75,7 @@ QStringList _dropped_paths_from_mime(const QMimeData* mime) {
     return accepted;
 }
 
-_EmptyHintWidget::_EmptyHintWidget(std::function<void(const QStringList&)> on_drop)
+EmptyHintWidget::EmptyHintWidget(std::function<void(const QStringList&)> on_drop)
     : QWidget(nullptr), _on_drop(std::move(on_drop)) {
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
@@ -87,19 +87,19 @@ _EmptyHintWidget::_EmptyHintWidget(std::function<void(const QStringList&)> on_dr
     layout->addWidget(_empty_label, 1, Qt::AlignCenter);
 }
 
-void _EmptyHintWidget::dragEnterEvent(QDragEnterEvent* event) { accept_if_droppable(event); }
-void _EmptyHintWidget::dragMoveEvent(QDragMoveEvent* event) { accept_if_droppable(event); }
-void _EmptyHintWidget::dropEvent(QDropEvent* event) {
+void EmptyHintWidget::dragEnterEvent(QDragEnterEvent* event) { accept_if_droppable(event); }
+void EmptyHintWidget::dragMoveEvent(QDragMoveEvent* event) { accept_if_droppable(event); }
+void EmptyHintWidget::dropEvent(QDropEvent* event) {
     deliver_drop(event, [this](const QStringList& paths) {
         if (_on_drop) _on_drop(paths);
     });
 }
 
-_ScrollContent::_ScrollContent() : QWidget(nullptr) { setAcceptDrops(true); }
+ScrollContent::ScrollContent() : QWidget(nullptr) { setAcceptDrops(true); }
 
-void _ScrollContent::dragEnterEvent(QDragEnterEvent* event) { accept_if_droppable(event); }
-void _ScrollContent::dragMoveEvent(QDragMoveEvent* event) { accept_if_droppable(event); }
-void _ScrollContent::dropEvent(QDropEvent* event) {
+void ScrollContent::dragEnterEvent(QDragEnterEvent* event) { accept_if_droppable(event); }
+void ScrollContent::dragMoveEvent(QDragMoveEvent* event) { accept_if_droppable(event); }
+void ScrollContent::dropEvent(QDropEvent* event) {
     deliver_drop(event, [this](const QStringList& paths) { Q_EMIT files_dropped(paths); });
 }
 

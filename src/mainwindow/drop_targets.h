@@ -27,10 +27,10 @@ bool _is_plugin_path(const QString& path);
 bool _is_ziz_path(const QString& path);
 
 // The large hint shown while no recording is loaded; a drop on it goes to the stored callback.
-class _EmptyHintWidget : public QWidget {
+class EmptyHintWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit _EmptyHintWidget(std::function<void(const QStringList&)> on_drop);
+    explicit EmptyHintWidget(std::function<void(const QStringList&)> on_drop);
 
     std::function<void(const QStringList&)> _on_drop;
     QLabel* _empty_label = nullptr;
@@ -42,10 +42,10 @@ protected:
 };
 
 // The card area's content widget; a drop anywhere on it that no card takes is emitted as `files_dropped`.
-class _ScrollContent : public QWidget {
+class ScrollContent : public QWidget {
     Q_OBJECT
 public:
-    _ScrollContent();
+    ScrollContent();
 
 Q_SIGNALS:
     void files_dropped(const QStringList& paths);

@@ -16,6 +16,7 @@
 #include "audio/portaudio_backend.h"
 #include "audio/reference_player.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
@@ -77,8 +78,8 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     if (!window_ || !lf || !lf->echo_cal_played || _recording_path != path) return;
     const auto fail_to_start = [&](const std::exception& e) {
         lf->echo_cal_state = "failed";
-        _show_status_for(MwText::tr("Couldn't start the AEC Speaker Playback: {error}")
-                             .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())),
+        _show_status_for(placeholders::fill(MwText::tr("Couldn't start the AEC Speaker Playback: {error}"),
+                                            {{"error", QString::fromUtf8(e.what())}}),
                          MESSAGE_MS);
     };
     if (!player) {
@@ -161,11 +162,13 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
         diagnostic("[aec-cal] " + lf->basename + ": echo " + std::to_string(lag) + " samples (" + fixed(ms, 1) +
                    " ms) after playback on ch" + std::to_string(m.channel) + " (confidence " + fixed(m.confidence, 0) +
                    "); reference aligned to lead it by " + fixed(lead, 1) + " ms");
-        _show_status_for(MwText::tr("AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; "
-                            "the playback now leads the echo by {lead:.1f} ms.")
-                             .replace(QStringLiteral("{ms:.1f}"), QString::fromStdString(fixed(ms, 1)))
-                             .replace(QStringLiteral("{lead:.1f}"), QString::fromStdString(fixed(lead, 1))),
-                         MESSAGE_MS);
+        _show_status_for(
+            placeholders::fill(
+                MwText::tr("AEC Speaker Playback calibrated: the echo reaches the mics {ms:.1f} ms after it plays; "
+                           "the playback now leads the echo by {lead:.1f} ms."),
+                {{"ms:.1f", QString::fromStdString(fixed(ms, 1))},
+                 {"lead:.1f", QString::fromStdString(fixed(lead, 1))}}),
+            MESSAGE_MS);
     }
     // Published after echo_cal_next (release): the callback that sees the trim sees the next state too.
     lf->echo_cal_trim = static_cast<std::int64_t>(ec::trim_samples(m.lag, sr));

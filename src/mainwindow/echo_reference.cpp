@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "audio/audio_player.h"
+#include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants.h"
@@ -139,7 +140,8 @@ void LiveRecording::_refresh_echo_ref_pane(FileWidget* card) {
             if (columns.empty())
                 pane->set_reference_name(std::nullopt);
             else
-                pane->set_reference_name(MwText::tr("channel {n}").replace(QStringLiteral("{n}"), QString::number(columns.front() + 1)));
+                pane->set_reference_name(
+                    placeholders::fill(MwText::tr("channel {n}"), {{"n", QString::number(columns.front() + 1)}}));
         }
         const EchoTrackAudio track = _echo_ref_track_audio(card, *lf);
         if (!track.mono && !card->_is_recorder && !lf->loading.load() && lf->frames() > 0) {
@@ -201,8 +203,8 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
             rate = 48000;
         }
     } catch (const std::exception& e) {
-        _show_status_for(MwText::tr("Couldn't read the AEC Speaker Playback: {error}").replace(QStringLiteral("{error}"),
-                                                                                      QString::fromUtf8(e.what())),
+        _show_status_for(placeholders::fill(MwText::tr("Couldn't read the AEC Speaker Playback: {error}"),
+                                            {{"error", QString::fromUtf8(e.what())}}),
                          FAILED_MS);
         return false;
     }
@@ -211,8 +213,8 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
     lf.echo_ref_source = std::make_shared<const std::vector<float>>(std::move(mono));
     lf.echo_ref_source_sr = rate;
     _refresh_echo_ref_pane(card);
-    _show_status_for(MwText::tr("AEC Speaker Playback {name} loaded: it plays when you record.")
-                         .replace(QStringLiteral("{name}"), qstr(display_name(ref_path))),
+    _show_status_for(placeholders::fill(MwText::tr("AEC Speaker Playback {name} loaded: it plays when you record."),
+                                        {{"name", qstr(display_name(ref_path))}}),
                      LOADED_MS);
     return true;
 }
@@ -265,10 +267,10 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     player.play();
     char when[64];
     std::snprintf(when, sizeof when, "%.3f", t);
-    _show_status(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
-                     .replace(QStringLiteral("{basename}"), qstr(lf.basename))
-                     .replace(QStringLiteral("{source}"), MwText::tr("AEC Speaker Playback"))
-                     .replace(QStringLiteral("{time_seconds:.3f}"), QString::fromLatin1(when)));
+    _show_status(placeholders::fill(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s"),
+                                    {{"basename", qstr(lf.basename)},
+                                     {"source", MwText::tr("AEC Speaker Playback")},
+                                     {"time_seconds:.3f", QString::fromLatin1(when)}}));
 }
 
 views::EchoReferencePane* LiveRecording::_find_echo_ref_pane(int proc_id) {

@@ -100,7 +100,7 @@ QPushButton* FileWidget::_make_plain_button(const QString& text, void (FileWidge
 void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_labels) {
     if (!_is_recorder) {
         _section_label = new QLabel(QCoreApplication::translate("FileWidget", "Section:"), this);
-        _section_combo = new views::_NoWheelComboBox(this);
+        _section_combo = new views::NoWheelComboBox(this);
         _section_combo->setStatusTip(QCoreApplication::translate(
             "FileWidget",
             "Restrict every track of this recording to the selected section. Detected from a matching "

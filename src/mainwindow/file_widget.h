@@ -30,7 +30,7 @@ class CascadingComboBox;
 class EchoReferencePane;
 class PlotPane;
 class TrackPane;
-class _NoWheelComboBox;
+class NoWheelComboBox;
 }  // namespace kvr::views
 
 namespace kvr::gui {
@@ -116,7 +116,7 @@ public:
     const bool _is_recorder;
     QLabel* _name_label = nullptr;
     QLabel* _section_label = nullptr;                   // null on the live slot
-    views::_NoWheelComboBox* _section_combo = nullptr;  // null on the live slot
+    views::NoWheelComboBox* _section_combo = nullptr;  // null on the live slot
     QLabel* _hw_label = nullptr;
     views::CascadingComboBox* hardware_combo = nullptr;
     bool _hw_recording_lock = false;

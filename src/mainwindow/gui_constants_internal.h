@@ -1,6 +1,6 @@
 #pragma once
-// The main-window module's private constants (a leading underscore in their original names, a trailing one
-// here), shared by its parts and reachable from tests. Fixed at load; any thread may read them.
+// The main-window module's private constants (a trailing underscore marks a name the module keeps to itself),
+// shared by its parts and reachable from tests. Fixed at load; any thread may read them.
 #include <QtGlobal>
 
 #include <array>

@@ -10,6 +10,7 @@
 #include "audio/live_mic_monitor.h"
 #include "audio/live_monitor.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
 #include "mainwindow/main_window.h"
@@ -116,7 +117,8 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
     processors::SourceFactory factory = tracks._lookup_factory(proc_id, source.toStdString());
     if (!factory) factory = _raw_channel_factory(proc_id);
     if (!factory) {
-        _show_status(MwText::tr("Live monitoring: no factory for '{source}'.").replace(QStringLiteral("{source}"), source));
+        _show_status(
+            placeholders::fill(MwText::tr("Live monitoring: no factory for '{source}'."), {{"source", source}}));
         return false;
     }
     const SelectedCaptureDevice device = window_->device_selection().selected_capture_device();
@@ -129,11 +131,11 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         // As outside a take: an output that did not open is a failure, not a monitor that plays nothing.
         if (const auto failure = output.stream_error()) {
             output.set_active(false);
-            _show_status(MwText::tr("Live monitoring: {error}")
-                             .replace(QStringLiteral("{error}"), error_text(audio::AudioBackendError(*failure))));
+            _show_status(placeholders::fill(MwText::tr("Live monitoring: {error}"),
+                                            {{"error", error_text(audio::AudioBackendError(*failure))}}));
             return false;
         }
-        _show_status(MwText::tr("Live monitoring (recording): {source}").replace(QStringLiteral("{source}"), source));
+        _show_status(placeholders::fill(MwText::tr("Live monitoring (recording): {source}"), {{"source", source}}));
         return true;
     }
     if (!device.index) {
@@ -148,11 +150,11 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         if (const auto failure = output.stream_error()) throw audio::AudioBackendError(*failure);
         _mic_monitor->start();
     } catch (const std::exception& e) {
-        _show_status(MwText::tr("Live monitoring: {error}").replace(QStringLiteral("{error}"), error_text(e)));
+        _show_status(placeholders::fill(MwText::tr("Live monitoring: {error}"), {{"error", error_text(e)}}));
         _stop_mic_monitor();
         return false;
     }
-    _show_status(MwText::tr("Live monitoring: {source}").replace(QStringLiteral("{source}"), source));
+    _show_status(placeholders::fill(MwText::tr("Live monitoring: {source}"), {{"source", source}}));
     return true;
 }
 

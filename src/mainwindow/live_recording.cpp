@@ -14,6 +14,7 @@
 #include "audio/live_mic_monitor.h"
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
 #include "mainwindow/file_widget.h"
@@ -163,7 +164,8 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     window_->device_selection()._update_input_status_widget();
     _update_add_recorder_btn_state();
     _update_record_btns_enabled();
-    _show_status(MwText::tr("{basename}: pick hardware then click \u25cf Record.").replace(QStringLiteral("{basename}"), qstr(name)));
+    _show_status(placeholders::fill(MwText::tr("{basename}: pick hardware then click \u25cf Record."),
+                                    {{"basename", qstr(name)}}));
 }
 
 // ---- Takes
@@ -199,9 +201,9 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     try {
         buffer = std::make_shared<AudioBuffer>(n_total, n_channels);
     } catch (const std::bad_alloc&) {
-        _show_status(MwText::tr("Couldn't allocate {n_total} \u00d7 {n_channels} float32 \u2014 reduce RECORDER_MAX_SEC.")
-                         .replace(QStringLiteral("{n_total}"), QString::number(n_total))
-                         .replace(QStringLiteral("{n_channels}"), QString::number(n_channels)));
+        _show_status(placeholders::fill(
+            MwText::tr("Couldn't allocate {n_total} \u00d7 {n_channels} float32 \u2014 reduce RECORDER_MAX_SEC."),
+            {{"n_total", QString::number(n_total)}, {"n_channels", QString::number(n_channels)}}));
         return;
     }
     const std::optional<int> device_idx = device.index;
@@ -253,12 +255,13 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     }
     QTimer::singleShot(0, window_, [this, path] { _reassert_live_initial_range(path); });
 
-    _show_status(MwText::tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026")
-                     .replace(QStringLiteral("{basename}"), qstr(take_name))
-                     .replace(QStringLiteral("{n_channels}"), QString::number(n_channels))
-                     .replace(QStringLiteral("{khz:g}"), qstr(text_forms::format_g(sr / 1000.0)))
-                     .replace(QStringLiteral("{max_sec}"), QString::number(recorder_max_sec))
-                     .replace(QStringLiteral("{device_name}"), device_name));
+    _show_status(placeholders::fill(
+        MwText::tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026"),
+        {{"basename", qstr(take_name)},
+         {"n_channels", QString::number(n_channels)},
+         {"khz:g", qstr(text_forms::format_g(sr / 1000.0))},
+         {"max_sec", QString::number(recorder_max_sec)},
+         {"device_name", device_name}}));
 
     audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
     try {

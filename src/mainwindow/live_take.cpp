@@ -12,6 +12,7 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 
 namespace kvr::gui {
@@ -100,11 +101,12 @@ std::string first_callback_timeout_message() {
 }
 
 std::string stall_timeout_message() {
-    return QCoreApplication::translate("MainWindow",
-                                       "The input device stopped delivering audio for {seconds}s \u2014 it may have "
-                                       "been unplugged, or its sound server stopped. The take ends here.")
-        .replace(QStringLiteral("{seconds}"),
-                 QString::fromStdString(text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1)))
+    return placeholders::fill(QCoreApplication::translate(
+                                  "MainWindow",
+                                  "The input device stopped delivering audio for {seconds}s \u2014 it may have "
+                                  "been unplugged, or its sound server stopped. The take ends here."),
+                              {{"seconds", QString::fromStdString(
+                                               text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1))}})
         .toStdString();
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "audio/audio_player.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
 #include "mainwindow/main_window.h"
@@ -75,17 +76,18 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     player.play();
     char when[64];
     std::snprintf(when, sizeof when, "%.3f", t);
-    _show_status(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s")
-                     .replace(QStringLiteral("{basename}"), QString::fromStdString(record.basename))
-                     .replace(QStringLiteral("{source}"), pane->selected_source())
-                     .replace(QStringLiteral("{time_seconds:.3f}"), QString::fromLatin1(when)));
+    _show_status(placeholders::fill(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s"),
+                                    {{"basename", QString::fromStdString(record.basename)},
+                                     {"source", pane->selected_source()},
+                                     {"time_seconds:.3f", QString::fromLatin1(when)}}));
 }
 
 bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
     const std::optional<std::string> failure = player.stream_error();
     if (!failure) return false;
     player.pause();
-    _show_status(MwText::tr("No output device: {error}").replace(QStringLiteral("{error}"), QString::fromStdString(*failure)));
+    _show_status(
+        placeholders::fill(MwText::tr("No output device: {error}"), {{"error", QString::fromStdString(*failure)}}));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/drop_targets.h"
 #include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
@@ -74,9 +75,8 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
         // Not an existing regular file: skipped, and the user is told why.
         if (const std::optional<std::string> reason = skipped_path_reason(utf8(path))) {
             const std::string name = std::filesystem::path(utf8(path)).filename().string();
-            last_skip = QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}")
-                            .replace(QStringLiteral("{filename}"), qstr(name))
-                            .replace(QStringLiteral("{reason}"), qstr(*reason));
+            last_skip = placeholders::fill(QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}"),
+                                           {{"filename", qstr(name)}, {"reason", qstr(*reason)}});
             skipped.append(qstr(name) + QStringLiteral(" (") + qstr(*reason) + QStringLiteral(")"));
             diagnostic("[load-error] " + utf8(path) + ": " + *reason);
             continue;
@@ -85,11 +85,12 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
     }
     // One line in the window for every path of the batch that was skipped, after the good files went on.
     if (skipped.isEmpty()) return;
-    const QString status = skipped.size() == 1
-                               ? last_skip
-                               : QCoreApplication::translate("MainWindow", "Skipped {count} paths: {details}")
-                                     .replace(QStringLiteral("{count}"), QString::number(skipped.size()))
-                                     .replace(QStringLiteral("{details}"), skipped.join(QStringLiteral("; ")));
+    const QString status =
+        skipped.size() == 1
+            ? last_skip
+            : placeholders::fill(
+                  QCoreApplication::translate("MainWindow", "Skipped {count} paths: {details}"),
+                  {{"count", QString::number(skipped.size())}, {"details", skipped.join(QStringLiteral("; "))}});
     if (context_.show_error_status)
         context_.show_error_status(status);
     else
@@ -110,12 +111,12 @@ std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& p
     try {
         return open_recording_file(path, context_.available_memory_bytes);
     } catch (const std::exception& e) {
-        _report_load_failure(path,
-                             QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}")
-                                 .replace(QStringLiteral("{filename}"),
-                                          qstr(std::filesystem::path(path).filename().string()))
-                                 .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())),
-                             e.what());
+        _report_load_failure(
+            path,
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
+                               {{"filename", qstr(std::filesystem::path(path).filename().string())},
+                                {"error", QString::fromUtf8(e.what())}}),
+            e.what());
         return std::nullopt;
     }
 }

@@ -11,6 +11,7 @@
 #include "audio/audio_player.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_files.h"
@@ -150,8 +151,8 @@ void LoadedFiles::_on_file_remove_requested(const std::string& file_path) {
         window_->device_selection()._refresh_aec_output_visible();
         window_->live_recording()._update_add_recorder_btn_state();
     }
-    _show_status(QCoreApplication::translate("MainWindow", "Closed {basename}.")
-                     .replace(QStringLiteral("{basename}"), qstr(lf ? lf->basename : file_name_of(file_path))));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Closed {basename}."),
+                                    {{"basename", qstr(lf ? lf->basename : file_name_of(file_path))}}));
 }
 
 void LoadedFiles::_undo() {
@@ -177,8 +178,8 @@ void LoadedFiles::_undo_file(const UndoEntry& entry) {
         return;
     }
     if (_restore_file_entry(entry, true))
-        _show_status(QCoreApplication::translate("MainWindow", "Restored {basename}.")
-                         .replace(QStringLiteral("{basename}"), qstr(file_name_of(path))));
+        _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Restored {basename}."),
+                                        {{"basename", qstr(file_name_of(path))}}));
 }
 
 bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "audio/audio_player.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_files.h"
 #include "mainwindow/main_window.h"
@@ -36,8 +37,9 @@ std::optional<std::pair<FileWidget*, LoadedFilePtr>> LoadedFiles::_finished_reco
     const auto it = _files.find(file_path);
     if (!card || it == _files.end() || !it->second || card->_is_recorder) return std::nullopt;
     if (it->second->loading) {
-        _show_status(QCoreApplication::translate("MainWindow", "Wait for {basename} to finish loading.")
-                         .replace(QStringLiteral("{basename}"), qstr(it->second->basename)));
+        _show_status(
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Wait for {basename} to finish loading."),
+                               {{"basename", qstr(it->second->basename)}}));
         return std::nullopt;
     }
     return std::make_pair(card, it->second);
@@ -71,7 +73,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         _fit_tracks_to_section(card, key, *copy);
     }
     // A snapshot: storing entries reorders the cache and may evict.
-    const std::vector<std::pair<RenderCacheKey, _ProcCacheEntry>> entries(tracks._proc_cache.entries().begin(),
+    const std::vector<std::pair<RenderCacheKey, ProcCacheEntry>> entries(tracks._proc_cache.entries().begin(),
                                                                           tracks._proc_cache.entries().end());
     for (const auto& [render_key, entry] : entries) {
         if (render_key.path != file_path) continue;
@@ -83,8 +85,8 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     window_->live_recording()._refresh_echo_ref_pane(card);
     _restretch_files();
     tracks._update_x_links();
-    _show_status(QCoreApplication::translate("MainWindow", "Duplicated {basename}.")
-                     .replace(QStringLiteral("{basename}"), qstr(source->basename)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Duplicated {basename}."),
+                                    {{"basename", qstr(source->basename)}}));
 }
 
 SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFile& lf, const std::string& path,
@@ -113,8 +115,9 @@ void LoadedFiles::_on_swap_recording(const std::string& file_path) {
     const auto found = _finished_recording(file_path);
     if (!found) return;
     const auto [card, old_lf] = *found;
-    const QString caption = QCoreApplication::translate("MainWindow", "Swap {basename} for another recording")
-                                .replace(QStringLiteral("{basename}"), qstr(old_lf->basename));
+    const QString caption =
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Swap {basename} for another recording"),
+                           {{"basename", qstr(old_lf->basename)}});
     const QString folder = qstr(std::filesystem::path(old_lf->path).parent_path().string());
     const QString filter = QCoreApplication::translate(
         "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
@@ -176,8 +179,8 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
         tracks._update_x_links();
     }
     _start_loader(lf);
-    _show_status(QCoreApplication::translate("MainWindow", "Swapping in {basename}…")
-                     .replace(QStringLiteral("{basename}"), qstr(lf->basename)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Swapping in {basename}…"),
+                                    {{"basename", qstr(lf->basename)}}));
 }
 
 }  // namespace kvr::gui

@@ -9,6 +9,7 @@
 
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/takes/doa_take.h"
 #include "mainwindow/file_widget.h"
@@ -68,9 +69,8 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
         100.0 * static_cast<double>(lf.valid_frames()) / static_cast<double>(std::max<std::int64_t>(lf.frames(), 1));
     char pct_text[32];
     std::snprintf(pct_text, sizeof pct_text, "%.0f", pct);
-    _show_status(QCoreApplication::translate("MainWindow", "Loading {basename}… {pct:.0f}%")
-                     .replace(QStringLiteral("{basename}"), qstr(lf.basename))
-                     .replace(QStringLiteral("{pct:.0f}"), QString::fromLatin1(pct_text)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loading {basename}… {pct:.0f}%"),
+                                    {{"basename", qstr(lf.basename)}, {"pct:.0f", QString::fromLatin1(pct_text)}}));
 }
 
 void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf) {
@@ -152,8 +152,8 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
         }
     }
     window_->live_recording()._refresh_echo_ref_pane(card);
-    _show_status(QCoreApplication::translate("MainWindow", "Loaded {basename}.")
-                     .replace(QStringLiteral("{basename}"), qstr(lf.basename)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
+                                    {{"basename", qstr(lf.basename)}}));
 }
 
 void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name,
@@ -182,9 +182,8 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     live._update_monitor_btn_enabled_states();
     live._resume_mic_monitor_after_recording();
     diagnostic("[recorder] " + name + ": recording error: " + msg);
-    _show_status(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}")
-                     .replace(QStringLiteral("{name}"), qstr(name))
-                     .replace(QStringLiteral("{msg}"), qstr(msg)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
+                                    {{"name", qstr(name)}, {"msg", qstr(msg)}}));
 }
 
 void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg) {
@@ -199,9 +198,9 @@ void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg
         return;
     }
     _on_file_remove_requested(path);
-    _report_load_failure(lf_path, QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}")
-                                      .replace(QStringLiteral("{name}"), qstr(name))
-                                      .replace(QStringLiteral("{msg}"), qstr(msg)),
+    _report_load_failure(lf_path,
+                         placeholders::fill(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}"),
+                                            {{"name", qstr(name)}, {"msg", qstr(msg)}}),
                          msg);
 }
 

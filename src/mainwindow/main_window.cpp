@@ -26,6 +26,7 @@
 #include "audio/monotonic_clock.h"
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
@@ -252,8 +253,8 @@ void MainWindow::_build_card_area() {
             context_.report_unhandled(std::current_exception());
         }
     };
-    _files_host = new _ScrollContent();
-    connect(_files_host, &_ScrollContent::files_dropped, this, on_drop);
+    _files_host = new ScrollContent();
+    connect(_files_host, &ScrollContent::files_dropped, this, on_drop);
     _files_layout = new QVBoxLayout(_files_host);
     _files_layout->setContentsMargins(6, 6, 6, 6);
     _files_layout->setSpacing(8);
@@ -264,7 +265,7 @@ void MainWindow::_build_card_area() {
     _files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _files_scroll->setFrameShape(QFrame::NoFrame);
 
-    _empty_hint = new _EmptyHintWidget(on_drop);
+    _empty_hint = new EmptyHintWidget(on_drop);
     _files_stack_host = new QStackedWidget();
     _files_stack_host->addWidget(_empty_hint);
     _files_stack_host->addWidget(_files_scroll);
@@ -310,8 +311,9 @@ void MainWindow::_build_status_bar_and_shortcuts() {
 }
 
 void MainWindow::_retranslate_ui() {
-    setWindowTitle(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}")
-                       .replace(QStringLiteral("{version}"), QString::fromLatin1(version::VERSION)));
+    setWindowTitle(
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}"),
+                           {{"version", QString::fromLatin1(version::VERSION)}}));
     add_recorder_btn->setText(QCoreApplication::translate("MainWindow", "Live Recording"));
     live_recording_->_update_add_recorder_btn_state();
     spec_btn->setText(QCoreApplication::translate("MainWindow", "Spectrogram"));

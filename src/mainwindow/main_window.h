@@ -41,7 +41,7 @@ class QVBoxLayout;
 
 namespace kvr::views {
 class CascadingComboBox;
-class _NoWheelComboBox;
+class NoWheelComboBox;
 }  // namespace kvr::views
 
 namespace kvr::audio {
@@ -67,8 +67,8 @@ struct MainWindowParts {
     Factory<BenchmarkData> benchmark_data;
 };
 
-class _EmptyHintWidget;
-class _ScrollContent;
+class EmptyHintWidget;
+class ScrollContent;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -148,17 +148,17 @@ public:
 
     // Widgets made once by `_build_ui`, owned by the window through their Qt parents. `chipset_combo` and
     // `_chipset_label` are null when no benchmark platform is known.
-    _ScrollContent* _files_host = nullptr;    // the card area's content; cards go into `_files_layout`
+    ScrollContent* _files_host = nullptr;    // the card area's content; cards go into `_files_layout`
     QVBoxLayout* _files_layout = nullptr;
     QScrollArea* _files_scroll = nullptr;
-    _EmptyHintWidget* _empty_hint = nullptr;  // page 0 of `_files_stack_host`, shown while no card exists
+    EmptyHintWidget* _empty_hint = nullptr;  // page 0 of `_files_stack_host`, shown while no card exists
     QStackedWidget* _files_stack_host = nullptr;
     QWidget* _toolbar_host = nullptr;         // the toolbar row's controls, mounted in `_toolbar_row`
     QToolBar* _toolbar_row = nullptr;
     QPushButton* add_recorder_btn = nullptr;
     QPushButton* spec_btn = nullptr;          // checkable: spectrogram view
     QLabel* _chipset_label = nullptr;
-    views::_NoWheelComboBox* chipset_combo = nullptr;  // rows: friendly label, data: platform id
+    views::NoWheelComboBox* chipset_combo = nullptr;  // rows: friendly label, data: platform id
     QLabel* _input_label = nullptr;
     QLabel* input_status_label = nullptr;
     QLabel* _input_fallback_label = nullptr;

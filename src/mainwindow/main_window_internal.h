@@ -1,6 +1,6 @@
 #pragma once
-// MainWindow's private class constants (a trailing underscore stands for the leading one of their original
-// names), read by the window's parts and by tests. Fixed at load; any thread may read them.
+// MainWindow's private class constants (a trailing underscore marks a constant the class keeps to itself), read
+// by the window's parts and by tests. Fixed at load; any thread may read them.
 #include <QVariantMap>
 
 #include <array>

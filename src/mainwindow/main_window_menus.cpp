@@ -16,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "mainwindow/asset_paths.h"
@@ -194,9 +195,9 @@ void MainWindow::_retranslate_menubar() {
 void MainWindow::_retranslate_help_and_debug() {
     const QString manual_tip = QCoreApplication::translate("MainWindow", "Open the {name} user manual (PDF).");
     _app_manual_action->setStatusTip(
-        QString(manual_tip).replace(QStringLiteral("{name}"), QString::fromUtf8(APP_MANUAL_NAME_.data())));
+        placeholders::fill(manual_tip, {{"name", QString::fromUtf8(APP_MANUAL_NAME_.data())}}));
     for (const auto& [action, kit_name] : _kit_manual_actions)
-        action->setStatusTip(QString(manual_tip).replace(QStringLiteral("{name}"), kit_name));
+        action->setStatusTip(placeholders::fill(manual_tip, {{"name", kit_name}}));
     set_texts(_check_update_action, QCoreApplication::translate("MainWindow", "&Check for Update…"),
               QCoreApplication::translate("MainWindow", "Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is "
                     "available."));
@@ -241,9 +242,8 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     try {
         if (!_reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status->showMessage(QCoreApplication::translate("MainWindow", failure_template)
-                                .replace(QStringLiteral("{path}"), path_for_message)
-                                .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+                                               {{"path", path_for_message}, {"error", QString::fromUtf8(e.what())}}));
     }
 }
 
@@ -251,9 +251,9 @@ void MainWindow::_open_manual_path(const std::filesystem::path& path) {
     try {
         if (!_reveal_in_os(path_text(path))) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status->showMessage(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}")
-                                .replace(QStringLiteral("{filename}"), QString::fromStdString(path.filename().string()))
-                                .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        status->showMessage(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
+            {{"filename", QString::fromStdString(path.filename().string())}, {"error", QString::fromUtf8(e.what())}}));
     }
 }
 
@@ -261,8 +261,10 @@ void MainWindow::_open_manual(const std::string& name) {
     const std::optional<std::filesystem::path> path =
         context_.asset_roots ? _manual_path(name, *context_.asset_roots) : _manual_path(name);
     if (!path) {
-        status->showMessage(QCoreApplication::translate("MainWindow", "User manual not found: {name}.pdf — please reinstall the application.")
-                                .replace(QStringLiteral("{name}"), QString::fromStdString(name)));
+        status->showMessage(placeholders::fill(
+            QCoreApplication::translate("MainWindow",
+                                        "User manual not found: {name}.pdf — please reinstall the application."),
+            {{"name", QString::fromStdString(name)}}));
         return;
     }
     _open_manual_path(*path);
@@ -295,8 +297,9 @@ void MainWindow::_on_check_update_clicked() {
     }
     // A shipped build whose update library cannot be loaded says so instead of failing.
     if (const std::optional<std::string> failure = winsparkle::load_failure()) {
-        status->showMessage(QCoreApplication::translate("MainWindow", "Software update is not available in this build: {error}")
-                                .replace(QStringLiteral("{error}"), QString::fromStdString(*failure)));
+        status->showMessage(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Software update is not available in this build: {error}"),
+            {{"error", QString::fromStdString(*failure)}}));
         return;
     }
     winsparkle::check_update_with_ui();
@@ -306,7 +309,8 @@ void MainWindow::_on_view_logs_clicked() {
     const std::filesystem::path log = context_.log_path ? context_.log_path() : logging_setup::get_log_path();
     std::error_code ec;
     if (!std::filesystem::exists(log, ec)) {
-        status->showMessage(QCoreApplication::translate("MainWindow", "Log file not found: {path}").replace(QStringLiteral("{path}"), path_text(log)));
+        status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", "Log file not found: {path}"),
+                                               {{"path", path_text(log)}}));
         return;
     }
     _reveal_or_report(path_text(log), QT_TRANSLATE_NOOP("MainWindow", "Failed to open log file: {error}"), path_text(log));
@@ -317,7 +321,8 @@ void MainWindow::_on_view_settings_clicked() {
     context_.settings->sync();
     const QString file = context_.settings->fileName();
     if (!QFileInfo::exists(file)) {
-        status->showMessage(QCoreApplication::translate("MainWindow", "Settings file not found: {path}").replace(QStringLiteral("{path}"), file));
+        status->showMessage(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Settings file not found: {path}"), {{"path", file}}));
         return;
     }
     _reveal_or_report(file, QT_TRANSLATE_NOOP("MainWindow", "Failed to open settings file: {error}"), file);

@@ -151,7 +151,7 @@ void MainWindow::_add_chipset_picker(QBoxLayout* row) {
     const std::vector<std::string> ids = benchmark_data_->chipsets();
     if (ids.empty()) return;
     _chipset_label = new QLabel(_toolbar_host);
-    chipset_combo = new views::_NoWheelComboBox(_toolbar_host);
+    chipset_combo = new views::NoWheelComboBox(_toolbar_host);
     chipset_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const std::string& id : ids)
         chipset_combo->addItem(QString::fromStdString(benchmark_data_->chipset_label(id)), QString::fromStdString(id));

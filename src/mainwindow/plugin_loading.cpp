@@ -21,6 +21,7 @@
 
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
@@ -261,21 +262,22 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         for (const auto& [path, message] : failures)
             lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + qstr(message));
         const QString title = QCoreApplication::translate("MainWindow", "Load Plugin");
-        const QString text = QCoreApplication::translate("MainWindow",
-                                                         "These plugins could not be loaded:\n\n{details}")
-                                 .replace(QStringLiteral("{details}"), lines.join(QLatin1Char('\n')));
+        const QString text = placeholders::fill(
+            QCoreApplication::translate("MainWindow", "These plugins could not be loaded:\n\n{details}"),
+            {{"details", lines.join(QLatin1Char('\n'))}});
         _warn(title, text);
     }
     if (loaded.size() == 1) {
         const auto& [version, count] = loaded.front();
-        _show_status(_fill(QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
-                          {{"{version}", qstr(version)}, {"{n}", QString::number(count)}}));
+        _show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
+            {{"version", qstr(version)}, {"n", QString::number(count)}}));
     } else if (loaded.size() > 1) {
         QStringList versions;
         for (const auto& [version, count] : loaded) versions.append(qstr(version));
-        _show_status(_fill(QCoreApplication::translate("MainWindow", "Loaded {count} plugins: {names}."),
-                          {{"{count}", QString::number(loaded.size())},
-                           {"{names}", versions.join(QStringLiteral(", "))}}));
+        _show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Loaded {count} plugins: {names}."),
+            {{"count", QString::number(loaded.size())}, {"names", versions.join(QStringLiteral(", "))}}));
     }
 }
 
@@ -372,8 +374,9 @@ void PluginLoading::_on_open_plugins_folder_clicked() {
             const bool opened = reveal_in_os ? reveal_in_os(text) : window_ ? window_->_reveal_in_os(text) : false;
             if (!opened) throw NoFileManager();
         } catch (const std::exception& e) {
-            _show_status(QCoreApplication::translate("MainWindow", "Failed to open plugins folder: {error}")
-                             .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+            _show_status(
+                placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open plugins folder: {error}"),
+                                   {{"error", QString::fromUtf8(e.what())}}));
         }
     } catch (...) {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
@@ -381,24 +384,6 @@ void PluginLoading::_on_open_plugins_folder_clicked() {
 }
 
 // ---- Path rules
-
-QString _fill(const QString& text, std::initializer_list<std::pair<const char*, QString>> values) {
-    QString out;
-    for (qsizetype i = 0; i < text.size();) {
-        bool replaced = false;
-        for (const auto& [key, value] : values) {
-            const QLatin1StringView placeholder(key);
-            if (QStringView(text).mid(i).startsWith(placeholder)) {
-                out += value;
-                i += placeholder.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out += text[i++];
-    }
-    return out;
-}
 
 namespace {
 

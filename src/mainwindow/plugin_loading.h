@@ -47,14 +47,14 @@ namespace kvr::gui {
 class MainWindow;
 
 // One clip of the sample catalogue: its file in the mirror, its file in the download cache, its manifest entry.
-struct _SampleFileInfo {
+struct SampleFileInfo {
     std::optional<std::filesystem::path> local;
     std::optional<std::filesystem::path> cached;
     std::optional<sample_library::RemoteSample> remote;
 };
 enum class SampleField { local, cached };
 // Hash-stripped file name -> clip; the order carries no meaning.
-using SampleCatalogue = std::map<std::string, _SampleFileInfo>;
+using SampleCatalogue = std::map<std::string, SampleFileInfo>;
 using SampleSortKey = std::tuple<int, long long, SortKey3Quest>;
 // What a finished download batch reports (an empty QVariant: complete success).
 struct SampleDlOutcome {
@@ -117,7 +117,7 @@ public:
                                       SampleField attr, const std::optional<std::set<std::string>>& allowed = {});
     // (path to load, none) or (none, entry to fetch).
     std::pair<std::optional<std::filesystem::path>, std::optional<sample_library::RemoteSample>>
-    _resolve_sample_file(const _SampleFileInfo& info) const;
+    _resolve_sample_file(const SampleFileInfo& info) const;
     // The label sidecar, then the transcript sidecar of a clip's key, each when the manifest lists one.
     std::vector<sample_library::RemoteSample> _sample_sidecar_entries(const std::string& rel_path) const;
 

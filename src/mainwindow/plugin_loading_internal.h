@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,9 +29,6 @@ QString _path_dirname(const QString& path, bool windows_rules);
 
 // The last component of a path text: what follows its last slash or backslash.
 QString _path_basename(const QString& path);
-
-// `text` with each placeholder replaced in one pass, so a value holding another placeholder stays as it is.
-QString _fill(const QString& text, std::initializer_list<std::pair<const char*, QString>> values);
 
 // Whether `folder` is a leading run of whole components of `file`, after both are made absolute with links
 // and ".." steps resolved (neither needs to exist). `windows_rules`: components compared without regard to

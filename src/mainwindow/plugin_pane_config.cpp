@@ -46,7 +46,7 @@ processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& 
     return wrapped;
 }
 
-_ProcCacheKey _proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
+ProcCacheKey _proc_cache_key(const kit_registry::Registry& registry, const PluginPaneConfigs& configs, int proc_id,
                               const std::string& path, const std::optional<std::string>& hw_id,
                               const std::string& source_label, int section_idx, double sample_rate) {
     const std::string kit = hw_id.value_or("");
@@ -56,7 +56,7 @@ _ProcCacheKey _proc_cache_key(const kit_registry::Registry& registry, const Plug
         // A std::map iterates its parameters sorted by name already.
         if (stored && !stored->empty()) cfg_sig = CfgSignature(stored->begin(), stored->end());
     }
-    return _ProcCacheKey{path, kit, source_label, section_idx, std::move(cfg_sig), static_cast<int>(sample_rate)};
+    return ProcCacheKey{path, kit, source_label, section_idx, std::move(cfg_sig), static_cast<int>(sample_rate)};
 }
 
 }  // namespace kvr::gui

@@ -15,6 +15,7 @@
 
 #include "audio/audio_player.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
@@ -171,13 +172,14 @@ void PluginLoading::_on_reload_plugins_clicked() {
             QStringList lines;
             for (const QString& line : run.failures) lines.append(QStringLiteral("\u2022 ") + line);
             _warn(QCoreApplication::translate("MainWindow", "Reload Plugins"),
-                  QCoreApplication::translate("MainWindow",
-                                              "Some plugins failed to reload (previous build kept loaded):\n\n{details}")
-                      .replace(QStringLiteral("{details}"), lines.join(QLatin1Char('\n'))));
+                  placeholders::fill(
+                      QCoreApplication::translate(
+                          "MainWindow", "Some plugins failed to reload (previous build kept loaded):\n\n{details}"),
+                      {{"details", lines.join(QLatin1Char('\n'))}}));
         }
         if (!run.names.isEmpty())
-            _show_status(QCoreApplication::translate("MainWindow", "Reloaded: {names}.")
-                             .replace(QStringLiteral("{names}"), run.names.join(QStringLiteral(", "))));
+            _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Reloaded: {names}."),
+                                            {{"names", run.names.join(QStringLiteral(", "))}}));
     } catch (...) {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
     }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
 #include "mainwindow/main_window.h"
@@ -146,7 +147,8 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         n_export = _write_raw_take(fs::path(out_path), lf, cols,
                                    ref_cols.empty() ? std::nullopt : std::optional<int>(ref_cols.front()));
     } catch (const std::exception& e) {
-        _show_status(MwText::tr("Export failed: {error}").replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        _show_status(
+            placeholders::fill(MwText::tr("Export failed: {error}"), {{"error", QString::fromUtf8(e.what())}}));
         return;
     }
     if (settings) _remember_export_dir(*settings, out_path);
@@ -154,11 +156,11 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     const auto [video_note, video_err] = window_->companion_windows()._export_doa_take(path, out_path);
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.2f", duration_s);
-    _show_status(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}")
-                     .replace(QStringLiteral("{filename}"), QString::fromStdString(fs::path(out_path).filename().string()))
-                     .replace(QStringLiteral("{n_export}"), QString::number(n_export))
-                     .replace(QStringLiteral("{duration_s:.2f}"), QString::fromLatin1(seconds))
-                     .replace(QStringLiteral("{extra}"), QString::fromStdString(video_note)));
+    _show_status(placeholders::fill(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}"),
+                                    {{"filename", QString::fromStdString(fs::path(out_path).filename().string())},
+                                     {"n_export", QString::number(n_export)},
+                                     {"duration_s:.2f", QString::fromLatin1(seconds)},
+                                     {"extra", QString::fromStdString(video_note)}}));
     if (video_err) diagnostic("[doa-take] export of the video failed: " + *video_err);
 }
 

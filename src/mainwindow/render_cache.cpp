@@ -39,7 +39,7 @@ std::size_t hash_param_value(const plugin_params::ParamValue& value) noexcept {
     return seed;
 }
 
-std::size_t ProcCacheKeyHash::operator()(const _ProcCacheKey& key) const noexcept {
+std::size_t ProcCacheKeyHash::operator()(const ProcCacheKey& key) const noexcept {
     std::size_t seed = std::hash<std::string>{}(key.path);
     hash_combine(seed, std::hash<std::string>{}(key.hw_id));
     hash_combine(seed, std::hash<std::string>{}(key.source_label));
@@ -59,17 +59,17 @@ std::int64_t RenderCache::byte_size(const RenderBuffer& buf) {
     return buf ? static_cast<std::int64_t>(buf->data.size() * sizeof(float)) : 0;
 }
 
-std::optional<_ProcCacheEntry> RenderCache::get(const _ProcCacheKey& key) {
+std::optional<ProcCacheEntry> RenderCache::get(const ProcCacheKey& key) {
     const auto it = index_.find(key);
     if (it == index_.end()) return std::nullopt;
     order_.splice(order_.end(), order_, it->second);
     return it->second->second;
 }
 
-void RenderCache::put(const _ProcCacheKey& key, RenderBuffer buf, double peak) {
+void RenderCache::put(const ProcCacheKey& key, RenderBuffer buf, double peak) {
     drop(key);
     bytes_ += byte_size(buf);
-    order_.emplace_back(key, _ProcCacheEntry{std::move(buf), peak});
+    order_.emplace_back(key, ProcCacheEntry{std::move(buf), peak});
     index_.emplace(key, std::prev(order_.end()));
     while (bytes_ > byte_limit_ && order_.size() > 1) {
         auto& oldest = order_.front();
@@ -81,7 +81,7 @@ void RenderCache::put(const _ProcCacheKey& key, RenderBuffer buf, double peak) {
     }
 }
 
-void RenderCache::drop(const _ProcCacheKey& key) {
+void RenderCache::drop(const ProcCacheKey& key) {
     const auto it = index_.find(key);
     if (it == index_.end()) return;
     bytes_ -= byte_size(it->second->second.buf);
@@ -91,8 +91,8 @@ void RenderCache::drop(const _ProcCacheKey& key) {
     let_go(std::move(gone));
 }
 
-void RenderCache::drop_by(const std::function<bool(const _ProcCacheKey&)>& predicate) {
-    std::vector<_ProcCacheKey> matching;
+void RenderCache::drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) {
+    std::vector<ProcCacheKey> matching;
     for (const auto& [key, entry] : order_)
         if (predicate(key)) matching.push_back(key);
     for (const auto& key : matching) drop(key);

@@ -26,7 +26,7 @@ namespace kvr::gui {
 using RenderBuffer = std::shared_ptr<const dsp::AudioBlock>;
 
 // One finished render.
-struct _ProcCacheEntry {
+struct ProcCacheEntry {
     RenderBuffer buf;   // the raw algorithm output at the pipeline rate
     double peak = 1.0;  // its normalization peak (`_peak_normalize_full`)
 };
@@ -42,37 +42,37 @@ public:
     RenderCache& operator=(const RenderCache&) = delete;
 
     // The entry, or none on a miss; a hit becomes the most recently used.
-    std::optional<_ProcCacheEntry> get(const _ProcCacheKey& key);
+    std::optional<ProcCacheEntry> get(const ProcCacheKey& key);
     // Inserts or replaces at the most recently used end, then evicts from the oldest end while the byte total
     // is above the limit and more than one entry remains (the entry just stored always stays).
-    void put(const _ProcCacheKey& key, RenderBuffer buf, double peak);
+    void put(const ProcCacheKey& key, RenderBuffer buf, double peak);
     // Removes the entry if present.
-    void drop(const _ProcCacheKey& key);
+    void drop(const ProcCacheKey& key);
     // Removes every entry whose key satisfies `predicate` (collected first, in recency order).
-    void drop_by(const std::function<bool(const _ProcCacheKey&)>& predicate);
+    void drop_by(const std::function<bool(const ProcCacheKey&)>& predicate);
     // Empties the cache in one step (a plugin reload).
     void clear();
     // Where the buffers of entries that leave go (the window hands them to a worker that frees them); none:
     // they are let go here.
     void set_release(std::function<void(RenderBuffer)> release) { release_ = std::move(release); }
 
-    bool contains(const _ProcCacheKey& key) const { return index_.contains(key); }
+    bool contains(const ProcCacheKey& key) const { return index_.contains(key); }
     std::size_t size() const { return order_.size(); }
     // The sum of the byte sizes of every entry's buffer (a buffer held twice counts twice).
     std::int64_t bytes() const { return bytes_; }
     std::int64_t byte_limit() const { return byte_limit_; }
     // Entries from least to most recently used; reading them moves nothing.
-    const std::list<std::pair<_ProcCacheKey, _ProcCacheEntry>>& entries() const { return order_; }
+    const std::list<std::pair<ProcCacheKey, ProcCacheEntry>>& entries() const { return order_; }
 
     // Bytes of all samples of all channels of `buf`, 4 each; 0 for none.
     static std::int64_t byte_size(const RenderBuffer& buf);
 
 private:
-    using Order = std::list<std::pair<_ProcCacheKey, _ProcCacheEntry>>;
+    using Order = std::list<std::pair<ProcCacheKey, ProcCacheEntry>>;
 
     std::int64_t byte_limit_;
     Order order_;  // least recently used first
-    std::unordered_map<_ProcCacheKey, Order::iterator, ProcCacheKeyHash> index_;
+    std::unordered_map<ProcCacheKey, Order::iterator, ProcCacheKeyHash> index_;
     std::int64_t bytes_ = 0;
     std::function<void(RenderBuffer)> release_;
 

@@ -16,7 +16,7 @@ using CfgSignature = std::vector<std::pair<std::string, plugin_params::ParamValu
 
 // The identity of one render; equal keys render equal audio. Built by `_proc_cache_key` (plugin_pane_config.h)
 // so that lookups, stores and the matching of chunks to tracks agree.
-struct _ProcCacheKey {
+struct ProcCacheKey {
     std::string path;          // the recording's registry key
     std::string hw_id;         // the kit id; "" for no kit (External)
     std::string source_label;  // the selected mode key, or a channel label
@@ -24,14 +24,14 @@ struct _ProcCacheKey {
     std::optional<CfgSignature> cfg_sig;  // none: no configurable interface or no (non-empty) configuration
     int sample_rate = 0;       // the track's pipeline rate, Hz
 
-    friend bool operator==(const _ProcCacheKey&, const _ProcCacheKey&) = default;
+    friend bool operator==(const ProcCacheKey&, const ProcCacheKey&) = default;
 };
 
 // Hash of one parameter value, consistent with its equality (calibration records compare by identity).
 std::size_t hash_param_value(const plugin_params::ParamValue& value) noexcept;
 
 struct ProcCacheKeyHash {
-    std::size_t operator()(const _ProcCacheKey& key) const noexcept;
+    std::size_t operator()(const ProcCacheKey& key) const noexcept;
 };
 
 }  // namespace kvr::gui

@@ -20,7 +20,7 @@ namespace kvr::gui {
 class AudioBuffer;
 
 // The render-cache key of a render job (render_cache_key.h).
-using RenderCacheKey = _ProcCacheKey;
+using RenderCacheKey = ProcCacheKey;
 
 // `load_id`: the record of the loader that posted it (LoadedFile::load_id), so that a late message of a closed
 // entry never reaches a new entry under the same key (a live take's messages name its slot's record too); 0: any

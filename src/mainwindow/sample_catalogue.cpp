@@ -77,7 +77,7 @@ void PluginLoading::_overlay_sample_files(SampleCatalogue& files, const fs::path
         const std::string key = sl::strip_hash_token(name);
         if (!is_audio_name(key)) continue;
         if (allowed && !allowed->contains(key)) continue;
-        _SampleFileInfo& info = files[key];
+        SampleFileInfo& info = files[key];
         (attr == SampleField::local ? info.local : info.cached) = directory / it->path().filename();
     }
 }
@@ -104,7 +104,7 @@ SampleCatalogue PluginLoading::_collect_sample_files() const {
 }
 
 std::pair<std::optional<fs::path>, std::optional<sl::RemoteSample>>
-PluginLoading::_resolve_sample_file(const _SampleFileInfo& info) const {
+PluginLoading::_resolve_sample_file(const SampleFileInfo& info) const {
     if (info.local) return {info.local, std::nullopt};
     if (!info.remote) return {info.cached, std::nullopt};
     const fs::path cache = sl::cache_dir();

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 
@@ -150,7 +151,7 @@ void PluginLoading::_on_sample_dl_finished(const QVariant& result) {
         else if (outcome.not_found)
             _show_status(MwText::tr("This sample is no longer available online — check for an application update."));
         else
-            _show_status(MwText::tr("Sample download failed: {error}").replace(QStringLiteral("{error}"), outcome.msg));
+            _show_status(placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}}));
         if (batch->on_fail) batch->on_fail();
     } catch (...) {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());

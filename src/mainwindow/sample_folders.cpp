@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/plugin_loading_internal.h"
@@ -71,7 +72,7 @@ void PluginLoading::_open_user_folder(const fs::path& folder, const char* failur
         const bool opened = reveal_in_os ? reveal_in_os(text) : window_ ? window_->_reveal_in_os(text) : false;
         if (!opened) throw NoFileManager();
     } catch (const std::exception& e) {
-        _show_status(MwText::tr(failure_template).replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        _show_status(placeholders::fill(MwText::tr(failure_template), {{"error", QString::fromUtf8(e.what())}}));
     }
 }
 
@@ -143,15 +144,17 @@ void PluginLoading::_on_clear_cache_clicked() {
             for (const fs::path& folder : folders)
                 if (is_folder(folder)) bytes += folder_bytes(folder);
         } catch (const std::exception& e) {
-            _show_status(MwText::tr("Clear Cache failed: {error}").replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+            _show_status(placeholders::fill(MwText::tr("Clear Cache failed: {error}"),
+                                            {{"error", QString::fromUtf8(e.what())}}));
             return;
         }
         const QString size = _whole_megabytes(bytes);
         QStringList listed;
         for (const fs::path& folder : folders) listed.append(QDir::toNativeSeparators(QString::fromStdString(folder.string())));
         const QString text =
-            MwText::tr("Delete the downloaded sample recordings and speech-to-text models ({size} MB)?")
-                .replace(QStringLiteral("{size}"), size) +
+            placeholders::fill(
+                MwText::tr("Delete the downloaded sample recordings and speech-to-text models ({size} MB)?"),
+                {{"size", size}}) +
             QStringLiteral("\n\n") + listed.join(QLatin1Char('\n'));
         const QString title = MwText::tr("Clear Cache");
         const bool yes = question_box ? question_box(window_, title, text)
@@ -168,11 +171,12 @@ void PluginLoading::_on_clear_cache_clicked() {
             }
         });
         if (!failures.empty())
-            _show_status(_fill(MwText::tr("Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}"),
-                               {{"{count}", QString::number(failures.size())},
-                                {"{path}", QString::fromStdString(failures.front().string())}}));
+            _show_status(placeholders::fill(
+                MwText::tr("Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}"),
+                {{"count", QString::number(failures.size())},
+                 {"path", QString::fromStdString(failures.front().string())}}));
         else
-            _show_status(MwText::tr("Cache cleared ({size} MB).").replace(QStringLiteral("{size}"), size));
+            _show_status(placeholders::fill(MwText::tr("Cache cleared ({size} MB)."), {{"size", size}}));
     } catch (...) {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
     }

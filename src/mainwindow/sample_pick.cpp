@@ -49,7 +49,7 @@ void PluginLoading::_on_sample_menu_triggered(const std::string& name, const std
         _show_status(MwText::tr("This sample is no longer available online — check for an application update."));
         return;
     }
-    const _SampleFileInfo& info = found->second;
+    const SampleFileInfo& info = found->second;
     const std::optional<sl::RemoteSample>& remote = info.remote;
     if (info.local) {
         const fs::path& mirror = *info.local;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/file_registry.h"
 
@@ -14,9 +15,8 @@ namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-std::string fill(QString text, const std::vector<std::pair<const char*, std::string>>& values) {
-    for (const auto& [name, value] : values) text.replace(QString::fromLatin1(name), qstr(value));
-    return text.toStdString();
+std::string fill(const QString& text, std::initializer_list<placeholders::Value> values) {
+    return placeholders::fill(text, values).toStdString();
 }
 
 }  // namespace
@@ -32,8 +32,12 @@ SwapProblem swap_recording_problem(const std::string& kit, const std::vector<Swa
     const std::string channels = std::to_string(n_channels);
     std::map<int, std::string> relabel;
     if (!services.fits_kit(kit, n_channels, sample_rate))
-        return {fill(QCoreApplication::translate("MainWindow", "{kit} can't run on {name} ({channels} channels, {rate} kHz)."),
-                     {{"{kit}", services.display_label(kit)}, {"{name}", name}, {"{channels}", channels}, {"{rate}", rate}}),
+        return {fill(QCoreApplication::translate("MainWindow",
+                                                 "{kit} can't run on {name} ({channels} channels, {rate} kHz)."),
+                     {{"kit", qstr(services.display_label(kit))},
+                      {"name", qstr(name)},
+                      {"channels", qstr(channels)},
+                      {"rate", qstr(rate)}}),
                 relabel};
 
     // Names the new file's channels the way its record will; never registered.
@@ -54,8 +58,12 @@ SwapProblem swap_recording_problem(const std::string& kit, const std::vector<Swa
             if (!ch) continue;
             if (*ch >= n_channels)
                 return {fill(QCoreApplication::translate(
-                                 "MainWindow", "Track {n} plays channel {ch}, which {name} doesn't have ({channels} channels)."),
-                             {{"{n}", n}, {"{ch}", std::to_string(*ch)}, {"{name}", name}, {"{channels}", channels}}),
+                                 "MainWindow",
+                                 "Track {n} plays channel {ch}, which {name} doesn't have ({channels} channels)."),
+                             {{"n", qstr(n)},
+                              {"ch", qstr(std::to_string(*ch))},
+                              {"name", qstr(name)},
+                              {"channels", qstr(channels)}}),
                         relabel};
             relabel[track.proc_id] = probe.channel_label(*ch);
             continue;
@@ -64,14 +72,22 @@ SwapProblem swap_recording_problem(const std::string& kit, const std::vector<Swa
         if (!services.fits_kit(*track.hw_id, n_channels, sample_rate))
             return {fill(QCoreApplication::translate(
                              "MainWindow", "Track {n} ({mode}) can't run on {name} ({channels} channels, {rate} kHz)."),
-                         {{"{n}", n}, {"{mode}", track.source}, {"{name}", name}, {"{channels}", channels}, {"{rate}", rate}}),
+                         {{"n", qstr(n)},
+                          {"mode", qstr(track.source)},
+                          {"name", qstr(name)},
+                          {"channels", qstr(channels)},
+                          {"rate", qstr(rate)}}),
                     relabel};
         const std::vector<int> rates = services.pipeline_rates(*track.hw_id, sample_rate);
         if (track.sample_rate != 0 && std::find(rates.begin(), rates.end(), track.sample_rate) == rates.end())
-            return {fill(QCoreApplication::translate(
-                             "MainWindow", "Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can't provide."),
-                         {{"{n}", n}, {"{track_rate}", rate_text_khz(track.sample_rate)}, {"{name}", name}, {"{rate}", rate}}),
-                    relabel};
+            return {
+                fill(QCoreApplication::translate(
+                         "MainWindow", "Track {n} runs at {track_rate} kHz, which {name} ({rate} kHz) can't provide."),
+                     {{"n", qstr(n)},
+                      {"track_rate", qstr(rate_text_khz(track.sample_rate))},
+                      {"name", qstr(name)},
+                      {"rate", qstr(rate)}}),
+                relabel};
     }
     return {std::nullopt, relabel};
 }

@@ -8,6 +8,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "common/qt_text/placeholders.h"
 #include "common/unicode.h"
 #include "mainwindow/file_registry.h"
 #include "pipeline/float_audio_writer.h"
@@ -161,13 +162,13 @@ void TrackExport::_on_proc_export(int proc_id) {
     try {
         float_audio_writer::write_float_audio(fs::path(out_path), buf->data, channels, rate);
     } catch (const std::exception& e) {
-        show(QCoreApplication::translate("MainWindow", "Export failed: {error}")
-                 .replace(QStringLiteral("{error}"), QString::fromUtf8(e.what())));
+        show(placeholders::fill(QCoreApplication::translate("MainWindow", "Export failed: {error}"),
+                                {{"error", QString::fromUtf8(e.what())}}));
         return;
     }
     if (settings) _remember_export_dir(*settings, out_path);
-    show(QCoreApplication::translate("MainWindow", "Exported {filename}")
-             .replace(QStringLiteral("{filename}"), qtext(fs::path(out_path).filename().string())));
+    show(placeholders::fill(QCoreApplication::translate("MainWindow", "Exported {filename}"),
+                            {{"filename", qtext(fs::path(out_path).filename().string())}}));
 }
 
 }  // namespace kvr::gui

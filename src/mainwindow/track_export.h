@@ -80,7 +80,7 @@ public:
     RenderCacheAudioSource(RenderCache& cache, const InFlight& in_flight) : cache_(cache), in_flight_(in_flight) {}
     bool in_flight(const RenderCacheKey& key) override { return in_flight_.contains(key); }
     TrackBuffer cache_get(const RenderCacheKey& key) override {
-        const std::optional<_ProcCacheEntry> entry = cache_.get(key);
+        const std::optional<ProcCacheEntry> entry = cache_.get(key);
         return entry ? entry->buf : nullptr;
     }
 

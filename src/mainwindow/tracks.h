@@ -224,14 +224,14 @@ public:
     SaveFileDialog _save_file_dialog;
 
     // ---- Render cache and display scale
-    _ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+    ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
                                   const std::string& source_label, int section_idx, double sample_rate) const;
-    std::optional<_ProcCacheEntry> _proc_cache_get(const _ProcCacheKey& key) { return _proc_cache.get(key); }
-    void _proc_cache_put(const _ProcCacheKey& key, RenderBuffer buf, double peak) {
+    std::optional<ProcCacheEntry> _proc_cache_get(const ProcCacheKey& key) { return _proc_cache.get(key); }
+    void _proc_cache_put(const ProcCacheKey& key, RenderBuffer buf, double peak) {
         _proc_cache.put(key, std::move(buf), peak);
     }
-    void _proc_cache_drop(const _ProcCacheKey& key) { _proc_cache.drop(key); }
-    void _proc_cache_drop_by(const std::function<bool(const _ProcCacheKey&)>& predicate) {
+    void _proc_cache_drop(const ProcCacheKey& key) { _proc_cache.drop(key); }
+    void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) {
         _proc_cache.drop_by(predicate);
     }
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "audio/audio_player.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/display_scale.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
@@ -146,8 +147,8 @@ void Tracks::_finish_render(const RenderCacheKey& cache_key, const PreparedDispl
     _proc_cache_put(cache_key, prepared.result, prepared.peak);
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
         _show_prepared(std::to_string(proc_id), pane, cache_key, prepared, cache_key.sample_rate);
-    _show_status(QCoreApplication::translate("MainWindow", "{job} ready")
-                     .replace(QStringLiteral("{job}"), QString::fromStdString(_human_key(cache_key))));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
+                                    {{"job", QString::fromStdString(_human_key(cache_key))}}));
 }
 
 void Tracks::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,

@@ -14,6 +14,7 @@
 
 #include "audio/audio_player.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/display_scale.h"
 #include "mainwindow/file_widget.h"
@@ -159,7 +160,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
             _set_proc_audio(proc_key, pp, *raw, lf->sample_rate, lf->valid_frames());
             return;
         }
-        if (const std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key))
+        if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key))
             _show_finished(proc_key, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
         else
             _show_raw_column(proc_key, pp, cache_key, *raw, lf->sample_rate,
@@ -176,7 +177,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
         pp->show_waiting_for_recording();
         return;
     }
-    if (const std::optional<_ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
+    if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
         _show_finished(proc_key, pp, cache_key, entry->buf, out_sr, entry->peak);
         return;
     }
@@ -223,8 +224,8 @@ void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::s
 
     const auto& recording = window_->live_recording()._recording_path;
     if (!recording || *recording != path)
-        _show_status(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)")
-                         .replace(QStringLiteral("{source}"), qstr(cache_key.source_label)));
+        _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)"),
+                                        {{"source", qstr(cache_key.source_label)}}));
 
     _partial_buf.erase(cache_key);
     _partial_valid_end[cache_key] = 0;
@@ -357,10 +358,9 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     }
     const auto& recording = window_->live_recording()._recording_path;
     if (!recording || *recording != cache_key.path)
-        _show_status(QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}")
-                         .replace(QStringLiteral("{job}"), job)
-                         .replace(QStringLiteral("{idx}"), QString::number(idx + 1))
-                         .replace(QStringLiteral("{n_chunks}"), QString::number(n_chunks)));
+        _show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
+            {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
 }
 
 void Tracks::_clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg) {
@@ -381,17 +381,15 @@ void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::st
     _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
-    _show_status(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}")
-                     .replace(QStringLiteral("{job}"), qstr(_human_key(cache_key)))
-                     .replace(QStringLiteral("{msg}"), qstr(msg)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
+                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
 }
 
 void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
-    _show_status(QCoreApplication::translate("MainWindow", "{job}: {msg}")
-                     .replace(QStringLiteral("{job}"), qstr(_human_key(cache_key)))
-                     .replace(QStringLiteral("{msg}"), qstr(msg)));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
+                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
 }
 
 // ---- The display chokepoint

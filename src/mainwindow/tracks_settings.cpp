@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include "common/qt_text/placeholders.h"
 #include "config/runtime_paths.h"
 #include "mainwindow/doa_kits.h"
 #include "mainwindow/display_scale.h"
@@ -94,7 +95,7 @@ public:
     }
     bool in_flight(const RenderCacheKey& key) override { return job_running(tracks_._in_flight, key); }
     TrackBuffer cache_get(const RenderCacheKey& key) override {
-        const std::optional<_ProcCacheEntry> entry = tracks_._proc_cache_get(key);
+        const std::optional<ProcCacheEntry> entry = tracks_._proc_cache_get(key);
         return entry ? entry->buf : nullptr;
     }
     TrackBuffer display_buffer(int proc_id) override {
@@ -208,7 +209,7 @@ void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
     const int out_sr = _pane_output_sr(hw_id, record->sample_rate, pane);
     const RenderCacheKey key = _proc_cache_key(proc_id, utf8(card->file_path), hw_id, utf8(pane->selected_source()),
                                                section_of(*record), out_sr);
-    const std::optional<_ProcCacheEntry> entry = _proc_cache_get(key);
+    const std::optional<ProcCacheEntry> entry = _proc_cache_get(key);
     if (!entry) {
         _refresh_proc(proc_key(proc_id));
         return;
@@ -293,8 +294,9 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     else if (!iface->info().name.empty()) name = QString::fromStdString(iface->info().name);
     else name = QString::fromStdString(iface->display_name());
     if (context_.show_status)
-        context_.show_status(QCoreApplication::translate("MainWindow", "Updated {name} configuration for this track.")
-                                 .replace(QStringLiteral("{name}"), name));
+        context_.show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Updated {name} configuration for this track."),
+            {{"name", name}}));
 }
 
 void Tracks::_on_proc_export(int proc_id) { settings_parts().exporter._on_proc_export(proc_id); }

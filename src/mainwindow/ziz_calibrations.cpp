@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
@@ -102,16 +103,18 @@ void PluginLoading::_load_ziz_paths(const QStringList& paths) {
     }
     if (!kits.isEmpty()) {
         _sync_all_cards();
-        _show_status(QCoreApplication::translate("MainWindow", "Calibration loaded: Vantrel > {kits}")
-                         .replace(QStringLiteral("{kits}"), kits.join(QStringLiteral(", "))));
+        _show_status(
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Calibration loaded: Vantrel > {kits}"),
+                               {{"kits", kits.join(QStringLiteral(", "))}}));
     }
     if (!failures.empty()) {
         QStringList lines;
         for (const auto& [path, reason] : failures)
             lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + reason);
         _warn(QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration"),
-              QCoreApplication::translate("MainWindow", "These calibrations could not be loaded:\n\n{details}")
-                  .replace(QStringLiteral("{details}"), lines.join(QLatin1Char('\n'))));
+              placeholders::fill(
+                  QCoreApplication::translate("MainWindow", "These calibrations could not be loaded:\n\n{details}"),
+                  {{"details", lines.join(QLatin1Char('\n'))}}));
     }
 }
 

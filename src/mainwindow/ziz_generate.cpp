@@ -20,6 +20,7 @@
 
 #include "calibrator/product/ziz_calibrate.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/plugin_loading_internal.h"
@@ -109,8 +110,9 @@ void PluginLoading::_generate_ziz_calibration() {
     const QString title = QCoreApplication::translate("MainWindow", "Generate Calibration");
     std::error_code ec;
     if (fs::exists(fs::symlink_status(target, ec))) {
-        const QString question = _fill(QCoreApplication::translate("MainWindow", "{file} already exists. Replace it?"),
-                                       {{"{file}", _path_basename(trimmed_path(out_file))}});
+        const QString question =
+            placeholders::fill(QCoreApplication::translate("MainWindow", "{file} already exists. Replace it?"),
+                               {{"file", _path_basename(trimmed_path(out_file))}});
         const bool yes = question_box ? question_box(window_, title, question)
                                       : QMessageBox::question(window_, title, question, QMessageBox::Yes | QMessageBox::No) ==
                                             QMessageBox::Yes;
@@ -125,21 +127,24 @@ void PluginLoading::_generate_ziz_calibration() {
     try {
         label = _registry().load_ziz_calibration(*written);
     } catch (const InvalidValueError& e) {
-        _warn(title, _fill(QCoreApplication::translate("MainWindow", "Saved {file}, but it could not be listed: {err}"),
-                           {{"{file}", file}, {"{err}", QString::fromUtf8(e.what())}}));
+        _warn(title, placeholders::fill(
+                         QCoreApplication::translate("MainWindow", "Saved {file}, but it could not be listed: {err}"),
+                         {{"file", file}, {"err", QString::fromUtf8(e.what())}}));
         return;
     }
     _sync_all_cards();
     const QString sep = QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(), qsizetype(kit_registry::GROUP_LEVEL_SEP.size()));
-    QString message = _fill(QCoreApplication::translate("MainWindow", "Saved {file}.\n\nChoose Vantrel > {kit} to use it."),
-                            {{"{file}", file}, {"{kit}", qstr(label).replace(sep, QStringLiteral(" > "))}});
+    QString message = placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Saved {file}.\n\nChoose Vantrel > {kit} to use it."),
+        {{"file", file}, {"kit", qstr(label).replace(sep, QStringLiteral(" > "))}});
     if (!_in_user_ziz_dir(*written))
         message += QStringLiteral("\n\n") +
-                   _fill(QCoreApplication::translate(
-                             "MainWindow",
-                             "It is listed for this session. Copy it into {folder} to have it at every start, or load it "
-                             "again with File > Load Generalized Beamformer Calibration."),
-                         {{"{folder}", qpath(kit_registry::standard_user_ziz_dir())}});
+                   placeholders::fill(
+                       QCoreApplication::translate(
+                           "MainWindow",
+                           "It is listed for this session. Copy it into {folder} to have it at every start, or load it "
+                           "again with File > Load Generalized Beamformer Calibration."),
+                       {{"folder", qpath(kit_registry::standard_user_ziz_dir())}});
     if (information_box)
         information_box(window_, title, message);
     else
@@ -149,8 +154,8 @@ void PluginLoading::_generate_ziz_calibration() {
 std::optional<fs::path> PluginLoading::_run_calibration_worker(const fs::path& folder, const std::vector<long long>& channels,
                                                                const QString& name, const fs::path& target,
                                                                const QString& take) {
-    const QString base = _fill(QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}…"),
-                               {{"{name}", name}, {"{take}", take}});
+    const QString base = placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}…"), {{"name", name}, {"take", take}});
     const QString ticking = QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}… {s} s");
     QProgressDialog progress(base, QString(), 0, 0, window_);
     progress.setObjectName(QStringLiteral("zizCalibrationProgress"));
@@ -182,7 +187,8 @@ std::optional<fs::path> PluginLoading::_run_calibration_worker(const fs::path& f
     });
     while (!run->done.load(std::memory_order_acquire)) {
         const long long seconds = static_cast<long long>(std::floor(std::max(0.0, clock() - t0)));
-        progress.setLabelText(_fill(ticking, {{"{name}", name}, {"{take}", take}, {"{s}", QString::number(seconds)}}));
+        progress.setLabelText(
+            placeholders::fill(ticking, {{"name", name}, {"take", take}, {"s", QString::number(seconds)}}));
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -225,4 +225,23 @@ SampleFrames BlockFramer::run(const std::vector<float>& held, std::span<const In
     return out;
 }
 
+void FramedStream::check_open() const {
+    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
+}
+
+SampleFrames FramedStream::chunk(std::span<const std::span<const float>> columns) {
+    check_open();
+    return framer_->chunk(columns, *this);
+}
+
+SampleFrames FramedStream::chunk_columns(std::span<const InputColumn> columns, std::size_t frames) {
+    check_open();
+    return framer_->chunk(columns, frames, *this);
+}
+
+SampleFrames FramedStream::flush() {
+    check_open();
+    return framer_->flush(*this);
+}
+
 }  // namespace kvr::plugin

@@ -7,6 +7,7 @@
 // still owed. Used by one thread at a time, like the stream that owns it.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -109,6 +110,29 @@ private:
     std::vector<float> pending_out_;   // frames computed but not yet returned, in the returned layout
     std::uint64_t fed_ = 0;
     std::uint64_t emitted_ = 0;
+};
+
+// A plugin stream that frames its input into whole blocks, the base of both loaders' streams: chunk,
+// chunk_columns and flush go through `framer_` while the stream is open, and are refused with PluginError
+// "plugin stream for {version} already closed" once `closed_` is set. The loader's stream makes the framer,
+// runs the blocks (run_blocks) and sets `closed_` when it closes.
+class FramedStream : public PluginStream, protected BlockRunner {
+public:
+    SampleFrames chunk(std::span<const std::span<const float>> columns) final;
+    SampleFrames chunk_columns(std::span<const InputColumn> columns, std::size_t frames) final;
+    SampleFrames flush() final;
+
+protected:
+    FramedStream() = default;
+    ~FramedStream() override = default;
+    // The quoted version that opens the stream's messages.
+    virtual std::string quoted_version() const = 0;
+
+    bool closed_ = false;
+    std::optional<BlockFramer> framer_;
+
+private:
+    void check_open() const;
 };
 
 }  // namespace kvr::plugin

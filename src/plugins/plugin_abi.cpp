@@ -21,6 +21,21 @@ std::string block_name(std::string_view symbol, std::string_view file_stem) {
     return group.empty() ? std::string(file_stem) : std::string(group);
 }
 
+std::string_view applied_label(std::int64_t code) {
+    static constexpr std::array<std::pair<ParamApplied, std::string_view>, 3> LABELS{{
+        {ParamApplied::creation, "creation"},
+        {ParamApplied::static_, "static"},
+        {ParamApplied::dynamic, "dynamic"},
+    }};
+    for (const auto& [applied, label] : LABELS)
+        if (static_cast<int>(applied) == code) return label;
+    return "static";
+}
+
+bool applied_at_creation(const plugin_params::ParamDesc& p) {
+    return p.applied == applied_label(ParamApplied::creation);
+}
+
 int map_nibble(std::uint64_t map, int i) {
     if (i < 0 || i >= 16) return 0;
     return static_cast<int>((map >> (4 * i)) & 0xF);
@@ -109,6 +124,15 @@ std::string int_list(const std::vector<int>& v) {
     return s + "]";
 }
 }  // namespace
+
+StreamShape stream_shape(const plugin::PluginInfo& info, std::optional<int> requested, int output_channel,
+                         const std::string& quoted_version) {
+    const int rate = stream_rate(info, requested, quoted_version);
+    check_output_channel(info, output_channel, quoted_version);
+    return {.sample_rate = rate, .output_channel = output_channel, .n_inputs = info.n_inputs,
+            .n_outputs = info.nb_algo_outputs, .interleaved = info.interleaved,
+            .multi_instance = info.multi_instance, .polyphonic = info.polyphonic};
+}
 
 std::string describe(const plugin::PluginInfo& i, std::string_view tag) {
     std::string s = "<" + std::string(tag) + " " + text_forms::quoted(i.version);

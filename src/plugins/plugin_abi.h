@@ -35,6 +35,12 @@ inline constexpr int ABI_PARAM_BLOB = 4;
 inline constexpr int ABI_PARAM_APPLIED_CREATION = 0;
 inline constexpr int ABI_PARAM_APPLIED_STATIC = 1;
 inline constexpr int ABI_PARAM_APPLIED_DYNAMIC = 2;
+// When a parameter's value reaches the plugin: the ABI's applied code of a parameter entry.
+enum class ParamApplied : int {
+    creation = ABI_PARAM_APPLIED_CREATION,  // an argument of create()
+    static_ = ABI_PARAM_APPLIED_STATIC,     // set between blocks
+    dynamic = ABI_PARAM_APPLIED_DYNAMIC,    // set while the stream runs
+};
 inline constexpr int ABI_PARAM_VISIBLE_NO = 0;
 inline constexpr int ABI_PARAM_VISIBLE_YES = 1;
 inline constexpr int ABI_PARAM_WRITABLE_NO = 0;
@@ -68,8 +74,33 @@ int stream_rate(const plugin::PluginInfo& info, std::optional<int> requested, co
 // Refuses with PluginError an output channel the interface does not have.
 void check_output_channel(const plugin::PluginInfo& info, int output_channel, const std::string& quoted_version);
 
+// The shape a stream of an interface opens with (both loaders' streams): the rate it runs at, its output channel,
+// and the interface's inputs, algorithm outputs, layout and instance kinds.
+struct StreamShape {
+    int sample_rate = 0;
+    int output_channel = 0;
+    int n_inputs = 0;
+    int n_outputs = 0;
+    bool interleaved = true;
+    bool multi_instance = false;
+    bool polyphonic = false;
+};
+
+// The shape of a stream of `info`: the rate from stream_rate(info, requested, ...), then `output_channel` checked
+// by check_output_channel; throws as those two, in that order.
+StreamShape stream_shape(const plugin::PluginInfo& info, std::optional<int> requested, int output_channel,
+                         const std::string& quoted_version);
+
 // The debugging text of an interface: "<{tag} '{version}' block=... dir=...>" (both loaders' to_string).
 std::string describe(const plugin::PluginInfo& info, std::string_view tag);
+
+// The label ParamDesc::applied holds for an applied code: "creation", "static" or "dynamic"; any other code reads
+// "static".
+std::string_view applied_label(std::int64_t code);
+inline std::string_view applied_label(ParamApplied applied) { return applied_label(static_cast<int>(applied)); }
+
+// Whether `p`'s value is an argument of create() (applied "creation").
+bool applied_at_creation(const plugin_params::ParamDesc& p);
 
 // name -> default, in table order (a later duplicate wins; a BLOB maps to no value).
 plugin_params::ParamConfig param_defaults(const std::vector<plugin_params::ParamDesc>& params);

@@ -164,7 +164,7 @@ std::vector<ParamDesc> parse_params(const abi_interface_t& abi) {
     for (const kvblock_abi_param_t* e = abi.params; e->name != nullptr; ++e) {
         ParamDesc p;
         p.name = cstr(e->name);
-        p.applied = e->applied < APPLIED_LABELS.size() ? std::string(APPLIED_LABELS[e->applied]) : "static";
+        p.applied = std::string(applied_label(e->applied));
         p.visible = e->visible == ABI_PARAM_VISIBLE_YES;
         p.writable = e->writable == ABI_PARAM_WRITABLE_YES;
         switch (e->type) {
@@ -569,7 +569,7 @@ CreatedInstance Plugin::create_instance(const abi_interface_t& abi, const std::o
     };
     std::size_t n_args = 2 + (info.multi_instance ? 1 : 0);
     for (const ParamDesc& p : info.params)
-        if (p.applied == "creation") n_args += p.kind == ParamKind::Blob ? 2 : 1;
+        if (applied_at_creation(p)) n_args += p.kind == ParamKind::Blob ? 2 : 1;
     std::vector<Slot> slots(n_args);
     std::vector<ffi_type*> types;
     std::vector<void*> values;
@@ -587,7 +587,7 @@ CreatedInstance Plugin::create_instance(const abi_interface_t& abi, const std::o
     push(&ffi_type_uint32).u = static_cast<std::uint32_t>(rate);
     push(&ffi_type_pointer).p = &block_cell;
     for (const ParamDesc& p : info.params) {
-        if (p.applied != "creation") continue;
+        if (!applied_at_creation(p)) continue;
         const ParamValue* configured = find_value(config, p.name);
         if (p.kind == ParamKind::Blob) {
             const std::optional<BlobBuffer> blob = blob_buffer(p.name, p.blob_type.value_or(0), configured);

@@ -19,6 +19,7 @@
 
 #include "plugins/block_framer.h"
 #include "plugins/param_config.h"
+#include "plugins/plugin_abi.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
 
@@ -105,7 +106,7 @@ private:
 };
 
 // One running instance of a native Plugin. Not thread-safe: one thread drives it at a time.
-class PluginStream final : public plugin::PluginStream, private plugin::BlockRunner {
+class PluginStream final : public plugin::FramedStream {
 public:
     // Opens the stream: checks the rate (absent or 0: the plugin's sample_rate) and the output channel, maps a
     // private module copy for a SINGLE interface, creates the instance with the creation values of `config`,
@@ -118,11 +119,8 @@ public:
                  std::optional<int> sample_rate = {});
     ~PluginStream() override;
 
-    int sample_rate() const override { return sample_rate_; }
+    int sample_rate() const override { return shape_.sample_rate; }
     int block_size() const override { return block_; }
-    plugin::SampleFrames chunk(std::span<const std::span<const float>> columns) override;
-    plugin::SampleFrames chunk_columns(std::span<const plugin::InputColumn> columns, std::size_t frames) override;
-    plugin::SampleFrames flush() override;
     void close() override;
 
     bool closed() const { return closed_; }
@@ -135,26 +133,19 @@ private:
     // Calls the instance's destroy once it was created.
     void destroy_instance() noexcept;
     void release() noexcept;
-    std::string quoted_version() const;
+    std::string quoted_version() const override;
 
     std::shared_ptr<detail::Core> core_;
     std::shared_ptr<detail::Module> module_;   // the module the instance lives in (canonical or private)
     bool private_module_ = false;
     const abi_interface_t* abi_ = nullptr;     // the record of module_
-    bool closed_ = false;
-    int sample_rate_ = 0;
-    int oc_ = 0;
-    int n_in_ = 0;
-    int n_out_ = 0;
-    int width_ = 1;                            // output columns: n_out_ when polyphonic, else 1
-    bool interleaved_ = true;
-    bool multi_ = false;
+    plugin_abi::StreamShape shape_;
+    int width_ = 1;  // output columns: the outputs when polyphonic, else 1
     void* inst_ = nullptr;
     bool created_ = false;
     int block_ = 0;
-    std::vector<float> in_buf_;                // block_ x n_in_, the call layout
-    std::vector<float> out_buf_;               // block_ x n_out_, the call layout
-    std::optional<plugin::BlockFramer> framer_;
+    std::vector<float> in_buf_;   // block_ x inputs, the call layout
+    std::vector<float> out_buf_;  // block_ x outputs, the call layout
     KeepList blob_keep_;
 };
 

@@ -26,7 +26,6 @@ using namespace plugin_abi;
 
 // The BLOB sub-type of a generalized-beamformer calibration (the C header's BLOB_TYPE_ZIZ_CALIB).
 inline constexpr int ABI_BLOB_ZIZ_CALIB = 1;
-inline constexpr std::array<std::string_view, 3> APPLIED_LABELS{"creation", "static", "dynamic"};
 // Size of the host's zero-filled record buffer: the version-3 record plus the reserved tail.
 inline constexpr std::size_t ABI_RECORD_BYTES = 128 + ABI_RESERVED_BYTES;
 // The native plugin suffix; a plugin folder holds exactly one such file.

@@ -18,19 +18,13 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
                            std::optional<int> sample_rate)
     : core_(plugin.core_) {
     const plugin::PluginInfo& info = core_->info;
-    sample_rate_ = plugin_abi::stream_rate(info, sample_rate, quoted_version());
-    oc_ = output_channel;
-    plugin_abi::check_output_channel(info, oc_, quoted_version());
-    n_in_ = info.n_inputs;
-    n_out_ = info.nb_algo_outputs;
-    interleaved_ = info.interleaved;
-    multi_ = info.multi_instance;
-    width_ = info.polyphonic ? n_out_ : 1;
+    shape_ = plugin_abi::stream_shape(info, sample_rate, output_channel, quoted_version());
+    width_ = shape_.polyphonic ? shape_.n_outputs : 1;
 
     // The canonical module: the instance of a MULTI interface lives in it; it also proves the plugin open.
     std::shared_ptr<detail::Module> canonical = plugin.module();
     if (!canonical) throw PluginError("plugin " + quoted_version() + " already closed");
-    if (multi_) {
+    if (shape_.multi_instance) {
         module_ = std::move(canonical);
     } else {
         canonical.reset();
@@ -40,13 +34,13 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     abi_ = &module_->abi();
 
     try {
-        CreatedInstance created = plugin.create_instance(*abi_, config, sample_rate_);
+        CreatedInstance created = plugin.create_instance(*abi_, config, shape_.sample_rate);
         inst_ = created.inst;
         block_ = created.block_size;
         created_ = true;
         blob_keep_ = std::move(created.keep);
         // Static and dynamic values, with every output EQ designed at this stream's rate.
-        const std::optional<ParamConfig> resolved = eq_design::resolve_config(info.params, config, sample_rate_);
+        const std::optional<ParamConfig> resolved = eq_design::resolve_config(info.params, config, shape_.sample_rate);
         KeepList applied = plugin.apply_config(*abi_, inst_, resolved);
         blob_keep_.insert(blob_keep_.end(), applied.begin(), applied.end());
     } catch (...) {
@@ -56,9 +50,10 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
         throw;
     }
 
-    in_buf_.assign(static_cast<std::size_t>(block_) * static_cast<std::size_t>(n_in_), 0.0f);
-    out_buf_.assign(static_cast<std::size_t>(block_) * static_cast<std::size_t>(n_out_), 0.0f);
-    framer_.emplace(quoted_version(), plugin::BlockFramer::Shape{n_in_, n_out_, block_, oc_, width_ > 1, 1});
+    in_buf_.assign(static_cast<std::size_t>(block_) * static_cast<std::size_t>(shape_.n_inputs), 0.0f);
+    out_buf_.assign(static_cast<std::size_t>(block_) * static_cast<std::size_t>(shape_.n_outputs), 0.0f);
+    framer_.emplace(quoted_version(), plugin::BlockFramer::Shape{shape_.n_inputs, shape_.n_outputs, block_,
+                                                                 shape_.output_channel, width_ > 1, 1});
 }
 
 PluginStream::~PluginStream() {
@@ -77,7 +72,7 @@ std::optional<std::filesystem::path> PluginStream::private_copy_path() const {
 void PluginStream::destroy_instance() noexcept {
     if (!created_) return;
     created_ = false;
-    if (multi_)
+    if (shape_.multi_instance)
         abi_->destroy(inst_);
     else
         as_fn<void (*)()>(abi_->destroy)();
@@ -112,27 +107,12 @@ void PluginStream::close() {
 
 void PluginStream::run_blocks(const plugin::Blocks& blocks) {
     // One block per run: in_buf_ and out_buf_ hold one block each.
-    blocks.copy_input(in_buf_.data(), interleaved_);
-    if (multi_)
+    blocks.copy_input(in_buf_.data(), shape_.interleaved);
+    if (shape_.multi_instance)
         abi_->process_block(inst_, in_buf_.data(), out_buf_.data());
     else
         as_fn<void (*)(const float*, float*)>(abi_->process_block)(in_buf_.data(), out_buf_.data());
-    blocks.append_output(out_buf_.data(), interleaved_);
-}
-
-SampleFrames PluginStream::chunk(std::span<const std::span<const float>> columns) {
-    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    return framer_->chunk(columns, *this);
-}
-
-SampleFrames PluginStream::chunk_columns(std::span<const plugin::InputColumn> columns, std::size_t frames) {
-    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    return framer_->chunk(columns, frames, *this);
-}
-
-SampleFrames PluginStream::flush() {
-    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    return framer_->flush(*this);
+    blocks.append_output(out_buf_.data(), shape_.interleaved);
 }
 
 }  // namespace kvr::plugin_native

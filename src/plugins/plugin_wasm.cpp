@@ -125,9 +125,7 @@ ParsedParams parse_params(const wasm_engine::Memory& mem, std::uint32_t ptr, std
         p.name = wasm_runtime::read_cstr(mem, name_ptr);
         const int type = e[4];
         const int applied = e[5];
-        p.applied = applied == ABI_PARAM_APPLIED_CREATION  ? "creation"
-                    : applied == ABI_PARAM_APPLIED_DYNAMIC ? "dynamic"
-                                                           : "static";
+        p.applied = std::string(applied_label(applied));
         p.visible = e[6] == ABI_PARAM_VISIBLE_YES;
         p.writable = e[7] == ABI_PARAM_WRITABLE_YES;
         const std::size_t u = PARAM_UNION_OFFSET;
@@ -525,7 +523,7 @@ CreatedInstance Plugin::create_instance(const wasm_engine::Instance& exports, co
         args.push_back(Val::u32(static_cast<std::uint32_t>(rate)));
         args.push_back(Val::u32(bs_cell));
         for (const ParamDesc& p : info.params) {
-            if (p.applied != "creation") continue;
+            if (!applied_at_creation(p)) continue;
             const ParamValue* v = find_value(config, p.name);
             if (p.kind == ParamKind::Blob) {
                 const auto placed = blob_to_module(core, p, v, &exports);
@@ -579,7 +577,7 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
     for (std::size_t k = 0; k < info.params.size(); ++k) {
         const ParamDesc& p = info.params[k];
         const std::uint32_t set_idx = core.set_idx[k];
-        if (p.applied == "creation" || set_idx == 0) continue;
+        if (applied_at_creation(p) || set_idx == 0) continue;
         const ParamValue* v = find_value(config, p.name);
         if (p.kind == ParamKind::Blob) {
             // Hands one BLOB value to its set callback; bytes are lent for the call only, an accepted

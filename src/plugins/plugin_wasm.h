@@ -18,6 +18,7 @@
 
 #include "plugins/block_framer.h"
 #include "plugins/param_config.h"
+#include "plugins/plugin_abi.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
 #include "plugins/wasm_engine.h"
@@ -105,7 +106,7 @@ private:
 };
 
 // One running instance of a Plugin in a store of its own.
-class PluginStream final : public plugin::PluginStream, private plugin::BlockRunner {
+class PluginStream final : public plugin::FramedStream {
 public:
     // Opens the stream: checks the rate against the interface's supported rates and the output channel
     // against its outputs, checks that the interface is open, instantiates its module afresh, creates and
@@ -117,11 +118,8 @@ public:
                  std::optional<int> sample_rate = {});
     ~PluginStream() override;
 
-    int sample_rate() const override { return sample_rate_; }
+    int sample_rate() const override { return shape_.sample_rate; }
     int block_size() const override { return block_; }
-    plugin::SampleFrames chunk(std::span<const std::span<const float>> columns) override;
-    plugin::SampleFrames chunk_columns(std::span<const plugin::InputColumn> columns, std::size_t frames) override;
-    plugin::SampleFrames flush() override;
     void close() override;
     std::optional<std::uint64_t> fuel_setup() const override;
     std::optional<std::uint64_t> fuel_consumed() const override;
@@ -130,17 +128,10 @@ private:
     friend struct detail::Access;
     // Runs the blocks through the module: input staged in its memory, one call of the batching loop.
     void run_blocks(const plugin::Blocks& blocks) override;
-    std::string quoted_version() const;
+    std::string quoted_version() const override;
 
     std::shared_ptr<const detail::Core> core_;
-    bool closed_ = false;
-    int sample_rate_ = 0;
-    int oc_ = 0;
-    int n_in_ = 0;
-    int n_out_ = 0;
-    bool interleaved_ = true;
-    bool multi_ = false;
-    bool poly_ = false;
+    plugin_abi::StreamShape shape_;
     std::optional<wasm_engine::Store> store_;
     std::optional<wasm_engine::Instance> exports_;
     std::optional<wasm_engine::Memory> mem_;
@@ -155,7 +146,6 @@ private:
     int max_blocks_ = 1;
     std::uint32_t in_buf_ = 0;
     std::uint32_t out_buf_ = 0;
-    std::optional<plugin::BlockFramer> framer_;
     std::vector<std::uint32_t> blob_ptrs_;
 };
 

@@ -22,14 +22,7 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
                            std::optional<int> sample_rate)
     : core_(plugin.core_) {
     const plugin::PluginInfo& info = core_->info;
-    sample_rate_ = plugin_abi::stream_rate(info, sample_rate, quoted_version());
-    oc_ = output_channel;
-    plugin_abi::check_output_channel(info, oc_, quoted_version());
-    n_in_ = info.n_inputs;
-    n_out_ = info.nb_algo_outputs;
-    interleaved_ = info.interleaved;
-    multi_ = info.multi_instance;
-    poly_ = info.polyphonic;
+    shape_ = plugin_abi::stream_shape(info, sample_rate, output_channel, quoted_version());
     plugin.ensure_open();
 
     wasm_runtime::Instantiated inst = wasm_runtime::instantiate(core_->loaded.module, *core_->loaded.linker);
@@ -46,10 +39,10 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
 
     // The instance: creation parameters from the configuration as given, the others with every BIQUADS EQ
     // designed at this stream's rate.
-    CreatedInstance created = plugin.create_instance(*exports_, config, sample_rate_);
+    CreatedInstance created = plugin.create_instance(*exports_, config, shape_.sample_rate);
     inst_ = created.inst;
     block_ = created.block_size;
-    const std::optional<ParamConfig> resolved = eq_design::resolve_config(info.params, config, sample_rate_);
+    const std::optional<ParamConfig> resolved = eq_design::resolve_config(info.params, config, shape_.sample_rate);
     std::vector<std::uint32_t> borrowed = plugin.apply_config(table, inst_, resolved, &*exports_);
     blob_ptrs_ = std::move(created.keep);
     blob_ptrs_.insert(blob_ptrs_.end(), borrowed.begin(), borrowed.end());
@@ -58,7 +51,8 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     dtor_.emplace(table.get(core_->call_indices[2]));
     wasm_engine::Linker loop_linker;
     loop_linker.define_func("abi", "process_block", proc);
-    const wasm_engine::Instance loop = store_->instantiate(wasm_runtime::loop_module(multi_), loop_linker);
+    const wasm_engine::Instance loop =
+        store_->instantiate(wasm_runtime::loop_module(shape_.multi_instance), loop_linker);
     run_multi_.emplace(loop.func("run_multi"));
 
     if (fuel_start) {
@@ -67,9 +61,11 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     }
 
     max_blocks_ = std::max(1, MAX_BATCH_FRAMES / block_);
-    framer_.emplace(quoted_version(), plugin::BlockFramer::Shape{n_in_, n_out_, block_, oc_, poly_, max_blocks_});
-    const std::uint64_t in_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * n_in_;
-    const std::uint64_t out_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * n_out_;
+    framer_.emplace(quoted_version(),
+                    plugin::BlockFramer::Shape{shape_.n_inputs, shape_.n_outputs, block_, shape_.output_channel,
+                                               shape_.polyphonic, max_blocks_});
+    const std::uint64_t in_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * shape_.n_inputs;
+    const std::uint64_t out_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * shape_.n_outputs;
     in_buf_ = calloc_fn.call({Val::u32(static_cast<std::uint32_t>(in_elems)), Val::i32(4)}).at(0).as_u32();
     out_buf_ = calloc_fn.call({Val::u32(static_cast<std::uint32_t>(out_elems)), Val::i32(4)}).at(0).as_u32();
     // A module out of memory answers 0 (or, if broken, an address outside its memory): never use either.
@@ -92,34 +88,19 @@ PluginStream::~PluginStream() {
     }
 }
 
-SampleFrames PluginStream::chunk(std::span<const std::span<const float>> columns) {
-    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    return framer_->chunk(columns, *this);
-}
-
-SampleFrames PluginStream::chunk_columns(std::span<const plugin::InputColumn> columns, std::size_t frames) {
-    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    return framer_->chunk(columns, frames, *this);
-}
-
-SampleFrames PluginStream::flush() {
-    if (closed_) throw PluginError("plugin stream for " + quoted_version() + " already closed");
-    return framer_->flush(*this);
-}
-
 void PluginStream::run_blocks(const plugin::Blocks& blocks) {
-    const std::size_t nin = static_cast<std::size_t>(n_in_);
-    const std::size_t nout = static_cast<std::size_t>(n_out_);
+    const std::size_t nin = static_cast<std::size_t>(shape_.n_inputs);
+    const std::size_t nout = static_cast<std::size_t>(shape_.n_outputs);
     const std::size_t B = blocks.block_size();
     // Written straight into the module's input buffer and read straight from its output buffer.
     mem_->with_f32s(in_buf_, blocks.frames() * nin,
-                    [&](std::span<float> stage) { blocks.copy_input(stage.data(), interleaved_); });
+                    [&](std::span<float> stage) { blocks.copy_input(stage.data(), shape_.interleaved); });
     const std::uint32_t in_stride = static_cast<std::uint32_t>(B * nin * 4);
     const std::uint32_t out_stride = static_cast<std::uint32_t>(B * nout * 4);
     run_multi_->call({Val::u32(inst_), Val::u32(in_buf_), Val::u32(out_buf_),
                       Val::u32(static_cast<std::uint32_t>(blocks.count())), Val::u32(in_stride), Val::u32(out_stride)});
     mem_->with_f32s(out_buf_, blocks.frames() * nout,
-                    [&](std::span<float> raw) { blocks.append_output(raw.data(), interleaved_); });
+                    [&](std::span<float> raw) { blocks.append_output(raw.data(), shape_.interleaved); });
 }
 
 void PluginStream::close() {
@@ -129,7 +110,7 @@ void PluginStream::close() {
         if (left) fuel_final_ = *fuel_open_ - *left;
     }
     closed_ = true;
-    if (multi_)
+    if (shape_.multi_instance)
         dtor_->call({Val::u32(inst_)});
     else
         dtor_->call({});

@@ -137,14 +137,30 @@ int json_depth(std::string_view s) {
 
 }  // namespace
 
-Calibration from_ziz1(std::span<const std::uint8_t> raw, std::string_view stem) {
-    if (!is_legacy(raw) || raw.size() < 12) throw ZizError("not an old binary .ziz file");
+std::variant<Ziz1Parts, Ziz1Fault> split_ziz1(std::string_view raw) {
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(raw.data()), raw.size());
+    if (!is_legacy(raw) || raw.size() < 12) return Ziz1Fault::not_ziz1;
     const std::size_t body = raw.size() - 4;
-    if (crc32_z(crc32_z(0L, Z_NULL, 0), raw.data(), body) != le32(raw, body)) throw ZizError(".ziz checksum failed");
-    const std::uint64_t h = le32(raw, 4);
-    if (8 + h > body) throw ZizError("the header runs past the end of the file");
-    const std::string_view header_text(reinterpret_cast<const char*>(raw.data()) + 8, static_cast<std::size_t>(h));
-    const std::span<const std::uint8_t> data = raw.subspan(8 + static_cast<std::size_t>(h), body - 8 - h);
+    if (crc32_z(crc32_z(0L, Z_NULL, 0), bytes.data(), body) != le32(bytes, body)) return Ziz1Fault::checksum;
+    const std::uint64_t h = le32(bytes, 4);
+    if (8 + h > body) return Ziz1Fault::header_past_end;
+    return Ziz1Parts{raw.substr(8, static_cast<std::size_t>(h)), raw.substr(8 + h, body - 8 - h)};
+}
+
+Calibration from_ziz1(std::span<const std::uint8_t> raw, std::string_view stem) {
+    const auto split = split_ziz1(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()));
+    if (const Ziz1Fault* fault = std::get_if<Ziz1Fault>(&split)) {
+        switch (*fault) {
+            case Ziz1Fault::not_ziz1:
+                throw ZizError("not an old binary .ziz file");
+            case Ziz1Fault::checksum:
+                throw ZizError(".ziz checksum failed");
+            case Ziz1Fault::header_past_end:
+                throw ZizError("the header runs past the end of the file");
+        }
+    }
+    const auto& [header_text, data_text] = std::get<Ziz1Parts>(split);
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(data_text.data()), data_text.size());
 
     if (!unicode::is_valid_utf8(header_text)) throw ZizError("the header is not UTF-8 text");
     if (json_depth(header_text) > MAX_HEADER_DEPTH) throw ZizError("the header is nested too deeply");

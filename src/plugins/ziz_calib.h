@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/errors.h"
@@ -196,6 +197,21 @@ struct NativeCalibration {
 NativeCalibration to_native(const Calibration& cal);
 
 // ---- The older ZIZ1 container ----------------------------------------------------------------------------
+
+// The two parts of a ZIZ1 container, views into the bytes it was split from: the header text and the data area.
+struct Ziz1Parts {
+    std::string_view header;
+    std::string_view data;
+};
+
+// Why bytes are no ZIZ1 container, in the order split_ziz1 checks: fewer than 12 bytes or another magic, a CRC-32
+// that does not match, a header length that reaches past the data area.
+enum class Ziz1Fault { not_ziz1, checksum, header_past_end };
+
+// The one decoder of the container's framing (little-endian): the magic "ZIZ1", the u32 header length H, H bytes
+// of header, the data area, and the CRC-32 of everything before it. Each reader maps a fault to its own message;
+// the header's JSON is the reader's to parse.
+std::variant<Ziz1Parts, Ziz1Fault> split_ziz1(std::string_view raw);
 
 // Turns the bytes of a ZIZ1 file into a record (not checked; `to_c`/`write` check it). `stem` is the name
 // used when the metadata holds none. Every malformed input raises ZizError.

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "shell/i18n.h"
@@ -87,7 +88,8 @@ bool x11_connects(const std::string& display) {
 
 std::string message(Problem problem, const std::string& name) {
     if (problem == Problem::unset) return translated(UNSET_TEXT).toStdString();
-    return translated(CANNOT_CONNECT_TEXT).replace(QStringLiteral("{display}"), QString::fromStdString(name)).toStdString();
+    return placeholders::fill(translated(CANNOT_CONNECT_TEXT), {{"display", QString::fromStdString(name)}})
+        .toStdString();
 }
 
 std::optional<std::string> display_problem() {

@@ -30,6 +30,18 @@ bool is_regular_file_quiet(const fs::path& p) {
     return fs::is_regular_file(p, ec);
 }
 
+// Binds the speech engine and reads its catalogue into `catalogue`; false, with `catalogue` left as it is, when
+// the runtime is missing.
+bool bound_catalogue(SpeechEngine& engine, std::optional<ModelCatalogue>& catalogue) {
+    try {
+        engine.bind();
+        catalogue = engine.catalogue();
+    } catch (const EngineMissingError&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 namespace detail {
@@ -49,15 +61,9 @@ std::optional<fs::path> bundled_model_dir_in(std::string_view model_name, const 
 }
 
 std::optional<std::string> model_repo(std::string_view model_name) {
-    auto engine = speech_engine();
     std::optional<ModelCatalogue> catalogue;
-    try {
-        engine->bind();
-        catalogue = engine->catalogue();
-    } catch (const EngineMissingError&) {
-        return std::nullopt;  // without the runtime no model counts as downloaded
-    }
-    if (!catalogue) return std::nullopt;
+    // Without the runtime no model counts as downloaded.
+    if (!bound_catalogue(*speech_engine(), catalogue) || !catalogue) return std::nullopt;
     for (const auto& [name, repo] : *catalogue) {
         if (name == model_name) return repo;
     }
@@ -129,12 +135,7 @@ std::optional<fs::path> bundled_model_dir(std::string_view model_name) {
 std::vector<std::string> available_models() {
     auto engine = speech_engine();
     std::optional<ModelCatalogue> catalogue;
-    try {
-        engine->bind();
-        catalogue = engine->catalogue();
-    } catch (const EngineMissingError&) {
-        return FALLBACK_MODELS;
-    }
+    if (!bound_catalogue(*engine, catalogue)) return FALLBACK_MODELS;
     if (!catalogue || catalogue->empty()) return engine->model_names();
     std::vector<std::string> names;
     std::set<std::string> seen;

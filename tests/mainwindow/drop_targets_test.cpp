@@ -119,9 +119,9 @@ SurfaceOutcome drag_onto(QWidget& surface, const QMimeData* mime, QStringList& s
 
 TEST_F(DropTargets, BothSurfacesDeliverTheSameListAndRefuseAnEmptyOne) {
     QStringList from_hint, from_content;
-    _EmptyHintWidget hint([&](const QStringList& paths) { from_hint = paths; });
-    _ScrollContent content;
-    QObject::connect(&content, &_ScrollContent::files_dropped, [&](const QStringList& paths) { from_content = paths; });
+    EmptyHintWidget hint([&](const QStringList& paths) { from_hint = paths; });
+    ScrollContent content;
+    QObject::connect(&content, &ScrollContent::files_dropped, [&](const QStringList& paths) { from_content = paths; });
     EXPECT_TRUE(hint.acceptDrops());
     EXPECT_TRUE(content.acceptDrops());
 

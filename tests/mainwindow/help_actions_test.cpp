@@ -64,7 +64,7 @@ TEST(HelpActions, AnUnreadableTextOpensNoDialogAndIsReportedOnce) {
     bool opened = false;
     run_text_dialog(
         [&]() -> std::unique_ptr<QDialog> {
-            auto d = std::make_unique<views::ChangelogDialog>(views::_TextRoots{folder.path(), folder.path()},
+            auto d = std::make_unique<views::ChangelogDialog>(views::TextRoots{folder.path(), folder.path()},
                                                               nullptr);
             opened = true;
             return d;

@@ -29,7 +29,7 @@ RenderBuffer mono(std::vector<float> samples) {
 // A buffer of `bytes` bytes of zeros.
 RenderBuffer of_bytes(std::int64_t bytes) { return mono(std::vector<float>(static_cast<std::size_t>(bytes / 4))); }
 
-_ProcCacheKey key(const std::string& label) { return _ProcCacheKey{"a.wav", "", label, -1, std::nullopt, 48000}; }
+ProcCacheKey key(const std::string& label) { return ProcCacheKey{"a.wav", "", label, -1, std::nullopt, 48000}; }
 
 std::vector<std::string> labels_in_order(const RenderCache& cache) {
     std::vector<std::string> out;
@@ -71,7 +71,7 @@ TEST_F(KeyFixture, EqualKeysAndTheirHashes) {
     };
     struct Case {
         const char* name;
-        _ProcCacheKey a, b;
+        ProcCacheKey a, b;
         bool equal;
     };
     configs.replace({1, kit, "Beam"}, ParamConfig{{"gain", 1.0}, {"mode", std::int64_t{2}}});
@@ -109,12 +109,12 @@ TEST(ProcCacheKey, EveryParameterKindTakesPartInEqualityAndHashing) {
     eq2.stages.push_back(eq_design::Stage{});
     const ParamValue values[] = {std::monostate{}, 0.5, std::int64_t{3}, eq, eq2, plugin_params::Bytes{1, 2, 3},
                                  std::shared_ptr<const ziz_calib::Calibration>()};
-    std::unordered_set<_ProcCacheKey, ProcCacheKeyHash> set;
+    std::unordered_set<ProcCacheKey, ProcCacheKeyHash> set;
     for (const auto& v : values) {
-        _ProcCacheKey k = key("Beam");
+        ProcCacheKey k = key("Beam");
         k.cfg_sig = CfgSignature{{"p", v}};
         set.insert(k);
-        _ProcCacheKey same = k;
+        ProcCacheKey same = k;
         EXPECT_TRUE(set.contains(same));
     }
     EXPECT_EQ(set.size(), std::size(values));
@@ -176,7 +176,7 @@ TEST(RenderCache, ReplacingKeepsTheByteTotalExactAndMovesTheKeyToTheNewestEnd) {
 
 TEST(RenderCache, DropsAndClear) {
     RenderCache cache;
-    _ProcCacheKey other = key("A");
+    ProcCacheKey other = key("A");
     other.path = "b.wav";
     cache.put(key("A"), of_bytes(40), 1.0);
     cache.put(key("B"), of_bytes(80), 1.0);
@@ -184,10 +184,10 @@ TEST(RenderCache, DropsAndClear) {
     cache.drop(key("Missing"));
     EXPECT_EQ(cache.size(), 3u);
     EXPECT_EQ(cache.bytes(), 132);
-    cache.drop_by([](const _ProcCacheKey& k) { return k.path == "a.wav"; });
+    cache.drop_by([](const ProcCacheKey& k) { return k.path == "a.wav"; });
     EXPECT_EQ(labels_in_order(cache), (std::vector<std::string>{"A"}));
     EXPECT_EQ(cache.bytes(), 12);
-    cache.drop_by([](const _ProcCacheKey&) { return true; });
+    cache.drop_by([](const ProcCacheKey&) { return true; });
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0);
     cache.put(key("A"), of_bytes(40), 1.0);
@@ -216,7 +216,7 @@ TEST(RenderCache, EntriesThatLeaveHandTheirBuffersToTheRelease) {
 
 TEST(RenderCache, SectionsAreCachedSideBySide) {
     RenderCache cache;
-    _ProcCacheKey s0 = key("A"), s1 = key("A");
+    ProcCacheKey s0 = key("A"), s1 = key("A");
     s0.section_idx = 0;
     s1.section_idx = 1;
     cache.put(s0, of_bytes(40), 1.0);

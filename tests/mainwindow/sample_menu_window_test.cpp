@@ -28,7 +28,7 @@ TEST_F(Catalogue, WithoutMirrorOrCacheEveryTopLevelAudioKeyIsToFetch) {
     ASSERT_TRUE(files.contains("A.wav"));
     ASSERT_TRUE(files.contains("Kit.WAV"));  // the extension test ignores case; the key keeps it
     for (const auto& [key, expected] : {std::pair{"A.wav", a}, std::pair{"Kit.WAV", b}}) {
-        const _SampleFileInfo& info = files.at(key);
+        const SampleFileInfo& info = files.at(key);
         EXPECT_FALSE(info.local);
         EXPECT_FALSE(info.cached);
         const auto [path, fetch] = samples()._resolve_sample_file(info);
@@ -46,7 +46,7 @@ TEST_F(Catalogue, MirrorCacheAndManifestOfOneClipMeetOnOneEntryThatResolvesToThe
     rebuild();
     const SampleCatalogue files = samples()._collect_sample_files();
     ASSERT_EQ(files.size(), 1u);
-    const _SampleFileInfo& info = files.at("Kit.flac");
+    const SampleFileInfo& info = files.at("Kit.flac");
     EXPECT_EQ(info.local, mirrored);
     EXPECT_EQ(info.cached, cached);
     EXPECT_EQ(info.remote, entry);

@@ -177,7 +177,7 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
                                  std::chrono::minutes(5)));
     EXPECT_EQ(progress->text(), "Done.") << polar->findChild<QLabel*>(QStringLiteral("polarNote"))->text().toStdString();
     for (const char* kind : views::PolarPatternWindow::_KINDS) {
-        auto* figure = polar->findChild<views::_FigureLabel*>(QStringLiteral("polarFigure_") + kind);
+        auto* figure = polar->findChild<views::FigureLabel*>(QStringLiteral("polarFigure_") + kind);
         ASSERT_NE(figure, nullptr);
         EXPECT_FALSE(figure->pixmap_full().isNull()) << kind;
     }

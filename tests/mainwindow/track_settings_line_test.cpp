@@ -212,7 +212,7 @@ TEST_F(MetricsFixture, APlatformChangeIsStoredThenEveryTrackRefreshesInOrder) {
     metrics._on_chipset_changed(1);
     EXPECT_EQ(settings.value("chipset").toString(), "b");
     EXPECT_EQ(compared, (std::vector<std::string>{"Mode 0", "Mode 1", "Mode 2", "Mode 3"}));
-    auto* summary = panes[2]->findChild<views::_ElidedLabel*>();
+    auto* summary = panes[2]->findChild<views::ElidedLabel*>();
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->full_text().toStdString(), "Sample Rate: 16000 \u00b7 AI: Medium");
 

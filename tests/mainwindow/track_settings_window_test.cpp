@@ -341,7 +341,7 @@ TEST_F(TrackSettingsWindow, TheTrackShowsItsSettingsLine) {
     save_settings(pane, 30.0);
     const std::string summary = spy_->_settings_summary(pane);
     EXPECT_TRUE(summary.starts_with("Sample Rate: " + std::to_string(pane->selected_sample_rate()))) << summary;
-    auto* label = pane->findChild<views::_ElidedLabel*>();
+    auto* label = pane->findChild<views::ElidedLabel*>();
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(label->toolTip().contains(QString::fromStdString(summary))) << label->toolTip().toStdString();
 }

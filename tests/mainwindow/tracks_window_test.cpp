@@ -125,7 +125,7 @@ protected:
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         return read_audio(out).data;
     }
-    std::optional<_ProcCacheEntry> cached_for(views::TrackPane* pane) {
+    std::optional<ProcCacheEntry> cached_for(views::TrackPane* pane) {
         for (const auto& [key, entry] : tracks()._proc_cache.entries())
             if (key.source_label == pane->selected_source().toStdString()) return entry;
         return std::nullopt;
@@ -162,7 +162,7 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
         EXPECT_TRUE(count_of(statuses_, "Processing " + job + ": chunk 1/2"));
         EXPECT_TRUE(count_of(statuses_, "Processing " + job + ": chunk 2/2"));
         EXPECT_TRUE(count_of(statuses_, job + " ready"));
-        const std::optional<_ProcCacheEntry> entry = cached_for(pane);
+        const std::optional<ProcCacheEntry> entry = cached_for(pane);
         ASSERT_TRUE(entry);
         const std::vector<float> console = console_output(path, pane->option_combo->currentText().toStdString());
         ASSERT_FALSE(console.empty());
@@ -450,7 +450,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     ASSERT_FALSE(tracks().still_in_flight_after_last.empty());
     EXPECT_TRUE(tracks().still_in_flight_after_last.back());
     EXPECT_FALSE(tracks().prepared_on_a_worker_after_last.back());
-    const std::optional<_ProcCacheEntry> entry = cached_for(beam);
+    const std::optional<ProcCacheEntry> entry = cached_for(beam);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->buf->data, console_output(path, beam->option_combo->currentText().toStdString()));
     const RenderBuffer beam_shown = tracks()._proc_result[beam_id];

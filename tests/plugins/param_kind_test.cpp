@@ -1,9 +1,13 @@
-// Parameter kinds and their text forms: one table, read both ways.
+// Parameter kinds and their text forms (one table, read both ways), and the ABI's applied codes and their labels.
 #include "plugins/param_config.h"
+#include "plugins/plugin_abi.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace kvr::plugin_params {
 namespace {
@@ -34,3 +38,26 @@ TEST(ParamKind, TextFormsReadBothWays) {
 
 }  // namespace
 }  // namespace kvr::plugin_params
+
+namespace kvr::plugin_abi {
+namespace {
+
+// The ABI's applied codes and the labels both loaders give them, from the one table; any other code reads
+// "static", and only "creation" makes a value an argument of create().
+TEST(ParamApplied, EveryCodeHasOneLabelAndUnknownCodesReadStatic) {
+    const std::pair<std::int64_t, std::string_view> cases[] = {
+        {ABI_PARAM_APPLIED_CREATION, "creation"}, {ABI_PARAM_APPLIED_STATIC, "static"},
+        {ABI_PARAM_APPLIED_DYNAMIC, "dynamic"},   {3, "static"},
+        {9, "static"},                           {-1, "static"},
+        {255, "static"}};
+    for (const auto& [code, label] : cases) EXPECT_EQ(applied_label(code), label) << code;
+    EXPECT_EQ(applied_label(ParamApplied::dynamic), "dynamic");
+    plugin_params::ParamDesc p;
+    for (const auto& [code, label] : cases) {
+        p.applied = std::string(label);
+        EXPECT_EQ(applied_at_creation(p), code == ABI_PARAM_APPLIED_CREATION) << code;
+    }
+}
+
+}  // namespace
+}  // namespace kvr::plugin_abi

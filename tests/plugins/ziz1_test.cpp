@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
+#include <variant>
 
 #include "plugins/ziz_calib.h"
 #include "ziz_test_support.h"
@@ -179,6 +181,42 @@ TEST(Ziz1, MetadataRules) {
         SCOPED_TRACE(c.name);
         c.verify(convert(h, small_arrays()));
     }
+}
+
+// The one framing decoder both readers of the container use: its parts are views of the header and the data
+// area, and each fault is named in the order it is checked.
+TEST(Ziz1, TheFramingDecoderSplitsTheContainerOrNamesItsFault) {
+    const auto good = make_ziz1(small_header(), small_arrays());
+    const std::string raw(good.begin(), good.end());
+    const auto split = split_ziz1(raw);
+    ASSERT_TRUE(std::holds_alternative<Ziz1Parts>(split));
+    const Ziz1Parts& parts = std::get<Ziz1Parts>(split);
+    std::size_t h = 0;
+    for (int b = 3; b >= 0; --b) h = (h << 8) | static_cast<unsigned char>(raw[4 + static_cast<std::size_t>(b)]);
+    EXPECT_EQ(parts.header.data(), raw.data() + 8);
+    EXPECT_EQ(parts.header.size(), h);
+    EXPECT_EQ(Json::parse(parts.header)["format"], "ziz-1");
+    EXPECT_EQ(parts.data.data(), raw.data() + 8 + h);
+    EXPECT_EQ(parts.data.size(), raw.size() - 12 - h);
+
+    const auto fault_of = [](std::vector<std::uint8_t> bytes) {
+        const auto s = split_ziz1(std::string(bytes.begin(), bytes.end()));
+        return std::holds_alternative<Ziz1Fault>(s) ? std::optional(std::get<Ziz1Fault>(s)) : std::nullopt;
+    };
+    auto damaged = good;
+    damaged[20] ^= 1;
+    auto long_header = good;
+    long_header[4] = 0xFF;
+    long_header[5] = 0xFF;
+    ziz_test::fix_crc(long_header);
+    auto other_magic = good;
+    other_magic[3] = '2';
+    ziz_test::fix_crc(other_magic);
+    EXPECT_EQ(fault_of({'Z', 'I', 'Z', '1', 0, 0, 0, 0, 0, 0, 0}), Ziz1Fault::not_ziz1);
+    EXPECT_EQ(fault_of(other_magic), Ziz1Fault::not_ziz1);
+    EXPECT_EQ(fault_of(damaged), Ziz1Fault::checksum);
+    EXPECT_EQ(fault_of(long_header), Ziz1Fault::header_past_end);
+    EXPECT_EQ(fault_of({'Z', 'I', 'Z', '1', 0, 0, 0, 0, 0x6A, 0xBA, 0x03, 0x41}), std::nullopt);  // both parts empty
 }
 
 TEST(Ziz1, RefusalsWithTheirMessages) {

@@ -13,7 +13,7 @@ QVector3D v(double x, double y, double z) {
 }
 }  // namespace
 
-SourceDot _artificial_mouth(_Builder& b) {
+SourceDot _artificial_mouth(SceneBuilder& b) {
     const auto [x, y, z] = artificial_mouth_position();
     const double dx = LISTENER.x() - x, dz = LISTENER.z() - z;
     Qt3DCore::QEntity* g = b.group(v(x, 0.0, z), std::atan2(dx, dz) * 180.0 / M_PI);

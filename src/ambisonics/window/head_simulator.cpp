@@ -14,7 +14,7 @@ QVector3D v(double x, double y, double z) {
 }
 }  // namespace
 
-void _head_simulator(_Builder& b, FloorPos xz) {
+void _head_simulator(SceneBuilder& b, FloorPos xz) {
     Qt3DCore::QEntity* g = b.group(v(xz.x, 0.0, xz.z));
     auto* grey = b.material(9211796, {10.0, 0.05, 0.42});
     auto* plate = b.material(9935519, {10.0, 0.05, 0.42});

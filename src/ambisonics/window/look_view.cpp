@@ -89,26 +89,26 @@ bool LookState::key(int key) {
     }
 }
 
-_LookView::_LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key)
+LookView::LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key)
     : Qt3DExtras::Qt3DWindow(), state(std::move(on_change)), _on_key(std::move(on_key)) {}
 
-void _LookView::apply_cursor(LookState::Cursor cursor) {
+void LookView::apply_cursor(LookState::Cursor cursor) {
     if (cursor == LookState::Cursor::closed_hand) setCursor(Qt::ClosedHandCursor);
     if (cursor == LookState::Cursor::restore) unsetCursor();
 }
 
 // The handlers never hand events on to the base window. A failure inside a callback is the owner's to catch.
-void _LookView::mousePressEvent(QMouseEvent* event) { apply_cursor(state.press(event->button(), event->position())); }
+void LookView::mousePressEvent(QMouseEvent* event) { apply_cursor(state.press(event->button(), event->position())); }
 
-void _LookView::mouseMoveEvent(QMouseEvent* event) { state.move(event->position()); }
+void LookView::mouseMoveEvent(QMouseEvent* event) { state.move(event->position()); }
 
-void _LookView::mouseReleaseEvent(QMouseEvent* event) { apply_cursor(state.release(event->button())); }
+void LookView::mouseReleaseEvent(QMouseEvent* event) { apply_cursor(state.release(event->button())); }
 
-void _LookView::mouseDoubleClickEvent(QMouseEvent* event) { state.double_click(event->button()); }
+void LookView::mouseDoubleClickEvent(QMouseEvent* event) { state.double_click(event->button()); }
 
-void _LookView::wheelEvent(QWheelEvent* event) { state.wheel(event->angleDelta().y()); }
+void LookView::wheelEvent(QWheelEvent* event) { state.wheel(event->angleDelta().y()); }
 
-void _LookView::keyPressEvent(QKeyEvent* event) {
+void LookView::keyPressEvent(QKeyEvent* event) {
     if (!state.key(event->key()) && _on_key) _on_key(event);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The look view of the Ambisonics window: a 3-D window that stands at one point and only turns (pan about the
 // room's vertical, tilt about its own horizontal, roll about its line of sight) and zooms. Its turning state
-// lives in LookState, a plain class the tests drive without GL; _LookView feeds it the window's events.
+// lives in LookState, a plain class the tests drive without GL; LookView feeds it the window's events.
 // Signs: pan left, tilt up and roll right are positive; turn amounts are radians, read-outs degrees.
 // GUI thread only. The callbacks are called synchronously, after the new state is stored.
 #include <QPointF>
@@ -59,9 +59,9 @@ private:
     std::function<void()> _on_change;
 };
 
-class _LookView : public Qt3DExtras::Qt3DWindow {
+class LookView : public Qt3DExtras::Qt3DWindow {
 public:
-    _LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key);
+    LookView(std::function<void()> on_change, std::function<void(QKeyEvent*)> on_key);
 
     void turn(double pan = 0.0, double tilt = 0.0, double roll = 0.0) { state.turn(pan, tilt, roll); }
     void reset() { state.reset(); }

@@ -7,7 +7,7 @@
 namespace kvr::ambisonics_window {
 
 RoomScene build_room(Qt3DCore::QEntity* root) {
-    _Builder b(root);
+    SceneBuilder b(root);
     _shell(b);
     _fixtures(b);
     _head_simulator(b, TALKER_POS);

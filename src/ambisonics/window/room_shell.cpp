@@ -9,7 +9,7 @@
 
 namespace kvr::ambisonics_window {
 
-void _shell(_Builder& b) {
+void _shell(SceneBuilder& b) {
     const double t = 0.015, hgt = 0.09;
     const double span = CHAMFER * std::sqrt(2.0);
     const QQuaternion turn = QQuaternion::fromAxisAndAngle(QVector3D(0, 1, 0), -45.0f);
@@ -35,7 +35,7 @@ void _shell(_Builder& b) {
     b.box(b.root, skirting, v(ROOM_W - CHAMFER / 2 - inset, hgt / 2, CHAMFER / 2 + inset), v(span, hgt, t), turn);
 }
 
-void _fixtures(_Builder& b) {
+void _fixtures(SceneBuilder& b) {
     auto* lamp = b.glow(16776178);
     auto* trim = b.material(14211288, {40.0, 0.3, 0.22});
     for (double x : {ROOM_W * 0.25, ROOM_W * 0.75}) {

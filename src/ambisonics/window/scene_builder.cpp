@@ -27,7 +27,7 @@ namespace kvr::ambisonics_window {
 using Qt3DCore::QEntity;
 using Qt3DCore::QTransform;
 
-_Builder::_Builder(QEntity* root_entity) : root(root_entity) {
+SceneBuilder::SceneBuilder(QEntity* root_entity) : root(root_entity) {
     cube = new Qt3DExtras::QCuboidMesh(root);
     sphere = new Qt3DExtras::QSphereMesh(root);
     sphere->setRings(24);
@@ -42,7 +42,7 @@ _Builder::_Builder(QEntity* root_entity) : root(root_entity) {
     keep.push_back(cyl);
 }
 
-Qt3DExtras::QDiffuseSpecularMaterial* _Builder::material(unsigned color, Finish f) {
+Qt3DExtras::QDiffuseSpecularMaterial* SceneBuilder::material(unsigned color, Finish f) {
     const auto key = std::make_tuple(color, f.shine, f.spec, f.ambient);
     if (auto it = _mats.find(key); it != _mats.end()) return it->second;
     char text[16];
@@ -59,9 +59,9 @@ Qt3DExtras::QDiffuseSpecularMaterial* _Builder::material(unsigned color, Finish 
     return m;
 }
 
-Qt3DExtras::QDiffuseSpecularMaterial* _Builder::glow(unsigned color) { return material(color, {8.0, 0.0, 1.0}); }
+Qt3DExtras::QDiffuseSpecularMaterial* SceneBuilder::glow(unsigned color) { return material(color, {8.0, 0.0, 1.0}); }
 
-QEntity* _Builder::part(QEntity* parent, Qt3DCore::QComponent* mesh, Qt3DRender::QMaterial* mat, const QVector3D& pos,
+QEntity* SceneBuilder::part(QEntity* parent, Qt3DCore::QComponent* mesh, Qt3DRender::QMaterial* mat, const QVector3D& pos,
                         const QVector3D& scale, const std::optional<QQuaternion>& rot) {
     auto* e = new QEntity(parent);
     auto* t = new QTransform(e);
@@ -76,7 +76,7 @@ QEntity* _Builder::part(QEntity* parent, Qt3DCore::QComponent* mesh, Qt3DRender:
     return e;
 }
 
-QEntity* _Builder::group(const QVector3D& pos, double yaw_deg) {
+QEntity* SceneBuilder::group(const QVector3D& pos, double yaw_deg) {
     auto* e = new QEntity(root);
     auto* t = new QTransform(e);
     t->setTranslation(pos);
@@ -87,12 +87,12 @@ QEntity* _Builder::group(const QVector3D& pos, double yaw_deg) {
     return e;
 }
 
-QEntity* _Builder::box(QEntity* parent, Qt3DRender::QMaterial* mat, const QVector3D& center, const QVector3D& size,
+QEntity* SceneBuilder::box(QEntity* parent, Qt3DRender::QMaterial* mat, const QVector3D& center, const QVector3D& size,
                        const std::optional<QQuaternion>& rot) {
     return part(parent, cube, mat, center, size, rot);
 }
 
-QEntity* _Builder::rod(QEntity* parent, Qt3DRender::QMaterial* mat, const QVector3D& a, const QVector3D& b,
+QEntity* SceneBuilder::rod(QEntity* parent, Qt3DRender::QMaterial* mat, const QVector3D& a, const QVector3D& b,
                        double radius) {
     const QVector3D v = b - a;
     const QQuaternion rot = QQuaternion::rotationTo(QVector3D(0, 1, 0), v.normalized());
@@ -101,7 +101,7 @@ QEntity* _Builder::rod(QEntity* parent, Qt3DRender::QMaterial* mat, const QVecto
     return part(parent, cyl, mat, mid, QVector3D(r, v.length(), r), rot);
 }
 
-QEntity* _Builder::plane(Qt3DRender::QMaterial* mat, const QVector3D& center, double width, double height,
+QEntity* SceneBuilder::plane(Qt3DRender::QMaterial* mat, const QVector3D& center, double width, double height,
                          const QQuaternion& rot) {
     auto* mesh = new Qt3DExtras::QPlaneMesh(root);
     mesh->setWidth(static_cast<float>(width));
@@ -177,7 +177,7 @@ Qt3DRender::QGeometryRenderer* _star_mesh(Qt3DCore::QNode* parent, std::vector<Q
     return renderer;
 }
 
-SourceDot _dot(_Builder& b, QEntity* parent, std::string_view source, const QVector3D& pos, double radius) {
+SourceDot _dot(SceneBuilder& b, QEntity* parent, std::string_view source, const QVector3D& pos, double radius) {
     const std::optional<SourceStyle> style = source_style(source);
     if (!style) throw std::out_of_range("no source style for '" + std::string(source) + "'");
     const float r = static_cast<float>(radius);

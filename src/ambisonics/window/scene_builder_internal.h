@@ -41,11 +41,11 @@ struct Finish {
     double ambient = 0.22;
 };
 
-class _Builder {
+class SceneBuilder {
 public:
-    explicit _Builder(Qt3DCore::QEntity* root);
-    _Builder(const _Builder&) = delete;
-    _Builder& operator=(const _Builder&) = delete;
+    explicit SceneBuilder(Qt3DCore::QEntity* root);
+    SceneBuilder(const SceneBuilder&) = delete;
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     Qt3DExtras::QDiffuseSpecularMaterial* material(unsigned color, Finish finish = {});
     // The self-lit finish: ambient 1.0, specular 0.0.
@@ -82,6 +82,6 @@ Qt3DRender::QGeometryRenderer* _star_mesh(Qt3DCore::QNode* parent, std::vector<Q
 
 // A hidden star of `source`'s colour, radius `radius`, centred at `pos` in `parent`'s frame, facing its +z.
 // Throws std::out_of_range for a name outside SOURCE_STYLE.
-SourceDot _dot(_Builder& b, Qt3DCore::QEntity* parent, std::string_view source, const QVector3D& pos, double radius);
+SourceDot _dot(SceneBuilder& b, Qt3DCore::QEntity* parent, std::string_view source, const QVector3D& pos, double radius);
 
 }  // namespace kvr::ambisonics_window

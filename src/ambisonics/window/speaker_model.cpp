@@ -13,7 +13,7 @@ QVector3D v(double x, double y, double z) {
 }
 }  // namespace
 
-SourceDot _speaker(_Builder& b, FloorPos xz, std::string_view source) {
+SourceDot _speaker(SceneBuilder& b, FloorPos xz, std::string_view source) {
     const double dx = LISTENER.x() - xz.x;
     const double dz = LISTENER.z() - xz.z;
     Qt3DCore::QEntity* g = b.group(v(xz.x, SPEAKER_HEIGHT, xz.z), std::atan2(dx, dz) * 180.0 / M_PI);
@@ -32,7 +32,7 @@ SourceDot _speaker(_Builder& b, FloorPos xz, std::string_view source) {
     return _dot(b, g, source, v(0, TWEETER_Y, face + 0.009), 0.024);
 }
 
-void _speaker_stand(_Builder& b, Qt3DCore::QEntity* g) {
+void _speaker_stand(SceneBuilder& b, Qt3DCore::QEntity* g) {
     auto* metal = b.material(1974307, {36.0, 0.35, 0.22});
     const double floor = -SPEAKER_HEIGHT, top = -SPEAKER_SIZE[1] / 2;
     const double plate = 0.012, base = 0.014, foot = 0.02;

@@ -13,6 +13,7 @@
 #include "ambisonics/window/ambisonics_window.h"
 #include "ambisonics/window/ambisonics_window_internal.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
 #include "views/selector/cascading_combo.h"
 #include "views/base/views_module.h"
@@ -172,17 +173,17 @@ void AmbisonicsWindow::_on_gain_changed(int db) {
 
 void AmbisonicsWindow::_update_volume_label() {
     const int db = volume_slider->value();
-    QString text = QCoreApplication::translate("AmbisonicsWindow", "{db:+d} dB");
-    text.replace(QStringLiteral("{db:+d}"), (db >= 0 ? QStringLiteral("+") : QString()) + QString::number(db));
-    _volume_value->setText(text);
+    _volume_value->setText(
+        placeholders::fill(QCoreApplication::translate("AmbisonicsWindow", "{db:+d} dB"),
+                           {{"db:+d", (db >= 0 ? QStringLiteral("+") : QString()) + QString::number(db)}}));
 }
 
 void AmbisonicsWindow::_report_error() {
     const std::optional<std::string> error = _player->error();
     if (!error || error->empty()) return;
-    QString text = QCoreApplication::translate("AmbisonicsWindow", "Audio device error: {error}");
-    text.replace(QStringLiteral("{error}"), QString::fromStdString(*error));
-    status_label->setText(text);
+    status_label->setText(
+        placeholders::fill(QCoreApplication::translate("AmbisonicsWindow", "Audio device error: {error}"),
+                           {{"error", QString::fromStdString(*error)}}));
     diagnostic("[ambisonics] " + *error);
 }
 

@@ -20,6 +20,7 @@
 #include "ambisonics/window/room_model.h"
 #include "ambisonics/window/room_model_internal.h"
 #include "ambisonics/window/room_scene.h"
+#include "common/qt_text/placeholders.h"
 
 namespace kvr::ambisonics_window {
 
@@ -62,8 +63,8 @@ QString _heading_text(double pan, double tilt, double roll) {
     for (const Part& p : parts) {
         const long long deg = std::llrint(p.value);  // the default rounding mode: half to even
         if (deg == 0) continue;
-        QString text = QCoreApplication::translate("AmbisonicsWindow", deg > 0 ? p.positive : p.negative);
-        out << text.replace(QStringLiteral("{deg}"), QString::number(std::llabs(deg)));
+        out << placeholders::fill(QCoreApplication::translate("AmbisonicsWindow", deg > 0 ? p.positive : p.negative),
+                                  {{"deg", QString::number(std::llabs(deg))}});
     }
     if (out.isEmpty()) return QCoreApplication::translate("AmbisonicsWindow", "Facing the talker");
     return out.join(QStringLiteral(" · "));
@@ -86,7 +87,7 @@ QString _legend_html(const Spans& spans, const std::set<std::string>& lit) {
 }
 
 void AmbisonicsWindow::_build_view(QVBoxLayout* layout) {
-    view = new _LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
+    view = new LookView(guarded(this, "_apply_camera", [this] { _apply_camera(); }),
                          guarded(this, "_on_view_key", [this](QKeyEvent* e) { _on_view_key(e); }));
     view->defaultFrameGraph()->setClearColor(QColor(20, 22, 26));
     _root = new Qt3DCore::QEntity();

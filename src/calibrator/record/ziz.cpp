@@ -18,6 +18,7 @@
 #include "calibrator/record/calfile_internal.h"
 #include "common/json_reader.h"
 #include "common/json_writer.h"
+#include "plugins/ziz_calib.h"
 
 namespace kvr::calibrator::ziz {
 namespace {
@@ -136,12 +137,6 @@ using Json = nlohmann::ordered_json;
 
 [[noreturn]] void refuse(const std::string& message) { throw InvalidValueError(message); }
 
-std::uint32_t read_u32(std::string_view bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    return value;
-}
-
 const Json& required(const Json& header, const char* key) {
     const auto it = header.find(key);
     if (it == header.end()) refuse(std::string("the .ziz header has no '") + key + "'");
@@ -229,23 +224,25 @@ std::optional<A> field(const std::map<std::string, std::variant<CalFile::Complex
 
 CalFile from_bytes(std::string_view buf) {
     const std::string bytes(buf);  // a private copy: the caller's buffer may change while we read
-    const std::string_view all(bytes);
-    if (all.size() < 12 || all.substr(0, 4) != MAGIC) refuse("not a Generalized Beamformer calibration (.ziz)");
-    const std::string_view body = all.substr(0, all.size() - 4);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
-    if (static_cast<std::uint32_t>(crc) != read_u32(all, all.size() - 4)) {
-        refuse(".ziz checksum failed: the file is damaged or truncated");
+    const auto split = ziz_calib::split_ziz1(bytes);
+    if (const ziz_calib::Ziz1Fault* fault = std::get_if<ziz_calib::Ziz1Fault>(&split)) {
+        switch (*fault) {
+            case ziz_calib::Ziz1Fault::not_ziz1:
+                refuse("not a Generalized Beamformer calibration (.ziz)");
+            case ziz_calib::Ziz1Fault::checksum:
+                refuse(".ziz checksum failed: the file is damaged or truncated");
+            case ziz_calib::Ziz1Fault::header_past_end:
+                refuse("the .ziz header length reaches past the end of the file");
+        }
     }
-    const std::uint32_t H = read_u32(all, 4);
-    if (H > body.size() - 8) refuse("the .ziz header length reaches past the end of the file");
-    const Json header = json_reader::parse(body.substr(8, H));
+    const auto& [header_text, data] = std::get<ziz_calib::Ziz1Parts>(split);
+    const Json header = json_reader::parse(header_text);
     if (!header.is_object()) refuse("the .ziz header is not a JSON object");
     const auto format = header.find("format");
     if (format == header.end() || *format != FORMAT) {
         refuse("unsupported .ziz format " + (format == header.end() ? std::string("None") : json_writer::py_repr(*format)) +
                " (this reads ziz-1)");
     }
-    const std::string_view data = body.substr(8 + H);
     const Json& table = required(header, "arrays");
     if (!table.is_object()) refuse("the .ziz array table is not an object");
     std::map<std::string, std::variant<CalFile::ComplexArray, CalFile::RealArray>> arrays;

@@ -1,8 +1,8 @@
 #pragma once
 // Internals of the real-time engine UBFStream (module "stream"), reachable from its stages and tests: the causal
 // minimum tracker, the one-frame smoothing across frequency, the bounded diagnostic series and the engine's whole
-// state. Names follow the engine's own (a trailing underscore where the engine's name is private); an absent
-// value is std::nullopt throughout.
+// state. A trailing underscore marks a member the engine keeps to itself; an absent value is std::nullopt
+// throughout.
 // Thread rules: as UBFStream: one thread drives an engine (and its state) at a time; no locks.
 #include <array>
 #include <memory>

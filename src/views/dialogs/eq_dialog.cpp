@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/qt_text/placeholders.h"
 #include "views/plot/plot_base.h"
 #include "views/base/views_module.h"
 
@@ -94,8 +95,8 @@ EqDialog::EqDialog(const std::optional<ed::Eq>& eq, int sample_rate, QWidget* pa
     connect(flat, &QPushButton::clicked, this, &EqDialog::_set_flat);
     QPushButton* copy = box->addButton(tr("Copy Coefficients"), QDialogButtonBox::ActionRole);
     copy->setObjectName(QStringLiteral("copy"));
-    copy->setToolTip(tr("Copy the biquads as a C array, at {rate} Hz, for firmware.")
-                         .replace(QStringLiteral("{rate}"), QString::number(_sr)));
+    copy->setToolTip(placeholders::fill(tr("Copy the biquads as a C array, at {rate} Hz, for firmware."),
+                                        {{"rate", QString::number(_sr)}}));
     connect(copy, &QPushButton::clicked, this, &EqDialog::_copy_coefficients);
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -253,25 +254,25 @@ void EqDialog::_copy_coefficients() {
     QApplication::clipboard()->setText(QString::fromStdString(ed::c_array(_eq, _sr)));
 }
 
-_EqParamButton::_EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent)
+EqParamButton::EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent)
     : QPushButton(parent), _rate_of(std::move(rate_of)) {
     if (const auto* value = std::get_if<ed::Eq>(&eq)) _eq = *value;
-    connect(this, &QPushButton::clicked, this, &_EqParamButton::_edit);
+    connect(this, &QPushButton::clicked, this, &EqParamButton::_edit);
     _refresh();
 }
 
-void _EqParamButton::set_value(const plugin_params::ParamValue& eq) {
+void EqParamButton::set_value(const plugin_params::ParamValue& eq) {
     const auto* value = std::get_if<ed::Eq>(&eq);
     _eq = value ? std::optional<ed::Eq>(*value) : std::nullopt;
     _refresh();
 }
 
-void _EqParamButton::_refresh() {
+void EqParamButton::_refresh() {
     const std::string summary = _eq ? _eq->summary() : std::string("Off");
     setText(QString::fromStdString(summary) + QStringLiteral(" - Edit..."));
 }
 
-void _EqParamButton::_edit() {
+void EqParamButton::_edit() {
     EqDialog editor(_eq, _rate_of ? _rate_of() : 0, this);
     if (editor.exec() == QDialog::Accepted) {
         _eq = editor.result_eq();

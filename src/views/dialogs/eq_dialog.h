@@ -1,6 +1,6 @@
 #pragma once
 // The output-EQ editor and the button that opens it. EqDialog edits an Eq (master gain, active stages, ten
-// stage rows) with its magnitude response plotted as it changes; _EqParamButton sits in a BIQUADS parameter's
+// stage rows) with its magnitude response plotted as it changes; EqParamButton sits in a BIQUADS parameter's
 // row of the track settings dialog, shows the EQ's summary and opens a fresh editor at the rate its owner
 // reports at the click. GUI thread only; both are owned by their Qt parents.
 #include <QDialog>
@@ -65,13 +65,13 @@ private:
     void build_plot();
 };
 
-class _EqParamButton : public QPushButton {
+class EqParamButton : public QPushButton {
     Q_OBJECT
 public:
     using RateOf = std::function<int()>;
 
     // `eq`: the parameter's value; anything but an Eq (none, raw bytes) is taken as none.
-    _EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent = nullptr);
+    EqParamButton(const plugin_params::ParamValue& eq, RateOf rate_of, QWidget* parent = nullptr);
 
     std::optional<eq_design::Eq> value() const { return _eq; }
     void set_value(const plugin_params::ParamValue& eq);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/cpu_state.h"
+#include "common/qt_text/placeholders.h"
 #include "devices/orv.h"
 
 namespace kvr::views {
@@ -52,12 +53,13 @@ OrvUpdateDialog::OrvUpdateDialog(QWidget* parent, std::shared_ptr<OrvFlasher> fl
 
     // The template is translated first and filled afterwards; the name is escaped, the label being rich text.
     _instructions = new QLabel(
-        tr("<p>To update the Orv's firmware ({fw_name}):</p><ol><li>Hold down the “+” (volume up) button on Orv "
-           "while you plug it into your computer's USB port. After it is plugged in, you can release the "
-           "button.</li><li>Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found "
-           "automatically.</li><li>Click on “Update Orv” to flash the newest firmware version.</li><li>Wait for "
-           "the message “Flashing successful” to appear, then unplug your Orv.</li></ol>")
-            .replace(QStringLiteral("{fw_name}"), firmware_name().toHtmlEscaped()),
+        placeholders::fill(
+            tr("<p>To update the Orv's firmware ({fw_name}):</p><ol><li>Hold down the “+” (volume up) button on Orv "
+               "while you plug it into your computer's USB port. After it is plugged in, you can release the "
+               "button.</li><li>Click on “Connect to Orv” — the “USB JTAG/serial debug unit” port is found "
+               "automatically.</li><li>Click on “Update Orv” to flash the newest firmware version.</li><li>Wait for "
+               "the message “Flashing successful” to appear, then unplug your Orv.</li></ol>"),
+            {{"fw_name", firmware_name().toHtmlEscaped()}}),
         this);
     _instructions->setObjectName(QStringLiteral("instructions"));
     _instructions->setTextFormat(Qt::RichText);
@@ -182,8 +184,8 @@ void OrvUpdateDialog::_on_update_clicked() {
     _close_btn->setEnabled(false);
     _progress->setValue(0);
     _progress->setVisible(true);
-    _set_status(tr("Flashing {fw_name}… do not unplug the device.").replace(QStringLiteral("{fw_name}"),
-                                                                          firmware_name()));
+    _set_status(
+        placeholders::fill(tr("Flashing {fw_name}… do not unplug the device."), {{"fw_name", firmware_name()}}));
 
     start_worker([this, orv = _orv, port = *_com_port, image = *_firmware] {
         bool ok = false;

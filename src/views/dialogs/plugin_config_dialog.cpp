@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/doa_projection.h"
 #include "plugins/plugin_api.h"
@@ -98,7 +99,7 @@ PluginConfigDialog::PluginConfigDialog(const plugin::Plugin* plugin, const std::
             else if (!_plugin->info().name.empty())
                 name = qtext(_plugin->info().name);
         }
-        setWindowTitle(tr("Configure {name}").replace(QStringLiteral("{name}"), name));
+        setWindowTitle(placeholders::fill(tr("Configure {name}"), {{"name", name}}));
     } else {
         setWindowTitle(tr("Track Settings"));
     }
@@ -189,7 +190,7 @@ void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::Param
             if (p->visible)
                 form->addRow(qtext(p->name), control);
             else
-                form->addRow(new _DevParamLabel(qtext(p->name), this), control);
+                form->addRow(new DevParamLabel(qtext(p->name), this), control);
         }
     }
 }
@@ -247,7 +248,7 @@ QWidget* PluginConfigDialog::_build_widget(const pp::ParamDesc& p, const pp::Par
         return combo;
     }
     case pp::ParamKind::Blob:
-        return new _EqParamButton(cur, [this] { return selected_sample_rate(); }, this);
+        return new EqParamButton(cur, [this] { return selected_sample_rate(); }, this);
     default:
         return new QLabel(tr("(unsupported)"), this);
     }
@@ -304,7 +305,7 @@ int PluginConfigDialog::selected_sample_rate() const {
 OrderedParamConfig PluginConfigDialog::result_config() const {
     OrderedParamConfig out;
     for (const Entry& e : _widgets) {
-        if (auto* eq = qobject_cast<_EqParamButton*>(e.control)) {
+        if (auto* eq = qobject_cast<EqParamButton*>(e.control)) {
             const auto value = eq->value();
             out.emplace_back(e.name, value ? pp::ParamValue(*value) : pp::ParamValue());
         } else if (auto* combo = qobject_cast<QComboBox*>(e.control)) {
@@ -327,7 +328,7 @@ void PluginConfigDialog::_restore_defaults() {
     for (Entry& e : _widgets) {
         if (!e.desc.writable && !_dev_mode) continue;
         const double fallback = e.desc.default_value.value_or(0.0);
-        if (auto* eq = qobject_cast<_EqParamButton*>(e.control)) {
+        if (auto* eq = qobject_cast<EqParamButton*>(e.control)) {
             eq->set_value(std::monostate{});
         } else if (auto* combo = qobject_cast<QComboBox*>(e.control)) {
             const int index = combo->findData(static_cast<int>(fallback));
@@ -344,21 +345,21 @@ void PluginConfigDialog::_restore_defaults() {
     }
 }
 
-_DevParamLabel::_DevParamLabel(const QString& name, QWidget* parent) : QWidget(parent), _name(name) {
+DevParamLabel::DevParamLabel(const QString& name, QWidget* parent) : QWidget(parent), _name(name) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     setAccessibleName(name + QStringLiteral(" (") + QLatin1String(_DEV_BADGE_TEXT) + QLatin1Char(')'));
 }
 
-QSize _DevParamLabel::sizeHint() const {
+QSize DevParamLabel::sizeHint() const {
     const QFontMetrics fm(font());
     const QSize chip = dev_badge_size(font());
     const double x = dev_badge_x(fm, 0, _name);
     return {static_cast<int>(std::ceil(x)) + chip.width(), std::max(fm.ascent() + fm.descent(), chip.height())};
 }
 
-QSize _DevParamLabel::minimumSizeHint() const { return sizeHint(); }
+QSize DevParamLabel::minimumSizeHint() const { return sizeHint(); }
 
-void _DevParamLabel::paintEvent(QPaintEvent*) {
+void DevParamLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor colour = palette().color(QPalette::WindowText);
     const QFontMetrics fm(font());

@@ -91,10 +91,10 @@ private:
 
 // A parameter row's label in development mode for a parameter that is hidden in production: the name, then
 // the "DEV" chip in the label's own text colour.
-class _DevParamLabel : public QWidget {
+class DevParamLabel : public QWidget {
     Q_OBJECT
 public:
-    explicit _DevParamLabel(const QString& name, QWidget* parent = nullptr);
+    explicit DevParamLabel(const QString& name, QWidget* parent = nullptr);
 
     QString text() const { return _name; }
     QSize sizeHint() const override;

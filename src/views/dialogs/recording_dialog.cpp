@@ -21,7 +21,7 @@ RecordingDialog::RecordingDialog(std::vector<InputDeviceChoice> input_devices, c
     auto* form = new QFormLayout;
     form->setLabelAlignment(Qt::AlignRight);
 
-    device_combo = new _NoWheelComboBox(this);
+    device_combo = new NoWheelComboBox(this);
     device_combo->setObjectName(QStringLiteral("device_combo"));
     for (const InputDeviceChoice& device : _input_devices)
         device_combo->addItem(
@@ -29,7 +29,7 @@ RecordingDialog::RecordingDialog(std::vector<InputDeviceChoice> input_devices, c
             device.index);
     form->addRow(tr("Input device:"), device_combo);
 
-    hw_combo = new _NoWheelComboBox(this);
+    hw_combo = new NoWheelComboBox(this);
     hw_combo->setObjectName(QStringLiteral("hw_combo"));
     hw_combo->addItems(hardware_labels);
     if (default_hardware && !default_hardware->isEmpty() && hardware_labels.contains(*default_hardware))

@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace kvr::views {
 
-class _NoWheelComboBox;
+class NoWheelComboBox;
 
 struct InputDeviceChoice {
     int index = 0;            // the audio backend's device index
@@ -40,8 +40,8 @@ public:
     int max_duration_sec() const;
 
     std::vector<InputDeviceChoice> _input_devices;
-    _NoWheelComboBox* device_combo = nullptr;
-    _NoWheelComboBox* hw_combo = nullptr;
+    NoWheelComboBox* device_combo = nullptr;
+    NoWheelComboBox* hw_combo = nullptr;
     QSpinBox* dur_spin = nullptr;
     QPushButton* _start_btn = nullptr;
 };

@@ -12,6 +12,7 @@
 
 #include <system_error>
 
+#include "common/qt_text/placeholders.h"
 #include "config/runtime_paths.h"
 #include "config/support_contact.h"
 #include "views/dialogs/text_dialogs_internal.h"
@@ -38,7 +39,7 @@ QString read_utf8_text(const std::filesystem::path& path) {
     return text;
 }
 
-std::vector<std::filesystem::path> candidates(const _TextRoots& roots, const char* bundle_name,
+std::vector<std::filesystem::path> candidates(const TextRoots& roots, const char* bundle_name,
                                               const std::filesystem::path& source_relative) {
     std::vector<std::filesystem::path> paths;
     if (roots.bundle) paths.push_back(*roots.bundle / bundle_name);
@@ -47,8 +48,8 @@ std::vector<std::filesystem::path> candidates(const _TextRoots& roots, const cha
 }
 
 QString not_found_text(const char* context, const char* source) {
-    return QCoreApplication::translate(context, source)
-        .replace(QStringLiteral("{email}"), QLatin1String(support_contact::SUPPORT_EMAIL));
+    return placeholders::fill(QCoreApplication::translate(context, source),
+                              {{"email", QLatin1String(support_contact::SUPPORT_EMAIL)}});
 }
 
 // Family list first, then the style hint and fixed pitch; no point size (the views keep the inherited one).
@@ -96,7 +97,7 @@ const std::filesystem::path& _KVBLOCK_LICENSES_SOURCE() {
     return path;
 }
 
-_TextRoots _program_text_roots() {
+TextRoots _program_text_roots() {
     return {runtime_paths::bundle_dir(), runtime_paths::repository_root()};
 }
 
@@ -108,19 +109,19 @@ QString _read_first(const std::vector<std::filesystem::path>& candidates) {
     return QString();
 }
 
-std::pair<QString, QString> _load_third_party_licenses(const _TextRoots& roots) {
+std::pair<QString, QString> _load_third_party_licenses(const TextRoots& roots) {
     QString application = _read_first(candidates(roots, _LICENSES_FILENAME, _LICENSES_FILENAME));
     QString library = _read_first(candidates(roots, _KVBLOCK_LICENSES_FILENAME, _KVBLOCK_LICENSES_SOURCE()));
     return {std::move(application), std::move(library)};
 }
 
-QString _load_changelog(const _TextRoots& roots) {
+QString _load_changelog(const TextRoots& roots) {
     return _read_first(candidates(roots, _CHANGELOG_FILENAME, _CHANGELOG_FILENAME));
 }
 
 LicensesDialog::LicensesDialog(QWidget* parent) : LicensesDialog(_program_text_roots(), parent) {}
 
-LicensesDialog::LicensesDialog(const _TextRoots& roots, QWidget* parent) : QDialog(parent) {
+LicensesDialog::LicensesDialog(const TextRoots& roots, QWidget* parent) : QDialog(parent) {
     auto [application, library] = _load_third_party_licenses(roots);
     if (application.isEmpty())
         application = not_found_text("kvr::views::LicensesDialog",
@@ -138,7 +139,7 @@ LicensesDialog::LicensesDialog(const _TextRoots& roots, QWidget* parent) : QDial
 
 ChangelogDialog::ChangelogDialog(QWidget* parent) : ChangelogDialog(_program_text_roots(), parent) {}
 
-ChangelogDialog::ChangelogDialog(const _TextRoots& roots, QWidget* parent) : QDialog(parent) {
+ChangelogDialog::ChangelogDialog(const TextRoots& roots, QWidget* parent) : QDialog(parent) {
     QString text = _load_changelog(roots);
     if (text.isEmpty())
         text = not_found_text("kvr::views::ChangelogDialog",

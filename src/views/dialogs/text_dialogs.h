@@ -23,18 +23,18 @@ public:
 
 // Where the shipped texts are looked for: the bundle folder (absent in a run from a source checkout), then
 // the repository root.
-struct _TextRoots {
+struct TextRoots {
     std::optional<std::filesystem::path> bundle;
     std::filesystem::path repository_root;
 };
 // The running program's: runtime_paths::bundle_dir() and runtime_paths::repository_root().
-_TextRoots _program_text_roots();
+TextRoots _program_text_roots();
 
 class LicensesDialog : public QDialog {
     Q_OBJECT
 public:
     explicit LicensesDialog(QWidget* parent = nullptr);
-    LicensesDialog(const _TextRoots& roots, QWidget* parent);
+    LicensesDialog(const TextRoots& roots, QWidget* parent);
 
     QTabWidget* tabs = nullptr;
 };
@@ -43,7 +43,7 @@ class ChangelogDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ChangelogDialog(QWidget* parent = nullptr);
-    ChangelogDialog(const _TextRoots& roots, QWidget* parent);
+    ChangelogDialog(const TextRoots& roots, QWidget* parent);
 };
 
 }  // namespace kvr::views

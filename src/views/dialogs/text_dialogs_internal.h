@@ -23,7 +23,7 @@ inline constexpr char _CHANGELOG_FILENAME[] = "CHANGELOG.txt";
 QString _read_first(const std::vector<std::filesystem::path>& candidates);
 
 // (application licences, processing-library licences); each empty when its file is in neither place.
-std::pair<QString, QString> _load_third_party_licenses(const _TextRoots& roots = _program_text_roots());
-QString _load_changelog(const _TextRoots& roots = _program_text_roots());
+std::pair<QString, QString> _load_third_party_licenses(const TextRoots& roots = _program_text_roots());
+QString _load_changelog(const TextRoots& roots = _program_text_roots());
 
 }  // namespace kvr::views

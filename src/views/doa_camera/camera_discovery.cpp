@@ -105,7 +105,7 @@ std::optional<CameraDiscoveryEnv> install_camera_discovery_env(std::optional<Cam
     return std::exchange(installed_env(), std::move(env));
 }
 
-std::vector<int> _DoaCameraWidget::list_available_cameras(int max_probe) {
+std::vector<int> DoaCameraWidget::list_available_cameras(int max_probe) {
     const CameraDiscoveryEnv env = camera_discovery_env();
     auto names = env.names_by_index();
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -129,7 +129,7 @@ std::vector<int> _DoaCameraWidget::list_available_cameras(int max_probe) {
     return probed;
 }
 
-bool _DoaCameraWidget::_camera_delivers_frames(int index) {
+bool DoaCameraWidget::_camera_delivers_frames(int index) {
     const CameraDiscoveryEnv env = camera_discovery_env();
     const CameraFactory factory = env.camera_factory ? env.camera_factory : camera_factory();
     std::shared_ptr<CameraSource> cap = factory(index, env.backend);
@@ -151,7 +151,7 @@ bool _DoaCameraWidget::_camera_delivers_frames(int index) {
     return false;
 }
 
-int _DoaCameraWidget::autodetect_default_index(const std::vector<int>& cam_indices) {
+int DoaCameraWidget::autodetect_default_index(const std::vector<int>& cam_indices) {
     if (cam_indices.empty()) return -1;
     const auto builtin = camera_discovery_env().builtin_by_index();
     std::vector<int> external;
@@ -162,7 +162,7 @@ int _DoaCameraWidget::autodetect_default_index(const std::vector<int>& cam_indic
     return external.empty() ? cam_indices.back() : external.back();
 }
 
-std::vector<WindowsCamera> _DoaCameraWidget::enumerate_windows_cameras() {
+std::vector<WindowsCamera> DoaCameraWidget::enumerate_windows_cameras() {
     const CameraDiscoveryEnv env = camera_discovery_env();
     if (env.os != CameraOs::Windows) return {};
     ProcessRun run;
@@ -194,7 +194,7 @@ std::vector<WindowsCamera> _DoaCameraWidget::enumerate_windows_cameras() {
     return out;
 }
 
-std::vector<std::string> _DoaCameraWidget::_enumerate_dshow_names() {
+std::vector<std::string> DoaCameraWidget::_enumerate_dshow_names() {
     const CameraDiscoveryEnv env = camera_discovery_env();
     if (env.os == CameraOs::Linux) return {};
     auto names = env.names_by_index();
@@ -204,7 +204,7 @@ std::vector<std::string> _DoaCameraWidget::_enumerate_dshow_names() {
     return out;
 }
 
-int _DoaCameraWidget::match_camera_by_vid_pid(const std::vector<int>& cam_indices, const std::string& vid_pid) {
+int DoaCameraWidget::match_camera_by_vid_pid(const std::vector<int>& cam_indices, const std::string& vid_pid) {
     if (vid_pid.empty()) return -1;
     const std::string want = folded(vid_pid);
     const CameraDiscoveryEnv env = camera_discovery_env();
@@ -257,7 +257,7 @@ int _DoaCameraWidget::match_camera_by_vid_pid(const std::vector<int>& cam_indice
     return -1;
 }
 
-bool _DoaCameraWidget::vid_pid_present(const std::string& vid_pid) {
+bool DoaCameraWidget::vid_pid_present(const std::string& vid_pid) {
     if (vid_pid.empty()) return false;
     try {
         const std::string want = folded(vid_pid);

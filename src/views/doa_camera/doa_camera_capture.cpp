@@ -161,19 +161,19 @@ void release_in_background(const std::shared_ptr<DoaCanvasCaptureState>& state, 
     start_capture_thread(state, "doa-cam-release", [cap] { cap->release(); });
 }
 
-bool _DoaCameraWidget::wait_for_pending_releases(std::chrono::milliseconds timeout) {
+bool DoaCameraWidget::wait_for_pending_releases(std::chrono::milliseconds timeout) {
     std::unique_lock lock(_capture->mutex);
     return _capture->changed.wait_for(lock, timeout, [&] { return _capture->pending == 0; });
 }
 
-std::uint64_t _DoaCameraWidget::_begin_open() {
+std::uint64_t DoaCameraWidget::_begin_open() {
     std::lock_guard lock(_capture->mutex);
     _capture->running = true;
     _capture->open_fault.reset();  // a new request: an older one's failure no longer shows
     return ++_capture->generation;
 }
 
-void _DoaCameraWidget::start() {
+void DoaCameraWidget::start() {
     if (!_capture->installed()) _open_camera(_begin_open());
     {
         std::lock_guard lock(_capture->mutex);
@@ -182,7 +182,7 @@ void _DoaCameraWidget::start() {
     _timer->start();
 }
 
-void _DoaCameraWidget::start_paint_only() {
+void DoaCameraWidget::start_paint_only() {
     {
         std::lock_guard lock(_capture->mutex);
         _capture->running = true;
@@ -190,7 +190,7 @@ void _DoaCameraWidget::start_paint_only() {
     _timer->start();
 }
 
-void _DoaCameraWidget::open_camera_async() {
+void DoaCameraWidget::open_camera_async() {
     _timer->start();
     const std::uint64_t generation = _begin_open();
     // The thread runs _open_camera, which reads only the shared state, the factory, the index and the
@@ -211,7 +211,7 @@ void _DoaCameraWidget::open_camera_async() {
     });
 }
 
-void _DoaCameraWidget::stop() {
+void DoaCameraWidget::stop() {
     _timer->stop();
     {
         std::lock_guard lock(_capture->mutex);
@@ -223,20 +223,20 @@ void _DoaCameraWidget::stop() {
     _close_camera();
 }
 
-bool _DoaCameraWidget::switch_camera(int new_index) {
+bool DoaCameraWidget::switch_camera(int new_index) {
     _cam_index.store(new_index);
     _close_camera();
     return _open_camera(_begin_open());
 }
 
-void _DoaCameraWidget::switch_camera_async(int new_index) {
+void DoaCameraWidget::switch_camera_async(int new_index) {
     _cam_index.store(new_index);
     _close_camera();
     _first_real_frame = false;
     open_camera_async();
 }
 
-bool _DoaCameraWidget::_open_camera(std::uint64_t generation) {
+bool DoaCameraWidget::_open_camera(std::uint64_t generation) {
     return open_camera_into(_capture, _factory, _cam_index.load(), _calib_size, generation);
 }
 
@@ -279,8 +279,8 @@ bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const
         release_in_background(state, std::move(old));
         return false;
     }
-    const cv::Size want = calib_size.empty() ? cv::Size(_DoaCameraWidget::DEFAULT_CAM_SIZE.first,
-                                                        _DoaCameraWidget::DEFAULT_CAM_SIZE.second)
+    const cv::Size want = calib_size.empty() ? cv::Size(DoaCameraWidget::DEFAULT_CAM_SIZE.first,
+                                                        DoaCameraWidget::DEFAULT_CAM_SIZE.second)
                                              : calib_size;
     try {
         source->set(cv::CAP_PROP_FRAME_WIDTH, want.width);
@@ -318,7 +318,7 @@ bool open_camera_into(const std::shared_ptr<DoaCanvasCaptureState>& state, const
     return true;
 }
 
-void _DoaCameraWidget::_close_camera() {
+void DoaCameraWidget::_close_camera() {
     std::shared_ptr<CaptureHandle> cap;
     {
         std::lock_guard lock(_capture->mutex);
@@ -330,7 +330,7 @@ void _DoaCameraWidget::_close_camera() {
     release_in_background(_capture, std::move(cap));
 }
 
-void _DoaCameraWidget::_log_camera_rate() {
+void DoaCameraWidget::_log_camera_rate() {
     const double now = _now();
     if (_rate_window_t0 == 0.0) {
         _rate_window_t0 = now;
@@ -355,7 +355,7 @@ void _DoaCameraWidget::_log_camera_rate() {
                " empty reads) \u2014 holding the last frame; the picture will look frozen");
 }
 
-void _DoaCameraWidget::_load_calibration() {
+void DoaCameraWidget::_load_calibration() {
     if (!_calibration_path || _calibration_path->empty()) return;
     try {
         const std::filesystem::path path(*_calibration_path);
@@ -379,12 +379,12 @@ void _DoaCameraWidget::_load_calibration() {
     }
 }
 
-cv::Point _DoaCameraWidget::_project(double x, double y, double z, bool trim) const {
+cv::Point DoaCameraWidget::_project(double x, double y, double z, bool trim) const {
     return doa_projection::project_vector(_mtx, _dist, x, y, z, cv::Size(_frame_w, _frame_h), _calib_size,
                                           trim ? _trim_rot : std::nullopt);
 }
 
-void _DoaCameraWidget::_draw_edge_arrow(cv::Mat& frame, double doa_x, double doa_y, double doa_z,
+void DoaCameraWidget::_draw_edge_arrow(cv::Mat& frame, double doa_x, double doa_y, double doa_z,
                                         const std::array<int, 3>& color) const {
     const auto arrow = doa_projection::edge_arrow_points(doa_x, doa_y, doa_z, cv::Size(_frame_w, _frame_h), 20, 25,
                                                          _trim_rot);

@@ -17,10 +17,10 @@ void DoaCameraWindow::prewarm_camera_cache(const std::optional<std::string>& vid
     const double t0 = audio::steady_clock().now_s();
     const std::string id = vid_pid.value_or("");
     try {
-        if (!_cached_camera_indices) _cached_camera_indices = _DoaCameraWidget::list_available_cameras();
+        if (!_cached_camera_indices) _cached_camera_indices = DoaCameraWidget::list_available_cameras();
         const std::vector<int> indices = _cached_camera_indices.value_or(std::vector<int>{});
         if (!id.empty() && !_cached_vid_pid_match.contains(id))
-            _cached_vid_pid_match[id] = _DoaCameraWidget::match_camera_by_vid_pid(indices, id);
+            _cached_vid_pid_match[id] = DoaCameraWidget::match_camera_by_vid_pid(indices, id);
         const double elapsed_ms = (audio::steady_clock().now_s() - t0) * 1000.0;
         diagnostic("[doa-cam] camera cache pre-warmed (" + text_forms::format_fixed(elapsed_ms, 0) + " ms) indices=" +
                    list_repr(indices) + " vid_pid=" + text_forms::quoted(id));
@@ -33,7 +33,7 @@ namespace {
 
 // The indices a selection works on: a fresh enumeration, or the cache when that came back empty.
 std::vector<int> fresh_indices(bool write_cache) {
-    std::vector<int> fresh = _DoaCameraWidget::list_available_cameras();
+    std::vector<int> fresh = DoaCameraWidget::list_available_cameras();
     auto& cache = DoaCameraWindow::_cached_camera_indices;
     if (fresh.empty() && cache && !cache->empty()) return *cache;
     if (write_cache) cache = fresh;
@@ -44,7 +44,7 @@ std::vector<int> fresh_indices(bool write_cache) {
 
 void DoaCameraWindow::_refresh_camera_list() {
     const std::vector<int> indices = fresh_indices(true);
-    _dshow_names = _DoaCameraWidget::_enumerate_dshow_names();
+    _dshow_names = DoaCameraWidget::_enumerate_dshow_names();
     int chosen = -1;
     std::string source;
     if (!_camera_vid_pid.empty()) {
@@ -52,7 +52,7 @@ void DoaCameraWindow::_refresh_camera_list() {
             chosen = it->second;
             source = "VID/PID match cached (" + text_forms::quoted(_camera_vid_pid) + ")";
         } else {
-            chosen = _DoaCameraWidget::match_camera_by_vid_pid(indices, _camera_vid_pid);
+            chosen = DoaCameraWidget::match_camera_by_vid_pid(indices, _camera_vid_pid);
             if (chosen >= 0) {
                 _cached_vid_pid_match[_camera_vid_pid] = chosen;
                 source = "VID/PID match (" + text_forms::quoted(_camera_vid_pid) + ")";
@@ -60,7 +60,7 @@ void DoaCameraWindow::_refresh_camera_list() {
         }
     }
     if (chosen < 0) {
-        chosen = _DoaCameraWidget::autodetect_default_index(indices);
+        chosen = DoaCameraWidget::autodetect_default_index(indices);
         source = "highest-index fallback";
     }
     std::map<int, std::string> names;
@@ -90,13 +90,13 @@ int DoaCameraWindow::resolve_camera_index(const std::optional<std::string>& vid_
     const std::string id = vid_pid.value_or("");
     if (!id.empty()) {
         if (const auto it = _cached_vid_pid_match.find(id); it != _cached_vid_pid_match.end()) return it->second;
-        const int matched = _DoaCameraWidget::match_camera_by_vid_pid(indices, id);
+        const int matched = DoaCameraWidget::match_camera_by_vid_pid(indices, id);
         if (matched >= 0) {
             _cached_vid_pid_match[id] = matched;
             return matched;
         }
     }
-    return _DoaCameraWidget::autodetect_default_index(indices);
+    return DoaCameraWidget::autodetect_default_index(indices);
 }
 
 bool DoaCameraWindow::_record_start(bool ok) {
@@ -126,7 +126,7 @@ void DoaCameraWindow::_log_session_summary() const {
     if (!_diag) return;
     const std::string vid_pid = _camera_vid_pid;
     diagnostic(session_summary_block(_diag->snapshot(), canvas->first_frame_dt_ms(), vid_pid,
-                                     [&] { return _DoaCameraWidget::vid_pid_present(vid_pid); }));
+                                     [&] { return DoaCameraWidget::vid_pid_present(vid_pid); }));
 }
 
 }  // namespace kvr::views

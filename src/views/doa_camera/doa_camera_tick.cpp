@@ -14,6 +14,7 @@
 
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/doa_projection.h"
 #include "doa/mic_array.h"
@@ -31,12 +32,12 @@ cv::Scalar bgr(const std::array<int, 3>& c) { return cv::Scalar(c[0], c[1], c[2]
 
 }  // namespace
 
-const std::vector<std::array<float, 3>>& _DoaCameraWidget::_grid_points() {
+const std::vector<std::array<float, 3>>& DoaCameraWidget::_grid_points() {
     if (!_grid_points_cache) _grid_points_cache = doa_engine::search_points(_grid_mode);
     return *_grid_points_cache;
 }
 
-void _DoaCameraWidget::_tick() {
+void DoaCameraWidget::_tick() {
     try {
         _tick_body();
     } catch (...) {
@@ -45,7 +46,7 @@ void _DoaCameraWidget::_tick() {
     }
 }
 
-void _DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>& cap, bool got_frame) {
+void DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>& cap, bool got_frame) {
     const double now = _now();
     std::optional<CameraOpenFault> open_fault;
     {
@@ -55,11 +56,11 @@ void _DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>
     _camera_fault.reset();
     if (open_fault) {
         const QString index = QString::number(open_fault->index);
-        _camera_fault = open_fault->detail.empty()
-                            ? tr("Camera {index} could not be opened.").replace(QStringLiteral("{index}"), index)
-                            : tr("Camera {index} could not be opened: {err}")
-                                  .replace(QStringLiteral("{index}"), index)
-                                  .replace(QStringLiteral("{err}"), QString::fromStdString(open_fault->detail));
+        _camera_fault =
+            open_fault->detail.empty()
+                ? placeholders::fill(tr("Camera {index} could not be opened."), {{"index", index}})
+                : placeholders::fill(tr("Camera {index} could not be opened: {err}"),
+                                     {{"index", index}, {"err", QString::fromStdString(open_fault->detail)}});
         _camera_problem = "camera " + std::to_string(open_fault->index) + " could not be opened" +
                           (open_fault->detail.empty() ? "" : ": " + open_fault->detail);
         return;
@@ -84,7 +85,7 @@ void _DoaCameraWidget::_update_camera_fault(const std::shared_ptr<CaptureHandle>
     }
 }
 
-cv::Mat _DoaCameraWidget::_grab_picture() {
+cv::Mat DoaCameraWidget::_grab_picture() {
     cv::Mat frame;
     bool got = false;
     const std::shared_ptr<CaptureHandle> cap = _capture->installed();
@@ -113,7 +114,7 @@ cv::Mat _DoaCameraWidget::_grab_picture() {
     return picture;
 }
 
-void _DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
+void DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
     if (_show_grid && _mtx) {
         for (const auto& p : _grid_points()) {
             const cv::Point px = _project(p[0], p[1], p[2], false);
@@ -161,7 +162,7 @@ void _DoaCameraWidget::_draw_overlays(cv::Mat& picture) {
     }
 }
 
-void _DoaCameraWidget::_paint_status(QPixmap& pixmap) const {
+void DoaCameraWidget::_paint_status(QPixmap& pixmap) const {
     const QStringList faults = fault_lines();
     if (faults.isEmpty() && (!_status_text || _status_text->isEmpty())) return;
     QPainter painter(&pixmap);  // ended when it goes out of scope, also on a failure
@@ -188,7 +189,7 @@ void _DoaCameraWidget::_paint_status(QPixmap& pixmap) const {
     painter.drawText(area, flags, text);
 }
 
-void _DoaCameraWidget::_tick_body() {
+void DoaCameraWidget::_tick_body() {
     cv::Mat picture = _grab_picture();
     _log_camera_rate();
     _draw_overlays(picture);
@@ -203,7 +204,7 @@ void _DoaCameraWidget::_tick_body() {
     setPixmap(pixmap);
 }
 
-QStringList _DoaCameraWidget::readout_lines() const {
+QStringList DoaCameraWidget::readout_lines() const {
     QStringList lines;
     const bool numbered = _readout_tracks.size() > 1;
     for (std::size_t i = 0; i < _readout_tracks.size(); ++i) {
@@ -221,7 +222,7 @@ QStringList _DoaCameraWidget::readout_lines() const {
     return lines;
 }
 
-void _DoaCameraWidget::_paint_readout(QPixmap& pixmap) const {
+void DoaCameraWidget::_paint_readout(QPixmap& pixmap) const {
     const QStringList lines = readout_lines();
     QPainter painter(&pixmap);  // ended when it goes out of scope, also on a failure
     QFont font(QStringLiteral("Consolas"));
@@ -247,7 +248,7 @@ void _DoaCameraWidget::_paint_readout(QPixmap& pixmap) const {
     for (int i = 0; i < lines.size(); ++i) painter.drawText(10, 10 + fm.ascent() + i * fm.height(), lines[i]);
 }
 
-std::optional<QPointF> _DoaCameraWidget::_frame_pixel_at(QPointF pos) const {
+std::optional<QPointF> DoaCameraWidget::_frame_pixel_at(QPointF pos) const {
     const QPixmap pix = pixmap();
     if (pix.isNull()) return std::nullopt;
     const int pw = pix.width();
@@ -259,13 +260,13 @@ std::optional<QPointF> _DoaCameraWidget::_frame_pixel_at(QPointF pos) const {
     return QPointF(lx * _frame_w / pw, ly * _frame_h / ph);
 }
 
-void _DoaCameraWidget::clear_mark() {
+void DoaCameraWidget::clear_mark() {
     if (!_marked_dir) return;
     _marked_dir.reset();
     Q_EMIT markedDirectionChanged(QVariant());
 }
 
-void _DoaCameraWidget::mousePressEvent(QMouseEvent* event) {
+void DoaCameraWidget::mousePressEvent(QMouseEvent* event) {
     try {
         if (event->button() == Qt::RightButton) {
             clear_mark();

@@ -16,10 +16,10 @@
 
 namespace kvr::views {
 
-const cv::Size _DoaCameraWidget::_CALIB_NATIVE = doa_projection::CALIB_NATIVE;
-const std::array<int, 3> _DoaCameraWidget::_COLOR_MARK = doa_projection::GT_MARKER_COLOR;
+const cv::Size DoaCameraWidget::_CALIB_NATIVE = doa_projection::CALIB_NATIVE;
+const std::array<int, 3> DoaCameraWidget::_COLOR_MARK = doa_projection::GT_MARKER_COLOR;
 
-_DoaCameraWidget::_DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index, QWidget* parent,
+DoaCameraWidget::DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index, QWidget* parent,
                                    Seams seams)
     : QLabel(parent),
       _capture(std::make_shared<DoaCanvasCaptureState>()),
@@ -37,12 +37,12 @@ _DoaCameraWidget::_DoaCameraWidget(std::optional<std::string> calibration_path, 
 
     _timer = new QTimer(this);
     _timer->setInterval(static_cast<int>(1000.0 / REFRESH_HZ));
-    connect(_timer, &QTimer::timeout, this, &_DoaCameraWidget::_tick);
+    connect(_timer, &QTimer::timeout, this, &DoaCameraWidget::_tick);
 
     _load_calibration();
 }
 
-_DoaCameraWidget::~_DoaCameraWidget() {
+DoaCameraWidget::~DoaCameraWidget() {
     {
         std::lock_guard lock(_capture->mutex);
         _capture->running = false;
@@ -53,9 +53,9 @@ _DoaCameraWidget::~_DoaCameraWidget() {
     hand_over_capture_threads(_capture);  // those still in a driver call are joined by the reaper
 }
 
-double _DoaCameraWidget::_now() const { return _clock->now_s(); }
+double DoaCameraWidget::_now() const { return _clock->now_s(); }
 
-void _DoaCameraWidget::set_search_grid(std::string_view search_grid) {
+void DoaCameraWidget::set_search_grid(std::string_view search_grid) {
     const std::string mode = search_grid.empty() ? std::string("halfsphere") : std::string(search_grid);
     if (mode != _grid_mode) {
         _grid_mode = mode;
@@ -63,49 +63,49 @@ void _DoaCameraWidget::set_search_grid(std::string_view search_grid) {
     }
 }
 
-void _DoaCameraWidget::set_show_grid(bool on) { _show_grid = on; }
+void DoaCameraWidget::set_show_grid(bool on) { _show_grid = on; }
 
-void _DoaCameraWidget::set_status_text(const std::optional<QString>& text) {
+void DoaCameraWidget::set_status_text(const std::optional<QString>& text) {
     _status_text = (text && !text->isEmpty()) ? text : std::nullopt;
 }
 
-void _DoaCameraWidget::set_error_text(const std::optional<QString>& text) {
+void DoaCameraWidget::set_error_text(const std::optional<QString>& text) {
     _error_text = (text && !text->isEmpty()) ? text : std::nullopt;
 }
 
-QStringList _DoaCameraWidget::fault_lines() const {
+QStringList DoaCameraWidget::fault_lines() const {
     QStringList lines;
     if (_camera_fault) lines << *_camera_fault;
     if (_error_text) lines << *_error_text;
     return lines;
 }
 
-void _DoaCameraWidget::set_n_speakers(double n) {
+void DoaCameraWidget::set_n_speakers(double n) {
     const double t = std::trunc(n);
     _n_speakers = t < 1.0 ? 1 : (t > 3.0 ? 3 : static_cast<int>(t));
 }
 
-void _DoaCameraWidget::set_angle_trim(double az_deg, double el_deg) {
+void DoaCameraWidget::set_angle_trim(double az_deg, double el_deg) {
     _trim_az_deg = az_deg;
     _trim_el_deg = el_deg;
     _trim_rot = _build_trim_rotation();
 }
 
-std::optional<cv::Matx33d> _DoaCameraWidget::_build_trim_rotation() const {
+std::optional<cv::Matx33d> DoaCameraWidget::_build_trim_rotation() const {
     return doa_projection::angle_trim_rotation(_trim_az_deg, _trim_el_deg);
 }
 
-void _DoaCameraWidget::set_dot_hold_seconds(double seconds) { _dot_hold_s = std::max(0.0, seconds); }
+void DoaCameraWidget::set_dot_hold_seconds(double seconds) { _dot_hold_s = std::max(0.0, seconds); }
 
-void _DoaCameraWidget::start_capture(std::shared_ptr<doa_take::DoaTakeWriter> writer) {
+void DoaCameraWidget::start_capture(std::shared_ptr<doa_take::DoaTakeWriter> writer) {
     _take_writer = std::move(writer);
 }
 
-std::shared_ptr<doa_take::DoaTakeWriter> _DoaCameraWidget::stop_capture() { return std::exchange(_take_writer, {}); }
+std::shared_ptr<doa_take::DoaTakeWriter> DoaCameraWidget::stop_capture() { return std::exchange(_take_writer, {}); }
 
-bool _DoaCameraWidget::capture_active() const { return _take_writer && _take_writer->active(); }
+bool DoaCameraWidget::capture_active() const { return _take_writer && _take_writer->active(); }
 
-void _DoaCameraWidget::reset_first_frame_probe() {
+void DoaCameraWidget::reset_first_frame_probe() {
     _first_frame_logged = false;
     _first_real_frame = false;
     _first_frame_dt_ms.reset();
@@ -113,9 +113,9 @@ void _DoaCameraWidget::reset_first_frame_probe() {
     _camera_problem.reset();
 }
 
-bool _DoaCameraWidget::timer_active() const { return _timer->isActive(); }
+bool DoaCameraWidget::timer_active() const { return _timer->isActive(); }
 
-void _DoaCameraWidget::closeEvent(QCloseEvent* event) {
+void DoaCameraWidget::closeEvent(QCloseEvent* event) {
     try {
         stop();
     } catch (...) {

@@ -1,5 +1,5 @@
 #pragma once
-// _DoaCameraWidget: the camera canvas of the DoA camera window. A label that owns the kit camera, reads and
+// DoaCameraWidget: the camera canvas of the DoA camera window. A label that owns the kit camera, reads and
 // mirrors one frame per tick of its own 33 ms timer, hands the clean frame to an attached take writer, and draws
 // over it the search grid, a dot (or an edge arrow) per tracked talker, the marked direction, the numeric
 // readout and a status text. It processes no audio: the window hands it the tracks through set_doa. A left
@@ -94,7 +94,7 @@ struct DoaCanvasSeams {
     const audio::MonotonicClock* clock = nullptr;
 };  // the installed capture, shared with the open and release threads
 
-class _DoaCameraWidget : public QLabel {
+class DoaCameraWidget : public QLabel {
     Q_OBJECT
 public:
     static constexpr int REFRESH_HZ = 30;
@@ -117,9 +117,9 @@ public:
 
     using Seams = DoaCanvasSeams;
 
-    explicit _DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index = 0,
+    explicit DoaCameraWidget(std::optional<std::string> calibration_path, int camera_index = 0,
                               QWidget* parent = nullptr, Seams seams = {});
-    ~_DoaCameraWidget() override;
+    ~DoaCameraWidget() override;
 
     // ---- Overlay state ----
     // "halfsphere" (also for an empty name) or "ring"; a change drops the grid cache.

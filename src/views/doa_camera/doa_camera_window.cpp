@@ -20,6 +20,7 @@
 #include "audio/audio_broker.h"
 #include "audio/monotonic_clock.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/doa_engine.h"
 #include "doa/doa_projection.h"
@@ -85,7 +86,7 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     _cardioid_cols = (cols && !cols->empty()) ? *cols : std::vector<int>{1, 3, 5, 7};
 
     const QString title_kit = QString::fromStdString(options.kit_label.empty() ? kit : options.kit_label);
-    setWindowTitle(tr("DoA \u2014 {kit}").replace(QStringLiteral("{kit}"), title_kit));
+    setWindowTitle(placeholders::fill(tr("DoA \u2014 {kit}"), {{"kit", title_kit}}));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
 
@@ -127,7 +128,7 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     controls->addStretch();
     layout->addLayout(controls);
 
-    canvas = new _DoaCameraWidget(options.calibration_path, 0, this, _seams.canvas);
+    canvas = new DoaCameraWidget(options.calibration_path, 0, this, _seams.canvas);
     canvas->setObjectName(QStringLiteral("doa_canvas"));
     canvas->set_n_speakers(_n_speakers);
     canvas->set_show_grid(_grid_checkbox->isChecked());
@@ -151,14 +152,14 @@ DoaCameraWindow::DoaCameraWindow(QWidget* parent, DeviceProvider device_provider
     connect(_speakers_combo, &QComboBox::currentIndexChanged, this, &DoaCameraWindow::_on_speakers_changed);
     connect(_three_d_checkbox, &QCheckBox::toggled, this, &DoaCameraWindow::_on_three_d_toggled);
     connect(_hold_combo, &QComboBox::currentIndexChanged, this, &DoaCameraWindow::_on_hold_changed);
-    connect(canvas, &_DoaCameraWidget::markedDirectionChanged, this, &DoaCameraWindow::_on_marked_direction);
+    connect(canvas, &DoaCameraWidget::markedDirectionChanged, this, &DoaCameraWindow::_on_marked_direction);
     _retranslate_mark_row();
 
     if (!options.calibration_path || options.calibration_path->empty()) {
         _status_label->setText(tr("No camera calibration for this kit yet \u2014 run calibrate_camera.sh to measure one."));
         _status_label->show();
     }
-    resize(_DoaCameraWidget::DEFAULT_CAM_SIZE.first, _DoaCameraWidget::DEFAULT_CAM_SIZE.second + 48);
+    resize(DoaCameraWidget::DEFAULT_CAM_SIZE.first, DoaCameraWidget::DEFAULT_CAM_SIZE.second + 48);
 }
 
 void DoaCameraWindow::_build_controls_row(QHBoxLayout* row, bool show_grid) {
@@ -175,7 +176,7 @@ void DoaCameraWindow::_build_controls_row(QHBoxLayout* row, bool show_grid) {
     row->addWidget(_grid_checkbox);
 
     row->addWidget(new QLabel(tr("Speakers:"), this));
-    _speakers_combo = new _NoWheelComboBox(this);
+    _speakers_combo = new NoWheelComboBox(this);
     _speakers_combo->setObjectName(QStringLiteral("doa_speakers"));
     for (int i = 1; i <= 3; ++i) _speakers_combo->addItem(QString::number(i), i);
     _speakers_combo->setCurrentIndex(_n_speakers - 1);
@@ -207,7 +208,7 @@ void DoaCameraWindow::_build_controls_row(QHBoxLayout* row, bool show_grid) {
 
     auto* hold_label = new QLabel(tr("Hold:"), this);
     row->addWidget(hold_label);
-    _hold_combo = new _NoWheelComboBox(this);
+    _hold_combo = new NoWheelComboBox(this);
     _hold_combo->setObjectName(QStringLiteral("doa_hold"));
     std::vector<double> values(std::begin(HOLD_VALUES), std::end(HOLD_VALUES));
     if (std::find(values.begin(), values.end(), _hold_s) == values.end()) {

@@ -42,7 +42,7 @@ class QTimer;
 
 namespace kvr::views {
 
-class _NoWheelComboBox;
+class NoWheelComboBox;
 class DoaLiveState;  // the audio path shared with the broker callback and the worker
 class DoaWorkerThread;
 
@@ -114,7 +114,7 @@ public:
     ~DoaCameraWindow() override;
 
     const std::string kit;
-    _DoaCameraWidget* canvas = nullptr;  // owned by the window (Qt parent)
+    DoaCameraWidget* canvas = nullptr;  // owned by the window (Qt parent)
 
     // The channels subscribed on the broker (the constructor's input_channels, else INPUT_CHANNELS).
     int input_channels() const { return _input_channels; }
@@ -202,11 +202,11 @@ private:
     std::function<void(const Json&)> _on_view_change;
     QCheckBox* _vad_checkbox = nullptr;
     QCheckBox* _grid_checkbox = nullptr;
-    _NoWheelComboBox* _speakers_combo = nullptr;
+    NoWheelComboBox* _speakers_combo = nullptr;
     QButtonGroup* _mode_group = nullptr;
     QCheckBox* _two_d_checkbox = nullptr;
     QCheckBox* _three_d_checkbox = nullptr;
-    _NoWheelComboBox* _hold_combo = nullptr;
+    NoWheelComboBox* _hold_combo = nullptr;
     QLabel* _mark_hint = nullptr;
     QLineEdit* _mark_value = nullptr;
     QLabel* _mark_copied = nullptr;

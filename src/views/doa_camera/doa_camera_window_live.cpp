@@ -11,6 +11,7 @@
 #include "common/diagnostics.h"
 #include "common/failure_hooks.h"
 #include "common/failure_name.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "views/doa_camera/doa_camera_live.h"
 #include "views/doa_camera/doa_camera_window.h"
@@ -100,7 +101,8 @@ bool DoaCameraWindow::_start() {
         _engine = factory(_vad, _effective_spec());
         _live->set_engine(_engine);
     } catch (const std::exception& e) {
-        _status_label->setText(tr("DoA engine init failed: {err}").replace("{err}", QString::fromStdString(e.what())));
+        _status_label->setText(
+            placeholders::fill(tr("DoA engine init failed: {err}"), {{"err", QString::fromStdString(e.what())}}));
         _status_label->show();
         _engine.reset();
         _live->set_engine(nullptr);
@@ -154,7 +156,7 @@ bool DoaCameraWindow::_start() {
         }
     }
     if (last_err) {
-        _status_label->setText(tr("Mic stream failed: {err}").replace("{err}", *last_err));
+        _status_label->setText(placeholders::fill(tr("Mic stream failed: {err}"), {{"err", *last_err}}));
         _status_label->show();
         _close_doa();
         return false;
@@ -196,7 +198,7 @@ void DoaCameraWindow::_stop() {
         failure_hooks::run_guarded("DoaSessionSummary", [&] {
             try {
                 diagnostic(session_summary_block(diag->snapshot(), first_frame, vid_pid,
-                                                 [&] { return _DoaCameraWidget::vid_pid_present(vid_pid); }));
+                                                 [&] { return DoaCameraWidget::vid_pid_present(vid_pid); }));
             } catch (const std::exception& e) {
                 diagnostic("[doa-cam] session summary failed: " + failure_text(e));
             }
@@ -277,10 +279,10 @@ void DoaCameraWindow::_reinit_doa_audio() {
 void DoaCameraWindow::_check_faults() {
     try {
         const std::optional<std::string> failure = _worker_thread ? _worker_thread->failure() : std::nullopt;
-        canvas->set_error_text(failure ? std::optional<QString>(tr("DoA tracker stopped: {err}")
-                                                                    .replace(QStringLiteral("{err}"),
-                                                                             QString::fromStdString(*failure)))
-                                       : std::nullopt);
+        canvas->set_error_text(failure
+                                   ? std::optional<QString>(placeholders::fill(
+                                         tr("DoA tracker stopped: {err}"), {{"err", QString::fromStdString(*failure)}}))
+                                   : std::nullopt);
         if (const std::optional<std::string> problem = canvas->camera_problem(); problem && _diag)
             _diag->update([&](DoaSessionRecord& r) { r.camera_problem = problem; });
     } catch (...) {

@@ -57,7 +57,7 @@ constexpr double DEG = std::numbers::pi / 180.0;
 
 }  // namespace
 
-_DoaSphereWidget::_DoaSphereWidget(QWidget* parent, const nlohmann::ordered_json& viz_config) : QWidget(parent) {
+DoaSphereWidget::DoaSphereWidget(QWidget* parent, const nlohmann::ordered_json& viz_config) : QWidget(parent) {
     setMinimumSize(494, 390);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     _device_scale = viz_number(viz_config, "device_scale", 1.0);
@@ -67,9 +67,9 @@ _DoaSphereWidget::_DoaSphereWidget(QWidget* parent, const nlohmann::ordered_json
     _pix_full = _load_pellavine_pixmap(QString::fromLatin1(PELLAVINE_PICTURE_FILE));
 }
 
-QSize _DoaSphereWidget::sizeHint() const { return QSize(546, 416); }
+QSize DoaSphereWidget::sizeHint() const { return QSize(546, 416); }
 
-void _DoaSphereWidget::set_doa(std::optional<double> azim_deg, std::optional<double> elev_deg, double intensity) {
+void DoaSphereWidget::set_doa(std::optional<double> azim_deg, std::optional<double> elev_deg, double intensity) {
     if (!azim_deg || !elev_deg) {
         _azim_deg.reset();
         _elev_deg.reset();
@@ -81,9 +81,9 @@ void _DoaSphereWidget::set_doa(std::optional<double> azim_deg, std::optional<dou
     update();
 }
 
-void _DoaSphereWidget::clear_trail() { update(); }
+void DoaSphereWidget::clear_trail() { update(); }
 
-_DoaSphereWidget::Layout _DoaSphereWidget::_layout() const {
+DoaSphereWidget::Layout DoaSphereWidget::_layout() const {
     const double w = width(), h = height();
     const double dev_w = std::max(w * 0.58 * _device_scale, 80.0);
     const double aspect =
@@ -99,7 +99,7 @@ _DoaSphereWidget::Layout _DoaSphereWidget::_layout() const {
             QPointF(cx, cy), QPointF(ell_w / 2.0, ell_h / 2.0)};
 }
 
-QPointF _DoaSphereWidget::_project(double azim_deg, double elev_deg, double cx, double cy, double ex, double ey) {
+QPointF DoaSphereWidget::_project(double azim_deg, double elev_deg, double cx, double cy, double ex, double ey) {
     const double theta = (azim_deg - 90.0) * DEG;
     const double e = elev_deg * DEG;
     const double x = cx - ex * std::cos(theta) * std::cos(e);
@@ -107,18 +107,18 @@ QPointF _DoaSphereWidget::_project(double azim_deg, double elev_deg, double cx, 
     return QPointF(x, y);
 }
 
-void _DoaSphereWidget::set_three_d_mode(bool on) {
+void DoaSphereWidget::set_three_d_mode(bool on) {
     if (on == _three_d_mode) return;
     _three_d_mode = on;
     update();
 }
 
-bool _DoaSphereWidget::_is_behind(double azim_deg) {
+bool DoaSphereWidget::_is_behind(double azim_deg) {
     const double a = py_mod_360(azim_deg);
     return a > 90.0 && a < 270.0;
 }
 
-void _DoaSphereWidget::paintEvent(QPaintEvent*) {
+void DoaSphereWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -175,7 +175,7 @@ void _DoaSphereWidget::paintEvent(QPaintEvent*) {
     p.end();
 }
 
-void _DoaSphereWidget::_paint_legend(QPainter& p) {
+void DoaSphereWidget::_paint_legend(QPainter& p) {
     p.setBrush(_DOT_FILL_COLOUR);
     p.setPen(QPen(_DOT_RING_COLOUR, 1));
     p.drawEllipse(QPointF(18, 18), 6.0, 6.0);

@@ -1,5 +1,5 @@
 #pragma once
-// _DoaSphereWidget: the drawing surface of the live DoA window. Over the picture of the Pellavine device it
+// DoaSphereWidget: the drawing surface of the live DoA window. Over the picture of the Pellavine device it
 // draws a flat perspective ellipse (the equator of the sphere of directions, seen from slightly above and in
 // front) and shows the current direction as a red dot joined to the ellipse's centre by a red line; a direction
 // on the far half is drawn dashed and fainter, and the reading's intensity sets the opacity of line and dot.
@@ -22,7 +22,7 @@ class QPaintEvent;
 
 namespace kvr::views {
 
-class _DoaSphereWidget : public QWidget {
+class DoaSphereWidget : public QWidget {
     Q_OBJECT
 public:
     inline static const QColor _BG_COLOUR{0xf3, 0xf5, 0xf8};
@@ -38,7 +38,7 @@ public:
     // `viz_config`: the kit's doa_viz block; a null or non-object value counts as empty. Reads "device_scale",
     // "ellipse_scale", "image_rotation_deg" and "azimuth_offset_deg" (a value that is no number gives the
     // key's default) and loads the device picture once.
-    explicit _DoaSphereWidget(QWidget* parent = nullptr, const nlohmann::ordered_json& viz_config = nullptr);
+    explicit DoaSphereWidget(QWidget* parent = nullptr, const nlohmann::ordered_json& viz_config = nullptr);
 
     QSize sizeHint() const override;  // 546 x 416
 

@@ -19,6 +19,7 @@
 #include "common/errors.h"
 #include "common/failure_hooks.h"
 #include "common/json_reader.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "views/selector/cascading_combo.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
@@ -82,7 +83,7 @@ DoaWindow::DoaWindow(QWidget* parent, DeviceProvider device_provider, int ch_w, 
     controls->setContentsMargins(4, 0, 4, 0);
     controls->setSpacing(16);
     controls->addWidget(new QLabel(tr("Algorithm:"), this));
-    _algo_combo = new _NoWheelComboBox(this);
+    _algo_combo = new NoWheelComboBox(this);
     _algo_combo->setObjectName(QStringLiteral("doa_algorithm"));
     _algo_combo->addItem(tr("Standard (4-mic)"), QStringLiteral("standard"));
     _algo_combo->addItem(tr("Light (3-mic)"), QStringLiteral("light"));
@@ -112,7 +113,7 @@ DoaWindow::DoaWindow(QWidget* parent, DeviceProvider device_provider, int ch_w, 
     controls->addStretch(1);
     layout->addLayout(controls);
 
-    sphere = new _DoaSphereWidget(this, viz_config);
+    sphere = new DoaSphereWidget(this, viz_config);
     sphere->setObjectName(QStringLiteral("doa_sphere"));
     layout->addWidget(sphere, 1);
     sphere->set_three_d_mode(_three_d_mode);
@@ -237,9 +238,9 @@ void DoaWindow::_on_algorithm_changed(int) {
 
 void DoaWindow::_tick() {
     if (const std::optional<FeedError> err = _shared->cb_err.load()) {
-        _status_label->setText(tr("DoA error: {error_type}: {error}")
-                                   .replace(QStringLiteral("{error_type}"), QString::fromStdString(err->type_name))
-                                   .replace(QStringLiteral("{error}"), QString::fromStdString(err->message)));
+        _status_label->setText(placeholders::fill(
+            tr("DoA error: {error_type}: {error}"),
+            {{"error_type", QString::fromStdString(err->type_name)}, {"error", QString::fromStdString(err->message)}}));
         _status_label->setVisible(true);
         return;
     }
@@ -260,9 +261,9 @@ void DoaWindow::_tick() {
     const long long horiz = ((az % 360) + 360) % 360;
     const long long el = text_forms::round_half_even_to_int(elevation_up);
     const std::string elev = (el < 0 ? "-" : "+") + std::to_string(el < 0 ? -el : el);
-    _readout->setText(tr("HORIZ: {horiz}°    ELEV: {elev}°")
-                          .replace(QStringLiteral("{horiz}"), QString::fromStdString(right3(std::to_string(horiz))))
-                          .replace(QStringLiteral("{elev}"), QString::fromStdString(right3(elev))));
+    _readout->setText(placeholders::fill(tr("HORIZ: {horiz}°    ELEV: {elev}°"),
+                                         {{"horiz", QString::fromStdString(right3(std::to_string(horiz)))},
+                                          {"elev", QString::fromStdString(right3(elev))}}));
 }
 
 }  // namespace kvr::views

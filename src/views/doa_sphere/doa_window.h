@@ -36,8 +36,8 @@ class QTimer;
 
 namespace kvr::views {
 
-class _DoaSphereWidget;
-class _NoWheelComboBox;
+class DoaSphereWidget;
+class NoWheelComboBox;
 
 class DoaWindow : public QDialog {
     Q_OBJECT
@@ -106,11 +106,11 @@ public:
     std::vector<std::pair<std::shared_ptr<FeedRun>, std::jthread>> _late_workers;
 
     QLabel* _status_label = nullptr;
-    _NoWheelComboBox* _algo_combo = nullptr;
+    NoWheelComboBox* _algo_combo = nullptr;
     QButtonGroup* _mode_group = nullptr;
     QCheckBox* _two_d_checkbox = nullptr;
     QCheckBox* _three_d_checkbox = nullptr;
-    _DoaSphereWidget* sphere = nullptr;
+    DoaSphereWidget* sphere = nullptr;
     QLabel* _readout = nullptr;
     QTimer* _timer = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/failure_hooks.h"
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "views/doa_sphere/doa_sphere_widget.h"
 #include "views/doa_sphere/doa_window.h"
@@ -167,8 +168,8 @@ bool DoaWindow::_subscribe_to_broker() {
         std::tie(device_idx, device_name) = _device_provider();
     } catch (...) {
         const FeedError error = current_failure();
-        show_status(_status_label, tr("Device lookup failed: {error}").replace(QStringLiteral("{error}"),
-                                                                               QString::fromStdString(error.message)));
+        show_status(_status_label, placeholders::fill(tr("Device lookup failed: {error}"),
+                                                      {{"error", QString::fromStdString(error.message)}}));
         return false;
     }
     if (!device_idx) {
@@ -185,8 +186,8 @@ bool DoaWindow::_subscribe_to_broker() {
             *device_idx, INPUT_CHANNELS, SAMPLE_RATE);
     } catch (const std::runtime_error& e) {
         _broker_handle.reset();
-        show_status(_status_label, tr("Mic in use with incompatible settings — {error}")
-                                       .replace(QStringLiteral("{error}"), QString::fromStdString(e.what())));
+        show_status(_status_label, placeholders::fill(tr("Mic in use with incompatible settings — {error}"),
+                                                      {{"error", QString::fromStdString(e.what())}}));
         return false;
     }
     diagnostic("[doa] subscribed to broker device=" + text_forms::quoted(device_name) +
@@ -250,9 +251,9 @@ bool DoaWindow::_open_doa_stream() {
         return true;
     } catch (...) {
         const FeedError error = current_failure();
-        show_status(_status_label, tr("Failed to start DoA stream: {error_type}: {error}")
-                                       .replace(QStringLiteral("{error_type}"), QString::fromStdString(error.type_name))
-                                       .replace(QStringLiteral("{error}"), QString::fromStdString(error.message)));
+        show_status(_status_label, placeholders::fill(tr("Failed to start DoA stream: {error_type}: {error}"),
+                                                      {{"error_type", QString::fromStdString(error.type_name)},
+                                                       {"error", QString::fromStdString(error.message)}}));
         return false;
     }
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTextDocument>
 
+#include "common/qt_text/placeholders.h"
+
 namespace kvr::views {
 
 namespace {
@@ -16,8 +18,7 @@ struct PaneText {
 
 QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples) {
     if (!ms || !samples) return QString::fromUtf8(vantrel_metrics::UNAVAILABLE);
-    QString pattern = PaneText::tr("{n} samples");
-    pattern.replace(QStringLiteral("{n}"), QString::number(*samples));
+    const QString pattern = placeholders::fill(PaneText::tr("{n} samples"), {{"n", QString::number(*samples)}});
     return QString::fromStdString(vantrel_metrics::fmt_latency_ms(ms)) + QStringLiteral(" (") + pattern +
            QStringLiteral(")");
 }

@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "common/qt_text/placeholders.h"
 #include "views/base/monitor_button.h"
 #include "views/panes/track_metrics.h"
 
@@ -57,30 +58,30 @@ void forget(QPointer<Window>& slot) {
 
 }  // namespace
 
-// ---- _ElidedLabel --------------------------------------------------------------------------------------------
+// ---- ElidedLabel --------------------------------------------------------------------------------------------
 
-_ElidedLabel::_ElidedLabel(QWidget* parent) : QLabel(parent) {}
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {}
 
-void _ElidedLabel::set_full_text(const QString& text) {
+void ElidedLabel::set_full_text(const QString& text) {
     _full = text;
     setToolTip(plain_tooltip_(_full));
     updateGeometry();
     _refresh_elide();
 }
 
-QSize _ElidedLabel::sizeHint() const {
+QSize ElidedLabel::sizeHint() const {
     const QFontMetrics metrics(font());
     return {metrics.horizontalAdvance(_full), metrics.height()};
 }
 
-QSize _ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {0, QFontMetrics(font()).height()}; }
 
-void _ElidedLabel::resizeEvent(QResizeEvent* event) {
+void ElidedLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     _refresh_elide();
 }
 
-void _ElidedLabel::_refresh_elide() {
+void ElidedLabel::_refresh_elide() {
     setText(QFontMetrics(font()).elidedText(_full, Qt::ElideRight, std::max(0, width())));
 }
 
@@ -113,12 +114,12 @@ void TrackPane::build_controls_row(const std::vector<int>& sample_rates_hz) {
     connect(config_btn, &QPushButton::clicked, this, [this] { Q_EMIT config_requested(proc_id); });
     config_btn->hide();
     row->addWidget(config_btn);
-    _settings_label = new _ElidedLabel;
+    _settings_label = new ElidedLabel;
     _settings_label->setObjectName(QStringLiteral("settings_label"));
     _settings_label->setTextFormat(Qt::PlainText);  // parameter names come from plugins
     row->addWidget(_settings_label, 1);
 
-    sr_combo = new _NoWheelComboBox(this);
+    sr_combo = new NoWheelComboBox(this);
     sr_combo->hide();
     const std::vector<int> rates = sample_rates_hz.empty() ? std::vector<int>{16000, 32000, 48000} : sample_rates_hz;
     for (int rate : rates) sr_combo->addItem(QString::number(rate / 1000) + QStringLiteral(" kHz"), rate);
@@ -474,8 +475,9 @@ void TrackPane::set_polar(const std::optional<PolarOffer>& offer, bool shown) {
 
 void TrackPane::_apply_polar_tooltip() {
     if (_polar && !_polar->runs) {
-        QString text = PaneText::tr("No polar pattern for this mode: {reason}");
-        text.replace(QStringLiteral("{reason}"), QString::fromStdString(_polar->skipped_reason.value_or(std::string())));
+        const QString text = placeholders::fill(
+            PaneText::tr("No polar pattern for this mode: {reason}"),
+            {{"reason", QString::fromStdString(_polar->skipped_reason.value_or(std::string()))}});
         polar_btn->setToolTip(plain_tooltip_(text));
     } else {
         polar_btn->setToolTip(PaneText::tr(

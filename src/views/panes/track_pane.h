@@ -3,7 +3,7 @@
 // benchmark and measurement buttons, monitor, Export, gain, remove) over a plot area that shows the track's
 // WaveformPlot or a placeholder. Every user action leaves it as a signal whose first argument is the pane's
 // proc_id; the pane's own refills (Mode list, rate list, gain) emit nothing. Its Benchmarks and Polar Pattern
-// windows come from the TrackWindowFactory it is handed (none: the buttons open nothing). _ElidedLabel shows the
+// windows come from the TrackWindowFactory it is handed (none: the buttons open nothing). ElidedLabel shows the
 // one-line settings summary. GUI thread only.
 #include <QDialog>
 #include <QLabel>
@@ -29,10 +29,10 @@ class QSpinBox;
 namespace kvr::views {
 
 // A label showing its text cut at the right end to the width it is given, with the whole text as tooltip.
-class _ElidedLabel : public QLabel {
+class ElidedLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit _ElidedLabel(QWidget* parent = nullptr);
+    explicit ElidedLabel(QWidget* parent = nullptr);
     void set_full_text(const QString& text);
     const QString& full_text() const { return _full; }
     QSize sizeHint() const override;
@@ -89,7 +89,7 @@ public:
     // Widgets the main window reads or drives directly.
     CascadingComboBox* option_combo = nullptr;
     QPushButton* config_btn = nullptr;
-    _NoWheelComboBox* sr_combo = nullptr;
+    NoWheelComboBox* sr_combo = nullptr;
     QPushButton* benchmarks_btn = nullptr;
     QPushButton* polar_btn = nullptr;
     QPushButton* monitor_btn = nullptr;
@@ -131,7 +131,7 @@ private:
     QString _color;
     std::shared_ptr<const TrackWindowFactory> _windows;
     QLabel* _algo_label = nullptr;
-    _ElidedLabel* _settings_label = nullptr;
+    ElidedLabel* _settings_label = nullptr;
     QLabel* _latency_label = nullptr;
     QLabel* _cpu_label = nullptr;
     QLabel* _ram_label = nullptr;

@@ -15,9 +15,9 @@
 
 namespace kvr::views {
 
-void _NoWheelComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void NoWheelComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
-_CascadingPopupMenu::_CascadingPopupMenu(QWidget* parent) : QMenu(parent) {}
+CascadingPopupMenu::CascadingPopupMenu(QWidget* parent) : QMenu(parent) {}
 
 int face_chrome_(int base_width, int widest_model) { return std::max(base_width - widest_model, 0); }
 
@@ -33,12 +33,12 @@ namespace {
 
 // Writes a row's current mark; true when it changed.
 bool set_row_current(QWidget* row, bool current) {
-    if (auto* algo = qobject_cast<_AlgoRowWidget*>(row)) {
+    if (auto* algo = qobject_cast<AlgoRowWidget*>(row)) {
         if (algo->_is_current == current) return false;
         algo->_is_current = current;
         return true;
     }
-    if (auto* kit = qobject_cast<_KitRowWidget*>(row)) {
+    if (auto* kit = qobject_cast<KitRowWidget*>(row)) {
         if (kit->_is_current() == current) return false;
         kit->set_is_current(current);
         return true;
@@ -48,11 +48,11 @@ bool set_row_current(QWidget* row, bool current) {
 
 }  // namespace
 
-CascadingComboBox::CascadingComboBox(QWidget* parent) : _NoWheelComboBox(parent) {
+CascadingComboBox::CascadingComboBox(QWidget* parent) : NoWheelComboBox(parent) {
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    _menu = new _CascadingPopupMenu(this);
+    _menu = new CascadingPopupMenu(this);
     _menu->setStyleSheet(_menu_qss());
-    _row_hover_filter = new _RowHoverFilter(this);
+    _row_hover_filter = new RowHoverFilter(this);
     connect(_menu, &QMenu::aboutToHide, this, &CascadingComboBox::_mark_just_hid);
     // Index changes made inside Qt (keyboard on the face, the list popup) follow like calls on the combo.
     connect(this, &QComboBox::currentIndexChanged, this, &CascadingComboBox::_follow_current);

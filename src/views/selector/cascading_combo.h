@@ -26,12 +26,12 @@ class QStyleOptionComboBox;
 
 namespace kvr::views {
 
-class _CascadingPopupMenu;
-class _RowHoverFilter;
+class CascadingPopupMenu;
+class RowHoverFilter;
 
 // A combo box that ignores the mouse wheel: its item never changes under the wheel, and the event goes on to
 // the parent (a scrolling panel behind it scrolls).
-class _NoWheelComboBox : public QComboBox {
+class NoWheelComboBox : public QComboBox {
     Q_OBJECT
 public:
     using QComboBox::QComboBox;
@@ -40,7 +40,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 };
 
-class CascadingComboBox : public _NoWheelComboBox {
+class CascadingComboBox : public NoWheelComboBox {
     Q_OBJECT
 public:
     static constexpr int _MENU_ITEM_PAD_PX = 10;
@@ -100,13 +100,13 @@ public:
     void _mark_just_hid();
     void _clear_just_hid();
 
-    _CascadingPopupMenu* _menu = nullptr;
+    CascadingPopupMenu* _menu = nullptr;
     QMap<QAction*, QPointer<QWidget>> _row_widgets;
     // The row that stands for each item (null for a plain entry).
     QMap<int, QPointer<QWidget>> _row_by_index;
     QList<QMenu*> _open_menus;
     QScrollArea* _scroll_area = nullptr;
-    _RowHoverFilter* _row_hover_filter = nullptr;
+    RowHoverFilter* _row_hover_filter = nullptr;
     bool _just_hid = false;
     std::function<QString(const QString&)> _display_fn;
     bool _size_to_widest = false;

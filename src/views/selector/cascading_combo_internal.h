@@ -10,25 +10,25 @@
 namespace kvr::views {
 
 // The combo's popup menu: a QMenu with a constructor of its own only.
-class _CascadingPopupMenu : public QMenu {
+class CascadingPopupMenu : public QMenu {
     Q_OBJECT
 public:
-    explicit _CascadingPopupMenu(QWidget* parent = nullptr);
+    explicit CascadingPopupMenu(QWidget* parent = nullptr);
 };
 
 // One per process, installed once on the application at the first cascading show: swallows the next mouse
 // release (any button, any receiver) after it is armed, so the release of the press that opened a popup never
 // reaches the menu. Presses, moves and keys pass. GUI thread only.
-class _PopupReleaseSwallowFilter : public QObject {
+class PopupReleaseSwallowFilter : public QObject {
     Q_OBJECT
 public:
-    static _PopupReleaseSwallowFilter* instance();
+    static PopupReleaseSwallowFilter* instance();
     void arm();
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool _armed = false;
 
 private:
-    _PopupReleaseSwallowFilter() = default;
+    PopupReleaseSwallowFilter() = default;
 };
 
 // An item's text under group `group`: per level, at most one of the prefix "<level> · ", the prefix

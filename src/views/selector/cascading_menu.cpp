@@ -125,12 +125,12 @@ QWidget* CascadingComboBox::_make_row(int idx, const QString& display) {
     const bool is_current = idx == currentIndex();
     QWidget* row = nullptr;
     if (!desc.isEmpty()) {
-        auto* algo = new _AlgoRowWidget(display, desc, is_current, nullptr, dev_only);
-        connect(algo, &_AlgoRowWidget::clicked, this, [this, idx] { _on_row_clicked(idx); });
+        auto* algo = new AlgoRowWidget(display, desc, is_current, nullptr, dev_only);
+        connect(algo, &AlgoRowWidget::clicked, this, [this, idx] { _on_row_clicked(idx); });
         row = algo;
     } else if (is_text(kit_image)) {
-        auto* kit = new _KitRowWidget(display, kit_image.toString(), nullptr, false, is_current, dev_only);
-        connect(kit, &_KitRowWidget::clicked, this, [this, idx] { _on_row_clicked(idx); });
+        auto* kit = new KitRowWidget(display, kit_image.toString(), nullptr, false, is_current, dev_only);
+        connect(kit, &KitRowWidget::clicked, this, [this, idx] { _on_row_clicked(idx); });
         row = kit;
     } else {
         return nullptr;
@@ -204,7 +204,7 @@ void CascadingComboBox::_populate_menu(int n) {
         if (uses_kit_rows) {
             menu = new QMenu(parent);
             menu->setStyleSheet(_menu->styleSheet());
-            auto* header = new _KitRowWidget(_disp(title), QString(), nullptr, true, false, dev_only_under(path));
+            auto* header = new KitRowWidget(_disp(title), QString(), nullptr, true, false, dev_only_under(path));
             auto* action = new QWidgetAction(parent);
             action->setDefaultWidget(header);
             action->setMenu(menu);

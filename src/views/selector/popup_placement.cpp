@@ -29,20 +29,20 @@ int floor_div(int a, int b) { return static_cast<int>(std::floor(static_cast<dou
 
 }  // namespace
 
-// ---- _PopupReleaseSwallowFilter
+// ---- PopupReleaseSwallowFilter
 
-_PopupReleaseSwallowFilter* _PopupReleaseSwallowFilter::instance() {
-    static _PopupReleaseSwallowFilter* filter = nullptr;  // GUI thread only; lives for the process
+PopupReleaseSwallowFilter* PopupReleaseSwallowFilter::instance() {
+    static PopupReleaseSwallowFilter* filter = nullptr;  // GUI thread only; lives for the process
     if (!filter) {
-        filter = new _PopupReleaseSwallowFilter();
+        filter = new PopupReleaseSwallowFilter();
         if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(filter);
     }
     return filter;
 }
 
-void _PopupReleaseSwallowFilter::arm() { _armed = true; }
+void PopupReleaseSwallowFilter::arm() { _armed = true; }
 
-bool _PopupReleaseSwallowFilter::eventFilter(QObject*, QEvent* event) {
+bool PopupReleaseSwallowFilter::eventFilter(QObject*, QEvent* event) {
     if (_armed && event->type() == QEvent::MouseButtonRelease) {
         _armed = false;
         return true;
@@ -67,7 +67,7 @@ void CascadingComboBox::showPopup() {
         return;
     }
     const auto [pos, menu_h] = _place_menu();
-    _PopupReleaseSwallowFilter::instance()->arm();
+    PopupReleaseSwallowFilter::instance()->arm();
     _menu->popup(pos);
     _menu->setGeometry(QRect(pos, QSize(_menu->sizeHint().width(), menu_h)));
     _scroll_to_current();

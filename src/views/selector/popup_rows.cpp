@@ -40,23 +40,23 @@ QFont with_points(const QFont& base, int points, bool bold, bool italic) {
 // Natural size; `chip_room` widens the name line (the chip after a development-only name).
 QSize algo_row_size(const AlgoRowText& row, int chip_room) {
     const QFontMetrics name_fm(row.name_font);
-    int h = 2 * _AlgoRowWidget::_PAD_Y + name_fm.height();
+    int h = 2 * AlgoRowWidget::_PAD_Y + name_fm.height();
     int widest = name_fm.horizontalAdvance(row.name) + chip_room;
     if (!row.desc.isEmpty()) {
         const QFontMetrics desc_fm(row.desc_font);
         const QStringList lines = row.desc.split(QLatin1Char('\n'));
-        h += _AlgoRowWidget::_GAP + static_cast<int>(lines.size()) * desc_fm.height();
+        h += AlgoRowWidget::_GAP + static_cast<int>(lines.size()) * desc_fm.height();
         for (const QString& line : lines) widest = std::max(widest, desc_fm.horizontalAdvance(line));
     }
-    return {widest + 2 * _AlgoRowWidget::_PAD_X, h};
+    return {widest + 2 * AlgoRowWidget::_PAD_X, h};
 }
 
 // Draws the name at the top-left inset of `rect` and the description lines under it; returns the name's x.
 void paint_algo_text(QPainter& painter, const QRect& rect, const AlgoRowText& row, const QColor& name_colour,
                      const QColor& desc_colour) {
     const QFontMetrics name_fm(row.name_font);
-    const int x = rect.left() + _AlgoRowWidget::_PAD_X;
-    int y = rect.top() + _AlgoRowWidget::_PAD_Y + name_fm.ascent();
+    const int x = rect.left() + AlgoRowWidget::_PAD_X;
+    int y = rect.top() + AlgoRowWidget::_PAD_Y + name_fm.ascent();
     painter.setFont(row.name_font);
     painter.setPen(name_colour);
     painter.drawText(x, y, row.name);
@@ -64,7 +64,7 @@ void paint_algo_text(QPainter& painter, const QRect& rect, const AlgoRowText& ro
     const QFontMetrics desc_fm(row.desc_font);
     painter.setFont(row.desc_font);
     painter.setPen(desc_colour);
-    y += _AlgoRowWidget::_GAP + desc_fm.ascent();
+    y += AlgoRowWidget::_GAP + desc_fm.ascent();
     for (const QString& line : row.desc.split(QLatin1Char('\n'))) {
         painter.drawText(x, y, line);
         y += desc_fm.height();
@@ -79,9 +79,9 @@ bool inside(const QWidget* widget, const QMouseEvent* event) {
 
 }  // namespace
 
-// ---- _AlgoRowWidget
+// ---- AlgoRowWidget
 
-_AlgoRowWidget::_AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent,
+AlgoRowWidget::AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent,
                                bool dev_only)
     : QWidget(parent), _name(name), _desc(desc), _is_current(is_current), _dev_only(dev_only) {
     setMouseTracking(true);
@@ -89,25 +89,25 @@ _AlgoRowWidget::_AlgoRowWidget(const QString& name, const QString& desc, bool is
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QFont _AlgoRowWidget::_name_font() const { return with_points(font(), _NAME_PT, true, false); }
-QFont _AlgoRowWidget::_desc_font() const { return with_points(font(), _DESC_PT, false, true); }
+QFont AlgoRowWidget::_name_font() const { return with_points(font(), _NAME_PT, true, false); }
+QFont AlgoRowWidget::_desc_font() const { return with_points(font(), _DESC_PT, false, true); }
 
-QSize _AlgoRowWidget::sizeHint() const {
+QSize AlgoRowWidget::sizeHint() const {
     return algo_row_size({_name_font(), _desc_font(), _name, _desc}, _dev_only ? chip_room(font()) : 0);
 }
 
-void _AlgoRowWidget::set_hover(bool hover) {
+void AlgoRowWidget::set_hover(bool hover) {
     if (hover == _hover) return;
     _hover = hover;
     update();
 }
 
-void _AlgoRowWidget::mouseReleaseEvent(QMouseEvent* event) {
+void AlgoRowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && inside(this, event)) Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 
-void _AlgoRowWidget::paintEvent(QPaintEvent*) {
+void AlgoRowWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
     painter.fillRect(rect(), pal.color(QPalette::Base));
@@ -131,20 +131,20 @@ void _AlgoRowWidget::paintEvent(QPaintEvent*) {
     paint_algo_text(painter, rect(), row, name_colour, desc_colour);
 }
 
-// ---- _ImagePopup
+// ---- ImagePopup
 
-_ImagePopup::_ImagePopup(QWidget* parent) : QLabel(parent) {}
+ImagePopup::ImagePopup(QWidget* parent) : QLabel(parent) {}
 
-void _ImagePopup::paintEvent(QPaintEvent*) {
+void ImagePopup::paintEvent(QPaintEvent*) {
     const QPixmap pix = pixmap();
     if (pix.isNull()) return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, pix);
 }
 
-// ---- _KitRowWidget
+// ---- KitRowWidget
 
-_KitRowWidget::_KitRowWidget(const QString& name, const QString& image_path, QWidget* parent, bool submenu,
+KitRowWidget::KitRowWidget(const QString& name, const QString& image_path, QWidget* parent, bool submenu,
                              bool is_current, bool dev_only)
     : QWidget(parent), _image_path(image_path), _dev_only(dev_only), _current(is_current) {
     setMouseTracking(true);
@@ -181,30 +181,30 @@ _KitRowWidget::_KitRowWidget(const QString& name, const QString& image_path, QWi
     _sync_label_color();
 }
 
-QSize _KitRowWidget::sizeHint() const {
+QSize KitRowWidget::sizeHint() const {
     QSize size = QWidget::sizeHint();
     if (_dev_only) size.rwidth() += chip_room(_label->font());
     return size;
 }
 
-void _KitRowWidget::set_is_current(bool current) {
+void KitRowWidget::set_is_current(bool current) {
     _current = current;
     _sync_label_color();
 }
 
-void _KitRowWidget::_sync_label_color() {
+void KitRowWidget::_sync_label_color() {
     const QColor colour = palette().color(_current || _hover ? QPalette::HighlightedText : QPalette::Text);
     _label->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexRgb)));
 }
 
-void _KitRowWidget::set_hover(bool hover) {
+void KitRowWidget::set_hover(bool hover) {
     if (hover == _hover) return;
     _hover = hover;
     _sync_label_color();
     update();
 }
 
-bool _KitRowWidget::eventFilter(QObject* watched, QEvent* event) {
+bool KitRowWidget::eventFilter(QObject* watched, QEvent* event) {
     if (_btn && watched == _btn) {
         if (event->type() == QEvent::Enter) _show_image_popup();
         if (event->type() == QEvent::Leave) _hide_image_popup();
@@ -212,12 +212,12 @@ bool _KitRowWidget::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void _KitRowWidget::_show_image_popup() {
+void KitRowWidget::_show_image_popup() {
     if (_image_path.isEmpty()) return;
     if (!_image_popup) {
         const QPixmap photo(_image_path);
         if (photo.isNull()) return;  // tried again on the next hover
-        auto* popup = new _ImagePopup(this);
+        auto* popup = new ImagePopup(this);
         popup->setPixmap(photo.scaledToHeight(_IMG_H, Qt::SmoothTransformation));
         popup->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
         popup->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -230,21 +230,21 @@ void _KitRowWidget::_show_image_popup() {
     _image_popup->show();
 }
 
-void _KitRowWidget::_hide_image_popup() {
+void KitRowWidget::_hide_image_popup() {
     if (_image_popup) _image_popup->hide();
 }
 
-void _KitRowWidget::hideEvent(QHideEvent* event) {
+void KitRowWidget::hideEvent(QHideEvent* event) {
     _hide_image_popup();
     QWidget::hideEvent(event);
 }
 
-void _KitRowWidget::mouseReleaseEvent(QMouseEvent* event) {
+void KitRowWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && inside(this, event)) Q_EMIT clicked();
     QWidget::mouseReleaseEvent(event);
 }
 
-void _KitRowWidget::paintEvent(QPaintEvent*) {
+void KitRowWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
     const bool active = _current || _hover;
@@ -260,11 +260,11 @@ void _KitRowWidget::paintEvent(QPaintEvent*) {
     painter.drawPixmap(QPointF(bx, by), chip);
 }
 
-// ---- _RowHoverFilter
+// ---- RowHoverFilter
 
-_RowHoverFilter::_RowHoverFilter(QObject* parent) : QObject(parent) {}
+RowHoverFilter::RowHoverFilter(QObject* parent) : QObject(parent) {}
 
-bool _RowHoverFilter::eventFilter(QObject* watched, QEvent* event) {
+bool RowHoverFilter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::Enter && type != QEvent::Leave) return false;
     if (watched->isWidgetType()) set_row_hover_(static_cast<QWidget*>(watched), type == QEvent::Enter);
@@ -272,27 +272,27 @@ bool _RowHoverFilter::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void set_row_hover_(QWidget* row, bool hover) {
-    if (auto* algo = qobject_cast<_AlgoRowWidget*>(row)) algo->set_hover(hover);
-    else if (auto* kit = qobject_cast<_KitRowWidget*>(row)) kit->set_hover(hover);
+    if (auto* algo = qobject_cast<AlgoRowWidget*>(row)) algo->set_hover(hover);
+    else if (auto* kit = qobject_cast<KitRowWidget*>(row)) kit->set_hover(hover);
 }
 
-// ---- _DescItemDelegate
+// ---- DescItemDelegate
 
 namespace {
 
 AlgoRowText delegate_row(const QStyleOptionViewItem& option, const QModelIndex& index) {
-    return {with_points(option.font, _AlgoRowWidget::_NAME_PT, true, false),
-            with_points(option.font, _AlgoRowWidget::_DESC_PT, false, true), index.data(Qt::DisplayRole).toString(),
+    return {with_points(option.font, AlgoRowWidget::_NAME_PT, true, false),
+            with_points(option.font, AlgoRowWidget::_DESC_PT, false, true), index.data(Qt::DisplayRole).toString(),
             index.data(DescriptionRole).toString()};
 }
 
 }  // namespace
 
-QSize _DescItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize DescItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     return algo_row_size(delegate_row(option, index), 0);
 }
 
-void _DescItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void DescItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette& pal = option.palette;
     painter->save();

@@ -1,8 +1,8 @@
 #pragma once
-// The rich rows of the selector's cascading popup and their companions: _AlgoRowWidget (bold name, dim italic
-// description lines), _KitRowWidget (kit name with an "ⓘ" button whose hover shows the product photo),
-// _ImagePopup (the photo window), _RowHoverFilter (hover marks of rows sharing one action in the scrolling
-// list) and _DescItemDelegate (two-line rows for a plain list; nothing creates it).
+// The rich rows of the selector's cascading popup and their companions: AlgoRowWidget (bold name, dim italic
+// description lines), KitRowWidget (kit name with an "ⓘ" button whose hover shows the product photo),
+// ImagePopup (the photo window), RowHoverFilter (hover marks of rows sharing one action in the scrolling
+// list) and DescItemDelegate (two-line rows for a plain list; nothing creates it).
 // GUI thread only. Rows are owned by the menu actions that show them; a row's photo window is its child.
 #include <QLabel>
 #include <QStyledItemDelegate>
@@ -12,7 +12,7 @@ class QToolButton;
 
 namespace kvr::views {
 
-class _AlgoRowWidget : public QWidget {
+class AlgoRowWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr int _NAME_PT = 10;
@@ -21,7 +21,7 @@ public:
     static constexpr int _PAD_Y = 4;
     static constexpr int _GAP = 2;
 
-    _AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent = nullptr,
+    AlgoRowWidget(const QString& name, const QString& desc, bool is_current, QWidget* parent = nullptr,
                    bool dev_only = false);
 
     QSize sizeHint() const override;
@@ -47,16 +47,16 @@ protected:
 };
 
 // The photo window of a kit row: draws its pixmap with a painter of its own, so a disabled row does not fade it.
-class _ImagePopup : public QLabel {
+class ImagePopup : public QLabel {
     Q_OBJECT
 public:
-    explicit _ImagePopup(QWidget* parent);
+    explicit ImagePopup(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-class _KitRowWidget : public QWidget {
+class KitRowWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr int _NAME_PT = 10;
@@ -65,7 +65,7 @@ public:
     static constexpr int _IMG_H = 240;
     static constexpr int _GAP_PX = 12;
 
-    _KitRowWidget(const QString& name, const QString& image_path, QWidget* parent = nullptr, bool submenu = false,
+    KitRowWidget(const QString& name, const QString& image_path, QWidget* parent = nullptr, bool submenu = false,
                   bool is_current = false, bool dev_only = false);
 
     QSize sizeHint() const override;
@@ -82,7 +82,7 @@ public:
     bool _dev_only = false;
     bool _hover = false;
     bool _current = false;
-    _ImagePopup* _image_popup = nullptr;
+    ImagePopup* _image_popup = nullptr;
     QToolButton* _btn = nullptr;
     QLabel* _label = nullptr;
 
@@ -96,10 +96,10 @@ protected:
 };
 
 // Enter and Leave of a row set its hover mark; every event goes on to its target.
-class _RowHoverFilter : public QObject {
+class RowHoverFilter : public QObject {
     Q_OBJECT
 public:
-    explicit _RowHoverFilter(QObject* parent);
+    explicit RowHoverFilter(QObject* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
@@ -107,7 +107,7 @@ public:
 void set_row_hover_(QWidget* row, bool hover);
 
 // Two-line rows (bold name, dim description from DescriptionRole) for the list popup of a plain combo.
-class _DescItemDelegate : public QStyledItemDelegate {
+class DescItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

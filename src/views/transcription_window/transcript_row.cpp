@@ -21,23 +21,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-namespace kvr::views {
+#include "views/html_escape.h"
 
-QString _html_escape(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-            case '&': out += QLatin1String("&amp;"); break;
-            case '<': out += QLatin1String("&lt;"); break;
-            case '>': out += QLatin1String("&gt;"); break;
-            case '"': out += QLatin1String("&quot;"); break;
-            case '\'': out += QLatin1String("&#x27;"); break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+namespace kvr::views {
 
 namespace {
 
@@ -52,7 +38,7 @@ void fill(QTextDocument& doc, const QString& text, bool rich, const QFont& font)
 
 }  // namespace
 
-void _TranscriptText::set_content(const QString& text, Qt::TextFormat format,
+void TranscriptText::set_content(const QString& text, Qt::TextFormat format,
                                   const std::vector<std::pair<int, int>>& measured,
                                   std::shared_ptr<QTextDocument> prepared) {
     _heights.clear();
@@ -73,26 +59,26 @@ void _TranscriptText::set_content(const QString& text, Qt::TextFormat format,
             _heights.emplace(width + 2 * margin() + m.left() + m.right(), height + 2 * margin() + m.top() + m.bottom());
 }
 
-int _TranscriptText::text_height(const QString& text, bool rich, const QFont& font, int width) {
+int TranscriptText::text_height(const QString& text, bool rich, const QFont& font, int width) {
     QTextDocument doc;
     fill(doc, text, rich, font);
     return height_at(doc, width);
 }
 
-std::shared_ptr<QTextDocument> _TranscriptText::document_for(const QString& text, bool rich, const QFont& font) {
+std::shared_ptr<QTextDocument> TranscriptText::document_for(const QString& text, bool rich, const QFont& font) {
     auto doc = std::make_shared<QTextDocument>();
     fill(*doc, text, rich, font);
     return doc;
 }
 
-int _TranscriptText::height_at(QTextDocument& doc, int width) {
+int TranscriptText::height_at(QTextDocument& doc, int width) {
     if (doc.textWidth() != std::max(0, width)) doc.setTextWidth(std::max(0, width));
     return static_cast<int>(std::ceil(doc.size().height()));
 }
 
-void _TranscriptText::release(QTextDocument& doc) { doc.moveToThread(nullptr); }
+void TranscriptText::release(QTextDocument& doc) { doc.moveToThread(nullptr); }
 
-QTextDocument& _TranscriptText::measure() const {
+QTextDocument& TranscriptText::measure() const {
     if (!_measure) {
         _measure = std::make_unique<QTextDocument>();
         const Qt::TextFormat format = textFormat();
@@ -102,7 +88,7 @@ QTextDocument& _TranscriptText::measure() const {
     return *_measure;
 }
 
-int _TranscriptText::heightForWidth(int width) const {
+int TranscriptText::heightForWidth(int width) const {
     if (!wordWrap() || width < 0) return QLabel::heightForWidth(width);
     if (const auto found = _heights.find(width); found != _heights.end()) return found->second;
     const QMargins m = contentsMargins();
@@ -113,7 +99,7 @@ int _TranscriptText::heightForWidth(int width) const {
     return height;
 }
 
-QSize _TranscriptText::sizeHint() const {
+QSize TranscriptText::sizeHint() const {
     if (!wordWrap()) return QLabel::sizeHint();
     // The layouts size the label by heightForWidth; the hint's height is the one known for the widest width so
     // far (a line before any), so that asking for the hint never lays the text out.
@@ -121,12 +107,12 @@ QSize _TranscriptText::sizeHint() const {
     return {width, _heights.empty() ? fontMetrics().height() : _heights.rbegin()->second};
 }
 
-QSize _TranscriptText::minimumSizeHint() const {
+QSize TranscriptText::minimumSizeHint() const {
     if (!wordWrap()) return QLabel::minimumSizeHint();
     return {fontMetrics().averageCharWidth() * 4, fontMetrics().height()};
 }
 
-void _TranscriptText::changeEvent(QEvent* event) {
+void TranscriptText::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         _heights.clear();
         _measure.reset();
@@ -135,7 +121,7 @@ void _TranscriptText::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
 }
 
-void _TranscriptText::paintEvent(QPaintEvent* event) {
+void TranscriptText::paintEvent(QPaintEvent* event) {
     // QLabel draws every line of its text on each paint, laying it out first when its width changed: this label
     // draws the lines in view from its own document, as QLabel would. A style sheet's colours reach QLabel's paint
     // by a way of its own, and an alignment other than the leading edge is laid out by QLabel: both go to QLabel.
@@ -181,7 +167,7 @@ void _TranscriptText::paintEvent(QPaintEvent* event) {
     doc.documentLayout()->draw(&painter, context);
 }
 
-_TranscriptRow::_TranscriptRow(const QString& label, const QString& settings) {
+TranscriptRow::TranscriptRow(const QString& label, const QString& settings) {
     setFrameShape(QFrame::NoFrame);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(12, 9, 12, 10);
@@ -202,7 +188,7 @@ _TranscriptRow::_TranscriptRow(const QString& label, const QString& settings) {
     _score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     head->addWidget(_score, 0);
     outer->addLayout(head);
-    _text = new _TranscriptText();
+    _text = new TranscriptText();
     _text->setObjectName(QStringLiteral("rowText"));
     _text->setWordWrap(true);
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -210,14 +196,14 @@ _TranscriptRow::_TranscriptRow(const QString& label, const QString& settings) {
     set_label(label, settings);
 }
 
-void _TranscriptRow::set_label(const QString& label, const QString& settings) {
+void TranscriptRow::set_label(const QString& label, const QString& settings) {
     _label = label;
-    QString head = QStringLiteral("<b>") + _html_escape(label) + QStringLiteral("</b>");
-    if (!settings.isEmpty()) head += QStringLiteral("&nbsp;&nbsp;&nbsp;") + _html_escape(settings);
+    QString head = QStringLiteral("<b>") + html_escape(label) + QStringLiteral("</b>");
+    if (!settings.isEmpty()) head += QStringLiteral("&nbsp;&nbsp;&nbsp;") + html_escape(settings);
     _name->setText(head);
 }
 
-void _TranscriptRow::set_muted(const QString& message) {
+void TranscriptRow::set_muted(const QString& message) {
     _muted = true;
     _score->setText(QString());
     // A style sheet set again repolishes the label even when unchanged: set only what changes.
@@ -227,15 +213,15 @@ void _TranscriptRow::set_muted(const QString& message) {
     // and, while Qt still guesses the format, wrapped so that its guess is rich text showing the escaped form.
     const Qt::TextFormat format = _text->textFormat();
     if (format == Qt::RichText) {
-        _text->set_content(_html_escape(message), format);
+        _text->set_content(html_escape(message), format);
     } else if (format == Qt::AutoText && Qt::mightBeRichText(message)) {
-        _text->set_content(QStringLiteral("<span>") + _html_escape(message) + QStringLiteral("</span>"), format);
+        _text->set_content(QStringLiteral("<span>") + html_escape(message) + QStringLiteral("</span>"), format);
     } else {
         _text->set_content(message, format);
     }
 }
 
-void _TranscriptRow::set_transcript(const QString& text, const QString& html,
+void TranscriptRow::set_transcript(const QString& text, const QString& html,
                                     const std::vector<std::pair<int, int>>& measured,
                                     std::shared_ptr<QTextDocument> prepared) {
     _muted = false;
@@ -246,24 +232,24 @@ void _TranscriptRow::set_transcript(const QString& text, const QString& html,
         _text->set_content(text, Qt::PlainText, measured, std::move(prepared));
 }
 
-void _TranscriptRow::set_score(const QString& text, bool best, const QString& tooltip) {
+void TranscriptRow::set_score(const QString& text, bool best, const QString& tooltip) {
     _score->setToolTip(tooltip);
     if (text.isEmpty()) {
         _score->setText(QString());
         return;
     }
     _score->setTextFormat(Qt::RichText);
-    const QString escaped = _html_escape(text);
+    const QString escaped = html_escape(text);
     _score->setText(best ? QStringLiteral("<b>") + escaped + QStringLiteral("</b>") : escaped);
 }
 
-void _TranscriptRow::set_score_pending(const QString& text) {
+void TranscriptRow::set_score_pending(const QString& text) {
     _score->setTextFormat(Qt::RichText);
     _score->setText(QStringLiteral("<i><span style=\"color:") + _score->palette().color(QPalette::Mid).name() +
-                    QStringLiteral(";\">") + _html_escape(text) + QStringLiteral("</span></i>"));
+                    QStringLiteral(";\">") + html_escape(text) + QStringLiteral("</span></i>"));
 }
 
-_RowSeparator::_RowSeparator() {
+RowSeparator::RowSeparator() {
     setFrameShape(QFrame::HLine);
     setFrameShadow(QFrame::Plain);
     setFixedHeight(1);
@@ -280,14 +266,14 @@ QString _diff_html(const std::vector<transcription::AlignedSpan>& spans, const Q
                    const QString& missing_colour) {
     const auto run = [](const QString& colour, const char* open, const std::string& text, const char* close) {
         return QStringLiteral("<span style=\"color:") + colour + QStringLiteral(";\">") + QLatin1String(open) +
-               _html_escape(QString::fromStdString(text)) + QLatin1String(close) + QStringLiteral("</span>");
+               html_escape(QString::fromStdString(text)) + QLatin1String(close) + QStringLiteral("</span>");
     };
     QString out;
     bool any = false;
     for (const transcription::AlignedSpan& span : spans) {
         QString part;
         if (span.kind == "equal") {
-            part = _html_escape(QString::fromStdString(span.hyp));
+            part = html_escape(QString::fromStdString(span.hyp));
         } else {
             if (!span.hyp.empty()) part += run(extra_colour, "{+", span.hyp, "+}");
             if (!span.ref.empty()) part += run(missing_colour, "[-", span.ref, "-]");

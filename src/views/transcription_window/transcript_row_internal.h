@@ -21,9 +21,6 @@ class QWidget;
 
 namespace kvr::views {
 
-// Text made safe for a rich-text label: & < > " ' become entities; nothing else changes.
-QString _html_escape(const QString& text);
-
 // A transcript's label. QLabel lays a long marked-up transcript out again for every width it is asked about and
 // once more to put its own width back, several times per layout pass, and draws every line of it on each paint,
 // which for a few thousand words takes a large part of a second per row. This label keeps a document of its own
@@ -31,7 +28,7 @@ QString _html_escape(const QString& text);
 // width once until the text or the font changes (or from heights measured ahead), gives size hints that need no
 // layout, and paints the lines in view from its document, with the selection QLabel keeps; QLabel still handles
 // the mouse, the selection and its menu (the first press makes QLabel read the text).
-class _TranscriptText : public QLabel {
+class TranscriptText : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
@@ -69,12 +66,12 @@ private:
     mutable std::map<int, int> _heights;  // width -> height
 };
 
-class _TranscriptRow : public QFrame {
+class TranscriptRow : public QFrame {
     Q_OBJECT
 public:
     static constexpr int _SCORE_PT_BUMP = 1;
 
-    explicit _TranscriptRow(const QString& label, const QString& settings = {});
+    explicit TranscriptRow(const QString& label, const QString& settings = {});
 
     // The head: the label in bold, then three no-break spaces and the settings line when there is one.
     void set_label(const QString& label, const QString& settings = {});
@@ -92,15 +89,15 @@ public:
 
     QLabel* _name = nullptr;
     QLabel* _score = nullptr;
-    _TranscriptText* _text = nullptr;
+    TranscriptText* _text = nullptr;
     bool _muted = false;
     QString _label;
 };
 
-class _RowSeparator : public QFrame {
+class RowSeparator : public QFrame {
     Q_OBJECT
 public:
-    _RowSeparator();
+    RowSeparator();
 };
 
 // (colour of text heard but not in the reference, colour of reference text not heard) for the widget's window

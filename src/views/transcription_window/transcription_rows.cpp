@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "common/qt_text/placeholders.h"
 #include "transcription/model_catalogue.h"
 #include "views/base/download_icon.h"
 #include "views/transcription_window/transcript_row_internal.h"
@@ -75,11 +76,11 @@ void TranscriptionWindow::_sync_rows(const std::vector<tx::TrackAudio>& tracks) 
     const int count = static_cast<int>(tracks.size());
     for (int i = 0; i < count; ++i) {
         const tx::TrackAudio& track = tracks[static_cast<std::size_t>(i)];
-        auto* row = new _TranscriptRow(qs(track.label), qs(track.settings));
+        auto* row = new TranscriptRow(qs(track.label), qs(track.settings));
         row->setObjectName(QStringLiteral("transcriptRow"));
         _rows_layout->insertWidget(_rows_layout->count() - 1, row);
         if (i < count - 1) {
-            auto* separator = new _RowSeparator();
+            auto* separator = new RowSeparator();
             separator->setObjectName(QStringLiteral("rowSeparator"));
             _rows_layout->insertWidget(_rows_layout->count() - 1, separator);
         }
@@ -165,9 +166,10 @@ void TranscriptionWindow::_sync_language_combo() {
     }
     _language_combo->setEnabled(!english_only && !_run);
     _language_combo->setToolTip(
-        english_only ? Text::tr("{model} only transcribes English; pick a model without .en or distil- for other "
-                                "languages")
-                           .replace(QStringLiteral("{model}"), qs(_model))
+        english_only ? placeholders::fill(
+                           Text::tr("{model} only transcribes English; pick a model without .en or distil- for other "
+                                    "languages"),
+                           {{"model", qs(_model)}})
                      : Text::tr("The language spoken in the recording"));
 }
 

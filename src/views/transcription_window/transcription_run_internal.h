@@ -23,9 +23,9 @@
 
 namespace kvr::views {
 
-class _TranscriptionRun {
+class TranscriptionRun {
 public:
-    _TranscriptionRun(int run_id, std::string model_name, std::string language_code)
+    TranscriptionRun(int run_id, std::string model_name, std::string language_code)
         : id(run_id), model(std::move(model_name)), language(std::move(language_code)) {}
 
     const int id;
@@ -61,9 +61,9 @@ private:
 };
 
 // What the window keeps of a worker thread: whether it has ended, and a bounded wait for that.
-class _WorkerHandle {
+class WorkerHandle {
 public:
-    explicit _WorkerHandle(std::shared_future<void> finished) : finished_(std::move(finished)) {}
+    explicit WorkerHandle(std::shared_future<void> finished) : finished_(std::move(finished)) {}
     bool alive() const;
     // True when the thread ended within `timeout`.
     bool wait_for(std::chrono::duration<double> timeout) const;
@@ -79,7 +79,7 @@ namespace transcription_workers {
 // Starts `body` on a new thread kept by the registry; reaps the threads that have finished. `cancel` asks the
 // body to stop (called at application quit; it must not block). The body must not throw (the worker catches
 // everything itself).
-_WorkerHandle start(std::function<void()> cancel, std::function<void()> body);
+WorkerHandle start(std::function<void()> cancel, std::function<void()> body);
 
 // Cancels every registered worker and waits for their threads until `timeout` has passed in all; those that ended
 // are joined and forgotten. Returns the number still running. Called at application quit (and by tests).
@@ -93,8 +93,8 @@ std::size_t registered();
 // The body of a run's worker thread: waits for `previous`, loads the model when it is not loaded ("loading",
 // "fail"), decodes each track of `todo` in order ("progress", "within", "text" or "note") until the run is
 // cancelled, and always ends with "done". Catches everything.
-void _run_worker(std::shared_ptr<_TranscriptionRun> run,
+void _run_worker(std::shared_ptr<TranscriptionRun> run,
                  std::shared_ptr<const std::vector<transcription::TrackAudio>> tracks, std::vector<int> todo,
-                 std::optional<_WorkerHandle> previous, std::shared_ptr<RunQueue> queue);
+                 std::optional<WorkerHandle> previous, std::shared_ptr<RunQueue> queue);
 
 }  // namespace kvr::views

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "common/qt_text/placeholders.h"
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/transcription_window.h"
 #include "views/transcription_window/window_support_internal.h"
@@ -58,7 +59,7 @@ void TranscriptionWindow::_on_update() {
         return;
     }
     ++_run_seq;
-    _run = std::make_shared<_TranscriptionRun>(_run_seq, _model, _effective_language());
+    _run = std::make_shared<TranscriptionRun>(_run_seq, _model, _effective_language());
     _progress_prefix = Text::tr("starting\u2026");
     _progress_detail.clear();
     _run_started = _monotonic();
@@ -68,7 +69,7 @@ void TranscriptionWindow::_on_update() {
     _language_combo->setEnabled(false);
     // The worker gets its own shares of the run, the track snapshot and the queue, never the window.
     auto snapshot = std::make_shared<const std::vector<tx::TrackAudio>>(std::move(tracks));
-    std::optional<_WorkerHandle> previous = _worker;
+    std::optional<WorkerHandle> previous = _worker;
     _worker = transcription_workers::start(
         [run = _run] { run->cancel.store(true); }, [run = _run, snapshot, todo = std::move(todo), previous, queue = _queue]() mutable {
             _run_worker(std::move(run), std::move(snapshot), std::move(todo), std::move(previous), std::move(queue));
@@ -98,8 +99,8 @@ void TranscriptionWindow::_drain() {
     _adopt_scores();
     while (std::optional<RunMessage> message = _queue->try_pop()) {
         if (!_run || run_id_of(*message) != _run->id) continue;  // a cancelled or replaced run
-        const std::shared_ptr<_TranscriptionRun> run = _run;
-        const auto row_of = [this](int idx) -> _TranscriptRow* {
+        const std::shared_ptr<TranscriptionRun> run = _run;
+        const auto row_of = [this](int idx) -> TranscriptRow* {
             const auto it = _rows.find(idx);
             return it == _rows.end() ? nullptr : it->second;
         };
@@ -111,21 +112,20 @@ void TranscriptionWindow::_drain() {
                 },
                 [&](const msg::Progress& m) {
                     _progress_detail.clear();
-                    _progress_prefix = Text::tr("transcribing {idx}/{total}: {name}")
-                                           .replace(QStringLiteral("{idx}"), QString::number(m.n))
-                                           .replace(QStringLiteral("{total}"), QString::number(m.total))
-                                           .replace(QStringLiteral("{name}"), qs(m.label));
+                    _progress_prefix = placeholders::fill(
+                        Text::tr("transcribing {idx}/{total}: {name}"),
+                        {{"idx", QString::number(m.n)}, {"total", QString::number(m.total)}, {"name", qs(m.label)}});
                     _progress_label->setText(_progress_prefix);
-                    if (_TranscriptRow* row = row_of(m.idx)) row->set_muted(Text::tr("transcribing\u2026"));
+                    if (TranscriptRow* row = row_of(m.idx)) row->set_muted(Text::tr("transcribing\u2026"));
                 },
                 [&](const msg::Within& m) {
-                    _progress_detail = Text::tr("{done:.0f} s of {total:.0f} s")
-                                           .replace(QStringLiteral("{done:.0f}"), fixed(m.done, 0))
-                                           .replace(QStringLiteral("{total:.0f}"), fixed(m.total, 0));
+                    _progress_detail =
+                        placeholders::fill(Text::tr("{done:.0f} s of {total:.0f} s"),
+                                           {{"done:.0f", fixed(m.done, 0)}, {"total:.0f", fixed(m.total, 0)}});
                 },
                 [&](const msg::Fail& m) { _fail(qs(m.message)); },
                 [&](const msg::Text& m) {
-                    _TranscriptRow* row = row_of(m.idx);
+                    TranscriptRow* row = row_of(m.idx);
                     if (!row) return;
                     if (!m.text.empty()) {
                         _set_transcript_entry(m.idx, m.text);
@@ -137,7 +137,7 @@ void TranscriptionWindow::_drain() {
                     _rescore();
                 },
                 [&](const msg::Note& m) {
-                    if (_TranscriptRow* row = row_of(m.idx)) row->set_muted(qs(m.note));
+                    if (TranscriptRow* row = row_of(m.idx)) row->set_muted(qs(m.note));
                 },
                 [&](const msg::Done&) {
                     _run.reset();
@@ -158,7 +158,7 @@ void TranscriptionWindow::_tick_progress() {
     QStringList parts;
     if (!_progress_prefix.isEmpty()) parts << _progress_prefix;
     if (!_progress_detail.isEmpty()) parts << _progress_detail;
-    parts << Text::tr("{sec} s elapsed").replace(QStringLiteral("{sec}"), QString::number(elapsed));
+    parts << placeholders::fill(Text::tr("{sec} s elapsed"), {{"sec", QString::number(elapsed)}});
     _progress_label->setText(parts.join(QStringLiteral("   ")));
 }
 

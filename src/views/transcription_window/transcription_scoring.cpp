@@ -17,6 +17,7 @@
 #include "common/failure_hooks.h"
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "transcription/alignment.h"
 #include "transcription/scoring.h"
 #include "views/transcription_window/transcript_row_internal.h"
@@ -94,10 +95,10 @@ void TranscriptionWindow::_update_carried_row() {
 
 QString metric_value_text(const std::string& metric, double value) {
     const QString shown = fixed(value, 1);
-    if (metric == "cer") return Text::tr("CER {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
-    if (metric == "mer") return Text::tr("MER {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
-    if (metric == "wil") return Text::tr("WIL {value:.1f} %").replace(QStringLiteral("{value:.1f}"), shown);
-    return Text::tr("WER {wer:.1f} %").replace(QStringLiteral("{wer:.1f}"), shown);
+    if (metric == "cer") return placeholders::fill(Text::tr("CER {value:.1f} %"), {{"value:.1f", shown}});
+    if (metric == "mer") return placeholders::fill(Text::tr("MER {value:.1f} %"), {{"value:.1f", shown}});
+    if (metric == "wil") return placeholders::fill(Text::tr("WIL {value:.1f} %"), {{"value:.1f", shown}});
+    return placeholders::fill(Text::tr("WER {wer:.1f} %"), {{"wer:.1f", shown}});
 }
 
 ScoredText score_one(const std::string& reference, const std::string& transcript, const std::string& metric) {
@@ -106,7 +107,7 @@ ScoredText score_one(const std::string& reference, const std::string& transcript
     try {
         record = tx::score(reference, transcript);
     } catch (const tx::TranscriptionError& e) {
-        return {Text::tr("no score ({reason})").replace(QStringLiteral("{reason}"), QString::fromStdString(e.what())),
+        return {placeholders::fill(Text::tr("no score ({reason})"), {{"reason", QString::fromStdString(e.what())}}),
                 std::nullopt, std::nullopt};
     }
     const double value = metric == "cer" ? record.cer
@@ -139,10 +140,9 @@ ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) 
             const long long sub = by_character ? r.characters.substitutions : r.substitutions;
             const long long del = by_character ? r.characters.deletions : r.deletions;
             const long long ins = by_character ? r.characters.insertions : r.insertions;
-            row.tooltip = Text::tr("{sub} substituted \u00b7 {missing} missing \u00b7 {extra} extra")
-                              .replace(QStringLiteral("{sub}"), QString::number(sub))
-                              .replace(QStringLiteral("{missing}"), QString::number(del))
-                              .replace(QStringLiteral("{extra}"), QString::number(ins));
+            row.tooltip = placeholders::fill(
+                Text::tr("{sub} substituted \u00b7 {missing} missing \u00b7 {extra} extra"),
+                {{"sub", QString::number(sub)}, {"missing", QString::number(del)}, {"extra", QString::number(ins)}});
             if (in.show_diff) {
                 std::vector<tx::AlignedSpan> spans;
                 try {
@@ -161,10 +161,10 @@ ScoreTable compute_scores(const ScoreInputs& in, const std::atomic<bool>* stop) 
         const QString shown = rich ? row.markup : QString::fromStdString(transcript);
         for (const int width : in.text_widths)
             if (width > 0)
-                row.text_heights.emplace_back(width, _TranscriptText::text_height(shown, rich, in.text_font, width));
+                row.text_heights.emplace_back(width, TranscriptText::text_height(shown, rich, in.text_font, width));
         if (!row.text_heights.empty()) {
-            row.document = _TranscriptText::document_for(shown, rich, in.text_font);
-            _TranscriptText::release(*row.document);
+            row.document = TranscriptText::document_for(shown, rich, in.text_font);
+            TranscriptText::release(*row.document);
         }
         table.rows.push_back(std::move(row));
     }
@@ -248,7 +248,7 @@ void TranscriptionWindow::_rescore() {
         return;
     }
     if (!_rows.empty()) {  // the worker also measures each row's text at the rows' width, for the adoption
-        const _TranscriptText* text = _rows.begin()->second->_text;
+        const TranscriptText* text = _rows.begin()->second->_text;
         const int bar = _scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll);
         inputs.text_font = text->font();
         inputs.text_widths = {text->width(), text->width() - bar, text->width() + bar};

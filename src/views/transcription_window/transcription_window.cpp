@@ -22,7 +22,9 @@
 #include <cstdio>
 
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "transcription/model_catalogue.h"
+#include "views/html_escape.h"
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/window_support_internal.h"
 
@@ -88,7 +90,7 @@ TranscriptionWindow::TranscriptionWindow(QWidget* parent, const QString& file_la
                                             [&](const tx::LanguageEntry& e) { return e.code == args.language; });
     _language = language_known ? args.language : std::string(tx::LANGUAGE);
 
-    setWindowTitle(Text::tr("Transcription \u2014 {file}").replace(QStringLiteral("{file}"), file_label));
+    setWindowTitle(placeholders::fill(Text::tr("Transcription \u2014 {file}"), {{"file", file_label}}));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint);
     _queue = std::make_shared<RunQueue>();
@@ -183,17 +185,17 @@ void TranscriptionWindow::build_diff_row(QVBoxLayout* outer) {
     row->addWidget(_metric_combo, 0);
 
     const auto [heard, missing] = _diff_colours(this);
-    const QString word = _html_escape(Text::tr("word"));
+    const QString word = html_escape(Text::tr("word"));
     _legend = new QLabel();
     _legend->setObjectName(QStringLiteral("legend"));
     _legend->setTextFormat(Qt::RichText);
     _legend->setWordWrap(true);
     _legend->setStyleSheet(QStringLiteral("font-size: 9pt;"));
     _legend->setText(QStringLiteral("<span style=\"color:") + heard + QStringLiteral(";\">{+") + word +
-                     QStringLiteral("+}</span> ") + _html_escape(Text::tr("heard but not in the reference")) +
+                     QStringLiteral("+}</span> ") + html_escape(Text::tr("heard but not in the reference")) +
                      QStringLiteral(" &nbsp;\u00b7&nbsp; <span style=\"color:") + missing +
                      QStringLiteral(";\">[-") + word + QStringLiteral("-]</span> ") +
-                     _html_escape(Text::tr("in the reference but not heard")));
+                     html_escape(Text::tr("in the reference but not heard")));
     row->addWidget(_legend, 1);
     row->addStretch(0);
     outer->addWidget(_diff_row);
@@ -320,7 +322,7 @@ std::vector<tx::TrackAudio> TranscriptionWindow::_safe_tracks() {
         } catch (...) {
             reason = QStringLiteral("unknown error");
         }
-        _fail(Text::tr("Could not read the tracks: {error}").replace(QStringLiteral("{error}"), reason));
+        _fail(placeholders::fill(Text::tr("Could not read the tracks: {error}"), {{"error", reason}}));
         return {};
     }
 }

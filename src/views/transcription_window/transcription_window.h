@@ -40,7 +40,7 @@ class QVBoxLayout;
 
 namespace kvr::views {
 
-class _TranscriptRow;
+class TranscriptRow;
 
 // The metric keys in drop-down order; the first is the default.
 inline constexpr std::array<std::string_view, 4> _METRIC_KEYS = {"wer", "cer", "mer", "wil"};
@@ -145,7 +145,7 @@ public:
     std::vector<std::string> _models;
     std::string _model;
     std::string _language;
-    std::map<int, _TranscriptRow*> _rows;
+    std::map<int, TranscriptRow*> _rows;
     std::map<int, std::string> _labels;
     std::vector<std::pair<int, std::string>> _transcripts;
     std::map<int, std::optional<nlohmann::json>> _identities;
@@ -156,9 +156,9 @@ public:
     double _run_started = 0.0;
     long long _last_elapsed = -1;
     std::shared_ptr<RunQueue> _queue;
-    std::shared_ptr<_TranscriptionRun> _run;
+    std::shared_ptr<TranscriptionRun> _run;
     int _run_seq = 0;
-    std::optional<_WorkerHandle> _worker;
+    std::optional<WorkerHandle> _worker;
     // Re-scores: the latest request's number, the slot shared with the scoring worker, and the character cells
     // (see score_cost) up to which a re-score runs on the GUI thread (about 20 ms).
     long long _score_generation = 0;

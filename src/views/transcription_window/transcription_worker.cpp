@@ -40,8 +40,8 @@ bool is_ready(const std::shared_future<void>& f) {
 
 // Decodes the run's tracks; returns on cancel or a model that cannot be loaded. Throws only what posting or the
 // wait for the previous worker throws.
-void decode_run(const std::shared_ptr<_TranscriptionRun>& run, const std::vector<tx::TrackAudio>& tracks,
-                const std::vector<int>& todo, const std::optional<_WorkerHandle>& previous, RunQueue& queue) {
+void decode_run(const std::shared_ptr<TranscriptionRun>& run, const std::vector<tx::TrackAudio>& tracks,
+                const std::vector<int>& todo, const std::optional<WorkerHandle>& previous, RunQueue& queue) {
     const int id = run->id;
     if (previous) previous->wait();
     if (run->cancel.load()) return;
@@ -100,17 +100,17 @@ std::optional<RunMessage> RunQueue::try_pop() {
     return message;
 }
 
-bool _WorkerHandle::alive() const { return !is_ready(finished_); }
+bool WorkerHandle::alive() const { return !is_ready(finished_); }
 
-bool _WorkerHandle::wait_for(std::chrono::duration<double> timeout) const {
+bool WorkerHandle::wait_for(std::chrono::duration<double> timeout) const {
     return finished_.wait_for(timeout) == std::future_status::ready;
 }
 
-void _WorkerHandle::wait() const { finished_.wait(); }
+void WorkerHandle::wait() const { finished_.wait(); }
 
-void _run_worker(std::shared_ptr<_TranscriptionRun> run,
+void _run_worker(std::shared_ptr<TranscriptionRun> run,
                  std::shared_ptr<const std::vector<transcription::TrackAudio>> tracks, std::vector<int> todo,
-                 std::optional<_WorkerHandle> previous, std::shared_ptr<RunQueue> queue) {
+                 std::optional<WorkerHandle> previous, std::shared_ptr<RunQueue> queue) {
     try {
         decode_run(run, *tracks, todo, previous, *queue);
     } catch (...) {
@@ -127,7 +127,7 @@ void _run_worker(std::shared_ptr<_TranscriptionRun> run,
 
 namespace transcription_workers {
 
-_WorkerHandle start(std::function<void()> cancel, std::function<void()> body) {
+WorkerHandle start(std::function<void()> cancel, std::function<void()> body) {
     std::promise<void> done;
     std::shared_future<void> finished = done.get_future().share();
     Registry& r = registry();
@@ -145,7 +145,7 @@ _WorkerHandle start(std::function<void()> cancel, std::function<void()> body) {
         done.set_value_at_thread_exit();
     });
     r.workers.push_back({std::move(thread), finished, std::move(cancel)});
-    return _WorkerHandle(finished);
+    return WorkerHandle(finished);
 }
 
 std::size_t shutdown(std::chrono::duration<double> timeout) {

@@ -64,9 +64,9 @@ const std::array<std::pair<const char*, const char*>, 8> _PROCESSOR_COLUMN_HEADE
     {"Measurement", QT_TRANSLATE_NOOP("BenchmarkingDialog", "Measurement")},
 }};
 
-// ---- _BarDelegate ---------------------------------------------------------------------------------------------
+// ---- BarDelegate ---------------------------------------------------------------------------------------------
 
-void _BarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void BarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QVariant fraction = index.data(_BAR_FRACTION_ROLE);
     if (fraction.isValid()) {
         const QVariant color_data = index.data(_BAR_COLOR_ROLE);
@@ -87,7 +87,7 @@ void _BarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     QStyledItemDelegate::paint(painter, option, index);
 }
 
-QSize _BarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+QSize BarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     if (index.data(_BAR_FRACTION_ROLE).isValid()) size.setWidth(std::max(size.width(), 150));
     return size;
@@ -124,7 +124,7 @@ BenchmarksWindow::BenchmarksWindow(QWidget* parent) : QDialog(parent) {
     layout->addLayout(_class_bar);
 
     _table = new QTableWidget(0, static_cast<int>(_COLS.size()));
-    _table->setItemDelegate(new _BarDelegate(_table));
+    _table->setItemDelegate(new BarDelegate(_table));
     _table->setSelectionMode(QAbstractItemView::NoSelection);
     _table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _table->setFocusPolicy(Qt::NoFocus);

@@ -1,7 +1,7 @@
 #pragma once
 // BenchmarksWindow: one track's kit configuration on every benchmarked platform, one platform per row (name,
 // board, MCPS over the clock with a load bar, memory segments), with platform-class chips, a "runs on" filter
-// and a sort by any column that survive every refill. _BarDelegate draws the load bar behind a cell's text.
+// and a sort by any column that survive every refill. BarDelegate draws the load bar behind a cell's text.
 // Owned by the track pane (its parent), which pushes new rows with set_data. Texts from the report and the
 // platform list reach rich text only HTML-escaped. GUI thread only.
 #include <QCheckBox>
@@ -36,7 +36,7 @@ inline constexpr int _BAR_COLOR_ROLE = Qt::UserRole + 2;
 extern const std::array<std::pair<const char*, const char*>, 8> _PROCESSOR_COLUMN_HEADERS;
 
 // Paints a rounded translucent bar behind a cell's text, as long as the item's bar fraction.
-class _BarDelegate : public QStyledItemDelegate {
+class BarDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

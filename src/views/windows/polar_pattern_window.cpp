@@ -143,15 +143,15 @@ PolarSaveDialogs PolarSaveDialogs::defaults() {
     return d;
 }
 
-// ---- _FigureLabel ---------------------------------------------------------------------------------------------
+// ---- FigureLabel ---------------------------------------------------------------------------------------------
 
-_FigureLabel::_FigureLabel(QWidget* parent) : QLabel(parent) {
+FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);
     setMinimumSize(320, 240);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
-void _FigureLabel::set_png(const std::optional<QByteArray>& data) {
+void FigureLabel::set_png(const std::optional<QByteArray>& data) {
     QPixmap pixmap;
     if (data && !data->isEmpty() && pixmap.loadFromData(*data, "PNG")) {
         _pixmap = pixmap;
@@ -161,17 +161,17 @@ void _FigureLabel::set_png(const std::optional<QByteArray>& data) {
     _rescale();
 }
 
-void _FigureLabel::resizeEvent(QResizeEvent* event) {
+void FigureLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     _rescale();
 }
 
-void _FigureLabel::showEvent(QShowEvent* event) {
+void FigureLabel::showEvent(QShowEvent* event) {
     QLabel::showEvent(event);
     if (_scale_on_show) _rescale();
 }
 
-void _FigureLabel::_rescale() {
+void FigureLabel::_rescale() {
     _scale_on_show = false;
     if (_pixmap.isNull()) {
         clear();
@@ -221,7 +221,7 @@ PolarPatternWindow::PolarPatternWindow(QWidget* parent)
     _tabs = new QTabWidget;
     _tabs->setObjectName(QStringLiteral("polarFigureTabs"));
     for (const char* kind : _KINDS) {
-        auto* label = new _FigureLabel;
+        auto* label = new FigureLabel;
         label->setObjectName(QStringLiteral("polarFigure_") + QLatin1String(kind));
         _figures[kind] = label;
         _tabs->addTab(label, QString());

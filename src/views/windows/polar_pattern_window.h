@@ -1,7 +1,7 @@
 #pragma once
 // PolarPatternWindow: one track's directivity figures (polar curves, heatmap, sensitivity, noise, SNR) in five
 // tabs under a sweep or speech, computed on a worker per run and cached while the window is open; Save PNG
-// writes the current tab's figure. _FigureLabel shows one figure scaled from its full-size picture.
+// writes the current tab's figure. FigureLabel shows one figure scaled from its full-size picture.
 //
 // Threads: the GUI thread owns every widget, the request, the run id, the result cache and the figures. One
 // worker (std::jthread named "polar-pattern") per run loads the measurement (through the measurement cache,
@@ -41,10 +41,10 @@ namespace kvr::views {
 class CascadingComboBox;
 
 // One rendered figure, scaled to the label with its aspect ratio kept, always from the decoded full-size picture.
-class _FigureLabel : public QLabel {
+class FigureLabel : public QLabel {
     Q_OBJECT
 public:
-    explicit _FigureLabel(QWidget* parent = nullptr);
+    explicit FigureLabel(QWidget* parent = nullptr);
     // Shows these PNG bytes; absent, empty or undecodable bytes clear the label.
     void set_png(const std::optional<QByteArray>& data);
     const QPixmap& pixmap_full() const { return _pixmap; }
@@ -177,7 +177,7 @@ private:
     QLabel* _stimulus_label = nullptr;
     CascadingComboBox* _stimulus = nullptr;
     QTabWidget* _tabs = nullptr;
-    std::map<std::string, _FigureLabel*> _figures;
+    std::map<std::string, FigureLabel*> _figures;
     QProgressBar* _progress_bar = nullptr;
     QLabel* _progress_text = nullptr;
     QLabel* _note = nullptr;

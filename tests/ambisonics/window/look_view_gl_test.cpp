@@ -11,7 +11,7 @@
 namespace kvr::ambisonics_window {
 namespace {
 
-void expect_angles(const _LookView& v, double pan, double tilt, double roll, const char* what) {
+void expect_angles(const LookView& v, double pan, double tilt, double roll, const char* what) {
     const std::array<double, 3> a = v.angles();
     EXPECT_NEAR(a[0], pan, 1e-3) << what;
     EXPECT_NEAR(a[1], tilt, 1e-3) << what;
@@ -34,7 +34,7 @@ protected:
 
     int changes = 0;
     std::vector<int> keys;
-    _LookView view{[this] { ++changes; }, [this](QKeyEvent* e) { keys.push_back(e->key()); }};
+    LookView view{[this] { ++changes; }, [this](QKeyEvent* e) { keys.push_back(e->key()); }};
 };
 
 TEST_F(LookViewGl, DragsTurnTheView) {

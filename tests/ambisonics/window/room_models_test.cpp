@@ -73,7 +73,7 @@ std::pair<double, double> y_span(QEntity* e) {
 class ModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<QEntity> root = std::make_unique<QEntity>();
-    _Builder b{root.get()};
+    SceneBuilder b{root.get()};
 };
 
 TEST_F(ModelTest, Shell) {

@@ -23,7 +23,7 @@ namespace {
 using ambisonics::AmbisonicsTrack;
 
 // Where a room point lands in a captured frame (pixels), and whether it is in front of the camera.
-std::optional<QPointF> project(_LookView& view, const QVector3D& p, const QSize& image) {
+std::optional<QPointF> project(LookView& view, const QVector3D& p, const QSize& image) {
     Qt3DRender::QCamera* cam = view.camera();
     const QVector4D clip = cam->projectionMatrix() * cam->viewMatrix() * QVector4D(p, 1.0f);
     if (clip.w() <= 0) return std::nullopt;

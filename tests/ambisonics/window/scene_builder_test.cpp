@@ -42,7 +42,7 @@ void expect_vec(const QVector3D& got, const QVector3D& want, const char* what) {
 class BuilderTest : public ::testing::Test {
 protected:
     std::unique_ptr<QEntity> root = std::make_unique<QEntity>();
-    _Builder b{root.get()};
+    SceneBuilder b{root.get()};
 };
 
 TEST_F(BuilderTest, NodesAfterConstruction) {

@@ -185,7 +185,7 @@ TEST(EqDialog, AnUnknownTypeShowsAsPeaking) {
 TEST(EqParamButton, SummariesClipboardAndCancel) {
     set_up_module();  // the program's dark plot look, for the screenshot
     const plugin_params::ParamValue bytes = plugin_params::Bytes{1, 2, 3};
-    _EqParamButton button(bytes, [] { return 48000; });
+    EqParamButton button(bytes, [] { return 48000; });
     EXPECT_EQ(button.value(), std::nullopt);
     EXPECT_EQ(button.text(), "Off - Edit...");
 
@@ -216,7 +216,7 @@ TEST(EqParamButton, SummariesClipboardAndCancel) {
 
     // Master only, at the rate of the moment.
     int rate = 16000;
-    _EqParamButton master(std::monostate{}, [&] { return rate; });
+    EqParamButton master(std::monostate{}, [&] { return rate; });
     int seen_rate = 0;
     on_next_editor([&](EqDialog& e) { seen_rate = e._sr; e.master_spin->setValue(3.0); }, true);
     master._edit();

@@ -87,7 +87,7 @@ QStringList row_labels(const PluginConfigDialog& d) {
         }
         if (auto* label = qobject_cast<QLabel*>(item->widget()))
             out << label->text();
-        else if (auto* dev = qobject_cast<_DevParamLabel*>(item->widget()))
+        else if (auto* dev = qobject_cast<DevParamLabel*>(item->widget()))
             out << dev->text() + " [DEV]";
     }
     return out;
@@ -186,7 +186,7 @@ TEST(PluginConfigDialog, RowsAreGroupedAndFilteredOutsideDevelopmentMode) {
     EXPECT_EQ(d.findChild<QDoubleSpinBox*>("dyn_float")->singleStep(), 0.2);
     EXPECT_EQ(d.findChild<QDoubleSpinBox*>("dyn_float")->decimals(), 4);
     EXPECT_EQ(d.findChild<QSpinBox*>("static_uint")->maximum(), 2147483647);
-    EXPECT_EQ(d.findChild<_EqParamButton*>("eq")->text(), "Off - Edit...");
+    EXPECT_EQ(d.findChild<EqParamButton*>("eq")->text(), "Off - Edit...");
     d.show();
     d.grab().save(QStringLiteral(KVR_TEST_BINARY_DIR "/track_settings.png"));
 }
@@ -197,7 +197,7 @@ TEST(PluginConfigDialog, DevelopmentModeShowsHiddenRowsWithTheChipAndFreesReadOn
                          {}, {}, true);
     const QStringList labels = row_labels(d);
     EXPECT_EQ(labels.mid(2, 3), (QStringList{"static_uint", "mode", "hidden [DEV]"}));
-    auto* dev = d.findChild<_DevParamLabel*>();
+    auto* dev = d.findChild<DevParamLabel*>();
     ASSERT_NE(dev, nullptr);
     EXPECT_EQ(dev->accessibleName(), "hidden (DEV)");
     const QFontMetrics fm(dev->font());
@@ -323,7 +323,7 @@ TEST(PluginConfigDialog, TheEqButtonOpensAtTheRateOfTheFirstRow) {
     eq_design::Eq eq;
     eq.master_db = -2.0;
     PluginConfigDialog d(plugin.get(), pp::ParamConfig{{"eq", eq}}, nullptr, std::vector<int>{16000, 48000}, 48000);
-    auto* button = d.findChild<_EqParamButton*>("eq");
+    auto* button = d.findChild<EqParamButton*>("eq");
     EXPECT_EQ(button->text(), "-2 dB - Edit...");
     d.sr_combo->setCurrentIndex(0);
     EXPECT_EQ(button->_rate_of(), 16000);

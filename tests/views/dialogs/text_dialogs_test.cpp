@@ -31,7 +31,7 @@ QPlainTextEdit* view_of_tab(const LicensesDialog& d, int index) {
 
 class TextDialogsTest : public ::testing::Test {
 protected:
-    _TextRoots roots(bool with_bundle) const {
+    TextRoots roots(bool with_bundle) const {
         return {with_bundle ? std::optional(bundle_.path()) : std::nullopt, repo_.path()};
     }
     test::TempDir bundle_;
@@ -82,7 +82,7 @@ TEST_F(TextDialogsTest, TabsFollowWhichFilesAreFound) {
         test::TempDir bundle;
         if (c.app) bundle.write("THIRD_PARTY_LICENSES.txt", c.app);
         if (c.library) bundle.write("THIRD_PARTY_LICENSES_kvblock.txt", c.library);
-        LicensesDialog d(_TextRoots{bundle.path(), repo_.path()}, nullptr);
+        LicensesDialog d(TextRoots{bundle.path(), repo_.path()}, nullptr);
         QStringList titles;
         for (int i = 0; i < d.tabs->count(); ++i) titles << d.tabs->tabText(i);
         EXPECT_EQ(titles, c.tabs);
@@ -145,7 +145,7 @@ TEST_F(TextDialogsTest, ReadFirstTakesTheFirstExistingCandidateOnly) {
 }
 
 TEST(ShippedTexts, TheRepositoryHoldsTheThreeFilesAsUtf8) {
-    const _TextRoots source{std::nullopt, runtime_paths::repository_root()};
+    const TextRoots source{std::nullopt, runtime_paths::repository_root()};
     EXPECT_EQ(source.repository_root, std::filesystem::path(KVR_TEST_SOURCE_DIR));
     const auto [app, library] = _load_third_party_licenses(source);
     EXPECT_TRUE(app.contains("QCustomPlot"));
@@ -185,8 +185,8 @@ TEST(ShippedTexts, TheChangelogMarksWhatOnlyTheDevelopmentChannelShows) {
 TEST(ShippedTexts, TheBundleFolderHoldsTheStagedCopies) {
     // A built program: its bundle folder first, nothing in a repository root.
     test::TempDir nowhere;
-    const _TextRoots built{std::filesystem::path(KVR_TEST_BUNDLE_DIR), nowhere.path()};
-    const _TextRoots source{std::nullopt, std::filesystem::path(KVR_TEST_SOURCE_DIR)};
+    const TextRoots built{std::filesystem::path(KVR_TEST_BUNDLE_DIR), nowhere.path()};
+    const TextRoots source{std::nullopt, std::filesystem::path(KVR_TEST_SOURCE_DIR)};
     EXPECT_EQ(_load_third_party_licenses(built), _load_third_party_licenses(source));
     EXPECT_EQ(_load_changelog(built), _load_changelog(source));
     LicensesDialog d(built, nullptr);

@@ -14,7 +14,7 @@ using namespace kvr::views::window_test;
 using namespace kvr::views::canvas_test;
 using kvr::test::DiagnosticLines;
 using kvr::test::FakeCameraFactory;
-using W = _DoaCameraWidget;
+using W = DoaCameraWidget;
 using Calls = std::vector<std::vector<std::string>>;
 
 struct ChoiceFixture : ::testing::Test {

@@ -22,29 +22,29 @@
 namespace kvr::views {
 
 struct DoaCameraWidgetAccess {
-    static void tick(_DoaCameraWidget& c) { c._tick(); }
-    static cv::Point project(const _DoaCameraWidget& c, double x, double y, double z, bool trim = true) {
+    static void tick(DoaCameraWidget& c) { c._tick(); }
+    static cv::Point project(const DoaCameraWidget& c, double x, double y, double z, bool trim = true) {
         return c._project(x, y, z, trim);
     }
-    static std::optional<QPointF> frame_pixel_at(const _DoaCameraWidget& c, QPointF pos) { return c._frame_pixel_at(pos); }
-    static long long frames_read(const _DoaCameraWidget& c) { return c._frames_read; }
-    static long long read_misses(const _DoaCameraWidget& c) { return c._read_misses; }
-    static cv::Size calib_size(const _DoaCameraWidget& c) { return c._calib_size; }
-    static bool calibrated(const _DoaCameraWidget& c) { return c._mtx.has_value() && c._dist.has_value(); }
-    static bool has_trim_rotation(const _DoaCameraWidget& c) { return c._trim_rot.has_value(); }
-    static int n_speakers(const _DoaCameraWidget& c) { return c._n_speakers; }
-    static double dot_hold(const _DoaCameraWidget& c) { return c._dot_hold_s; }
-    static bool has_status(const _DoaCameraWidget& c) { return c._status_text.has_value(); }
-    static const DoaCanvasTracks& readout_tracks(const _DoaCameraWidget& c) { return c._readout_tracks; }
-    static void set_readout_tracks(_DoaCameraWidget& c, DoaCanvasTracks t) { c._readout_tracks = std::move(t); }
-    static const std::vector<std::array<float, 3>>* grid_cache(const _DoaCameraWidget& c) {
+    static std::optional<QPointF> frame_pixel_at(const DoaCameraWidget& c, QPointF pos) { return c._frame_pixel_at(pos); }
+    static long long frames_read(const DoaCameraWidget& c) { return c._frames_read; }
+    static long long read_misses(const DoaCameraWidget& c) { return c._read_misses; }
+    static cv::Size calib_size(const DoaCameraWidget& c) { return c._calib_size; }
+    static bool calibrated(const DoaCameraWidget& c) { return c._mtx.has_value() && c._dist.has_value(); }
+    static bool has_trim_rotation(const DoaCameraWidget& c) { return c._trim_rot.has_value(); }
+    static int n_speakers(const DoaCameraWidget& c) { return c._n_speakers; }
+    static double dot_hold(const DoaCameraWidget& c) { return c._dot_hold_s; }
+    static bool has_status(const DoaCameraWidget& c) { return c._status_text.has_value(); }
+    static const DoaCanvasTracks& readout_tracks(const DoaCameraWidget& c) { return c._readout_tracks; }
+    static void set_readout_tracks(DoaCameraWidget& c, DoaCanvasTracks t) { c._readout_tracks = std::move(t); }
+    static const std::vector<std::array<float, 3>>* grid_cache(const DoaCameraWidget& c) {
         return c._grid_points_cache ? &*c._grid_points_cache : nullptr;
     }
-    static const std::vector<std::array<float, 3>>& grid_points(_DoaCameraWidget& c) { return c._grid_points(); }
-    static void set_mark(_DoaCameraWidget& c, std::optional<cv::Vec3d> d) { c._marked_dir = d; }
-    static bool has_last_frame(const _DoaCameraWidget& c) { return c._last_frame.has_value(); }
-    static std::shared_ptr<CaptureHandle> installed(const _DoaCameraWidget& c) { return c._capture->installed(); }
-    static bool open_now(_DoaCameraWidget& c) { return c._open_camera(c._begin_open()); }
+    static const std::vector<std::array<float, 3>>& grid_points(DoaCameraWidget& c) { return c._grid_points(); }
+    static void set_mark(DoaCameraWidget& c, std::optional<cv::Vec3d> d) { c._marked_dir = d; }
+    static bool has_last_frame(const DoaCameraWidget& c) { return c._last_frame.has_value(); }
+    static std::shared_ptr<CaptureHandle> installed(const DoaCameraWidget& c) { return c._capture->installed(); }
+    static bool open_now(DoaCameraWidget& c) { return c._open_camera(c._begin_open()); }
 };
 
 }  // namespace kvr::views
@@ -69,7 +69,7 @@ inline std::string calibration_json(const std::string& extra_members, double fx 
 inline cv::Mat solid(int w, int h, cv::Scalar bgr) { return cv::Mat(h, w, CV_8UC3, bgr); }
 
 // The picture the canvas shows now.
-inline QImage shown(const _DoaCameraWidget& c) { return c.pixmap().toImage().convertToFormat(QImage::Format_RGB888); }
+inline QImage shown(const DoaCameraWidget& c) { return c.pixmap().toImage().convertToFormat(QImage::Format_RGB888); }
 
 inline bool is_green(QRgb p) { return qGreen(p) > 150 && qRed(p) < 100 && qBlue(p) < 100; }
 inline bool is_cyan(QRgb p) { return qGreen(p) > 150 && qBlue(p) > 150 && qRed(p) < 100; }

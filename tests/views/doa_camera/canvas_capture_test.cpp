@@ -26,10 +26,10 @@ struct CanvasFixture : ::testing::Test {
     DiagnosticLines log;
     kvr::test::TempDir dir;
 
-    std::unique_ptr<_DoaCameraWidget> canvas(std::optional<std::string> calibration = std::nullopt, int index = 0) {
-        return std::make_unique<_DoaCameraWidget>(calibration, index, nullptr, DoaCanvasSeams{cams.factory(), &clock});
+    std::unique_ptr<DoaCameraWidget> canvas(std::optional<std::string> calibration = std::nullopt, int index = 0) {
+        return std::make_unique<DoaCameraWidget>(calibration, index, nullptr, DoaCanvasSeams{cams.factory(), &clock});
     }
-    static void settle(_DoaCameraWidget& c) { ASSERT_TRUE(c.wait_for_pending_releases(std::chrono::seconds(20))); }
+    static void settle(DoaCameraWidget& c) { ASSERT_TRUE(c.wait_for_pending_releases(std::chrono::seconds(20))); }
 };
 
 TEST_F(CanvasFixture, OpenLinesNameTheIndexTheNegotiatedFormatAndTheRequest) {
@@ -327,7 +327,7 @@ TEST_F(CanvasFixture, ACameraThatStopsSendingPicturesIsShownAsStoppedUntilFrames
     for (int i = 0; i < 3; ++i) Access::tick(*cv);
     Access::tick(*cv);  // the first empty read, at the last frame's time
     EXPECT_TRUE(cv->fault_lines().isEmpty());
-    clock.advance(_DoaCameraWidget::_CAMERA_STALL_S - 0.1);
+    clock.advance(DoaCameraWidget::_CAMERA_STALL_S - 0.1);
     Access::tick(*cv);
     EXPECT_TRUE(cv->fault_lines().isEmpty());
     clock.advance(0.2);
@@ -344,7 +344,7 @@ TEST_F(CanvasFixture, ACameraThatStopsSendingPicturesIsShownAsStoppedUntilFrames
     cv->switch_camera_async(1);
     settle(*cv);
     Access::tick(*cv);
-    clock.advance(_DoaCameraWidget::_FIRST_FRAME_WAIT_S - 0.1);
+    clock.advance(DoaCameraWidget::_FIRST_FRAME_WAIT_S - 0.1);
     Access::tick(*cv);
     EXPECT_TRUE(cv->fault_lines().isEmpty());
     clock.advance(0.2);

@@ -27,10 +27,10 @@ struct MarkingFixture : ::testing::Test {
     kvr::test::DiagnosticLines log;
     kvr::test::TempDir dir;
 
-    std::unique_ptr<_DoaCameraWidget> canvas(bool calibrated = true) {
+    std::unique_ptr<DoaCameraWidget> canvas(bool calibrated = true) {
         std::optional<std::string> path;
         if (calibrated) path = dir.write("c/doa_camera_calibration.json", calibration_json("")).string();
-        return std::make_unique<_DoaCameraWidget>(path, 0, nullptr, DoaCanvasSeams{cams.factory(), &clock});
+        return std::make_unique<DoaCameraWidget>(path, 0, nullptr, DoaCanvasSeams{cams.factory(), &clock});
     }
     static void press(QWidget& w, Qt::MouseButton button, QPointF pos) {
         QMouseEvent ev(QEvent::MouseButtonPress, pos, w.mapToGlobal(pos), button, button, Qt::NoModifier);
@@ -49,7 +49,7 @@ TEST_F(MarkingFixture, ClicksMapThroughTheBarsAndTheFit) {
     EXPECT_EQ(Access::frame_pixel_at(*c, {167 + 666, 250}), std::nullopt);  // the first column of the right bar
     EXPECT_EQ(Access::frame_pixel_at(*c, {500, 500}), std::nullopt);
 
-    QSignalSpy spy(c.get(), &_DoaCameraWidget::markedDirectionChanged);
+    QSignalSpy spy(c.get(), &DoaCameraWidget::markedDirectionChanged);
     press(*c, Qt::LeftButton, {100, 250});  // on the bar: nothing
     EXPECT_EQ(spy.count(), 0);
     press(*c, Qt::RightButton, {500, 250});  // no mark yet: no signal
@@ -75,7 +75,7 @@ TEST_F(MarkingFixture, ClicksMapThroughTheBarsAndTheFit) {
     auto bare = canvas(false);
     bare->resize(640, 480);
     Access::tick(*bare);
-    QSignalSpy bare_spy(bare.get(), &_DoaCameraWidget::markedDirectionChanged);
+    QSignalSpy bare_spy(bare.get(), &DoaCameraWidget::markedDirectionChanged);
     press(*bare, Qt::LeftButton, {320, 240});
     EXPECT_EQ(bare_spy.count(), 0);
     Access::set_mark(*bare, cv::Vec3d(0, 0, 1));

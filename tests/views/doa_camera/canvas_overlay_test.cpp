@@ -29,10 +29,10 @@ struct OverlayFixture : ::testing::Test {
     kvr::test::DiagnosticLines log;  // keeps the canvas's lines off the terminal
     kvr::test::TempDir dir;
 
-    std::unique_ptr<_DoaCameraWidget> canvas(bool calibrated = true, const std::string& extra = "") {
+    std::unique_ptr<DoaCameraWidget> canvas(bool calibrated = true, const std::string& extra = "") {
         std::optional<std::string> path;
         if (calibrated) path = dir.write("cal/doa_camera_calibration.json", calibration_json(extra)).string();
-        auto c = std::make_unique<_DoaCameraWidget>(path, 0, nullptr, DoaCanvasSeams{cams.factory(), &clock});
+        auto c = std::make_unique<DoaCameraWidget>(path, 0, nullptr, DoaCanvasSeams{cams.factory(), &clock});
         c->resize(640, 480);
         return c;
     }
@@ -55,7 +55,7 @@ TEST_F(OverlayFixture, ProjectionOfTheCanvasState) {
     // Measured at 640x360, shown at 640x480: fy and cy scale by 480/360, fx and cx stay.
     kvr::test::TempDir d2;
     const auto wide = d2.write("w.json", calibration_json(R"("image_width": 640, "image_height": 360)", 400, 320, 180, 300));
-    _DoaCameraWidget w(wide.string(), 0, nullptr, DoaCanvasSeams{cams.factory(), &clock});
+    DoaCameraWidget w(wide.string(), 0, nullptr, DoaCanvasSeams{cams.factory(), &clock});
     EXPECT_EQ(Access::project(w, 0, 0, 1), cv::Point(319, 240));
     const cv::Point up = Access::project(w, 0, 0.1, 1);
     EXPECT_EQ(up.y, 240 - static_cast<int>(std::lround(400 * std::atan(0.1))));  // fy 300 * 480/360 = 400

@@ -12,11 +12,11 @@ TEST(DoaCameraCatalogues, EveryLanguageTranslatesTheCanvasAndWindowTexts) {
         const char* context;
         const char* source;
     } texts[] = {
-        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "No tracked source"},
-        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened."},
-        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened: {err}"},
-        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "The camera stopped sending pictures."},
-        {kvr::views::_DoaCameraWidget::staticMetaObject.className(), "The camera opened but sends no pictures."},
+        {kvr::views::DoaCameraWidget::staticMetaObject.className(), "No tracked source"},
+        {kvr::views::DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened."},
+        {kvr::views::DoaCameraWidget::staticMetaObject.className(), "Camera {index} could not be opened: {err}"},
+        {kvr::views::DoaCameraWidget::staticMetaObject.className(), "The camera stopped sending pictures."},
+        {kvr::views::DoaCameraWidget::staticMetaObject.className(), "The camera opened but sends no pictures."},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "DoA tracker stopped: {err}"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Azimuth+Elevation"},
         {kvr::views::DoaCameraWindow::staticMetaObject.className(), "Clicked direction:"},

@@ -25,7 +25,7 @@ struct Sphere {
         w.resize(546, 416);
     }
     QImage grab() { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    _DoaSphereWidget w;
+    DoaSphereWidget w;
 };
 
 bool near(QColor a, QColor b, int tol = 3) {
@@ -65,7 +65,7 @@ TEST(SphereWidget, WorkedExampleLayoutAndProjection) {
     const double cx = lay.centre_xy.x(), cy = lay.centre_xy.y();
     const double ex = lay.ellipse_radius_xy.x(), ey = lay.ellipse_radius_xy.y();
     for (const auto& p : points) {
-        const QPointF at = _DoaSphereWidget::_project(p.az, p.el, cx, cy, ex, ey);
+        const QPointF at = DoaSphereWidget::_project(p.az, p.el, cx, cy, ex, ey);
         EXPECT_NEAR(at.x(), p.x, 0.01) << p.az << " " << p.el;
         EXPECT_NEAR(at.y(), p.y, 0.01) << p.az << " " << p.el;
     }
@@ -91,19 +91,19 @@ TEST(SphereWidget, SetDoaTable) {
         {0, 10.0, std::nullopt, 0.6, std::nullopt, std::nullopt, 0.6},
     };
     for (const auto& c : cases) {
-        _DoaSphereWidget w(nullptr, Json{{"azimuth_offset_deg", c.offset}});
+        DoaSphereWidget w(nullptr, Json{{"azimuth_offset_deg", c.offset}});
         w.set_doa(20.0, 5.0);  // a direction that a missing angle must clear
         w.set_doa(c.az, c.el, c.intensity);
         EXPECT_EQ(w._azim_deg, c.az_out);
         EXPECT_EQ(w._elev_deg, c.el_out);
         EXPECT_EQ(w._intensity, c.intensity_out);
     }
-    EXPECT_FALSE(_DoaSphereWidget::_is_behind(90.0));
-    EXPECT_FALSE(_DoaSphereWidget::_is_behind(270.0));
-    EXPECT_TRUE(_DoaSphereWidget::_is_behind(90.5));
-    EXPECT_TRUE(_DoaSphereWidget::_is_behind(180.0));
-    EXPECT_TRUE(_DoaSphereWidget::_is_behind(-100.0));
-    EXPECT_FALSE(_DoaSphereWidget::_is_behind(-90.0));
+    EXPECT_FALSE(DoaSphereWidget::_is_behind(90.0));
+    EXPECT_FALSE(DoaSphereWidget::_is_behind(270.0));
+    EXPECT_TRUE(DoaSphereWidget::_is_behind(90.5));
+    EXPECT_TRUE(DoaSphereWidget::_is_behind(180.0));
+    EXPECT_TRUE(DoaSphereWidget::_is_behind(-100.0));
+    EXPECT_FALSE(DoaSphereWidget::_is_behind(-90.0));
 }
 
 TEST(SphereWidget, VizConfigValuesThatAreNoNumberKeepTheirDefaults) {
@@ -113,20 +113,20 @@ TEST(SphereWidget, VizConfigValuesThatAreNoNumberKeepTheirDefaults) {
     } cases[] = {{"abc", 1.0}, {nullptr, 1.0}, {Json::array({2}), 1.0}, {" 2.5 ", 2.5}, {true, 1.0},
                  {false, 0.0}, {3, 3.0}, {"1e-1", 0.1}, {"", 1.0}};
     for (const auto& c : cases) {
-        _DoaSphereWidget w(nullptr, Json{{"device_scale", c.value}, {"ellipse_scale", c.value}});
+        DoaSphereWidget w(nullptr, Json{{"device_scale", c.value}, {"ellipse_scale", c.value}});
         EXPECT_EQ(w._device_scale, c.expected) << c.value.dump();
         EXPECT_EQ(w._ellipse_scale, c.expected) << c.value.dump();
     }
-    _DoaSphereWidget none(nullptr, Json::array());
+    DoaSphereWidget none(nullptr, Json::array());
     EXPECT_EQ(none._image_rotation_deg, 0.0);
     EXPECT_EQ(none._azimuth_offset_deg, 0.0);
 }
 
 TEST(SphereWidget, SmallDeviceScaleKeepsEightyPixelsAndAShortWidgetClipsBelow) {
-    _DoaSphereWidget w(nullptr, Json{{"device_scale", 0.1}});
+    DoaSphereWidget w(nullptr, Json{{"device_scale", 0.1}});
     w.resize(494, 390);
     EXPECT_EQ(w._layout().device_rect.width(), 80.0);
-    _DoaSphereWidget big(nullptr, Json{{"device_scale", 3.0}});
+    DoaSphereWidget big(nullptr, Json{{"device_scale", 3.0}});
     big._pix_full = QPixmap();
     big.resize(494, 390);
     EXPECT_EQ(big._layout().device_rect.y(), 24.0);
@@ -134,7 +134,7 @@ TEST(SphereWidget, SmallDeviceScaleKeepsEightyPixelsAndAShortWidgetClipsBelow) {
 
 TEST(SphereWidget, FrontLinesAreSolidAndBehindDashedAtSevenTenthsOfTheIntensity) {
     Sphere s;
-    const QColor line = _DoaSphereWidget::_LINE_COLOUR;
+    const QColor line = DoaSphereWidget::_LINE_COLOUR;
     s.w.set_doa(90.0, 0.0, 1.0);
     const QImage left = s.grab();
     EXPECT_EQ(count_in_row(left, 200, 160, 250, line), 90) << "solid to the left end";
@@ -162,25 +162,25 @@ TEST(SphereWidget, IntensityZeroDrawsNothingAndTheModeLiftsTheDotWithoutANewRead
     s.w.set_three_d_mode(false);
     s.w.set_doa(0.0, 40.0, 1.0);
     const QImage flat = s.grab();
-    EXPECT_TRUE(near(flat.pixelColor(273, 219), _DoaSphereWidget::_DOT_FILL_COLOUR, 12)) << "dot on the ellipse";
+    EXPECT_TRUE(near(flat.pixelColor(273, 219), DoaSphereWidget::_DOT_FILL_COLOUR, 12)) << "dot on the ellipse";
     s.w.set_three_d_mode(true);
     const QImage lifted = s.grab();
-    const QPointF up = _DoaSphereWidget::_project(0.0, 40.0, 273.0, 200.08, 137.28, 19.61);
-    EXPECT_TRUE(near(lifted.pixelColor(qRound(up.x()), qRound(up.y())), _DoaSphereWidget::_DOT_FILL_COLOUR, 12));
-    EXPECT_FALSE(near(lifted.pixelColor(273, 219), _DoaSphereWidget::_DOT_FILL_COLOUR, 12));
+    const QPointF up = DoaSphereWidget::_project(0.0, 40.0, 273.0, 200.08, 137.28, 19.61);
+    EXPECT_TRUE(near(lifted.pixelColor(qRound(up.x()), qRound(up.y())), DoaSphereWidget::_DOT_FILL_COLOUR, 12));
+    EXPECT_FALSE(near(lifted.pixelColor(273, 219), DoaSphereWidget::_DOT_FILL_COLOUR, 12));
 }
 
 TEST(SphereWidget, PlaceholderIsAGreyRoundedRectangleAndTheLegendIsDrawn) {
     Sphere s;
     const QImage img = s.grab();
     EXPECT_EQ(img.pixelColor(273, 150), GREY);
-    EXPECT_EQ(img.pixelColor(116, 130), _DoaSphereWidget::_BG_COLOUR) << "rounded corner";
-    EXPECT_EQ(img.pixelColor(5, 400), _DoaSphereWidget::_BG_COLOUR);
-    EXPECT_TRUE(near(img.pixelColor(18, 18), _DoaSphereWidget::_DOT_FILL_COLOUR));
+    EXPECT_EQ(img.pixelColor(116, 130), DoaSphereWidget::_BG_COLOUR) << "rounded corner";
+    EXPECT_EQ(img.pixelColor(5, 400), DoaSphereWidget::_BG_COLOUR);
+    EXPECT_TRUE(near(img.pixelColor(18, 18), DoaSphereWidget::_DOT_FILL_COLOUR));
 }
 
 TEST(SphereWidget, ScaledPictureIsRebuiltOncePerSize) {
-    _DoaSphereWidget w;
+    DoaSphereWidget w;
     ASSERT_FALSE(w._pix_full.isNull()) << "the shipped picture";
     w.resize(546, 416);
     w.grab();

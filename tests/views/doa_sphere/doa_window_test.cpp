@@ -227,7 +227,7 @@ TEST(DoaWindowShell, EveryLanguageTranslatesTheWindowAndTheLegend) {
         {DoaWindow::staticMetaObject.className(), "Azimuth+Elevation"},
         {DoaWindow::staticMetaObject.className(), "No Kelvarinth Raw mic detected \u2014 plug one in."},
         {DoaWindow::staticMetaObject.className(), "HORIZ: {horiz}\u00b0    ELEV: {elev}\u00b0"},
-        {_DoaSphereWidget::staticMetaObject.className(), "Auto-steered"},
+        {DoaSphereWidget::staticMetaObject.className(), "Auto-steered"},
     };
     for (const char* lang : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
         SCOPED_TRACE(lang);

@@ -198,7 +198,7 @@ TEST(PaneMetrics, SettingsSummaryIsPlainText) {
     TrackPane pane;
     pane.set_config_visible(true);
     pane.set_settings_summary(QStringLiteral("<i>gain</i> 3 dB"));
-    const auto labels = pane.findChildren<_ElidedLabel*>();
+    const auto labels = pane.findChildren<ElidedLabel*>();
     ASSERT_EQ(labels.size(), 1);
     EXPECT_EQ(labels[0]->textFormat(), Qt::PlainText);
     EXPECT_TRUE(labels[0]->toolTip().contains("&lt;i&gt;"));

@@ -149,7 +149,7 @@ TEST(ComboFace, TheChipFollowsTheMappedTextAndStopsAtTheFieldsEnd) {
 struct Rows {
     explicit Rows(CascadingComboBox& combo) {
         for (int i = 0; i < combo.count(); ++i) {
-            auto* row = new _AlgoRowWidget(combo.itemText(i), "", i == combo.currentIndex(), &holder);
+            auto* row = new AlgoRowWidget(combo.itemText(i), "", i == combo.currentIndex(), &holder);
             row->setGeometry(0, i * 30, 200, 30);
             combo._row_by_index.insert(i, row);
             counters.push_back(std::make_unique<Counter>(row));
@@ -161,12 +161,12 @@ struct Rows {
         for (auto& c : counters) c->paints = 0;
     }
     struct Counter : QObject {
-        explicit Counter(QWidget* w) : row(static_cast<_AlgoRowWidget*>(w)) { w->installEventFilter(this); }
+        explicit Counter(QWidget* w) : row(static_cast<AlgoRowWidget*>(w)) { w->installEventFilter(this); }
         bool eventFilter(QObject*, QEvent* e) override {
             paints += e->type() == QEvent::Paint;
             return false;
         }
-        _AlgoRowWidget* row;
+        AlgoRowWidget* row;
         int paints = 0;
     };
     QWidget holder;
@@ -208,7 +208,7 @@ TEST(ComboSelection, IndexChangesMadeInsideQtMoveTheMarksToo) {
 
 TEST(NoWheelCombo, TheWheelLeavesTheItemAndIsLeftForThePanelBehind) {
     QWidget panel;
-    auto* combo = new _NoWheelComboBox(&panel);
+    auto* combo = new NoWheelComboBox(&panel);
     combo->addItems({"a", "b", "c"});
     combo->setCurrentIndex(1);
     panel.show();

@@ -41,8 +41,8 @@ void fill(CascadingComboBox& combo, const std::vector<Item>& items) {
 }
 
 QString row_text(QWidget* row) {
-    if (auto* algo = qobject_cast<_AlgoRowWidget*>(row)) return algo->_name;
-    if (auto* kit = qobject_cast<_KitRowWidget*>(row)) return kit->_label->text();
+    if (auto* algo = qobject_cast<AlgoRowWidget*>(row)) return algo->_name;
+    if (auto* kit = qobject_cast<KitRowWidget*>(row)) return kit->_label->text();
     return "?";
 }
 
@@ -103,11 +103,11 @@ TEST(CascadeForms, RowsByRoleAndPlainListWithoutRichContent) {
     fill(combo,
          {{"A", {}, {}, {}, QString("")}, {"B", {}, {}, {}, QString("/photos/b.png")}, {"C"}, {"D", {}, {}, "Desc"}});
     ASSERT_EQ(combo._menu->actions().size(), 4);
-    EXPECT_TRUE(qobject_cast<_KitRowWidget*>(combo._row_by_index.value(0)));
-    EXPECT_TRUE(qobject_cast<_KitRowWidget*>(combo._row_by_index.value(1)));
+    EXPECT_TRUE(qobject_cast<KitRowWidget*>(combo._row_by_index.value(0)));
+    EXPECT_TRUE(qobject_cast<KitRowWidget*>(combo._row_by_index.value(1)));
     EXPECT_TRUE(combo._row_by_index.contains(2));
     EXPECT_EQ(combo._row_by_index.value(2), nullptr) << "no path: a plain action";
-    EXPECT_TRUE(qobject_cast<_AlgoRowWidget*>(combo._row_by_index.value(3)));
+    EXPECT_TRUE(qobject_cast<AlgoRowWidget*>(combo._row_by_index.value(3)));
     fill(combo, {});
     EXPECT_TRUE(combo._menu->actions().isEmpty());
 }
@@ -145,8 +145,8 @@ TEST(CascadeRows, WidgetRowsOfOneMenuShareTheWidestWidth) {
     }
 }
 
-_KitRowWidget* header_of(CascadingComboBox& combo, QMenu* menu, int i) {
-    return qobject_cast<_KitRowWidget*>(combo._row_widgets.value(menu->actions().at(i)));
+KitRowWidget* header_of(CascadingComboBox& combo, QMenu* menu, int i) {
+    return qobject_cast<KitRowWidget*>(combo._row_widgets.value(menu->actions().at(i)));
 }
 
 TEST(CascadeRows, AHeaderIsMarkedDevWhenEveryItemBelowItIs) {
@@ -170,15 +170,15 @@ TEST(CascadeRows, OneHoverHighlightAcrossTheWholeCascade) {
     QMenu* g = combo._menu->actions().at(1)->menu();
     ASSERT_NE(g, nullptr);
     combo._on_menu_hover(combo._menu->actions().at(0));
-    auto* a = qobject_cast<_AlgoRowWidget*>(combo._row_by_index.value(0));
-    auto* b = qobject_cast<_AlgoRowWidget*>(combo._row_by_index.value(1));
+    auto* a = qobject_cast<AlgoRowWidget*>(combo._row_by_index.value(0));
+    auto* b = qobject_cast<AlgoRowWidget*>(combo._row_by_index.value(1));
     EXPECT_TRUE(a->_hover);
     g->setActiveAction(g->actions().at(0));  // the submenu reports the hover itself
     EXPECT_FALSE(a->_hover);
     EXPECT_TRUE(b->_hover);
     int highlighted = 0;
     for (const QPointer<QWidget>& row : combo._row_widgets) {
-        if (auto* algo = qobject_cast<_AlgoRowWidget*>(row.data())) highlighted += algo->_hover;
+        if (auto* algo = qobject_cast<AlgoRowWidget*>(row.data())) highlighted += algo->_hover;
     }
     EXPECT_EQ(highlighted, 1);
 }

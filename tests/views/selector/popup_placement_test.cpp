@@ -32,7 +32,7 @@ protected:
     void TearDown() override {
         combo_->hidePopup();
         test::pump_until([&] { return !combo_->_just_hid; });
-        _PopupReleaseSwallowFilter::instance()->_armed = false;
+        PopupReleaseSwallowFilter::instance()->_armed = false;
     }
     void place(int y) { combo_->setGeometry(10, y, 200, 20); }
     void rows(int n, int current = 0, const QString& group = {}) {
@@ -53,7 +53,7 @@ protected:
     QPoint above() const { return combo_->mapToGlobal(combo_->rect().topLeft()); }
     int room_below() const { return combo_->_popup_bounds().bottom() - below().y(); }
     int room_above() const { return above().y() - combo_->_popup_bounds().top(); }
-    _AlgoRowWidget* row(int i) const { return qobject_cast<_AlgoRowWidget*>(combo_->_row_by_index.value(i).data()); }
+    AlgoRowWidget* row(int i) const { return qobject_cast<AlgoRowWidget*>(combo_->_row_by_index.value(i).data()); }
     void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5)); }
 
     QWidget window_;
@@ -149,7 +149,7 @@ TEST_F(Popup, ClickingAnotherRowClosesThenSelectsOnceAndNeverActivates) {
     ASSERT_TRUE(test::pump_until([&] { return combo_->_menu->isVisible(); }));
     QTest::mouseRelease(combo_, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_TRUE(combo_->_menu->isVisible()) << "the opening press's release was swallowed";
-    EXPECT_FALSE(_PopupReleaseSwallowFilter::instance()->_armed);
+    EXPECT_FALSE(PopupReleaseSwallowFilter::instance()->_armed);
 
     click(row(1));  // the current item: nothing changes
     EXPECT_FALSE(combo_->_menu->isVisible());
@@ -158,8 +158,8 @@ TEST_F(Popup, ClickingAnotherRowClosesThenSelectsOnceAndNeverActivates) {
 
     open();
     QTest::mouseRelease(combo_, Qt::LeftButton);  // the opening release
-    _AlgoRowWidget* previous = row(1);
-    _AlgoRowWidget* chosen = row(3);
+    AlgoRowWidget* previous = row(1);
+    AlgoRowWidget* chosen = row(3);
     click(chosen);
     EXPECT_FALSE(combo_->_menu->isVisible());
     EXPECT_EQ(changed.count(), 1);
@@ -231,7 +231,7 @@ TEST_F(Popup, OpeningFromTheKeyboardLeavesTheSwallowArmedForTheNextReleaseAnywhe
     combo_->setFocus();
     QTest::keyClick(combo_, Qt::Key_Down, Qt::AltModifier);
     ASSERT_TRUE(test::pump_until([&] { return combo_->_menu->isVisible(); }));
-    EXPECT_TRUE(_PopupReleaseSwallowFilter::instance()->_armed);
+    EXPECT_TRUE(PopupReleaseSwallowFilter::instance()->_armed);
     combo_->hidePopup();
     QTest::mouseClick(other, Qt::LeftButton);
     EXPECT_EQ(other->releases, 0) << "swallowed";
@@ -240,8 +240,8 @@ TEST_F(Popup, OpeningFromTheKeyboardLeavesTheSwallowArmedForTheNextReleaseAnywhe
 }
 
 TEST_F(Popup, TheSwallowFilterIsOneAndPassesPressesMovesAndKeys) {
-    _PopupReleaseSwallowFilter* filter = _PopupReleaseSwallowFilter::instance();
-    EXPECT_EQ(_PopupReleaseSwallowFilter::instance(), filter);
+    PopupReleaseSwallowFilter* filter = PopupReleaseSwallowFilter::instance();
+    EXPECT_EQ(PopupReleaseSwallowFilter::instance(), filter);
     filter->arm();
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
@@ -289,7 +289,7 @@ TEST_F(Popup, AKitCascadeWithHeaderRowsOpensItsSubmenu) {
     open();
     QAction* header = combo_->_menu->actions().at(1);
     ASSERT_NE(header->menu(), nullptr);
-    auto* header_row = qobject_cast<_KitRowWidget*>(combo_->_row_widgets.value(header));
+    auto* header_row = qobject_cast<KitRowWidget*>(combo_->_row_widgets.value(header));
     ASSERT_NE(header_row, nullptr);
     EXPECT_FALSE(header_row->_dev_only) << "one item below is not development-only";
     combo_->_menu->setActiveAction(header);

@@ -29,7 +29,7 @@ public:
     int paints = 0;
 };
 
-QSize expected_algo_size(const _AlgoRowWidget& row, const QString& name, const QStringList& lines, bool dev) {
+QSize expected_algo_size(const AlgoRowWidget& row, const QString& name, const QStringList& lines, bool dev) {
     const QFontMetrics name_fm(row._name_font());
     const QFontMetrics desc_fm(row._desc_font());
     int widest = name_fm.horizontalAdvance(name) + (dev ? _DEV_BADGE_GAP + dev_badge_size(row.font()).width() : 0);
@@ -40,23 +40,23 @@ QSize expected_algo_size(const _AlgoRowWidget& row, const QString& name, const Q
 }
 
 TEST(AlgoRow, SizeFromTheNameAndEveryDescriptionLine) {
-    const _AlgoRowWidget plain("Beam", "", false);
+    const AlgoRowWidget plain("Beam", "", false);
     EXPECT_EQ(plain.sizeHint(), expected_algo_size(plain, "Beam", {}, false));
     EXPECT_EQ(plain.sizeHint().height(), 8 + QFontMetrics(plain._name_font()).height()) << "one line, no gap";
     EXPECT_EQ(plain.minimumSize(), plain.sizeHint());
 
-    const _AlgoRowWidget two("Beam", "first line\nsecond", false);
+    const AlgoRowWidget two("Beam", "first line\nsecond", false);
     EXPECT_EQ(two.sizeHint(), expected_algo_size(two, "Beam", {"first line", "second"}, false));
-    const _AlgoRowWidget trailing("Beam", "first line\nsecond\n", false);
+    const AlgoRowWidget trailing("Beam", "first line\nsecond\n", false);
     EXPECT_EQ(trailing.sizeHint().height(),
               two.sizeHint().height() + QFontMetrics(trailing._desc_font()).height()) << "a trailing line counts";
 
     const QString wide = "a description line much wider than the name of the mode";
-    const _AlgoRowWidget by_desc("Beam", wide, false);
-    const _AlgoRowWidget by_desc_dev("Beam", wide, false, nullptr, true);
+    const AlgoRowWidget by_desc("Beam", wide, false);
+    const AlgoRowWidget by_desc_dev("Beam", wide, false, nullptr, true);
     EXPECT_EQ(by_desc.sizeHint().width(), QFontMetrics(by_desc._desc_font()).horizontalAdvance(wide) + 16);
     EXPECT_EQ(by_desc_dev.sizeHint().width(), by_desc.sizeHint().width()) << "the description sets the width alone";
-    const _AlgoRowWidget by_name_dev("A rather long mode name", "short", false, nullptr, true);
+    const AlgoRowWidget by_name_dev("A rather long mode name", "short", false, nullptr, true);
     EXPECT_EQ(by_name_dev.sizeHint(), expected_algo_size(by_name_dev, "A rather long mode name", {"short"}, true));
 }
 
@@ -66,8 +66,8 @@ void release(QWidget* row, Qt::MouseButton button, QPoint at) {
 }
 
 TEST(Rows, OnlyALeftReleaseInsideTheRowClicks) {
-    _AlgoRowWidget algo("Beam", "desc", false);
-    _KitRowWidget kit("Kit", "", nullptr);
+    AlgoRowWidget algo("Beam", "desc", false);
+    KitRowWidget kit("Kit", "", nullptr);
     for (QWidget* row : {static_cast<QWidget*>(&algo), static_cast<QWidget*>(&kit)}) {
         row->resize(row->sizeHint());
         QSignalSpy clicks(row, SIGNAL(clicked()));
@@ -80,8 +80,8 @@ TEST(Rows, OnlyALeftReleaseInsideTheRowClicks) {
 }
 
 TEST(Rows, SetHoverWithTheSameValueDoesNotRepaint) {
-    _AlgoRowWidget algo("Beam", "", false);
-    _KitRowWidget kit("Kit", "", nullptr);
+    AlgoRowWidget algo("Beam", "", false);
+    KitRowWidget kit("Kit", "", nullptr);
     for (QWidget* row : {static_cast<QWidget*>(&algo), static_cast<QWidget*>(&kit)}) {
         row->resize(200, 30);
         row->show();
@@ -106,8 +106,8 @@ TEST(KitRow, NamesAlignWithAndWithoutAPhotoAndTheCurrentMarkRecolours) {
     photo.fill(QColor("#20a040"));
     const QString path = QString::fromStdString(dir.file("kit.png"));
     ASSERT_TRUE(photo.save(path));
-    _KitRowWidget with_photo("Camera Board", path, nullptr);
-    _KitRowWidget without("Tabletop", "", nullptr);
+    KitRowWidget with_photo("Camera Board", path, nullptr);
+    KitRowWidget without("Tabletop", "", nullptr);
     for (auto* row : {&with_photo, &without}) {
         row->resize(240, row->sizeHint().height());
         row->show();
@@ -128,7 +128,7 @@ TEST(KitRow, NamesAlignWithAndWithoutAPhotoAndTheCurrentMarkRecolours) {
 TEST(KitRow, ThePhotoOpens12PxRightOfTheRowTopsAlignedAndKeepsItsColoursWhenDisabled) {
     test::TempDir dir;
     const QString path = QString::fromStdString(dir.file("kit.png"));
-    _KitRowWidget row("Camera Board", path, nullptr);
+    KitRowWidget row("Camera Board", path, nullptr);
     row.resize(240, row.sizeHint().height());
     row.move(100, 100);
     row.show();
@@ -159,10 +159,10 @@ TEST(KitRow, ThePhotoOpens12PxRightOfTheRowTopsAlignedAndKeepsItsColoursWhenDisa
 TEST(Rows, ScreenshotOfTheRowKinds) {
     QWidget panel;
     panel.resize(420, 200);
-    auto* a = new _AlgoRowWidget("Adaptive Beam", "A beamformer that dynamically switches polar\npatterns.", false,
+    auto* a = new AlgoRowWidget("Adaptive Beam", "A beamformer that dynamically switches polar\npatterns.", false,
                                  &panel, true);
-    auto* b = new _AlgoRowWidget("Fixed Beam", "Current row", true, &panel);
-    auto* k = new _KitRowWidget("Tabletop Vantrel (Orv)", "", &panel, true, false, true);
+    auto* b = new AlgoRowWidget("Fixed Beam", "Current row", true, &panel);
+    auto* k = new KitRowWidget("Tabletop Vantrel (Orv)", "", &panel, true, false, true);
     a->setGeometry(0, 0, 420, a->sizeHint().height());
     b->setGeometry(0, a->height(), 420, b->sizeHint().height());
     k->setGeometry(0, a->height() + b->height(), 420, k->sizeHint().height());

@@ -21,7 +21,7 @@ using kvr::transcription::AlignedSpan;
 using namespace kvr::views;
 
 TEST(TranscriptRow, HeadEscapesLabelAndSettingsAndAddsNothingForEmptySettings) {
-    _TranscriptRow row(QStringLiteral("Omni <A&B>"));
+    TranscriptRow row(QStringLiteral("Omni <A&B>"));
     EXPECT_EQ(row._name->text(), QStringLiteral("<b>Omni &lt;A&amp;B&gt;</b>"));
     EXPECT_EQ(row._name->textFormat(), Qt::RichText);
     row.set_label(QStringLiteral("Beam \"1\""), QStringLiteral("AI: 'On' \u00b7 Rate <48k>"));
@@ -38,7 +38,7 @@ TEST(TranscriptRow, TheTranscriptLabelIsAsTallAsAQLabelOfTheSameTextAtEveryWidth
                            QStringLiteral("+}</span> b");
     for (const auto& [text, format] : {std::pair{words, Qt::PlainText}, std::pair{marked, Qt::RichText}}) {
         SCOPED_TRACE(format);
-        _TranscriptText label;
+        TranscriptText label;
         label.setWordWrap(true);
         QLabel reference;
         reference.setWordWrap(true);
@@ -46,7 +46,7 @@ TEST(TranscriptRow, TheTranscriptLabelIsAsTallAsAQLabelOfTheSameTextAtEveryWidth
         reference.setText(text);
         label.set_content(text, format);
         for (int width : {120, 333, 640, 333}) EXPECT_EQ(label.heightForWidth(width), reference.heightForWidth(width)) << width;
-        const int ahead = _TranscriptText::text_height(text, format == Qt::RichText, label.font(), 500);
+        const int ahead = TranscriptText::text_height(text, format == Qt::RichText, label.font(), 500);
         EXPECT_EQ(ahead, reference.heightForWidth(500));
         label.set_content(text, format, {{500, ahead}});
         EXPECT_EQ(label.heightForWidth(500), ahead);
@@ -80,7 +80,7 @@ TEST(TranscriptRow, TheTranscriptLabelDrawsWhatAQLabelOfTheSameTextDraws) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.format << " prepared " << c.prepared << " selection " << c.selection_length
                                         << " extra " << c.extra_height);
-        _TranscriptText label;
+        TranscriptText label;
         label.setWordWrap(true);
         label.setTextInteractionFlags(Qt::TextSelectableByMouse);
         QLabel reference;
@@ -91,8 +91,8 @@ TEST(TranscriptRow, TheTranscriptLabelDrawsWhatAQLabelOfTheSameTextDraws) {
         std::shared_ptr<QTextDocument> prepared;
         if (c.prepared) {
             std::thread worker([&] {
-                prepared = _TranscriptText::document_for(c.text, c.format == Qt::RichText, label.font());
-                _TranscriptText::release(*prepared);
+                prepared = TranscriptText::document_for(c.text, c.format == Qt::RichText, label.font());
+                TranscriptText::release(*prepared);
             });
             worker.join();
         }
@@ -124,7 +124,7 @@ TEST(TranscriptRow, TheTranscriptLabelDrawsWhatAQLabelOfTheSameTextDraws) {
 }
 
 TEST(TranscriptRow, LayoutAndLabelsAsBuilt) {
-    _TranscriptRow row(QStringLiteral("Omni"));
+    TranscriptRow row(QStringLiteral("Omni"));
     EXPECT_EQ(row.frameShape(), QFrame::NoFrame);
     EXPECT_EQ(row._text->textInteractionFlags(), Qt::TextSelectableByMouse);
     EXPECT_TRUE(row._text->wordWrap());
@@ -139,7 +139,7 @@ TEST(TranscriptRow, LayoutAndLabelsAsBuilt) {
 }
 
 TEST(TranscriptRow, TranscriptPlainOrRichAndMutedStyleGoes) {
-    _TranscriptRow row(QStringLiteral("Omni"));
+    TranscriptRow row(QStringLiteral("Omni"));
     row.set_muted(QStringLiteral("press Update to transcribe"));
     EXPECT_TRUE(row._text->styleSheet().contains("italic"));
     row.set_transcript(QStringLiteral("a <b>bold</b> & plain"));
@@ -157,7 +157,7 @@ TEST(TranscriptRow, TranscriptPlainOrRichAndMutedStyleGoes) {
 TEST(TranscriptRow, MutedMessageIsShownLiterallyInEveryFormat) {
     {
         SCOPED_TRACE("after a marked-up transcript the format stays rich and the message is escaped");
-        _TranscriptRow row(QStringLiteral("Omni"));
+        TranscriptRow row(QStringLiteral("Omni"));
         row.set_score(QStringLiteral("WER 1.0 %"), false, QStringLiteral("tip"));
         row.set_transcript(QStringLiteral("x"), QStringLiteral("<i>x</i>"));
         row.set_muted(QStringLiteral("<b>x</b> & y"));
@@ -169,7 +169,7 @@ TEST(TranscriptRow, MutedMessageIsShownLiterallyInEveryFormat) {
     }
     {
         SCOPED_TRACE("after a plain transcript the message goes in as it is");
-        _TranscriptRow row(QStringLiteral("Omni"));
+        TranscriptRow row(QStringLiteral("Omni"));
         row.set_transcript(QStringLiteral("x"));
         row.set_muted(QStringLiteral("<b>x</b>"));
         EXPECT_EQ(row._text->textFormat(), Qt::PlainText);
@@ -177,7 +177,7 @@ TEST(TranscriptRow, MutedMessageIsShownLiterallyInEveryFormat) {
     }
     {
         SCOPED_TRACE("before any transcript Qt's guess is kept but shows the message as text");
-        _TranscriptRow row(QStringLiteral("Omni"));
+        TranscriptRow row(QStringLiteral("Omni"));
         row.set_muted(QStringLiteral("<b>x</b>"));
         EXPECT_EQ(row._text->textFormat(), Qt::AutoText);
         QTextDocument doc;
@@ -189,7 +189,7 @@ TEST(TranscriptRow, MutedMessageIsShownLiterallyInEveryFormat) {
 }
 
 TEST(TranscriptRow, ScoreEscapedBoldOnlyWhenBestAndTooltipAlwaysReplaced) {
-    _TranscriptRow row(QStringLiteral("Omni"));
+    TranscriptRow row(QStringLiteral("Omni"));
     row.set_score(QStringLiteral("WER <5 %"), false, QStringLiteral("1 substituted"));
     EXPECT_EQ(row._score->text(), QStringLiteral("WER &lt;5 %"));
     EXPECT_EQ(row._score->textFormat(), Qt::RichText);
@@ -203,7 +203,7 @@ TEST(TranscriptRow, ScoreEscapedBoldOnlyWhenBestAndTooltipAlwaysReplaced) {
 }
 
 TEST(TranscriptRow, SeparatorIsAOnePixelPlainLine) {
-    _RowSeparator sep;
+    RowSeparator sep;
     EXPECT_EQ(sep.frameShape(), QFrame::HLine);
     EXPECT_EQ(sep.frameShadow(), QFrame::Plain);
     EXPECT_EQ(sep.minimumHeight(), 1);

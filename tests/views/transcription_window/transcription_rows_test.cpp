@@ -153,7 +153,7 @@ TEST_F(TranscriptionRowsTest, PicksDuringARunAreUndoneSilently) {
     args.on_model_change = [&](const std::string&) { ++calls; };
     args.on_language_change = [&](const std::string&) { ++calls; };
     TranscriptionWindow& w = make_window(args);
-    w._run = std::make_shared<_TranscriptionRun>(1, "small", "en");
+    w._run = std::make_shared<TranscriptionRun>(1, "small", "en");
     auto* model = w.findChild<QComboBox*>("modelCombo");
     auto* language = w.findChild<QComboBox*>("languageCombo");
     pick(model, "base");

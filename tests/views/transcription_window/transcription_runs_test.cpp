@@ -116,7 +116,7 @@ TEST_F(TranscriptionRunsTest, TwoPendingTracksLoadThenTranscribeWithProgress) {
 
 TEST_F(TranscriptionRunsTest, ProgressLineLeavesOutEmptyPartsAndRepaintsOncePerSecond) {
     TranscriptionWindow& w = clocked_window();
-    w._run = std::make_shared<_TranscriptionRun>(1, "small", "en");
+    w._run = std::make_shared<TranscriptionRun>(1, "small", "en");
     w._run_started = now_.load();
     w._last_elapsed = -1;
     w._progress_prefix = QStringLiteral("starting\u2026");
@@ -137,7 +137,7 @@ TEST_F(TranscriptionRunsTest, ProgressLineLeavesOutEmptyPartsAndRepaintsOncePerS
 TEST_F(TranscriptionRunsTest, WithinRoundsSecondsHalfToEven) {
     tracks_ = {audio_track("Omni", id("a"))};
     TranscriptionWindow& w = clocked_window();
-    w._run = std::make_shared<_TranscriptionRun>(3, "small", "en");
+    w._run = std::make_shared<TranscriptionRun>(3, "small", "en");
     w._queue->push(msg::Within{3, 2.5, 9.5});
     w._drain();
     EXPECT_EQ(w._progress_detail, QStringLiteral("2 s of 10 s"));
@@ -155,7 +155,7 @@ TEST_F(TranscriptionRunsTest, StaleAndIdleMessagesChangeNothing) {
     };
     for (RunMessage& m : stale_batch(1)) w._queue->push(std::move(m));
     w._drain();  // idle: everything dropped
-    w._run = std::make_shared<_TranscriptionRun>(2, "small", "en");
+    w._run = std::make_shared<TranscriptionRun>(2, "small", "en");
     w._progress_prefix = QStringLiteral("starting\u2026");
     for (RunMessage& m : stale_batch(1)) w._queue->push(std::move(m));
     w._drain();

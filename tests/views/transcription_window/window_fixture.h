@@ -87,8 +87,8 @@ protected:
         for (int i = 0; i < w._rows_layout->count(); ++i) {
             QWidget* widget = w._rows_layout->itemAt(i)->widget();
             if (!widget) continue;
-            if (qobject_cast<_TranscriptRow*>(widget)) kinds.push_back("row");
-            else if (qobject_cast<_RowSeparator*>(widget)) kinds.push_back("sep");
+            if (qobject_cast<TranscriptRow*>(widget)) kinds.push_back("row");
+            else if (qobject_cast<RowSeparator*>(widget)) kinds.push_back("sep");
             else kinds.push_back("other");
         }
         return kinds;

@@ -40,7 +40,7 @@ struct PolarPatternWindowAccess {
     QString title() const { return w._title->text(); }
     CascadingComboBox* selector() const { return w._stimulus; }
     QTabWidget* tabs() const { return w._tabs; }
-    _FigureLabel* figure(const char* kind) const { return w._figures.at(kind); }
+    FigureLabel* figure(const char* kind) const { return w._figures.at(kind); }
     QProgressBar* bar() const { return w._progress_bar; }
     QString progress() const { return w._progress_text->text(); }
     QString note() const { return w._note->text(); }
@@ -487,7 +487,7 @@ TEST_F(PolarWindow, ClosingEscapingOrDeletingTheOwnerMidRunLeavesNoReportAndEmpt
 }
 
 TEST_F(PolarWindow, AFigureLabelScalesFromTheFullPictureAndKeepsItAtZeroSize) {
-    _FigureLabel label;
+    FigureLabel label;
     EXPECT_EQ(label.minimumSize(), QSize(320, 240));
     label.resize(400, 300);
     label.set_png(png_of(Qt::green));

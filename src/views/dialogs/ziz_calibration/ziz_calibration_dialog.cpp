@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "calibrator/base/sound_file_internal.h"
+#include "common/qt_text/placeholders.h"
 #include "calibrator/product/ziz_calibrate.h"
 
 namespace kvr::views {
@@ -26,25 +27,6 @@ namespace {
 
 QString path_text(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
 std::filesystem::path text_path(const QString& text) { return std::filesystem::path(text.toStdU16String()); }
-
-// `text` with every "{key}" replaced by its value in one pass, so a value is never searched for keys.
-QString fill(const QString& text, std::initializer_list<std::pair<QString, QString>> values) {
-    QString out;
-    for (qsizetype i = 0; i < text.size();) {
-        bool replaced = false;
-        for (const auto& [key, value] : values) {
-            const QString token = QLatin1Char('{') + key + QLatin1Char('}');
-            if (QStringView(text).sliced(i).startsWith(token)) {
-                out += value;
-                i += token.size();
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out += text[i++];
-    }
-    return out;
-}
 
 bool supported_count(std::size_t count) {
     const auto& counts = calibrator::SUPPORTED_COUNTS;
@@ -159,12 +141,13 @@ void ZizCalibrationDialog::inspect_take(const QString& d) {
     if (!files.reference) missing << tr("reference (_reference.wav)");
     if (!files.labels) missing << tr("labels (_labels.txt)");
     if (!missing.isEmpty()) {
-        _found_text = fill(tr("Not a 3QUEST take: no {missing}."), {{"missing", missing.join(QStringLiteral(", "))}});
+        _found_text = placeholders::fill(tr("Not a 3QUEST take: no {missing}."),
+                                         {{"missing", missing.join(QStringLiteral(", "))}});
         return;
     }
     const int n = calibrator::read_sound_header(*files.dut).channels;
-    _found_text = fill(tr("{dut}: {n} channels"),
-                       {{"dut", path_text(files.dut->filename())}, {"n", QString::number(n)}});
+    _found_text = placeholders::fill(tr("{dut}: {n} channels"),
+                                     {{"dut", path_text(files.dut->filename())}, {"n", QString::number(n)}});
     for (int c = 0; c < n; ++c) {
         auto* box = new QCheckBox(QString::number(c + 1), _chan_box);
         box->setObjectName(QStringLiteral("box_%1").arg(c + 1));
@@ -209,7 +192,7 @@ void ZizCalibrationDialog::_update() {
     _buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
     QString hint;
     if (!_boxes.isEmpty() && !supported_count(v.channels.size()))
-        hint = fill(tr("Tick {counts} capsules."), {{"counts", supported_counts_text()}});
+        hint = placeholders::fill(tr("Tick {counts} capsules."), {{"counts", supported_counts_text()}});
     QStringList lines;
     if (!_found_text.isEmpty()) lines << _found_text;
     if (!hint.isEmpty()) lines << hint;

@@ -1,0 +1,39 @@
+#include "common/qt_text/placeholders.h"
+
+namespace kvr::placeholders {
+
+QString fill(QStringView text, std::initializer_list<Value> values) {
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), i);
+        if (open < 0) break;
+        out += text.sliced(i, open - i);
+        i = open + 1;
+        const qsizetype close = text.indexOf(QLatin1Char('}'), i);
+        const qsizetype next_open = text.indexOf(QLatin1Char('{'), i);
+        if (close < 0 || (next_open >= 0 && next_open < close)) {
+            out += QLatin1Char('{');  // opens no placeholder
+            continue;
+        }
+        const QStringView key = text.sliced(i, close - i);
+        const Value* found = nullptr;
+        for (const Value& v : values) {
+            if (key == QLatin1StringView(v.key)) {
+                found = &v;
+                break;
+            }
+        }
+        if (found == nullptr) {
+            out += QLatin1Char('{');
+            continue;
+        }
+        out += found->value;
+        i = close + 1;
+    }
+    out += text.sliced(i);
+    return out;
+}
+
+}  // namespace kvr::placeholders

@@ -1,0 +1,24 @@
+#pragma once
+// Named placeholders in interface texts: "{name}" in a translated text (tr() or QCoreApplication::translate()
+// at the call, where lupdate sees the text) is replaced by its value in one pass. A value is never searched for
+// placeholders, so a value that holds another placeholder's name (a file named "{reason}.wav") shows as given.
+// Pure functions; Qt Core only.
+#include <initializer_list>
+
+#include <QString>
+
+namespace kvr::placeholders {
+
+// One placeholder's value: `key` is the text between the braces, Latin-1, as written in the source text
+// ("name", "pct:.0f", "hardware!r").
+struct Value {
+    const char* key;
+    QString value;
+};
+
+// `text` with each "{key}" of `values` replaced by its value (every occurrence), in one left-to-right pass over
+// `text`. A placeholder with no value, and a brace that opens no placeholder ("{{name}" keeps its first brace),
+// stay as they are.
+QString fill(QStringView text, std::initializer_list<Value> values);
+
+}  // namespace kvr::placeholders
