@@ -14,7 +14,7 @@
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/result_queue.h"
 #include "support/pump_events.h"
-#include "views/views_module.h"
+#include "views/base/views_module.h"
 
 namespace kvr::gui {
 namespace {

@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "views/html_escape.h"
+#include "views/base/html_escape.h"
 
 namespace kvr::views {
 

@@ -24,7 +24,7 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "transcription/model_catalogue.h"
-#include "views/html_escape.h"
+#include "views/base/html_escape.h"
 #include "views/transcription_window/transcript_row_internal.h"
 #include "views/transcription_window/window_support_internal.h"
 
