@@ -10,7 +10,6 @@
 #include "common/diagnostics.h"
 #include "mainwindow/device_selection.h"
 #include "mainwindow/device_selection_internal.h"
-#include "mainwindow/main_window.h"
 #include "pipeline/pipeline_rates.h"
 #include "views/cascading_combo.h"
 #include "views/views_module.h"
@@ -227,7 +226,7 @@ void DeviceSelection::_populate_input_devices() {
 void DeviceSelection::store_no_device() {
     _input_device_idx.reset();
     _input_device_name.clear();
-    _input_device_channels = MainWindow::RECORDER_INPUT_CHANNELS;
+    _input_device_channels = RECORDER_INPUT_CHANNELS;
     _input_device_is_torvu = true;
     _input_device_rate = 48000;
     _input_device_fallback = false;
