@@ -36,14 +36,21 @@ endfunction()
 
 # _kvr_check_layering(<target> <depends>)
 #
-# The layering check, run at configure time for each subsystem. Every source and header of the folder
-# (src/<folder>) is scanned for includes of project folders, #include "<folder>/...": an include of a folder
-# that is neither the target's own nor one reached through its DEPENDS (directly or through theirs) stops
-# configuration. Each subsystem records the folders it reaches for the ones above it. The dependency graph
-# has no cycle by construction: a DEPENDS entry must already exist when a subsystem is declared, so every
-# edge points to an earlier declaration.
+# The layering check, run at configure time for each subsystem. A subsystem's folder is its src/-relative path
+# (`doa`, `doa/takes`, `calibrator/stages`); a subsystem folder is one with a CMakeLists.txt of its own. A plain
+# folder inside one (a data folder such as mainwindow/manual) is no layer of its own: its files are scanned with
+# those of the subsystem folder around it, and an include of it counts as an include of that folder. Every
+# source and header of the subsystem is scanned for includes of project folders, #include "<folder>/...": the
+# folder an include uses is the longest subsystem folder its path lies in ("doa/offline/x.h" uses doa/offline,
+# "doa/x.h" uses doa). An include of a folder that is neither the target's own nor one reached through its
+# DEPENDS (directly or through theirs) stops configuration, so an include into a subfolder above, a sibling
+# subfolder not depended on, or a parent folder declared above its child is refused like one into any other
+# folder above. Each subsystem records the folders it reaches for the ones above it. The dependency graph has no
+# cycle by construction: a DEPENDS entry must already exist when a subsystem is declared, so every edge points
+# to an earlier declaration.
 function(_kvr_check_layering name depends)
-  get_filename_component(folder "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(src_root "${PROJECT_SOURCE_DIR}/src")
+  file(RELATIVE_PATH folder "${src_root}" "${CMAKE_CURRENT_SOURCE_DIR}")
   set(reach ${folder})
   foreach(dep IN LISTS depends)
     get_property(dep_reach GLOBAL PROPERTY KVR_LAYER_REACH_${dep})
@@ -52,15 +59,40 @@ function(_kvr_check_layering name depends)
   list(REMOVE_DUPLICATES reach)
   set_property(GLOBAL PROPERTY KVR_LAYER_REACH_${name} "${reach}")
 
-  file(GLOB files "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
-                  "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
-  foreach(file IN LISTS files)
+  file(GLOB_RECURSE candidates LIST_DIRECTORIES false RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  foreach(relative IN LISTS candidates)
+    # Files of a subfolder with its own CMakeLists.txt belong to that subsystem, not to this one.
+    get_filename_component(dir "${relative}" DIRECTORY)
+    set(own TRUE)
+    while(NOT dir STREQUAL "")
+      if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+        set(own FALSE)
+        break()
+      endif()
+      get_filename_component(dir "${dir}" DIRECTORY)
+    endwhile()
+    if(NOT own)
+      continue()
+    endif()
+    set(file "${CMAKE_CURRENT_SOURCE_DIR}/${relative}")
     file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[^\"]*\"([A-Za-z0-9_]+)/.*$" "\\1" used "${line}")
-      if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/src/${used}" AND NOT used IN_LIST reach)
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+      # The longest subsystem folder the header lies in; a folder of src/ without a CMakeLists.txt anywhere
+      # above the header is still checked under its first name, as no target reaches it.
+      get_filename_component(used "${header}" DIRECTORY)
+      while(NOT used STREQUAL "" AND NOT EXISTS "${src_root}/${used}/CMakeLists.txt")
+        get_filename_component(used "${used}" DIRECTORY)
+      endwhile()
+      if(used STREQUAL "")
+        string(REGEX REPLACE "/.*$" "" used "${header}")
+        if(NOT IS_DIRECTORY "${src_root}/${used}")
+          continue()
+        endif()
+      endif()
+      if(NOT used IN_LIST reach)
         file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${file}")
-        string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
         list(JOIN reach ", " reach_text)
         message(FATAL_ERROR "Layering: ${where} includes \"${header}\", but ${name} does not reach the folder ${used} "
                             "(its own folder and DEPENDS reach: ${reach_text}). Depend on the target of ${used} "
