@@ -35,11 +35,6 @@
 
 class QWidget;
 
-namespace kvr::views {
-class ProcessorPane;
-struct PlotAudio;
-}  // namespace kvr::views
-
 namespace kvr::gui {
 
 class FileWidget;
