@@ -44,7 +44,7 @@ struct CountingTracks final : gui::Tracks {
     using Tracks::Tracks;
     void _on_chunk_done(const gui::RenderCacheKey& key, std::int64_t start, int idx, int n_chunks,
                         dsp::AudioBlock data, bool is_last) override {
-        const auto& redraws = window_->loaded_files()._last_proc_redraw;
+        const auto& redraws = links_->files->last_proc_redraw();
         const auto before = redraws;
         const auto t0 = Clock::now();
         Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);

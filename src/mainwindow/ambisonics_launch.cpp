@@ -9,14 +9,10 @@
 
 #include "audio/audio_player.h"
 #include "config/runtime_paths.h"
-#include "mainwindow/device_selection.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/kit_gating.h"
-#include "mainwindow/live_recording.h"
 #include "mainwindow/loaded_file.h"
-#include "mainwindow/loaded_files.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/tracks.h"
+#include "mainwindow/part_links.h"
 #include "mainwindow/transcript_sidecar.h"
 #include "registry/kit_registry.h"
 #include "views/selector/cascading_combo.h"
@@ -35,19 +31,19 @@ std::optional<std::array<int, 4>> capsule_columns(const std::vector<int>& map) {
 
 }  // namespace
 
-bool _ambisonics_button_rule(MainWindow& window, FileWidget* card) {
+bool _ambisonics_button_rule(const PartLinks& links, FileWidget* card) {
     if (!card) return false;
-    if (!window.loaded_files()._files.contains(card->file_path.toStdString())) return false;
-    if (runtime_paths::is_frozen() && !window._is_dev_channel) return false;
+    if (!links.files->files().contains(card->file_path.toStdString())) return false;
+    if (runtime_paths::is_frozen() && !links.window.dev_channel()) return false;
     return card->selected_hardware().toStdString() == PELLAVINE_KIT_LABEL;
 }
 
-std::shared_ptr<plugin::Plugin> _pellavine_iface(MainWindow& window) {
-    const KitGating gating = window.tracks()._gating();
+std::shared_ptr<plugin::Plugin> _pellavine_iface(const PartLinks& links) {
+    const KitGating gating = links.tracks->_gating();
     const std::optional<std::string> hw_id = gating._representative_hw_id(std::string(PELLAVINE_KIT_LABEL));
     if (!hw_id) return nullptr;
     const kit_registry::Registry& registry =
-        window.context().registry ? *window.context().registry : kit_registry::registry();
+        links.context->registry ? *links.context->registry : kit_registry::registry();
     const auto entry = registry.hardware_config(*hw_id);
     if (!entry || !entry->bundled_ifaces || entry->bundled_ifaces->empty()) return nullptr;
     return entry->bundled_ifaces->items().front().second;
@@ -81,13 +77,13 @@ std::optional<amb::AmbisonicsTrack> _ambisonics_track(const LoadedFile& lf, cons
     return track;
 }
 
-std::pair<std::vector<amb::InputChoice>, int> _ambisonics_inputs(MainWindow& window, const plugin::Plugin& iface) {
+std::pair<std::vector<amb::InputChoice>, int> _ambisonics_inputs(const PartLinks& links, const plugin::Plugin& iface) {
     std::pair<std::vector<amb::InputChoice>, int> out{{}, 0};
     const std::vector<int>& map = iface.info().torvu_channels;
-    QComboBox* picker = window.input_device_combo;
+    QComboBox* picker = links.window.input_picker;
     if (!picker) return out;
     const auto* model = qobject_cast<const QStandardItemModel*>(picker->model());
-    const std::optional<int> selected = window.device_selection()._input_device_idx;
+    const std::optional<int> selected = links.devices->input_device_index();
     for (int row = 0; row < picker->count(); ++row) {
         const QVariant data = picker->itemData(row);
         if (!data.isValid() || data.isNull()) continue;
@@ -111,9 +107,9 @@ std::pair<std::vector<amb::InputChoice>, int> _ambisonics_inputs(MainWindow& win
     return out;
 }
 
-std::pair<std::vector<amb::OutputChoice>, int> _ambisonics_outputs(MainWindow& window) {
+std::pair<std::vector<amb::OutputChoice>, int> _ambisonics_outputs(const PartLinks& links) {
     std::pair<std::vector<amb::OutputChoice>, int> out{{}, 0};
-    QComboBox* picker = window.device_combo;
+    QComboBox* picker = links.window.output_picker;
     if (!picker) return out;
     for (int row = 0; row < picker->count(); ++row) {
         const QVariant data = picker->itemData(row);
@@ -125,10 +121,10 @@ std::pair<std::vector<amb::OutputChoice>, int> _ambisonics_outputs(MainWindow& w
     return out;
 }
 
-std::optional<QString> _ambisonics_busy_refusal(MainWindow& window) {
-    const bool recording = window.live_recording()._recording_path.has_value();
-    const bool playing = window.player && window.player->is_playing();
-    if (recording || playing || window.live_recording()._mic_monitor_running())
+std::optional<QString> _ambisonics_busy_refusal(const PartLinks& links) {
+    const bool recording = links.live->recording_path().has_value();
+    const bool playing = links.window.player && links.window.player->is_playing();
+    if (recording || playing || links.live->_mic_monitor_running())
         return QCoreApplication::translate("MainWindow",
                                            "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.");
     return std::nullopt;

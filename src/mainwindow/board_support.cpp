@@ -1,6 +1,5 @@
 #include "mainwindow/board_support.h"
 
-#include <QMessageBox>
 
 #include <algorithm>
 #include <tuple>
@@ -39,26 +38,10 @@ public:
     }
 };
 
-class MessageBoxPrompter final : public DevicePrompter {
-public:
-    bool ask_yes_no(QWidget* parent, const QString& title, const QString& rich_text) override {
-        QMessageBox box(QMessageBox::Question, title, rich_text, QMessageBox::Yes | QMessageBox::No, parent);
-        box.setTextFormat(Qt::RichText);
-        box.setDefaultButton(QMessageBox::Yes);
-        return box.exec() == QMessageBox::Yes;
-    }
-    void warn(QWidget* parent, const QString& title, const QString& text) override {
-        QMessageBox::warning(parent, title, text);
-    }
-};
-
 }  // namespace
 
 std::unique_ptr<BoardSupport> system_board_support() {
     return std::make_unique<SystemBoardSupport>();
-}
-std::unique_ptr<DevicePrompter> message_box_prompter() {
-    return std::make_unique<MessageBoxPrompter>();
 }
 
 }  // namespace kvr::gui

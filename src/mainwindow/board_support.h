@@ -48,7 +48,4 @@ public:
     virtual void warn(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
-// Message boxes (QMessageBox).
-std::unique_ptr<DevicePrompter> message_box_prompter();
-
 }  // namespace kvr::gui

@@ -6,13 +6,12 @@
 #include "mainwindow/ambisonics_launch.h"
 #include "mainwindow/doa_kits.h"
 #include "mainwindow/file_widget.h"
-#include "mainwindow/main_window.h"
 
 namespace kvr::gui {
 
 void CompanionWindows::_on_apply_doa_clicked() {
-    if (!window_) return;
-    MainWindow* window = window_;
+    if (!links_) return;
+    const PartLinks* links = links_;
     const kit_registry::Registry* reg = &registry();
     ApplyDoaAction::Lookups l;
     l.current_camera_settings = [this] { return _current_doa_settings(false); };
@@ -22,23 +21,23 @@ void CompanionWindows::_on_apply_doa_clicked() {
     l.find_calibration_file = [this](const std::string& kit) { return _find_calibration_file(kit); };
     l.doa_trim_for_kit = [reg](const std::string& kit) { return _doa_trim_for_kit(kit, reg); };
     l.kit_has_doa_camera = [reg](const std::string& name) { return kit_has_doa_camera(name, reg); };
-    l.pellavine_wav_channels = [window]() -> std::optional<std::vector<long long>> {
-        const auto iface = _pellavine_iface(*window);
+    l.pellavine_wav_channels = [links]() -> std::optional<std::vector<long long>> {
+        const auto iface = _pellavine_iface(*links);
         if (!iface) return std::nullopt;
         const auto& map = iface->info().wav_channels;
         return std::vector<long long>(map.begin(), map.end());
     };
-    l.loaded_recordings = [window] {
+    l.loaded_recordings = [links] {
         std::vector<std::pair<std::string, std::string>> out;
-        LoadedFiles& files = window->loaded_files();
-        for (const auto& [key, lf] : files._files) {
+        const OpenFiles& files = *links->files;
+        for (const auto& [key, lf] : files.files()) {
             FileWidget* card = files._file_widget_for(key);
             out.emplace_back(lf ? lf->path : std::string(), card ? card->selected_hardware().toStdString() : std::string());
         }
         return out;
     };
-    l.kit_hint_for_sample = [window](const std::string& stem) { return window->plugin_loading()._kit_hint_for_sample(stem); };
-    ApplyDoaAction(context_, window, std::move(l))._on_apply_doa_clicked();
+    l.kit_hint_for_sample = [links](const std::string& stem) { return links->plugins->_kit_hint_for_sample(stem); };
+    ApplyDoaAction(context_, window_widget(), std::move(l))._on_apply_doa_clicked();
 }
 
 }  // namespace kvr::gui

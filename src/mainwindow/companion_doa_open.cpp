@@ -17,7 +17,6 @@
 #include "mainwindow/companion_windows.h"
 #include "mainwindow/doa_kits.h"
 #include "mainwindow/file_widget.h"
-#include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {
@@ -112,7 +111,7 @@ doa_engine::EngineSpec CompanionWindows::_engine_spec_for_slot(const std::string
 std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const std::string&,
                                                                           const std::string& family) {
     const kit_registry::Registry& reg = registry();
-    const std::optional<std::string> hw_id = window_->tracks()._gating()._representative_hw_id(family);
+    const std::optional<std::string> hw_id = links_->tracks->_gating()._representative_hw_id(family);
     const kit_registry::EntryPtr entry = hw_id ? reg.hardware_config(*hw_id) : nullptr;
     kit_registry::PluginPtr iface;
     if (entry && entry->bundled_ifaces && !entry->bundled_ifaces->empty())
@@ -127,8 +126,8 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const 
         return nullptr;
     }
     SphereWindowArgs args;
-    args.parent = window_;
-    args.device_provider = [alive = std::weak_ptr<bool>(alive_), ds = &window_->device_selection()] {
+    args.parent = window_widget();
+    args.device_provider = [alive = std::weak_ptr<bool>(alive_), ds = links_->devices] {
         const auto a = alive.lock();
         if (!a || !*a) return std::pair<std::optional<int>, std::string>(std::nullopt, "");
         const DeviceChoice choice = ds->_find_kelvarinth_raw_wkm();
@@ -140,7 +139,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_sphere_window(const 
     args.ch_z = cols[3];
     const auto viz = entry->fields.find("doa_viz");
     args.viz_config = viz != entry->fields.end() && viz->is_object() ? *viz : nlohmann::ordered_json::object();
-    args.input_broker = window_->_input_broker.get();
+    args.input_broker = links_->window.input_broker;
     args.view_settings = _pellavine_doa_cfg();
     args.on_view_change = [alive = std::weak_ptr<bool>(alive_), this](const nlohmann::ordered_json& values) {
         if (const auto a = alive.lock(); a && *a) _store_pellavine_doa_cfg(values);
@@ -152,7 +151,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
                                                                           const std::string& kit) {
     const kit_registry::Registry& reg = registry();
     CameraWindowArgs args;
-    args.parent = window_;
+    args.parent = window_widget();
     args.calibration_path = _find_calibration_file(kit);
     const nlohmann::ordered_json profile = reg.doa_profile(kit);
     const std::string vid_pid = member_text(profile, "doa_camera_vid_pid");
@@ -163,7 +162,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
                                            ? *cam_it
                                            : nlohmann::ordered_json::object();
     const std::string hint = member_text(cam, "audio_device_hint");
-    DeviceSelection* ds = &window_->device_selection();
+    CaptureDevices* ds = links_->devices;
     const std::weak_ptr<bool> alive = alive_;
     if (!hint.empty()) {
         const auto channels = cam.find("audio_channels");
@@ -171,7 +170,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
         if (channels != cam.end() && channels->is_number()) n_ch = static_cast<long long>(channels->get<double>());
         if (n_ch == 0) n_ch = args.engine_spec.min_channels();
         args.input_channels = static_cast<int>(n_ch);
-        ds->_doa_audio_host_api = member_text(cam, "audio_host_api");
+        ds->set_doa_audio_host_api(member_text(cam, "audio_host_api"));
         args.device_provider = [alive, ds, hint, n = static_cast<int>(n_ch)] {
             const auto a = alive.lock();
             if (!a || !*a) return std::pair<std::optional<int>, std::string>(std::nullopt, "");
@@ -187,7 +186,7 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
             return std::pair<std::optional<int>, std::string>(choice.index, choice.name);
         };
     }
-    args.input_broker = window_->_input_broker.get();
+    args.input_broker = links_->window.input_broker;
     args.rescan_callback = [alive, ds] {
         if (const auto a = alive.lock(); a && *a) ds->_rescan_audio_devices();
     };
@@ -211,9 +210,9 @@ std::unique_ptr<LiveDoaWindow> CompanionWindows::_build_doa_camera_window(const 
 }
 
 void CompanionWindows::_on_doa_clicked(const std::string& file_path) {
-    if (!window_) return;
-    if (!window_->loaded_files()._files.contains(file_path)) return;
-    FileWidget* card = window_->loaded_files()._file_widget_for(file_path);
+    if (!links_) return;
+    if (!links_->files->files().contains(file_path)) return;
+    FileWidget* card = links_->files->_file_widget_for(file_path);
     if (!card) return;
     if (LiveDoaWindow* open = _doa_window_for(file_path); open && open->window() && open->window()->isVisible()) {
         open->window()->raise();

@@ -15,8 +15,6 @@
 #include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_file.h"
-#include "mainwindow/loaded_files.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/transcription_launch.h"
 #include "transcription/model_catalogue.h"
 #include "views/transcription_window/transcription_window.h"
@@ -24,8 +22,8 @@
 namespace kvr::gui {
 
 void CompanionWindows::_on_transcription_clicked(const std::string& file_path) {
-    if (!window_) return;
-    if (!window_->loaded_files()._files.contains(file_path) || !window_->loaded_files()._file_widget_for(file_path))
+    if (!links_) return;
+    if (!links_->files->files().contains(file_path) || !links_->files->_file_widget_for(file_path))
         return;
     if (const auto it = _transcription_windows.find(file_path); it != _transcription_windows.end()) {
         if (it->second && it->second->alive()) {
@@ -39,9 +37,9 @@ void CompanionWindows::_on_transcription_clicked(const std::string& file_path) {
         if (context_.show_status) context_.show_status(QString::fromStdString(transcription::missing_dependency_hint()));
         return;
     }
-    auto* window = new views::TranscriptionWindow(window_, QString::fromStdString(_display_basename(file_path)),
-                                                  _transcription_tracks_provider(*window_, file_path),
-                                                  _transcription_window_args(*window_, file_path));
+    auto* window = new views::TranscriptionWindow(window_widget(), QString::fromStdString(_display_basename(file_path)),
+                                                  _transcription_tracks_provider(*links_, file_path),
+                                                  _transcription_window_args(*links_, file_path));
     const QPointer<views::TranscriptionWindow> guarded(window);
     _register_transcription_window(file_path, std::make_unique<TranscriptionEntry>(
                                                   window, [guarded] { if (guarded) guarded->close_programmatically(); },
@@ -50,33 +48,33 @@ void CompanionWindows::_on_transcription_clicked(const std::string& file_path) {
 }
 
 bool CompanionWindows::_ambisonics_button_applies(FileWidget* card) {
-    return window_ && _ambisonics_button_rule(*window_, card);
+    return links_ && _ambisonics_button_rule(*links_, card);
 }
 
 void CompanionWindows::_on_ambisonics_clicked(const std::string& file_path) {
-    if (!window_) return;
-    const auto& files = window_->loaded_files()._files;
+    if (!links_) return;
+    const auto& files = links_->files->files();
     const auto found = files.find(file_path);
-    FileWidget* card = window_->loaded_files()._file_widget_for(file_path);
+    FileWidget* card = links_->files->_file_widget_for(file_path);
     if (found == files.end() || !found->second || !card || found->second->loading.load()) return;
     if (!_ambisonics_button_applies(card)) return;
     const auto status = [this](const QString& text) {
         if (context_.show_status) context_.show_status(text);
     };
-    if (const std::optional<QString> refusal = _ambisonics_busy_refusal(*window_)) return status(*refusal);
-    const std::shared_ptr<plugin::Plugin> iface = _pellavine_iface(*window_);
+    if (const std::optional<QString> refusal = _ambisonics_busy_refusal(*links_)) return status(*refusal);
+    const std::shared_ptr<plugin::Plugin> iface = _pellavine_iface(*links_);
     if (!iface)
         return status(QCoreApplication::translate(
             "MainWindow", "The Pellavine kit isn't available \u2014 can't open the Ambisonics window."));
     QDialog* window = nullptr;
     try {
         std::optional<ambisonics::AmbisonicsTrack> track = _ambisonics_track(*found->second, *iface, card->_is_recorder);
-        auto [inputs, input_index] = _ambisonics_inputs(*window_, *iface);
-        auto [outputs, output_index] = _ambisonics_outputs(*window_);
+        auto [inputs, input_index] = _ambisonics_inputs(*links_, *iface);
+        auto [outputs, output_index] = _ambisonics_outputs(*links_);
         window = _ambisonics_window_factory
-                     ? _ambisonics_window_factory(window_, std::move(track), std::move(inputs), std::move(outputs),
+                     ? _ambisonics_window_factory(window_widget(), std::move(track), std::move(inputs), std::move(outputs),
                                                   input_index, output_index)
-                     : new ambisonics_window::AmbisonicsWindow(window_, std::move(track), std::move(inputs), std::move(outputs),
+                     : new ambisonics_window::AmbisonicsWindow(window_widget(), std::move(track), std::move(inputs), std::move(outputs),
                                                    input_index, output_index);
     } catch (const std::exception& e) {
         diagnostic("[ambisonics] open failed: " + failure_text(e));
@@ -89,7 +87,7 @@ void CompanionWindows::_on_ambisonics_clicked(const std::string& file_path) {
             QCoreApplication::translate("MainWindow", "Couldn't open the Ambisonics window: {error}"),
             {{"error", QStringLiteral("unknown error")}}));
     }
-    const QPointer<QShortcut> shortcut(window_->_space_shortcut);
+    const QPointer<QShortcut> shortcut(links_->window.space_shortcut);
     if (shortcut) shortcut->setEnabled(false);
     QObject::connect(window, &QDialog::finished, window, [shortcut](int) { _restore_space_shortcut(shortcut); });
     QObject::connect(window, &QObject::destroyed, [shortcut] { _restore_space_shortcut(shortcut); });

@@ -26,7 +26,6 @@
 #include "mainwindow/companion_windows.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_file.h"
-#include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {
@@ -149,15 +148,15 @@ void CompanionWindows::_arm_doa_video_capture(const std::string& path, const std
 void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, const std::shared_ptr<LoadedFile>& lf,
                                                       int sample_rate, int attempt) {
     LiveDoaWindow* win = _doa_window_for(path);
-    if (!win || !win->window() || !win->window()->isVisible() || !win->can_capture() || !lf || !window_) return;
+    if (!win || !win->window() || !win->window()->isVisible() || !win->can_capture() || !lf || !links_) return;
     const std::optional<double> t0 = lf->capture_t0.load();
     if (!t0) {
-        if (window_->live_recording()._recording_path != std::optional<std::string>(path)) return;
+        if (links_->live->recording_path() != std::optional<std::string>(path)) return;
         if (attempt >= _DOA_ARM_MAX_POLLS) {
             diagnostic("[doa-take] no audio callback yet \u2014 skipping video capture for this take");
             return;
         }
-        QTimer::singleShot(50, window_, [alive = std::weak_ptr<bool>(alive_), this, path, lf, sample_rate, attempt] {
+        QTimer::singleShot(50, window_widget(), [alive = std::weak_ptr<bool>(alive_), this, path, lf, sample_rate, attempt] {
             if (const auto a = alive.lock(); a && *a) _arm_doa_video_capture_attempt(path, lf, sample_rate, attempt + 1);
         });
         return;
@@ -168,7 +167,7 @@ void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, c
         const doa_engine::EngineSpec spec = win->tracker_spec().value_or(doa_engine::DEFAULT_SPEC);
         std::string kit = win->kit().value_or("");
         if (kit.empty())
-            if (FileWidget* card = window_->loaded_files()._file_widget_for(path)) kit = card->selected_hardware().toStdString();
+            if (FileWidget* card = links_->files->_file_widget_for(path)) kit = card->selected_hardware().toStdString();
         std::string group;
         if (!kit.empty()) {
             const kit_registry::Json profile = registry().doa_profile(kit);

@@ -9,7 +9,6 @@
 #include "common/errors.h"
 #include "mainwindow/doa_kits.h"
 #include "mainwindow/file_widget.h"
-#include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "transcription/model_catalogue.h"
 
@@ -66,34 +65,34 @@ LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const 
 }
 
 bool CompanionWindows::_doa_button_applies(FileWidget* card) {
-    if (!card || !window_) return false;
-    if (!window_->loaded_files()._files.contains(utf8(card->file_path))) return false;
+    if (!card || !links_) return false;
+    if (!links_->files->files().contains(utf8(card->file_path))) return false;
     if (!card->_is_recorder) return false;
     const std::string kit = utf8(card->selected_hardware());
     return kit == PELLAVINE_KIT || kit_has_doa_camera(kit, &registry());
 }
 
 bool CompanionWindows::_transcription_button_applies(FileWidget* card) {
-    if (!card || !window_) return false;
-    if (!window_->loaded_files()._files.contains(utf8(card->file_path))) return false;
+    if (!card || !links_) return false;
+    if (!links_->files->files().contains(utf8(card->file_path))) return false;
     if (card->processor_panes().isEmpty()) return false;
     return _engine_available && _engine_available();
 }
 
 void CompanionWindows::_sync_live_doa_window(FileWidget* card) {
-    if (!card || !window_) return;
+    if (!card || !links_) return;
     const std::string key = utf8(card->file_path);
     LiveDoaWindow* win = _doa_window_for(key);
     if (!win) return;
     const std::string kit = utf8(card->selected_hardware());
     const bool fits = card->_is_recorder && kit_has_doa_camera(kit, &registry()) &&
-                      window_->loaded_files()._files.contains(key);
+                      links_->files->files().contains(key);
     if (!fits || win->kit() != std::optional<std::string>(kit)) _close_doa_window(key);
 }
 
 void CompanionWindows::_sync_all_live_doa_windows() {
-    if (!window_) return;
-    const std::vector<FileWidget*> cards = window_->loaded_files()._file_widgets;
+    if (!links_) return;
+    const std::vector<FileWidget*> cards = links_->files->cards();
     for (FileWidget* card : cards) {
         const std::string key = card ? utf8(card->file_path) : std::string();
         try {

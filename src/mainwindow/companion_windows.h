@@ -26,11 +26,11 @@
 #include "mainwindow/doa_view_settings.h"
 #include "mainwindow/live_doa_window.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/part_links.h"
 
 namespace kvr::gui {
 
 class FileWidget;
-class MainWindow;
 struct LoadedFile;
 
 // An advisory lock on one scratch file of this process's takes (shared, so that a second instance's start-up
@@ -77,14 +77,14 @@ private:
     std::function<void()> resync_;
 };
 
-class CompanionWindows {
+class CompanionWindows : public Companions {
 public:
     explicit CompanionWindows(MainWindowContext& context);
     virtual ~CompanionWindows();
     CompanionWindows(const CompanionWindows&) = delete;
     CompanionWindows& operator=(const CompanionWindows&) = delete;
 
-    void attach_window(MainWindow& window) { window_ = &window; }
+    void attach(const PartLinks& links) { links_ = &links; }
 
     // Empties the scratch folder of the previous run's take videos.
     virtual void _prune_doa_take_scratch();
@@ -166,7 +166,7 @@ public:
                                                        const kit_registry::Registry* registry = nullptr);
     std::optional<std::filesystem::path> _find_calibration_file(const std::string& kit) const;
     // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
-    void _sync_doa_engine_spec(FileWidget* card, const std::string& kit_id);
+    void _sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) override;
 
     // ---- View settings
     DoaViewSettings _view_settings() const { return DoaViewSettings(context_.settings); }
@@ -226,8 +226,11 @@ public:
 protected:
     const kit_registry::Registry& registry() const;
 
+    // The window (the parent of DoA windows and dialogs), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
     MainWindowContext& context_;
-    MainWindow* window_ = nullptr;
+    const PartLinks* links_ = nullptr;
     // Cleared when the part goes: callbacks handed to windows (which the main window destroys later) check it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

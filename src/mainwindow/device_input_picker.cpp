@@ -11,7 +11,6 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/device_selection.h"
 #include "mainwindow/device_selection_internal.h"
-#include "mainwindow/main_window.h"
 #include "pipeline/pipeline_rates.h"
 #include "views/selector/cascading_combo.h"
 #include "views/base/views_module.h"
@@ -228,7 +227,7 @@ void DeviceSelection::_populate_input_devices() {
 void DeviceSelection::store_no_device() {
     _input_device_idx.reset();
     _input_device_name.clear();
-    _input_device_channels = MainWindow::RECORDER_INPUT_CHANNELS;
+    _input_device_channels = RECORDER_INPUT_CHANNELS;
     _input_device_is_torvu = true;
     _input_device_rate = 48000;
     _input_device_fallback = false;

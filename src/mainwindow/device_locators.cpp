@@ -6,7 +6,6 @@
 #include "common/diagnostics.h"
 #include "mainwindow/device_selection.h"
 #include "mainwindow/device_selection_internal.h"
-#include "mainwindow/main_window.h"
 
 namespace kvr::gui {
 
@@ -19,7 +18,7 @@ bool has_raw_hint(const std::string& name) {
 }  // namespace
 
 DeviceChoice DeviceSelection::_find_kelvarinth_raw_wkm() {
-    constexpr int W = MainWindow::RECORDER_INPUT_CHANNELS;
+    constexpr int W = RECORDER_INPUT_CHANNELS;
     const std::vector<CaptureDeviceRecord> rows = _enumerate_capture_devices();
     for (const CaptureDeviceRecord& row : rows)
         if (row.is_raw && row.max_in_channels >= W && has_raw_hint(row.name))

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileSystemWatcher>
+#include <QMessageBox>
 #include <QObject>
 #include <QTimer>
 
@@ -18,7 +19,6 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/device_selection_internal.h"
-#include "mainwindow/main_window.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,6 +32,24 @@ namespace kvr::gui {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The device prompts as message boxes.
+class MessageBoxPrompter final : public DevicePrompter {
+public:
+    bool ask_yes_no(QWidget* parent, const QString& title, const QString& rich_text) override {
+        QMessageBox box(QMessageBox::Question, title, rich_text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setTextFormat(Qt::RichText);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+    void warn(QWidget* parent, const QString& title, const QString& text) override {
+        QMessageBox::warning(parent, title, text);
+    }
+};
+
+std::unique_ptr<DevicePrompter> message_box_prompter() {
+    return std::make_unique<MessageBoxPrompter>();
+}
 
 // The whole of `text` as a non-negative decimal integer; none for anything else (empty, signs, overflow).
 std::optional<int> decimal_of(std::string_view text) {
@@ -189,7 +207,7 @@ std::set<int> _alsa_busy_capture_cards(const fs::path& proc_dir) {
 }
 
 DeviceSelection::DeviceSelection(MainWindowContext& context, DeviceEnvironment environment)
-    : _input_device_channels(MainWindow::RECORDER_INPUT_CHANNELS),
+    : _input_device_channels(RECORDER_INPUT_CHANNELS),
       context_(context),
       environment_(std::move(environment)) {}
 

@@ -24,6 +24,7 @@
 #include "mainwindow/board_support.h"
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/part_links.h"
 
 class QComboBox;
 class QFileSystemWatcher;
@@ -69,24 +70,6 @@ struct CaptureDeviceRecord {
     bool operator==(const CaptureDeviceRecord&) const = default;
 };
 
-// A device found by a search: its index (none for a miss) and its name as the backend reports it.
-struct DeviceChoice {
-    std::optional<int> index;
-    std::string name;
-    bool operator==(const DeviceChoice&) const = default;
-};
-
-// The selected capture device, as the live recorder and the kit gating read it.
-struct SelectedCaptureDevice {
-    std::optional<int> index;  // none: no usable device (the no-device state)
-    std::string name;          // the picker row's full text
-    int channels = 12;
-    bool is_torvu = true;
-    int rate = 48000;
-    bool fallback = false;     // captured through the shared-mode twin
-    bool operator==(const SelectedCaptureDevice&) const = default;
-};
-
 // What the part needs of the system, injectable for tests.
 struct DeviceEnvironment {
     platform::OsKind os = platform::BUILD_OS;
@@ -130,7 +113,7 @@ struct DeviceWidgets {
     std::function<void(const std::string& key)> sync_hw_for_file;  // re-gates a card's kit picker
 };
 
-class DeviceSelection {
+class DeviceSelection : public CaptureDevices {
 public:
     explicit DeviceSelection(MainWindowContext& context, DeviceEnvironment environment = {});
     virtual ~DeviceSelection();
@@ -143,7 +126,8 @@ public:
     void attach_window(DeviceWindowLinks links);
 
     // The selected capture device (what the kit gating of live slots and the live recorder read).
-    SelectedCaptureDevice selected_capture_device() const;
+    SelectedCaptureDevice selected_capture_device() const override;
+    std::optional<int> input_device_index() const override { return _input_device_idx; }
 
     // ---- Input picker
     // Rebuilds the Input picker, chooses a row and stores it; nothing before the picker exists.
@@ -158,7 +142,7 @@ public:
     // The kernel-streaming device if its pin opens, else its shared-mode twin when one exists (Windows).
     DeviceChoice _wkm_or_wasapi(int wkm_idx, const std::string& name, int want_channels);
     // Live slots route through a generic audio device (not the Torvu board's raw capture).
-    bool _live_audiodev() const { return _input_device_idx.has_value() && !_input_device_is_torvu; }
+    bool _live_audiodev() const override { return _input_device_idx.has_value() && !_input_device_is_torvu; }
     // The routing of a live slot: `take_capture_is_torvu` is the slot's take's `capture_is_torvu` when the
     // slot holds a take (at least one frame), none otherwise (the selected device decides).
     bool _slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const;
@@ -173,8 +157,8 @@ public:
     virtual void _update_input_fallback_indicator();
 
     // ---- the maker's capture devices
-    DeviceChoice _find_kelvarinth_raw_wkm();
-    DeviceChoice _find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const;
+    DeviceChoice _find_kelvarinth_raw_wkm() override;
+    DeviceChoice _find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const override;
     DeviceChoice _find_kelvarinth_non_raw_wdm() const;
 
     // ---- Output and AEC Speaker pickers
@@ -206,7 +190,8 @@ public:
     bool _wait_for_busy_alsa_cards();
     virtual void _handle_device_change();
     // Re-initialises the audio backend and refills the Output and AEC Speaker pickers.
-    void _rescan_audio_devices();
+    void _rescan_audio_devices() override;
+    void set_doa_audio_host_api(std::string api) override { _doa_audio_host_api = std::move(api); }
     // The first device probe (run on a worker once the window is shown) has initialised the backend: refills
     // every picker and the input status as a device change does, without re-initialising. Never throws.
     virtual void _on_devices_probed();

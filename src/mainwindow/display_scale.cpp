@@ -11,6 +11,8 @@ double _pane_display_scale(int gain_db, double peak_factor, bool auto_normalize)
     return scale;
 }
 
+double _monitor_volume(int gain_db) { return std::pow(10.0, gain_db / 20.0); }
+
 RenderBuffer _scale_buf(const RenderBuffer& buf, double scale) {
     if (scale == 1.0 || !buf || buf->data.empty()) return buf;
     auto out = std::make_shared<dsp::AudioBlock>();

@@ -17,6 +17,9 @@ inline constexpr double UNITY_TOLERANCE = 1e-6;
 // factor is above NORMALIZE_FLOOR.
 double _pane_display_scale(int gain_db, double peak_factor, bool auto_normalize);
 
+// The live monitor's volume for a track gain: 10^(gain_db / 20).
+double _monitor_volume(int gain_db);
+
 // `buf` itself when `scale` is exactly 1.0, `buf` is none or holds no samples; otherwise a new float32 buffer
 // of the same shape, each sample times `scale` in float32. A product that is not finite (a gain near +999 dB
 // overflows float32) is replaced as `_sanitize` replaces kit output, so plot and player never get inf or NaN.

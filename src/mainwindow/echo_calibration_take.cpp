@@ -20,7 +20,6 @@
 #include "dsp/resampler.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
-#include "mainwindow/main_window.h"
 #include "pipeline/loopback_routing.h"
 #include "views/panes/track_pane.h"
 
@@ -75,7 +74,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
 
 void LiveRecording::_arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf, int attempt,
                                            std::shared_ptr<audio::ReferencePlayer> player) {
-    if (!window_ || !lf || !lf->echo_cal_played || _recording_path != path) return;
+    if (!links_ || !lf || !lf->echo_cal_played || _recording_path != path) return;
     const auto fail_to_start = [&](const std::exception& e) {
         lf->echo_cal_state = "failed";
         _show_status_for(placeholders::fill(MwText::tr("Couldn't start the AEC Speaker Playback: {error}"),
@@ -85,7 +84,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     if (!player) {
         try {
             const dsp::AudioView played = dsp::AudioView::mono(*lf->echo_cal_played);
-            const std::optional<int> device = window_->device_selection()._aec_output_device();
+            const std::optional<int> device = links_->devices->_aec_output_device();
             if (make_ref_player) {
                 player = make_ref_player(played, lf->sample_rate, device);
             } else {
@@ -100,7 +99,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     }
     if (!lf->capture_t0) {
         if (attempt < _ECHO_REF_ARM_MAX_POLLS) {
-            QTimer::singleShot(ARM_POLL_MS, window_, [this, path, lf, attempt, player] {
+            QTimer::singleShot(ARM_POLL_MS, window_widget(), [this, path, lf, attempt, player] {
                 _arm_echo_ref_playback(path, lf, attempt + 1, player);
             });
         } else {
@@ -117,19 +116,19 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     }
     _ref_player = player;
     _ref_player_path = path;
-    QTimer::singleShot(CAL_POLL_MS, window_, [this, path, lf] { _poll_echo_calibration(path, lf); });
+    QTimer::singleShot(CAL_POLL_MS, window_widget(), [this, path, lf] { _poll_echo_calibration(path, lf); });
 }
 
 void LiveRecording::_poll_echo_calibration(const std::string& path, const LoadedFilePtr& lf) {
-    if (!window_ || !lf->echo_cal_state.pending()) return;
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
-    if (found == files._files.end() || found->second != lf) return;
+    if (!links_ || !lf->echo_cal_state.pending()) return;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
+    if (found == files.files().end() || found->second != lf) return;
     const int sr = lf->sample_rate;
     const std::int64_t need = ec::samples_needed(sr);
     const std::int64_t have = lf->valid_frames();
     if (have < need && lf->live.load()) {
-        QTimer::singleShot(CAL_POLL_MS, window_, [this, path, lf] { _poll_echo_calibration(path, lf); });
+        QTimer::singleShot(CAL_POLL_MS, window_widget(), [this, path, lf] { _poll_echo_calibration(path, lf); });
         return;
     }
     ec::Measurement m;
@@ -138,7 +137,7 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
         FileWidget* card = files._file_widget_for(path);
         const std::optional<std::string> family =
             card ? std::optional<std::string>(card->selected_hardware().toStdString()) : std::nullopt;
-        const bool generic = window_->device_selection()._slot_live_audiodev(
+        const bool generic = links_->devices->_slot_live_audiodev(
             lf->frames() > 0 ? std::optional<bool>(lf->capture_is_torvu) : std::nullopt);
         const std::vector<int> mics = processors::loopback_mic_columns(_registry(), family, generic);
         // A copy of the rows the callback has finished writing: it keeps writing past them meanwhile.
@@ -176,39 +175,36 @@ void LiveRecording::_poll_echo_calibration(const std::string& path, const Loaded
 }
 
 void LiveRecording::_finish_echo_cal_trim(const std::string& path, const LoadedFilePtr& lf) {
-    if (!window_) return;
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
-    if (found == files._files.end() || found->second != lf) return;
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
+    if (found == files.files().end() || found->second != lf) return;
     if (lf->echo_cal_trim) {
         if (lf->live.load()) {
-            QTimer::singleShot(TRIM_POLL_MS, window_, [this, path, lf] { _finish_echo_cal_trim(path, lf); });
+            QTimer::singleShot(TRIM_POLL_MS, window_widget(), [this, path, lf] { _finish_echo_cal_trim(path, lf); });
             return;
         }
         lf->apply_echo_cal_trim();  // capture has ended: nothing else touches the buffer now
         _rerender_trimmed_take(path, lf);
     }
-    if (const auto t0 = lf->capture_t0.load()) window_->companion_windows()._set_doa_take_audio_t0(path, *t0);
+    if (const auto t0 = lf->capture_t0.load()) links_->companions->_set_doa_take_audio_t0(path, *t0);
     FileWidget* card = files._file_widget_for(path);
     _refresh_echo_ref_pane(card);
     if (card && lf->live.load()) files._on_load_progress(path, lf->valid_frames());
 }
 
 void LiveRecording::_rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf) {
-    Tracks& tracks = window_->tracks();
-    for (const RenderCacheKey& key : tracks._in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
-        tracks._partial_buf.erase(key);
-        tracks._partial_valid_end.erase(key);
-    }
+    TrackLookup& tracks = *links_->tracks;
+    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
     tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
-    FileWidget* card = window_->loaded_files()._file_widget_for(path);
+    FileWidget* card = links_->files->_file_widget_for(path);
     if (!card) return;
     card->enable_recorder_export(lf->frames() > 0);
     const double duration = std::max(lf->sample_rate > 0 ? static_cast<double>(lf->frames()) / lf->sample_rate : 0.0, 0.001);
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->set_x_limits(0.0, duration);
         pane->set_initial_x_range(0.0, duration);
-        tracks._proc_xlimits_for[std::to_string(pane->proc_id)] = path;
+        tracks.proc_xlimits_for()[std::to_string(pane->proc_id)] = path;
     }
     for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(std::to_string(pane->proc_id));
 }

@@ -16,7 +16,6 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/live_recording.h"
-#include "mainwindow/main_window.h"
 #include "pipeline/loopback_routing.h"
 #include "pipeline/recording_reader.h"
 #include "registry/kit_registry.h"
@@ -87,8 +86,8 @@ kit_registry::Registry& LiveRecording::_registry() const {
 }
 
 void LiveRecording::_show_status_for(const QString& text, int ms) const {
-    if (window_ && window_->status)
-        window_->status->showMessage(text, ms);
+    if (links_ && context_.show_status_for)
+        context_.show_status_for(text, ms);
     else
         _show_status(text);
 }
@@ -119,11 +118,11 @@ LiveRecording::EchoTrackAudio LiveRecording::_echo_ref_track_audio(FileWidget* c
 }
 
 void LiveRecording::_refresh_echo_ref_pane(FileWidget* card) {
-    if (!window_) return;
-    window_->device_selection()._refresh_aec_output_visible();
+    if (!links_) return;
+    links_->devices->_refresh_aec_output_visible();
     if (!card) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
-    const auto& files = window_->loaded_files()._files;
+    const auto& files = links_->files->files();
     const auto found = files.find(card->file_path.toStdString());
     const LoadedFilePtr lf = found == files.end() ? nullptr : found->second;
     const bool show = lf && processors::family_has_loopback(_registry(), card->selected_hardware().toStdString());
@@ -158,22 +157,22 @@ void LiveRecording::_refresh_echo_ref_pane(FileWidget* card) {
         }
         pane->set_live_follow(lf->live.load());
         pane->set_lock_line(_lock_time);
-        pane->set_view_mode(window_->spec_btn && window_->spec_btn->isChecked() ? QStringLiteral("spectrogram")
+        pane->set_view_mode(links_->window.spectrogram_view() ? QStringLiteral("spectrogram")
                                                                                 : QStringLiteral("waveform"));
     }
     if (show != was) {
-        window_->tracks()._update_x_links();
-        window_->loaded_files()._restretch_files();
+        links_->tracks->_update_x_links();
+        links_->files->_restretch_files();
     }
 }
 
 // ---- Loading and clearing the live slot's reference
 
 void LiveRecording::_on_echo_ref_load_clicked(const std::string& path) {
-    if (!window_) return;
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
-    if (found == files._files.end() || !found->second || !files._file_widget_for(path)) return;
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
+    if (found == files.files().end() || !found->second || !files._file_widget_for(path)) return;
     if (_recording_path == path) return;
     const LoadedFile& lf = *found->second;
     QString start;
@@ -181,18 +180,18 @@ void LiveRecording::_on_echo_ref_load_clicked(const std::string& path) {
         start = QFileInfo(qstr(*lf.echo_ref_path)).absolutePath();
     const QString caption = MwText::tr("Choose the AEC Speaker Playback");
     const QString filter = MwText::tr("Audio files (*.wav *.flac);;All files (*)");
-    const QString chosen = get_open_file_name ? get_open_file_name(window_, caption, start, filter)
-                                              : QFileDialog::getOpenFileName(window_, caption, start, filter);
+    const QString chosen = get_open_file_name ? get_open_file_name(window_widget(), caption, start, filter)
+                                              : QFileDialog::getOpenFileName(window_widget(), caption, start, filter);
     if (chosen.isEmpty()) return;
     _set_echo_reference(path, chosen.toStdString());
 }
 
 bool LiveRecording::_set_echo_reference(const std::string& path, const std::string& ref_path) {
-    if (!window_) return false;
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
+    if (!links_) return false;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
     FileWidget* card = files._file_widget_for(path);
-    if (found == files._files.end() || !found->second || !card) return false;
+    if (found == files.files().end() || !found->second || !card) return false;
     std::vector<float> mono;
     int rate = 0;
     try {
@@ -220,11 +219,11 @@ bool LiveRecording::_set_echo_reference(const std::string& path, const std::stri
 }
 
 void LiveRecording::_on_echo_ref_clear_clicked(const std::string& path) {
-    if (!window_) return;
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
     FileWidget* card = files._file_widget_for(path);
-    if (found == files._files.end() || !found->second || !card || _recording_path == path) return;
+    if (found == files.files().end() || !found->second || !card || _recording_path == path) return;
     LoadedFile& lf = *found->second;
     lf.echo_ref_path.reset();
     lf.echo_ref_source.reset();
@@ -235,15 +234,15 @@ void LiveRecording::_on_echo_ref_clear_clicked(const std::string& path) {
 // ---- Playing the track
 
 void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double seconds) {
-    if (!window_) return;
+    if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
     FileWidget* card = files._file_widget_for(path);
-    if (found == files._files.end() || !found->second || !card || found->second->loading.load()) return;
+    if (found == files.files().end() || !found->second || !card || found->second->loading.load()) return;
     const LoadedFile& lf = *found->second;
     const EchoTrackAudio track = _echo_ref_track_audio(card, lf);
     if (!track.mono || track.mono->empty()) return;
@@ -252,15 +251,15 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     block->data = *track.mono;
     block->channels = 1;
     block->one_d = true;
-    audio::AudioPlayer& player = *window_->player;
+    audio::AudioPlayer& player = *links_->window.player;
     player.load_mono(std::move(block), track.sample_rate);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
-    Tracks& tracks = window_->tracks();
-    tracks._active_proc = std::to_string(pane->proc_id);
-    tracks._resume_after_render.reset();
-    for (FileWidget* fw : files._file_widgets)
+    TrackLookup& tracks = *links_->tracks;
+    tracks.active_proc() = std::to_string(pane->proc_id);
+    tracks.resume_after_render().reset();
+    for (FileWidget* fw : files.cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == pane->proc_id);
     pane->set_playhead(std::max(0.0, t));
@@ -274,8 +273,8 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
 }
 
 views::EchoReferencePane* LiveRecording::_find_echo_ref_pane(int proc_id) {
-    if (!window_) return nullptr;
-    for (FileWidget* card : window_->loaded_files()._file_widgets)
+    if (!links_) return nullptr;
+    for (FileWidget* card : links_->files->cards())
         if (card && card->echo_ref_pane && card->echo_ref_pane->proc_id == proc_id) return card->echo_ref_pane;
     return nullptr;
 }
@@ -287,9 +286,9 @@ std::map<std::string, LiveRecording::AecClip> LiveRecording::_aec_sample_choices
     const fs::path cache = sl::cache_dir();
     const sl::CacheIndex index = sl::load_index(cache);
     const std::string prefix(sl::AEC_PLAYBACK_PREFIX);
-    if (!window_) return clips;
-    PluginLoading& samples = window_->plugin_loading();
-    for (const auto& [key, entry] : samples._sample_manifest) {
+    if (!links_) return clips;
+    PluginServices& samples = *links_->plugins;
+    for (const auto& [key, entry] : samples.sample_manifest()) {
         if (!key.starts_with(prefix)) continue;
         const std::string rel = sl::cache_rel_path(key);
         const std::string name = fs::path(rel).filename().string();
@@ -317,8 +316,8 @@ std::map<std::string, LiveRecording::AecClip> LiveRecording::_aec_sample_choices
 }
 
 void LiveRecording::_populate_aec_sample_menu(const std::string& path) {
-    if (!window_) return;
-    FileWidget* card = window_->loaded_files()._file_widget_for(path);
+    if (!links_) return;
+    FileWidget* card = links_->files->_file_widget_for(path);
     if (!card || !card->echo_ref_pane || !card->echo_ref_pane->sample_menu) return;
     QMenu* menu = card->echo_ref_pane->sample_menu;
     menu->clear();
@@ -330,7 +329,7 @@ void LiveRecording::_populate_aec_sample_menu(const std::string& path) {
     }
     for (const auto& [label, clip] : clips) {
         QAction* action = menu->addAction(qstr(label));
-        if (!clip.local) action->setIcon(window_->plugin_loading()._sample_download_icon());
+        if (!clip.local) action->setIcon(links_->plugins->_sample_download_icon());
         QObject::connect(action, &QAction::triggered, action, [this, path, label = label](bool) {
             try {
                 _on_aec_sample_clicked(path, label);
@@ -342,7 +341,7 @@ void LiveRecording::_populate_aec_sample_menu(const std::string& path) {
 }
 
 void LiveRecording::_on_aec_sample_clicked(const std::string& path, const std::string& label) {
-    if (!window_ || _recording_path == path) return;
+    if (!links_ || _recording_path == path) return;
     const auto clips = _aec_sample_choices();
     const auto found = clips.find(label);
     if (found == clips.end()) return;
@@ -353,7 +352,7 @@ void LiveRecording::_on_aec_sample_clicked(const std::string& path, const std::s
     }
     if (!clip.remote) return;
     const std::string target = (sl::cache_dir() / sl::cache_rel_path(clip.remote->path())).string();
-    window_->plugin_loading()._start_sample_download({*clip.remote}, [this, path, target] { _set_echo_reference(path, target); });
+    links_->plugins->_start_sample_download({*clip.remote}, [this, path, target] { _set_echo_reference(path, target); });
 }
 
 }  // namespace kvr::gui

@@ -25,6 +25,10 @@ inline constexpr std::string_view KELVARINTH_DEVICE_HINT = "kelvarinth";
 inline constexpr std::array<std::string_view, 2> ORV_DEVICE_HINTS = {"kelvarinth orv", "quillon"};
 // An Orv capture device with at least this many input channels is its raw multichannel endpoint.
 inline constexpr int ORV_RAW_MIN_INPUT_CHANNELS = 4;
+// Shortest time axis of a track, seconds.
+inline constexpr double MIN_X_EXTENT_S = 0.001;
+// Input channels of the Torvu board's raw capture, assumed until a device is chosen.
+inline constexpr int RECORDER_INPUT_CHANNELS = 12;
 
 // The update feed: an HTTPS URL on the maker's download server (the host is a build constant); start-up
 // appends the release channel and, off Windows, the operating system and architecture.

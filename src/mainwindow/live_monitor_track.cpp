@@ -13,7 +13,6 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/render_job.h"
 #include "pipeline/loopback_routing.h"
 #include "pipeline/source_options.h"
@@ -43,11 +42,16 @@ QString error_text(const std::exception& e) {
 
 }  // namespace
 
-double _monitor_volume(int gain_db) { return std::pow(10.0, gain_db / 20.0); }
+void LiveRecording::forget_monitored(const std::string& proc_id) {
+    if (_monitor_proc_id != proc_id) return;
+    _stop_mic_monitor();
+    _monitor_proc_id.reset();
+    if (links_ && links_->tracks->monitor_feed()) links_->tracks->monitor_feed()->set_monitored(std::nullopt);
+}
 
 void LiveRecording::_set_monitored(std::optional<int> proc_id) {
     _monitor_proc_id = proc_id ? std::optional<std::string>(std::to_string(*proc_id)) : std::nullopt;
-    if (window_ && window_->tracks()._monitor_feed) window_->tracks()._monitor_feed->set_monitored(proc_id);
+    if (links_ && links_->tracks->monitor_feed()) links_->tracks->monitor_feed()->set_monitored(proc_id);
 }
 
 std::optional<int> LiveRecording::_monitored_id() const {
@@ -60,13 +64,13 @@ std::optional<int> LiveRecording::_monitored_id() const {
 }
 
 bool LiveRecording::_is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const {
-    if (!pane || !card || !window_) return false;
-    return processors::kit_has_loopback(_registry(), window_->tracks()._pane_hw_id(pane, card));
+    if (!pane || !card || !links_) return false;
+    return processors::kit_has_loopback(_registry(), links_->tracks->_pane_hw_id(pane, card));
 }
 
 void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
-    if (!window_) return;
-    Tracks& tracks = window_->tracks();
+    if (!links_) return;
+    TrackLookup& tracks = *links_->tracks;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (enabled) {
         if (pane && _is_echo_cancelling(pane, card)) {
@@ -90,10 +94,10 @@ void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
 }
 
 processors::SourceFactory LiveRecording::_raw_channel_factory(int proc_id) const {
-    if (!window_) return {};
-    const auto [pane, card] = window_->tracks()._find_proc(proc_id);
+    if (!links_) return {};
+    const auto [pane, card] = links_->tracks->_find_proc(proc_id);
     if (!pane || !card) return {};
-    const auto& files = window_->loaded_files()._files;
+    const auto& files = links_->files->files();
     const auto found = files.find(card->file_path.toStdString());
     if (found == files.end() || !found->second) return {};
     const std::optional<int> channel = found->second->channel_index_for_label(pane->selected_source().toStdString());
@@ -102,8 +106,8 @@ processors::SourceFactory LiveRecording::_raw_channel_factory(int proc_id) const
 }
 
 bool LiveRecording::_start_mic_monitor(int proc_id) {
-    if (!window_) return false;
-    Tracks& tracks = window_->tracks();
+    if (!links_) return false;
+    TrackLookup& tracks = *links_->tracks;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) {
         _show_status(MwText::tr("Live monitoring: track not found."));
@@ -121,9 +125,9 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
             placeholders::fill(MwText::tr("Live monitoring: no factory for '{source}'."), {{"source", source}}));
         return false;
     }
-    const SelectedCaptureDevice device = window_->device_selection().selected_capture_device();
+    const SelectedCaptureDevice device = links_->devices->selected_capture_device();
     const int monitor_sr = tracks._pane_output_sr(tracks._pane_hw_id(pane, card), device.rate, pane);
-    audio::LiveMonitor& output = *window_->live_monitor;
+    audio::LiveMonitor& output = *links_->window.live_monitor;
     output.set_volume(_monitor_volume(pane->selected_gain_db()));
     output.set_feed_rate(monitor_sr);
     if (_recording_path) {
@@ -143,7 +147,7 @@ bool LiveRecording::_start_mic_monitor(int proc_id) {
         return false;
     }
     try {
-        _mic_monitor = std::make_unique<audio::LiveMicMonitor>(*window_->_input_broker, output, factory, *device.index,
+        _mic_monitor = std::make_unique<audio::LiveMicMonitor>(*links_->window.input_broker, output, factory, *device.index,
                                                                device.channels, device.rate);
         output.set_active(true);
         // A monitor whose output did not open would play nothing while claiming to: it counts as a failure.
@@ -163,17 +167,17 @@ void LiveRecording::_stop_mic_monitor() {
         _mic_monitor->stop();
         _mic_monitor.reset();
     }
-    if (window_ && window_->live_monitor) {
+    if (links_ && links_->window.live_monitor) {
         try {
-            window_->live_monitor->set_active(false);
+            links_->window.live_monitor->set_active(false);
         } catch (...) {
         }
     }
 }
 
 void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
-    if (!window_ || _monitored_id() != proc_id || !_mic_monitor) return;
-    Tracks& tracks = window_->tracks();
+    if (!links_ || _monitored_id() != proc_id || !_mic_monitor) return;
+    TrackLookup& tracks = *links_->tracks;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) return;
     const QString source = pane->selected_source();
@@ -189,8 +193,8 @@ void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
         _stop_mic_monitor();
         return;
     }
-    const SelectedCaptureDevice device = window_->device_selection().selected_capture_device();
-    window_->live_monitor->set_feed_rate(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), device.rate, pane));
+    const SelectedCaptureDevice device = links_->devices->selected_capture_device();
+    links_->window.live_monitor->set_feed_rate(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), device.rate, pane));
     if (!_mic_monitor->swap_streams(factory)) {
         _stop_mic_monitor();
         _start_mic_monitor(proc_id);
@@ -198,17 +202,17 @@ void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
 }
 
 void LiveRecording::_update_monitor_btn_enabled_states() {
-    if (!window_) return;
-    LoadedFiles& files = window_->loaded_files();
-    Tracks& tracks = window_->tracks();
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    TrackLookup& tracks = *links_->tracks;
     bool any_recording = false;
-    for (const auto& [key, lf] : files._files) any_recording |= lf && lf->live.load();
+    for (const auto& [key, lf] : files.files()) any_recording |= lf && lf->live.load();
     if (any_recording && _mic_monitor) {
         _mic_monitor->stop();
         _mic_monitor.reset();
     }
     const std::optional<int> monitored = _monitored_id();
-    for (const auto& [key, lf] : files._files) {
+    for (const auto& [key, lf] : files.files()) {
         FileWidget* card = files._file_widget_for(key);
         if (!card) continue;
         const bool is_live = card->file_path.startsWith(QStringLiteral("<live>/"));
@@ -237,16 +241,16 @@ void LiveRecording::_apply_monitor_visibility() { _update_monitor_btn_enabled_st
 
 void LiveRecording::_resume_mic_monitor_after_recording() {
     const std::optional<int> monitored = _monitored_id();
-    if (!monitored || _mic_monitor || !window_) return;
+    if (!monitored || _mic_monitor || !links_) return;
     if (!_start_mic_monitor(*monitored)) {
-        uncheck_quietly(window_->tracks()._find_proc(*monitored).first);
+        uncheck_quietly(links_->tracks->_find_proc(*monitored).first);
         _set_monitored(std::nullopt);
     }
 }
 
 bool LiveRecording::_mic_monitor_running() const {
     if (_mic_monitor) return true;
-    return window_ && window_->live_monitor && window_->live_monitor->is_active();
+    return links_ && links_->window.live_monitor && links_->window.live_monitor->is_active();
 }
 
 }  // namespace kvr::gui

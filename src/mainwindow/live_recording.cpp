@@ -19,7 +19,6 @@
 #include "common/unicode.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants_internal.h"
-#include "mainwindow/main_window.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -57,10 +56,10 @@ void LiveRecording::_show_status(const QString& text) const {
 // ---- The slot
 
 void LiveRecording::_update_add_recorder_btn_state() {
-    QPushButton* button = links_.add_recorder_btn ? links_.add_recorder_btn() : nullptr;
+    QPushButton* button = early_links_.add_recorder_btn ? early_links_.add_recorder_btn() : nullptr;
     if (!button) return;
     const bool busy = _has_active_recorder();
-    const bool detected = links_.input_device_selected && links_.input_device_selected();
+    const bool detected = early_links_.input_device_selected && early_links_.input_device_selected();
     button->setEnabled(detected && !busy);
     if (busy) {
         button->setStatusTip(
@@ -75,26 +74,26 @@ void LiveRecording::_update_add_recorder_btn_state() {
 }
 
 bool LiveRecording::_has_active_recorder() const {
-    if (!window_) return false;
-    for (FileWidget* card : window_->loaded_files()._file_widgets)
+    if (!links_) return false;
+    for (FileWidget* card : links_->files->cards())
         if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) return true;
     return false;
 }
 
 void LiveRecording::_on_add_recorder_clicked() {
-    if (!window_) return;
+    if (!links_) return;
     if (_has_active_recorder()) {
         _show_status(MwText::tr("There is already a Live Recording \u2014 close it (its \u00d7) before adding another."));
         return;
     }
-    if (!window_->device_selection().selected_capture_device().index) {
+    if (!links_->devices->selected_capture_device().index) {
         _show_status(MwText::tr("No input device selected. Pick one from the Input dropdown."));
         _update_add_recorder_btn_state();
         return;
     }
-    LoadedFiles& files = window_->loaded_files();
+    OpenFiles& files = *links_->files;
     std::vector<std::string> keys;
-    for (const auto& [key, record] : files._files) keys.push_back(key);
+    for (const auto& [key, record] : files.files()) keys.push_back(key);
     for (const std::string& key : keys) files._on_file_remove_requested(key);
     _add_recorder_slot(true);
 }
@@ -117,19 +116,19 @@ void LiveRecording::_wire_recorder_card(FileWidget* card) {
 }
 
 void LiveRecording::_add_recorder_slot(bool preload_defaults) {
-    if (!window_) return;
-    LoadedFiles& files = window_->loaded_files();
-    Tracks& tracks = window_->tracks();
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    TrackLookup& tracks = *links_->tracks;
     int n = 1;
-    for (FileWidget* card : files._file_widgets)
+    for (FileWidget* card : files.cards())
         if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) ++n;
     const std::string name = "Recording " + std::to_string(n);
     const std::string key = files._new_file_key(std::string(LIVE_KEY_PREFIX) + name);
 
-    const SelectedCaptureDevice device = window_->device_selection().selected_capture_device();
+    const SelectedCaptureDevice device = links_->devices->selected_capture_device();
     LoadedFilePtr lf =
         LoadedFile::make(key, name, device.rate, device.channels, std::make_shared<AudioBuffer>(0, device.channels), key);
-    files._files[key] = lf;
+    files.register_record(key, lf);
 
     const std::vector<std::string> labels = tracks._hw_labels_for();
     const std::vector<bool> enabled = tracks._gating()._recorder_hw_enabled(labels, tracks._device_facts());
@@ -161,7 +160,7 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
     tracks._sync_hw_for_file(key);
     if (preload_defaults && initial) tracks._apply_recorder_config_for_family(fw, *initial);
     _refresh_echo_ref_pane(fw);
-    window_->device_selection()._update_input_status_widget();
+    links_->devices->_update_input_status_widget();
     _update_add_recorder_btn_state();
     _update_record_btns_enabled();
     _show_status(placeholders::fill(MwText::tr("{basename}: pick hardware then click \u25cf Record."),
@@ -171,12 +170,12 @@ void LiveRecording::_add_recorder_slot(bool preload_defaults) {
 // ---- Takes
 
 void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
-    if (!window_) return;
+    if (!links_) return;
     if (_recording_path == path) {
         _stop_recording();
         return;
     }
-    audio::AudioPlayer& player = *window_->player;
+    audio::AudioPlayer& player = *links_->window.player;
     if (player.is_playing()) {
         _show_status(MwText::tr("Stop playback before recording."));
         return;
@@ -185,13 +184,13 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
         _show_status(MwText::tr("Another recorder is already capturing \u2014 stop it first."));
         return;
     }
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
-    const LoadedFilePtr lf = found == files._files.end() ? nullptr : found->second;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
+    const LoadedFilePtr lf = found == files.files().end() ? nullptr : found->second;
     FileWidget* fw = files._file_widget_for(path);
     if (!lf || !fw) return;
 
-    DeviceSelection& devices = window_->device_selection();
+    CaptureDevices& devices = *links_->devices;
     const SelectedCaptureDevice device = devices.selected_capture_device();
     const int sr = device.rate;
     const std::string hw_label = fw->selected_hardware().toStdString();
@@ -238,22 +237,19 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     _recording_path = path;
     fw->set_recorder_state("recording");
     _update_record_btns_enabled();
-    Tracks& tracks = window_->tracks();
-    tracks._resume_after_render.reset();
+    TrackLookup& tracks = *links_->tracks;
+    tracks.resume_after_render().reset();
     if (player.is_playing()) player.pause();
 
-    for (const RenderCacheKey& key : tracks._in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
-        tracks._partial_buf.erase(key);
-        tracks._partial_valid_end.erase(key);
-    }
+    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
     tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
     _update_monitor_btn_enabled_states();
     for (views::TrackPane* pane : fw->processor_panes()) {
         const std::string proc_id = std::to_string(pane->proc_id);
-        tracks._proc_xlimits_for.erase(proc_id);
+        tracks.proc_xlimits_for().erase(proc_id);
         tracks._refresh_proc(proc_id);
     }
-    QTimer::singleShot(0, window_, [this, path] { _reassert_live_initial_range(path); });
+    QTimer::singleShot(0, window_widget(), [this, path] { _reassert_live_initial_range(path); });
 
     _show_status(placeholders::fill(
         MwText::tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026"),
@@ -265,31 +261,31 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
 
     audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
     try {
-        _capture = std::make_unique<TakeCapture>(lf, *window_->_input_broker, &backend, context_.results, *device_idx,
+        _capture = std::make_unique<TakeCapture>(lf, *links_->window.input_broker, &backend, context_.results, *device_idx,
                                                  n_channels, sr);
     } catch (const std::exception& e) {
         // No capture thread: the take fails the ordinary way.
         context_.results->put(LoadErrorMsg{path, e.what(), lf->load_id});
     }
     _arm_echo_ref_playback(path, lf);
-    CompanionWindows& companions = window_->companion_windows();
+    Companions& companions = *links_->companions;
     companions._arm_doa_video_capture(path, lf, sr);
     companions._raise_doa_window(path);
 }
 
 void LiveRecording::_stop_recording() {
-    if (!_recording_path || !window_) return;
-    const auto& files = window_->loaded_files()._files;
+    if (!_recording_path || !links_) return;
+    const auto& files = links_->files->files();
     const auto found = files.find(*_recording_path);
     if (found != files.end() && found->second) found->second->cancel = true;
 }
 
 void LiveRecording::_reassert_live_initial_range(const std::string& path) {
-    if (!window_) return;
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
     FileWidget* fw = files._file_widget_for(path);
-    if (found == files._files.end() || !found->second || !fw || !found->second->live.load()) return;
+    if (found == files.files().end() || !found->second || !fw || !found->second->live.load()) return;
     const LoadedFile& lf = *found->second;
     const double duration =
         std::max(lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0, 0.001);

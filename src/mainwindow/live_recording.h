@@ -19,9 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "mainwindow/display_scale.h"
 #include "mainwindow/live_take.h"
 #include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/part_links.h"
 #include "pipeline/source_stream.h"
 #include "samples/sample_library.h"
 
@@ -53,9 +55,8 @@ struct LiveRecordingLinks {
 };
 
 class FileWidget;
-class MainWindow;
 
-class LiveRecording {
+class LiveRecording : public LiveSlot {
 public:
     // Seconds of capture preallocated for a take (the window's RECORDER_MAX_SEC).
     static constexpr int DEFAULT_MAX_SEC = 300;
@@ -68,8 +69,15 @@ public:
     LiveRecording& operator=(const LiveRecording&) = delete;
 
     // Called by the window once its device part exists, before the first button refresh; then once it is whole.
-    void attach_window(LiveRecordingLinks links) { links_ = std::move(links); }
-    void attach_window(MainWindow& window) { window_ = &window; }
+    void attach_window(LiveRecordingLinks links) { early_links_ = std::move(links); }
+    void attach(const PartLinks& links) { links_ = &links; }
+
+    // What the sibling parts read and ask (LiveSlot).
+    const std::optional<std::string>& recording_path() const override { return _recording_path; }
+    void clear_recording_path() override { _recording_path.reset(); }
+    const std::optional<std::string>& monitored_proc() const override { return _monitor_proc_id; }
+    void forget_monitored(const std::string& proc_id) override;
+    const std::optional<double>& lock_time() const override { return _lock_time; }
 
     // ---- The live slot (live_recording.cpp)
     // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
@@ -233,9 +241,12 @@ protected:
     // Connects the slot card's Record and Export Raw Audio buttons.
     void _wire_recorder_card(FileWidget* card);
 
+    // The window (the dialogs' parent, the timers' context), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
     MainWindowContext& context_;
-    LiveRecordingLinks links_;
-    MainWindow* window_ = nullptr;
+    LiveRecordingLinks early_links_;
+    const PartLinks* links_ = nullptr;
 };
 
 // Writes a take's rows as 32-bit float through a temporary file renamed into place: output column j is capture
@@ -244,9 +255,6 @@ protected:
 // that owns the record's buffer for the call.
 std::size_t _write_raw_take(const std::filesystem::path& out_path, const LoadedFile& lf, const std::vector<int>& cols,
                             std::optional<int> ref_col);
-
-// The live monitor's volume for a track gain: 10^(gain_db / 20).
-double _monitor_volume(int gain_db);
 
 // A kit label as a take-name prefix: every character that is not a Unicode letter or digit becomes "_", then
 // "_" is stripped from both ends ("A · B" gives "A___B").

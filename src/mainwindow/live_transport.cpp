@@ -13,7 +13,6 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
-#include "mainwindow/main_window.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 
@@ -39,18 +38,17 @@ RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
 }  // namespace
 
 void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
-    if (!window_) return;
+    if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
-    Tracks& tracks = window_->tracks();
-    const auto result = tracks._proc_result.find(std::to_string(proc_id));
-    if (result == tracks._proc_result.end() || !result->second) return;
-    RenderBuffer buf = result->second;
+    TrackLookup& tracks = *links_->tracks;
+    RenderBuffer buf = tracks.shown_buffer(std::to_string(proc_id));
+    if (!buf) return;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) return;
-    const auto& files = window_->loaded_files()._files;
+    const auto& files = links_->files->files();
     const auto found = files.find(card->file_path.toStdString());
     if (found == files.end() || !found->second) return;
     const LoadedFile& record = *found->second;
@@ -63,13 +61,13 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
         buf = head_of(buf, n_prefix);
     }
     const double t = _lock_time.value_or(time_seconds);
-    audio::AudioPlayer& player = *window_->player;
+    audio::AudioPlayer& player = *links_->window.player;
     player.load_mono(buf, out_sr);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
-    tracks._active_proc = std::to_string(proc_id);
-    tracks._resume_after_render.reset();
-    for (FileWidget* fw : window_->loaded_files()._file_widgets)
+    tracks.active_proc() = std::to_string(proc_id);
+    tracks.resume_after_render().reset();
+    for (FileWidget* fw : links_->files->cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
     pane->set_playhead(std::max(0.0, t));
@@ -100,26 +98,25 @@ void LiveRecording::_on_proc_double_clicked(const std::string&, double seconds) 
 }
 
 void LiveRecording::_apply_lock_to_all_panes() {
-    if (!window_) return;
-    for (FileWidget* fw : window_->loaded_files()._file_widgets)
+    if (!links_) return;
+    for (FileWidget* fw : links_->files->cards())
         if (fw)
             for (views::PlotPane* pane : fw->display_panes()) pane->set_lock_line(_lock_time);
 }
 
 void LiveRecording::_toggle_play_pause() {
-    if (!window_) return;
+    if (!links_) return;
     if (_recording_path) {
         _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
         return;
     }
-    audio::AudioPlayer& player = *window_->player;
-    Tracks& tracks = window_->tracks();
+    audio::AudioPlayer& player = *links_->window.player;
+    TrackLookup& tracks = *links_->tracks;
     if (!player.has_source()) {
-        for (FileWidget* fw : window_->loaded_files()._file_widgets) {
+        for (FileWidget* fw : links_->files->cards()) {
             if (!fw) continue;
             for (views::TrackPane* pane : fw->processor_panes()) {
-                const auto result = tracks._proc_result.find(std::to_string(pane->proc_id));
-                if (result != tracks._proc_result.end() && result->second) {
+                if (tracks.shown_buffer(std::to_string(pane->proc_id))) {
                     _on_proc_clicked(pane->proc_id, 0.0);
                     return;
                 }
@@ -127,33 +124,33 @@ void LiveRecording::_toggle_play_pause() {
         }
         return;
     }
-    tracks._resume_after_render.reset();
+    tracks.resume_after_render().reset();
     _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
 }
 
 void LiveRecording::_tick_playhead() {
-    if (!window_) return;
+    if (!links_) return;
     _update_record_btns_enabled();
-    audio::AudioPlayer& player = *window_->player;
+    audio::AudioPlayer& player = *links_->window.player;
     if (!player.is_playing()) return;
     const double t = player.position_seconds();
-    const std::optional<std::string>& active = window_->tracks()._active_proc;
+    const std::optional<std::string>& active = links_->tracks->active_proc();
     if (!active) return;
     int proc_id = 0;
     if (std::from_chars(active->data(), active->data() + active->size(), proc_id).ec != std::errc()) return;
-    if (views::TrackPane* pane = window_->tracks()._find_proc(proc_id).first)
+    if (views::TrackPane* pane = links_->tracks->_find_proc(proc_id).first)
         pane->set_playhead(t);
     else if (views::EchoReferencePane* echo = _find_echo_ref_pane(proc_id))
         echo->set_playhead(t);
 }
 
 void LiveRecording::_update_record_btns_enabled() {
-    if (!window_) return;
-    const bool playing = window_->player->is_playing();
-    Tracks& tracks = window_->tracks();
-    const auto& files = window_->loaded_files()._files;
-    CompanionWindows& companions = window_->companion_windows();
-    for (FileWidget* fw : window_->loaded_files()._file_widgets) {
+    if (!links_) return;
+    const bool playing = links_->window.player->is_playing();
+    TrackLookup& tracks = *links_->tracks;
+    const auto& files = links_->files->files();
+    Companions& companions = *links_->companions;
+    for (FileWidget* fw : links_->files->cards()) {
         if (!fw) continue;
         const std::string path = fw->file_path.toStdString();
         const bool has_mode = tracks._fw_has_mode(fw);
@@ -174,10 +171,10 @@ void LiveRecording::_update_record_btns_enabled() {
                                    !record->loading);
     }
     const bool recording = _recording_path.has_value();
-    for (QComboBox* combo : {static_cast<QComboBox*>(window_->input_device_combo), window_->device_combo,
-                             window_->aec_device_combo})
+    for (QComboBox* combo : {static_cast<QComboBox*>(links_->window.input_picker), links_->window.output_picker,
+                             links_->window.aec_picker})
         if (combo) combo->setEnabled(!recording);
-    if (window_->_auto_normalize_action) window_->_auto_normalize_action->setEnabled(!recording && !playing);
+    if (links_->window.auto_normalize_action) links_->window.auto_normalize_action->setEnabled(!recording && !playing);
 }
 
 }  // namespace kvr::gui

@@ -15,7 +15,6 @@
 #include "mainwindow/drop_targets.h"
 #include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
-#include "mainwindow/main_window.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 
@@ -36,7 +35,7 @@ LoadedFiles::LoadedFiles(MainWindowContext& context) : monotonic_seconds(steady_
 
 LoadedFiles::~LoadedFiles() { cancel_and_join_loaders(); }
 
-void LoadedFiles::attach_window(MainWindow& window) { window_ = &window; }
+double LoadedFiles::monotonic_now() const { return monotonic_seconds ? monotonic_seconds() : steady_seconds(); }
 
 void LoadedFiles::_show_status(const QString& text) const {
     if (context_.show_status) context_.show_status(text);
@@ -52,8 +51,8 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
         else
             recordings.append(path);
     }
-    if (window_ && !plugins.isEmpty()) window_->plugin_loading()._load_plugin_paths(plugins);
-    if (window_ && !calibrations.isEmpty()) window_->plugin_loading()._load_ziz_paths(calibrations);
+    if (links_ && !plugins.isEmpty()) links_->plugins->_load_plugin_paths(plugins);
+    if (links_ && !calibrations.isEmpty()) links_->plugins->_load_ziz_paths(calibrations);
     if (!recordings.isEmpty()) _handle_drop(recordings, false);
 }
 
@@ -62,8 +61,8 @@ void LoadedFiles::_on_load_clicked() {
     const QString filter = QCoreApplication::translate(
         "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
     const QStringList chosen = get_open_file_names
-                                   ? get_open_file_names(window_, caption, QString(), filter)
-                                   : QFileDialog::getOpenFileNames(window_, caption, QString(), filter);
+                                   ? get_open_file_names(window_widget(), caption, QString(), filter)
+                                   : QFileDialog::getOpenFileNames(window_widget(), caption, QString(), filter);
     if (!chosen.isEmpty()) _on_drop(chosen);
 }
 
@@ -150,7 +149,7 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
                                              bool is_recorder, const std::optional<QString>& hw_hint,
                                              std::optional<int> index) {
     QStringList labels;
-    Tracks* tracks = window_ ? &window_->tracks() : nullptr;
+    TrackLookup* tracks = links_ ? links_->tracks : nullptr;
     if (tracks)
         for (const std::string& label : tracks->_hw_labels_for()) labels.append(qstr(label));
     FileCardKits kits;
@@ -176,16 +175,16 @@ FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const Load
         else
             tracks->_add_processor_pane(card);
     }
-    if (window_) window_->live_recording()._refresh_echo_ref_pane(card);
+    if (links_) links_->live->_refresh_echo_ref_pane(card);
     _restretch_files();
     return card;
 }
 
 void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
-    if (!window_) return;
-    Tracks* tracks = &window_->tracks();
-    CompanionWindows* companions = &window_->companion_windows();
-    LiveRecording* live = &window_->live_recording();
+    if (!links_) return;
+    TrackLookup* tracks = links_->tracks;
+    Companions* companions = links_->companions;
+    LiveSlot* live = links_->live;
     // The card's signals come from the user: a failing handler goes to the crash report, never into Qt.
     const auto on = [this, card](auto* sender, auto signal, auto slot) {
         QObject::connect(sender, signal, card, [context = &context_, slot](auto&&... args) {
@@ -226,7 +225,7 @@ void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
 }
 
 void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {
-    QVBoxLayout* layout = window_ ? window_->_files_layout : nullptr;
+    QVBoxLayout* layout = links_ ? links_->window.card_layout : nullptr;
     if (!index || *index < 0 || *index >= static_cast<int>(_file_widgets.size())) {
         _file_widgets.push_back(card);
         if (layout) layout->addWidget(card, 1);
@@ -240,13 +239,13 @@ void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {
 }
 
 void LoadedFiles::_restretch_files() {
-    if (!window_) return;
-    QVBoxLayout* layout = window_->_files_layout;
+    if (!links_) return;
+    QVBoxLayout* layout = links_->window.card_layout;
     for (FileWidget* card : _file_widgets) {
         const int at = layout ? layout->indexOf(card) : -1;
         if (at >= 0) layout->setStretch(at, static_cast<int>(card->display_panes().size()));
     }
-    if (window_->_files_stack_host) window_->_files_stack_host->setCurrentIndex(_file_widgets.empty() ? 0 : 1);
+    if (links_->window.card_stack) links_->window.card_stack->setCurrentIndex(_file_widgets.empty() ? 0 : 1);
 }
 
 FileWidget* LoadedFiles::_file_widget_for(const std::string& file_path) const {

@@ -21,6 +21,7 @@
 #include "mainwindow/file_registry.h"
 #include "mainwindow/loaded_file.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/part_links.h"
 #include "mainwindow/swap_check.h"
 #include "mainwindow/undo_history.h"
 
@@ -33,15 +34,12 @@ class TrackPane;
 namespace kvr::gui {
 
 class FileWidget;
-class MainWindow;
 
 // The open dialog: (parent, caption, start folder, filter) -> the chosen files, empty when cancelled.
 using OpenFilesDialog = std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)>;
 
-// Shortest time axis of a track, seconds.
-inline constexpr double MIN_X_EXTENT_S = 0.001;
 
-class LoadedFiles {
+class LoadedFiles : public OpenFiles {
 public:
     explicit LoadedFiles(MainWindowContext& context);
     // Cancels and joins every loader.
@@ -49,8 +47,16 @@ public:
     LoadedFiles(const LoadedFiles&) = delete;
     LoadedFiles& operator=(const LoadedFiles&) = delete;
 
-    // Called once by the window after `_build_ui`: the card area, the status bar and the sibling parts.
-    void attach_window(MainWindow& window);
+    // Called once by the window after `_build_ui`: the card area, the sibling parts and the window's objects.
+    void attach(const PartLinks& links) { links_ = &links; }
+
+    // What the sibling parts read and ask (OpenFiles).
+    const std::map<std::string, LoadedFilePtr>& files() const override { return _files; }
+    const std::vector<FileWidget*>& cards() const override { return _file_widgets; }
+    void register_record(const std::string& key, const LoadedFilePtr& lf) override { _files[key] = lf; }
+    std::size_t undo_depth() const override { return _undo_stack.size(); }
+    double monotonic_now() const override;
+    std::map<std::string, double>& last_proc_redraw() override { return _last_proc_redraw; }
 
     // Paths dropped on the window, chosen in the open dialog or named on the command line, in order: plugins
     // and calibrations to their loaders first, then the recordings.
@@ -58,8 +64,8 @@ public:
     // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
     // the rest go on. The paths that are no regular file are logged one by one and said together in one error
     // line once the others have been opened. `hw_hint`: the kit preselected on the new cards.
-    virtual void _handle_drop(const QStringList& paths, bool _initial_load = false,
-                              const std::optional<QString>& hw_hint = std::nullopt);
+    void _handle_drop(const QStringList& paths, bool _initial_load = false,
+                      const std::optional<QString>& hw_hint = std::nullopt) override;
     // File > Load Recording: the open dialog; the chosen paths go the way of a drop.
     virtual void _on_load_clicked();
     // The path itself when free, else "<path>#N" with the lowest free N from 2.
@@ -68,11 +74,11 @@ public:
     // among the cards, none appends it.
     FileWidget* _create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load = false,
                                     bool is_recorder = false, const std::optional<QString>& hw_hint = std::nullopt,
-                                    std::optional<int> index = std::nullopt);
+                                    std::optional<int> index = std::nullopt) override;
     // Stretch of each card = its shown waveforms; the hint page while no card is open.
-    void _restretch_files();
+    void _restretch_files() override;
     // The first card with that registry key, or null.
-    FileWidget* _file_widget_for(const std::string& file_path) const;
+    FileWidget* _file_widget_for(const std::string& file_path) const override;
     // A card's Section picker: selects the section and re-renders that card's tracks over it.
     virtual void _on_file_section_changed(const std::string& file_path, int section_idx);
 
@@ -86,9 +92,9 @@ public:
     // A card's ×, the load-error handler and the Live Recording action: takes an undo entry when the recording
     // can be read again from disk, then tears the entry down (record, live take, companion windows, render
     // state, per-track state, card, window-level controls) and shows "Closed {basename}.".
-    virtual void _on_file_remove_requested(const std::string& file_path);
+    void _on_file_remove_requested(const std::string& file_path) override;
     // Appends an entry to the undo history (ten at most, the oldest goes).
-    void _push_undo(UndoEntry entry);
+    void _push_undo(UndoEntry entry) override;
     // The Undo key: takes the newest entry off the history and brings it back.
     virtual void _undo();
     void _undo_file(const UndoEntry& entry);
@@ -167,8 +173,11 @@ protected:
     void _swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const OpenedRecording& opened,
                   const std::map<int, std::string>& relabel);
 
+    // The window (the dialogs' parent, the timers' context), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
     MainWindowContext& context_;
-    MainWindow* window_ = nullptr;
+    const PartLinks* links_ = nullptr;
     std::vector<std::unique_ptr<FileLoader>> _loaders;
 };
 

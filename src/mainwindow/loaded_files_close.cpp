@@ -15,7 +15,6 @@
 #include "common/text_forms.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_files.h"
-#include "mainwindow/main_window.h"
 #include "views/selector/cascading_combo.h"
 #include "views/panes/track_pane.h"
 
@@ -79,44 +78,17 @@ void LoadedFiles::_snapshot_for_undo(const std::string& key, FileWidget* card, c
 }
 
 void LoadedFiles::_drop_render_state(const std::string& key) {
-    if (!window_) return;
-    Tracks& tracks = window_->tracks();
-    const auto of_file = [&key](const RenderCacheKey& render_key) { return render_key.path == key; };
-    tracks._proc_cache_drop_by(of_file);
-    tracks._in_flight.cancel_if(of_file);
-    std::erase_if(tracks._partial_buf, [&](const auto& entry) { return of_file(entry.first); });
-    std::erase_if(tracks._partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
+    if (links_) links_->tracks->forget_recording_renders(key);
 }
 
 void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
-    if (!window_) return;
-    Tracks& tracks = window_->tracks();
-    LiveRecording& live = window_->live_recording();
+    if (!links_) return;
     for (views::TrackPane* pane : card->processor_panes()) {
         const std::string pid = proc_key(pane);
         // The pane registry stays while the track does (a swap keeps its tracks).
-        if (closing) {
-            // The track's plot lets go of its buffer now and the buffer is freed on a worker (a closing card's
-            // plots would otherwise free a recording-sized buffer here, when they go).
-            pane->set_audio(std::nullopt, 48000);
-            const auto shown = tracks._proc_result.find(pid);
-            if (shown != tracks._proc_result.end()) tracks._buffer_release.release(std::move(shown->second));
-            tracks._proc_result.erase(pid);
-            tracks._proc_options.erase(pane->proc_id);
-            tracks._drop_plugin_pane_cfg(pane->proc_id);
-        }
+        links_->tracks->forget_track(pane, closing);
         _last_proc_redraw.erase(pid);
-        tracks._proc_xlimits_for.erase(pid);
-        if (tracks._active_proc == pid) {
-            tracks._active_proc.reset();
-            tracks._resume_after_render.reset();
-            if (window_->player) window_->player->pause();
-        }
-        if (closing && live._monitor_proc_id == pid) {
-            live._stop_mic_monitor();
-            live._monitor_proc_id.reset();
-            if (tracks._monitor_feed) tracks._monitor_feed->set_monitored(std::nullopt);
-        }
+        if (closing) links_->live->forget_monitored(pid);
     }
 }
 
@@ -128,10 +100,10 @@ void LoadedFiles::_on_file_remove_requested(const std::string& file_path) {
 
     if (it != _files.end()) _files.erase(it);
     if (lf) lf->cancel.store(true);
-    if (window_) {
-        LiveRecording& live = window_->live_recording();
-        if (live._recording_path == file_path) live._recording_path.reset();
-        CompanionWindows& companions = window_->companion_windows();
+    if (links_) {
+        LiveSlot& live = *links_->live;
+        if (live.recording_path() == file_path) live.clear_recording_path();
+        Companions& companions = *links_->companions;
         companions._discard_doa_video_capture(file_path);
         companions._close_doa_window(file_path);
         companions._close_transcription_window(file_path);
@@ -141,15 +113,15 @@ void LoadedFiles::_on_file_remove_requested(const std::string& file_path) {
     if ((card = _file_widget_for(file_path))) {
         _forget_track_state(card, true);
         std::erase(_file_widgets, card);
-        if (window_ && window_->_files_layout) window_->_files_layout->removeWidget(card);
+        if (links_ && links_->window.card_layout) links_->window.card_layout->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
     _restretch_files();
-    if (window_) {
-        window_->tracks()._update_x_links();
-        window_->device_selection()._refresh_aec_output_visible();
-        window_->live_recording()._update_add_recorder_btn_state();
+    if (links_) {
+        links_->tracks->_update_x_links();
+        links_->devices->_refresh_aec_output_visible();
+        links_->live->_update_add_recorder_btn_state();
     }
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Closed {basename}."),
                                     {{"basename", qstr(lf ? lf->basename : file_name_of(file_path))}}));
@@ -192,8 +164,8 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
         const QSignalBlocker blocker(card->hardware_combo);
         card->set_selected_hardware(qstr(entry_hardware(entry)));
     }
-    if (window_) {
-        Tracks& tracks = window_->tracks();
+    if (links_) {
+        TrackLookup& tracks = *links_->tracks;
         tracks._sync_hw_for_file(lf->key);
         for (const TrackRecord& record : entry_processors(entry)) {
             views::TrackPane* pane = tracks._add_processor_pane(card);
@@ -210,11 +182,11 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
 
 void LoadedFiles::_undo_pane(const UndoEntry& entry) {
     FileWidget* card = entry.file_path && !entry.file_path->empty() ? _file_widget_for(*entry.file_path) : nullptr;
-    if (!card || !window_) {
+    if (!card || !links_) {
         _show_status(QCoreApplication::translate("MainWindow", "Can't undo track -- its recording is no longer open."));
         return;
     }
-    Tracks& tracks = window_->tracks();
+    TrackLookup& tracks = *links_->tracks;
     views::TrackPane* pane =
         tracks._add_processor_pane(card, entry.color ? std::optional<QString>(qstr(*entry.color)) : std::nullopt);
     _select_mode_silently(pane, record_source(entry.track), entry.track.variant);
@@ -234,24 +206,24 @@ TrackState LoadedFiles::_track_state(views::TrackPane* pp) const {
     state.sample_rate = pp->selected_sample_rate();
     state.gain_db = pp->selected_gain_db();
     state.color = utf8(pp->color());
-    if (window_) {
-        for (const auto& [key, cfg] : *window_->tracks()._plugin_pane_cfg->snapshot())
+    if (links_) {
+        for (const auto& [key, cfg] : *links_->tracks->plugin_pane_configs()->snapshot())
             if (std::get<0>(key) == pp->proc_id && cfg) state.cfg[{std::get<1>(key), std::get<2>(key)}] = cfg;
     }
     return state;
 }
 
 views::TrackPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const TrackState& state) {
-    if (!window_) return nullptr;
-    Tracks& tracks = window_->tracks();
+    if (!links_) return nullptr;
+    TrackLookup& tracks = *links_->tracks;
     views::TrackPane* pane = nullptr;
     {
-        const Tracks::DeferredRenders deferred(tracks);  // its first mode is not the state's: no render of it
+        const std::shared_ptr<void> deferred = tracks.defer_renders();  // its first mode is not the state's: no render of it
         pane = tracks._add_processor_pane(fw, qstr(state.color));
     }
     const std::string pid = proc_key(pane);
     for (const auto& [kit_mode, cfg] : state.cfg)
-        tracks._plugin_pane_cfg->replace({pane->proc_id, kit_mode.first, kit_mode.second}, *cfg);
+        tracks.plugin_pane_configs()->replace({pane->proc_id, kit_mode.first, kit_mode.second}, *cfg);
     _select_mode_silently(pane, state.source, state.variant);
     tracks._rebuild_source_list_for_proc(pid);
     tracks._apply_saved_sample_rate(pane, state.sample_rate);

@@ -14,7 +14,6 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_files.h"
-#include "mainwindow/main_window.h"
 #include "pipeline/pipeline_rates.h"
 #include "registry/kit_registry.h"
 #include "views/selector/cascading_combo.h"
@@ -47,7 +46,7 @@ std::optional<std::pair<FileWidget*, LoadedFilePtr>> LoadedFiles::_finished_reco
 
 void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
     const auto found = _finished_recording(file_path);
-    if (!found || !window_) return;
+    if (!found || !links_) return;
     const auto [source_card, source] = *found;
     const std::string key = _new_file_key(source->path);
     const LoadedFilePtr copy = duplicate_record(*source, key, _basename_for_key(source->path, key));
@@ -59,7 +58,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         const QSignalBlocker blocker(card->hardware_combo);
         card->set_selected_hardware(source_card->selected_hardware());
     }
-    Tracks& tracks = window_->tracks();
+    TrackLookup& tracks = *links_->tracks;
     tracks._sync_hw_for_file(key);
     for (views::TrackPane* pane : source_card->processor_panes())
         _add_track_from_state(card, _track_state(pane));
@@ -72,17 +71,9 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         card->set_sections(names, copy->section_idx);
         _fit_tracks_to_section(card, key, *copy);
     }
-    // A snapshot: storing entries reorders the cache and may evict.
-    const std::vector<std::pair<RenderCacheKey, ProcCacheEntry>> entries(tracks._proc_cache.entries().begin(),
-                                                                          tracks._proc_cache.entries().end());
-    for (const auto& [render_key, entry] : entries) {
-        if (render_key.path != file_path) continue;
-        RenderCacheKey copied = render_key;
-        copied.path = key;
-        tracks._proc_cache_put(copied, entry.buf, entry.peak);
-    }
+    tracks.copy_renders(file_path, key);
     for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
-    window_->live_recording()._refresh_echo_ref_pane(card);
+    links_->live->_refresh_echo_ref_pane(card);
     _restretch_files();
     tracks._update_x_links();
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Duplicated {basename}."),
@@ -93,7 +84,7 @@ SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFil
                                                  int n_channels, int sample_rate,
                                                  const std::optional<std::vector<std::string>>& channel_names) {
     std::vector<SwapTrack> tracks;
-    Tracks* part = window_ ? &window_->tracks() : nullptr;
+    TrackLookup* part = links_ ? links_->tracks : nullptr;
     for (views::TrackPane* pane : fw->processor_panes())
         tracks.push_back(SwapTrack{pane->proc_id, utf8(pane->selected_source()),
                                    part ? part->_pane_hw_id(pane, fw) : std::nullopt, pane->selected_sample_rate()});
@@ -121,8 +112,8 @@ void LoadedFiles::_on_swap_recording(const std::string& file_path) {
     const QString folder = qstr(std::filesystem::path(old_lf->path).parent_path().string());
     const QString filter = QCoreApplication::translate(
         "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
-    const QString chosen = get_open_file_name ? get_open_file_name(window_, caption, folder, filter)
-                                              : QFileDialog::getOpenFileName(window_, caption, folder, filter);
+    const QString chosen = get_open_file_name ? get_open_file_name(window_widget(), caption, folder, filter)
+                                              : QFileDialog::getOpenFileName(window_widget(), caption, folder, filter);
     if (chosen.isEmpty()) return;
     // Every refusal comes before the first change: the header, the buffer and the check.
     const std::optional<OpenedRecording> opened = _open_or_report(utf8(chosen));
@@ -134,9 +125,9 @@ void LoadedFiles::_on_swap_recording(const std::string& file_path) {
         const QString text = qstr(*problem) + QStringLiteral("\n\n") +
                              QCoreApplication::translate("MainWindow", "The current recording is unchanged.");
         if (warning_box)
-            warning_box(window_, title, text);
+            warning_box(window_widget(), title, text);
         else
-            QMessageBox::warning(window_, title, text);
+            QMessageBox::warning(window_widget(), title, text);
         return;
     }
     _swap_in(card, old_lf, *opened, relabel);
@@ -146,9 +137,9 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
                            const std::map<int, std::string>& relabel) {
     const std::string old_key = old_lf->key;
     old_lf->cancel.store(true);
-    if (window_) {
-        window_->companion_windows()._close_doa_window(old_key);
-        window_->companion_windows()._close_transcription_window(old_key);
+    if (links_) {
+        links_->companions->_close_doa_window(old_key);
+        links_->companions->_close_transcription_window(old_key);
     }
     _drop_render_state(old_key);
     _forget_track_state(card, false);
@@ -163,8 +154,8 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
     card->set_sections({}, 0);
     card->set_recording_actions_enabled(false);
     rekey_undo_entries(_undo_stack, old_key, lf->key);
-    if (window_) {
-        Tracks& tracks = window_->tracks();
+    if (links_) {
+        TrackLookup& tracks = *links_->tracks;
         tracks._sync_hw_for_file(lf->key);
         for (views::TrackPane* pane : card->processor_panes()) {
             const auto label = relabel.find(pane->proc_id);
@@ -175,7 +166,7 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
             tracks._refresh_proc(proc_key(pane));
             tracks._refresh_metrics(pane);
         }
-        window_->live_recording()._refresh_echo_ref_pane(card);
+        links_->live->_refresh_echo_ref_pane(card);
         tracks._update_x_links();
     }
     _start_loader(lf);

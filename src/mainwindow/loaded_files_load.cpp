@@ -15,7 +15,6 @@
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/loaded_files.h"
-#include "mainwindow/main_window.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -40,7 +39,7 @@ int default_section_index(const std::vector<AudacitySection>& sections) {
 
 void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t samples_so_far) {
     const auto it = _files.find(path);
-    if (it == _files.end() || !it->second || !window_) return;
+    if (it == _files.end() || !it->second || !links_) return;
     LoadedFile& lf = *it->second;
     const bool live = lf.live.load();
     // The count never goes back and never covers rows the buffer does not have.
@@ -50,7 +49,7 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
     FileWidget* card = _file_widget_for(path);
     if (!card) return;
     const double interval = live ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
-    Tracks& tracks = window_->tracks();
+    TrackLookup& tracks = *links_->tracks;
     for (views::TrackPane* pane : card->processor_panes()) {
         const std::string proc_id = proc_key(pane);
         if (!tracks._is_raw_source(proc_id)) continue;
@@ -76,19 +75,19 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
 void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf) {
     const auto [start, end] = lf.section_slice();
     const double duration = extent_seconds(end - start, lf.sample_rate);
-    const std::optional<int> leader = window_ ? window_->tracks()._get_leader_proc_id() : std::nullopt;
+    const std::optional<int> leader = links_ ? links_->tracks->_get_leader_proc_id() : std::nullopt;
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
-        if (window_) window_->tracks()._proc_xlimits_for[proc_key(pane)] = path;
+        if (links_) links_->tracks->proc_xlimits_for()[proc_key(pane)] = path;
     }
 }
 
 void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::int64_t total_samples) {
     lf.live.store(false);
     if (lf.audio && total_samples < lf.frames()) lf.audio = lf.audio->copy_rows(0, total_samples);
-    LiveRecording& live = window_->live_recording();
-    if (live._recording_path == path) live._recording_path.reset();
-    window_->companion_windows()._finalize_doa_video_capture(path);
+    LiveSlot& live = *links_->live;
+    if (live.recording_path() == path) live.clear_recording_path();
+    links_->companions->_finalize_doa_video_capture(path);
     live._fail_unplayed_echo_cal(path, lf);
     live._stop_echo_ref_playback(path);
     if (FileWidget* card = _file_widget_for(path)) {
@@ -98,7 +97,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
         for (views::TrackPane* pane : card->processor_panes()) {
             pane->set_x_limits(0.0, duration);
             pane->set_initial_x_range(0.0, duration);
-            window_->tracks()._proc_xlimits_for[proc_key(pane)] = path;
+            links_->tracks->proc_xlimits_for()[proc_key(pane)] = path;
         }
     }
     live._update_monitor_btn_enabled_states();
@@ -108,7 +107,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
 void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samples) {
     _reap_loaders();
     const auto it = _files.find(path);
-    if (it == _files.end() || !it->second || !window_) return;
+    if (it == _files.end() || !it->second || !links_) return;
     const LoadedFilePtr record = it->second;
     LoadedFile& lf = *record;
     lf.loading = false;
@@ -145,22 +144,22 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
         } else {
             card->set_sections({}, 0);
         }
-        Tracks& tracks = window_->tracks();
+        TrackLookup& tracks = *links_->tracks;
         for (views::TrackPane* pane : card->processor_panes()) {
             if (lf.sections) tracks._rebuild_source_list_for_proc(proc_key(pane));
             tracks._refresh_proc(proc_key(pane));
         }
     }
-    window_->live_recording()._refresh_echo_ref_pane(card);
+    links_->live->_refresh_echo_ref_pane(card);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
                                     {{"basename", qstr(lf.basename)}}));
 }
 
 void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name,
                                      const std::string& msg) {
-    LiveRecording& live = window_->live_recording();
-    live._recording_path.reset();
-    window_->companion_windows()._discard_doa_video_capture(path);
+    LiveSlot& live = *links_->live;
+    live.clear_recording_path();
+    links_->companions->_discard_doa_video_capture(path);
     live._stop_echo_ref_playback(path);
     if (lf) {
         lf->live.store(false);
@@ -169,11 +168,8 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
         lf->audio = std::make_shared<AudioBuffer>(0, lf->n_channels);
     }
     // The take's live renders go with its audio: none of them finishes later as a track "ready" over the failure.
-    Tracks& tracks = window_->tracks();
-    for (const RenderCacheKey& key : tracks._in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
-        tracks._partial_buf.erase(key);
-        tracks._partial_valid_end.erase(key);
-    }
+    TrackLookup& tracks = *links_->tracks;
+    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
     tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
     if (FileWidget* card = _file_widget_for(path)) {
         card->set_recorder_state("idle");
@@ -192,8 +188,8 @@ void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg
     LoadedFile* lf = it != _files.end() ? it->second.get() : nullptr;
     const std::string name = lf ? lf->basename : std::filesystem::path(path).filename().string();
     const std::string lf_path = lf ? lf->path : path;
-    const bool recording = (window_ && window_->live_recording()._recording_path == path) || (lf && lf->live.load());
-    if (recording && window_) {
+    const bool recording = (links_ && links_->live->recording_path() == path) || (lf && lf->live.load());
+    if (recording && links_) {
         _reset_failed_take(path, lf, name, msg);
         return;
     }
@@ -206,20 +202,16 @@ void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg
 
 void LoadedFiles::_on_file_section_changed(const std::string& file_path, int section_idx) {
     const auto it = _files.find(file_path);
-    if (it == _files.end() || !it->second || !window_) return;
+    if (it == _files.end() || !it->second || !links_) return;
     LoadedFile& lf = *it->second;
     if (!lf.sections || lf.sections->empty() || section_idx == lf.section_idx) return;
     lf.section_idx = std::clamp(section_idx, 0, static_cast<int>(lf.sections->size()) - 1);
 
     // Renders of this recording's other sections stop at their next chunk; the cache keeps what finished.
-    Tracks& tracks = window_->tracks();
+    TrackLookup& tracks = *links_->tracks;
     const int section = lf.section_idx;
-    for (const RenderCacheKey& key : tracks._in_flight.cancel_if([&file_path, section](const RenderCacheKey& k) {
-             return k.path == file_path && k.section_idx != section;
-         })) {
-        tracks._partial_buf.erase(key);
-        tracks._partial_valid_end.erase(key);
-    }
+    tracks.cancel_renders(
+        [&file_path, section](const RenderCacheKey& k) { return k.path == file_path && k.section_idx != section; });
     if (FileWidget* card = _file_widget_for(file_path)) {
         for (views::TrackPane* pane : card->processor_panes()) {
             tracks._rebuild_source_list_for_proc(proc_key(pane));
@@ -227,7 +219,7 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
         }
         _fit_tracks_to_section(card, file_path, lf);
     }
-    window_->companion_windows()._resync_transcription_window(file_path);
+    links_->companions->_resync_transcription_window(file_path);
 }
 
 }  // namespace kvr::gui

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -36,6 +38,7 @@
 #include "mainwindow/gui_constants_internal.h"
 #include "mainwindow/main_window_internal.h"
 #include "mainwindow/memory_log.h"
+#include "views/selector/cascading_combo.h"
 #include "registry/kit_registry.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
@@ -81,6 +84,11 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
     context_.show_error_status = [this](const QString& text) { _show_error_status(text); };
+    context_.show_status_for = [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); };
+    context_.reveal_in_os = [this](const QString& path) {
+        if (context_.open_with_desktop) return context_.open_with_desktop(path);
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
 
     // Geometry: 1500 x 800, or the primary screen's free area where that is smaller (a 1920 x 1080 screen at
     // 150 % has 1280 x 720 logical pixels), centred on it (the restored size), maximised.
@@ -119,12 +127,13 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     plugin_loading_ = make_part(parts.plugin_loading, context_);
     benchmark_data_ = make_part(parts.benchmark_data, context_);
     _build_ui();
-    loaded_files_->attach_window(*this);
-    tracks_->attach_window(*this);
-    plugin_loading_->attach_window(*this);
+    _fill_part_links();
+    loaded_files_->attach(links_);
+    tracks_->attach(links_);
+    plugin_loading_->attach(links_);
     plugin_loading_->_populate_samples_menu(_samples_menu);  // needs the window: its channel and icon palette
-    live_recording_->attach_window(*this);
-    companion_windows_->attach_window(*this);
+    live_recording_->attach(links_);
+    companion_windows_->attach(links_);
     tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
@@ -166,6 +175,37 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 MainWindow::~MainWindow() {
     // The sample worker reports to this window: it is stopped before anything of the window goes.
     if (plugin_loading_) plugin_loading_->cancel_and_join_sample_download();
+}
+
+void MainWindow::_fill_part_links() {
+    links_.context = &context_;
+    links_.files = loaded_files_.get();
+    links_.tracks = tracks_.get();
+    links_.live = live_recording_.get();
+    links_.devices = device_selection_.get();
+    links_.companions = companion_windows_.get();
+    links_.plugins = plugin_loading_.get();
+    WindowLinks& w = links_.window;
+    w.window = this;
+    w.player = player.get();
+    w.live_monitor = live_monitor.get();
+    w.input_broker = _input_broker.get();
+    w.card_layout = _files_layout;
+    w.card_stack = _files_stack_host;
+    w.input_picker = input_device_combo;
+    w.output_picker = device_combo;
+    w.aec_picker = aec_device_combo;
+    w.chipset_picker = chipset_combo;
+    w.auto_normalize_action = _auto_normalize_action;
+    w.samples_menu = _samples_menu;
+    w.space_shortcut = _space_shortcut;
+    w.dev_channel = [this] { return _is_dev_channel; };
+    w.auto_normalize = [this] { return _auto_normalize; };
+    w.spectrogram_view = [this] { return spec_btn && spec_btn->isChecked(); };
+    // From the sample worker's thread: the signals are queued to this window's thread.
+    w.sample_dl_total = [this](int total) { Q_EMIT _sample_dl_total(total); };
+    w.sample_dl_progress = [this](qint64 received) { Q_EMIT _sample_dl_progress(received); };
+    w.sample_dl_finished = [this](QVariant outcome) { Q_EMIT _sample_dl_finished(std::move(outcome)); };
 }
 
 DeviceWidgets MainWindow::_device_widgets() {

@@ -2,7 +2,7 @@
 // The main window: a shell and composition root. It owns one part per subsystem (each a class of its own in
 // src/mainwindow/), hands them the MainWindowContext, keeps the constructor, `_build_ui`, the event overrides
 // and the wiring, and forwards its public operations to the parts. Parts reach their siblings only through
-// the window's typed accessors. GUI thread only.
+// the small interfaces of part_links.h, which the window fills once it has built the parts. GUI thread only.
 #include <QMainWindow>
 #include <QVariant>
 
@@ -17,9 +17,11 @@
 #include "mainwindow/benchmark_data.h"
 #include "mainwindow/companion_windows.h"
 #include "mainwindow/device_selection.h"
+#include "mainwindow/gui_constants.h"
 #include "mainwindow/live_recording.h"
 #include "mainwindow/loaded_files.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/part_links.h"
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/tracks.h"
 
@@ -76,7 +78,7 @@ public:
     // Seconds of capture preallocated for a live take.
     static constexpr int RECORDER_MAX_SEC = 300;
     // Input channels of the Torvu board's raw capture, assumed until a device is chosen.
-    static constexpr int RECORDER_INPUT_CHANNELS = 12;
+    static constexpr int RECORDER_INPUT_CHANNELS = gui::RECORDER_INPUT_CHANNELS;
 
     // `context` is copied; what it borrows must outlive the window. Leaves the window maximised, not shown.
     explicit MainWindow(MainWindowContext context, MainWindowParts parts = {});
@@ -90,6 +92,8 @@ public:
     CompanionWindows& companion_windows() { return *companion_windows_; }
     PluginLoading& plugin_loading() { return *plugin_loading_; }
     BenchmarkData& benchmark_data() { return *benchmark_data_; }
+    // What the parts are handed of one another and of the window (filled once the parts and widgets exist).
+    const PartLinks& part_links() const { return links_; }
 
     // Forwarders to the parts.
     void _on_drop(const QStringList& paths) { loaded_files_->_on_drop(paths); }
@@ -247,8 +251,12 @@ private:
     void _dispatch(ResultMessage message);
     // The toolbar's device widgets and the services the device part uses.
     DeviceWidgets _device_widgets();
+    // Fills `links_` from the parts and the widgets `_build_ui` made.
+    void _fill_part_links();
 
     MainWindowContext context_;
+    // Declared before the parts: they borrow it.
+    PartLinks links_;
     std::unique_ptr<LoadedFiles> loaded_files_;
     std::unique_ptr<Tracks> tracks_;
     std::unique_ptr<DeviceSelection> device_selection_;

@@ -48,12 +48,17 @@ struct MainWindowContext {
     // Available physical memory in bytes, none when unknown; a recording that cannot fit is refused. Empty:
     // MemAvailable of /proc/meminfo.
     std::function<std::optional<std::uint64_t>()> available_memory_bytes;
+    // Shows a status-bar message that goes after `ms` milliseconds (GUI thread). Set by the window.
+    std::function<void(const QString&, int)> show_status_for;
     // Shows a failure the user must read in the status bar and keeps it there a while (GUI thread). Set by the
     // window.
     std::function<void(const QString&)> show_error_status;
     // Hands a file or folder to the desktop's default handler; true when the desktop took it. Empty:
     // QDesktopServices::openUrl of the local-file URL.
     std::function<bool(const QString&)> open_with_desktop;
+    // The window's hand-off of a path to the desktop (logged, then `open_with_desktop`); true when the desktop
+    // took it. Set by the window.
+    std::function<bool(const QString&)> reveal_in_os;
     // The update library's language restart and user-requested check. Empty: the winsparkle layer's.
     std::function<void(const std::string&)> update_set_lang;
     std::function<void()> check_update_with_ui;

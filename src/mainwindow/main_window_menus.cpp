@@ -233,10 +233,7 @@ void MainWindow::_on_auto_normalize_toggled(bool on) {
         for (const std::string& proc_id : tracks_->processor_pane_ids(card)) tracks_->_refresh_proc(proc_id);
 }
 
-bool MainWindow::_reveal_in_os(const QString& path) {
-    if (context_.open_with_desktop) return context_.open_with_desktop(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool MainWindow::_reveal_in_os(const QString& path) { return context_.reveal_in_os(path); }
 
 void MainWindow::_reveal_or_report(const QString& path, const char* failure_template, const QString& path_for_message) {
     try {

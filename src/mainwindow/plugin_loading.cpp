@@ -27,7 +27,6 @@
 #include "config/runtime_paths.h"
 #include "mainwindow/file_registry.h"
 #include "mainwindow/file_widget.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading_internal.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_archive.h"
@@ -73,8 +72,6 @@ PluginLoading::PluginLoading(MainWindowContext& context)
     : _windows_path_rules(platform_support::WINDOWS), context_(context) {}
 
 PluginLoading::~PluginLoading() { _stop_sample_worker(); }
-
-void PluginLoading::attach_window(MainWindow& window) { window_ = &window; }
 
 void PluginLoading::_show_status(const QString& text) const {
     if (context_.show_status) context_.show_status(text);
@@ -140,13 +137,13 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
         ~CloseHold() {
             if (!outermost) return;
             part._ziz_run_active = false;
-            if (!part._close_after_ziz_run || !part.window_) return;
+            if (!part._close_after_ziz_run || !part.window_widget()) return;
             part._close_after_ziz_run = false;
             QMetaObject::invokeMethod(
-                part.window_, [w = QPointer<QWidget>(part.window_)] { if (w) w->close(); }, Qt::QueuedConnection);
+                part.window_widget(), [w = QPointer<QWidget>(part.window_widget())] { if (w) w->close(); }, Qt::QueuedConnection);
         }
     } hold(*this);
-    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"), QString(), 0, 0, window_);
+    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"), QString(), 0, 0, window_widget());
     progress.setObjectName(QStringLiteral("pluginLoadProgress"));
     progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Load Plugin"));
     progress.setWindowModality(Qt::WindowModal);
@@ -282,24 +279,24 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
 }
 
 void PluginLoading::_sync_all_cards() {
-    if (!window_) return;
+    if (!links_) return;
     std::vector<std::string> keys;
-    for (FileWidget* card : window_->loaded_files()._file_widgets)
+    for (FileWidget* card : links_->files->cards())
         if (card) keys.push_back(card->file_path.toStdString());
-    for (const std::string& key : keys) window_->tracks()._sync_hw_for_file(key);
+    for (const std::string& key : keys) links_->tracks->_sync_hw_for_file(key);
 }
 
 void PluginLoading::_regate_cards() {
-    if (!window_) return;
+    if (!links_) return;
     _sync_all_cards();
-    window_->device_selection()._refresh_aec_output_visible();
+    links_->devices->_refresh_aec_output_visible();
 }
 
 void PluginLoading::_warn(const QString& title, const QString& text) {
     if (warning_box)
-        warning_box(window_, title, text);
+        warning_box(window_widget(), title, text);
     else
-        QMessageBox::warning(window_, title, text);
+        QMessageBox::warning(window_widget(), title, text);
 }
 
 kit_registry::Registry& PluginLoading::_registry() const {
@@ -314,8 +311,8 @@ void PluginLoading::_on_load_plugin_clicked() {
         const QString caption = QCoreApplication::translate("MainWindow", "Select plugin(s)");
         const QString filter = QCoreApplication::translate(
             "MainWindow", "Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)");
-        const QStringList chosen = get_open_file_names ? get_open_file_names(window_, caption, start, filter)
-                                                       : QFileDialog::getOpenFileNames(window_, caption, start, filter);
+        const QStringList chosen = get_open_file_names ? get_open_file_names(window_widget(), caption, start, filter)
+                                                       : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
         if (chosen.isEmpty()) return;
         _load_plugin_paths(chosen);
     } catch (...) {
@@ -371,7 +368,7 @@ void PluginLoading::_on_open_plugins_folder_clicked() {
         try {
             fs::create_directories(folder);
             const QString text = qstr(folder.string());
-            const bool opened = reveal_in_os ? reveal_in_os(text) : window_ ? window_->_reveal_in_os(text) : false;
+            const bool opened = reveal_in_os ? reveal_in_os(text) : context_.reveal_in_os ? context_.reveal_in_os(text) : false;
             if (!opened) throw NoFileManager();
         } catch (const std::exception& e) {
             _show_status(

@@ -28,6 +28,7 @@
 
 #include "mainwindow/audacity_sections.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/part_links.h"
 #include "samples/sample_library.h"
 #include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 
@@ -44,7 +45,6 @@ class Registry;
 
 namespace kvr::gui {
 
-class MainWindow;
 
 // One clip of the sample catalogue: its file in the mirror, its file in the download cache, its manifest entry.
 struct SampleFileInfo {
@@ -63,7 +63,7 @@ struct SampleDlOutcome {
     QString msg;
 };
 
-class PluginLoading {
+class PluginLoading : public PluginServices {
 public:
     using PluginPtr = std::shared_ptr<plugin::Plugin>;
 
@@ -73,7 +73,8 @@ public:
     PluginLoading& operator=(const PluginLoading&) = delete;
 
     // Called once by the window after `_build_ui`: the dialogs' parent, the cards and the sibling parts.
-    void attach_window(MainWindow& window);
+    void attach(const PartLinks& links) { links_ = &links; }
+    const sample_library::Manifest& sample_manifest() const override { return _sample_manifest; }
 
     // One plugin file's interfaces: an archive (by name) is unpacked first, then ".kvp2" (any case) goes to the
     // WebAssembly loader and every other name to the native one. A file with an interface reading more loopback
@@ -206,7 +207,7 @@ public:
 
     // Seams. Dialogs: the open dialog (parent, caption, start folder, filter) -> chosen files, empty when
     // cancelled (empty: QFileDialog::getOpenFileNames); the modal warning (parent, title, text) (empty:
-    // QMessageBox::warning); the desktop hand-off (empty: the window's `_reveal_in_os`).
+    // QMessageBox::warning); the desktop hand-off (empty: the context's `reveal_in_os`).
     std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)> get_open_file_names;
     std::function<void(QWidget*, const QString&, const QString&)> warning_box;
     std::function<bool(const QString&)> reveal_in_os;
@@ -267,8 +268,11 @@ protected:
     kit_registry::Registry& _registry() const;
     void _show_status(const QString& text) const;
 
+    // The window (the dialogs' parent, the timers' context), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
     MainWindowContext& context_;
-    MainWindow* window_ = nullptr;
+    const PartLinks* links_ = nullptr;
 
     // The folder actions' common steps: create, reveal, or the failure template's message.
     void _open_user_folder(const std::filesystem::path& folder, const char* failure_template);

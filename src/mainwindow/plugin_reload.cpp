@@ -17,7 +17,6 @@
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/plugin_loading_internal.h"
 #include "registry/kit_registry.h"
@@ -132,15 +131,15 @@ void PluginLoading::_reload_external(ReloadRun& run, const std::string& version,
 
 void PluginLoading::_on_reload_plugins_clicked() {
     try {
-        if (!window_) return;
-        Tracks& tracks = window_->tracks();
-        if (!tracks._in_flight.keys().empty()) {
+        if (!links_) return;
+        TrackLookup& tracks = *links_->tracks;
+        if (tracks.renders_running()) {
             _show_status(QCoreApplication::translate(
                 "MainWindow", "Can't reload plugins while processing is in progress — try again in a moment."));
             return;
         }
-        tracks._resume_after_render.reset();
-        if (window_->player && window_->player->is_playing()) window_->player->pause();
+        tracks.resume_after_render().reset();
+        if (links_->window.player && links_->window.player->is_playing()) links_->window.player->pause();
 
         ReloadRun run;
         const auto snapshot = _loaded_plugin_paths;
@@ -162,10 +161,8 @@ void PluginLoading::_on_reload_plugins_clicked() {
             _reload_external(run, snapshot[i].first, snapshot[i].second, std::move(fresh[i]), errors[i]);
         close_quietly(run.to_close);
 
-        tracks._proc_cache.clear();
-        tracks._partial_buf.clear();
-        tracks._partial_valid_end.clear();
-        window_->device_selection()._refresh_aec_output_visible();
+        tracks.drop_all_renders();
+        links_->devices->_refresh_aec_output_visible();
         _rerender_all_cards();
 
         if (!run.failures.isEmpty()) {
@@ -186,13 +183,13 @@ void PluginLoading::_on_reload_plugins_clicked() {
 }
 
 void PluginLoading::_rerender_all_cards() {
-    Tracks& tracks = window_->tracks();
+    TrackLookup& tracks = *links_->tracks;
     std::vector<QString> keys;
-    for (FileWidget* card : window_->loaded_files()._file_widgets)
+    for (FileWidget* card : links_->files->cards())
         if (card) keys.push_back(card->file_path);
     for (const QString& key : keys) {
         tracks._sync_hw_for_file(key.toStdString());
-        FileWidget* card = window_->loaded_files()._file_widget_for(key.toStdString());
+        FileWidget* card = links_->files->_file_widget_for(key.toStdString());
         if (!card) continue;
         for (views::TrackPane* pane : card->processor_panes()) {
             tracks._refresh_proc(std::to_string(pane->proc_id));

@@ -12,7 +12,6 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/live_recording.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/track_export.h"
 #include "pipeline/float_audio_writer.h"
 #include "pipeline/loopback_routing.h"
@@ -117,18 +116,18 @@ std::vector<int> LiveRecording::_recorder_export_cols(const kit_registry::EntryP
 }
 
 void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
-    if (!window_) return;
-    LoadedFiles& files = window_->loaded_files();
-    const auto found = files._files.find(path);
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
     FileWidget* card = files._file_widget_for(path);
-    if (found == files._files.end() || !found->second || !card) return;
+    if (found == files.files().end() || !found->second || !card) return;
     const LoadedFile& lf = *found->second;
     if (!lf.audio || lf.audio->frames() == 0 || lf.audio->channels() == 0) {
         _show_status(MwText::tr("Nothing to export \u2014 record first."));
         return;
     }
     const std::string hw_label = card->selected_hardware().toStdString();
-    const std::optional<std::string> hw_id = window_->tracks()._gating()._representative_hw_id(hw_label);
+    const std::optional<std::string> hw_id = links_->tracks->_gating()._representative_hw_id(hw_label);
     const kit_registry::EntryPtr cfg = hw_id ? _registry().hardware_config(*hw_id) : nullptr;
     const std::vector<int> cols = _recorder_export_cols(cfg, lf);
     QSettings* settings = context_.settings;
@@ -136,8 +135,8 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
         settings ? _suggested_export_path(*settings, lf.basename + ".wav", "") : lf.basename + ".wav";
     const QString caption = QStringLiteral("Export recording");
     const QString filter = QStringLiteral("WAV files (*.wav)");
-    const QString chosen = get_save_file_name ? get_save_file_name(window_, caption, QString::fromStdString(suggested), filter)
-                                              : QFileDialog::getSaveFileName(window_, caption, QString::fromStdString(suggested), filter);
+    const QString chosen = get_save_file_name ? get_save_file_name(window_widget(), caption, QString::fromStdString(suggested), filter)
+                                              : QFileDialog::getSaveFileName(window_widget(), caption, QString::fromStdString(suggested), filter);
     if (chosen.isEmpty()) return;
     const std::string out_path = chosen.toStdString();
     const std::int64_t frames = lf.audio->frames();
@@ -153,7 +152,7 @@ void LiveRecording::_on_recorder_export_clicked(const std::string& path) {
     }
     if (settings) _remember_export_dir(*settings, out_path);
     const double duration_s = lf.sample_rate > 0 ? static_cast<double>(frames) / lf.sample_rate : 0.0;
-    const auto [video_note, video_err] = window_->companion_windows()._export_doa_take(path, out_path);
+    const auto [video_note, video_err] = links_->companions->_export_doa_take(path, out_path);
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%.2f", duration_s);
     _show_status(placeholders::fill(MwText::tr("Exported {filename} ({n_export} ch, {duration_s:.2f}s).{extra}"),

@@ -10,7 +10,6 @@
 #include "config/runtime_paths.h"
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/kit_gating.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
@@ -151,8 +150,8 @@ SampleSortKey PluginLoading::_sample_sort_key(const std::string& filename) const
 }
 
 QIcon PluginLoading::_sample_download_icon() {
-    if (!window_) return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
-    if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(window_);
+    if (!links_) return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
+    if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(links_->window.window);
     return *_sample_dl_icon;
 }
 
@@ -169,7 +168,7 @@ void PluginLoading::_populate_samples_menu(QMenu* menu) {
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const kit_registry::Registry& registry = _registry();
-    const KitGating gating(registry, window_ ? window_->_is_dev_channel : false);
+    const KitGating gating(registry, links_ ? links_->window.dev_channel() : false);
     const auto tables = registry.tables();
     std::map<std::string, QMenu*> family_menus;
     bool added = false;

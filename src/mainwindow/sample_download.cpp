@@ -10,9 +10,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/main_window.h"
+#include "common/diagnostics.h"
 #include "mainwindow/plugin_loading.h"
 
 namespace kvr::gui {
@@ -51,12 +50,12 @@ std::optional<std::int64_t> batch_size(const std::vector<sl::RemoteSample>& entr
 
 // The batch's transfers in order: adopt from a named local copy (a copy that does not verify is downloaded
 // instead, with one "[samples] ..." line), else download. Throws what the transfers throw.
-void transfer_all(MainWindow& window, const std::vector<sl::RemoteSample>& entries,
+void transfer_all(const WindowLinks& window, const std::vector<sl::RemoteSample>& entries,
                   const std::map<std::string, fs::path>& sources, const sl::CancelFlag& cancel) {
     std::int64_t received = 0;
     const sl::ProgressCallback on_chunk = [&window, &received](std::int64_t n) {
         received += n;
-        Q_EMIT window._sample_dl_progress(static_cast<qint64>(received));
+        window.sample_dl_progress(static_cast<qint64>(received));
     };
     const fs::path cache = sl::cache_dir();
     for (const sl::RemoteSample& entry : entries) {
@@ -73,15 +72,15 @@ void transfer_all(MainWindow& window, const std::vector<sl::RemoteSample>& entri
 }
 
 // The worker's whole body, guarded: sizing as well as the transfers end in exactly one finished report.
-void run_batch(MainWindow* window, const std::vector<sl::RemoteSample>& entries,
+void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& entries,
                const std::map<std::string, fs::path>& sources, const sl::CancelFlag& cancel) noexcept {
     std::optional<SampleDlOutcome> outcome;
     try {
         if (const auto total = batch_size(entries, sources, cancel)) {
             const std::int64_t kib = std::max<std::int64_t>(1, *total / 1024);
-            Q_EMIT window->_sample_dl_total(static_cast<int>(std::min<std::int64_t>(kib, INT_MAX)));
+            window.sample_dl_total(static_cast<int>(std::min<std::int64_t>(kib, INT_MAX)));
         }
-        transfer_all(*window, entries, sources, cancel);
+        transfer_all(window, entries, sources, cancel);
     } catch (const sl::SampleDownloadCancelled&) {
         outcome = SampleDlOutcome{true, false, QString()};
     } catch (const sl::SampleDownloadError& error) {
@@ -92,7 +91,7 @@ void run_batch(MainWindow* window, const std::vector<sl::RemoteSample>& entries,
         outcome = SampleDlOutcome{false, false, QStringLiteral("unknown error")};
     }
     try {
-        Q_EMIT window->_sample_dl_finished(outcome ? QVariant::fromValue(*outcome) : QVariant());
+        window.sample_dl_finished(outcome ? QVariant::fromValue(*outcome) : QVariant());
     } catch (...) {
         diagnostic("[samples] the end of a sample download could not be reported");
     }
@@ -103,8 +102,8 @@ void run_batch(MainWindow* window, const std::vector<sl::RemoteSample>& entries,
 void PluginLoading::_start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
                                            std::function<void()> on_fail,
                                            std::map<std::string, fs::path> sources) {
-    if (_sample_dl || !window_) return;
-    auto* dlg = new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, window_);
+    if (_sample_dl || !links_) return;
+    auto* dlg = new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, window_widget());
     dlg->setObjectName(QStringLiteral("sample_download_dialog"));
     dlg->setWindowTitle(MwText::tr("Samples"));
     dlg->setWindowModality(Qt::WindowModal);
@@ -115,7 +114,8 @@ void PluginLoading::_start_sample_download(std::vector<sl::RemoteSample> entries
     // A previous batch's worker has emitted its finished report already; it is at its very end.
     if (sample_worker_.joinable()) sample_worker_.join();
     sample_cancel_ = cancel;
-    sample_worker_ = std::jthread([window = window_, entries = std::move(entries), sources = std::move(sources),
+    // The worker reports through its own copy of the window's three report functions.
+    sample_worker_ = std::jthread([window = links_->window, entries = std::move(entries), sources = std::move(sources),
                                    cancel] { run_batch(window, entries, sources, *cancel); });
 }
 
@@ -140,7 +140,7 @@ void PluginLoading::_on_sample_dl_finished(const QVariant& result) {
             batch->dlg->close();
             batch->dlg->deleteLater();
         }
-        if (window_) _populate_samples_menu(window_->_samples_menu);
+        if (links_) _populate_samples_menu(links_->window.samples_menu);
         if (!result.isValid()) {
             if (batch->on_done) batch->on_done();
             return;

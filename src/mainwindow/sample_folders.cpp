@@ -9,7 +9,6 @@
 #include <system_error>
 
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/plugin_loading_internal.h"
 #include "registry/template_kits.h"
@@ -69,7 +68,7 @@ void PluginLoading::_open_user_folder(const fs::path& folder, const char* failur
     try {
         fs::create_directories(folder);
         const QString text = QString::fromStdString(folder.string());
-        const bool opened = reveal_in_os ? reveal_in_os(text) : window_ ? window_->_reveal_in_os(text) : false;
+        const bool opened = reveal_in_os ? reveal_in_os(text) : context_.reveal_in_os ? context_.reveal_in_os(text) : false;
         if (!opened) throw NoFileManager();
     } catch (const std::exception& e) {
         _show_status(placeholders::fill(MwText::tr(failure_template), {{"error", QString::fromUtf8(e.what())}}));
@@ -132,7 +131,7 @@ void PluginLoading::_delete_cache_tree(const fs::path& folder, std::vector<fs::p
 
 void PluginLoading::_on_clear_cache_clicked() {
     try {
-        const bool transcribing = window_ && window_->companion_windows()._has_transcription_windows();
+        const bool transcribing = links_ && links_->companions->_has_transcription_windows();
         if (_sample_dl || transcribing) {
             _show_status(MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
                             "clearing the cache."));
@@ -157,8 +156,8 @@ void PluginLoading::_on_clear_cache_clicked() {
                 {{"size", size}}) +
             QStringLiteral("\n\n") + listed.join(QLatin1Char('\n'));
         const QString title = MwText::tr("Clear Cache");
-        const bool yes = question_box ? question_box(window_, title, text)
-                                      : QMessageBox::question(window_, title, text) == QMessageBox::Yes;
+        const bool yes = question_box ? question_box(window_widget(), title, text)
+                                      : QMessageBox::question(window_widget(), title, text) == QMessageBox::Yes;
         if (!yes) return;
         std::vector<fs::path> failures;
         transcription::with_model_cache_cleared([&] {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <system_error>
 
-#include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 
 namespace kvr::gui {
@@ -36,10 +35,10 @@ std::string last_component(const std::string& key) {
 }  // namespace
 
 void PluginLoading::_on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint) {
-    if (!window_) return;
+    if (!links_) return;
     std::optional<QString> hint;
     if (kit_hint) hint = QString::fromStdString(*kit_hint);
-    window_->loaded_files()._handle_drop(QStringList{path}, false, hint);
+    links_->files->_handle_drop(QStringList{path}, false, hint);
 }
 
 void PluginLoading::_on_sample_menu_triggered(const std::string& name, const std::optional<std::string>& kit_hint) {

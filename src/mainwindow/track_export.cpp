@@ -2,7 +2,6 @@
 
 #include <QChar>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QSettings>
 
 #include <exception>
@@ -151,12 +150,9 @@ void TrackExport::_on_proc_export(int proc_id) {
     const std::string suggested = settings ? _suggested_export_path(*settings, default_name, fallback_dir)
                                   : fallback_dir.empty() ? default_name
                                                          : (fs::path(fallback_dir) / default_name).string();
-    const SaveFileDialog dialog = services_.save_file_dialog ? services_.save_file_dialog : SaveFileDialog(
-        [](QWidget* parent, const QString& title, const QString& start, const QString& filter) {
-            return QFileDialog::getSaveFileName(parent, title, start, filter);
-        });
-    const QString chosen = dialog(services_.dialog_parent, QStringLiteral("Export processed .wav"), qtext(suggested),
-                                  QStringLiteral("WAV files (*.wav)"));
+    if (!services_.save_file_dialog) return;
+    const QString chosen = services_.save_file_dialog(services_.dialog_parent, QStringLiteral("Export processed .wav"),
+                                                      qtext(suggested), QStringLiteral("WAV files (*.wav)"));
     if (chosen.isEmpty()) return;
     const std::string out_path = chosen.toStdString();
     try {

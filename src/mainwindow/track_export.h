@@ -111,7 +111,7 @@ public:
     struct Services {
         QSettings* settings = nullptr;                    // the window's settings store
         std::function<void(const QString&)> show_status;  // status bar, no time-out
-        SaveFileDialog save_file_dialog;                  // empty: QFileDialog::getSaveFileName
+        SaveFileDialog save_file_dialog;                  // the tracks part's (the toolkit's); empty: no export
         QWidget* dialog_parent = nullptr;                 // the main window
     };
     TrackExport(TrackAudioSource& tracks, Services services) : tracks_(tracks), services_(std::move(services)) {}

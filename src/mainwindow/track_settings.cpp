@@ -1,7 +1,6 @@
 #include "mainwindow/track_settings.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 
 #include <algorithm>
 #include <cmath>
@@ -24,21 +23,6 @@ std::string stripped(const std::string& text) {
 }
 
 }  // namespace
-
-ConfigDialogOutcome run_plugin_config_dialog(const ConfigDialogRequest& request, QWidget* parent) {
-    const std::optional<ParamConfig> config =
-        request.plugin ? std::optional<ParamConfig>(request.config) : std::nullopt;
-    views::PluginConfigDialog dialog(request.plugin.get(), config, parent, request.sample_rates, request.current_rate,
-                                     request.angle_params, request.omit_params, request.dev_mode,
-                                     request.show_version, request.mode_name);
-    ConfigDialogOutcome out;
-    out.accepted = dialog.exec() == QDialog::Accepted;
-    if (out.accepted) {
-        out.result_config = dialog.result_config();
-        out.selected_sample_rate = dialog.selected_sample_rate();
-    }
-    return out;
-}
 
 int _azimuth_start(const ParamConfig& config) {
     const auto it = config.find("Azimuth");

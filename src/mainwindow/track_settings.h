@@ -58,9 +58,9 @@ struct ConfigDialogOutcome {
     int selected_sample_rate = 0;
 };
 
-// Runs the dialog modally over `parent`. The program's runner is `run_plugin_config_dialog`.
+// Runs the dialog modally over `parent`. The program's runner, over views::PluginConfigDialog, is the tracks
+// part's.
 using ConfigDialogRunner = std::function<ConfigDialogOutcome(const ConfigDialogRequest&, QWidget* parent)>;
-ConfigDialogOutcome run_plugin_config_dialog(const ConfigDialogRequest& request, QWidget* parent);
 
 // The dialog's start value of the "Azimuth" slider: the stored value (0 when absent or not a number) rounded to
 // the nearest integer, halves to the even neighbour (44.5 -> 44, 45.5 -> 46).

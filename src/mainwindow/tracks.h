@@ -24,6 +24,7 @@
 #include "mainwindow/display_prep.h"
 #include "mainwindow/kit_gating.h"
 #include "mainwindow/main_window_context.h"
+#include "mainwindow/part_links.h"
 #include "mainwindow/plugin_pane_config.h"
 #include "mainwindow/render_cache.h"
 #include "mainwindow/render_jobs.h"
@@ -34,18 +35,12 @@
 
 class QWidget;
 
-namespace kvr::views {
-class TrackPane;
-struct PlotAudio;
-}  // namespace kvr::views
-
 namespace kvr::gui {
 
 class FileWidget;
-class MainWindow;
 struct TrackSettingsParts;
 
-class Tracks {
+class Tracks : public TrackLookup {
 public:
     // Reads the polar-pattern index.
     explicit Tracks(MainWindowContext& context);
@@ -75,9 +70,10 @@ public:
     // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
     virtual std::vector<std::string> processor_pane_ids(QWidget* card);
 
-    // Called once by the window after `_build_ui`: the registry and the cards are read through it.
-    void attach_window(MainWindow& window) { window_ = &window; }
-    MainWindow* window() const { return window_; }
+    // Called once by the window after `_build_ui`: the sibling parts and the window's objects (borrowed).
+    void attach(const PartLinks& links) { links_ = &links; }
+    // The files part, null before `attach`.
+    const OpenFiles* open_files() const { return links_ ? links_->files : nullptr; }
 
     // ---- Track lifecycle (tracks_lifecycle.cpp)
     // While one lives, a new track is wired and listed but not rendered: for callers that set the track's mode
@@ -94,7 +90,8 @@ public:
     };
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
-    virtual views::TrackPane* _add_processor_pane(FileWidget* card, const std::optional<QString>& color = std::nullopt);
+    views::TrackPane* _add_processor_pane(FileWidget* card,
+                                              const std::optional<QString>& color = std::nullopt) override;
     // A card's "+ Add Track".
     virtual void _on_add_processor_clicked(const std::string& file_path);
     virtual void _on_proc_source_changed(int proc_id, const QString& source_label);
@@ -115,7 +112,7 @@ public:
     // Selects the saved pipeline rate ("sample_rate": a number or a text holding a whole number) when the
     // track's rate picker offers it exactly; silently.
     static void _apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg);
-    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate);
+    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) override;
     void _apply_saved_sample_rate(views::TrackPane* pane, int sample_rate) {
         _apply_saved_sample_rate(pane, std::optional<int>(sample_rate));
     }
@@ -134,8 +131,8 @@ public:
                                          std::optional<std::int64_t> valid_end = std::nullopt,
                                          double peak_factor = 1.0);
     // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
-    virtual void _set_proc_audio(const std::string& proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
-                                 int sample_rate, std::optional<std::int64_t> valid_end);
+    void _set_proc_audio(const std::string& proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
+                         int sample_rate, std::optional<std::int64_t> valid_end) override;
     // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
     // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)", and adopted
     // by `_on_display_ready`. `peak` none: measured by the preparation, which also puts the buffer in the cache.
@@ -210,14 +207,14 @@ public:
     // Export button: the track's raw output written as a 32-bit float WAV file.
     virtual void _on_proc_export(int proc_id);
     // The track's output as the export and the Transcription window read it.
-    PaneAudio _pane_audio_for(int proc_id);
+    PaneAudio _pane_audio_for(int proc_id) override;
     // One track's metrics row, settings line and polar request; every track's, cards and panes in order.
     virtual void _refresh_metrics(views::TrackPane* pp);
     virtual void _refresh_all_metrics();
     std::optional<std::string> _selected_chipset();
     bool _polar_button_applies();
     // The settings line of a track on its card's kit.
-    std::string _settings_summary(views::TrackPane* pp);
+    std::string _settings_summary(views::TrackPane* pp) override;
     // The track-settings dialog (empty: PluginConfigDialog run modally) and the export's save-file dialog
     // (empty: the toolkit's); tests script them.
     ConfigDialogRunner _config_dialog_runner;
@@ -231,11 +228,32 @@ public:
         _proc_cache.put(key, std::move(buf), peak);
     }
     void _proc_cache_drop(const ProcCacheKey& key) { _proc_cache.drop(key); }
-    void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) {
+    void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
         _proc_cache.drop_by(predicate);
     }
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
     double _pane_display_scale(int gain_db, double peak_factor) const;
+
+    // ---- What the sibling parts read and ask (TrackLookup)
+    std::map<std::string, std::string>& proc_xlimits_for() override { return _proc_xlimits_for; }
+    const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return _monitor_feed; }
+    std::optional<std::string>& active_proc() override { return _active_proc; }
+    std::optional<std::string>& resume_after_render() override { return _resume_after_render; }
+    const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return _plugin_pane_cfg; }
+    RenderBuffer shown_buffer(const std::string& proc_id) const override;
+    bool renders_running() const override { return !_in_flight.keys().empty(); }
+    void drop_all_renders() override {
+        _proc_cache.clear();
+        _partial_buf.clear();
+        _partial_valid_end.clear();
+    }
+    // The window's Automatic Normalization option (off without a window).
+    bool auto_normalize_on() const { return links_ && links_->window.auto_normalize(); }
+    void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) override;
+    void copy_renders(const std::string& from, const std::string& to) override;
+    void forget_recording_renders(const std::string& key) override;
+    void forget_track(views::TrackPane* pane, bool closing) override;
+    std::shared_ptr<void> defer_renders() override { return std::make_shared<DeferredRenders>(*this); }
 
     // ---- What closing, duplicating and swapping recordings call
     // `_gating()._loaded_file_fits_kit`, a seam for tests.
@@ -312,8 +330,11 @@ protected:
                                         const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
     void _hand_to_player(const std::string& proc_id, const RenderBuffer& shown, int sample_rate);
 
+    // The window (the dialogs' parent, the timers' context), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
     MainWindowContext& context_;
-    MainWindow* window_ = nullptr;
+    const PartLinks* links_ = nullptr;
     std::map<std::string, Filing> _filings;
     int _renders_deferred = 0;
 

@@ -9,7 +9,6 @@
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/display_scale.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
 #include "views/panes/track_pane.h"
 
@@ -25,7 +24,7 @@ DisplayPrepRequest Tracks::_display_request(const RenderCacheKey& cache_key,
                                             const std::vector<std::pair<int, views::TrackPane*>>& panes) const {
     DisplayPrepRequest request;
     request.key = cache_key;
-    request.auto_normalize = window_ ? window_->_auto_normalize : true;
+    request.auto_normalize = links_ ? links_->window.auto_normalize() : true;
     for (const auto& [proc_id, pane] : panes) {
         const int gain = pane ? pane->selected_gain_db() : 0;
         if (std::find(request.gains_db.begin(), request.gains_db.end(), gain) == request.gains_db.end())
@@ -36,12 +35,12 @@ DisplayPrepRequest Tracks::_display_request(const RenderCacheKey& cache_key,
 }
 
 void Tracks::_hand_to_player(const std::string& proc_key, const RenderBuffer& shown, int sample_rate) {
-    audio::AudioPlayer* player = window_ ? window_->player.get() : nullptr;
+    audio::AudioPlayer* player = links_ ? links_->window.player : nullptr;
     if (!player || _active_proc != proc_key || !player->has_source() || !shown) return;
     player->replace_source(shown, sample_rate);
     if (_resume_after_render == proc_key) {
         _resume_after_render.reset();
-        if (!window_->live_recording()._recording_path) player->play();
+        if (!links_->live->recording_path()) player->play();
     }
 }
 

@@ -7,7 +7,6 @@
 #include "mainwindow/card_sync.h"
 #include "mainwindow/display_scale.h"
 #include "mainwindow/file_widget.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
@@ -31,12 +30,12 @@ FileFacts facts_of(const LoadedFile& lf) {
 
 KitGating Tracks::_gating() const {
     const kit_registry::Registry& registry = context_.registry ? *context_.registry : kit_registry::registry();
-    return KitGating(registry, window_ ? window_->_is_dev_channel : vantrel_config::dev_channel());
+    return KitGating(registry, links_ ? links_->window.dev_channel() : vantrel_config::dev_channel());
 }
 
 DeviceFacts Tracks::_device_facts() const {
-    if (!window_) return {};
-    const DeviceSelection& d = window_->device_selection();
+    if (!links_) return {};
+    const CaptureDevices& d = *links_->devices;
     const SelectedCaptureDevice device = d.selected_capture_device();
     return DeviceFacts{device.rate, device.channels, d._live_audiodev()};
 }
@@ -44,14 +43,14 @@ DeviceFacts Tracks::_device_facts() const {
 std::vector<std::string> Tracks::_hw_labels_for() { return _gating()._hw_labels_for(); }
 
 void Tracks::_sync_hw_for_file(const std::string& file_path) {
-    if (!window_) return;
-    FileWidget* card = window_->loaded_files()._file_widget_for(file_path);
+    if (!links_) return;
+    FileWidget* card = links_->files->_file_widget_for(file_path);
     if (!card) return;
-    const auto& files = window_->loaded_files()._files;
+    const auto& files = links_->files->files();
     const auto it = files.find(file_path);
     std::optional<FileFacts> record;
     if (it != files.end() && it->second) record = facts_of(*it->second);
-    const auto& recording = window_->live_recording()._recording_path;
+    const auto& recording = links_->live->recording_path();
     const HwSyncPlan plan = _gating()._plan_hw_sync(record ? &*record : nullptr, file_path.starts_with(LIVE_KEY_PREFIX),
                                                     _device_facts(), recording && *recording == file_path);
     apply_hw_sync_plan(*card, plan);
@@ -65,8 +64,8 @@ void Tracks::_sync_hw_for_file(const std::string& file_path) {
 }
 
 void Tracks::_refresh_doa_button(FileWidget* card) {
-    if (!window_ || !card) return;
-    CompanionWindows& companions = window_->companion_windows();
+    if (!links_ || !card) return;
+    Companions& companions = *links_->companions;
     card->set_doa_button_visible(companions._doa_button_applies(card));
     card->set_ambisonics_button_visible(companions._ambisonics_button_applies(card));
     card->set_transcription_button_visible(companions._transcription_button_applies(card));
@@ -77,8 +76,8 @@ void Tracks::_refresh_doa_button(FileWidget* card) {
 void Tracks::_rebuild_source_list_for_proc(const std::string& proc_key) {
     const int proc_id = std::stoi(proc_key);
     const auto [pane, card] = _find_proc(proc_id);
-    if (!pane || !card || !window_) return;
-    const auto& files = window_->loaded_files()._files;
+    if (!pane || !card || !links_) return;
+    const auto& files = links_->files->files();
     const auto it = files.find(utf8(card->file_path));
     if (it == files.end() || !it->second) {
         pane->set_options({QString::fromLatin1(NONE_ROW_LABEL)}, std::nullopt, true);
@@ -103,14 +102,14 @@ void Tracks::_rebuild_source_list_for_proc(const std::string& proc_key) {
 
     bool any_live = false;
     for (const auto& [key, record] : files) any_live = any_live || (record && record->live.load());
-    const auto& monitored = window_->live_recording()._monitor_proc_id;
+    const auto& monitored = links_->live->monitored_proc();
     pane->set_config_visible(true);
     pane->set_config_enabled(_pane_has_mode(proc_id) && !any_live && !(monitored && *monitored == proc_key));
 }
 
 std::pair<views::TrackPane*, FileWidget*> Tracks::_find_proc(int proc_id) const {
-    if (!window_) return {nullptr, nullptr};
-    for (QWidget* widget : window_->loaded_files()._file_widgets) {
+    if (!links_) return {nullptr, nullptr};
+    for (QWidget* widget : links_->files->cards()) {
         auto* card = qobject_cast<FileWidget*>(widget);
         if (!card) continue;
         for (views::TrackPane* pane : card->processor_panes())
@@ -120,8 +119,8 @@ std::pair<views::TrackPane*, FileWidget*> Tracks::_find_proc(int proc_id) const 
 }
 
 std::optional<int> Tracks::_get_leader_proc_id() const {
-    if (!window_) return std::nullopt;
-    for (QWidget* widget : window_->loaded_files()._file_widgets) {
+    if (!links_) return std::nullopt;
+    for (QWidget* widget : links_->files->cards()) {
         auto* card = qobject_cast<FileWidget*>(widget);
         if (card && !card->processor_panes().isEmpty()) return card->processor_panes().front()->proc_id;
     }
@@ -166,7 +165,7 @@ ProcCacheKey Tracks::_proc_cache_key(int proc_id, const std::string& path, const
 }
 
 double Tracks::_pane_display_scale(int gain_db, double peak_factor) const {
-    return gui::_pane_display_scale(gain_db, peak_factor, window_ ? window_->_auto_normalize : true);
+    return gui::_pane_display_scale(gain_db, peak_factor, links_ ? links_->window.auto_normalize() : true);
 }
 
 }  // namespace kvr::gui

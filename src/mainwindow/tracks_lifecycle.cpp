@@ -19,7 +19,6 @@
 #include "config/vantrel_config.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants_internal.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
@@ -60,19 +59,19 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
     views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
     const std::string key = proc_key(proc_id);
-    if (window_) window_->loaded_files()._restretch_files();
+    if (links_) links_->files->_restretch_files();
     _proc_result[key] = nullptr;
     _proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
-    if (window_) {
-        LiveRecording& live = window_->live_recording();
+    if (links_) {
+        LiveSlot& live = *links_->live;
         QObject::connect(pane, &views::PlotPane::clicked_at_time, pane,
                          [&live](int id, double seconds) { live._on_proc_clicked(id, seconds); });
         QObject::connect(pane, &views::PlotPane::double_clicked_at_time, pane,
                          [&live](int id, double seconds) { live._on_proc_double_clicked(proc_key(id), seconds); });
-        pane->set_lock_line(live._lock_time);
-        pane->set_view_mode(window_->spec_btn && window_->spec_btn->isChecked() ? QStringLiteral("spectrogram")
+        pane->set_lock_line(live.lock_time());
+        pane->set_view_mode(links_->window.spectrogram_view() ? QStringLiteral("spectrogram")
                                                                                 : QStringLiteral("waveform"));
         QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live._toggle_play_pause(); });
     }
@@ -80,8 +79,8 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
     _connect_track_settings(pane);
     if (pane->monitor_btn) {
         pane->monitor_btn->setVisible(false);  // the live slot's tracks show it (the monitor's button rules)
-        if (window_) {
-            LiveRecording* live = &window_->live_recording();
+        if (links_) {
+            LiveSlot* live = links_->live;
             MainWindowContext* context = &context_;
             QObject::connect(pane, &views::TrackPane::monitor_toggled, pane, [live, context](int id, bool on) {
                 try {
@@ -96,16 +95,16 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
     _update_x_links();
     if (_renders_deferred == 0) _refresh_proc(key);
     _refresh_metrics(pane);
-    if (window_) {
-        window_->live_recording()._update_monitor_btn_enabled_states();
-        card->set_transcription_button_visible(window_->companion_windows()._transcription_button_applies(card));
+    if (links_) {
+        links_->live->_update_monitor_btn_enabled_states();
+        card->set_transcription_button_visible(links_->companions->_transcription_button_applies(card));
     }
     return pane;
 }
 
 void Tracks::_on_add_processor_clicked(const std::string& file_path) {
-    if (!window_) return;
-    if (FileWidget* card = window_->loaded_files()._file_widget_for(file_path)) _add_processor_pane(card);
+    if (!links_) return;
+    if (FileWidget* card = links_->files->_file_widget_for(file_path)) _add_processor_pane(card);
 }
 
 void Tracks::_on_proc_source_changed(int proc_id, const QString&) {
@@ -113,9 +112,9 @@ void Tracks::_on_proc_source_changed(int proc_id, const QString&) {
     if (!pane) return;
     _refresh_metrics(pane);
     _refresh_proc(proc_key(proc_id));
-    if (window_) {
-        window_->live_recording()._update_monitor_btn_enabled_states();
-        window_->live_recording()._restart_mic_monitor_if_active(proc_id);
+    if (links_) {
+        links_->live->_update_monitor_btn_enabled_states();
+        links_->live->_restart_mic_monitor_if_active(proc_id);
     }
 }
 
@@ -123,9 +122,9 @@ void Tracks::_on_proc_remove(int proc_id) { _remove_proc_pane(proc_id, true); }
 
 void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
     const auto [pane, card] = _find_proc(proc_id);
-    if (!pane || !card || !window_) return;
+    if (!pane || !card || !links_) return;
     const std::string file_path = utf8(card->file_path);
-    LoadedFiles& files = window_->loaded_files();
+    OpenFiles& files = *links_->files;
     if (push_undo && !file_path.starts_with(LIVE_KEY_PREFIX)) {
         try {
             UndoEntry entry;
@@ -141,7 +140,7 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
             const std::string source = *entry.track.source;
             files._push_undo(std::move(entry));
             diagnostic("[undo] pushed pane-remove snapshot file=" + text_forms::quoted(file_path) +
-                       " src=" + text_forms::quoted(source) + " depth=" + std::to_string(files._undo_stack.size()));
+                       " src=" + text_forms::quoted(source) + " depth=" + std::to_string(files.undo_depth()));
         } catch (const std::exception& e) {
             diagnostic(std::string("[undo] pane-remove snapshot failed: ") + typeid(e).name() + ": " + e.what());
         }
@@ -149,20 +148,15 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
     const std::string key = proc_key(proc_id);
     _proc_result.erase(key);
     _proc_options.erase(proc_id);
-    files._last_proc_redraw.erase(key);
+    files.last_proc_redraw().erase(key);
     _proc_xlimits_for.erase(key);
     _drop_plugin_pane_cfg(proc_id);
     if (_active_proc == key) {
         _active_proc.reset();
         _resume_after_render.reset();
-        if (window_->player) window_->player->pause();
+        if (links_->window.player) links_->window.player->pause();
     }
-    LiveRecording& live = window_->live_recording();
-    if (live._monitor_proc_id == key) {
-        live._stop_mic_monitor();
-        live._monitor_proc_id.reset();
-        if (_monitor_feed) _monitor_feed->set_monitored(std::nullopt);
-    }
+    links_->live->forget_monitored(key);
     card->remove_proc_pane(proc_id);
     if (card->processor_panes().isEmpty()) _add_processor_pane(card);
     files._restretch_files();
@@ -170,9 +164,9 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
 }
 
 void Tracks::_update_x_links() {
-    if (!window_) return;
+    if (!links_) return;
     std::vector<views::PlotPane*> panes;
-    for (FileWidget* card : window_->loaded_files()._file_widgets)
+    for (FileWidget* card : links_->files->cards())
         if (card)
             for (views::PlotPane* pane : card->display_panes()) panes.push_back(pane);
     views::PlotPane* leader = nullptr;
@@ -186,9 +180,9 @@ void Tracks::_update_x_links() {
 }
 
 void Tracks::_on_spectrogram_toggled(bool on) {
-    if (!window_) return;
+    if (!links_) return;
     const QString mode = on ? QStringLiteral("spectrogram") : QStringLiteral("waveform");
-    for (FileWidget* card : window_->loaded_files()._file_widgets)
+    for (FileWidget* card : links_->files->cards())
         if (card)
             for (views::PlotPane* pane : card->display_panes()) pane->set_view_mode(mode);
 }
@@ -196,8 +190,8 @@ void Tracks::_on_spectrogram_toggled(bool on) {
 // ---- Kit change and default tracks
 
 void Tracks::_on_file_hw_changed(const std::string& file_path) {
-    if (!window_) return;
-    FileWidget* card = window_->loaded_files()._file_widget_for(file_path);
+    if (!links_) return;
+    FileWidget* card = links_->files->_file_widget_for(file_path);
     if (!card) return;
     const bool is_live_slot = file_path.starts_with(LIVE_KEY_PREFIX);
     const std::string family = utf8(card->selected_hardware());
@@ -214,7 +208,7 @@ void Tracks::_on_file_hw_changed(const std::string& file_path) {
         _refresh_metrics(pane);
     }
     _refresh_doa_button(card);
-    LiveRecording& live = window_->live_recording();
+    LiveSlot& live = *links_->live;
     live._refresh_echo_ref_pane(card);
     live._apply_monitor_visibility();
 }
@@ -280,6 +274,58 @@ void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::or
 
 void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) {
     if (sample_rate) _apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
+}
+
+RenderBuffer Tracks::shown_buffer(const std::string& proc_id) const {
+    const auto found = _proc_result.find(proc_id);
+    return found == _proc_result.end() ? nullptr : found->second;
+}
+
+void Tracks::cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) {
+    for (const RenderCacheKey& key : _in_flight.cancel_if(which)) {
+        _partial_buf.erase(key);
+        _partial_valid_end.erase(key);
+    }
+}
+
+void Tracks::copy_renders(const std::string& from, const std::string& to) {
+    // A snapshot: storing entries reorders the cache and may evict.
+    const std::vector<std::pair<RenderCacheKey, ProcCacheEntry>> entries(_proc_cache.entries().begin(),
+                                                                          _proc_cache.entries().end());
+    for (const auto& [render_key, entry] : entries) {
+        if (render_key.path != from) continue;
+        RenderCacheKey copied = render_key;
+        copied.path = to;
+        _proc_cache_put(copied, entry.buf, entry.peak);
+    }
+}
+
+void Tracks::forget_recording_renders(const std::string& key) {
+    const auto of_file = [&key](const RenderCacheKey& render_key) { return render_key.path == key; };
+    _proc_cache_drop_by(of_file);
+    _in_flight.cancel_if(of_file);
+    std::erase_if(_partial_buf, [&](const auto& entry) { return of_file(entry.first); });
+    std::erase_if(_partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
+}
+
+void Tracks::forget_track(views::TrackPane* pane, bool closing) {
+    const std::string pid = proc_key(pane->proc_id);
+    if (closing) {
+        // The track's plot lets go of its buffer now and the buffer is freed on a worker (a closing card's
+        // plots would otherwise free a recording-sized buffer here, when they go).
+        pane->set_audio(std::nullopt, 48000);
+        const auto shown = _proc_result.find(pid);
+        if (shown != _proc_result.end()) _buffer_release.release(std::move(shown->second));
+        _proc_result.erase(pid);
+        _proc_options.erase(pane->proc_id);
+        _drop_plugin_pane_cfg(pane->proc_id);
+    }
+    _proc_xlimits_for.erase(pid);
+    if (_active_proc == pid) {
+        _active_proc.reset();
+        _resume_after_render.reset();
+        if (links_ && links_->window.player) links_->window.player->pause();
+    }
 }
 
 }  // namespace kvr::gui

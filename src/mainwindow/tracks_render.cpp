@@ -19,7 +19,6 @@
 #include "mainwindow/display_scale.h"
 #include "mainwindow/file_widget.h"
 #include "mainwindow/gui_constants.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/tracks.h"
 #include "views/panes/track_pane.h"
 
@@ -46,10 +45,6 @@ std::int64_t output_frames(std::int64_t frames, int out_sr, int sr) {
 
 views::PlotAudio plot_of(const RenderBuffer& buf) { return views::PlotAudio::of(buf->view(), buf); }
 
-double steady_now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 std::vector<std::string> Tracks::processor_pane_ids(QWidget* card) {
@@ -60,19 +55,19 @@ std::vector<std::string> Tracks::processor_pane_ids(QWidget* card) {
 }
 
 void Tracks::_show_status(const QString& text) const {
-    if (window_ && window_->status) window_->status->showMessage(text);
+    if (links_ && context_.show_status) context_.show_status(text);
 }
 
 // ---- Raw channels
 
 bool Tracks::_is_raw_source(const std::string& proc_key) {
     const std::optional<int> proc_id = parse_proc_id(proc_key);
-    if (!proc_id || !window_) return true;
+    if (!proc_id || !links_) return true;
     const auto [pane, card] = _find_proc(*proc_id);
     if (!pane || !card) return true;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return true;
-    const auto& files = window_->loaded_files()._files;
+    const auto& files = links_->files->files();
     const auto it = files.find(utf8(card->file_path));
     if (it == files.end() || !it->second) return true;
     return it->second->channel_index_for_label(source).has_value();
@@ -80,12 +75,12 @@ bool Tracks::_is_raw_source(const std::string& proc_key) {
 
 std::optional<views::PlotAudio> Tracks::_raw_buffer_for(const std::string& proc_key) {
     const std::optional<int> proc_id = parse_proc_id(proc_key);
-    if (!proc_id || !window_) return std::nullopt;
+    if (!proc_id || !links_) return std::nullopt;
     const auto [pane, card] = _find_proc(*proc_id);
     if (!pane || !card) return std::nullopt;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return std::nullopt;
-    const auto& files = window_->loaded_files()._files;
+    const auto& files = links_->files->files();
     const auto it = files.find(utf8(card->file_path));
     if (it == files.end() || !it->second || !it->second->audio) return std::nullopt;
     const LoadedFile& lf = *it->second;
@@ -98,7 +93,7 @@ std::optional<views::PlotAudio> Tracks::_raw_buffer_for(const std::string& proc_
 
 void Tracks::_refresh_proc(const std::string& proc_key) {
     const std::optional<int> parsed = parse_proc_id(proc_key);
-    const auto [pp, fw] = parsed && window_ ? _find_proc(*parsed) : std::pair<views::TrackPane*, FileWidget*>{};
+    const auto [pp, fw] = parsed && links_ ? _find_proc(*parsed) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
         _proc_result[proc_key] = nullptr;
         return;
@@ -111,7 +106,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
         pane->set_audio(std::nullopt, rate);
     };
     const std::string path = utf8(fw->file_path);
-    const auto& files = window_->loaded_files()._files;
+    const auto& files = links_->files->files();
     const auto found = files.find(path);
     if (found == files.end() || !found->second) return blank(48000);
     const LoadedFilePtr lf = found->second;
@@ -222,7 +217,7 @@ void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::s
     spec.auto_normalize = display.auto_normalize;
     spec.prepare_storage_above = _sync_display_max_samples;
 
-    const auto& recording = window_->live_recording()._recording_path;
+    const auto& recording = links_->live->recording_path();
     if (!recording || *recording != path)
         _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)"),
                                         {{"source", qstr(cache_key.source_label)}}));
@@ -241,8 +236,8 @@ std::shared_ptr<const RegistryIdentity> Tracks::_filing_for(const std::string& p
 }
 
 void Tracks::_sweep_render_jobs() {
-    if (window_) {
-        const auto& files = window_->loaded_files()._files;
+    if (links_) {
+        const auto& files = links_->files->files();
         for (auto it = _filings.begin(); it != _filings.end();) {
             const auto filed = files.find(it->first);
             const LoadedFilePtr now = filed == files.end() ? nullptr : filed->second;
@@ -276,9 +271,9 @@ void Tracks::cancel_and_join_jobs() {
 
 std::vector<std::pair<int, views::TrackPane*>> Tracks::_procs_matching(const RenderCacheKey& cache_key) const {
     std::vector<std::pair<int, views::TrackPane*>> out;
-    if (!window_) return out;
-    const auto& files = window_->loaded_files()._files;
-    for (FileWidget* card : window_->loaded_files()._file_widgets) {
+    if (!links_) return out;
+    const auto& files = links_->files->files();
+    for (FileWidget* card : links_->files->cards()) {
         if (!card) continue;
         const std::string path = utf8(card->file_path);
         const auto it = files.find(path);
@@ -298,10 +293,9 @@ std::vector<std::pair<int, views::TrackPane*>> Tracks::_procs_matching(const Ren
 
 void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
                             dsp::AudioBlock chunk_data, bool is_last) {
-    if (!window_) return;
-    const double now = window_->loaded_files().monotonic_seconds ? window_->loaded_files().monotonic_seconds()
-                                                                 : steady_now();
-    const auto& files = window_->loaded_files()._files;
+    if (!links_) return;
+    const double now = links_->files->monotonic_now();
+    const auto& files = links_->files->files();
     const auto found = files.find(cache_key.path);
     if (found == files.end() || !found->second) return;
     const LoadedFile& lf = *found->second;
@@ -336,7 +330,7 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     _partial_valid_end[cache_key] = valid_now;
 
     const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
-    auto& last_redraw = window_->loaded_files()._last_proc_redraw;
+    auto& last_redraw = links_->files->last_proc_redraw();
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         const std::string proc_key = std::to_string(proc_id);
         _display_pending.erase(proc_key);
@@ -356,7 +350,7 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
         _start_finish(cache_key, partial, valid_now, placed ? from_job.prepared : nullptr);
         return;
     }
-    const auto& recording = window_->live_recording()._recording_path;
+    const auto& recording = links_->live->recording_path();
     if (!recording || *recording != cache_key.path)
         _show_status(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
@@ -395,10 +389,10 @@ void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string&
 // ---- The display chokepoint
 
 void Tracks::_pause_for_render(int proc_id) {
-    if (!window_ || !window_->player) return;
+    if (!links_ || !links_->window.player) return;
     const std::string proc_key = std::to_string(proc_id);
-    if (_active_proc == proc_key && window_->player->is_playing()) {
-        window_->player->pause();
+    if (_active_proc == proc_key && links_->window.player->is_playing()) {
+        links_->window.player->pause();
         _resume_after_render = proc_key;
     }
 }

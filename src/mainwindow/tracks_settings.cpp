@@ -3,6 +3,7 @@
 // track_export.h, track_metrics_refresh.h and track_settings.h.
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QObject>
 #include <QSettings>
@@ -19,7 +20,6 @@
 #include "mainwindow/gui_constants.h"
 #include "mainwindow/gui_constants_internal.h"
 #include "audio/live_monitor.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/track_metrics_refresh.h"
 #include "mainwindow/tracks.h"
 #include "plugins/plugin_api.h"
@@ -28,6 +28,22 @@
 
 namespace kvr::gui {
 namespace {
+
+// The track-settings dialog, run modally over `parent`.
+ConfigDialogOutcome run_plugin_config_dialog(const ConfigDialogRequest& request, QWidget* parent) {
+    const std::optional<plugin_params::ParamConfig> config =
+        request.plugin ? std::optional<plugin_params::ParamConfig>(request.config) : std::nullopt;
+    views::PluginConfigDialog dialog(request.plugin.get(), config, parent, request.sample_rates, request.current_rate,
+                                     request.angle_params, request.omit_params, request.dev_mode,
+                                     request.show_version, request.mode_name);
+    ConfigDialogOutcome out;
+    out.accepted = dialog.exec() == QDialog::Accepted;
+    if (out.accepted) {
+        out.result_config = dialog.result_config();
+        out.selected_sample_rate = dialog.selected_sample_rate();
+    }
+    return out;
+}
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 std::string proc_key(int proc_id) { return std::to_string(proc_id); }
@@ -109,7 +125,7 @@ public:
         if (!pane) return 1.0;
         if (const RenderBuffer raw = unscaled_buffer(proc_id))
             return tracks_._pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
-        const bool normalized = tracks_window() && tracks_window()->_auto_normalize;
+        const bool normalized = tracks_.auto_normalize_on();
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
     TrackBuffer unscaled_buffer(int proc_id) override {
@@ -125,15 +141,12 @@ public:
     void refresh_proc(int proc_id) override { tracks_._refresh_proc(proc_key(proc_id)); }
 
     LoadedFilePtr record_of(FileWidget* card) const {
-        MainWindow* window = tracks_window();
-        if (!window || !card) return nullptr;
-        const auto& files = window->loaded_files()._files;
-        const auto it = files.find(utf8(card->file_path));
-        return it == files.end() ? nullptr : it->second;
+        const OpenFiles* files = tracks_.open_files();
+        if (!files || !card) return nullptr;
+        return files->record_of(utf8(card->file_path));
     }
 
 private:
-    MainWindow* tracks_window() const { return tracks_.window(); }
     Tracks& tracks_;
 };
 
@@ -160,11 +173,11 @@ TrackSettingsParts& Tracks::settings_parts() {
         if (_save_file_dialog) return _save_file_dialog(parent, title, start, filter);
         return QFileDialog::getSaveFileName(parent, title, start, filter);
     };
-    exporting.dialog_parent = window_;
+    exporting.dialog_parent = window_widget();
 
     TrackMetricsRefresh::Services metrics;
     metrics.settings = context_.settings;
-    metrics.chipset_combo = [this]() -> QComboBox* { return window_ ? window_->chipset_combo : nullptr; };
+    metrics.chipset_combo = [this]() -> QComboBox* { return links_ ? links_->window.chipset_picker : nullptr; };
     metrics.metrics_stale = METRICS_STALE_;
     metrics.hw_id_for = [this](views::TrackPane& pane) {
         const auto [found, card] = _find_proc(pane.proc_id);
@@ -176,7 +189,7 @@ TrackSettingsParts& Tracks::settings_parts() {
     };
     metrics.has_polar_index = _polar_index.has_value();
     metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
-    metrics.is_dev_channel = [this] { return window_ && window_->_is_dev_channel; };
+    metrics.is_dev_channel = [this] { return links_ && links_->window.dev_channel(); };
     metrics.polar_request = [this](views::TrackPane& pane, const std::optional<std::string>& hw_id,
                                    const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
@@ -200,8 +213,8 @@ void Tracks::_connect_track_settings(views::TrackPane* pane) {
 void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane || !card) return;
-    if (window_ && window_->live_recording()._monitor_proc_id == proc_key(proc_id) && window_->live_monitor)
-        window_->live_monitor->set_volume(_monitor_volume(gain_db));
+    if (links_ && links_->live->monitored_proc() == proc_key(proc_id) && links_->window.live_monitor)
+        links_->window.live_monitor->set_volume(_monitor_volume(gain_db));
     TracksAudioSource& source = settings_parts().source;
     const LoadedFilePtr record = source.record_of(card);
     if (!record) return;
@@ -224,7 +237,7 @@ void Tracks::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
     _rebuild_source_list_for_proc(proc_key(proc_id));
     _refresh_proc(proc_key(proc_id));
     _refresh_metrics(pane);
-    if (window_) window_->live_recording()._restart_mic_monitor_if_active(proc_id);
+    if (links_) links_->live->_restart_mic_monitor_if_active(proc_id);
 }
 
 void Tracks::_on_proc_config_clicked(int proc_id) {
@@ -251,11 +264,11 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     request.angle_params = _angle_params_for(mode, request.config);
     if (kit_id && kit_has_doa_camera(*kit_id, &registry))
         request.omit_params.insert(DOA_WINDOW_PARAMS.begin(), DOA_WINDOW_PARAMS.end());
-    request.dev_mode = window_ && window_->_is_dev_channel;
+    request.dev_mode = links_ && links_->window.dev_channel();
     request.show_version = plugin_kit;
     request.mode_name = QString::fromStdString(mode);
-    const ConfigDialogOutcome outcome = _config_dialog_runner ? _config_dialog_runner(request, window_)
-                                                              : run_plugin_config_dialog(request, window_);
+    const ConfigDialogOutcome outcome = _config_dialog_runner ? _config_dialog_runner(request, window_widget())
+                                                              : run_plugin_config_dialog(request, window_widget());
     if (!outcome.accepted) return;
 
     std::optional<plugin_params::ParamConfig> new_values;
@@ -279,7 +292,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
         }
         _plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.
-        if (window_ && kit_id) window_->companion_windows()._sync_doa_engine_spec(card, *kit_id);
+        if (links_ && kit_id) links_->companions->_sync_doa_engine_spec(card, *kit_id);
     }
     if (rate_changed)
         pane->sr_combo->setCurrentIndex(rate_row);  // the rate change renders the track with the new values
@@ -312,8 +325,8 @@ void Tracks::_refresh_metrics(views::TrackPane* pp) {
 }
 
 void Tracks::_refresh_all_metrics() {
-    if (!window_) return;
-    for (FileWidget* card : window_->loaded_files()._file_widgets)
+    if (!links_) return;
+    for (FileWidget* card : links_->files->cards())
         for (views::TrackPane* pane : card->processor_panes()) _refresh_metrics(pane);
 }
 

@@ -7,10 +7,8 @@
 
 #include "mainwindow/file_widget.h"
 #include "mainwindow/loaded_file.h"
-#include "mainwindow/loaded_files.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/part_links.h"
 #include "mainwindow/main_window_internal.h"
-#include "mainwindow/tracks.h"
 #include "mainwindow/transcript_sidecar.h"
 #include "views/selector/cascading_combo.h"
 #include "views/panes/track_pane.h"
@@ -74,10 +72,10 @@ nlohmann::json _transcription_identity(const RenderCacheKey& key, std::size_t fr
     return nlohmann::json::array({it->second, frames});
 }
 
-std::vector<tx::TrackAudio> _transcription_tracks(MainWindow& window, const std::string& path) {
-    FileWidget* card = window.loaded_files()._file_widget_for(path);
+std::vector<tx::TrackAudio> _transcription_tracks(const PartLinks& links, const std::string& path) {
+    FileWidget* card = links.files->_file_widget_for(path);
     if (!card) return {};
-    Tracks& tracks = window.tracks();
+    TrackLookup& tracks = *links.tracks;
     std::vector<TranscriptionPaneFacts> panes;
     for (views::TrackPane* pane : card->processor_panes()) {
         TranscriptionPaneFacts facts;
@@ -92,8 +90,8 @@ std::vector<tx::TrackAudio> _transcription_tracks(MainWindow& window, const std:
     return _transcription_track_records(panes);
 }
 
-std::optional<std::string> _transcription_carried_reference(MainWindow& window, const std::string& path) {
-    const auto& files = window.loaded_files()._files;
+std::optional<std::string> _transcription_carried_reference(const PartLinks& links, const std::string& path) {
+    const auto& files = links.files->files();
     const auto it = files.find(path);
     if (it == files.end() || !it->second) return std::nullopt;
     const LoadedFile& record = *it->second;
@@ -116,16 +114,16 @@ void _store_transcription_language(QSettings* settings, const std::string& code)
     store(settings, keys::TRANSCRIPTION_LANGUAGE_KEY_, code);
 }
 
-views::TracksProvider _transcription_tracks_provider(MainWindow& window, const std::string& path) {
-    const QPointer<MainWindow> guard(&window);
-    return [guard, path]() -> std::vector<tx::TrackAudio> {
-        return guard ? _transcription_tracks(*guard, path) : std::vector<tx::TrackAudio>{};
+views::TracksProvider _transcription_tracks_provider(const PartLinks& links, const std::string& path) {
+    const QPointer<QWidget> guard(links.window.window);
+    return [guard, links = &links, path]() -> std::vector<tx::TrackAudio> {
+        return guard ? _transcription_tracks(*links, path) : std::vector<tx::TrackAudio>{};
     };
 }
 
-views::TranscriptionWindowArgs _transcription_window_args(MainWindow& window, const std::string& path) {
-    QSettings* settings = window.context().settings;
-    const QPointer<MainWindow> guard(&window);
+views::TranscriptionWindowArgs _transcription_window_args(const PartLinks& links, const std::string& path) {
+    QSettings* settings = links.context->settings;
+    const QPointer<QWidget> guard(links.window.window);
     const QPointer<QSettings> store_in(settings);
     views::TranscriptionWindowArgs args;
     args.reference_text = stored(settings, keys::TRANSCRIPTION_REF_KEY_);
@@ -134,8 +132,8 @@ views::TranscriptionWindowArgs _transcription_window_args(MainWindow& window, co
     args.on_model_change = [store_in](const std::string& name) { _store_transcription_model(store_in, name); };
     args.language = stored(settings, keys::TRANSCRIPTION_LANGUAGE_KEY_);
     args.on_language_change = [store_in](const std::string& code) { _store_transcription_language(store_in, code); };
-    args.reference_provider = [guard, path]() -> std::optional<std::string> {
-        return guard ? _transcription_carried_reference(*guard, path) : std::nullopt;
+    args.reference_provider = [guard, links = &links, path]() -> std::optional<std::string> {
+        return guard ? _transcription_carried_reference(*links, path) : std::nullopt;
     };
     return args;
 }

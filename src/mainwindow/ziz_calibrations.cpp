@@ -13,7 +13,6 @@
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/plugin_loading_internal.h"
 #include "registry/kit_registry.h"
@@ -79,8 +78,8 @@ void PluginLoading::_on_load_ziz_clicked() {
         if (start.isEmpty()) start = QString::fromStdString(kit_registry::standard_user_ziz_dir().string());
         const QString caption = QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration");
         const QString filter = QCoreApplication::translate("MainWindow", "Generalized Beamformer calibrations (*.ziz)");
-        const QStringList chosen = get_open_file_names ? get_open_file_names(window_, caption, start, filter)
-                                                       : QFileDialog::getOpenFileNames(window_, caption, start, filter);
+        const QStringList chosen = get_open_file_names ? get_open_file_names(window_widget(), caption, start, filter)
+                                                       : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
         if (chosen.isEmpty()) return;
         if (context_.settings)
             context_.settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),

@@ -18,10 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/qt_text/placeholders.h"
 #include "calibrator/product/ziz_calibrate.h"
 #include "common/errors.h"
-#include "common/qt_text/placeholders.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/plugin_loading.h"
 #include "mainwindow/plugin_loading_internal.h"
 #include "registry/kit_registry.h"
@@ -77,9 +76,9 @@ void PluginLoading::_on_ziz_calibrate_clicked() {
         if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
     }
     _ziz_run_active = false;
-    if (_close_after_ziz_run && window_) {
+    if (_close_after_ziz_run && links_) {
         _close_after_ziz_run = false;
-        window_->close();
+        links_->window.window->close();
     }
 }
 
@@ -92,9 +91,9 @@ void PluginLoading::_generate_ziz_calibration() {
         settings ? settings->value(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), QString()).toString() : QString();
     std::optional<views::ZizCalibrationValues> values;
     if (run_ziz_dialog) {
-        values = run_ziz_dialog(window_, out_dir, start);
+        values = run_ziz_dialog(window_widget(), out_dir, start);
     } else {
-        views::ZizCalibrationDialog dialog(window_, out_dir, start);
+        views::ZizCalibrationDialog dialog(window_widget(), out_dir, start);
         if (dialog.exec() == QDialog::Accepted) values = dialog.values();
     }
     if (!values) return;
@@ -113,8 +112,8 @@ void PluginLoading::_generate_ziz_calibration() {
         const QString question =
             placeholders::fill(QCoreApplication::translate("MainWindow", "{file} already exists. Replace it?"),
                                {{"file", _path_basename(trimmed_path(out_file))}});
-        const bool yes = question_box ? question_box(window_, title, question)
-                                      : QMessageBox::question(window_, title, question, QMessageBox::Yes | QMessageBox::No) ==
+        const bool yes = question_box ? question_box(window_widget(), title, question)
+                                      : QMessageBox::question(window_widget(), title, question, QMessageBox::Yes | QMessageBox::No) ==
                                             QMessageBox::Yes;
         if (!yes) return;
     }
@@ -146,9 +145,9 @@ void PluginLoading::_generate_ziz_calibration() {
                            "again with File > Load Generalized Beamformer Calibration."),
                        {{"folder", qpath(kit_registry::standard_user_ziz_dir())}});
     if (information_box)
-        information_box(window_, title, message);
+        information_box(window_widget(), title, message);
     else
-        QMessageBox::information(window_, title, message);
+        QMessageBox::information(window_widget(), title, message);
 }
 
 std::optional<fs::path> PluginLoading::_run_calibration_worker(const fs::path& folder, const std::vector<long long>& channels,
@@ -157,7 +156,7 @@ std::optional<fs::path> PluginLoading::_run_calibration_worker(const fs::path& f
     const QString base = placeholders::fill(
         QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}…"), {{"name", name}, {"take", take}});
     const QString ticking = QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}… {s} s");
-    QProgressDialog progress(base, QString(), 0, 0, window_);
+    QProgressDialog progress(base, QString(), 0, 0, window_widget());
     progress.setObjectName(QStringLiteral("zizCalibrationProgress"));
     progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Generate Calibration"));
     progress.setWindowModality(Qt::WindowModal);

@@ -160,7 +160,7 @@ TEST_F(AmbisonicsLaunchWindow, InputsTable) {
     add_input_row("Torvu D (48000 Hz)", row(8, 8, true, 48000));
     window_->input_device_combo->setCurrentIndex(6);
     window_->device_selection()._input_device_idx = 11;  // the window fell back to another capture device
-    const auto [inputs, index] = _ambisonics_inputs(*window_, *iface);
+    const auto [inputs, index] = _ambisonics_inputs(window_->part_links(), *iface);
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_EQ(inputs[0].label, "Torvu A (48000 Hz)");
     EXPECT_EQ(inputs[0].device, 3);
@@ -171,9 +171,9 @@ TEST_F(AmbisonicsLaunchWindow, InputsTable) {
     EXPECT_EQ(index, 1);
 
     window_->input_device_combo->setCurrentIndex(1);
-    EXPECT_EQ(_ambisonics_inputs(*window_, *iface).second, 0) << "the current row is not offered";
-    EXPECT_EQ(_ambisonics_inputs(*window_, *iface).first[1].device, 8);
-    EXPECT_TRUE(_ambisonics_inputs(*window_, *pellavine_like({0, 1, 2, 3}, {4, 5, 6})).first.empty());
+    EXPECT_EQ(_ambisonics_inputs(window_->part_links(), *iface).second, 0) << "the current row is not offered";
+    EXPECT_EQ(_ambisonics_inputs(window_->part_links(), *iface).first[1].device, 8);
+    EXPECT_TRUE(_ambisonics_inputs(window_->part_links(), *pellavine_like({0, 1, 2, 3}, {4, 5, 6})).first.empty());
 }
 
 TEST_F(AmbisonicsLaunchWindow, OutputsRefusalsShortcutAndThePellavineInterface) {
@@ -185,20 +185,20 @@ TEST_F(AmbisonicsLaunchWindow, OutputsRefusalsShortcutAndThePellavineInterface) 
         out->addItem("Headphones", 2);
         out->setCurrentIndex(-1);
     }
-    auto [outputs, current] = _ambisonics_outputs(*window_);
+    auto [outputs, current] = _ambisonics_outputs(window_->part_links());
     ASSERT_EQ(outputs.size(), 2u);
     EXPECT_FALSE(outputs[0].device);
     EXPECT_EQ(outputs[1].device, 2);
     EXPECT_EQ(current, 0) << "no current row";
 
-    EXPECT_FALSE(_ambisonics_busy_refusal(*window_));
+    EXPECT_FALSE(_ambisonics_busy_refusal(window_->part_links()));
     window_->live_recording()._recording_path = "<live>/1";
-    ASSERT_TRUE(_ambisonics_busy_refusal(*window_));
-    EXPECT_EQ(*_ambisonics_busy_refusal(*window_),
+    ASSERT_TRUE(_ambisonics_busy_refusal(window_->part_links()));
+    EXPECT_EQ(*_ambisonics_busy_refusal(window_->part_links()),
               QStringLiteral("Stop playback first \u2014 the Ambisonics window uses the audio devices itself."));
     window_->live_recording()._recording_path.reset();
 
-    const std::shared_ptr<plugin::Plugin> iface = _pellavine_iface(*window_);
+    const std::shared_ptr<plugin::Plugin> iface = _pellavine_iface(window_->part_links());
     ASSERT_TRUE(iface);
     EXPECT_GE(iface->info().torvu_channels.size(), 4u);
     EXPECT_GE(iface->info().wav_channels.size(), 4u);
@@ -225,14 +225,14 @@ TEST_F(AmbisonicsLaunchWindow, ButtonRuleFollowsTheSelectedKit) {
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(QString::fromLatin1(PELLAVINE_KIT_LABEL.data())));
     window_->_is_dev_channel = true;
-    EXPECT_TRUE(_ambisonics_button_rule(*window_, card));
+    EXPECT_TRUE(_ambisonics_button_rule(window_->part_links(), card));
     window_->_is_dev_channel = false;
-    EXPECT_EQ(_ambisonics_button_rule(*window_, card), !runtime_paths::is_frozen())
+    EXPECT_EQ(_ambisonics_button_rule(window_->part_links(), card), !runtime_paths::is_frozen())
         << "a packaged build on the stable channel hides the button";
     window_->_is_dev_channel = true;
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("External")));
-    EXPECT_FALSE(_ambisonics_button_rule(*window_, card));
-    EXPECT_FALSE(_ambisonics_button_rule(*window_, nullptr));
+    EXPECT_FALSE(_ambisonics_button_rule(window_->part_links(), card));
+    EXPECT_FALSE(_ambisonics_button_rule(window_->part_links(), nullptr));
 }
 
 }  // namespace

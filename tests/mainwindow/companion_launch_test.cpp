@@ -126,7 +126,7 @@ TEST_F(CompanionLaunchTest, ALiveSlotCarriesNoReference) {
     make_window();
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
-    EXPECT_EQ(_transcription_carried_reference(*window_, key(slot)), std::nullopt);
+    EXPECT_EQ(_transcription_carried_reference(window_->part_links(), key(slot)), std::nullopt);
 }
 
 TEST_F(CompanionLaunchTest, APellavineCardOpensAModalWindowWithItsSectionsAndSourcesAndSpaceWaits) {

@@ -123,25 +123,25 @@ TEST_F(TranscriptionLaunchWindow, ACardsTracksCarriedReferenceAndStores) {
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(test::pump_until([&] {
-        const auto tracks = _transcription_tracks(*window_, path);
+        const auto tracks = _transcription_tracks(window_->part_links(), path);
         return !tracks.empty() && tracks.front().audio;
     }, std::chrono::seconds(60)));
-    const std::vector<tx::TrackAudio> tracks = _transcription_tracks(*window_, path);
+    const std::vector<tx::TrackAudio> tracks = _transcription_tracks(window_->part_links(), path);
     ASSERT_EQ(tracks.size(), static_cast<std::size_t>(card->processor_panes().size()));
     const views::TrackPane* pane = card->processor_panes().front();
     EXPECT_EQ(tracks.front().label, pane->option_combo->_disp(pane->option_combo->currentText()).toStdString());
     EXPECT_EQ(tracks.front().audio, window_->tracks()._pane_audio_for(pane->proc_id).buf);
     EXPECT_TRUE(tracks.front().identity);
-    EXPECT_TRUE(_transcription_tracks(*window_, "/no/such/card.wav").empty());
+    EXPECT_TRUE(_transcription_tracks(window_->part_links(), "/no/such/card.wav").empty());
 
     // The recording's transcript sidecar, the whole file without sections.
-    EXPECT_EQ(_transcription_carried_reference(*window_, path), std::nullopt);
+    EXPECT_EQ(_transcription_carried_reference(window_->part_links(), path), std::nullopt);
     std::ofstream(dir_.file("take_transcript.txt")) << "0.5\t1.0\ttalker: Hello [cough] there\n0\t9\tfront_left\n";
-    EXPECT_EQ(_transcription_carried_reference(*window_, path), "Hello there");
-    EXPECT_EQ(_transcription_carried_reference(*window_, "/no/such/card.wav"), std::nullopt);
+    EXPECT_EQ(_transcription_carried_reference(window_->part_links(), path), "Hello there");
+    EXPECT_EQ(_transcription_carried_reference(window_->part_links(), "/no/such/card.wav"), std::nullopt);
 
     // Nothing stored yet: empty starting values; the callbacks store for every later window.
-    views::TranscriptionWindowArgs first = _transcription_window_args(*window_, path);
+    views::TranscriptionWindowArgs first = _transcription_window_args(window_->part_links(), path);
     EXPECT_TRUE(first.reference_text.empty());
     EXPECT_TRUE(first.model_name.empty());
     EXPECT_TRUE(first.language.empty());
@@ -151,12 +151,12 @@ TEST_F(TranscriptionLaunchWindow, ACardsTracksCarriedReferenceAndStores) {
     first.on_model_change("tiny.en");
     first.on_language_change("fr");
     EXPECT_EQ(settings().value("transcription_reference").toString(), QStringLiteral("the script"));
-    const views::TranscriptionWindowArgs next = _transcription_window_args(*window_, "/another/card.wav");
+    const views::TranscriptionWindowArgs next = _transcription_window_args(window_->part_links(), "/another/card.wav");
     EXPECT_EQ(next.reference_text, "the script");
     EXPECT_EQ(next.model_name, "tiny.en");
     EXPECT_EQ(next.language, "fr");
     EXPECT_EQ(first.reference_provider(), "Hello there");
-    EXPECT_EQ(_transcription_tracks_provider(*window_, path)().size(), tracks.size());
+    EXPECT_EQ(_transcription_tracks_provider(window_->part_links(), path)().size(), tracks.size());
 
     // Once the main window is gone the providers answer as for a card that is gone.
     window_.reset();
