@@ -2,7 +2,8 @@
 # Checking builds, each in its own folder beside build/:
 #   scripts/sanitize.sh address   AddressSanitizer + UndefinedBehaviorSanitizer (leak checking on) in build-asan/,
 #                                 then the whole test suite
-#   scripts/sanitize.sh thread    ThreadSanitizer in build-tsan/, then the suites that run threads
+#   scripts/sanitize.sh thread    ThreadSanitizer in build-tsan/ (only the test programs it runs), then the suites
+#                                 that run threads
 # Extra arguments go to ctest (for example -R Render to run a subset). KVR_SANITIZE_JOBS sets the build's and the
 # tests' parallelism (default 6). The build compiles through ccache when it is installed (the cache's own settings
 # come from the environment: CCACHE_DIR and the rest) and links one program at a time, since an instrumented link

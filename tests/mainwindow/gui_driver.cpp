@@ -17,6 +17,7 @@
 #include "mainwindow/run.h"
 #include "shell/display_check.h"
 #include "shell/entry.h"
+#include "support/qt_pool_unchecked.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    kvr::test::leave_qt_pool_unchecked();
     const char* env_mode = std::getenv("KVR_DRIVER_MODE");
     const std::string mode = env_mode ? env_mode : "run";
     return kvr::shell::program_main({

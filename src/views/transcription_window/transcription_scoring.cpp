@@ -250,7 +250,9 @@ void TranscriptionWindow::_rescore() {
     if (!_rows.empty()) {  // the worker also measures each row's text at the rows' width, for the adoption
         const TranscriptText* text = _rows.begin()->second->_text;
         const int bar = _scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _scroll);
-        inputs.text_font = text->font();
+        // A font of the worker's own, not a copy: a copy shares the widget font's cache of font engines, which
+        // each thread replaces with engines of its own while the other may still be using them.
+        inputs.text_font.fromString(text->font().toString());
         inputs.text_widths = {text->width(), text->width() - bar, text->width() + bar};
     }
     // Too long to score without a visible stall: a worker scores and the drain adopts its table. Until then the
