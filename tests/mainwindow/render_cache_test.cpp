@@ -420,7 +420,9 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
         ASSERT_TRUE(prepared);
         EXPECT_EQ(assembled->peak, prepared->peak);
         EXPECT_EQ(assembled->result->data, prepared->result->data);
-        if (c.final == c.frames) EXPECT_EQ(assembled->result, RenderBuffer(output));
+        if (c.final == c.frames) {
+            EXPECT_EQ(assembled->result, RenderBuffer(output));
+        }
         ASSERT_EQ(assembled->shown.size(), prepared->shown.size());
         for (std::size_t k = 0; k < prepared->shown.size(); ++k) {
             const auto& a = assembled->shown[k];
