@@ -71,11 +71,12 @@ TEST(GuiConstants, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
     EXPECT_GT(mw::OUTPUT_NAME_ROLE_, Qt::UserRole);
 }
 
-// The log's label of each of the toolkit's message types; a type it does not know is logged as info.
+// The log's label of each of the toolkit's message types; a type it does not know is logged as info (7: a value
+// the type can hold, five to seven being no message type, so the cast is defined).
 TEST(GuiConstants, EveryMessageTypeHasItsLogLabel) {
     const std::pair<QtMsgType, std::string_view> cases[] = {
         {QtDebugMsg, "debug"},       {QtInfoMsg, "info"},   {QtWarningMsg, "warning"},
-        {QtCriticalMsg, "critical"}, {QtFatalMsg, "fatal"}, {static_cast<QtMsgType>(99), "info"},
+        {QtCriticalMsg, "critical"}, {QtFatalMsg, "fatal"}, {static_cast<QtMsgType>(7), "info"},
     };
     for (const auto& [type, label] : cases) EXPECT_EQ(qt_msg_label_(type), label) << static_cast<int>(type);
 }
