@@ -1,4 +1,4 @@
-#include "mainwindow/asset_paths.h"
+#include "mainwindow/base/asset_paths.h"
 
 #include <system_error>
 

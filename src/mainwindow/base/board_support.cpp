@@ -1,4 +1,4 @@
-#include "mainwindow/board_support.h"
+#include "mainwindow/base/board_support.h"
 
 
 #include <algorithm>

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "mainwindow/asset_paths.h"
-#include "mainwindow/result_queue.h"
+#include "mainwindow/base/asset_paths.h"
+#include "mainwindow/base/result_queue.h"
 
 class QDialog;
 class QSettings;

@@ -1,4 +1,4 @@
-#include "mainwindow/memory_log.h"
+#include "mainwindow/base/memory_log.h"
 
 #include <unistd.h>
 

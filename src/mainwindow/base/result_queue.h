@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
-#include "mainwindow/render_cache_key.h"
+#include "mainwindow/base/render_cache_key.h"
 
 namespace kvr::gui {
 

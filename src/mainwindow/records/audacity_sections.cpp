@@ -1,4 +1,4 @@
-#include "mainwindow/audacity_sections.h"
+#include "mainwindow/records/audacity_sections.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/file_loader.h"
+#include "mainwindow/records/file_loader.h"
 
 #include "common/cpu_state.h"
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/file_registry.h"
+#include "mainwindow/records/file_registry.h"
 #include "pipeline/recording_reader.h"
 
 namespace kvr::gui {

@@ -1,4 +1,4 @@
-#include "mainwindow/file_registry.h"
+#include "mainwindow/records/file_registry.h"
 
 #include <sys/stat.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/loaded_file.h"
+#include "mainwindow/records/loaded_file.h"
 
 namespace kvr::gui {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/live_take.h"
+#include "mainwindow/records/live_take.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/loaded_file.h"
+#include "mainwindow/records/loaded_file.h"
 
 #include <algorithm>
 #include <atomic>

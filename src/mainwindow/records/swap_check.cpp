@@ -1,4 +1,4 @@
-#include "mainwindow/swap_check.h"
+#include "mainwindow/records/swap_check.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -7,7 +7,7 @@
 
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "mainwindow/file_registry.h"
+#include "mainwindow/records/file_registry.h"
 
 namespace kvr::gui {
 

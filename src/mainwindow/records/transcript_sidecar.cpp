@@ -1,4 +1,4 @@
-#include "mainwindow/transcript_sidecar.h"
+#include "mainwindow/records/transcript_sidecar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "common/text_forms.h"
 #include "common/unicode.h"
-#include "mainwindow/audacity_sections.h"
+#include "mainwindow/records/audacity_sections.h"
 
 namespace kvr::gui {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/undo_history.h"
+#include "mainwindow/records/undo_history.h"
 
 namespace kvr::gui {
 

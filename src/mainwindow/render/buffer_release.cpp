@@ -1,5 +1,5 @@
 // The worker that drops large buffers for the GUI thread.
-#include "mainwindow/buffer_release.h"
+#include "mainwindow/render/buffer_release.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "mainwindow/display_prep.h"
+#include "mainwindow/render/display_prep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
-#include "mainwindow/display_scale.h"
+#include "mainwindow/render/display_scale.h"
 
 namespace kvr::gui {
 

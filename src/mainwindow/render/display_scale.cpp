@@ -1,4 +1,4 @@
-#include "mainwindow/display_scale.h"
+#include "mainwindow/render/display_scale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // and with automatic normalization its peak brought to full scale), the scaled copy, and the peak measured
 // once per render. The render cache and exports keep the raw output; only what a track shows is scaled.
 // Plain functions over their arguments: they never change the buffer they are given. Any thread.
-#include "mainwindow/render_cache.h"
+#include "mainwindow/render/render_cache.h"
 
 namespace kvr::gui {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/render_cache.h"
+#include "mainwindow/render/render_cache.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The render job's thread: the console program's chunk loop, posting each chunk on the result queue.
-#include "mainwindow/render_job.h"
+#include "mainwindow/render/render_job.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +14,9 @@
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
-#include "mainwindow/display_prep.h"
-#include "mainwindow/render_cache.h"
-#include "mainwindow/render_job_internal.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_job_internal.h"
 #include "pipeline/offline_driver.h"
 
 namespace kvr::gui {

@@ -25,9 +25,9 @@
 
 #include "audio/monotonic_clock.h"
 #include "dsp/audio_block.h"
-#include "mainwindow/gui_constants.h"
-#include "mainwindow/loaded_file.h"
-#include "mainwindow/result_queue.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/base/result_queue.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::audio {

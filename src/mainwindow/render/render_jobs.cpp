@@ -1,5 +1,5 @@
 // The window's render jobs by key.
-#include "mainwindow/render_jobs.h"
+#include "mainwindow/render/render_jobs.h"
 
 #include <algorithm>
 #include <utility>

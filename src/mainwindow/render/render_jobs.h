@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/render_job.h"
+#include "mainwindow/render/render_job.h"
 
 namespace kvr::gui {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/benchmark_data.h"
+#include "mainwindow/rules/benchmark_data.h"
 
 #include "benchmarks/benchmark_platforms.h"
 #include "benchmarks/benchmarks.h"

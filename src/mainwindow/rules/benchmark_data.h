@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/main_window_context.h"
+#include "mainwindow/base/main_window_context.h"
 
 namespace kvr::gui {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/doa_kits.h"
+#include "mainwindow/rules/doa_kits.h"
 
 #include <string>
 

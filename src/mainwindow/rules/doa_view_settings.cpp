@@ -1,4 +1,4 @@
-#include "mainwindow/doa_view_settings.h"
+#include "mainwindow/rules/doa_view_settings.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "mainwindow/kit_gating.h"
+#include "mainwindow/rules/kit_gating.h"
 
 #include <algorithm>
 

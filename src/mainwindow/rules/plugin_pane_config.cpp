@@ -1,4 +1,4 @@
-#include "mainwindow/plugin_pane_config.h"
+#include "mainwindow/rules/plugin_pane_config.h"
 
 #include "registry/kit_registry.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <tuple>
 
-#include "mainwindow/render_cache.h"
+#include "mainwindow/render/render_cache.h"
 #include "pipeline/source_stream.h"
 #include "plugins/param_config.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/track_export.h"
+#include "mainwindow/rules/track_export.h"
 
 #include <QChar>
 #include <QCoreApplication>
@@ -9,7 +9,7 @@
 
 #include "common/qt_text/placeholders.h"
 #include "common/unicode.h"
-#include "mainwindow/file_registry.h"
+#include "mainwindow/records/file_registry.h"
 #include "pipeline/float_audio_writer.h"
 
 namespace kvr::gui {

@@ -1,4 +1,4 @@
-#include "mainwindow/track_settings.h"
+#include "mainwindow/rules/track_settings.h"
 
 #include <QCoreApplication>
 

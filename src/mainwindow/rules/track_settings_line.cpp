@@ -1,12 +1,12 @@
-#include "mainwindow/doa_kits.h"
-#include "mainwindow/track_settings_line.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/rules/track_settings_line.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "common/text_forms.h"
-#include "mainwindow/gui_constants.h"
+#include "mainwindow/base/gui_constants.h"
 #include "plugins/eq_design.h"
 #include "registry/kit_registry.h"
 

@@ -1,4 +1,4 @@
-#include "mainwindow/track_sources.h"
+#include "mainwindow/rules/track_sources.h"
 
 #include <algorithm>
 

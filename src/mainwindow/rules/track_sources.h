@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/kit_gating.h"
-#include "mainwindow/plugin_pane_config.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/rules/plugin_pane_config.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::kit_registry {

@@ -1,9 +1,9 @@
-#include "mainwindow/card_sync.h"
+#include "mainwindow/widgets/card_sync.h"
 
 #include <QStringList>
 #include <QVariant>
 
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {

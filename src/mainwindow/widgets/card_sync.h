@@ -2,8 +2,8 @@
 // Applies the gating plan of one card and the rebuilt lists of one track to their widgets: the card's kit
 // picker (entries, greyed flags, force lock, recording lock) and a track's rate list and Mode list. Every
 // change is silent (the widgets' refills emit nothing). GUI thread only.
-#include "mainwindow/kit_gating.h"
-#include "mainwindow/track_sources.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/rules/track_sources.h"
 
 namespace kvr::views {
 class TrackPane;

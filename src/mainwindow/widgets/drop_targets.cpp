@@ -1,4 +1,4 @@
-#include "mainwindow/drop_targets.h"
+#include "mainwindow/widgets/drop_targets.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "config/vantrel_config.h"
-#include "mainwindow/gui_constants.h"
+#include "mainwindow/base/gui_constants.h"
 #include "plugins/plugin_archive.h"
 
 namespace kvr::gui {

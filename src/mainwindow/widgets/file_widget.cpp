@@ -1,5 +1,5 @@
-#include "mainwindow/doa_kits.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/widgets/file_widget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "mainwindow/asset_paths.h"
+#include "mainwindow/base/asset_paths.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
 #include "views/windows/analysis_window_factory.h"

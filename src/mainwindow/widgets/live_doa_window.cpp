@@ -1,6 +1,6 @@
 #include "views/doa_camera/doa_camera_window.h"
 
-#include "mainwindow/live_doa_window.h"
+#include "mainwindow/widgets/live_doa_window.h"
 
 #include "views/doa_sphere/doa_window.h"
 

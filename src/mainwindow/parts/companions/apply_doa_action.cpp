@@ -1,6 +1,6 @@
 // Tools > Apply DoA to Recording: the action, the camera-kit and Pellavine flows, and the take's kit.
 #include "doa/doa_engine.h"
-#include "mainwindow/apply_doa_action.h"
+#include "mainwindow/parts/companions/apply_doa_action.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

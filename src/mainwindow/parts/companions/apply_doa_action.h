@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/main_window_context.h"
+#include "mainwindow/base/main_window_context.h"
 
 class QProgressDialog;
 class QWidget;

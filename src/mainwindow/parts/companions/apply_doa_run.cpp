@@ -1,5 +1,5 @@
 // Tools > Apply DoA to Recording: the pass on a worker behind the progress dialog, and the summary.
-#include "mainwindow/apply_doa_action.h"
+#include "mainwindow/parts/companions/apply_doa_action.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -12,7 +12,7 @@
 #include "common/failure_hooks.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "mainwindow/track_export.h"
+#include "mainwindow/rules/track_export.h"
 
 namespace kvr::gui {
 

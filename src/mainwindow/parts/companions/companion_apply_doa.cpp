@@ -1,11 +1,11 @@
 // Tools > Apply DoA to Recording from the companion-window part: the action run with this part's DoA settings,
 // stored view settings, kit calibration and trim, the Pellavine interface, the loaded cards and the sample hints.
-#include "mainwindow/apply_doa_action.h"
-#include "mainwindow/companion_windows.h"
+#include "mainwindow/parts/companions/apply_doa_action.h"
+#include "mainwindow/parts/companions/companion_windows.h"
 
-#include "mainwindow/ambisonics_launch.h"
-#include "mainwindow/doa_kits.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/parts/companions/ambisonics_launch.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/widgets/file_widget.h"
 
 namespace kvr::gui {
 

@@ -14,9 +14,9 @@
 #include "common/json_writer.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "mainwindow/companion_windows.h"
-#include "mainwindow/doa_kits.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/parts/companions/companion_windows.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {

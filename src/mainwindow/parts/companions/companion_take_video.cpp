@@ -23,9 +23,9 @@
 #include "config/runtime_paths.h"
 #include "doa/doa_calibration.h"
 #include "doa/engine_spec.h"
-#include "mainwindow/companion_windows.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/loaded_file.h"
+#include "mainwindow/parts/companions/companion_windows.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/records/loaded_file.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {

@@ -1,4 +1,4 @@
-#include "mainwindow/companion_windows.h"
+#include "mainwindow/parts/companions/companion_windows.h"
 
 #include <QTimer>
 
@@ -7,8 +7,8 @@
 
 #include "common/diagnostics.h"
 #include "common/errors.h"
-#include "mainwindow/doa_kits.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "transcription/model_catalogue.h"
 

@@ -1,15 +1,15 @@
-#include "mainwindow/transcription_launch.h"
+#include "mainwindow/parts/companions/transcription_launch.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 
 #include <unordered_map>
 
-#include "mainwindow/file_widget.h"
-#include "mainwindow/loaded_file.h"
-#include "mainwindow/part_links.h"
-#include "mainwindow/main_window_internal.h"
-#include "mainwindow/transcript_sidecar.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/base/main_window_internal.h"
+#include "mainwindow/records/transcript_sidecar.h"
 #include "views/selector/cascading_combo.h"
 #include "views/panes/track_pane.h"
 

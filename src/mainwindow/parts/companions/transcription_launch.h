@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "mainwindow/render_cache_key.h"
-#include "mainwindow/track_export.h"
+#include "mainwindow/base/render_cache_key.h"
+#include "mainwindow/rules/track_export.h"
 #include "transcription/definitions.h"
 #include "views/transcription_window/transcription_window.h"
 

@@ -9,8 +9,8 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/device_selection.h"
-#include "mainwindow/device_selection_internal.h"
+#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "pipeline/pipeline_rates.h"
 #include "views/selector/cascading_combo.h"
 #include "views/base/views_module.h"

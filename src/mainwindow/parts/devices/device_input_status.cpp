@@ -7,8 +7,8 @@
 #include <exception>
 
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/device_selection.h"
-#include "mainwindow/device_selection_internal.h"
+#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 
 namespace kvr::gui {
 

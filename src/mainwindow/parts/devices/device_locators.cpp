@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "common/diagnostics.h"
-#include "mainwindow/device_selection.h"
-#include "mainwindow/device_selection_internal.h"
+#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 
 namespace kvr::gui {
 

@@ -7,8 +7,8 @@
 
 #include <exception>
 
-#include "mainwindow/device_selection.h"
-#include "mainwindow/device_selection_internal.h"
+#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "pipeline/loopback_routing.h"
 
 namespace kvr::gui {

@@ -1,4 +1,4 @@
-#include "mainwindow/device_selection.h"
+#include "mainwindow/parts/devices/device_selection.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,7 +18,7 @@
 #include "audio/portaudio_backend.h"
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/device_selection_internal.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 
 #ifdef _WIN32
 #include <windows.h>

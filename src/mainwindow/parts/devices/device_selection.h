@@ -21,10 +21,10 @@
 
 #include "audio/audio_backend.h"
 #include "config/platform_internal.h"
-#include "mainwindow/board_support.h"
-#include "mainwindow/gui_constants.h"
-#include "mainwindow/main_window_context.h"
-#include "mainwindow/part_links.h"
+#include "mainwindow/base/board_support.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
 
 class QComboBox;
 class QFileSystemWatcher;

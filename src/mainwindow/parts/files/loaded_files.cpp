@@ -1,4 +1,4 @@
-#include "mainwindow/loaded_files.h"
+#include "mainwindow/parts/files/loaded_files.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -12,9 +12,9 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/drop_targets.h"
-#include "mainwindow/file_registry.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/drop_targets.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 

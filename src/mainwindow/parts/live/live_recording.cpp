@@ -1,6 +1,6 @@
 // The live-recording part's slot and takes: the Live Recording button, the slot it adds, Record and Stop, the
 // first-ten-seconds view of a take.
-#include "mainwindow/live_recording.h"
+#include "mainwindow/parts/live/live_recording.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -17,8 +17,8 @@
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants_internal.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {

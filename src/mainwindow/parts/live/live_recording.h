@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/display_scale.h"
-#include "mainwindow/live_take.h"
-#include "mainwindow/loaded_file.h"
-#include "mainwindow/main_window_context.h"
-#include "mainwindow/part_links.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/records/live_take.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
 #include "pipeline/source_stream.h"
 #include "samples/sample_library.h"
 

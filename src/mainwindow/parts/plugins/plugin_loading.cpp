@@ -1,7 +1,7 @@
 #include "plugins/plugin_native.h"
 #include "plugins/plugin_wasm.h"
 
-#include "mainwindow/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,9 +25,9 @@
 #include "common/text_forms.h"
 #include "config/platform_support.h"
 #include "config/runtime_paths.h"
-#include "mainwindow/file_registry.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/plugin_loading_internal.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_error.h"

@@ -26,9 +26,9 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/audacity_sections.h"
-#include "mainwindow/main_window_context.h"
-#include "mainwindow/part_links.h"
+#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
 #include "samples/sample_library.h"
 #include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
 

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "config/runtime_paths.h"
-#include "mainwindow/gui_constants.h"
-#include "mainwindow/kit_gating.h"
-#include "mainwindow/plugin_loading.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
 #include "views/base/download_icon.h"

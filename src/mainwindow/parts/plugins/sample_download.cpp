@@ -12,7 +12,7 @@
 
 #include "common/qt_text/placeholders.h"
 #include "common/diagnostics.h"
-#include "mainwindow/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
 
 namespace kvr::gui {
 

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/plugin_loading.h"
-#include "mainwindow/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "registry/template_kits.h"
 #include "transcription/model_catalogue.h"
 #include "transcription/model_loading.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "mainwindow/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
 
 namespace kvr::gui {
 

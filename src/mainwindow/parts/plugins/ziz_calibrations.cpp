@@ -13,8 +13,8 @@
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
-#include "mainwindow/plugin_loading.h"
-#include "mainwindow/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
 

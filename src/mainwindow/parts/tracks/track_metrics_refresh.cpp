@@ -1,4 +1,4 @@
-#include "mainwindow/track_metrics_refresh.h"
+#include "mainwindow/parts/tracks/track_metrics_refresh.h"
 
 #include <QComboBox>
 #include <QSettings>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "benchmarks/vantrel_metrics.h"
-#include "mainwindow/track_settings_line.h"
+#include "mainwindow/rules/track_settings_line.h"
 #include "polar/polar_records.h"
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "mainwindow/tracks.h"
+#include "mainwindow/parts/tracks/tracks.h"
 
 #include "polar/polar_index.h"
 

@@ -20,18 +20,18 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/buffer_release.h"
-#include "mainwindow/display_prep.h"
-#include "mainwindow/kit_gating.h"
-#include "mainwindow/main_window_context.h"
-#include "mainwindow/part_links.h"
-#include "mainwindow/plugin_pane_config.h"
-#include "mainwindow/render_cache.h"
-#include "mainwindow/render_jobs.h"
-#include "mainwindow/result_queue.h"
-#include "mainwindow/track_export.h"
-#include "mainwindow/track_settings.h"
-#include "mainwindow/track_sources.h"
+#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/rules/plugin_pane_config.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_jobs.h"
+#include "mainwindow/base/result_queue.h"
+#include "mainwindow/rules/track_export.h"
+#include "mainwindow/rules/track_settings.h"
+#include "mainwindow/rules/track_sources.h"
 
 class QWidget;
 

@@ -8,8 +8,8 @@
 
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/display_scale.h"
-#include "mainwindow/tracks.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/parts/tracks/tracks.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {

@@ -17,9 +17,9 @@
 #include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/gui_constants_internal.h"
-#include "mainwindow/tracks.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants_internal.h"
+#include "mainwindow/parts/tracks/tracks.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
 

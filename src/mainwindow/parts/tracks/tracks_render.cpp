@@ -16,10 +16,10 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "mainwindow/display_scale.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/gui_constants.h"
-#include "mainwindow/tracks.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/parts/tracks/tracks.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
