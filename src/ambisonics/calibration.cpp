@@ -1,6 +1,5 @@
 #include "ambisonics/calibration.h"
 
-#include <netcdf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +7,9 @@
 #include <string>
 
 #include "ambisonics/ambisonics_internal.h"
+#include "ambisonics/system_netcdf.h"
 #include "dsp/fft.h"
+#include "common/system_library.h"
 #include "config/runtime_paths.h"
 
 namespace kvr::ambisonics {
@@ -21,20 +22,29 @@ constexpr std::array<const char*, 4> DIMENSIONS{"out_channel", "channel", "frequ
     throw CalibrationIoError(path.string() + ": " + what);
 }
 
+// The netCDF library's functions; the first call opens it.
+const system_netcdf::NetCdf& nc() { return system_netcdf::netcdf(); }
+
 // An open netCDF file, closed on every path out.
 class NcFile {
 public:
     explicit NcFile(const std::filesystem::path& path) : path_(path) {
-        const int status = nc_open(path.c_str(), NC_NOWRITE, &id_);
-        if (status != NC_NOERR) io_fail(path, nc_strerror(status));
+        // A library that cannot be opened fails the read of this table like any other reason.
+        try {
+            nc();
+        } catch (const system_library::SystemLibraryError& e) {
+            io_fail(path, e.what());
+        }
+        const int status = nc().open(path.c_str(), NC_NOWRITE, &id_);
+        if (status != NC_NOERR) io_fail(path, nc().strerror(status));
     }
-    ~NcFile() { nc_close(id_); }
+    ~NcFile() { nc().close(id_); }
     NcFile(const NcFile&) = delete;
     NcFile& operator=(const NcFile&) = delete;
 
     int id() const { return id_; }
     void check(int status) const {
-        if (status != NC_NOERR) io_fail(path_, nc_strerror(status));
+        if (status != NC_NOERR) io_fail(path_, nc().strerror(status));
     }
 
 private:
@@ -46,16 +56,16 @@ private:
 std::vector<std::string> read_labels(const NcFile& file, const std::filesystem::path& path, const char* dim_name,
                                      std::size_t length) {
     int var = -1;
-    if (nc_inq_varid(file.id(), dim_name, &var) != NC_NOERR) io_fail(path, std::string("no labels for ") + dim_name);
+    if (nc().inq_varid(file.id(), dim_name, &var) != NC_NOERR) io_fail(path, std::string("no labels for ") + dim_name);
     nc_type type = NC_NAT;
     int ndims = 0;
-    file.check(nc_inq_var(file.id(), var, nullptr, &type, &ndims, nullptr, nullptr));
+    file.check(nc().inq_var(file.id(), var, nullptr, &type, &ndims, nullptr, nullptr));
     if (type != NC_STRING || ndims != 1) io_fail(path, std::string("labels of ") + dim_name + " are not strings");
     std::vector<char*> raw(length, nullptr);
-    file.check(nc_get_var_string(file.id(), var, raw.data()));
+    file.check(nc().get_var_string(file.id(), var, raw.data()));
     std::vector<std::string> labels;
     for (char* text : raw) labels.emplace_back(text != nullptr ? text : "");
-    nc_free_string(length, raw.data());
+    nc().free_string(length, raw.data());
     return labels;
 }
 
@@ -72,21 +82,21 @@ CalibrationTable read_table(const std::filesystem::path& path, bool four) {
     std::array<int, 4> dim_ids{};
     std::array<std::size_t, 4> lengths{};
     for (std::size_t d = 0; d < 4; ++d) {
-        if (nc_inq_dimid(file.id(), DIMENSIONS[d], &dim_ids[d]) != NC_NOERR)
+        if (nc().inq_dimid(file.id(), DIMENSIONS[d], &dim_ids[d]) != NC_NOERR)
             io_fail(path, std::string("dimension ") + DIMENSIONS[d] + " missing");
-        file.check(nc_inq_dimlen(file.id(), dim_ids[d], &lengths[d]));
+        file.check(nc().inq_dimlen(file.id(), dim_ids[d], &lengths[d]));
     }
     // The one data variable: the variable over all four dimensions, whatever its name.
     int nvars = 0;
-    file.check(nc_inq_nvars(file.id(), &nvars));
+    file.check(nc().inq_nvars(file.id(), &nvars));
     int data_var = -1;
     std::array<int, 4> var_dims{};
     for (int v = 0; v < nvars && data_var < 0; ++v) {
         int ndims = 0;
-        file.check(nc_inq_varndims(file.id(), v, &ndims));
+        file.check(nc().inq_varndims(file.id(), v, &ndims));
         if (ndims == 4) {
             data_var = v;
-            file.check(nc_inq_vardimid(file.id(), v, var_dims.data()));
+            file.check(nc().inq_vardimid(file.id(), v, var_dims.data()));
         }
     }
     if (data_var < 0) io_fail(path, "no data variable over out_channel, channel, frequency and reim");
@@ -100,15 +110,15 @@ CalibrationTable read_table(const std::filesystem::path& path, bool four) {
     std::size_t total = 1;
     for (std::size_t length : lengths) total *= length;
     std::vector<double> data(total);
-    if (total > 0) file.check(nc_get_var_double(file.id(), data_var, data.data()));
+    if (total > 0) file.check(nc().get_var_double(file.id(), data_var, data.data()));
 
     const std::size_t n_freq = lengths[2];
     if (n_freq < 2) io_fail(path, "fewer than two frequencies");
     int freq_var = -1;
-    if (nc_inq_varid(file.id(), "frequency", &freq_var) != NC_NOERR) io_fail(path, "no frequency values");
+    if (nc().inq_varid(file.id(), "frequency", &freq_var) != NC_NOERR) io_fail(path, "no frequency values");
     std::array<double, 2> first_two{};
     const std::size_t start = 0, count = 2;
-    file.check(nc_get_vara_double(file.id(), freq_var, &start, &count, first_two.data()));
+    file.check(nc().get_vara_double(file.id(), freq_var, &start, &count, first_two.data()));
     const double spacing = first_two[1] - first_two[0];
     if (!(spacing > 0.0) || !std::isfinite(spacing)) io_fail(path, "frequency spacing is not positive");
     // Nearest integer, a tie to the even one (the default rounding mode).
