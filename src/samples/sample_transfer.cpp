@@ -3,7 +3,6 @@
 // then is the clip recorded in the index. A download's part is hashed behind its writes by a worker that reads
 // it back (TrailingDigest); an adoption hashes each piece as it copies it, while the piece is written on a
 // thread of its own (ChunkWriter), so that the source is read once and the copy costs about a read and a hash.
-#include <curl/curl.h>
 #include <openssl/evp.h>
 
 #include <cerrno>
@@ -17,6 +16,7 @@
 #include "samples/chunk_writer_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
+#include "samples/system_curl.h"
 #include "samples/trailing_digest_internal.h"
 
 namespace kvr::sample_library {
@@ -56,8 +56,11 @@ std::string sha256_hex_(std::string_view bytes) {
 
 namespace {
 
-// libcurl's process-wide set-up, done once while the program starts (before any thread can transfer).
-const CURLcode g_curl_global = curl_global_init(CURL_GLOBAL_DEFAULT);
+// libcurl, opened and set up by the first transfer (system_curl.h); nullptr when it cannot be.
+const system_curl::LibCurl* curl_ready() { return system_curl::libcurl(); }
+
+// libcurl's functions, for a transfer that has found curl_ready().
+const system_curl::LibCurl& curl_api() { return *system_curl::libcurl(); }
 
 std::mutex g_base_url_lock;
 std::optional<std::string> g_base_url_override;
@@ -167,9 +170,11 @@ void put_in_place(const Destination& d, const std::filesystem::path& cache, cons
 // ---- HTTPS
 
 struct CurlHandle {
-    CURL* curl = curl_easy_init();
+    CURL* curl = curl_ready() ? curl_api().easy_init() : nullptr;
     char error[CURL_ERROR_SIZE] = {};
-    ~CurlHandle() { curl_easy_cleanup(curl); }
+    ~CurlHandle() {
+        if (curl) curl_api().easy_cleanup(curl);
+    }
 };
 
 CURLcode install_context(CURL*, void* ssl_ctx, void* context) {
@@ -182,23 +187,23 @@ CURLcode install_context(CURL*, void* ssl_ctx, void* context) {
 void configure(CurlHandle& handle, const std::string& url, const ca_certs::TlsContext& context) {
     if (!handle.curl) throw std::runtime_error("cannot create an HTTPS request");
     CURL* curl = handle.curl;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_api().easy_setopt(curl, CURLOPT_URL, url.c_str());
     // HTTPS only, redirects included: the content is verified, but the request itself must not go out in clear.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, handle.error);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_api().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
+    curl_api().easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_api().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_api().easy_setopt(curl, CURLOPT_ERRORBUFFER, handle.error);
+    curl_api().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_api().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     // The trust store is the shared context's alone: libcurl loads no CA file of its own first.
-    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, install_context);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<ca_certs::TlsContext*>(&context));
+    curl_api().easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_api().easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_api().easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, install_context);
+    curl_api().easy_setopt(curl, CURLOPT_SSL_CTX_DATA, const_cast<ca_certs::TlsContext*>(&context));
 }
 
 std::string curl_error_text(const CurlHandle& handle, CURLcode code) {
-    return handle.error[0] ? std::string(handle.error) : std::string(curl_easy_strerror(code));
+    return handle.error[0] ? std::string(handle.error) : std::string(curl_api().easy_strerror(code));
 }
 
 bool is_success(long status) { return status >= 200 && status <= 299; }
@@ -240,13 +245,13 @@ std::size_t receive_chunk(char* data, std::size_t, std::size_t size, void* user)
     try {
         if (!t.part.is_open()) {
             long status = 0;
-            curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
+            curl_api().easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &status);
             if (!is_success(status)) {
                 t.error_status = true;
                 return 0;
             }
             curl_off_t announced = -1;
-            curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+            curl_api().easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
             if (announced > t.limit) {
                 t.too_large = true;
                 return 0;
@@ -301,9 +306,9 @@ int stop_when_set(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // Runs the GET; returns with the whole body in the part file (closed) or throws after removing the part.
 void fetch_body(Download& t, CurlHandle& handle, const RemoteSample& entry) {
-    const CURLcode code = curl_easy_perform(handle.curl);
+    const CURLcode code = curl_api().easy_perform(handle.curl);
     long status = 0;
-    curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_api().easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
     if (t.callback_error) {
         t.part.close_quietly();
         std::rethrow_exception(t.callback_error);
@@ -377,7 +382,7 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
     const std::string url = url_for_(base, entry.path());
     std::shared_ptr<const ca_certs::TlsContext> context;
     try {
-        if (g_curl_global != CURLE_OK) throw std::runtime_error("libcurl could not be initialised");
+        if (!curl_ready()) throw std::runtime_error("libcurl could not be initialised");
         context = ca_certs::ssl_context();
         configure(handle, url, *context);
     } catch (const std::exception& error) {
@@ -385,17 +390,17 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
         fail_exchange(entry, error.what(), std::current_exception());
     }
     const long timeout = FETCH_TIMEOUT_S_.load();
-    curl_easy_setopt(handle.curl, CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_api().easy_setopt(handle.curl, CURLOPT_CONNECTTIMEOUT, timeout);
     // The time-out bounds each wait for data, not the whole transfer: less than 1 byte/s for that long fails.
-    curl_easy_setopt(handle.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle.curl, CURLOPT_LOW_SPEED_TIME, timeout);
-    curl_easy_setopt(handle.curl, CURLOPT_BUFFERSIZE, static_cast<long>(CHUNK_BYTES_));
-    curl_easy_setopt(handle.curl, CURLOPT_WRITEFUNCTION, receive_chunk);
-    curl_easy_setopt(handle.curl, CURLOPT_WRITEDATA, &t);
+    curl_api().easy_setopt(handle.curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_api().easy_setopt(handle.curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_api().easy_setopt(handle.curl, CURLOPT_BUFFERSIZE, static_cast<long>(CHUNK_BYTES_));
+    curl_api().easy_setopt(handle.curl, CURLOPT_WRITEFUNCTION, receive_chunk);
+    curl_api().easy_setopt(handle.curl, CURLOPT_WRITEDATA, &t);
     if (cancel) {
-        curl_easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, check_cancel);
-        curl_easy_setopt(handle.curl, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
+        curl_api().easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, check_cancel);
+        curl_api().easy_setopt(handle.curl, CURLOPT_XFERINFODATA, &t);
+        curl_api().easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
     }
     fetch_body(t, handle, entry);
 
@@ -413,7 +418,7 @@ std::filesystem::path download(const RemoteSample& entry, const std::filesystem:
 std::optional<std::int64_t> content_length(const RemoteSample& entry, const std::optional<std::string>& base_url,
                                            std::optional<double> timeout, const CancelFlag* cancel) {
     try {
-        if (g_curl_global != CURLE_OK) return std::nullopt;
+        if (!curl_ready()) return std::nullopt;
         const std::string base = base_url ? *base_url : default_base_url_();
         if (!is_https(base)) return std::nullopt;
         const auto context = ca_certs::ssl_context();
@@ -421,19 +426,19 @@ std::optional<std::int64_t> content_length(const RemoteSample& entry, const std:
         configure(handle, url_for_(base, entry.path()), *context);
         const double seconds = timeout.value_or(static_cast<double>(FETCH_TIMEOUT_S_.load()));
         const long ms = seconds > 0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 1L;
-        curl_easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
-        curl_easy_setopt(handle.curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
-        curl_easy_setopt(handle.curl, CURLOPT_TIMEOUT_MS, ms);
+        curl_api().easy_setopt(handle.curl, CURLOPT_NOBODY, 1L);
+        curl_api().easy_setopt(handle.curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+        curl_api().easy_setopt(handle.curl, CURLOPT_TIMEOUT_MS, ms);
         if (cancel) {
-            curl_easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, stop_when_set);
-            curl_easy_setopt(handle.curl, CURLOPT_XFERINFODATA, const_cast<CancelFlag*>(cancel));
-            curl_easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
+            curl_api().easy_setopt(handle.curl, CURLOPT_XFERINFOFUNCTION, stop_when_set);
+            curl_api().easy_setopt(handle.curl, CURLOPT_XFERINFODATA, const_cast<CancelFlag*>(cancel));
+            curl_api().easy_setopt(handle.curl, CURLOPT_NOPROGRESS, 0L);
         }
-        if (curl_easy_perform(handle.curl) != CURLE_OK) return std::nullopt;
+        if (curl_api().easy_perform(handle.curl) != CURLE_OK) return std::nullopt;
         long status = 0;
         curl_off_t length = -1;
-        curl_easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_getinfo(handle.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        curl_api().easy_getinfo(handle.curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_api().easy_getinfo(handle.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
         if (!is_success(status) || length < 0) return std::nullopt;
         return static_cast<std::int64_t>(length);
     } catch (const std::exception&) {
