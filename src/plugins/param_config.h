@@ -90,6 +90,20 @@ using ParamValue = std::variant<std::monostate, double, std::int64_t, eq_design:
 // Parameter name -> value. Absent (std::nullopt) and empty maps are distinct only to the caller.
 using ParamConfig = std::map<std::string, ParamValue>;
 
+// Edited values, name to value, in the order a settings dialog shows them: a real for float, an integer for
+// int, uint, enum and angle rows, the EQ (or none) for a BIQUADS blob.
+using OrderedParamConfig = std::vector<std::pair<std::string, ParamValue>>;
+
+// An extra angle row a caller adds to a settings dialog: `name` is the key in the result, `label` the row's
+// label (UTF-8, already translated), `cur` its start value within [min, max].
+struct AngleParam {
+    std::string name;
+    std::string label;
+    int min = 0;
+    int max = 359;
+    int cur = 0;
+};
+
 }  // namespace kvr::plugin_params
 
 namespace kvr::eq_design {

@@ -40,9 +40,9 @@ TEST(TrackSettingsRules, OnlyTheFixedBeamModesGetTheSteeringAngle) {
         const auto angles = _angle_params_for(mode, config);
         ASSERT_TRUE(angles.has_value()) << mode;
         ASSERT_EQ(angles->size(), 1u);
-        const views::AngleParam& a = angles->front();
+        const plugin_params::AngleParam& a = angles->front();
         EXPECT_EQ(a.name, "Azimuth");
-        EXPECT_EQ(a.label, QStringLiteral("Horizontal angle (°)"));
+        EXPECT_EQ(a.label, "Horizontal angle (°)");
         EXPECT_EQ(a.min, 0);
         EXPECT_EQ(a.max, 359);
         EXPECT_EQ(a.cur, 46);
@@ -53,7 +53,7 @@ TEST(TrackSettingsRules, OnlyTheFixedBeamModesGetTheSteeringAngle) {
 
 TEST(TrackSettingsRules, TheDialogsValuesWinAndParametersItLeftOutKeepTheirs) {
     const ParamConfig current{{"AI", std::int64_t{1}}, {"VAD", std::int64_t{1}}, {"Gain", 0.5}};
-    const views::OrderedParamConfig answer{{"Gain", 2.0}, {"AI", std::int64_t{0}}};
+    const plugin_params::OrderedParamConfig answer{{"Gain", 2.0}, {"AI", std::int64_t{0}}};
     const ParamConfig merged = _overlay_config(current, answer);
     EXPECT_EQ(merged, (ParamConfig{{"AI", std::int64_t{0}}, {"VAD", std::int64_t{1}}, {"Gain", 2.0}}));
     EXPECT_EQ(_overlay_config(current, {}), current);

@@ -39,20 +39,20 @@ int _azimuth_start(const ParamConfig& config) {
     return static_cast<int>(std::clamp(rounded, lo, hi));
 }
 
-std::optional<std::vector<views::AngleParam>> _angle_params_for(const std::string& mode, const ParamConfig& config) {
+std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode, const ParamConfig& config) {
     if (std::find(_PELLAVINE_FIXED_BEAM_SOURCES.begin(), _PELLAVINE_FIXED_BEAM_SOURCES.end(), mode) ==
         _PELLAVINE_FIXED_BEAM_SOURCES.end())
         return std::nullopt;
-    views::AngleParam azimuth;
+    plugin_params::AngleParam azimuth;
     azimuth.name = "Azimuth";
-    azimuth.label = QCoreApplication::translate("MainWindow", "Horizontal angle (°)");
+    azimuth.label = QCoreApplication::translate("MainWindow", "Horizontal angle (°)").toStdString();
     azimuth.min = 0;
     azimuth.max = 359;
     azimuth.cur = _azimuth_start(config);
-    return std::vector<views::AngleParam>{azimuth};
+    return std::vector<plugin_params::AngleParam>{azimuth};
 }
 
-ParamConfig _overlay_config(ParamConfig current, const views::OrderedParamConfig& result) {
+ParamConfig _overlay_config(ParamConfig current, const plugin_params::OrderedParamConfig& result) {
     for (const auto& [name, value] : result) current[name] = value;
     return current;
 }

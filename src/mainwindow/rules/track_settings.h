@@ -19,7 +19,6 @@
 
 #include "plugins/param_config.h"
 #include "polar/polar_records.h"
-#include "views/dialogs/plugin_config_dialog.h"
 
 class QWidget;
 
@@ -44,7 +43,7 @@ struct ConfigDialogRequest {
     plugin_params::ParamConfig config;       // the current values
     std::vector<int> sample_rates;           // the track's rate rows, in order
     int current_rate = 0;
-    std::optional<std::vector<views::AngleParam>> angle_params;
+    std::optional<std::vector<plugin_params::AngleParam>> angle_params;
     std::set<std::string> omit_params;
     bool dev_mode = false;
     bool show_version = true;
@@ -54,7 +53,7 @@ struct ConfigDialogRequest {
 // What a run of the dialog answered: whether it was saved, and then its values and rate.
 struct ConfigDialogOutcome {
     bool accepted = false;
-    views::OrderedParamConfig result_config;
+    plugin_params::OrderedParamConfig result_config;
     int selected_sample_rate = 0;
 };
 
@@ -66,11 +65,11 @@ using ConfigDialogRunner = std::function<ConfigDialogOutcome(const ConfigDialogR
 // the nearest integer, halves to the even neighbour (44.5 -> 44, 45.5 -> 46).
 int _azimuth_start(const plugin_params::ParamConfig& config);
 // The steering-angle slider of a fixed-beam mode (label "Horizontal angle (°)", 0-359); none for other modes.
-std::optional<std::vector<views::AngleParam>> _angle_params_for(const std::string& mode,
+std::optional<std::vector<plugin_params::AngleParam>> _angle_params_for(const std::string& mode,
                                                                 const plugin_params::ParamConfig& config);
 // `current` overlaid by the dialog's answer: a returned value wins, a parameter it did not return (one left
 // out, such as the DoA window's) keeps its current value.
-plugin_params::ParamConfig _overlay_config(plugin_params::ParamConfig current, const views::OrderedParamConfig& result);
+plugin_params::ParamConfig _overlay_config(plugin_params::ParamConfig current, const plugin_params::OrderedParamConfig& result);
 // The first row of `rates` equal to `rate`; -1 when `rate` is 0 or no row holds it.
 int _rate_row_for(const std::vector<int>& rates, int rate);
 

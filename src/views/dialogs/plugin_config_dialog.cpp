@@ -114,7 +114,7 @@ PluginConfigDialog::PluginConfigDialog(const plugin::Plugin* plugin, const std::
     for (const AngleParam& a : angles) {
         auto [row, slider] = _build_angle_row(a.min, a.max, a.cur);
         slider->setObjectName(qtext(a.name));
-        form->addRow(a.label, row);
+        form->addRow(QString::fromStdString(a.label), row);
         pp::ParamDesc synthetic;
         synthetic.name = a.name;
         synthetic.kind = pp::ParamKind::Int;

@@ -28,18 +28,9 @@ class Plugin;
 
 namespace kvr::views {
 
-// An extra slider row supplied by the caller: `name` is the key in the result, `label` the row label.
-struct AngleParam {
-    std::string name;
-    QString label;
-    int min = 0;
-    int max = 359;
-    int cur = 0;
-};
-
-// The edited values, name to value, in row order: a real for float, an integer for int, uint, enum and the
-// angle sliders, the EQ (or none) for a BIQUADS blob.
-using OrderedParamConfig = std::vector<std::pair<std::string, plugin_params::ParamValue>>;
+// An extra slider row supplied by the caller, and the edited values in row order (plugins/param_config.h).
+using AngleParam = plugin_params::AngleParam;
+using OrderedParamConfig = plugin_params::OrderedParamConfig;
 
 class PluginConfigDialog : public QDialog {
     Q_OBJECT

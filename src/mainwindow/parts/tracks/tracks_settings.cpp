@@ -24,6 +24,7 @@
 #include "mainwindow/parts/tracks/tracks.h"
 #include "plugins/plugin_api.h"
 #include "registry/kit_registry.h"
+#include "views/dialogs/plugin_config_dialog.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
