@@ -400,7 +400,7 @@ TEST_F(TrackSettingsWindow, ADoaCameraKitsDialogLeavesOutVadAndSavingKeepsIt) {
     ParamConfig values = requests_.back().config;
     values["VAD"] = std::int64_t{0};
     spy_->_plugin_pane_cfg->replace(key, values);
-    views::OrderedParamConfig answer;  // every parameter the dialog shows, one of them changed
+    plugin_params::OrderedParamConfig answer;  // every parameter the dialog shows, one of them changed
     for (const auto& [name, value] : values)
         if (name != "VAD") answer.emplace_back(name, value);
     ASSERT_FALSE(answer.empty());
