@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Check that the licence notices name every shared library the programs link.
 
-usage: scripts/check_licence_list.py THIRD_PARTY_LICENSES.txt PROGRAM ...
+usage: scripts/check_licence_list.py [--checking-build address|thread] THIRD_PARTY_LICENSES.txt PROGRAM ...
 
 Reads each program's dynamic section (readelf -d: its NEEDED entries, the libraries it links directly),
 maps each library to the component that ships it, and fails when a component is missing from the
 notices' "Components:" list or has no section of its own, or when a library is one this table does not
 know (add it here with its component, and its notice to the file). The C and C++ runtime of the system
 (libc, libm, libstdc++, libgcc_s, the dynamic loader) is part of the platform, not a shipped component.
+A checking build (scripts/sanitize.sh) is never shipped: --checking-build names its checker, and the runtime of
+that checker (and only that one) is accepted in its programs.
 """
 import re
 import subprocess
@@ -35,6 +37,12 @@ COMPONENTS = [
     (r"libhdf5\w*\.so", ["HDF5"]),
 ]
 PLATFORM_RUNTIME = re.compile(r"(libc|libm|libstdc\+\+|libgcc_s|libpthread|libdl|librt|ld-linux[-\w]*)\.so")
+# The runtimes each checking build links into every program: AddressSanitizer's build also checks for undefined
+# behaviour.
+CHECKER_RUNTIMES = {
+    "address": re.compile(r"(libasan|libubsan)\.so"),
+    "thread": re.compile(r"libtsan\.so"),
+}
 
 
 def needed(program):
@@ -43,19 +51,26 @@ def needed(program):
 
 
 def main():
-    if len(sys.argv) < 3:
+    args = sys.argv[1:]
+    checker = None
+    if args[:1] == ["--checking-build"]:
+        if len(args) < 2 or args[1] not in CHECKER_RUNTIMES:
+            sys.exit(__doc__)
+        checker = CHECKER_RUNTIMES[args[1]]
+        args = args[2:]
+    if len(args) < 2:
         sys.exit(__doc__)
-    text = open(sys.argv[1], encoding="utf-8").read()
+    text = open(args[0], encoding="utf-8").read()
     listed_block = re.search(r"^Components:\n((?:  - .*\n)+)", text, re.M)
     listed = set(re.findall(r"^  - (.*)$", listed_block.group(1), re.M)) if listed_block else set()
     sections = set(re.findall(r"^={20,}\n(.+)\n={20,}$", text, re.M))
     faults = []
-    for program in sys.argv[2:]:
+    for program in args[1:]:
         libraries = needed(program)
         if not libraries:
             faults.append(f"{program}: no NEEDED entries read (not a dynamically linked program?)")
         for library in libraries:
-            if PLATFORM_RUNTIME.match(library):
+            if PLATFORM_RUNTIME.match(library) or (checker and checker.match(library)):
                 continue
             components = next((c for pattern, c in COMPONENTS if re.match(pattern, library)), None)
             if components is None:

@@ -71,10 +71,11 @@ cmake -S . -B "$dir" -G Ninja "$option" -DKVR_BUILD_BENCH=ON "${launcher[@]}" \
   -DCMAKE_JOB_POOLS=link=1 -DCMAKE_JOB_POOL_LINK=link
 cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
 if [ "$kind" = address ]; then
-  # The Qt 3D suites (the Ambisonics room and window) run without leak checking: Qt 3D's renderer plugin and
-  # Mesa's driver are unloaded at exit, so what they keep has no module name left for a suppression to match.
-  # Memory errors are still checked there.
-  qt3d='^(RoomModel|LookState|BuilderTest|StarMesh|WindowParts|ModelTest|RoomScene|LookViewGl|WindowTest|WindowCatalogues|WindowRealPlayer|RoomViewGl|CompanionWindowTest)\.'
+  # The Qt 3D suites (the Ambisonics room and window) and the tour of every window in two languages (it opens
+  # the Ambisonics window and its room) run without leak checking: Qt 3D's renderer plugin and Mesa's driver
+  # are unloaded at exit, so what they keep has no module name left for a suppression to match. Memory errors
+  # are still checked there.
+  qt3d='^(RoomModel|LookState|BuilderTest|StarMesh|WindowParts|ModelTest|RoomScene|LookViewGl|WindowTest|WindowCatalogues|WindowRealPlayer|RoomViewGl|CompanionWindowTest)\.|^ScreenAndGlyphs\.EveryWindowInFrenchAndKoreanFitsItsTexts$'
   status=0
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" -E "$qt3d" "$@" || status=$?
   ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \

@@ -279,7 +279,9 @@ TEST_F(ScreenAndGlyphs, EveryWindowInFrenchAndKoreanFitsItsTexts) {
             SCOPED_TRACE(name);
             widget->show();
             ASSERT_TRUE(test::pump_until([&] { return widget->isVisible(); }));
-            QCoreApplication::processEvents();
+            // A window lays itself out again when a text of its changes after it is shown (a status its start
+            // sets, a size the X server confirms): wait for the layout that fits, not a fixed number of passes.
+            test::pump_until([&] { return cut_off_texts(*widget).isEmpty(); }, std::chrono::seconds(10));
             EXPECT_EQ(cut_off_texts(*widget), QStringList());
             widget->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/tour_") + code + "_" + name +
                                                        ".png"));
