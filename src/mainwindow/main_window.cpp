@@ -124,14 +124,14 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _auto_normalize = settings ? settings->value(qstr(AUTO_NORMALIZE_KEY_), true).toBool() : true;
 
     // The parts the widgets are wired to (plugins and samples fill the menu bar; nothing is loaded yet).
-    plugin_loading_ = make_part(parts.plugin_loading, context_);
+    plugins_ = make_part(parts.plugins, context_);
     benchmark_data_ = make_part(parts.benchmark_data, context_);
     _build_ui();
     _fill_part_links();
     loaded_files_->attach(links_);
     tracks_->attach(links_);
-    plugin_loading_->attach(links_);
-    plugin_loading_->_populate_samples_menu(_samples_menu);  // needs the window: its channel and icon palette
+    plugins_->attach(links_);
+    plugins_->samples()._populate_samples_menu(_samples_menu);  // needs the window: its channel and icon palette
     live_recording_->attach(links_);
     companion_windows_->attach(links_);
     tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
@@ -163,7 +163,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _remove_obsolete_keys({"input_device", "input_device_rate"});
     _remove_obsolete_keys({"doa_camera_index"});
 
-    plugin_loading_->_autoload_plugins();
+    plugins_->loading()._autoload_plugins();
     if (_is_dev_channel) _register_bundled_ziz();
     device_selection_->_refresh_aec_output_visible();
     _remove_obsolete_keys({SESSION_KEY_});
@@ -174,7 +174,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 
 MainWindow::~MainWindow() {
     // The sample worker reports to this window: it is stopped before anything of the window goes.
-    if (plugin_loading_) plugin_loading_->cancel_and_join_sample_download();
+    if (plugins_) plugins_->samples().cancel_and_join_sample_download();
 }
 
 void MainWindow::_fill_part_links() {
@@ -184,7 +184,7 @@ void MainWindow::_fill_part_links() {
     links_.live = live_recording_.get();
     links_.devices = device_selection_.get();
     links_.companions = companion_windows_.get();
-    links_.plugins = plugin_loading_.get();
+    links_.plugins = plugins_.get();
     WindowLinks& w = links_.window;
     w.window = this;
     w.player = player.get();
@@ -261,7 +261,7 @@ bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
 }
 
 void MainWindow::_build_ui() {
-    PluginLoading* samples = plugin_loading_.get();
+    Samples* samples = &plugins_->samples();
     connect(this, &MainWindow::_sample_dl_total, this, [samples](int total) { samples->_on_sample_dl_total(total); });
     connect(this, &MainWindow::_sample_dl_progress, this,
             [samples](qint64 received) { samples->_on_sample_dl_progress(received); });
@@ -396,15 +396,15 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (plugin_loading_ && plugin_loading_->_ziz_run_active) {
+    if (plugins_ && plugins_->worker_run_active()) {
         // A calibration worker runs under a handler further up this stack: the close follows its return.
-        plugin_loading_->_close_after_ziz_run = true;
+        plugins_->close_after_worker_run();
         event->ignore();
         return;
     }
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
-    plugin_loading_->cancel_and_join_sample_download();
+    plugins_->samples().cancel_and_join_sample_download();
     tracks_->cancel_and_join_jobs();
     live_recording_->cancel_and_join_capture();
     player->close();

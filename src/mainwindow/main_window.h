@@ -22,7 +22,7 @@
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/rules/part_links.h"
-#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_part.h"
 #include "mainwindow/parts/tracks/tracks.h"
 
 class QAction;
@@ -65,7 +65,7 @@ struct MainWindowParts {
     Factory<DeviceSelection> device_selection;
     Factory<LiveRecording> live_recording;
     Factory<CompanionWindows> companion_windows;
-    Factory<PluginLoading> plugin_loading;
+    Factory<PluginPart> plugins;
     Factory<BenchmarkData> benchmark_data;
 };
 
@@ -90,7 +90,7 @@ public:
     DeviceSelection& device_selection() { return *device_selection_; }
     LiveRecording& live_recording() { return *live_recording_; }
     CompanionWindows& companion_windows() { return *companion_windows_; }
-    PluginLoading& plugin_loading() { return *plugin_loading_; }
+    PluginPart& plugins() { return *plugins_; }
     BenchmarkData& benchmark_data() { return *benchmark_data_; }
     // What the parts are handed of one another and of the window (filled once the parts and widgets exist).
     const PartLinks& part_links() const { return links_; }
@@ -262,7 +262,7 @@ private:
     std::unique_ptr<DeviceSelection> device_selection_;
     std::unique_ptr<LiveRecording> live_recording_;
     std::unique_ptr<CompanionWindows> companion_windows_;
-    std::unique_ptr<PluginLoading> plugin_loading_;
+    std::unique_ptr<PluginPart> plugins_;
     std::unique_ptr<BenchmarkData> benchmark_data_;
     std::optional<bool> _first_show_done;
 };

@@ -89,7 +89,7 @@ void MainWindow::_build_menubar() {
 
     _tools_menu = bar->addMenu(QString());
     _apply_doa_action = add_action(_tools_menu, this, [this] { companion_windows_->_on_apply_doa_clicked(); });
-    _ziz_calibrate_action = add_action(_tools_menu, this, [this] { plugin_loading_->_on_ziz_calibrate_clicked(); });
+    _ziz_calibrate_action = add_action(_tools_menu, this, [this] { plugins_->calibrations()._on_ziz_calibrate_clicked(); });
     _ziz_calibrate_action->setVisible(_is_dev_channel);
 
     _build_help_menu(bar);
@@ -102,12 +102,13 @@ void MainWindow::_build_file_menu(QMenuBar* bar) {
     _open_action = add_action(_file_menu, this, [this] { loaded_files_->_on_load_clicked(); });
     _open_action->setShortcut(QKeySequence::Open);
     _samples_menu = _file_menu->addMenu(QString());  // filled once its part is attached to the window
-    PluginLoading* plugins = plugin_loading_.get();
+    PluginLoading* plugins = &plugins_->loading();
+    ZizCalibrations* calibrations = &plugins_->calibrations();
     _load_plugin_action = add_action(_file_menu, this, [plugins] { plugins->_on_load_plugin_clicked(); });
     _open_plugins_action = add_action(_file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });
-    _load_ziz_action = add_action(_file_menu, this, [plugins] { plugins->_on_load_ziz_clicked(); });
+    _load_ziz_action = add_action(_file_menu, this, [calibrations] { calibrations->_on_load_ziz_clicked(); });
     _load_ziz_action->setVisible(_is_dev_channel);
-    _open_ziz_action = add_action(_file_menu, this, [plugins] { plugins->_on_open_ziz_folder_clicked(); });
+    _open_ziz_action = add_action(_file_menu, this, [calibrations] { calibrations->_on_open_ziz_folder_clicked(); });
     _open_ziz_action->setVisible(_is_dev_channel);
     _file_menu->addSeparator();
     _exit_action = add_action(_file_menu, this, [this] { close(); });
@@ -139,14 +140,15 @@ void MainWindow::_build_help_menu(QMenuBar* bar) {
 
 void MainWindow::_build_debug_menu(QMenuBar* bar) {
     _debug_menu = bar->addMenu(QString());
-    PluginLoading* plugins = plugin_loading_.get();
+    PluginLoading* plugins = &plugins_->loading();
+    Samples* samples = &plugins_->samples();
     _reload_plugins_action = add_action(_debug_menu, this, [plugins] { plugins->_on_reload_plugins_clicked(); });
-    _clear_cache_action = add_action(_debug_menu, this, [plugins] { plugins->_on_clear_cache_clicked(); });
+    _clear_cache_action = add_action(_debug_menu, this, [samples] { samples->_on_clear_cache_clicked(); });
     _open_benchmark_action = new QAction(this);
     connect(_open_benchmark_action, &QAction::triggered, this, [this](bool) { _on_open_benchmark_clicked(); });
     if (!METRICS_STALE_) _debug_menu->addAction(_open_benchmark_action);
     _debug_menu->addSeparator();
-    _open_samples_action = add_action(_debug_menu, this, [plugins] { plugins->_on_open_samples_folder_clicked(); });
+    _open_samples_action = add_action(_debug_menu, this, [samples] { samples->_on_open_samples_folder_clicked(); });
     _view_settings_action = add_action(_debug_menu, this, [this] { _on_view_settings_clicked(); });
     _debug_menu->addSeparator();
     _update_orv_action =

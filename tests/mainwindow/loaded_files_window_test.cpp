@@ -43,8 +43,8 @@ public:
 // Notes each plugin batch with the number of cards open at that moment.
 class SpyPlugins final : public PluginLoading {
 public:
-    SpyPlugins(MainWindowContext& c, std::vector<std::string>& log, MainWindow*& window)
-        : PluginLoading(c), log_(log), window_(window) {}
+    SpyPlugins(PluginShared& shared, std::vector<std::string>& log, MainWindow*& window)
+        : PluginLoading(shared), log_(log), window_(window) {}
     void _load_plugin_paths(const QStringList& paths) override {
         log_.push_back("plugins " + paths.join(",").toStdString() + " cards=" +
                        std::to_string(window_->loaded_files()._file_widgets.size()));
@@ -61,7 +61,11 @@ protected:
         WindowTestBase::SetUp();
         MainWindowParts parts;
         parts.tracks = [](MainWindowContext& c) { return std::make_unique<CountingTracks>(c); };
-        parts.plugin_loading = [this](MainWindowContext& c) { return std::make_unique<SpyPlugins>(c, plugin_log_, raw_window_); };
+        parts.plugins = [this](MainWindowContext& c) {
+            PluginPieces pieces;
+            pieces.loading = [this](PluginShared& s) { return std::make_unique<SpyPlugins>(s, plugin_log_, raw_window_); };
+            return std::make_unique<PluginPart>(c, std::move(pieces));
+        };
         MainWindowContext c = base_context();
         c.report_unhandled = [this](std::exception_ptr e) {
             try {
