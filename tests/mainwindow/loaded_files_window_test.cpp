@@ -121,11 +121,11 @@ protected:
 TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
     const std::string x = dir_.file("x.wav");
     test::write_wav(x, 1, 8000, 800);
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 0);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
     drop({x, x, x});
     EXPECT_EQ(keys(), (std::vector<std::string>{x, x + "#2", x + "#3"}));
     EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav", "x.wav (2)", "x.wav (3)"}));
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 1);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 1);
     for (FileWidget* card : files()._file_widgets) {
         EXPECT_FALSE(card->duplicate_btn->isEnabled());  // grey while loading
         ASSERT_EQ(card->processor_panes().size(), 1);    // the first track: raw Channel 0
@@ -140,7 +140,7 @@ TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
     settle();
     for (const std::string& key : keys()) files()._on_file_remove_requested(key);
     EXPECT_TRUE(files()._file_widgets.empty());
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 0);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
     drop({x});
     EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav"}));
     settle();

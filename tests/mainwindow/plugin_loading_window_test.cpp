@@ -160,7 +160,7 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     calls = 1;
     const std::string rec = dir_.file("after.wav");
     test::write_wav(rec, 2, 48000, 480);
-    Q_EMIT window_->_files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
+    Q_EMIT window_->card_area().files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
                                               QString::fromStdString(rec)});
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault"}));
     EXPECT_EQ(window_->loaded_files()._file_widget_for(rec), nullptr);
@@ -170,7 +170,7 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     window_->loaded_files().get_open_file_names = [&](QWidget*, const QString&, const QString&, const QString&) {
         return QStringList{QString::fromStdString(place("v2.kvp2", "menu/v2.kvp2").string())};
     };
-    window_->_open_action->trigger();
+    window_->menus().open_action->trigger();
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault", "loader fault"}));
 }
 
@@ -281,16 +281,16 @@ TEST_F(PluginWindow, TheScanNamesTheTypeOfAFaultAndGoesOn) {
 TEST_F(PluginWindow, OpenPluginsFolderMakesTheFolderAndHandsItToTheDesktop) {
     open_window();
     window_->statusBar()->showMessage("before");
-    window_->_open_plugins_action->trigger();
+    window_->menus().open_plugins_action->trigger();
     EXPECT_TRUE(fs::is_directory(plugins_dir()));
     EXPECT_EQ(log_, (Log{"desktop " + plugins_dir().string()}));
     EXPECT_EQ(status(), "before");
-    window_->_open_plugins_action->trigger();
+    window_->menus().open_plugins_action->trigger();
     EXPECT_EQ(log_.size(), 2u);
     EXPECT_EQ(status(), "before");
 
     desktop_answer_ = false;
-    window_->_open_plugins_action->trigger();
+    window_->menus().open_plugins_action->trigger();
     EXPECT_EQ(status(), "Failed to open plugins folder: no file manager is registered");
 }
 

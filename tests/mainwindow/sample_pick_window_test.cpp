@@ -234,8 +234,8 @@ TEST_F(Folders, APlainFileInPlaceIsReportedWithoutAReveal) {
 
 TEST_F(Folders, NeitherActionIsReachableOnTheStableChannel) {
     open_window(false);
-    EXPECT_FALSE(window_->_open_ziz_action->isVisible());
-    EXPECT_FALSE(window_->_debug_menu->menuAction()->isVisible());
+    EXPECT_FALSE(window_->menus().open_ziz_action->isVisible());
+    EXPECT_FALSE(window_->menus().debug_menu->menuAction()->isVisible());
 }
 
 TEST(WholeMegabytes, RoundHalfToEven) {

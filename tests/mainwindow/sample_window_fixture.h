@@ -167,7 +167,7 @@ protected:
     Samples& samples() { return window_->plugins().samples(); }
     ZizCalibrations& calibrations() { return window_->plugins().calibrations(); }
     PluginShared& shared() { return PluginPartInternals::shared(window_->plugins()); }
-    QMenu* menu() { return window_->_samples_menu; }
+    QMenu* menu() { return window_->menus().samples_menu; }
     void rebuild() { samples()._populate_samples_menu(menu()); }
     std::vector<Entry> entries() {
         std::vector<Entry> out;
