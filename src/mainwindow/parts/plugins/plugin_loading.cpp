@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
@@ -24,10 +23,8 @@
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "mainwindow/records/file_registry.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "plugins/plugin_api.h"
@@ -61,12 +58,6 @@ void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept
         }
     }
 }
-
-// A folder failing to open in the words the Open Plugins Folder message uses.
-class NoFileManager : public std::runtime_error {
-public:
-    NoFileManager() : std::runtime_error("no file manager is registered") {}
-};
 
 }  // namespace
 
@@ -336,16 +327,7 @@ void PluginLoading::_autoload_plugins() {
 
 void PluginLoading::_on_open_plugins_folder_clicked() {
     try {
-        const fs::path folder = _plugins_dir();
-        try {
-            fs::create_directories(folder);
-            const QString text = qstr(folder.string());
-            if (!shared_.reveal(text)) throw NoFileManager();
-        } catch (const std::exception& e) {
-            shared_.show_status(
-                placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open plugins folder: {error}"),
-                                   {{"error", QString::fromUtf8(e.what())}}));
-        }
+        shared_.open_user_folder(_plugins_dir(), QT_TRANSLATE_NOOP("MainWindow", "Failed to open plugins folder: {error}"));
     } catch (...) {
         if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }

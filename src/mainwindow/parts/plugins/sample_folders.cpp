@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 
-#include <stdexcept>
+#include <exception>
 #include <system_error>
 
 #include "common/qt_text/placeholders.h"
