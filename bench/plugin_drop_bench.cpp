@@ -22,6 +22,8 @@
 #include "common/allocator_tuning.h"
 #include "common/diagnostics.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_part_internal.h"
 #include "registry/kit_registry.h"
 #include "views/base/views_module.h"
 
@@ -68,10 +70,10 @@ DropRun drop(kvr::gui::MainWindow& window, const fs::path& zip) {
     run.peak_kib = status_kib("VmHWM:");
     run.peak_growth_kib = run.peak_kib - before;
     // The next run registers the same build again.
-    kvr::gui::PluginLoading& plugins = window.plugin_loading();
-    for (const auto& [version, path] : plugins._loaded_plugin_paths)
+    kvr::gui::PluginLoading& plugins = window.plugins().loading();
+    for (const auto& [version, path] : kvr::gui::PluginLoadingInternals::loaded_plugin_paths(plugins))
         for (const auto& iface : kvr::kit_registry::registry().unregister_plugin_kit(version)) iface->close();
-    plugins._loaded_plugin_paths.clear();
+    kvr::gui::PluginLoadingInternals::loaded_plugin_paths(plugins).clear();
     return run;
 }
 
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
     context.settings = &settings;
     context.audio = &backend;
     kvr::gui::MainWindow window(context);
-    window.plugin_loading().warning_box = [](QWidget*, const QString& title, const QString& text) {
+    kvr::gui::PluginPartInternals::shared(window.plugins()).warning_box = [](QWidget*, const QString& title, const QString& text) {
         std::fprintf(stderr, "warning: %s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
     };
     kvr::kit_registry::registry();  // loaded once before timing

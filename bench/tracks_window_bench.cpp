@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     int progress_texts = 0;
     int ready = 0;
-    QObject::connect(window.status, &QStatusBar::messageChanged, [&](const QString& text) {
+    QObject::connect(window.status_bar_items().status, &QStatusBar::messageChanged, [&](const QString& text) {
         if (text.startsWith(QStringLiteral("Processing ")) && text.contains(QStringLiteral(": chunk"))) ++progress_texts;
         if (text.endsWith(QStringLiteral(" ready"))) ++ready;
     });

@@ -124,14 +124,14 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _auto_normalize = settings ? settings->value(qstr(AUTO_NORMALIZE_KEY_), true).toBool() : true;
 
     // The parts the widgets are wired to (plugins and samples fill the menu bar; nothing is loaded yet).
-    plugin_loading_ = make_part(parts.plugin_loading, context_);
+    plugins_ = make_part(parts.plugins, context_);
     benchmark_data_ = make_part(parts.benchmark_data, context_);
     _build_ui();
     _fill_part_links();
     loaded_files_->attach(links_);
     tracks_->attach(links_);
-    plugin_loading_->attach(links_);
-    plugin_loading_->_populate_samples_menu(_samples_menu);  // needs the window: its channel and icon palette
+    plugins_->attach(links_);
+    plugins_->samples()._populate_samples_menu(menus_.samples_menu);  // needs the window: its channel and icon palette
     live_recording_->attach(links_);
     companion_windows_->attach(links_);
     tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
@@ -153,7 +153,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
                                       [this] { live_recording_->_update_add_recorder_btn_state(); }});
     device_selection_->_install_device_change_watcher();
     live_recording_->attach_window(
-        {[this] { return add_recorder_btn; },
+        {[this] { return toolbar_.add_recorder_btn; },
          [this] { return device_selection_->selected_capture_device().index.has_value(); }});
     _mem_log_timer = make_timer(this, 60000, false);
     connect(_mem_log_timer, &QTimer::timeout, this, &MainWindow::_log_memory_snapshot);
@@ -163,7 +163,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _remove_obsolete_keys({"input_device", "input_device_rate"});
     _remove_obsolete_keys({"doa_camera_index"});
 
-    plugin_loading_->_autoload_plugins();
+    plugins_->loading()._autoload_plugins();
     if (_is_dev_channel) _register_bundled_ziz();
     device_selection_->_refresh_aec_output_visible();
     _remove_obsolete_keys({SESSION_KEY_});
@@ -174,7 +174,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 
 MainWindow::~MainWindow() {
     // The sample worker reports to this window: it is stopped before anything of the window goes.
-    if (plugin_loading_) plugin_loading_->cancel_and_join_sample_download();
+    if (plugins_) plugins_->samples().cancel_and_join_sample_download();
 }
 
 void MainWindow::_fill_part_links() {
@@ -184,24 +184,24 @@ void MainWindow::_fill_part_links() {
     links_.live = live_recording_.get();
     links_.devices = device_selection_.get();
     links_.companions = companion_windows_.get();
-    links_.plugins = plugin_loading_.get();
+    links_.plugins = plugins_.get();
     WindowLinks& w = links_.window;
     w.window = this;
     w.player = player.get();
     w.live_monitor = live_monitor.get();
     w.input_broker = _input_broker.get();
-    w.card_layout = _files_layout;
-    w.card_stack = _files_stack_host;
-    w.input_picker = input_device_combo;
-    w.output_picker = device_combo;
-    w.aec_picker = aec_device_combo;
-    w.chipset_picker = chipset_combo;
-    w.auto_normalize_action = _auto_normalize_action;
-    w.samples_menu = _samples_menu;
-    w.space_shortcut = _space_shortcut;
+    w.card_layout = card_area_.files_layout;
+    w.card_stack = card_area_.files_stack_host;
+    w.input_picker = toolbar_.input_device_combo;
+    w.output_picker = toolbar_.device_combo;
+    w.aec_picker = toolbar_.aec_device_combo;
+    w.chipset_picker = toolbar_.chipset_combo;
+    w.auto_normalize_action = menus_.auto_normalize_action;
+    w.samples_menu = menus_.samples_menu;
+    w.space_shortcut = status_bar_.space_shortcut;
     w.dev_channel = [this] { return _is_dev_channel; };
     w.auto_normalize = [this] { return _auto_normalize; };
-    w.spectrogram_view = [this] { return spec_btn && spec_btn->isChecked(); };
+    w.spectrogram_view = [this] { return toolbar_.spec_btn && toolbar_.spec_btn->isChecked(); };
     // From the sample worker's thread: the signals are queued to this window's thread.
     w.sample_dl_total = [this](int total) { Q_EMIT _sample_dl_total(total); };
     w.sample_dl_progress = [this](qint64 received) { Q_EMIT _sample_dl_progress(received); };
@@ -211,13 +211,13 @@ void MainWindow::_fill_part_links() {
 DeviceWidgets MainWindow::_device_widgets() {
     DeviceWidgets w;
     w.window = this;
-    w.input_combo = input_device_combo;
-    w.input_status = input_status_label;
-    w.input_fallback = _input_fallback_label;
-    w.output_combo = device_combo;
-    w.output_warn = device_warn;
-    w.aec_label = _aec_output_label;
-    w.aec_combo = aec_device_combo;
+    w.input_combo = toolbar_.input_device_combo;
+    w.input_status = toolbar_.input_status_label;
+    w.input_fallback = toolbar_.input_fallback_label;
+    w.output_combo = toolbar_.device_combo;
+    w.output_warn = toolbar_.device_warn;
+    w.aec_label = toolbar_.aec_output_label;
+    w.aec_combo = toolbar_.aec_device_combo;
     w.capture_open = [this] { return _input_broker->is_open(); };
     w.recording_path = [this] { return live_recording_->_recording_path; };
     w.set_output_device = [this](std::optional<int> device) {
@@ -261,7 +261,7 @@ bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
 }
 
 void MainWindow::_build_ui() {
-    PluginLoading* samples = plugin_loading_.get();
+    Samples* samples = &plugins_->samples();
     connect(this, &MainWindow::_sample_dl_total, this, [samples](int total) { samples->_on_sample_dl_total(total); });
     connect(this, &MainWindow::_sample_dl_progress, this,
             [samples](qint64 received) { samples->_on_sample_dl_progress(received); });
@@ -279,7 +279,7 @@ void MainWindow::_build_ui() {
     _fill_toolbar_host();
     live_recording_->_apply_monitor_visibility();
     _attach_toolbar_row();
-    central_layout->addWidget(_files_stack_host, 1);
+    central_layout->addWidget(card_area_.files_stack_host, 1);
     _build_status_bar_and_shortcuts();
     _retranslate_ui();
 }
@@ -293,55 +293,55 @@ void MainWindow::_build_card_area() {
             context_.report_unhandled(std::current_exception());
         }
     };
-    _files_host = new ScrollContent();
-    connect(_files_host, &ScrollContent::files_dropped, this, on_drop);
-    _files_layout = new QVBoxLayout(_files_host);
-    _files_layout->setContentsMargins(6, 6, 6, 6);
-    _files_layout->setSpacing(8);
-    _files_layout->setAlignment(Qt::AlignTop);
-    _files_scroll = new QScrollArea();
-    _files_scroll->setWidget(_files_host);
-    _files_scroll->setWidgetResizable(true);
-    _files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _files_scroll->setFrameShape(QFrame::NoFrame);
+    card_area_.files_host = new ScrollContent();
+    connect(card_area_.files_host, &ScrollContent::files_dropped, this, on_drop);
+    card_area_.files_layout = new QVBoxLayout(card_area_.files_host);
+    card_area_.files_layout->setContentsMargins(6, 6, 6, 6);
+    card_area_.files_layout->setSpacing(8);
+    card_area_.files_layout->setAlignment(Qt::AlignTop);
+    card_area_.files_scroll = new QScrollArea();
+    card_area_.files_scroll->setWidget(card_area_.files_host);
+    card_area_.files_scroll->setWidgetResizable(true);
+    card_area_.files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    card_area_.files_scroll->setFrameShape(QFrame::NoFrame);
 
-    _empty_hint = new EmptyHintWidget(on_drop);
-    _files_stack_host = new QStackedWidget();
-    _files_stack_host->addWidget(_empty_hint);
-    _files_stack_host->addWidget(_files_scroll);
-    _files_stack_host->setCurrentIndex(0);
+    card_area_.empty_hint = new EmptyHintWidget(on_drop);
+    card_area_.files_stack_host = new QStackedWidget();
+    card_area_.files_stack_host->addWidget(card_area_.empty_hint);
+    card_area_.files_stack_host->addWidget(card_area_.files_scroll);
+    card_area_.files_stack_host->setCurrentIndex(0);
 }
 
 void MainWindow::_show_error_status(const QString& text) {
     statusBar()->showMessage(text);
-    if (!error_status) return;
-    error_status->setText(text);
-    error_status->setToolTip(text);
-    error_status->show();
-    _error_status_timer->start(ERROR_STATUS_HOLD_MS);
+    if (!status_bar_.error_status) return;
+    status_bar_.error_status->setText(text);
+    status_bar_.error_status->setToolTip(text);
+    status_bar_.error_status->show();
+    status_bar_.error_status_timer->start(ERROR_STATUS_HOLD_MS);
 }
 
 void MainWindow::_build_status_bar_and_shortcuts() {
-    status = statusBar();
-    right_status = new QLabel(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
-    right_status->setStyleSheet(QStringLiteral("color: #555; padding: 0 8px;"));
-    error_status = new QLabel;
-    error_status->setObjectName(QStringLiteral("error_status"));
-    error_status->setStyleSheet(QStringLiteral("color: #b00020; padding: 0 8px;"));
-    error_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    error_status->hide();
-    status->addPermanentWidget(error_status, 1);
-    status->addPermanentWidget(right_status);
-    _error_status_timer = new QTimer(this);
-    _error_status_timer->setSingleShot(true);
-    connect(_error_status_timer, &QTimer::timeout, this, [this] {
-        error_status->clear();
-        error_status->hide();
+    status_bar_.status = statusBar();
+    status_bar_.right_status = new QLabel(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+    status_bar_.right_status->setStyleSheet(QStringLiteral("color: #555; padding: 0 8px;"));
+    status_bar_.error_status = new QLabel;
+    status_bar_.error_status->setObjectName(QStringLiteral("error_status"));
+    status_bar_.error_status->setStyleSheet(QStringLiteral("color: #b00020; padding: 0 8px;"));
+    status_bar_.error_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status_bar_.error_status->hide();
+    status_bar_.status->addPermanentWidget(status_bar_.error_status, 1);
+    status_bar_.status->addPermanentWidget(status_bar_.right_status);
+    status_bar_.error_status_timer = new QTimer(this);
+    status_bar_.error_status_timer->setSingleShot(true);
+    connect(status_bar_.error_status_timer, &QTimer::timeout, this, [this] {
+        status_bar_.error_status->clear();
+        status_bar_.error_status->hide();
     });
 
-    _space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    _space_shortcut->setContext(Qt::ApplicationShortcut);
-    connect(_space_shortcut, &QShortcut::activated, this, [this] { _toggle_play_pause(); });
+    status_bar_.space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    status_bar_.space_shortcut->setContext(Qt::ApplicationShortcut);
+    connect(status_bar_.space_shortcut, &QShortcut::activated, this, [this] { _toggle_play_pause(); });
     loaded_files_->_undo_stack.clear();
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::ApplicationShortcut);
@@ -354,24 +354,24 @@ void MainWindow::_retranslate_ui() {
     setWindowTitle(
         placeholders::fill(QCoreApplication::translate("MainWindow", "Kelvarinth Vantrel Interface v{version}"),
                            {{"version", QString::fromLatin1(version::VERSION)}}));
-    add_recorder_btn->setText(QCoreApplication::translate("MainWindow", "Live Recording"));
+    toolbar_.add_recorder_btn->setText(QCoreApplication::translate("MainWindow", "Live Recording"));
     live_recording_->_update_add_recorder_btn_state();
-    spec_btn->setText(QCoreApplication::translate("MainWindow", "Spectrogram"));
-    spec_btn->setStatusTip(
+    toolbar_.spec_btn->setText(QCoreApplication::translate("MainWindow", "Spectrogram"));
+    toolbar_.spec_btn->setStatusTip(
         QCoreApplication::translate("MainWindow", "Toggle spectrogram view (log frequency, 40 Hz – Nyquist)"));
-    if (_chipset_label) _chipset_label->setText(QCoreApplication::translate("MainWindow", "Benchmark Platform:"));
-    _input_label->setText(QCoreApplication::translate("MainWindow", "Input:"));
-    _output_label->setText(QCoreApplication::translate("MainWindow", "Output:"));
-    _aec_output_label->setText(QCoreApplication::translate("MainWindow", "AEC Speaker:"));
-    if (aec_device_combo->count() > 0)
-        aec_device_combo->setItemText(0, QCoreApplication::translate("MainWindow", "Same as Output"));
+    if (toolbar_.chipset_label) toolbar_.chipset_label->setText(QCoreApplication::translate("MainWindow", "Benchmark Platform:"));
+    toolbar_.input_label->setText(QCoreApplication::translate("MainWindow", "Input:"));
+    toolbar_.output_label->setText(QCoreApplication::translate("MainWindow", "Output:"));
+    toolbar_.aec_output_label->setText(QCoreApplication::translate("MainWindow", "AEC Speaker:"));
+    if (toolbar_.aec_device_combo->count() > 0)
+        toolbar_.aec_device_combo->setItemText(0, QCoreApplication::translate("MainWindow", "Same as Output"));
     device_selection_->_update_input_status_widget();
     device_selection_->_update_input_fallback_indicator();
-    if (_empty_hint && _empty_hint->_empty_label)
-        _empty_hint->_empty_label->setText(
+    if (card_area_.empty_hint && card_area_.empty_hint->_empty_label)
+        card_area_.empty_hint->_empty_label->setText(
             QCoreApplication::translate("MainWindow", "Drag a .wav or .flac file here\nor click Load Recording"));
-    if (right_status)
-        right_status->setText(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+    if (status_bar_.right_status)
+        status_bar_.right_status->setText(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
 }
 
 void MainWindow::_on_language_changed(const std::string& lang_code) {
@@ -386,8 +386,8 @@ void MainWindow::_on_language_changed(const std::string& lang_code) {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
         const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
-        if (right_status)
-            right_status->setText(
+        if (status_bar_.right_status)
+            status_bar_.right_status->setText(
                 tip.isEmpty() ? QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load")
                               : tip);
         return true;
@@ -396,15 +396,15 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (plugin_loading_ && plugin_loading_->_ziz_run_active) {
+    if (plugins_ && plugins_->worker_run_active()) {
         // A calibration worker runs under a handler further up this stack: the close follows its return.
-        plugin_loading_->_close_after_ziz_run = true;
+        plugins_->close_after_worker_run();
         event->ignore();
         return;
     }
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
-    plugin_loading_->cancel_and_join_sample_download();
+    plugins_->samples().cancel_and_join_sample_download();
     tracks_->cancel_and_join_jobs();
     live_recording_->cancel_and_join_capture();
     player->close();

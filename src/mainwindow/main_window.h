@@ -21,8 +21,10 @@
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/base/main_window_context.h"
+#include "mainwindow/main_window_menus.h"
+#include "mainwindow/main_window_toolbar.h"
 #include "mainwindow/rules/part_links.h"
-#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_part.h"
 #include "mainwindow/parts/tracks/tracks.h"
 
 class QAction;
@@ -65,12 +67,30 @@ struct MainWindowParts {
     Factory<DeviceSelection> device_selection;
     Factory<LiveRecording> live_recording;
     Factory<CompanionWindows> companion_windows;
-    Factory<PluginLoading> plugin_loading;
+    Factory<PluginPart> plugins;
     Factory<BenchmarkData> benchmark_data;
 };
 
 class EmptyHintWidget;
 class ScrollContent;
+
+// The card area as main_window.cpp builds it: the scrolled column of cards and the empty hint, stacked.
+struct CardArea {
+    ScrollContent* files_host = nullptr;    // the card area's content; cards go into `files_layout`
+    QVBoxLayout* files_layout = nullptr;
+    QScrollArea* files_scroll = nullptr;
+    EmptyHintWidget* empty_hint = nullptr;  // page 0 of `files_stack_host`, shown while no card exists
+    QStackedWidget* files_stack_host = nullptr;
+};
+
+// The status bar and the window's shortcut as main_window.cpp builds them.
+struct StatusBarItems {
+    QStatusBar* status = nullptr;             // transient messages, shown without a timeout
+    QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
+    QLabel* error_status = nullptr;           // the last failure to read, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QTimer* error_status_timer = nullptr;     // clears `error_status`
+    QShortcut* space_shortcut = nullptr;      // Space, application-wide: play or pause
+};
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -90,7 +110,7 @@ public:
     DeviceSelection& device_selection() { return *device_selection_; }
     LiveRecording& live_recording() { return *live_recording_; }
     CompanionWindows& companion_windows() { return *companion_windows_; }
-    PluginLoading& plugin_loading() { return *plugin_loading_; }
+    PluginPart& plugins() { return *plugins_; }
     BenchmarkData& benchmark_data() { return *benchmark_data_; }
     // What the parts are handed of one another and of the window (filled once the parts and widgets exist).
     const PartLinks& part_links() const { return links_; }
@@ -150,65 +170,14 @@ public:
     QTimer* _device_change_timer = nullptr;  // 500 ms single shot: hot-plug debounce (started by hot-plug)
     QTimer* _mem_log_timer = nullptr;       // 60 s: the memory line
 
-    // Widgets made once by `_build_ui`, owned by the window through their Qt parents. `chipset_combo` and
-    // `_chipset_label` are null when no benchmark platform is known.
-    ScrollContent* _files_host = nullptr;    // the card area's content; cards go into `_files_layout`
-    QVBoxLayout* _files_layout = nullptr;
-    QScrollArea* _files_scroll = nullptr;
-    EmptyHintWidget* _empty_hint = nullptr;  // page 0 of `_files_stack_host`, shown while no card exists
-    QStackedWidget* _files_stack_host = nullptr;
-    QWidget* _toolbar_host = nullptr;         // the toolbar row's controls, mounted in `_toolbar_row`
-    QToolBar* _toolbar_row = nullptr;
-    QPushButton* add_recorder_btn = nullptr;
-    QPushButton* spec_btn = nullptr;          // checkable: spectrogram view
-    QLabel* _chipset_label = nullptr;
-    views::NoWheelComboBox* chipset_combo = nullptr;  // rows: friendly label, data: platform id
-    QLabel* _input_label = nullptr;
-    QLabel* input_status_label = nullptr;
-    QLabel* _input_fallback_label = nullptr;
-    views::CascadingComboBox* input_device_combo = nullptr;
-    QLabel* _output_label = nullptr;
-    QComboBox* device_combo = nullptr;
-    QLabel* device_warn = nullptr;
-    QLabel* _aec_output_label = nullptr;
-    QComboBox* aec_device_combo = nullptr;
-    QStatusBar* status = nullptr;             // transient messages, shown without a timeout
-    QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
-    QLabel* error_status = nullptr;           // the last failure to read, for ERROR_STATUS_HOLD_MS; hidden when empty
-    QTimer* _error_status_timer = nullptr;    // clears `error_status`
-    QShortcut* _space_shortcut = nullptr;     // Space, application-wide: play or pause
-
-    // The menu bar, built once; texts come from `_retranslate_menubar`. Owned by the window.
-    QMenu* _file_menu = nullptr;
-    QMenu* _options_menu = nullptr;
-    QMenu* _language_menu = nullptr;
-    QMenu* _tools_menu = nullptr;
-    QMenu* _help_menu = nullptr;
-    QMenu* _debug_menu = nullptr;     // its bar entry shows on the development channel only
-    QMenu* _samples_menu = nullptr;   // filled by the sample library
-    QMenu* _manuals_menu = nullptr;
-    QAction* _open_action = nullptr;
-    QAction* _load_plugin_action = nullptr;
-    QAction* _open_plugins_action = nullptr;
-    QAction* _load_ziz_action = nullptr;
-    QAction* _open_ziz_action = nullptr;
-    QAction* _exit_action = nullptr;
-    QAction* _auto_normalize_action = nullptr;
-    QAction* _apply_doa_action = nullptr;
-    QAction* _ziz_calibrate_action = nullptr;
-    QAction* _app_manual_action = nullptr;
-    QAction* _check_update_action = nullptr;
-    QAction* _changelog_action = nullptr;
-    QAction* _licenses_action = nullptr;
-    QAction* _view_logs_action = nullptr;
-    QAction* _reload_plugins_action = nullptr;
-    QAction* _clear_cache_action = nullptr;
-    QAction* _open_benchmark_action = nullptr;
-    QAction* _open_samples_action = nullptr;
-    QAction* _view_settings_action = nullptr;
-    QAction* _update_orv_action = nullptr;
-    QActionGroup* _language_group = nullptr;  // exclusive; each action's data is its language code
-    std::vector<std::pair<QAction*, QString>> _kit_manual_actions;  // (entry, kit name), in menu order
+    // The window's widgets, grouped by the file that builds them (the menu bar: main_window_menus.cpp; the
+    // toolbar row: main_window_toolbar.cpp; the card area and the status bar: main_window.cpp). Made once by
+    // `_build_ui`, owned by the window through their Qt parents; the parts are handed what they use through
+    // their links.
+    const MenuBarItems& menus() const { return menus_; }
+    const ToolbarWidgets& toolbar() const { return toolbar_; }
+    const CardArea& card_area() const { return card_area_; }
+    const StatusBarItems& status_bar_items() const { return status_bar_; }
 
 Q_SIGNALS:
     // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
@@ -219,7 +188,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Status tips go to `right_status` (the drop hint when empty), never to the status bar's message area.
+    // Status tips go to `status_bar_.right_status` (the drop hint when empty), never to the status bar's message area.
     bool event(QEvent* event) override;
     // Closes the companion windows, then the player, the live monitor and the input broker, and cancels and
     // joins every loader; never refuses.
@@ -236,7 +205,7 @@ private:
     void _add_chipset_picker(QBoxLayout* row);
     void _attach_toolbar_row();
     void _build_status_bar_and_shortcuts();
-    // Shows `text` in the message area and in `error_status`, which keeps it for ERROR_STATUS_HOLD_MS.
+    // Shows `text` in the message area and in `status_bar_.error_status`, which keeps it for ERROR_STATUS_HOLD_MS.
     void _show_error_status(const QString& text);
     void _build_menubar();
     void _build_file_menu(QMenuBar* bar);
@@ -254,6 +223,10 @@ private:
     // Fills `links_` from the parts and the widgets `_build_ui` made.
     void _fill_part_links();
 
+    MenuBarItems menus_;
+    ToolbarWidgets toolbar_;
+    CardArea card_area_;
+    StatusBarItems status_bar_;
     MainWindowContext context_;
     // Declared before the parts: they borrow it.
     PartLinks links_;
@@ -262,7 +235,7 @@ private:
     std::unique_ptr<DeviceSelection> device_selection_;
     std::unique_ptr<LiveRecording> live_recording_;
     std::unique_ptr<CompanionWindows> companion_windows_;
-    std::unique_ptr<PluginLoading> plugin_loading_;
+    std::unique_ptr<PluginPart> plugins_;
     std::unique_ptr<BenchmarkData> benchmark_data_;
     std::optional<bool> _first_show_done;
 };

@@ -66,16 +66,16 @@ void MainWindow::_build_menubar() {
     QMenuBar* bar = menuBar();
     _build_file_menu(bar);
 
-    _options_menu = bar->addMenu(QString());
-    _auto_normalize_action = new QAction(this);
-    _auto_normalize_action->setCheckable(true);
-    _auto_normalize_action->setChecked(_auto_normalize);
-    connect(_auto_normalize_action, &QAction::toggled, this, [this](bool on) { _on_auto_normalize_toggled(on); });
-    _options_menu->addAction(_auto_normalize_action);
+    menus_.options_menu = bar->addMenu(QString());
+    menus_.auto_normalize_action = new QAction(this);
+    menus_.auto_normalize_action->setCheckable(true);
+    menus_.auto_normalize_action->setChecked(_auto_normalize);
+    connect(menus_.auto_normalize_action, &QAction::toggled, this, [this](bool on) { _on_auto_normalize_toggled(on); });
+    menus_.options_menu->addAction(menus_.auto_normalize_action);
 
-    _language_menu = bar->addMenu(QString());
-    _language_group = new QActionGroup(this);
-    _language_group->setExclusive(true);
+    menus_.language_menu = bar->addMenu(QString());
+    menus_.language_group = new QActionGroup(this);
+    menus_.language_group->setExclusive(true);
     const std::string current = i18n::current_language(context_.settings);
     for (const auto& [code, label] : i18n::SUPPORTED_LANGUAGES) {
         auto* action = new QAction(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())), this);
@@ -83,14 +83,14 @@ void MainWindow::_build_menubar() {
         action->setChecked(code == current);
         action->setData(QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())));
         connect(action, &QAction::triggered, this, [this, code = std::string(code)](bool) { _on_language_changed(code); });
-        _language_group->addAction(action);
-        _language_menu->addAction(action);
+        menus_.language_group->addAction(action);
+        menus_.language_menu->addAction(action);
     }
 
-    _tools_menu = bar->addMenu(QString());
-    _apply_doa_action = add_action(_tools_menu, this, [this] { companion_windows_->_on_apply_doa_clicked(); });
-    _ziz_calibrate_action = add_action(_tools_menu, this, [this] { plugin_loading_->_on_ziz_calibrate_clicked(); });
-    _ziz_calibrate_action->setVisible(_is_dev_channel);
+    menus_.tools_menu = bar->addMenu(QString());
+    menus_.apply_doa_action = add_action(menus_.tools_menu, this, [this] { companion_windows_->_on_apply_doa_clicked(); });
+    menus_.ziz_calibrate_action = add_action(menus_.tools_menu, this, [this] { plugins_->calibrations()._on_ziz_calibrate_clicked(); });
+    menus_.ziz_calibrate_action->setVisible(_is_dev_channel);
 
     _build_help_menu(bar);
     _build_debug_menu(bar);
@@ -98,95 +98,97 @@ void MainWindow::_build_menubar() {
 }
 
 void MainWindow::_build_file_menu(QMenuBar* bar) {
-    _file_menu = bar->addMenu(QString());
-    _open_action = add_action(_file_menu, this, [this] { loaded_files_->_on_load_clicked(); });
-    _open_action->setShortcut(QKeySequence::Open);
-    _samples_menu = _file_menu->addMenu(QString());  // filled once its part is attached to the window
-    PluginLoading* plugins = plugin_loading_.get();
-    _load_plugin_action = add_action(_file_menu, this, [plugins] { plugins->_on_load_plugin_clicked(); });
-    _open_plugins_action = add_action(_file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });
-    _load_ziz_action = add_action(_file_menu, this, [plugins] { plugins->_on_load_ziz_clicked(); });
-    _load_ziz_action->setVisible(_is_dev_channel);
-    _open_ziz_action = add_action(_file_menu, this, [plugins] { plugins->_on_open_ziz_folder_clicked(); });
-    _open_ziz_action->setVisible(_is_dev_channel);
-    _file_menu->addSeparator();
-    _exit_action = add_action(_file_menu, this, [this] { close(); });
-    _exit_action->setShortcut(QKeySequence::Quit);
+    menus_.file_menu = bar->addMenu(QString());
+    menus_.open_action = add_action(menus_.file_menu, this, [this] { loaded_files_->_on_load_clicked(); });
+    menus_.open_action->setShortcut(QKeySequence::Open);
+    menus_.samples_menu = menus_.file_menu->addMenu(QString());  // filled once its part is attached to the window
+    PluginLoading* plugins = &plugins_->loading();
+    ZizCalibrations* calibrations = &plugins_->calibrations();
+    menus_.load_plugin_action = add_action(menus_.file_menu, this, [plugins] { plugins->_on_load_plugin_clicked(); });
+    menus_.open_plugins_action = add_action(menus_.file_menu, this, [plugins] { plugins->_on_open_plugins_folder_clicked(); });
+    menus_.load_ziz_action = add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_load_ziz_clicked(); });
+    menus_.load_ziz_action->setVisible(_is_dev_channel);
+    menus_.open_ziz_action = add_action(menus_.file_menu, this, [calibrations] { calibrations->_on_open_ziz_folder_clicked(); });
+    menus_.open_ziz_action->setVisible(_is_dev_channel);
+    menus_.file_menu->addSeparator();
+    menus_.exit_action = add_action(menus_.file_menu, this, [this] { close(); });
+    menus_.exit_action->setShortcut(QKeySequence::Quit);
 }
 
 void MainWindow::_build_help_menu(QMenuBar* bar) {
-    _help_menu = bar->addMenu(QString());
-    _manuals_menu = _help_menu->addMenu(QString());
-    _app_manual_action = add_action(_manuals_menu, this, [this] { _open_manual(std::string(APP_MANUAL_NAME_)); });
-    _app_manual_action->setText(QString::fromUtf8(APP_MANUAL_NAME_.data(), APP_MANUAL_NAME_.size()));
-    _app_manual_action->setShortcut(QKeySequence::HelpContents);
-    _manuals_menu->addSeparator();
-    _kit_manual_actions.clear();
+    menus_.help_menu = bar->addMenu(QString());
+    menus_.manuals_menu = menus_.help_menu->addMenu(QString());
+    menus_.app_manual_action = add_action(menus_.manuals_menu, this, [this] { _open_manual(std::string(APP_MANUAL_NAME_)); });
+    menus_.app_manual_action->setText(QString::fromUtf8(APP_MANUAL_NAME_.data(), APP_MANUAL_NAME_.size()));
+    menus_.app_manual_action->setShortcut(QKeySequence::HelpContents);
+    menus_.manuals_menu->addSeparator();
+    menus_.kit_manual_actions.clear();
     std::set<std::filesystem::path> listed;
     for (const std::string& label : tracks_->_hw_labels_for()) {
         const std::optional<std::filesystem::path> path = _kit_manual_path_of(label);
         if (!path || !listed.insert(*path).second) continue;
         const QString kit_name = QString::fromStdString(path->stem().string());
-        QAction* action = add_action(_manuals_menu, this, [this, bound = *path] { _open_manual_path(bound); });
+        QAction* action = add_action(menus_.manuals_menu, this, [this, bound = *path] { _open_manual_path(bound); });
         action->setText(kit_name);
-        _kit_manual_actions.emplace_back(action, kit_name);
+        menus_.kit_manual_actions.emplace_back(action, kit_name);
     }
-    _check_update_action = add_action(_help_menu, this, [this] { _on_check_update_clicked(); });
-    _changelog_action = add_action(_help_menu, this, [this] { _on_changelog_clicked(); });
-    _licenses_action = add_action(_help_menu, this, [this] { _on_licenses_clicked(); });
-    _view_logs_action = add_action(_help_menu, this, [this] { _on_view_logs_clicked(); });
+    menus_.check_update_action = add_action(menus_.help_menu, this, [this] { _on_check_update_clicked(); });
+    menus_.changelog_action = add_action(menus_.help_menu, this, [this] { _on_changelog_clicked(); });
+    menus_.licenses_action = add_action(menus_.help_menu, this, [this] { _on_licenses_clicked(); });
+    menus_.view_logs_action = add_action(menus_.help_menu, this, [this] { _on_view_logs_clicked(); });
 }
 
 void MainWindow::_build_debug_menu(QMenuBar* bar) {
-    _debug_menu = bar->addMenu(QString());
-    PluginLoading* plugins = plugin_loading_.get();
-    _reload_plugins_action = add_action(_debug_menu, this, [plugins] { plugins->_on_reload_plugins_clicked(); });
-    _clear_cache_action = add_action(_debug_menu, this, [plugins] { plugins->_on_clear_cache_clicked(); });
-    _open_benchmark_action = new QAction(this);
-    connect(_open_benchmark_action, &QAction::triggered, this, [this](bool) { _on_open_benchmark_clicked(); });
-    if (!METRICS_STALE_) _debug_menu->addAction(_open_benchmark_action);
-    _debug_menu->addSeparator();
-    _open_samples_action = add_action(_debug_menu, this, [plugins] { plugins->_on_open_samples_folder_clicked(); });
-    _view_settings_action = add_action(_debug_menu, this, [this] { _on_view_settings_clicked(); });
-    _debug_menu->addSeparator();
-    _update_orv_action =
-        add_action(_debug_menu, this, [this] { _on_update_orv_firmware_clicked(); });
-    _debug_menu->menuAction()->setVisible(_is_dev_channel);
+    menus_.debug_menu = bar->addMenu(QString());
+    PluginLoading* plugins = &plugins_->loading();
+    Samples* samples = &plugins_->samples();
+    menus_.reload_plugins_action = add_action(menus_.debug_menu, this, [plugins] { plugins->_on_reload_plugins_clicked(); });
+    menus_.clear_cache_action = add_action(menus_.debug_menu, this, [samples] { samples->_on_clear_cache_clicked(); });
+    menus_.open_benchmark_action = new QAction(this);
+    connect(menus_.open_benchmark_action, &QAction::triggered, this, [this](bool) { _on_open_benchmark_clicked(); });
+    if (!METRICS_STALE_) menus_.debug_menu->addAction(menus_.open_benchmark_action);
+    menus_.debug_menu->addSeparator();
+    menus_.open_samples_action = add_action(menus_.debug_menu, this, [samples] { samples->_on_open_samples_folder_clicked(); });
+    menus_.view_settings_action = add_action(menus_.debug_menu, this, [this] { _on_view_settings_clicked(); });
+    menus_.debug_menu->addSeparator();
+    menus_.update_orv_action =
+        add_action(menus_.debug_menu, this, [this] { _on_update_orv_firmware_clicked(); });
+    menus_.debug_menu->menuAction()->setVisible(_is_dev_channel);
 }
 
 void MainWindow::_retranslate_menubar() {
-    _file_menu->setTitle(QCoreApplication::translate("MainWindow", "&File"));
-    _options_menu->setTitle(QCoreApplication::translate("MainWindow", "&Options"));
-    _language_menu->setTitle(QCoreApplication::translate("MainWindow", "&Languages"));
-    _tools_menu->setTitle(QCoreApplication::translate("MainWindow", "&Tools"));
-    _help_menu->setTitle(QCoreApplication::translate("MainWindow", "&Help"));
-    _debug_menu->setTitle(QCoreApplication::translate("MainWindow", "&Debug"));
-    _samples_menu->setTitle(QCoreApplication::translate("MainWindow", "Load &Sample Recording"));
-    _manuals_menu->setTitle(QCoreApplication::translate("MainWindow", "&User Manuals"));
+    menus_.file_menu->setTitle(QCoreApplication::translate("MainWindow", "&File"));
+    menus_.options_menu->setTitle(QCoreApplication::translate("MainWindow", "&Options"));
+    menus_.language_menu->setTitle(QCoreApplication::translate("MainWindow", "&Languages"));
+    menus_.tools_menu->setTitle(QCoreApplication::translate("MainWindow", "&Tools"));
+    menus_.help_menu->setTitle(QCoreApplication::translate("MainWindow", "&Help"));
+    menus_.debug_menu->setTitle(QCoreApplication::translate("MainWindow", "&Debug"));
+    menus_.samples_menu->setTitle(QCoreApplication::translate("MainWindow", "Load &Sample Recording"));
+    menus_.manuals_menu->setTitle(QCoreApplication::translate("MainWindow", "&User Manuals"));
 
-    set_texts(_open_action, QCoreApplication::translate("MainWindow", "&Load Recording…"), QCoreApplication::translate("MainWindow", "Load one or more .wav or .flac files."));
-    set_texts(_load_plugin_action, QCoreApplication::translate("MainWindow", "Load &Plugin…"),
+    set_texts(menus_.open_action, QCoreApplication::translate("MainWindow", "&Load Recording…"), QCoreApplication::translate("MainWindow", "Load one or more .wav or .flac files."));
+    set_texts(menus_.load_plugin_action, QCoreApplication::translate("MainWindow", "Load &Plugin…"),
               QCoreApplication::translate("MainWindow", "Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 "
                     "archive holding one."));
-    set_texts(_open_plugins_action, QCoreApplication::translate("MainWindow", "Open Plugins &Folder"),
+    set_texts(menus_.open_plugins_action, QCoreApplication::translate("MainWindow", "Open Plugins &Folder"),
               QCoreApplication::translate("MainWindow", "Open the folder the app loads .kvp plugins from in the file explorer."));
-    set_texts(_load_ziz_action, QCoreApplication::translate("MainWindow", "Load Generalized Beamformer &Calibration…"),
+    set_texts(menus_.load_ziz_action, QCoreApplication::translate("MainWindow", "Load Generalized Beamformer &Calibration…"),
               QCoreApplication::translate("MainWindow", "Load .ziz calibrations for this session; those in the calibrations folder load at every start."));
-    set_texts(_open_ziz_action, QCoreApplication::translate("MainWindow", "Open &Generalized Beamformer Folder"),
+    set_texts(menus_.open_ziz_action, QCoreApplication::translate("MainWindow", "Open &Generalized Beamformer Folder"),
               QCoreApplication::translate("MainWindow", "Open the folder of your Generalized Beamformer calibrations, which load at every start, in the "
                     "file explorer."));
-    set_texts(_exit_action, QCoreApplication::translate("MainWindow", "E&xit"), QCoreApplication::translate("MainWindow", "Quit the application."));
-    set_texts(_auto_normalize_action, QCoreApplication::translate("MainWindow", "Automatic &Normalization"),
+    set_texts(menus_.exit_action, QCoreApplication::translate("MainWindow", "E&xit"), QCoreApplication::translate("MainWindow", "Quit the application."));
+    set_texts(menus_.auto_normalize_action, QCoreApplication::translate("MainWindow", "Automatic &Normalization"),
               QCoreApplication::translate("MainWindow", "Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, "
                     "tracks display at their raw output amplitude. Exported .wav files always carry the raw output "
                     "either way."));
-    set_texts(_apply_doa_action, QCoreApplication::translate("MainWindow", "&Apply DoA to Recording…"),
+    set_texts(menus_.apply_doa_action, QCoreApplication::translate("MainWindow", "&Apply DoA to Recording…"),
               QCoreApplication::translate("MainWindow", "Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the "
                     ".avi; writes the tracked directions as <name>_doa.txt and the video with the dot drawn on it as "
                     "<name>_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With "
                     "an Audacity label file <name>.txt beside it, also scores the result and writes "
                     "<name>_score.png."));
-    set_texts(_ziz_calibrate_action, QCoreApplication::translate("MainWindow", "Generate Generalized Beamformer &Calibration…"),
+    set_texts(menus_.ziz_calibrate_action, QCoreApplication::translate("MainWindow", "Generate Generalized Beamformer &Calibration…"),
               QCoreApplication::translate("MainWindow", "Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the "
                     "Generalized Beamformer lists."));
     _retranslate_help_and_debug();
@@ -194,34 +196,34 @@ void MainWindow::_retranslate_menubar() {
 
 void MainWindow::_retranslate_help_and_debug() {
     const QString manual_tip = QCoreApplication::translate("MainWindow", "Open the {name} user manual (PDF).");
-    _app_manual_action->setStatusTip(
+    menus_.app_manual_action->setStatusTip(
         placeholders::fill(manual_tip, {{"name", QString::fromUtf8(APP_MANUAL_NAME_.data())}}));
-    for (const auto& [action, kit_name] : _kit_manual_actions)
+    for (const auto& [action, kit_name] : menus_.kit_manual_actions)
         action->setStatusTip(placeholders::fill(manual_tip, {{"name", kit_name}}));
-    set_texts(_check_update_action, QCoreApplication::translate("MainWindow", "&Check for Update…"),
+    set_texts(menus_.check_update_action, QCoreApplication::translate("MainWindow", "&Check for Update…"),
               QCoreApplication::translate("MainWindow", "Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is "
                     "available."));
-    set_texts(_changelog_action, QCoreApplication::translate("MainWindow", "Change&log…"),
+    set_texts(menus_.changelog_action, QCoreApplication::translate("MainWindow", "Change&log…"),
               QCoreApplication::translate("MainWindow", "Show the per-version history of changes to the Vantrel Interface."));
-    set_texts(_licenses_action, QCoreApplication::translate("MainWindow", "&Third-Party Licenses…"),
+    set_texts(menus_.licenses_action, QCoreApplication::translate("MainWindow", "&Third-Party Licenses…"),
               QCoreApplication::translate("MainWindow", "Show the open-source notices and license texts of the third-party components bundled with this "
                     "application."));
-    set_texts(_view_logs_action, QCoreApplication::translate("MainWindow", "&View Logs"),
+    set_texts(menus_.view_logs_action, QCoreApplication::translate("MainWindow", "&View Logs"),
               QCoreApplication::translate("MainWindow", "Open the current session's diagnostic log (application.log) in the default text editor."));
-    set_texts(_reload_plugins_action, QCoreApplication::translate("MainWindow", "&Reload Plugins"),
+    set_texts(menus_.reload_plugins_action, QCoreApplication::translate("MainWindow", "&Reload Plugins"),
               QCoreApplication::translate("MainWindow", "Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so "
                     "a recompile takes effect without restarting (development channel only)."));
-    set_texts(_clear_cache_action, QCoreApplication::translate("MainWindow", "&Clear Cache…"),
+    set_texts(menus_.clear_cache_action, QCoreApplication::translate("MainWindow", "&Clear Cache…"),
               QCoreApplication::translate("MainWindow", "Delete the downloaded sample recordings and speech-to-text models; they download again when next "
                     "needed (development channel only)."));
-    set_texts(_open_benchmark_action, QCoreApplication::translate("MainWindow", "Open &Benchmark Results"),
+    set_texts(menus_.open_benchmark_action, QCoreApplication::translate("MainWindow", "Open &Benchmark Results"),
               QCoreApplication::translate("MainWindow", "Open the benchmark results behind each track's MCPS and memory, in the application that opens "
                     "CSV files (development channel only)."));
-    set_texts(_open_samples_action, QCoreApplication::translate("MainWindow", "Open Samples Folder"),
+    set_texts(menus_.open_samples_action, QCoreApplication::translate("MainWindow", "Open Samples Folder"),
               QCoreApplication::translate("MainWindow", "Open the folder downloaded samples are cached in, in the file explorer."));
-    set_texts(_view_settings_action, QCoreApplication::translate("MainWindow", "View &Settings File"),
+    set_texts(menus_.view_settings_action, QCoreApplication::translate("MainWindow", "View &Settings File"),
               QCoreApplication::translate("MainWindow", "Open the user settings file (language, last export folder, ...) in the default text editor."));
-    set_texts(_update_orv_action, QCoreApplication::translate("MainWindow", "Update &Orv Firmware…"),
+    set_texts(menus_.update_orv_action, QCoreApplication::translate("MainWindow", "Update &Orv Firmware…"),
               QCoreApplication::translate("MainWindow", "Flash the Orv with the raw firmware the Vantrel needs (development channel only)."));
 }
 
@@ -239,7 +241,7 @@ void MainWindow::_reveal_or_report(const QString& path, const char* failure_temp
     try {
         if (!_reveal_in_os(path)) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
+        status_bar_.status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", failure_template),
                                                {{"path", path_for_message}, {"error", QString::fromUtf8(e.what())}}));
     }
 }
@@ -248,7 +250,7 @@ void MainWindow::_open_manual_path(const std::filesystem::path& path) {
     try {
         if (!_reveal_in_os(path_text(path))) throw NoApplicationRegistered();
     } catch (const std::exception& e) {
-        status->showMessage(placeholders::fill(
+        status_bar_.status->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
             {{"filename", QString::fromStdString(path.filename().string())}, {"error", QString::fromUtf8(e.what())}}));
     }
@@ -258,7 +260,7 @@ void MainWindow::_open_manual(const std::string& name) {
     const std::optional<std::filesystem::path> path =
         context_.asset_roots ? _manual_path(name, *context_.asset_roots) : _manual_path(name);
     if (!path) {
-        status->showMessage(placeholders::fill(
+        status_bar_.status->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow",
                                         "User manual not found: {name}.pdf — please reinstall the application."),
             {{"name", QString::fromStdString(name)}}));
@@ -276,7 +278,7 @@ std::optional<std::filesystem::path> MainWindow::_kit_manual_path_of(const std::
 void MainWindow::_on_check_update_clicked() {
     const bool frozen = context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen();
     if (!frozen) {
-        status->showMessage(
+        status_bar_.status->showMessage(
             QCoreApplication::translate("MainWindow", "Software update only works in the installed build, not when running from source."));
         return;
     }
@@ -287,14 +289,14 @@ void MainWindow::_on_check_update_clicked() {
     // The update library is a Windows DLL: a Linux build has none and says what updates it instead of naming
     // a file it never had.
     if (platform_support::LINUX) {
-        status->showMessage(QCoreApplication::translate(
+        status_bar_.status->showMessage(QCoreApplication::translate(
             "MainWindow", "Check for Update is not available on Linux: the Vantrel Interface for Linux is updated "
                           "through the package or archive it was installed from."));
         return;
     }
     // A shipped build whose update library cannot be loaded says so instead of failing.
     if (const std::optional<std::string> failure = winsparkle::load_failure()) {
-        status->showMessage(placeholders::fill(
+        status_bar_.status->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Software update is not available in this build: {error}"),
             {{"error", QString::fromStdString(*failure)}}));
         return;
@@ -306,7 +308,7 @@ void MainWindow::_on_view_logs_clicked() {
     const std::filesystem::path log = context_.log_path ? context_.log_path() : logging_setup::get_log_path();
     std::error_code ec;
     if (!std::filesystem::exists(log, ec)) {
-        status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", "Log file not found: {path}"),
+        status_bar_.status->showMessage(placeholders::fill(QCoreApplication::translate("MainWindow", "Log file not found: {path}"),
                                                {{"path", path_text(log)}}));
         return;
     }
@@ -318,7 +320,7 @@ void MainWindow::_on_view_settings_clicked() {
     context_.settings->sync();
     const QString file = context_.settings->fileName();
     if (!QFileInfo::exists(file)) {
-        status->showMessage(placeholders::fill(
+        status_bar_.status->showMessage(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Settings file not found: {path}"), {{"path", file}}));
         return;
     }
@@ -328,7 +330,7 @@ void MainWindow::_on_view_settings_clicked() {
 void MainWindow::_on_open_benchmark_clicked() {
     const std::optional<std::filesystem::path> report = benchmark_data_->results_path();
     if (!report) {
-        status->showMessage(QCoreApplication::translate("MainWindow", "No benchmark results found."));
+        status_bar_.status->showMessage(QCoreApplication::translate("MainWindow", "No benchmark results found."));
         return;
     }
     _reveal_or_report(path_text(*report), QT_TRANSLATE_NOOP("MainWindow", "Could not open {path}: {error}"),

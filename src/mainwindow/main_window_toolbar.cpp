@@ -1,4 +1,4 @@
-// The main window's toolbar row: the controls of `_toolbar_host` and the locked toolbar that holds them.
+// The main window's toolbar row: the controls of `toolbar_.host` and the locked toolbar that holds them.
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -81,12 +81,12 @@ QHBoxLayout* group_row(QWidget* group) {
 
 void MainWindow::_fill_toolbar_host() {
     auto* host = new WrappingRowHost();
-    _toolbar_host = host;
-    auto* line = new QHBoxLayout(_toolbar_host);
+    toolbar_.host = host;
+    auto* line = new QHBoxLayout(toolbar_.host);
     line->setContentsMargins(8, 0, 8, 0);
     line->setSpacing(8);
-    auto* first = new QWidget(_toolbar_host);
-    auto* second = new QWidget(_toolbar_host);
+    auto* first = new QWidget(toolbar_.host);
+    auto* second = new QWidget(toolbar_.host);
     first->setObjectName(QStringLiteral("toolbar_view_group"));
     second->setObjectName(QStringLiteral("toolbar_device_group"));
     line->addWidget(first);
@@ -95,13 +95,13 @@ void MainWindow::_fill_toolbar_host() {
     host->set_groups(line, first, second);
 
     QHBoxLayout* row = group_row(first);
-    add_recorder_btn = toolbar_button(first);
-    connect(add_recorder_btn, &QPushButton::clicked, this, [this] { live_recording_->_on_add_recorder_clicked(); });
-    row->addWidget(add_recorder_btn);
-    spec_btn = toolbar_button(first);
-    spec_btn->setCheckable(true);
-    connect(spec_btn, &QPushButton::toggled, this, [this](bool on) { tracks_->_on_spectrogram_toggled(on); });
-    row->addWidget(spec_btn);
+    toolbar_.add_recorder_btn = toolbar_button(first);
+    connect(toolbar_.add_recorder_btn, &QPushButton::clicked, this, [this] { live_recording_->_on_add_recorder_clicked(); });
+    row->addWidget(toolbar_.add_recorder_btn);
+    toolbar_.spec_btn = toolbar_button(first);
+    toolbar_.spec_btn->setCheckable(true);
+    connect(toolbar_.spec_btn, &QPushButton::toggled, this, [this](bool on) { tracks_->_on_spectrogram_toggled(on); });
+    row->addWidget(toolbar_.spec_btn);
     row->addSpacing(16);
     _add_chipset_picker(row);
     row->addStretch(1);
@@ -109,65 +109,65 @@ void MainWindow::_fill_toolbar_host() {
     row = group_row(second);
     row->addStretch(1);
 
-    _input_label = new QLabel(_toolbar_host);
-    row->addWidget(_input_label);
-    input_status_label = new QLabel(_toolbar_host);
-    input_status_label->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
-    row->addWidget(input_status_label);
-    _input_fallback_label = new QLabel(_toolbar_host);
-    _input_fallback_label->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
-    _input_fallback_label->hide();
-    row->addWidget(_input_fallback_label);
-    input_device_combo = new views::CascadingComboBox(_toolbar_host);
-    fit_picker(input_device_combo, 200);
-    connect(input_device_combo, &QComboBox::currentIndexChanged, this,
+    toolbar_.input_label = new QLabel(toolbar_.host);
+    row->addWidget(toolbar_.input_label);
+    toolbar_.input_status_label = new QLabel(toolbar_.host);
+    toolbar_.input_status_label->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
+    row->addWidget(toolbar_.input_status_label);
+    toolbar_.input_fallback_label = new QLabel(toolbar_.host);
+    toolbar_.input_fallback_label->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(16, 16));
+    toolbar_.input_fallback_label->hide();
+    row->addWidget(toolbar_.input_fallback_label);
+    toolbar_.input_device_combo = new views::CascadingComboBox(toolbar_.host);
+    fit_picker(toolbar_.input_device_combo, 200);
+    connect(toolbar_.input_device_combo, &QComboBox::currentIndexChanged, this,
             [this](int i) { device_selection_->_on_input_device_changed(i); });
-    row->addWidget(input_device_combo);
+    row->addWidget(toolbar_.input_device_combo);
     row->addSpacing(16);
 
-    _output_label = new QLabel(_toolbar_host);
-    row->addWidget(_output_label);
-    device_combo = new QComboBox(_toolbar_host);
-    fit_picker(device_combo, 220);
-    connect(device_combo, &QComboBox::currentIndexChanged, this,
+    toolbar_.output_label = new QLabel(toolbar_.host);
+    row->addWidget(toolbar_.output_label);
+    toolbar_.device_combo = new QComboBox(toolbar_.host);
+    fit_picker(toolbar_.device_combo, 220);
+    connect(toolbar_.device_combo, &QComboBox::currentIndexChanged, this,
             [this](int i) { device_selection_->_on_device_changed(i); });
-    row->addWidget(device_combo);
-    device_warn = new QLabel(QStringLiteral("⚠"), _toolbar_host);
-    device_warn->setStyleSheet(QStringLiteral("color: #d97706; font-size: 16px; font-weight: bold; padding: 0 4px;"));
-    device_warn->hide();
-    row->addWidget(device_warn);
-    _aec_output_label = new QLabel(_toolbar_host);
-    _aec_output_label->hide();
-    row->addWidget(_aec_output_label);
-    aec_device_combo = new QComboBox(_toolbar_host);
-    fit_picker(aec_device_combo, 180);
-    aec_device_combo->hide();
-    connect(aec_device_combo, &QComboBox::currentIndexChanged, this,
+    row->addWidget(toolbar_.device_combo);
+    toolbar_.device_warn = new QLabel(QStringLiteral("⚠"), toolbar_.host);
+    toolbar_.device_warn->setStyleSheet(QStringLiteral("color: #d97706; font-size: 16px; font-weight: bold; padding: 0 4px;"));
+    toolbar_.device_warn->hide();
+    row->addWidget(toolbar_.device_warn);
+    toolbar_.aec_output_label = new QLabel(toolbar_.host);
+    toolbar_.aec_output_label->hide();
+    row->addWidget(toolbar_.aec_output_label);
+    toolbar_.aec_device_combo = new QComboBox(toolbar_.host);
+    fit_picker(toolbar_.aec_device_combo, 180);
+    toolbar_.aec_device_combo->hide();
+    connect(toolbar_.aec_device_combo, &QComboBox::currentIndexChanged, this,
             [this](int i) { device_selection_->_on_aec_device_changed(i); });
-    row->addWidget(aec_device_combo);
+    row->addWidget(toolbar_.aec_device_combo);
 }
 
 void MainWindow::_add_chipset_picker(QBoxLayout* row) {
     const std::vector<std::string> ids = benchmark_data_->chipsets();
     if (ids.empty()) return;
-    _chipset_label = new QLabel(_toolbar_host);
-    chipset_combo = new views::NoWheelComboBox(_toolbar_host);
-    chipset_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    toolbar_.chipset_label = new QLabel(toolbar_.host);
+    toolbar_.chipset_combo = new views::NoWheelComboBox(toolbar_.host);
+    toolbar_.chipset_combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const std::string& id : ids)
-        chipset_combo->addItem(QString::fromStdString(benchmark_data_->chipset_label(id)), QString::fromStdString(id));
+        toolbar_.chipset_combo->addItem(QString::fromStdString(benchmark_data_->chipset_label(id)), QString::fromStdString(id));
     const QString first = QString::fromStdString(ids.front());
     const QString stored =
         context_.settings ? context_.settings->value(QStringLiteral("chipset"), first).toString() : first;
-    const int row_index = chipset_combo->findData(stored, Qt::UserRole, Qt::MatchExactly);
-    if (row_index >= 0) chipset_combo->setCurrentIndex(row_index);
-    connect(chipset_combo, &QComboBox::currentIndexChanged, this, [this](int i) { tracks_->_on_chipset_changed(i); });
+    const int row_index = toolbar_.chipset_combo->findData(stored, Qt::UserRole, Qt::MatchExactly);
+    if (row_index >= 0) toolbar_.chipset_combo->setCurrentIndex(row_index);
+    connect(toolbar_.chipset_combo, &QComboBox::currentIndexChanged, this, [this](int i) { tracks_->_on_chipset_changed(i); });
     if (METRICS_STALE_) {
-        _chipset_label->hide();
-        chipset_combo->hide();
+        toolbar_.chipset_label->hide();
+        toolbar_.chipset_combo->hide();
         return;
     }
-    row->addWidget(_chipset_label);
-    row->addWidget(chipset_combo);
+    row->addWidget(toolbar_.chipset_label);
+    row->addWidget(toolbar_.chipset_combo);
     row->addSpacing(16);
 }
 
@@ -179,10 +179,10 @@ void MainWindow::_attach_toolbar_row() {
     toolbar->setAllowedAreas(Qt::TopToolBarArea);
     toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
     toolbar->toggleViewAction()->setVisible(false);
-    _toolbar_host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    toolbar->addWidget(_toolbar_host);
+    toolbar_.host->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(toolbar_.host);
     addToolBar(Qt::TopToolBarArea, toolbar);
-    _toolbar_row = toolbar;
+    toolbar_.row = toolbar;
 }
 
 }  // namespace kvr::gui

@@ -134,7 +134,7 @@ protected:
         WindowTestBase::TearDown();
     }
     void add_input_row(const QString& text, QVariant data, bool enabled = true) {
-        views::CascadingComboBox* picker = window_->input_device_combo;
+        views::CascadingComboBox* picker = window_->toolbar().input_device_combo;
         picker->addItem(text, data);
         if (!enabled) qobject_cast<QStandardItemModel*>(picker->model())->item(picker->count() - 1)->setEnabled(false);
     }
@@ -149,8 +149,8 @@ kit_registry::Registry* AmbisonicsLaunchWindow::shipped_ = nullptr;
 
 TEST_F(AmbisonicsLaunchWindow, InputsTable) {
     const auto iface = pellavine_like({0, 1, 2, 3}, {4, 5, 6, 7});
-    const QSignalBlocker block(window_->input_device_combo);
-    window_->input_device_combo->clear();
+    const QSignalBlocker block(window_->toolbar().input_device_combo);
+    window_->toolbar().input_device_combo->clear();
     add_input_row("Torvu A (48000 Hz)", row(3, 8, true, 48000));
     add_input_row("Torvu A (44100 Hz)", row(3, 8, true, 44100));
     add_input_row("Generic (48000 Hz)", row(4, 8, false, 48000));
@@ -158,7 +158,7 @@ TEST_F(AmbisonicsLaunchWindow, InputsTable) {
     add_input_row("No data", QVariant());
     add_input_row("Torvu C (8 channels would be needed)", row(6, 7, true, 48000));
     add_input_row("Torvu D (48000 Hz)", row(8, 8, true, 48000));
-    window_->input_device_combo->setCurrentIndex(6);
+    window_->toolbar().input_device_combo->setCurrentIndex(6);
     window_->device_selection()._input_device_idx = 11;  // the window fell back to another capture device
     const auto [inputs, index] = _ambisonics_inputs(window_->part_links(), *iface);
     ASSERT_EQ(inputs.size(), 2u);
@@ -170,14 +170,14 @@ TEST_F(AmbisonicsLaunchWindow, InputsTable) {
     EXPECT_EQ(inputs[1].device, 11) << "the current row carries the selected capture device";
     EXPECT_EQ(index, 1);
 
-    window_->input_device_combo->setCurrentIndex(1);
+    window_->toolbar().input_device_combo->setCurrentIndex(1);
     EXPECT_EQ(_ambisonics_inputs(window_->part_links(), *iface).second, 0) << "the current row is not offered";
     EXPECT_EQ(_ambisonics_inputs(window_->part_links(), *iface).first[1].device, 8);
     EXPECT_TRUE(_ambisonics_inputs(window_->part_links(), *pellavine_like({0, 1, 2, 3}, {4, 5, 6})).first.empty());
 }
 
 TEST_F(AmbisonicsLaunchWindow, OutputsRefusalsShortcutAndThePellavineInterface) {
-    QComboBox* out = window_->device_combo;
+    QComboBox* out = window_->toolbar().device_combo;
     {
         const QSignalBlocker block(out);
         out->clear();
@@ -203,7 +203,7 @@ TEST_F(AmbisonicsLaunchWindow, OutputsRefusalsShortcutAndThePellavineInterface) 
     EXPECT_GE(iface->info().torvu_channels.size(), 4u);
     EXPECT_GE(iface->info().wav_channels.size(), 4u);
 
-    QPointer<QShortcut> shortcut = window_->_space_shortcut;
+    QPointer<QShortcut> shortcut = window_->status_bar_items().space_shortcut;
     ASSERT_TRUE(shortcut);
     shortcut->setEnabled(false);
     _restore_space_shortcut(shortcut);

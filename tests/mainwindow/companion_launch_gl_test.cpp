@@ -46,11 +46,11 @@ TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithI
     EXPECT_EQ(opened->_track->sources[0].name, "talker");
     ASSERT_TRUE(test::pump_until([&] { return opened && opened->isVisible(); }));
     EXPECT_EQ(opened->windowModality(), Qt::ApplicationModal);
-    EXPECT_FALSE(window_->_space_shortcut->isEnabled());
+    EXPECT_FALSE(window_->status_bar_items().space_shortcut->isEnabled());
     opened->close();
-    EXPECT_TRUE(window_->_space_shortcut->isEnabled());
+    EXPECT_TRUE(window_->status_bar_items().space_shortcut->isEnabled());
     ASSERT_TRUE(test::pump_until([&] { return opened.isNull(); }));
-    EXPECT_TRUE(window_->_space_shortcut->isEnabled());
+    EXPECT_TRUE(window_->status_bar_items().space_shortcut->isEnabled());
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ protected:
             return dialog;
         };
     }
-    bool space_on() const { return window_->_space_shortcut && window_->_space_shortcut->isEnabled(); }
+    bool space_on() const { return window_->status_bar_items().space_shortcut && window_->status_bar_items().space_shortcut->isEnabled(); }
 
     std::vector<AmbisonicsCall> calls_;
 };

@@ -54,7 +54,7 @@ void CompanionWindowTest::make_window(MainWindowParts parts, std::optional<int> 
     window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
     companions()._window_factory = fakes_.factory();
     companions()._engine_available = [] { return true; };
-    QObject::connect(window_->status, &QStatusBar::messageChanged,
+    QObject::connect(window_->status_bar_items().status, &QStatusBar::messageChanged,
                      [this](const QString& text) { statuses_.push_back(text.toStdString()); });
 }
 

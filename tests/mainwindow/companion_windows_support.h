@@ -153,7 +153,7 @@ protected:
     CompanionWindows& companions() { return window_->companion_windows(); }
     LoadedFiles& files() { return window_->loaded_files(); }
     FileWidget* add_slot(const std::string& kit) {
-        window_->add_recorder_btn->click();
+        window_->toolbar().add_recorder_btn->click();
         FileWidget* card = files()._file_widgets.empty() ? nullptr : files()._file_widgets.back();
         if (card) {
             EXPECT_TRUE(card->set_selected_hardware(QString::fromStdString(kit))) << kit;

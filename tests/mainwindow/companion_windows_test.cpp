@@ -118,7 +118,7 @@ TEST_F(CompanionWindowTest, APellavineInterfaceWithoutFourColumnsOpensNothing) {
         companions()._on_doa_clicked(key(slot));
         EXPECT_TRUE(fakes_.spheres.empty());
         EXPECT_TRUE(companions()._doa_windows.empty());
-        EXPECT_EQ(window_->status->currentMessage().toStdString(),
+        EXPECT_EQ(window_->status_bar_items().status->currentMessage().toStdString(),
                   "'Pellavine' has no 4-channel WXYZ mapping \u2014 can't open DoA window.")
             << inputs;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -152,7 +152,7 @@ TEST_F(DeviceSelectionTest, WindowsPickerListsRawRowsAndChoosesTheLaterNewBoard)
     boards_.snap = usb_identity::BoardSnapshot({"0123abcd-4567abcd", "89abcdef-01231f2e"}, usb_identity::NameMap{},
                                                std::vector<std::string>{"0123abcd-4567abcd", "89abcdef-01231f2e"});
     auto w = window(OsKind::Windows, windows_devices(), windows_apis());
-    QComboBox* combo = w->input_device_combo;
+    QComboBox* combo = w->toolbar().input_device_combo;
     EXPECT_EQ(rows(combo),
               (QStringList{"Kelvarinth Raw  (12 ch) · #abcd · 48 kHz", "Kelvarinth Raw  (12 ch) · #1f2e · 48 kHz",
                            "Webcam Mic  (2 ch) · 48 kHz", "Webcam Mic  (2 ch) · 32 kHz", "Webcam Mic  (2 ch) · 16 kHz",
@@ -176,7 +176,7 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
     test::DiagnosticLines log;
     auto w = window(OsKind::Windows, windows_devices(), windows_apis());
     DeviceSelection& part = w->device_selection();
-    views::CascadingComboBox* combo = w->input_device_combo;
+    views::CascadingComboBox* combo = w->toolbar().input_device_combo;
     const int webcam = row_of(combo, "Webcam Mic  (2 ch) · 48 kHz");
     ASSERT_GE(webcam, 0);
     combo->setCurrentIndex(webcam);
@@ -189,14 +189,14 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
     EXPECT_EQ(part.selected_capture_device(),
               (SelectedCaptureDevice{3, "Webcam Mic  (2 ch) · 48 kHz", 2, false, 48000, true}));
     EXPECT_EQ(part._input_fallback_wasapi_name, " WEBCAM MIC ");
-    EXPECT_FALSE(w->_input_fallback_label->isHidden());
+    EXPECT_FALSE(w->toolbar().input_fallback_label->isHidden());
     w->resize(1500, 120);
-    w->_toolbar_host->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/device_toolbar.png"));
-    EXPECT_TRUE(w->_input_fallback_label->toolTip().contains("via \" WEBCAM MIC \". Audio now passes"));
+    w->toolbar().host->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/device_toolbar.png"));
+    EXPECT_TRUE(w->toolbar().input_fallback_label->toolTip().contains("via \" WEBCAM MIC \". Audio now passes"));
 
     // Back to a board and to the webcam again: the remembered verdict, no second probe.
     combo->setCurrentIndex(0);
-    EXPECT_TRUE(w->_input_fallback_label->isHidden());
+    EXPECT_TRUE(w->toolbar().input_fallback_label->isHidden());
     EXPECT_FALSE(part._input_device_fallback);
     combo->setCurrentIndex(webcam + 1);  // 32 kHz
     EXPECT_EQ(log.starting("[input] WDM-KS probe-open failed").size(), 1u);
@@ -270,14 +270,14 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
 
 TEST_F(DeviceSelectionTest, LiveRecordingButtonFollowsTheSelectedDevice) {
     auto w = window(OsKind::Linux, {device(0, "USB Mic (hw:1,0)", 0, 2)}, linux_apis());
-    EXPECT_TRUE(w->add_recorder_btn->isEnabled());
-    EXPECT_EQ(w->add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
+    EXPECT_TRUE(w->toolbar().add_recorder_btn->isEnabled());
+    EXPECT_EQ(w->toolbar().add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
 
     // The device is unplugged: the rescan leaves no usable row and the button follows.
     backend_->set_devices({});
     w->device_selection()._handle_device_change();
-    EXPECT_FALSE(w->add_recorder_btn->isEnabled());
-    EXPECT_TRUE(w->add_recorder_btn->statusTip().startsWith("No input device available."));
+    EXPECT_FALSE(w->toolbar().add_recorder_btn->isEnabled());
+    EXPECT_TRUE(w->toolbar().add_recorder_btn->statusTip().startsWith("No input device available."));
 }
 
 TEST_F(DeviceSelectionTest, AnEmptyLiveSlotTakesTheDevicesLayoutAndATakeKeepsItsOwn) {
@@ -364,7 +364,7 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     part._raw_declined_devices.insert("kelvarinth corvane: usb audio (hw:7,0)");
     part._populate_input_devices();
     QStringList names;
-    for (const QString& row : rows(w->input_device_combo)) names << row.section("  (", 0, 0);
+    for (const QString& row : rows(w->toolbar().input_device_combo)) names << row.section("  (", 0, 0);
     names.removeDuplicates();
     // Duplex kept off Windows; no plug-layer rows once raw ones exist; blocklist and declined rows left out
     // unless the device is a Torvu board.
@@ -374,8 +374,8 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     EXPECT_EQ(part._input_device_idx, 4);
 
     // Choice order without a new device: the previous choice, else any Torvu, any Orv, the default input.
-    auto choose = [&](int row) { w->input_device_combo->setCurrentIndex(row); };
-    choose(row_of(w->input_device_combo, "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz"));
+    auto choose = [&](int row) { w->toolbar().input_device_combo->setCurrentIndex(row); };
+    choose(row_of(w->toolbar().input_device_combo, "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz"));
     part._populate_input_devices();
     EXPECT_EQ(part._input_device_name, "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz") << "exact previous row";
     backend_->set_devices({devices[0], devices[1], devices[2]});
@@ -397,17 +397,17 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
 
 TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
     auto w = window(OsKind::Linux, {device(0, "Old Card (hw:0,0)", 0, 2, 0, {44100})}, linux_apis());
-    EXPECT_EQ(rows(w->input_device_combo), QStringList{"Old Card (hw:0,0)  (2 ch)  — unsupported sample rate"});
-    EXPECT_EQ(w->input_device_combo->currentIndex(), 0);
+    EXPECT_EQ(rows(w->toolbar().input_device_combo), QStringList{"Old Card (hw:0,0)  (2 ch)  — unsupported sample rate"});
+    EXPECT_EQ(w->toolbar().input_device_combo->currentIndex(), 0);
     EXPECT_EQ(w->device_selection().selected_capture_device(), SelectedCaptureDevice{});
-    EXPECT_EQ(w->input_status_label->text(), "No input device");
-    EXPECT_FALSE(w->add_recorder_btn->isEnabled());
+    EXPECT_EQ(w->toolbar().input_status_label->text(), "No input device");
+    EXPECT_FALSE(w->toolbar().add_recorder_btn->isEnabled());
 
     // A failing query leaves the picker empty and the stored selection as it was.
     w->device_selection()._input_device_idx = 5;
     backend_->set_query_error("Host error");
     w->device_selection()._populate_input_devices();
-    EXPECT_EQ(w->input_device_combo->count(), 0);
+    EXPECT_EQ(w->toolbar().input_device_combo->count(), 0);
     EXPECT_EQ(w->device_selection()._input_device_idx, 5);
     EXPECT_TRUE(w->statusBar()->currentMessage().contains("Host error"));
 }
@@ -491,44 +491,44 @@ TEST_F(DeviceSelectionTest, OutputDeviceIsRestoredAndRewrittenAndAecPrefersANewR
                                            device(2, "Mic", 0, 2), device(3, "USB Speakers", 0, 0, 2, {44100})};
     auto w = window(OsKind::Linux, outputs, linux_apis(-1, 0));
     DeviceSelection& part = w->device_selection();
-    EXPECT_EQ(rows(w->device_combo),
+    EXPECT_EQ(rows(w->toolbar().device_combo),
               (QStringList{"Built-in Output · 48 kHz", "USB Speakers · 48 kHz", "USB Speakers · 48 kHz"}));
-    EXPECT_EQ(w->device_combo->currentIndex(), 2) << "the later device of the saved name";
+    EXPECT_EQ(w->toolbar().device_combo->currentIndex(), 2) << "the later device of the saved name";
     EXPECT_EQ(w->player->device(), 3);
-    EXPECT_FALSE(w->device_warn->isHidden()) << "refuses 48 kHz";
+    EXPECT_FALSE(w->toolbar().device_warn->isHidden()) << "refuses 48 kHz";
     EXPECT_TRUE(
-        w->device_warn->toolTip().startsWith("This output device isn't configured for 48 kHz.\nTo fix this issue:\n"
+        w->toolbar().device_warn->toolTip().startsWith("This output device isn't configured for 48 kHz.\nTo fix this issue:\n"
                                              "  1. Open your sound settings"));
-    EXPECT_FALSE(w->device_warn->toolTip().endsWith("\n"));
-    w->device_combo->setCurrentIndex(0);
-    EXPECT_TRUE(w->device_warn->isHidden());
+    EXPECT_FALSE(w->toolbar().device_warn->toolTip().endsWith("\n"));
+    w->toolbar().device_combo->setCurrentIndex(0);
+    EXPECT_TRUE(w->toolbar().device_warn->isHidden());
     EXPECT_EQ(settings().value("output_device").toString(), "Built-in Output");
 
     // AEC: "Same as Output", then the output rows; at start-up a "Kelvarinth Raw" output counts as new.
-    EXPECT_EQ(rows(w->aec_device_combo).front(), "Same as Output");
-    EXPECT_EQ(w->aec_device_combo->currentIndex(), 0);
+    EXPECT_EQ(rows(w->toolbar().aec_device_combo).front(), "Same as Output");
+    EXPECT_EQ(w->toolbar().aec_device_combo->currentIndex(), 0);
     EXPECT_EQ(part._aec_output_device(), 0) << "the Output device";
     outputs.push_back(device(4, "Kelvarinth Raw Speaker", 0, 0, 2));
     backend_->set_devices(outputs);
     part._rescan_audio_devices();
-    EXPECT_EQ(w->aec_device_combo->currentText(), "Kelvarinth Raw Speaker · 48 kHz");
+    EXPECT_EQ(w->toolbar().aec_device_combo->currentText(), "Kelvarinth Raw Speaker · 48 kHz");
     EXPECT_EQ(part._aec_output_device(), 4);
-    w->aec_device_combo->setCurrentIndex(0);
+    w->toolbar().aec_device_combo->setCurrentIndex(0);
     part._rescan_audio_devices();
-    EXPECT_EQ(w->aec_device_combo->currentIndex(), 0) << "no new device keeps Same as Output";
+    EXPECT_EQ(w->toolbar().aec_device_combo->currentIndex(), 0) << "no new device keeps Same as Output";
     outputs.push_back(device(5, "Kelvarinth Raw Speaker 2", 0, 0, 2));
     backend_->set_devices(outputs);
     part._rescan_audio_devices();
-    EXPECT_EQ(w->aec_device_combo->currentText(), "Kelvarinth Raw Speaker 2 · 48 kHz");
-    EXPECT_TRUE(w->aec_device_combo->isHidden()) << "no card takes an echo reference";
-    EXPECT_TRUE(w->_aec_output_label->isHidden());
+    EXPECT_EQ(w->toolbar().aec_device_combo->currentText(), "Kelvarinth Raw Speaker 2 · 48 kHz");
+    EXPECT_TRUE(w->toolbar().aec_device_combo->isHidden()) << "no card takes an echo reference";
+    EXPECT_TRUE(w->toolbar().aec_output_label->isHidden());
 }
 
 TEST_F(DeviceSelectionTest, OutputFallBackPassNamesTheHostApi) {
     settings().setValue("output_device", "Monitor · 48 kHz");
     auto w = window(OsKind::Windows, {device(0, "Headset", 0, 0, 2), device(1, "Monitor", 2, 0, 2)}, windows_apis());
-    EXPECT_EQ(rows(w->device_combo), (QStringList{"Headset [MME] · 48 kHz", "Monitor [Windows WDM-KS] · 48 kHz"}));
-    EXPECT_EQ(w->device_combo->currentIndex(), 1) << "a saved text containing the name";
+    EXPECT_EQ(rows(w->toolbar().device_combo), (QStringList{"Headset [MME] · 48 kHz", "Monitor [Windows WDM-KS] · 48 kHz"}));
+    EXPECT_EQ(w->toolbar().device_combo->currentIndex(), 1) << "a saved text containing the name";
     EXPECT_EQ(settings().value("output_device").toString(), "Monitor");
 }
 
@@ -598,7 +598,7 @@ TEST_F(RawOffer, YesSwitchesTheBoardAndTheRescanSelectsTheRawDevice) {
               "Sent 'set vantrel raw' — waiting for Kelvarinth Corvane (hw:2,0) to re-enumerate…");
     ASSERT_TRUE(test::pump_until([&] { return w->device_selection()._input_device_is_torvu; }));
     EXPECT_GE(since_send.elapsed(), 3800);
-    EXPECT_TRUE(w->input_device_combo->currentText().startsWith("Kelvarinth Raw (hw:2,0)  (12 ch) · #abcd"));
+    EXPECT_TRUE(w->toolbar().input_device_combo->currentText().startsWith("Kelvarinth Raw (hw:2,0)  (12 ch) · #abcd"));
     EXPECT_EQ(prompter_.asks, 1);
 }
 
@@ -607,7 +607,7 @@ TEST_F(RawOffer, NoHidesTheDeviceUntilARefreshFindsItUnplugged) {
     DeviceSelection& part = w->device_selection();
     EXPECT_EQ(prompter_.asks, 1);
     ASSERT_TRUE(test::pump_until(
-        [&] { return w->input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith) < 0; }));
+        [&] { return w->toolbar().input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith) < 0; }));
     part._update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 1) << "asked once per plug cycle";
     backend_->set_devices({mic_});
@@ -615,7 +615,7 @@ TEST_F(RawOffer, NoHidesTheDeviceUntilARefreshFindsItUnplugged) {
     EXPECT_TRUE(part._raw_declined_devices.empty()) << "the refresh found it gone";
     backend_->set_devices({mic_, corvane_});
     part._populate_input_devices();
-    EXPECT_GE(w->input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith), 0);
+    EXPECT_GE(w->toolbar().input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith), 0);
     EXPECT_EQ(prompter_.asks, 2) << "plugged back in: offered again";
 }
 
@@ -669,12 +669,12 @@ TEST_F(DeviceSelectionTest, RealPortAudioWithoutCaptureDeviceShowsTheNoDeviceSta
         MainWindowContext c = base_context();
         c.audio = nullptr;  // the process's PortAudio
         MainWindow w(c);
-        EXPECT_EQ(w.input_device_combo->count(), 0);
-        EXPECT_EQ(w.input_status_label->text(), "No input device");
-        EXPECT_TRUE(w.input_status_label->styleSheet().contains("color:#c0392b"));
+        EXPECT_EQ(w.toolbar().input_device_combo->count(), 0);
+        EXPECT_EQ(w.toolbar().input_status_label->text(), "No input device");
+        EXPECT_TRUE(w.toolbar().input_status_label->styleSheet().contains("color:#c0392b"));
         EXPECT_EQ(w.device_selection().selected_capture_device(), SelectedCaptureDevice{});
-        EXPECT_FALSE(w.add_recorder_btn->isEnabled());
-        EXPECT_EQ(w.add_recorder_btn->statusTip(),
+        EXPECT_FALSE(w.toolbar().add_recorder_btn->isEnabled());
+        EXPECT_EQ(w.toolbar().add_recorder_btn->statusTip(),
                   "No input device available. Connect an input device \u2014 it appears in the Input dropdown "
                   "automatically.");
     }

@@ -75,7 +75,7 @@ TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheir
         EXPECT_EQ(warning_line(warning, "pipe.kvp"), "pipe.kvp: it is a pipe (FIFO), not a file");
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 2 + 4);  // five lines after the heading
 
-        EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}}));
+        EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
         EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
         std::vector<std::string> refused;
         for (const std::string& line : plugin_lines())
@@ -115,7 +115,7 @@ TEST_F(PluginWindow, AMicArrayFileFarOverItsCapBesideAPluginIsRefusedBeforeItIsR
 
     EXPECT_TRUE(unhandled_.empty());
     EXPECT_TRUE(warnings_.empty());
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", zip}}));  // the kits load, without a DoA profile
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", zip}}));  // the kits load, without a DoA profile
     const std::vector<std::string> lines = plugin_lines();
     const auto ignoring = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.starts_with("[plugin] ignoring ");
@@ -153,7 +153,7 @@ TEST_F(PluginWindow, PluginFilesAreReadOffTheGuiThreadBehindTheProgressWindow) {
     probe.stop();
     EXPECT_TRUE(turned);
     EXPECT_TRUE(progress_found);
-    EXPECT_EQ(plugins()._loaded_plugin_paths.size(), 1u);
+    EXPECT_EQ(loaded_plugin_paths().size(), 1u);
     EXPECT_EQ(window_->findChild<QProgressDialog*>(QStringLiteral("pluginLoadProgress")), nullptr);
 
     // Reload Plugins reads on the worker too.

@@ -38,8 +38,8 @@ TEST_F(LiveWindow, TheSlotClosesOpenRecordingsAndStartsOnCorvane) {
     make_window();
     for (int i = 0; i < 3; ++i) open_recording("rec" + std::to_string(i) + ".wav", 2);
     ASSERT_EQ(files()._file_widgets.size(), 3u);
-    EXPECT_EQ(window_->add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
-    window_->add_recorder_btn->click();
+    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
+    window_->toolbar().add_recorder_btn->click();
     ASSERT_EQ(files()._file_widgets.size(), 1u);
     FileWidget* slot = files()._file_widgets.front();
     EXPECT_EQ(slot->file_path, "<live>/Recording 1");
@@ -54,8 +54,8 @@ TEST_F(LiveWindow, TheSlotClosesOpenRecordingsAndStartsOnCorvane) {
     EXPECT_FALSE(lf.loading.load());
     EXPECT_EQ(slot->selected_hardware(), "Corvane");
     EXPECT_EQ(last_status(), "Recording 1: pick hardware then click \u25cf Record.");
-    EXPECT_FALSE(window_->add_recorder_btn->isEnabled());
-    EXPECT_EQ(window_->add_recorder_btn->statusTip(),
+    EXPECT_FALSE(window_->toolbar().add_recorder_btn->isEnabled());
+    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(),
               "One Live Recording at a time \u2014 close the current one (its \u00d7) to add another.");
 
     // Asked again anyway: only the refusal.
@@ -85,7 +85,7 @@ TEST_F(LiveWindow, TheRememberedKitWhenSelectableElseCorvaneElseTheFirstSelectab
         ASSERT_FALSE(c.saved == "Orv" && std::find(torvu.begin(), torvu.end(), "Orv") != torvu.end())
             << "the Orv takes no Torvu capture";
         settings().setValue("last_recorder_kit", QString::fromStdString(c.saved));
-        window_->add_recorder_btn->click();
+        window_->toolbar().add_recorder_btn->click();
         ASSERT_EQ(files()._file_widgets.size(), 1u);
         EXPECT_EQ(files()._file_widgets.front()->selected_hardware().toStdString(), c.expected);
         files()._on_file_remove_requested("<live>/Recording 1");
@@ -97,7 +97,7 @@ TEST_F(LiveWindow, TheRememberedKitWhenSelectableElseCorvaneElseTheFirstSelectab
     const std::vector<std::string> generic = selectable_kits();
     ASSERT_FALSE(generic.empty());
     ASSERT_EQ(std::find(generic.begin(), generic.end(), "Corvane"), generic.end());
-    window_->add_recorder_btn->click();
+    window_->toolbar().add_recorder_btn->click();
     EXPECT_EQ(files()._file_widgets.front()->selected_hardware().toStdString(), generic.front());
     EXPECT_EQ(files()._files.at("<live>/Recording 1")->n_channels, 2);
 }
@@ -105,7 +105,7 @@ TEST_F(LiveWindow, TheRememberedKitWhenSelectableElseCorvaneElseTheFirstSelectab
 TEST_F(LiveWindow, NoSelectableKitStillMakesTheSlot) {
     make_window({capture_device(0, "Kelvarinth Raw (hw:3,0)", 1, true)});
     ASSERT_TRUE(selectable_kits().empty());
-    window_->add_recorder_btn->click();
+    window_->toolbar().add_recorder_btn->click();
     ASSERT_EQ(files()._file_widgets.size(), 1u);
     FileWidget* slot = files()._file_widgets.front();
     EXPECT_EQ(last_status(), "Recording 1: pick hardware then click \u25cf Record.");
@@ -119,8 +119,8 @@ TEST_F(LiveWindow, NoSelectableKitStillMakesTheSlot) {
 TEST_F(LiveWindow, WithoutAnInputDeviceTheButtonExplainsAndAddsNothing) {
     make_window({});
     open_recording("kept.wav", 2);
-    EXPECT_FALSE(window_->add_recorder_btn->isEnabled());
-    EXPECT_EQ(window_->add_recorder_btn->statusTip(),
+    EXPECT_FALSE(window_->toolbar().add_recorder_btn->isEnabled());
+    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(),
               "No input device available. Connect an input device \u2014 it appears in the Input dropdown "
               "automatically.");
     live()._on_add_recorder_clicked();
@@ -143,10 +143,10 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
     EXPECT_TRUE(lf->loading.load());
     // The pickers lock during the take.
     window_->live_recording()._tick_playhead();
-    EXPECT_FALSE(window_->input_device_combo->isEnabled());
-    EXPECT_FALSE(window_->device_combo->isEnabled());
-    EXPECT_FALSE(window_->aec_device_combo->isEnabled());
-    EXPECT_FALSE(window_->_auto_normalize_action->isEnabled());
+    EXPECT_FALSE(window_->toolbar().input_device_combo->isEnabled());
+    EXPECT_FALSE(window_->toolbar().device_combo->isEnabled());
+    EXPECT_FALSE(window_->toolbar().aec_device_combo->isEnabled());
+    EXPECT_FALSE(window_->menus().auto_normalize_action->isEnabled());
     EXPECT_TRUE(slot->record_btn->isEnabled());
     EXPECT_FALSE(slot->recorder_export_btn->isEnabled());
 
@@ -175,8 +175,8 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
     EXPECT_EQ(wrong, 0);
     EXPECT_TRUE(slot->recorder_export_btn->isEnabled());
     window_->live_recording()._tick_playhead();
-    EXPECT_TRUE(window_->input_device_combo->isEnabled());
-    EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
+    EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
+    EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
     EXPECT_FALSE(broker().is_open());
 }
 
@@ -241,7 +241,7 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
         EXPECT_EQ(slot_record()->frames(), 0);
         EXPECT_FALSE(slot_record()->live.load());
         window_->live_recording()._tick_playhead();
-        EXPECT_TRUE(window_->input_device_combo->isEnabled());
+        EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
     };
     // A device that opens but stays silent past the broker's first-callback timeout.
     slot->record_btn->click();
@@ -407,7 +407,7 @@ TEST_F(LiveWindow, ClosingTheSlotMidTakeEndsTheCapture) {
     files()._on_file_remove_requested("<live>/Recording 1");
     EXPECT_FALSE(live()._recording_path);
     ASSERT_TRUE(test::pump_until([&] { return live()._capture->finished(); }));
-    EXPECT_TRUE(window_->add_recorder_btn->isEnabled());
+    EXPECT_TRUE(window_->toolbar().add_recorder_btn->isEnabled());
     EXPECT_EQ(broker().n_subscribers(), 0);
 }
 

@@ -175,15 +175,15 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     FileWidget* card = recording("short.wav", 0.5);
     live()._tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
-    EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
+    EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
 
     Q_EMIT first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 0.0);
     live()._tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Stop playback before recording.");  // why, where the user points
-    EXPECT_FALSE(window_->_auto_normalize_action->isEnabled());
-    EXPECT_TRUE(window_->input_device_combo->isEnabled());
-    EXPECT_TRUE(window_->device_combo->isEnabled());
+    EXPECT_FALSE(window_->menus().auto_normalize_action->isEnabled());
+    EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
+    EXPECT_TRUE(window_->toolbar().device_combo->isEnabled());
     window_->showNormal();
     window_->resize(1400, 800);
     test::pump_until([] { return false; }, std::chrono::milliseconds(300));
@@ -194,7 +194,7 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     live()._tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "");
-    EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
+    EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
 
     // A slot whose tracks offer no source cannot record either, and says so.
     for (views::TrackPane* pane : slot->processor_panes()) window_->tracks()._proc_options.erase(pane->proc_id);

@@ -93,7 +93,7 @@ protected:
             return std::make_unique<DeviceSelection>(context, env);
         };
         window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
-        QObject::connect(window_->status, &QStatusBar::messageChanged,
+        QObject::connect(window_->status_bar_items().status, &QStatusBar::messageChanged,
                          [this](const QString& text) { statuses_.push_back(text.toStdString()); });
     }
 
@@ -101,7 +101,7 @@ protected:
     LiveRecording& live() { return window_->live_recording(); }
     audio::FakeAudioBackend& backend() { return *backend_; }
     audio::InputBroker& broker() { return *window_->_input_broker; }
-    std::string last_status() const { return window_->status->currentMessage().toStdString(); }
+    std::string last_status() const { return window_->status_bar_items().status->currentMessage().toStdString(); }
     bool wait_status(const std::string& text) {
         return test::pump_until([&] { return std::count(statuses_.begin(), statuses_.end(), text) > 0; });
     }
@@ -142,7 +142,7 @@ protected:
     }
     // Selects the Input row that begins with `prefix`.
     void select_input(const std::string& prefix) {
-        views::CascadingComboBox* combo = window_->input_device_combo;
+        views::CascadingComboBox* combo = window_->toolbar().input_device_combo;
         for (int i = 0; i < combo->count(); ++i)
             if (combo->itemText(i).toStdString().starts_with(prefix)) {
                 combo->setCurrentIndex(i);
@@ -152,7 +152,7 @@ protected:
     }
 
     FileWidget* add_slot() {
-        window_->add_recorder_btn->click();
+        window_->toolbar().add_recorder_btn->click();
         EXPECT_EQ(files()._file_widgets.size(), 1u);
         return files()._file_widgets.empty() ? nullptr : files()._file_widgets.front();
     }

@@ -213,7 +213,7 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     EXPECT_EQ(messages_.back(), "Closed take.wav.");
     files()._on_file_remove_requested(other);
     EXPECT_EQ(messages_.back(), "Closed other.wav.");
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 0);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
     EXPECT_EQ(files()._undo_stack.size(), 2u);
 
     undo_key();
@@ -224,7 +224,7 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     EXPECT_EQ(tracks().kit_changes, kit_changes);
     EXPECT_EQ(tracks().mode_changes, mode_changes);
     EXPECT_EQ(card_keys(), (std::vector<std::string>{other, take}));
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 1);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 1);
     FileWidget* back = card(take);
     EXPECT_EQ(back->selected_hardware(), "Pellavine");
     // Same modes, rates and gains in order; colours from the rotation's start, as before.

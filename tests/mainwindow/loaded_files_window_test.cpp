@@ -43,8 +43,8 @@ public:
 // Notes each plugin batch with the number of cards open at that moment.
 class SpyPlugins final : public PluginLoading {
 public:
-    SpyPlugins(MainWindowContext& c, std::vector<std::string>& log, MainWindow*& window)
-        : PluginLoading(c), log_(log), window_(window) {}
+    SpyPlugins(PluginShared& shared, std::vector<std::string>& log, MainWindow*& window)
+        : PluginLoading(shared), log_(log), window_(window) {}
     void _load_plugin_paths(const QStringList& paths) override {
         log_.push_back("plugins " + paths.join(",").toStdString() + " cards=" +
                        std::to_string(window_->loaded_files()._file_widgets.size()));
@@ -61,7 +61,11 @@ protected:
         WindowTestBase::SetUp();
         MainWindowParts parts;
         parts.tracks = [](MainWindowContext& c) { return std::make_unique<CountingTracks>(c); };
-        parts.plugin_loading = [this](MainWindowContext& c) { return std::make_unique<SpyPlugins>(c, plugin_log_, raw_window_); };
+        parts.plugins = [this](MainWindowContext& c) {
+            PluginPieces pieces;
+            pieces.loading = [this](PluginShared& s) { return std::make_unique<SpyPlugins>(s, plugin_log_, raw_window_); };
+            return std::make_unique<PluginPart>(c, std::move(pieces));
+        };
         MainWindowContext c = base_context();
         c.report_unhandled = [this](std::exception_ptr e) {
             try {
@@ -117,11 +121,11 @@ protected:
 TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
     const std::string x = dir_.file("x.wav");
     test::write_wav(x, 1, 8000, 800);
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 0);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
     drop({x, x, x});
     EXPECT_EQ(keys(), (std::vector<std::string>{x, x + "#2", x + "#3"}));
     EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav", "x.wav (2)", "x.wav (3)"}));
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 1);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 1);
     for (FileWidget* card : files()._file_widgets) {
         EXPECT_FALSE(card->duplicate_btn->isEnabled());  // grey while loading
         ASSERT_EQ(card->processor_panes().size(), 1);    // the first track: raw Channel 0
@@ -136,7 +140,7 @@ TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
     settle();
     for (const std::string& key : keys()) files()._on_file_remove_requested(key);
     EXPECT_TRUE(files()._file_widgets.empty());
-    EXPECT_EQ(window_->_files_stack_host->currentIndex(), 0);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
     drop({x});
     EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav"}));
     settle();

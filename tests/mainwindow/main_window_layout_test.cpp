@@ -118,7 +118,7 @@ TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrde
     const QList<QToolBar*> toolbars = window.findChildren<QToolBar*>();
     ASSERT_EQ(toolbars.size(), 1);
     QToolBar* row = toolbars.front();
-    EXPECT_EQ(row, window._toolbar_row);
+    EXPECT_EQ(row, window.toolbar().row);
     EXPECT_EQ(row->objectName(), "toolbar_row");
     EXPECT_FALSE(row->isMovable());
     EXPECT_FALSE(row->isFloatable());
@@ -130,11 +130,11 @@ TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrde
     if (popup) {
         for (QAction* entry : popup->actions()) EXPECT_FALSE(entry->isVisible() && entry == row->toggleViewAction());
     }
-    EXPECT_EQ(window._toolbar_host->parentWidget(), row);
+    EXPECT_EQ(window.toolbar().host->parentWidget(), row);
 
     // Left to right: Live Recording, Spectrogram, spacing, stretch, Input ..., Output ...: two groups with the
     // row's stretch between them (each group holds the stretch of its open side).
-    auto* layout = qobject_cast<QHBoxLayout*>(window._toolbar_host->layout());
+    auto* layout = qobject_cast<QHBoxLayout*>(window.toolbar().host->layout());
     ASSERT_NE(layout, nullptr);
     std::vector<QString> items;
     for (int i = 0; i < layout->count(); ++i) {
@@ -144,45 +144,45 @@ TEST_F(MainWindowLayout, AFreshWindowHasOneLockedToolbarRowWithItsControlsInOrde
         QLayout* group = item->widget()->layout();
         for (int j = 0; j < group->count(); ++j) {
             QWidget* control = group->itemAt(j)->widget();
-            if (control == window.add_recorder_btn) items.push_back("live");
-            else if (control == window.spec_btn) items.push_back("spectrogram");
-            else if (control == window._input_label) items.push_back("input");
-            else if (control == window._output_label) items.push_back("output");
+            if (control == window.toolbar().add_recorder_btn) items.push_back("live");
+            else if (control == window.toolbar().spec_btn) items.push_back("spectrogram");
+            else if (control == window.toolbar().input_label) items.push_back("input");
+            else if (control == window.toolbar().output_label) items.push_back("output");
         }
     }
     EXPECT_EQ(items, (std::vector<QString>{"live", "spectrogram", "stretch", "input", "output"}));
-    EXPECT_EQ(window.add_recorder_btn->text(), "Live Recording");
-    EXPECT_EQ(window.spec_btn->text(), "Spectrogram");
-    EXPECT_EQ(window.spec_btn->statusTip(), "Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)");
-    EXPECT_EQ(window.add_recorder_btn->objectName(), "toolbar_btn");
-    EXPECT_TRUE(window.spec_btn->isCheckable());
-    EXPECT_FALSE(window.spec_btn->isChecked());
-    EXPECT_EQ(window.device_warn->text(), "\u26A0");
-    for (QWidget* hidden : std::initializer_list<QWidget*>{window._input_fallback_label, window.device_warn,
-                                                             window._aec_output_label, window.aec_device_combo})
+    EXPECT_EQ(window.toolbar().add_recorder_btn->text(), "Live Recording");
+    EXPECT_EQ(window.toolbar().spec_btn->text(), "Spectrogram");
+    EXPECT_EQ(window.toolbar().spec_btn->statusTip(), "Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)");
+    EXPECT_EQ(window.toolbar().add_recorder_btn->objectName(), "toolbar_btn");
+    EXPECT_TRUE(window.toolbar().spec_btn->isCheckable());
+    EXPECT_FALSE(window.toolbar().spec_btn->isChecked());
+    EXPECT_EQ(window.toolbar().device_warn->text(), "\u26A0");
+    for (QWidget* hidden : std::initializer_list<QWidget*>{window.toolbar().input_fallback_label, window.toolbar().device_warn,
+                                                             window.toolbar().aec_output_label, window.toolbar().aec_device_combo})
         EXPECT_TRUE(hidden->isHidden());
-    EXPECT_EQ(window.chipset_combo, nullptr);
-    EXPECT_EQ(window._chipset_label, nullptr);
+    EXPECT_EQ(window.toolbar().chipset_combo, nullptr);
+    EXPECT_EQ(window.toolbar().chipset_label, nullptr);
 
-    EXPECT_EQ(window._files_stack_host->currentWidget(), window._empty_hint);
-    EXPECT_EQ(window._files_stack_host->widget(1), static_cast<QWidget*>(window._files_scroll));
-    EXPECT_EQ(window._empty_hint->_empty_label->text(), "Drag a .wav or .flac file here\nor click Load Recording");
-    EXPECT_EQ(window.status, window.statusBar());
-    EXPECT_EQ(window.right_status->text(), kDropHint);
-    EXPECT_EQ(window.right_status->parentWidget(), window.status);
+    EXPECT_EQ(window.card_area().files_stack_host->currentWidget(), window.card_area().empty_hint);
+    EXPECT_EQ(window.card_area().files_stack_host->widget(1), static_cast<QWidget*>(window.card_area().files_scroll));
+    EXPECT_EQ(window.card_area().empty_hint->_empty_label->text(), "Drag a .wav or .flac file here\nor click Load Recording");
+    EXPECT_EQ(window.status_bar_items().status, window.statusBar());
+    EXPECT_EQ(window.status_bar_items().right_status->text(), kDropHint);
+    EXPECT_EQ(window.status_bar_items().right_status->parentWidget(), window.status_bar_items().status);
 }
 
 TEST_F(MainWindowLayout, DevicePickersStayWithin360PixelsWithAVeryLongName) {
     MainWindow window(context(), spy_parts());
     const QString long_name = QString("Kelvarinth Torvu USB Audio Device ").repeated(12);
-    window.device_combo->addItem(long_name);
-    window.input_device_combo->addItem(long_name);
-    window.aec_device_combo->addItem(long_name);
-    window.aec_device_combo->show();
+    window.toolbar().device_combo->addItem(long_name);
+    window.toolbar().input_device_combo->addItem(long_name);
+    window.toolbar().aec_device_combo->addItem(long_name);
+    window.toolbar().aec_device_combo->show();
     window.showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    for (QComboBox* combo : std::initializer_list<QComboBox*>{window.device_combo, window.input_device_combo,
-                                                               window.aec_device_combo})
+    for (QComboBox* combo : std::initializer_list<QComboBox*>{window.toolbar().device_combo, window.toolbar().input_device_combo,
+                                                               window.toolbar().aec_device_combo})
         EXPECT_LE(combo->width(), 360);
     const QString shot = QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/main_window_layout.png");
     window.grab().save(shot);
@@ -193,22 +193,22 @@ TEST_F(MainWindowLayout, ThePlatformPickerRestoresTheStoredPlatformSilently) {
     settings().sync();
     {
         MainWindow window(context(), spy_parts(true));
-        ASSERT_NE(window.chipset_combo, nullptr);
-        EXPECT_EQ(window.chipset_combo->count(), 2);
-        EXPECT_EQ(window.chipset_combo->currentIndex(), 1);
-        EXPECT_EQ(window.chipset_combo->itemText(1), "Rockchip");
-        EXPECT_EQ(window.chipset_combo->currentData().toString(), "rk3588");
-        EXPECT_EQ(window._chipset_label->text(), "Benchmark Platform:");
-        EXPECT_EQ(dynamic_cast<views::CascadingComboBox*>(window.chipset_combo), nullptr);
+        ASSERT_NE(window.toolbar().chipset_combo, nullptr);
+        EXPECT_EQ(window.toolbar().chipset_combo->count(), 2);
+        EXPECT_EQ(window.toolbar().chipset_combo->currentIndex(), 1);
+        EXPECT_EQ(window.toolbar().chipset_combo->itemText(1), "Rockchip");
+        EXPECT_EQ(window.toolbar().chipset_combo->currentData().toString(), "rk3588");
+        EXPECT_EQ(window.toolbar().chipset_label->text(), "Benchmark Platform:");
+        EXPECT_EQ(dynamic_cast<views::CascadingComboBox*>(window.toolbar().chipset_combo), nullptr);
         EXPECT_TRUE(log_.empty());
         EXPECT_EQ(settings().value("chipset").toString(), "rk3588");
-        window.chipset_combo->setCurrentIndex(0);
+        window.toolbar().chipset_combo->setCurrentIndex(0);
         EXPECT_EQ(log_, CallLog{"chipset 0"});
     }
     settings().setValue("chipset", "gone");
     log_.clear();
     MainWindow window(context(), spy_parts(true));
-    EXPECT_EQ(window.chipset_combo->currentIndex(), 0);
+    EXPECT_EQ(window.toolbar().chipset_combo->currentIndex(), 0);
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(settings().value("chipset").toString(), "gone");
 }
@@ -220,18 +220,18 @@ TEST_F(MainWindowLayout, ThePlatformPickerShowsTheShippedPlatformsByLabel) {
     benchmarks::initialise(benchmarks::Locations{std::nullopt, KVR_TEST_SOURCE_DIR}, false);
     {
         MainWindow window(context(), spy_parts());
-        ASSERT_NE(window.chipset_combo, nullptr);
+        ASSERT_NE(window.toolbar().chipset_combo, nullptr);
         const std::vector<std::pair<QString, QString>> expected{
             {"STM32H743", "Arm Cortex M7 (STM32H743ZIT6)"},    {"i.MX 8M Plus", "Arm Cortex A53 (MIMX8ML8DVNLZAB)"},
             {"HiFi4 DSP", "Xtensa HiFi 4 (MIMXRT685SFVKB)"},   {"ESP32-S3", "Xtensa LX7 (ESP32-S3-WROOM-1)"},
             {"K210", "RISC-V RV64GC (Kendryte K210)"},         {"Simulator", "Arm Cortex M55 HE"}};
-        ASSERT_EQ(window.chipset_combo->count(), static_cast<int>(expected.size()));
-        for (int i = 0; i < window.chipset_combo->count(); ++i) {
-            EXPECT_EQ(window.chipset_combo->itemData(i).toString(), expected[i].first);
-            EXPECT_EQ(window.chipset_combo->itemText(i), expected[i].second);
+        ASSERT_EQ(window.toolbar().chipset_combo->count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < window.toolbar().chipset_combo->count(); ++i) {
+            EXPECT_EQ(window.toolbar().chipset_combo->itemData(i).toString(), expected[i].first);
+            EXPECT_EQ(window.toolbar().chipset_combo->itemText(i), expected[i].second);
         }
-        EXPECT_EQ(window.chipset_combo->currentIndex(), 0);
-        EXPECT_FALSE(window.chipset_combo->isHidden());
+        EXPECT_EQ(window.toolbar().chipset_combo->currentIndex(), 0);
+        EXPECT_FALSE(window.toolbar().chipset_combo->isHidden());
     }
     benchmarks::initialise(benchmarks::Locations{std::nullopt, dir_.path() / "no_report"}, false);
 }
@@ -240,10 +240,10 @@ TEST_F(MainWindowLayout, ACheckedSpectrogramButtonIsGreenWithWhiteText) {
     MainWindow window(context(), spy_parts());
     window.showNormal();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.spec_btn, Qt::LeftButton);
-    EXPECT_TRUE(window.spec_btn->isChecked());
+    QTest::mouseClick(window.toolbar().spec_btn, Qt::LeftButton);
+    EXPECT_TRUE(window.toolbar().spec_btn->isChecked());
     EXPECT_EQ(log_, CallLog{"spectrogram on"});
-    const QImage face = window.spec_btn->grab().toImage();
+    const QImage face = window.toolbar().spec_btn->grab().toImage();
     int green = 0, white = 0;
     for (int y = 0; y < face.height(); ++y)
         for (int x = 0; x < face.width(); ++x) {
@@ -253,7 +253,7 @@ TEST_F(MainWindowLayout, ACheckedSpectrogramButtonIsGreenWithWhiteText) {
         }
     EXPECT_GT(green, face.width() * face.height() / 3);
     EXPECT_GT(white, 0);
-    window.spec_btn->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/spectrogram_checked.png"));
+    window.toolbar().spec_btn->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/spectrogram_checked.png"));
 }
 
 TEST_F(MainWindowLayout, SpaceReachesPlayPauseFromAnotherWindowAndTheSettingsKeyIsWindowWide) {
@@ -274,19 +274,19 @@ TEST_F(MainWindowLayout, SpaceReachesPlayPauseFromAnotherWindowAndTheSettingsKey
     }
     EXPECT_EQ(application_wide, 2);
     EXPECT_EQ(window_wide, 1);
-    EXPECT_EQ(window._space_shortcut->key(), QKeySequence(Qt::Key_Space));
+    EXPECT_EQ(window.status_bar_items().space_shortcut->key(), QKeySequence(Qt::Key_Space));
 }
 
 TEST_F(MainWindowLayout, StatusTipsGoToTheRightLabelNeverToTheMessageArea) {
     MainWindow window(context(), spy_parts());
     QStatusTipEvent tip("Toggle spectrogram view");
     QCoreApplication::sendEvent(&window, &tip);
-    EXPECT_EQ(window.right_status->text(), "Toggle spectrogram view");
-    EXPECT_TRUE(window.status->currentMessage().isEmpty());
+    EXPECT_EQ(window.status_bar_items().right_status->text(), "Toggle spectrogram view");
+    EXPECT_TRUE(window.status_bar_items().status->currentMessage().isEmpty());
     QStatusTipEvent empty("");
     QCoreApplication::sendEvent(&window, &empty);
-    EXPECT_EQ(window.right_status->text(), kDropHint);
-    EXPECT_TRUE(window.status->currentMessage().isEmpty());
+    EXPECT_EQ(window.status_bar_items().right_status->text(), kDropHint);
+    EXPECT_TRUE(window.status_bar_items().status->currentMessage().isEmpty());
 }
 
 TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoader) {
@@ -348,44 +348,44 @@ TEST_F(MainWindowLayout, ALanguageSwitchReTextsTheWindowFromTheCatalogueAndBack)
     for (const char* source : {"Live Recording", "Spectrogram", "Input:", "Output:", "AEC Speaker:",
                                "Drag .wav or .flac onto the window to load"})
         EXPECT_FALSE(fr.tr(source).isEmpty()) << source;
-    EXPECT_EQ(window.add_recorder_btn->text(), fr.tr("Live Recording"));
-    EXPECT_NE(window.add_recorder_btn->text(), "Live Recording");
-    EXPECT_EQ(window.spec_btn->statusTip(), fr.tr("Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)"));
-    EXPECT_EQ(window._input_label->text(), fr.tr("Input:"));
-    EXPECT_EQ(window.right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
-    EXPECT_EQ(window._empty_hint->_empty_label->text(),
+    EXPECT_EQ(window.toolbar().add_recorder_btn->text(), fr.tr("Live Recording"));
+    EXPECT_NE(window.toolbar().add_recorder_btn->text(), "Live Recording");
+    EXPECT_EQ(window.toolbar().spec_btn->statusTip(), fr.tr("Toggle spectrogram view (log frequency, 40 Hz \u2013 Nyquist)"));
+    EXPECT_EQ(window.toolbar().input_label->text(), fr.tr("Input:"));
+    EXPECT_EQ(window.status_bar_items().right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
+    EXPECT_EQ(window.card_area().empty_hint->_empty_label->text(),
               fr.tr("Drag a .wav or .flac file here\nor click Load Recording"));
     EXPECT_TRUE(window.windowTitle().endsWith(" v2026.11.6")) << window.windowTitle().toStdString();
-    EXPECT_EQ(window.aec_device_combo->itemText(0), fr.tr("Same as Output"));  // the picker's first row
+    EXPECT_EQ(window.toolbar().aec_device_combo->itemText(0), fr.tr("Same as Output"));  // the picker's first row
     QStatusTipEvent empty("");
     QCoreApplication::sendEvent(&window, &empty);
-    EXPECT_EQ(window.right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
+    EXPECT_EQ(window.status_bar_items().right_status->text(), fr.tr("Drag .wav or .flac onto the window to load"));
 
-    window.aec_device_combo->clear();
+    window.toolbar().aec_device_combo->clear();
     window._retranslate_ui();
-    EXPECT_EQ(window.aec_device_combo->count(), 0);  // an empty AEC picker is left alone
-    window.aec_device_combo->addItems({"Same as Output", "Speakers (USB)"});
+    EXPECT_EQ(window.toolbar().aec_device_combo->count(), 0);  // an empty AEC picker is left alone
+    window.toolbar().aec_device_combo->addItems({"Same as Output", "Speakers (USB)"});
     switch_language(window, "fr");
-    EXPECT_EQ(window.aec_device_combo->itemText(0), fr.tr("Same as Output"));
-    EXPECT_EQ(window.aec_device_combo->itemText(1), "Speakers (USB)");
+    EXPECT_EQ(window.toolbar().aec_device_combo->itemText(0), fr.tr("Same as Output"));
+    EXPECT_EQ(window.toolbar().aec_device_combo->itemText(1), "Speakers (USB)");
 
     switch_language(window, "en");
     EXPECT_EQ(updater_log_, (CallLog{"set_lang fr", "set_lang fr", "set_lang en"}));
-    EXPECT_EQ(window.add_recorder_btn->text(), "Live Recording");
-    EXPECT_EQ(window.aec_device_combo->itemText(0), "Same as Output");
+    EXPECT_EQ(window.toolbar().add_recorder_btn->text(), "Live Recording");
+    EXPECT_EQ(window.toolbar().aec_device_combo->itemText(0), "Same as Output");
     EXPECT_EQ(window.windowTitle(), title);
     EXPECT_EQ(settings().value("ui_language").toString(), "en");
 }
 
 TEST_F(MainWindowLayout, OtherChangeEventsOnlyReachTheBaseClass) {
     MainWindow window(context(), spy_parts());
-    window.add_recorder_btn->setText("changed");
+    window.toolbar().add_recorder_btn->setText("changed");
     QEvent font_change(QEvent::FontChange);
     QCoreApplication::sendEvent(&window, &font_change);
-    EXPECT_EQ(window.add_recorder_btn->text(), "changed");
+    EXPECT_EQ(window.toolbar().add_recorder_btn->text(), "changed");
     QEvent language_change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&window, &language_change);
-    EXPECT_EQ(window.add_recorder_btn->text(), "Live Recording");
+    EXPECT_EQ(window.toolbar().add_recorder_btn->text(), "Live Recording");
 }
 
 }  // namespace

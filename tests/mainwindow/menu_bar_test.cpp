@@ -92,7 +92,7 @@ protected:
         return std::make_unique<MainWindow>(context(), std::move(parts));
     }
     void add_manual(const std::string& name) const { dir_.write("bundle/assets/manuals/" + name + ".pdf", "%PDF"); }
-    static QString message(MainWindow& w) { return w.status->currentMessage(); }
+    static QString message(MainWindow& w) { return w.status_bar_items().status->currentMessage(); }
 
     CallLog log_;
     bool desktop_answer_ = true;
@@ -112,11 +112,11 @@ TEST_F(MenuBar, StableShowsFiveMenusAndOnlyTheStableEntries) {
     for (QAction* a : w->menuBar()->actions())
         if (a->isVisible()) bar.push_back(a->text());
     EXPECT_EQ(bar, (std::vector<QString>{"&File", "&Options", "&Languages", "&Tools", "&Help"}));
-    EXPECT_EQ(visible_entries(w->_file_menu),
+    EXPECT_EQ(visible_entries(w->menus().file_menu),
               (std::vector<QString>{"&Load Recording…", "Load &Sample Recording", "Load &Plugin…", "Open Plugins &Folder",
                                     "-", "E&xit"}));
-    EXPECT_EQ(visible_entries(w->_tools_menu), (std::vector<QString>{"&Apply DoA to Recording…"}));
-    EXPECT_EQ(w->_file_menu->actions().at(1), w->_samples_menu->menuAction());
+    EXPECT_EQ(visible_entries(w->menus().tools_menu), (std::vector<QString>{"&Apply DoA to Recording…"}));
+    EXPECT_EQ(w->menus().file_menu->actions().at(1), w->menus().samples_menu->menuAction());
 }
 
 TEST_F(MenuBar, TheDevelopmentChannelShowsTheDebugMenuAndEveryEntry) {
@@ -126,12 +126,12 @@ TEST_F(MenuBar, TheDevelopmentChannelShowsTheDebugMenuAndEveryEntry) {
     for (QAction* a : w->menuBar()->actions())
         if (a->isVisible()) bar.push_back(a->text());
     EXPECT_EQ(bar, (std::vector<QString>{"&File", "&Options", "&Languages", "&Tools", "&Help", "&Debug"}));
-    EXPECT_EQ(visible_entries(w->_file_menu).size(), 8u);
-    EXPECT_EQ(visible_entries(w->_tools_menu).size(), 2u);
-    EXPECT_EQ(visible_entries(w->_debug_menu),
+    EXPECT_EQ(visible_entries(w->menus().file_menu).size(), 8u);
+    EXPECT_EQ(visible_entries(w->menus().tools_menu).size(), 2u);
+    EXPECT_EQ(visible_entries(w->menus().debug_menu),
               (std::vector<QString>{"&Reload Plugins", "&Clear Cache…", "Open &Benchmark Results", "-",
                                     "Open Samples Folder", "View &Settings File", "-", "Update &Orv Firmware…"}));
-    for (QMenu* menu : {w->_file_menu, w->_help_menu, w->_debug_menu})
+    for (QMenu* menu : {w->menus().file_menu, w->menus().help_menu, w->menus().debug_menu})
         menu->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/menu_") +
                           menu->title().remove('&') + ".png");
 }
@@ -145,61 +145,61 @@ TEST_F(MenuBar, EveryTitleTextStatusTipAndShortcutAsTheTablesGiveThem) {
         QKeySequence shortcut;
     };
     const Row rows[] = {
-        {w->_file_menu->menuAction(), "&File", "", {}},
-        {w->_options_menu->menuAction(), "&Options", "", {}},
-        {w->_language_menu->menuAction(), "&Languages", "", {}},
-        {w->_tools_menu->menuAction(), "&Tools", "", {}},
-        {w->_help_menu->menuAction(), "&Help", "", {}},
-        {w->_debug_menu->menuAction(), "&Debug", "", {}},
-        {w->_samples_menu->menuAction(), "Load &Sample Recording", "", {}},
-        {w->_manuals_menu->menuAction(), "&User Manuals", "", {}},
-        {w->_open_action, "&Load Recording…", "Load one or more .wav or .flac files.", QKeySequence::Open},
-        {w->_load_plugin_action, "Load &Plugin…",
+        {w->menus().file_menu->menuAction(), "&File", "", {}},
+        {w->menus().options_menu->menuAction(), "&Options", "", {}},
+        {w->menus().language_menu->menuAction(), "&Languages", "", {}},
+        {w->menus().tools_menu->menuAction(), "&Tools", "", {}},
+        {w->menus().help_menu->menuAction(), "&Help", "", {}},
+        {w->menus().debug_menu->menuAction(), "&Debug", "", {}},
+        {w->menus().samples_menu->menuAction(), "Load &Sample Recording", "", {}},
+        {w->menus().manuals_menu->menuAction(), "&User Manuals", "", {}},
+        {w->menus().open_action, "&Load Recording…", "Load one or more .wav or .flac files.", QKeySequence::Open},
+        {w->menus().load_plugin_action, "Load &Plugin…",
          "Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive "
          "holding one.", {}},
-        {w->_open_plugins_action, "Open Plugins &Folder",
+        {w->menus().open_plugins_action, "Open Plugins &Folder",
          "Open the folder the app loads .kvp plugins from in the file explorer.", {}},
-        {w->_load_ziz_action, "Load Generalized Beamformer &Calibration…",
+        {w->menus().load_ziz_action, "Load Generalized Beamformer &Calibration…",
          "Load .ziz calibrations for this session; those in the calibrations folder load at every start.", {}},
-        {w->_open_ziz_action, "Open &Generalized Beamformer Folder",
+        {w->menus().open_ziz_action, "Open &Generalized Beamformer Folder",
          "Open the folder of your Generalized Beamformer calibrations, which load at every start, in the file "
          "explorer.", {}},
-        {w->_exit_action, "E&xit", "Quit the application.", QKeySequence::Quit},
-        {w->_auto_normalize_action, "Automatic &Normalization",
+        {w->menus().exit_action, "E&xit", "Quit the application.", QKeySequence::Quit},
+        {w->menus().auto_normalize_action, "Automatic &Normalization",
          "Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks "
          "display at their raw output amplitude. Exported .wav files always carry the raw output either way.", {}},
-        {w->_apply_doa_action, "&Apply DoA to Recording…",
+        {w->menus().apply_doa_action, "&Apply DoA to Recording…",
          "Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; "
          "writes the tracked directions as <name>_doa.txt and the video with the dot drawn on it as <name>_doa.avi. "
          "A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file "
          "<name>.txt beside it, also scores the result and writes <name>_score.png.", {}},
-        {w->_ziz_calibrate_action, "Generate Generalized Beamformer &Calibration…",
+        {w->menus().ziz_calibrate_action, "Generate Generalized Beamformer &Calibration…",
          "Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the "
          "Generalized Beamformer lists.", {}},
-        {w->_app_manual_action, "Kelvarinth Vantrel Interface",
+        {w->menus().app_manual_action, "Kelvarinth Vantrel Interface",
          "Open the Kelvarinth Vantrel Interface user manual (PDF).", QKeySequence::HelpContents},
-        {w->_check_update_action, "&Check for Update…",
+        {w->menus().check_update_action, "&Check for Update…",
          "Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.", {}},
-        {w->_changelog_action, "Change&log…", "Show the per-version history of changes to the Vantrel Interface.", {}},
-        {w->_licenses_action, "&Third-Party Licenses…",
+        {w->menus().changelog_action, "Change&log…", "Show the per-version history of changes to the Vantrel Interface.", {}},
+        {w->menus().licenses_action, "&Third-Party Licenses…",
          "Show the open-source notices and license texts of the third-party components bundled with this "
          "application.", {}},
-        {w->_view_logs_action, "&View Logs",
+        {w->menus().view_logs_action, "&View Logs",
          "Open the current session's diagnostic log (application.log) in the default text editor.", {}},
-        {w->_reload_plugins_action, "&Reload Plugins",
+        {w->menus().reload_plugins_action, "&Reload Plugins",
          "Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a "
          "recompile takes effect without restarting (development channel only).", {}},
-        {w->_clear_cache_action, "&Clear Cache…",
+        {w->menus().clear_cache_action, "&Clear Cache…",
          "Delete the downloaded sample recordings and speech-to-text models; they download again when next needed "
          "(development channel only).", {}},
-        {w->_open_benchmark_action, "Open &Benchmark Results",
+        {w->menus().open_benchmark_action, "Open &Benchmark Results",
          "Open the benchmark results behind each track's MCPS and memory, in the application that opens CSV files "
          "(development channel only).", {}},
-        {w->_open_samples_action, "Open Samples Folder",
+        {w->menus().open_samples_action, "Open Samples Folder",
          "Open the folder downloaded samples are cached in, in the file explorer.", {}},
-        {w->_view_settings_action, "View &Settings File",
+        {w->menus().view_settings_action, "View &Settings File",
          "Open the user settings file (language, last export folder, ...) in the default text editor.", {}},
-        {w->_update_orv_action, "Update &Orv Firmware…",
+        {w->menus().update_orv_action, "Update &Orv Firmware…",
          "Flash the Orv with the raw firmware the Vantrel needs (development channel only).", {}},
     };
     for (const Row& r : rows) {
@@ -207,9 +207,9 @@ TEST_F(MenuBar, EveryTitleTextStatusTipAndShortcutAsTheTablesGiveThem) {
         EXPECT_EQ(r.action->text(), QString::fromUtf8(r.text));
         EXPECT_EQ(r.action->statusTip(), QString::fromUtf8(r.tip)) << r.text;
         EXPECT_EQ(r.action->shortcut(), r.shortcut) << r.text;
-        EXPECT_EQ(r.action->isCheckable(), r.action == w->_auto_normalize_action) << r.text;
+        EXPECT_EQ(r.action->isCheckable(), r.action == w->menus().auto_normalize_action) << r.text;
         // Hidden actions read disabled; the samples submenu is disabled while it lists no clip.
-        if (r.action != w->_samples_menu->menuAction()) {
+        if (r.action != w->menus().samples_menu->menuAction()) {
             EXPECT_TRUE(r.action->isEnabled() || !r.action->isVisible()) << r.text;
         }
     }
@@ -221,9 +221,9 @@ TEST_F(MenuBar, LanguagesSwitchInPlaceAndTheCheckedOneCanBeChosenAgain) {
     ASSERT_TRUE(fr.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
     settings().setValue("ui_language", "en");
     auto w = window();
-    const QList<QAction*> languages = w->_language_group->actions();
+    const QList<QAction*> languages = w->menus().language_group->actions();
     ASSERT_EQ(languages.size(), 7);
-    EXPECT_TRUE(w->_language_group->isExclusive());
+    EXPECT_TRUE(w->menus().language_group->isExclusive());
     std::vector<QString> names;
     int checked = 0;
     QAction* french = nullptr;
@@ -242,11 +242,11 @@ TEST_F(MenuBar, LanguagesSwitchInPlaceAndTheCheckedOneCanBeChosenAgain) {
     QCoreApplication::sendEvent(QCoreApplication::instance(), &announcement);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(french->isChecked());
-    EXPECT_EQ(w->_file_menu->title(), fr.translate("MainWindow", "&File"));
-    EXPECT_NE(w->_file_menu->title(), "&File");
-    EXPECT_EQ(w->add_recorder_btn->text(), fr.translate("MainWindow", "Live Recording"));
-    EXPECT_EQ(w->_app_manual_action->text(), "Kelvarinth Vantrel Interface");
-    EXPECT_EQ(w->_app_manual_action->statusTip(),
+    EXPECT_EQ(w->menus().file_menu->title(), fr.translate("MainWindow", "&File"));
+    EXPECT_NE(w->menus().file_menu->title(), "&File");
+    EXPECT_EQ(w->toolbar().add_recorder_btn->text(), fr.translate("MainWindow", "Live Recording"));
+    EXPECT_EQ(w->menus().app_manual_action->text(), "Kelvarinth Vantrel Interface");
+    EXPECT_EQ(w->menus().app_manual_action->statusTip(),
               fr.translate("MainWindow", "Open the {name} user manual (PDF).")
                   .replace("{name}", "Kelvarinth Vantrel Interface"));
     EXPECT_EQ(languages.at(1)->text(), "Français");
@@ -261,28 +261,28 @@ TEST_F(MenuBar, KitManualsOneEntryPerFileAtTheFirstLabelsPlace) {
     add_manual("Orv");
     add_manual("Torvu");
     auto w = window({"Orv · Mk1", "Quillon", "Torvu", "Orv · Mk2"});
-    std::vector<QString> entries = visible_entries(w->_manuals_menu);
+    std::vector<QString> entries = visible_entries(w->menus().manuals_menu);
     EXPECT_EQ(entries, (std::vector<QString>{"Kelvarinth Vantrel Interface", "-", "Orv", "Torvu"}));
-    ASSERT_EQ(w->_kit_manual_actions.size(), 2u);
-    EXPECT_EQ(w->_kit_manual_actions[0].second, "Orv");
-    EXPECT_EQ(w->_kit_manual_actions[0].first->statusTip(), "Open the Orv user manual (PDF).");
-    w->_kit_manual_actions[1].first->trigger();
+    ASSERT_EQ(w->menus().kit_manual_actions.size(), 2u);
+    EXPECT_EQ(w->menus().kit_manual_actions[0].second, "Orv");
+    EXPECT_EQ(w->menus().kit_manual_actions[0].first->statusTip(), "Open the Orv user manual (PDF).");
+    w->menus().kit_manual_actions[1].first->trigger();
     EXPECT_EQ(log_, CallLog{"open " + (dir_.path() / "bundle/assets/manuals/Torvu.pdf").string()});
 }
 
 TEST_F(MenuBar, TheApplicationManualIsLookedUpAtEachUseAndFailuresAreReported) {
     auto w = window({"Quillon"});
-    EXPECT_EQ(visible_entries(w->_manuals_menu), (std::vector<QString>{"Kelvarinth Vantrel Interface", "-"}));
-    w->_app_manual_action->trigger();
+    EXPECT_EQ(visible_entries(w->menus().manuals_menu), (std::vector<QString>{"Kelvarinth Vantrel Interface", "-"}));
+    w->menus().app_manual_action->trigger();
     EXPECT_EQ(message(*w),
               "User manual not found: Kelvarinth Vantrel Interface.pdf \u2014 please reinstall the application.");
     EXPECT_TRUE(log_.empty());
 
     add_manual("Kelvarinth Vantrel Interface");  // added after start
-    w->_app_manual_action->trigger();
+    w->menus().app_manual_action->trigger();
     EXPECT_EQ(log_, CallLog{"open " + (dir_.path() / "bundle/assets/manuals/Kelvarinth Vantrel Interface.pdf").string()});
     desktop_answer_ = false;
-    w->_app_manual_action->trigger();
+    w->menus().app_manual_action->trigger();
     EXPECT_EQ(message(*w),
               "Failed to open Kelvarinth Vantrel Interface.pdf: no application is registered for this file");
 }
@@ -296,16 +296,16 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     auto buf = std::make_shared<dsp::AudioBlock>();
     buf->data.resize(16);
     tracks._proc_cache.put(RenderCacheKey{}, buf, 1.0);
-    ASSERT_TRUE(w->_auto_normalize_action->isChecked());
+    ASSERT_TRUE(w->menus().auto_normalize_action->isChecked());
 
     w->_on_auto_normalize_toggled(true);
     EXPECT_TRUE(log_.empty());
     EXPECT_FALSE(settings().contains("auto_normalize"));
 
-    w->_auto_normalize_action->setChecked(false);
+    w->menus().auto_normalize_action->setChecked(false);
     EXPECT_FALSE(w->_auto_normalize);
     EXPECT_EQ(settings().value("auto_normalize").toBool(), false);
-    w->_auto_normalize_action->setChecked(true);
+    w->menus().auto_normalize_action->setChecked(true);
     EXPECT_TRUE(w->_auto_normalize);
     EXPECT_EQ(settings().value("auto_normalize").toBool(), true);
     EXPECT_EQ(log_, (CallLog{"refresh p3", "refresh p1", "refresh p2", "refresh p3", "refresh p1", "refresh p2"}));
@@ -317,22 +317,22 @@ TEST_F(MenuBar, AStoredFalseChecksNothingAndCallsNoHandler) {
     settings().setValue("auto_normalize", false);
     auto w = window();
     EXPECT_FALSE(w->_auto_normalize);
-    EXPECT_FALSE(w->_auto_normalize_action->isChecked());
+    EXPECT_FALSE(w->menus().auto_normalize_action->isChecked());
     EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(MenuBar, CheckForUpdateFromSourceAndInAShippedBuildWithoutTheLibrary) {
     auto w = window();
-    w->_check_update_action->trigger();
+    w->menus().check_update_action->trigger();
     EXPECT_EQ(message(*w), "Software update only works in the installed build, not when running from source.");
     EXPECT_TRUE(log_.empty());
 
     MainWindowContext& c = w->context();
     c.is_frozen = [] { return true; };
-    w->_check_update_action->trigger();
+    w->menus().check_update_action->trigger();
     EXPECT_EQ(log_, CallLog{"check_update_with_ui"});
     c.check_update_with_ui = nullptr;  // the update library itself: a Windows DLL, absent from Linux builds
-    w->_check_update_action->trigger();
+    w->menus().check_update_action->trigger();
     if (platform_support::LINUX) {
         // Names what updates the Linux build, not the DLL a Linux build never has.
         EXPECT_EQ(message(*w), "Check for Update is not available on Linux: the Vantrel Interface for Linux is "
@@ -349,11 +349,11 @@ TEST_F(MenuBar, ViewLogsReportsAMissingLogAndARefusal) {
     const std::filesystem::path log = dir_.write("application.log", "line\n");
     w->context().log_path = [log] { return log; };
     desktop_answer_ = false;
-    w->_view_logs_action->trigger();
+    w->menus().view_logs_action->trigger();
     EXPECT_EQ(message(*w), "Failed to open log file: no application is registered for this file");
     EXPECT_EQ(log_, CallLog{"open " + log.string()});
     std::filesystem::remove(log);
-    w->_view_logs_action->trigger();
+    w->menus().view_logs_action->trigger();
     EXPECT_EQ(message(*w), QString::fromStdString("Log file not found: " + log.string()));
     EXPECT_EQ(log_.size(), 1u);
 }
@@ -367,10 +367,10 @@ TEST_F(MenuBar, ViewSettingsOpensAFlushedFileAndItsKeyWorksOnStableWhileTheWindo
         return true;
     };
     settings().setValue("last_export_dir", "/tmp/exports");
-    w->_view_settings_action->trigger();
+    w->menus().view_settings_action->trigger();
     EXPECT_NE(seen.find("last_export_dir=/tmp/exports"), std::string::npos) << seen;
 
-    ASSERT_FALSE(w->_debug_menu->menuAction()->isVisible());
+    ASSERT_FALSE(w->menus().debug_menu->menuAction()->isVisible());
     seen.clear();
     w->showNormal();
     w->activateWindow();
@@ -390,7 +390,7 @@ TEST_F(MenuBar, ViewSettingsOpensAFlushedFileAndItsKeyWorksOnStableWhileTheWindo
 TEST_F(MenuBar, NoBenchmarkReport) {
     setenv("KVR_UPDATE_CHANNEL", "development", 1);
     auto w = window({}, false);
-    w->_open_benchmark_action->trigger();
+    w->menus().open_benchmark_action->trigger();
     EXPECT_EQ(message(*w), "No benchmark results found.");
     EXPECT_TRUE(log_.empty());
 }
@@ -399,12 +399,12 @@ TEST_F(MenuBar, NoBenchmarkReport) {
 TEST_F(MenuBar, OpenBenchmarkResultsOpensTheReportItFinds) {
     setenv("KVR_UPDATE_CHANNEL", "development", 1);
     auto w = window();
-    w->_open_benchmark_action->trigger();
+    w->menus().open_benchmark_action->trigger();
     const std::filesystem::path report =
         std::filesystem::path(KVR_TEST_SOURCE_DIR) / "kvblock/library_header/vantrel_kits/benchmark_results.csv";
     EXPECT_EQ(log_, CallLog{"open " + report.string()});
     desktop_answer_ = false;
-    w->_open_benchmark_action->trigger();
+    w->menus().open_benchmark_action->trigger();
     EXPECT_EQ(message(*w), QString::fromStdString("Could not open " + report.string() +
                                                   ": no application is registered for this file"));
 }
@@ -420,9 +420,9 @@ TEST_F(MenuBar, EachChangelogOpeningMakesAFreshDialogInTheLanguageOfThatMoment) 
         QTimer::singleShot(0, dialog.get(), &QDialog::reject);
         return dialog;
     };
-    w->_changelog_action->trigger();
+    w->menus().changelog_action->trigger();
     w->_on_language_changed("fr");
-    w->_changelog_action->trigger();
+    w->menus().changelog_action->trigger();
     ASSERT_EQ(made.size(), 2u);
     EXPECT_EQ(made[0], "Live Recording");
     EXPECT_NE(made[1], "Live Recording");
@@ -432,7 +432,7 @@ TEST_F(MenuBar, EachChangelogOpeningMakesAFreshDialogInTheLanguageOfThatMoment) 
 TEST_F(MenuBar, ExitClosesThroughTheCloseHandling) {
     auto w = window();
     w->show();
-    w->_exit_action->trigger();
+    w->menus().exit_action->trigger();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(log_, CallLog{"companions closed"});
 }

@@ -13,6 +13,7 @@
 
 #include "mainwindow/parts/plugins/plugin_loading.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
 #include "support/temp_dir.h"
@@ -34,7 +35,7 @@ fs::path copy_as(const test::TempDir& dir, const std::string& fixture_name, cons
 
 std::string refusal_of(PluginLoading& part, const fs::path& path) {
     try {
-        part._load_plugin_file(path);
+        PluginLoadingInternals::load_plugin_file(part, path);
     } catch (const plugin::PluginError& e) {
         return e.what();
     }
@@ -44,7 +45,8 @@ std::string refusal_of(PluginLoading& part, const fs::path& path) {
 class PluginFile : public ::testing::Test {
 protected:
     MainWindowContext context_;
-    PluginLoading part_{context_};
+    PluginShared shared_{context_};
+    PluginLoading part_{shared_};
     test::TempDir dir_;
 };
 
@@ -80,7 +82,7 @@ TEST_F(PluginFile, EachNameGoesToItsLoaderArchivesFirstAndTheReloadFlagFollows) 
             };
             part_.load_wasm_plugins = spy("wasm");
             part_.load_native_plugins = spy("native");
-            EXPECT_TRUE(part_._load_plugin_file(route.path, reload).empty());
+            EXPECT_TRUE(PluginLoadingInternals::load_plugin_file(part_, route.path, reload).empty());
             const std::string flag = reload ? " force" : "";
             std::vector<std::string> expected;
             if (route.unpacked) expected.push_back("extract " + std::string(route.path) + flag);
@@ -94,7 +96,7 @@ TEST_F(PluginFile, EachNameGoesToItsLoaderArchivesFirstAndTheReloadFlagFollows) 
 // ---- The real loaders and test plugins
 
 TEST_F(PluginFile, AnUpperCaseKvp2LoadsAsWebAssemblyAndOtherSuffixesReachTheNativeLoader) {
-    const auto interfaces = part_._load_plugin_file(copy_as(dir_, "good.kvp2", "KIT.KVP2"));
+    const auto interfaces = PluginLoadingInternals::load_plugin_file(part_, copy_as(dir_, "good.kvp2", "KIT.KVP2"));
     ASSERT_EQ(interfaces.size(), 2u);
     EXPECT_EQ(interfaces[0]->info().name, "Alpha");
     EXPECT_EQ(interfaces[1]->info().version, "1.0");
@@ -139,7 +141,7 @@ TEST_F(PluginFile, AFileWithAnInterfaceReadingMoreLoopbackThanPlayedIsRefusedWho
 }
 
 TEST_F(PluginFile, AnInterfaceReadingOneLoopbackChannelPasses) {
-    const auto interfaces = part_._load_plugin_file(fixture("three.kvp2"));
+    const auto interfaces = PluginLoadingInternals::load_plugin_file(part_, fixture("three.kvp2"));
     ASSERT_EQ(interfaces.size(), 3u);
     EXPECT_EQ(interfaces[1]->info().n_loopback, 1);
     EXPECT_NO_THROW(interfaces[1]->open_stream());
@@ -152,10 +154,10 @@ TEST_F(PluginFile, AModuleWithoutTheAccessorIsRefusedByTheWebAssemblyLoader) {
 }
 
 TEST_F(PluginFile, AnArchiveStandsForThePluginInsideIt) {
-    const auto interfaces = part_._load_plugin_file(copy_as(dir_, "good.zip", "Kit.ZIP"));
+    const auto interfaces = PluginLoadingInternals::load_plugin_file(part_, copy_as(dir_, "good.zip", "Kit.ZIP"));
     ASSERT_EQ(interfaces.size(), 2u);
     EXPECT_EQ(interfaces[0]->info().version, "1.0");
-    EXPECT_EQ(part_._load_plugin_file(copy_as(dir_, "good.tar.bz2", "kit.TAR.BZ2")).size(), 2u);
+    EXPECT_EQ(PluginLoadingInternals::load_plugin_file(part_, copy_as(dir_, "good.tar.bz2", "kit.TAR.BZ2")).size(), 2u);
     // A refusal names the plugin file inside; the archive reader's own refusals name the archive.
     EXPECT_EQ(refusal_of(part_, copy_as(dir_, "echo.zip", "kvblock-echo.zip")),
               "echo.kvp2: Echo reads 2 loopback channels; this app plays 1");
@@ -164,12 +166,12 @@ TEST_F(PluginFile, AnArchiveStandsForThePluginInsideIt) {
 
 TEST_F(PluginFile, AnUnchangedArchiveIsUnpackedOnceAndAgainIntoANewFolderWhenReloading) {
     const fs::path archive = copy_as(dir_, "good.tar.bz2", "kvblock-once_kvp.tar.bz2");
-    const fs::path first = part_._load_plugin_file(archive).front()->info().directory;
-    EXPECT_EQ(part_._load_plugin_file(archive).front()->info().directory, first);
-    const fs::path reloaded = part_._load_plugin_file(archive, true).front()->info().directory;
+    const fs::path first = PluginLoadingInternals::load_plugin_file(part_, archive).front()->info().directory;
+    EXPECT_EQ(PluginLoadingInternals::load_plugin_file(part_, archive).front()->info().directory, first);
+    const fs::path reloaded = PluginLoadingInternals::load_plugin_file(part_, archive, true).front()->info().directory;
     EXPECT_NE(reloaded, first);
     EXPECT_TRUE(fs::exists(first));
-    const fs::path again = part_._load_plugin_file(archive, true).front()->info().directory;
+    const fs::path again = PluginLoadingInternals::load_plugin_file(part_, archive, true).front()->info().directory;
     EXPECT_NE(again, reloaded);
     EXPECT_NE(again, first);
 }

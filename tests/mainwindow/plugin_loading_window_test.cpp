@@ -35,7 +35,7 @@ TEST_F(PluginWindow, TwoBuildsLoadTogetherEveryCardIsRegatedOnceAndOffersTheNewK
     EXPECT_EQ(status(), "Loaded 2 plugins: 1.0, 2.0.");
     EXPECT_EQ(log_, (Log{"sync " + dir_.file("first.wav"), "sync " + dir_.file("second.wav"), "aec"}));
     EXPECT_TRUE(warnings_.empty());
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}, {"2.0", v2}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}, {"2.0", v2}}));
     EXPECT_EQ(plugin_lines(),
               (Log{"[plugin] loaded '1.0': ['Alpha', 'Beta']", "[plugin] loaded '2.0': ['Alpha', 'Beta']"}));
     EXPECT_EQ(last_plugin_dir(), (dir_ / "builds").string());
@@ -67,7 +67,7 @@ TEST_F(PluginWindow, TheSameFileTwiceRegistersOnceAndListsTheSecondCopy) {
     open_window();
     const fs::path good = place("good.kvp2", "good.kvp2");
     load_plugins({good, good});
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
     EXPECT_EQ(warnings_, (Log{std::string("Load Plugin|These plugins could not be loaded:\n\n"
                                           "\xE2\x80\xA2 good.kvp2: ") +
                               DUPLICATE_1_0}));
@@ -77,7 +77,7 @@ TEST_F(PluginWindow, TheSameFileTwiceRegistersOnceAndListsTheSecondCopy) {
     // A later batch keeps the first source.
     const fs::path copy = place("good.kvp2", "elsewhere/good.kvp2");
     load_plugins({copy});
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
 }
 
 TEST_F(PluginWindow, EveryFailureIsOneLineNamedByItsFile) {
@@ -105,7 +105,7 @@ TEST_F(PluginWindow, EveryFailureIsOneLineNamedByItsFile) {
 
     EXPECT_EQ(status(), "before");
     EXPECT_TRUE(log_.empty());  // no card re-gated
-    EXPECT_TRUE(plugins()._loaded_plugin_paths.empty());
+    EXPECT_TRUE(loaded_plugin_paths().empty());
     EXPECT_TRUE(registry_->plugin_kit_labels().empty());
     EXPECT_EQ(last_plugin_dir(), (dir_ / "last").string());
 }
@@ -115,7 +115,7 @@ TEST_F(PluginWindow, AnArchiveIsRememberedByItsOwnPathAndTheLastPathsFolderIsKep
     const fs::path archive = place("good.zip", "zips/kvblock-good.zip");
     const fs::path bad = dir_.write("broken/bad.kvp", "not a library");
     load_plugins({archive, bad});
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", archive}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", archive}}));
     EXPECT_EQ(last_plugin_dir(), (dir_ / "broken").string());
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 bad.kvp: "), std::string::npos);
@@ -149,7 +149,7 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     load_plugins({good, place("v2.kvp2", "v2.kvp2"), place("three.kvp2", "three.kvp2")});
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(unhandled_, (Log{"loader fault"}));
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
     EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
     EXPECT_TRUE(log_.empty());
     EXPECT_TRUE(warnings_.empty());
@@ -160,7 +160,7 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     calls = 1;
     const std::string rec = dir_.file("after.wav");
     test::write_wav(rec, 2, 48000, 480);
-    Q_EMIT window_->_files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
+    Q_EMIT window_->card_area().files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
                                               QString::fromStdString(rec)});
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault"}));
     EXPECT_EQ(window_->loaded_files()._file_widget_for(rec), nullptr);
@@ -170,7 +170,7 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     window_->loaded_files().get_open_file_names = [&](QWidget*, const QString&, const QString&, const QString&) {
         return QStringList{QString::fromStdString(place("v2.kvp2", "menu/v2.kvp2").string())};
     };
-    window_->_open_action->trigger();
+    window_->menus().open_action->trigger();
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault", "loader fault"}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(PluginWindow, APluginDroppedWithARecordingIsRegisteredBeforeTheCardIsMade
     const std::vector<QString> rows = enabled_rows_of_family(*card, "Window Kit A (1.0)");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_TRUE(card->set_selected_hardware(rows.front()));
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", good}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
     EXPECT_EQ(last_plugin_dir(), (dir_ / "dropped").string());
 }
 
@@ -194,7 +194,7 @@ TEST_F(PluginWindow, APluginDroppedWithARecordingIsRegisteredBeforeTheCardIsMade
 TEST_F(PluginWindow, WithoutAPluginsFolderNothingIsLoadedLoggedOrMade) {
     open_window();
     EXPECT_TRUE(plugin_lines().empty());
-    EXPECT_TRUE(plugins()._loaded_plugin_paths.empty());
+    EXPECT_TRUE(loaded_plugin_paths().empty());
     EXPECT_FALSE(fs::exists(data_home()));
 }
 
@@ -209,7 +209,7 @@ TEST_F(PluginWindow, StartUpLoadsTheFoldersPluginsAndSkipsABrokenOneWithOneLine)
     const Log lines = plugin_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines.front().rfind("[plugin] skipped bad.kvp: ", 0), 0u) << lines.front();
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", plugins_dir() / "vendor" / "good.kvp2"}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "vendor" / "good.kvp2"}}));
     EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
     EXPECT_EQ(last_plugin_dir(), "<unset>");
     EXPECT_TRUE(window_->statusBar()->currentMessage().isEmpty());
@@ -219,7 +219,7 @@ TEST_F(PluginWindow, TwoCopiesOfOneBuildRegisterTheFirstInPathOrder) {
     place(plugins_dir(), "good.kvp2", "b/good.kvp2");
     place(plugins_dir(), "good.kvp2", "a/good.kvp2");
     open_window();
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", plugins_dir() / "a" / "good.kvp2"}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "a" / "good.kvp2"}}));
     EXPECT_EQ(plugin_lines(), (Log{std::string("[plugin] skipped good.kvp2: ") + DUPLICATE_1_0}));
 }
 
@@ -230,9 +230,9 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
     place(plugins_dir(), "v2.kvp2", "B.kvp2");
     dir_.write(plugins_dir().lexically_relative(dir_.path()) / "c" / "Model.KVP", "not a library");
 
-    plugins()._windows_path_rules = false;
+    shared()._windows_path_rules = false;
     plugins()._autoload_plugins();
-    EXPECT_EQ(plugins()._loaded_plugin_paths,
+    EXPECT_EQ(loaded_plugin_paths(),
               (Table{{"2.0", plugins_dir() / "B.kvp2"}, {"1.0", plugins_dir() / "a" / "x.kvp2"}}));
     Log lines = plugin_lines();
     ASSERT_EQ(lines.size(), 1u);
@@ -241,11 +241,11 @@ TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
     // The Windows rules in a fresh registry: Model.KVP is matched, and a sub-folder "a" sorts before "a.kvp".
     registry_ = gui_test::make_card_kits_registry();
     window_->context().registry = registry_.get();
-    plugins()._loaded_plugin_paths.clear();
+    loaded_plugin_paths().clear();
     diagnostics_.clear();
-    plugins()._windows_path_rules = true;
+    shared()._windows_path_rules = true;
     plugins()._autoload_plugins();
-    EXPECT_EQ(plugins()._loaded_plugin_paths,
+    EXPECT_EQ(loaded_plugin_paths(),
               (Table{{"1.0", plugins_dir() / "a" / "x.kvp2"}, {"2.0", plugins_dir() / "B.kvp2"}}));
     lines = plugin_lines();
     ASSERT_EQ(lines.size(), 2u);
@@ -273,7 +273,7 @@ TEST_F(PluginWindow, TheScanNamesTheTypeOfAFaultAndGoesOn) {
     EXPECT_EQ(lines[0], "[plugin] skipped a.kvp2: logic_error: loader fault");
     EXPECT_EQ(lines[1].rfind("[plugin] skipped b.kvp2: ", 0), 0u);
     EXPECT_EQ(lines[1].find("filesystem_error"), std::string::npos) << lines[1];
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", plugins_dir() / "c.kvp2"}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "c.kvp2"}}));
 }
 
 // ---- Open Plugins Folder
@@ -281,16 +281,16 @@ TEST_F(PluginWindow, TheScanNamesTheTypeOfAFaultAndGoesOn) {
 TEST_F(PluginWindow, OpenPluginsFolderMakesTheFolderAndHandsItToTheDesktop) {
     open_window();
     window_->statusBar()->showMessage("before");
-    window_->_open_plugins_action->trigger();
+    window_->menus().open_plugins_action->trigger();
     EXPECT_TRUE(fs::is_directory(plugins_dir()));
     EXPECT_EQ(log_, (Log{"desktop " + plugins_dir().string()}));
     EXPECT_EQ(status(), "before");
-    window_->_open_plugins_action->trigger();
+    window_->menus().open_plugins_action->trigger();
     EXPECT_EQ(log_.size(), 2u);
     EXPECT_EQ(status(), "before");
 
     desktop_answer_ = false;
-    window_->_open_plugins_action->trigger();
+    window_->menus().open_plugins_action->trigger();
     EXPECT_EQ(status(), "Failed to open plugins folder: no file manager is registered");
 }
 

@@ -119,7 +119,7 @@ TEST_F(ReloadWindow, ARebuiltPluginOfTheSameVersionRendersWithItsNewCode) {
     const fs::path other = place("v2.kvp2", "work/other.kvp2");
     open_window();
     load_plugins({p, other});
-    ASSERT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", p}, {"2.0", other}}));
+    ASSERT_EQ(loaded_plugin_paths(), (Table{{"1.0", p}, {"2.0", other}}));
     FileWidget* card = open_on("take.wav", "Window Kit A (1.0)");
     ASSERT_NE(card, nullptr);
     const double full = rendered_peak();
@@ -133,7 +133,7 @@ TEST_F(ReloadWindow, ARebuiltPluginOfTheSameVersionRendersWithItsNewCode) {
     EXPECT_TRUE(warnings_.empty());
     ASSERT_TRUE(settle());
     EXPECT_NEAR(rendered_peak(), full / 2, full * 1e-3);
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", p}, {"2.0", other}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", p}, {"2.0", other}}));
     // The replaced interface is closed; the fresh one is registered.
     EXPECT_NE(first_kit_of("Window Kit A (1.0)"), old_alpha);
     EXPECT_THROW(old_alpha->open_stream(), plugin::PluginError);
@@ -149,7 +149,7 @@ TEST_F(ReloadWindow, ARebuiltPluginOfTheSameVersionRendersWithItsNewCode) {
     EXPECT_EQ(warnings_[0], std::string(FAILED_HEAD) +
                                 "\xE2\x80\xA2 other.kvp2: a plugin version '1.0' is already loaded \xE2\x80\x94 plugin "
                                 "versions must be unique");
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"2.0", other}, {"1.0", p}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"2.0", other}, {"1.0", p}}));
     const auto families = registry_->hardware_families();
     EXPECT_NE(std::find(families.begin(), families.end(), "Window Kit A (2.0)"), families.end());
     const auto v2 = first_kit_of("Window Kit A (2.0)");
@@ -162,13 +162,13 @@ TEST_F(ReloadWindow, ADeletedFileIsOneLineAndKeepsItsBuildWhileTheOthersReload) 
     const fs::path other = place("v2.kvp2", "work/other.kvp2");
     open_window();
     load_plugins({gone, other});
-    ASSERT_EQ(plugins()._loaded_plugin_paths.size(), 2u);
+    ASSERT_EQ(loaded_plugin_paths().size(), 2u);
     fs::remove(gone);
     EXPECT_EQ(reload(), "Reloaded: built-in kits, 2.0.");
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_TRUE(warnings_[0].starts_with(std::string(FAILED_HEAD) + "\xE2\x80\xA2 gone.kvp2: ")) << warnings_[0];
     EXPECT_EQ(std::count(warnings_[0].begin(), warnings_[0].end(), '\n'), 2);
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", gone}, {"2.0", other}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", gone}, {"2.0", other}}));
     const auto kept = first_kit_of("Window Kit A (1.0)");
     ASSERT_TRUE(kept);
     EXPECT_NO_THROW(kept->open_stream()) << "the previous build stays registered and open";
@@ -178,7 +178,7 @@ TEST_F(ReloadWindow, AnArchiveIsExtractedAgainAndItsFailureNamesTheArchive) {
     const fs::path zip = place("good.zip", "work/kit.zip");
     open_window();
     load_plugins({zip});
-    ASSERT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", zip}}));
+    ASSERT_EQ(loaded_plugin_paths(), (Table{{"1.0", zip}}));
     std::vector<fs::path> extracted;
     plugins().extract_plugin_archive = [&](const fs::path& path, bool force) {
         EXPECT_TRUE(force);
@@ -187,7 +187,7 @@ TEST_F(ReloadWindow, AnArchiveIsExtractedAgainAndItsFailureNamesTheArchive) {
     };
     EXPECT_EQ(reload(), "Reloaded: built-in kits, 1.0.");
     ASSERT_EQ(extracted.size(), 1u);
-    EXPECT_EQ(plugins()._loaded_plugin_paths, (Table{{"1.0", zip}}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", zip}}));
     place("two.zip", "work/kit.zip");  // two plugins in one archive: refused by the archive reader
     EXPECT_EQ(reload(), "Reloaded: built-in kits.");
     ASSERT_EQ(warnings_.size(), 1u);

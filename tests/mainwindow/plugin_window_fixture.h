@@ -21,6 +21,8 @@
 #include "card_kits.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_part_internal.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -114,11 +116,11 @@ protected:
         parts.tracks = [this](MainWindowContext& ctx) { return std::make_unique<LoggingTracks>(ctx, log_); };
         parts.device_selection = [this](MainWindowContext& ctx) { return std::make_unique<LoggingDevices>(ctx, log_); };
         window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
-        plugins().warning_box = [this](QWidget* parent, const QString& title, const QString& text) {
+        shared().warning_box = [this](QWidget* parent, const QString& title, const QString& text) {
             EXPECT_EQ(parent, window_.get());
             warnings_.push_back(title.toStdString() + "|" + text.toStdString());
         };
-        plugins().get_open_file_names = [this](QWidget* parent, const QString& caption, const QString& start,
+        shared().get_open_file_names = [this](QWidget* parent, const QString& caption, const QString& start,
                                                const QString& filter) {
             EXPECT_EQ(parent, window_.get());
             dialogs_.push_back(caption.toStdString() + "|" + start.toStdString() + "|" + filter.toStdString());
@@ -127,7 +129,10 @@ protected:
         log_.clear();
     }
 
-    PluginLoading& plugins() { return window_->plugin_loading(); }
+    PluginLoading& plugins() { return window_->plugins().loading(); }
+    ZizCalibrations& calibrations() { return window_->plugins().calibrations(); }
+    PluginShared& shared() { return PluginPartInternals::shared(window_->plugins()); }
+    auto& loaded_plugin_paths() { return PluginLoadingInternals::loaded_plugin_paths(plugins()); }
     fs::path data_home() const { return dir_ / "data"; }
     fs::path plugins_dir() const { return data_home() / "KelvarinthVantrelInterface" / "plugins"; }
     std::string status() const { return window_->statusBar()->currentMessage().toStdString(); }

@@ -213,7 +213,7 @@ TEST_F(DownloadBatch, ClosingTheWindowMidBatchJoinsTheWorkerAndRunsNoCallback) {
     // Closed while the store keeps the size query waiting: the query is cut short and the worker joined.
     ASSERT_TRUE(test::pump_until([&] { return !store_.requests().empty(); }));
     window_->close();
-    EXPECT_FALSE(samples()._sample_dl.has_value());
+    EXPECT_FALSE(SamplesInternals::sample_dl(samples()).has_value());
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
     window_.reset();
     EXPECT_EQ(watch_.done + watch_.failed, 0);

@@ -23,7 +23,7 @@ TEST_F(Catalogue, WithoutMirrorOrCacheEveryTopLevelAudioKeyIsToFetch) {
     publish("folder/Inner.flac", "iiii");
     publish("notes.mp3", "mmmm");
     rebuild();
-    const SampleCatalogue files = samples()._collect_sample_files();
+    const SampleCatalogue files = SamplesInternals::collect_sample_files(samples());
     ASSERT_EQ(files.size(), 2u);
     ASSERT_TRUE(files.contains("A.wav"));
     ASSERT_TRUE(files.contains("Kit.WAV"));  // the extension test ignores case; the key keeps it
@@ -31,7 +31,7 @@ TEST_F(Catalogue, WithoutMirrorOrCacheEveryTopLevelAudioKeyIsToFetch) {
         const SampleFileInfo& info = files.at(key);
         EXPECT_FALSE(info.local);
         EXPECT_FALSE(info.cached);
-        const auto [path, fetch] = samples()._resolve_sample_file(info);
+        const auto [path, fetch] = SamplesInternals::resolve_sample_file(samples(), info);
         EXPECT_FALSE(path);
         EXPECT_EQ(fetch, expected);
     }
@@ -44,13 +44,13 @@ TEST_F(Catalogue, MirrorCacheAndManifestOfOneClipMeetOnOneEntryThatResolvesToThe
     const fs::path mirrored = write(mirror() / sl::stamped_name("Kit.flac", OTHER_TOKEN), "an older build");
     const fs::path cached = put_cached(entry, bytes);
     rebuild();
-    const SampleCatalogue files = samples()._collect_sample_files();
+    const SampleCatalogue files = SamplesInternals::collect_sample_files(samples());
     ASSERT_EQ(files.size(), 1u);
     const SampleFileInfo& info = files.at("Kit.flac");
     EXPECT_EQ(info.local, mirrored);
     EXPECT_EQ(info.cached, cached);
     EXPECT_EQ(info.remote, entry);
-    const auto [path, fetch] = samples()._resolve_sample_file(info);
+    const auto [path, fetch] = SamplesInternals::resolve_sample_file(samples(), info);
     EXPECT_EQ(path, mirrored);  // even though its token differs from the manifest's
     EXPECT_FALSE(fetch);
 }
@@ -59,13 +59,13 @@ TEST_F(Catalogue, TheCacheIsFilteredByTheManifestOnlyWhenThereIsOne) {
     open_window();
     write(cache() / "Other.wav", "x");
     rebuild();
-    SampleCatalogue files = samples()._collect_sample_files();
+    SampleCatalogue files = SamplesInternals::collect_sample_files(samples());
     ASSERT_TRUE(files.contains("Other.wav"));
-    EXPECT_EQ(samples()._resolve_sample_file(files.at("Other.wav")).first, cache() / "Other.wav");
+    EXPECT_EQ(SamplesInternals::resolve_sample_file(samples(), files.at("Other.wav")).first, cache() / "Other.wav");
 
     publish("Kit.flac", "k");
     rebuild();
-    files = samples()._collect_sample_files();
+    files = SamplesInternals::collect_sample_files(samples());
     EXPECT_FALSE(files.contains("Other.wav"));
     EXPECT_TRUE(files.contains("Kit.flac"));
 }
@@ -81,7 +81,7 @@ TEST_F(Catalogue, DotNamesPartFilesSubfoldersAndNonAudioNeverBecomeEntries) {
     write(cache() / ".cache_index.json", "{}");
     write(mirror() / "Real.flac", "x");
     rebuild();
-    const SampleCatalogue files = samples()._collect_sample_files();
+    const SampleCatalogue files = SamplesInternals::collect_sample_files(samples());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_TRUE(files.contains("Real.flac"));
 }
@@ -107,16 +107,16 @@ TEST_F(Catalogue, AStaleCachedClipIsToFetch) {
         write(cache() / rel, c.on_disk);
         if (c.recorded_sha) sl::record_in_index_(cache(), rel, *c.recorded_sha, static_cast<std::int64_t>(bytes.size()));
         rebuild();
-        const SampleCatalogue files = samples()._collect_sample_files();
+        const SampleCatalogue files = SamplesInternals::collect_sample_files(samples());
         ASSERT_TRUE(files.at("Kit.flac").cached);
-        const auto [path, fetch] = samples()._resolve_sample_file(files.at("Kit.flac"));
+        const auto [path, fetch] = SamplesInternals::resolve_sample_file(samples(), files.at("Kit.flac"));
         EXPECT_FALSE(path);
         EXPECT_EQ(fetch, entry);
     }
     fs::remove_all(cache());
     put_cached(entry, bytes);
     rebuild();
-    EXPECT_EQ(samples()._resolve_sample_file(samples()._collect_sample_files().at("Kit.flac")).first, cache() / rel);
+    EXPECT_EQ(SamplesInternals::resolve_sample_file(samples(), SamplesInternals::collect_sample_files(samples()).at("Kit.flac")).first, cache() / rel);
 }
 
 TEST_F(Catalogue, SidecarsComeLabelsFirstFromTheClipsOwnFolder) {
@@ -131,10 +131,10 @@ TEST_F(Catalogue, SidecarsComeLabelsFirstFromTheClipsOwnFolder) {
     const auto inner_labels = publish("aec_playback/Speech_labels.txt", "l");
     rebuild();
     using V = std::vector<sl::RemoteSample>;
-    EXPECT_EQ(samples()._sample_sidecar_entries(clip.path()), (V{labels, transcript}));
-    EXPECT_EQ(samples()._sample_sidecar_entries("Kit.flac"), (V{labels, transcript}));  // a clean key too
-    EXPECT_EQ(samples()._sample_sidecar_entries(inner.path()), (V{inner_labels}));
-    EXPECT_EQ(samples()._sample_sidecar_entries("Lonely.wav"), V{});
+    EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), clip.path()), (V{labels, transcript}));
+    EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), "Kit.flac"), (V{labels, transcript}));  // a clean key too
+    EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), inner.path()), (V{inner_labels}));
+    EXPECT_EQ(SamplesInternals::sample_sidecar_entries(samples(), "Lonely.wav"), V{});
 }
 
 using SamplesMenu = SampleWindow;

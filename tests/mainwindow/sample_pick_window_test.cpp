@@ -26,7 +26,7 @@ protected:
     fs::path mirror_clip() { return mirror() / clip_.path(); }
     void pick(const std::string& name = "Kit.flac", std::optional<std::string> hint = std::nullopt) {
         rebuild();
-        samples()._on_sample_menu_triggered(name, hint);
+        SamplesInternals::on_sample_menu_triggered(samples(), name, hint);
     }
     std::vector<Load> loads_of(const fs::path& path, std::optional<std::string> hint = std::nullopt) {
         return {{path.string(), std::move(hint)}};
@@ -46,7 +46,7 @@ TEST_F(Pick, AClipGoneFromTheMirrorWithAnEmptyManifestSaysSo) {
     const fs::path file = write(mirror() / "Kit.flac", "x");
     rebuild();
     fs::remove(file);
-    samples()._on_sample_menu_triggered("Kit.flac", std::nullopt);
+    SamplesInternals::on_sample_menu_triggered(samples(), "Kit.flac", std::nullopt);
     EXPECT_EQ(status(), GONE);
     EXPECT_TRUE(loads_.empty());
 }
@@ -62,7 +62,7 @@ TEST_F(Pick, AMirrorClipThatIsNotThePublishedBuildLoadsAtOnce) {
         const fs::path file = write(mirror() / name, "x");
         pick(sl::strip_hash_token(name), "Orv");
         EXPECT_EQ(loads_, loads_of(file, "Orv"));
-        EXPECT_FALSE(samples()._sample_dl);
+        EXPECT_FALSE(SamplesInternals::sample_dl(samples()));
     }
     EXPECT_TRUE(store_.requests().empty());
 }
@@ -117,7 +117,7 @@ TEST_F(Pick, CurrentCopiesLoadAtOnceAndAStaleClipThatFailsLoadsNothing) {
     put_cached(transcript_, "words");
     pick();
     EXPECT_EQ(loads_, loads_of(cache_clip()));
-    EXPECT_FALSE(samples()._sample_dl);
+    EXPECT_FALSE(SamplesInternals::sample_dl(samples()));
 
     // Re-published: the cache records another digest; the store no longer answers for the new one.
     loads_.clear();
@@ -181,7 +181,7 @@ TEST_F(OpenSample, ABadFileIsReportedByTheDropPath) {
     open_window();
     forward_loads_ = true;
     const fs::path file = write(mirror() / "Broken.wav", "not audio at all");
-    samples()._on_sample_clicked(QString::fromStdString(file.string()), std::nullopt);
+    SamplesInternals::on_sample_clicked(samples(), QString::fromStdString(file.string()), std::nullopt);
     EXPECT_TRUE(status().starts_with("Failed to open Broken.wav: ")) << status();
 }
 
@@ -191,9 +191,9 @@ TEST_F(OpenSample, AClipAlreadyOpenOpensASecondEntryAndAnUnlistedHintIsAPlainDro
     const fs::path file = scratch_.path() / "Clip.wav";
     test::write_wav(file.string(), 2, 16000, 8000);
     const QString path = QString::fromStdString(file.string());
-    samples()._on_sample_clicked(path, std::nullopt);
-    samples()._on_sample_clicked(path, std::string("No Such Kit"));
-    samples()._on_sample_clicked(path, std::string());
+    SamplesInternals::on_sample_clicked(samples(), path, std::nullopt);
+    SamplesInternals::on_sample_clicked(samples(), path, std::string("No Such Kit"));
+    SamplesInternals::on_sample_clicked(samples(), path, std::string());
     ASSERT_TRUE(test::pump_until([&] { return window_->loaded_files()._file_widgets.size() == 3; }));
     std::vector<std::string> kits;
     for (QWidget* widget : window_->loaded_files()._file_widgets)
@@ -206,8 +206,8 @@ using Folders = SampleWindow;
 
 TEST_F(Folders, BothFoldersAreCreatedThenTheMissingFileManagerIsReported) {
     open_window();
-    samples().reveal_in_os = [](const QString&) { return false; };
-    samples()._on_open_ziz_folder_clicked();
+    shared().reveal_in_os = [](const QString&) { return false; };
+    calibrations()._on_open_ziz_folder_clicked();
     EXPECT_EQ(status(), "Failed to open the Generalized Beamformer folder: no file manager is registered");
     EXPECT_TRUE(fs::is_directory(data_.user_dir() / "ziz_calibrations"));
     samples()._on_open_samples_folder_clicked();
@@ -218,7 +218,7 @@ TEST_F(Folders, BothFoldersAreCreatedThenTheMissingFileManagerIsReported) {
 TEST_F(Folders, APlainFileInPlaceIsReportedWithoutAReveal) {
     open_window();
     std::vector<std::string> revealed;
-    samples().reveal_in_os = [&](const QString& p) {
+    shared().reveal_in_os = [&](const QString& p) {
         revealed.push_back(p.toStdString());
         return true;
     };
@@ -234,8 +234,8 @@ TEST_F(Folders, APlainFileInPlaceIsReportedWithoutAReveal) {
 
 TEST_F(Folders, NeitherActionIsReachableOnTheStableChannel) {
     open_window(false);
-    EXPECT_FALSE(window_->_open_ziz_action->isVisible());
-    EXPECT_FALSE(window_->_debug_menu->menuAction()->isVisible());
+    EXPECT_FALSE(window_->menus().open_ziz_action->isVisible());
+    EXPECT_FALSE(window_->menus().debug_menu->menuAction()->isVisible());
 }
 
 TEST(WholeMegabytes, RoundHalfToEven) {
@@ -253,7 +253,7 @@ public:
 class ClearCache : public SampleWindow {
 protected:
     void answer(bool yes) {
-        samples().question_box = [this, yes](QWidget*, const QString& title, const QString& text) {
+        shared().question_box = [this, yes](QWidget*, const QString& title, const QString& text) {
             questions_.push_back(title.toStdString() + "|" + text.toStdString());
             return yes;
         };
@@ -270,10 +270,10 @@ TEST_F(ClearCache, ABatchOrATranscriptionWindowRefusesWithoutAQuestion) {
         "Close the Transcription windows and wait for any sample download to finish before clearing the cache.";
     open_window();
     answer(true);
-    samples()._sample_dl = PluginLoading::SampleBatch{};
+    SamplesInternals::sample_dl(samples()) = SamplesInternals::SampleBatch{};
     samples()._on_clear_cache_clicked();
     EXPECT_EQ(status(), refusal);
-    samples()._sample_dl.reset();
+    SamplesInternals::sample_dl(samples()).reset();
     window_.reset();
 
     MainWindowContext c = base_context();

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/plugins/plugin_part_internal.h"
+#include "mainwindow/parts/plugins/samples_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
 #include "shipped_registry.h"
@@ -91,13 +93,13 @@ struct Load {
 inline void PrintTo(const Load& l, std::ostream* os) { *os << l.path << " | " << l.hint.value_or("<none>"); }
 
 // Records loads; forwards them to the real drop path only when `forward` is set.
-class RecordingSamples final : public PluginLoading {
+class RecordingSamples final : public Samples {
 public:
-    RecordingSamples(MainWindowContext& c, std::vector<Load>& loads, const bool& forward)
-        : PluginLoading(c), loads_(loads), forward_(forward) {}
+    RecordingSamples(PluginShared& shared, std::vector<Load>& loads, const bool& forward)
+        : Samples(shared), loads_(loads), forward_(forward) {}
     void _on_sample_clicked(const QString& path, const std::optional<std::string>& hint) override {
         loads_.push_back({path.toStdString(), hint});
-        if (forward_) PluginLoading::_on_sample_clicked(path, hint);
+        if (forward_) Samples::_on_sample_clicked(path, hint);
     }
 
 private:
@@ -150,16 +152,22 @@ protected:
         };
         MainWindowParts parts;
         // The test's mirror and manifest are in place before the window builds its first menu.
-        parts.plugin_loading = [this](MainWindowContext& ctx) {
-            auto part = std::make_unique<RecordingSamples>(ctx, loads_, forward_loads_);
-            part->sample_mirror_candidates = [this] { return std::vector<fs::path>{mirror()}; };
-            part->load_sample_manifest = [this] { return manifest_; };
-            return part;
+        parts.plugins = [this](MainWindowContext& ctx) {
+            PluginPieces pieces;
+            pieces.samples = [this](PluginShared& shared) {
+                auto part = std::make_unique<RecordingSamples>(shared, loads_, forward_loads_);
+                part->sample_mirror_candidates = [this] { return std::vector<fs::path>{mirror()}; };
+                part->load_sample_manifest = [this] { return manifest_; };
+                return part;
+            };
+            return std::make_unique<PluginPart>(ctx, std::move(pieces));
         };
         window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
     }
-    PluginLoading& samples() { return window_->plugin_loading(); }
-    QMenu* menu() { return window_->_samples_menu; }
+    Samples& samples() { return window_->plugins().samples(); }
+    ZizCalibrations& calibrations() { return window_->plugins().calibrations(); }
+    PluginShared& shared() { return PluginPartInternals::shared(window_->plugins()); }
+    QMenu* menu() { return window_->menus().samples_menu; }
     void rebuild() { samples()._populate_samples_menu(menu()); }
     std::vector<Entry> entries() {
         std::vector<Entry> out;
@@ -171,7 +179,7 @@ protected:
         return window_->findChild<QProgressDialog*>(QStringLiteral("sample_download_dialog"));
     }
     // Pumps until the open batch has ended.
-    bool wait_batch_end() { return test::pump_until([this] { return !samples()._sample_dl.has_value(); }); }
+    bool wait_batch_end() { return test::pump_until([this] { return !SamplesInternals::sample_dl(samples()).has_value(); }); }
 
     fs::path mirror() const { return data_.root() / "mirror"; }
     fs::path cache() const { return sl::cache_dir(); }

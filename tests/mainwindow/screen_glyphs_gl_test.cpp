@@ -175,7 +175,7 @@ TEST_F(ScreenAndGlyphs, TheMainWindowFitsTheScreenInEveryLanguage) {
         EXPECT_LE(w->width(), available.width());
         // Wrapped or not, the toolbar row shows each of its controls whole: inside the row, at full size (once the
         // row has laid itself out for the new width).
-        QWidget* host = w->_toolbar_host;
+        QWidget* host = w->toolbar().host;
         const auto cut_controls = [host] {
             QStringList out;
             for (const QWidget* control : host->findChildren<QWidget*>()) {

@@ -326,8 +326,8 @@ TEST_F(TrackSettingsWindow, APlatformChangeStoresItThenRefreshesEveryTrackInCard
     spy_->refreshed.clear();
     spy_->refreshed_chipset.clear();
 
-    ASSERT_NE(window_->chipset_combo, nullptr);
-    window_->chipset_combo->setCurrentIndex(1);
+    ASSERT_NE(window_->toolbar().chipset_combo, nullptr);
+    window_->toolbar().chipset_combo->setCurrentIndex(1);
     EXPECT_EQ(settings().value("chipset").toString(), "p2");
     EXPECT_EQ(spy_->refreshed, order);
     EXPECT_EQ(spy_->refreshed_chipset, std::vector<std::string>(4, "p2"));

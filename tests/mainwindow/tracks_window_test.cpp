@@ -85,7 +85,7 @@ protected:
         MainWindowParts parts;
         parts.tracks = [](MainWindowContext& context) { return std::make_unique<ChunkSpy>(context); };
         window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
-        QObject::connect(window_->status, &QStatusBar::messageChanged,
+        QObject::connect(window_->status_bar_items().status, &QStatusBar::messageChanged,
                          [this](const QString& text) { statuses_.push_back(text.toStdString()); });
     }
     void TearDown() override {
@@ -321,7 +321,7 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     EXPECT_EQ(tracks_a[0]->plot->x_link(), nullptr);
     for (views::TrackPane* p : {tracks_a[1], tracks_a[3], b1}) EXPECT_EQ(p->plot->x_link(), tracks_a[0]->plot);
 
-    window_->spec_btn->setChecked(true);
+    window_->toolbar().spec_btn->setChecked(true);
     views::TrackPane* added = tracks()._add_processor_pane(b);
     EXPECT_EQ(added->view_mode(), "spectrogram");
     EXPECT_EQ(b1->view_mode(), "spectrogram");

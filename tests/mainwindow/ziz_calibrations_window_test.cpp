@@ -80,7 +80,7 @@ TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
     const fs::path missing = dir_.path() / "gone" / "missing.ziz";
     set_status("before");
     log_.clear();
-    plugins()._load_ziz_paths({q(five), q(text), q(missing)});
+    calibrations()._load_ziz_paths({q(five), q(text), q(missing)});
     EXPECT_EQ(status(), "before");
     EXPECT_EQ(syncs(), 0u);
     ASSERT_EQ(warnings_.size(), 1u);
@@ -98,7 +98,7 @@ TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
     log_.clear();
     const fs::path a = write_ziz(dir_.path() / "A.ziz", "A");
     const fs::path b = write_ziz(dir_.path() / "B.ziz", "B");
-    plugins()._load_ziz_paths({q(a), q(missing), q(b)});
+    calibrations()._load_ziz_paths({q(a), q(missing), q(b)});
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
     EXPECT_EQ(syncs(), 1u);
     ASSERT_EQ(warnings_.size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(ZizWindow, OnlyRefusedFilesGiveOneWarningAndLeaveCardsAndStatusAlone) {
     // An empty list does nothing.
     set_status("idle");
     log_.clear();
-    plugins()._load_ziz_paths({});
+    calibrations()._load_ziz_paths({});
     EXPECT_EQ(status(), "idle");
     EXPECT_TRUE(log_.empty());
     EXPECT_EQ(warnings_.size(), 1u);
@@ -119,7 +119,7 @@ TEST_F(ZizWindow, AFileListedAtStartIsNamedAgainWithoutChangingTheKits) {
     const std::size_t kits = registry_->hardware_list().size();
     log_.clear();
     chosen_ = {q(mine)};
-    plugins()._on_load_ziz_clicked();
+    calibrations()._on_load_ziz_clicked();
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > Mine");
     EXPECT_EQ(syncs(), 1u);
     EXPECT_EQ(registry_->hardware_list().size(), kits);
@@ -130,7 +130,7 @@ TEST_F(ZizWindow, AFileListedAtStartIsNamedAgainWithoutChangingTheKits) {
 TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas) {
     open_window();
     ASSERT_FALSE(fs::exists(user_ziz()));
-    plugins()._on_load_ziz_clicked();  // cancelled
+    calibrations()._on_load_ziz_clicked();  // cancelled
     ASSERT_EQ(dialogs_.size(), 1u);
     EXPECT_EQ(dialogs_[0], "Load Generalized Beamformer Calibration|" + user_ziz().string() +
                                "|Generalized Beamformer calibrations (*.ziz)");
@@ -139,11 +139,11 @@ TEST_F(ZizWindow, TheDialogStartsInTheCalibrationsFolderThenWhereTheLastPickWas)
     const fs::path a = write_ziz(dir_.path() / "one" / "A.ziz", "A");
     const fs::path b = write_ziz(dir_.path() / "two" / "B.ziz", "B");
     chosen_ = {q(a), q(b)};
-    plugins()._on_load_ziz_clicked();
+    calibrations()._on_load_ziz_clicked();
     EXPECT_EQ(settings().value("last_ziz_out_dir").toString().toStdString(), (dir_.path() / "two").string());
     EXPECT_EQ(status(), "Calibration loaded: Vantrel > Generalized Beamformer > A, Generalized Beamformer > B");
     chosen_.clear();
-    plugins()._on_load_ziz_clicked();
+    calibrations()._on_load_ziz_clicked();
     ASSERT_EQ(dialogs_.size(), 3u);
     EXPECT_TRUE(dialogs_[2].starts_with("Load Generalized Beamformer Calibration|" + (dir_.path() / "two").string() + "|"));
 }
@@ -195,16 +195,16 @@ TEST_F(ZizWindow, InTheUserFolderMeansWholeComponentsOfTheResolvedPath) {
         {elsewhere / "link_in" / "x.ziz", true},
         {folder / "link_out" / "x.ziz", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(PluginLoading::_in_user_ziz_dir(c.path), c.inside) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(ZizCalibrations::_in_user_ziz_dir(c.path), c.inside) << c.path;
     {
         const CurrentDir cd(folder.parent_path());
-        EXPECT_TRUE(PluginLoading::_in_user_ziz_dir("ziz_calibrations/x.ziz"));
-        EXPECT_FALSE(PluginLoading::_in_user_ziz_dir("x.ziz"));
+        EXPECT_TRUE(ZizCalibrations::_in_user_ziz_dir("ziz_calibrations/x.ziz"));
+        EXPECT_FALSE(ZizCalibrations::_in_user_ziz_dir("x.ziz"));
     }
     {
         const CurrentDir cd(folder / "a");
-        EXPECT_TRUE(PluginLoading::_in_user_ziz_dir("x.ziz"));
-        EXPECT_FALSE(PluginLoading::_in_user_ziz_dir("../../x.ziz"));
+        EXPECT_TRUE(ZizCalibrations::_in_user_ziz_dir("x.ziz"));
+        EXPECT_FALSE(ZizCalibrations::_in_user_ziz_dir("../../x.ziz"));
     }
     // The Windows rules compare components without regard to case.
     const fs::path upper = dir_.path() / "DATA" / "Ziz_Calibrations" / "x.ziz";
@@ -219,20 +219,20 @@ class GenerateWindow : public ZizWindow {
 protected:
     void open_generate_window() {
         open_window();
-        plugins().run_ziz_dialog = [this](QWidget* parent, const fs::path& out_dir, const QString& start) {
+        calibrations().run_ziz_dialog = [this](QWidget* parent, const fs::path& out_dir, const QString& start) {
             EXPECT_EQ(parent, window_.get());
             dialog_args_.push_back(out_dir.string() + "|" + start.toStdString());
             return answer_;
         };
-        plugins().question_box = [this](QWidget*, const QString& title, const QString& text) {
+        shared().question_box = [this](QWidget*, const QString& title, const QString& text) {
             questions_.push_back(title.toStdString() + "|" + text.toStdString());
             return yes_;
         };
-        plugins().information_box = [this](QWidget* parent, const QString& title, const QString& text) {
+        calibrations().information_box = [this](QWidget* parent, const QString& title, const QString& text) {
             EXPECT_EQ(parent, window_.get());
             infos_.push_back(title.toStdString() + "|" + text.toStdString());
         };
-        plugins().generate_calibration = [this](const fs::path& folder, const std::vector<long long>& channels,
+        calibrations().generate_calibration = [this](const fs::path& folder, const std::vector<long long>& channels,
                                                  const std::string& name, const fs::path& out_dir, const fs::path& out) {
             ++generated_;
             EXPECT_EQ(out_dir, out.parent_path());
@@ -264,7 +264,7 @@ TEST_F(GenerateWindow, SavedInTheCalibrationsFolderItIsListedAndNamedByItsEntry)
     const fs::path out = user_ziz() / "sub" / "My Device.ziz";
     answer("My Device", out);
     log_.clear();
-    plugins()._on_ziz_calibrate_clicked();
+    calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(dialog_args_.size(), 1u);
     EXPECT_EQ(dialog_args_[0], user_ziz().string() + "|");
     EXPECT_EQ(setting("last_ziz_take_dir"), takes_.string());
@@ -278,7 +278,7 @@ TEST_F(GenerateWindow, SavedInTheCalibrationsFolderItIsListedAndNamedByItsEntry)
     EXPECT_EQ(window_->findChild<QProgressDialog*>("zizCalibrationProgress"), nullptr) << "the progress window is gone";
     // The next run starts where this one saved.
     answer_.reset();
-    plugins()._on_ziz_calibrate_clicked();
+    calibrations()._on_ziz_calibrate_clicked();
     EXPECT_EQ(dialog_args_[1], (user_ziz() / "sub").string() + "|" + takes_.string());
     EXPECT_EQ(infos_.size(), 1u) << "a cancelled dialog shows nothing";
 }
@@ -287,7 +287,7 @@ TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
     open_generate_window();
     const fs::path out = dir_.path() / "cal" / "dev_a.ziz";
     answer("Desk Unit", out);
-    plugins()._on_ziz_calibrate_clicked();
+    calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(infos_.size(), 1u);
     EXPECT_EQ(infos_[0], "Generate Calibration|Saved " + out.string() +
                              ".\n\nChoose Vantrel > Generalized Beamformer > Desk Unit to use it.\n\nIt is listed for this "
@@ -298,7 +298,7 @@ TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
     settings().remove("last_ziz_out_dir");
     settings().remove("last_ziz_take_dir");
     yes_ = false;
-    plugins()._on_ziz_calibrate_clicked();
+    calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0], "Generate Calibration|dev_a.ziz already exists. Replace it?");
     EXPECT_EQ(generated_, 1);
@@ -307,7 +307,7 @@ TEST_F(GenerateWindow, SavedElsewhereTheMessageSaysHowToHaveItAtEveryStart) {
     EXPECT_EQ(setting("last_ziz_out_dir"), (dir_.path() / "cal").string());
     // Yes: generated again, the same label comes back.
     yes_ = true;
-    plugins()._on_ziz_calibrate_clicked();
+    calibrations()._on_ziz_calibrate_clicked();
     EXPECT_EQ(generated_, 2);
     ASSERT_EQ(infos_.size(), 2u);
     EXPECT_NE(infos_[1].find("Generalized Beamformer > Desk Unit to use it."), std::string::npos) << infos_[1];
@@ -328,7 +328,7 @@ TEST_F(GenerateWindow, FailuresAreShownAfterTheWorkerEnded) {
     for (const auto& c : cases) {
         warnings_.clear();
         fail_ = c.error;
-        plugins()._on_ziz_calibrate_clicked();
+        calibrations()._on_ziz_calibrate_clicked();
         ASSERT_EQ(warnings_.size(), 1u);
         EXPECT_EQ(warnings_[0], "Generate Calibration failed|" + c.shown);
     }
@@ -339,7 +339,7 @@ TEST_F(GenerateWindow, FailuresAreShownAfterTheWorkerEnded) {
     warnings_.clear();
     log_.clear();
     answer("Five", out, {0, 1, 2, 3, 4});
-    plugins()._on_ziz_calibrate_clicked();
+    calibrations()._on_ziz_calibrate_clicked();
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(warnings_[0], "Generate Calibration|Saved " + out.string() +
                                 ", but it could not be listed: no Generalized Beamformer takes a 5-microphone calibration");
@@ -352,9 +352,9 @@ TEST_F(GenerateWindow, TheProgressLabelCountsWholeSecondsFromTheStart) {
     open_generate_window();
     std::atomic<double> now{100.0};
     std::atomic<bool> release{false};
-    plugins().monotonic_seconds = [&] { return now.load(); };
-    auto write = plugins().generate_calibration;
-    plugins().generate_calibration = [&, write](const fs::path& f, const std::vector<long long>& c, const std::string& n,
+    calibrations().monotonic_seconds = [&] { return now.load(); };
+    auto write = calibrations().generate_calibration;
+    calibrations().generate_calibration = [&, write](const fs::path& f, const std::vector<long long>& c, const std::string& n,
                                                 const fs::path& d, const fs::path& o) {
         while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return write(f, c, n, d, o);
@@ -370,15 +370,15 @@ TEST_F(GenerateWindow, TheProgressLabelCountsWholeSecondsFromTheStart) {
         if (labels.size() == 1) {
             now = 101.9;
             window_->close();  // a close during the run waits for the handler's return
-            closed_during_run = plugins()._close_after_ziz_run;
+            closed_during_run = shared()._close_after_ziz_run;
         }
         if (labels.size() == 2) release = true;
     });
     watch.start(0);
-    plugins()._on_ziz_calibrate_clicked();
+    calibrations()._on_ziz_calibrate_clicked();
     watch.stop();
     EXPECT_TRUE(closed_during_run);
-    EXPECT_FALSE(plugins()._close_after_ziz_run) << "the close followed the handler's return";
+    EXPECT_FALSE(shared()._close_after_ziz_run) << "the close followed the handler's return";
     ASSERT_GE(labels.size(), 2u);
     EXPECT_EQ(labels[0], "Calibrating Lab from dev_a\xE2\x80\xA6 0 s");
     EXPECT_EQ(labels[1], "Calibrating Lab from dev_a\xE2\x80\xA6 1 s");

@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSettings>
@@ -17,17 +16,17 @@
 #include <initializer_list>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "config/platform_support.h"
 #include "config/runtime_paths.h"
 #include "mainwindow/records/file_registry.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_error.h"
@@ -60,22 +59,11 @@ void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept
     }
 }
 
-// A folder failing to open in the words the Open Plugins Folder message uses.
-class NoFileManager : public std::runtime_error {
-public:
-    NoFileManager() : std::runtime_error("no file manager is registered") {}
-};
-
 }  // namespace
 
-PluginLoading::PluginLoading(MainWindowContext& context)
-    : _windows_path_rules(platform_support::WINDOWS), context_(context) {}
+PluginLoading::PluginLoading(PluginShared& shared) : shared_(shared) {}
 
-PluginLoading::~PluginLoading() { _stop_sample_worker(); }
-
-void PluginLoading::_show_status(const QString& text) const {
-    if (context_.show_status) context_.show_status(text);
-}
+PluginLoading::~PluginLoading() = default;
 
 // ---- One file
 
@@ -131,9 +119,9 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
     // A close of the window while the worker runs waits until the handler further up this stack returns; the
     // outermost run puts the close it held back on the queue, however it is left.
     struct CloseHold {
-        PluginLoading& part;
+        PluginShared& part;
         const bool outermost = !part._ziz_run_active;
-        explicit CloseHold(PluginLoading& p) : part(p) { part._ziz_run_active = true; }
+        explicit CloseHold(PluginShared& p) : part(p) { part._ziz_run_active = true; }
         ~CloseHold() {
             if (!outermost) return;
             part._ziz_run_active = false;
@@ -142,8 +130,8 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
             QMetaObject::invokeMethod(
                 part.window_widget(), [w = QPointer<QWidget>(part.window_widget())] { if (w) w->close(); }, Qt::QueuedConnection);
         }
-    } hold(*this);
-    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"), QString(), 0, 0, window_widget());
+    } hold(shared_);
+    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"), QString(), 0, 0, shared_.window_widget());
     progress.setObjectName(QStringLiteral("pluginLoadProgress"));
     progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Load Plugin"));
     progress.setWindowModality(Qt::WindowModal);
@@ -229,7 +217,7 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         }
         if (!error) {
             try {
-                _registry().register_plugin_kit(interfaces);  // a refused build changes nothing
+                shared_.registry().register_plugin_kit(interfaces);  // a refused build changes nothing
             } catch (...) {
                 error = std::current_exception();
             }
@@ -250,10 +238,10 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         diagnostic("[plugin] loaded " + text_forms::quoted(version) + ": " + text_forms::list_repr(names));
     }
     if (paths.isEmpty()) return;
-    if (context_.settings)
-        context_.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY),
-                                    _path_dirname(paths.back(), _windows_path_rules));
-    if (!loaded.empty()) _regate_cards();
+    if (shared_.context.settings)
+        shared_.context.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY),
+                                    _path_dirname(paths.back(), shared_._windows_path_rules));
+    if (!loaded.empty()) shared_.regate_cards();
     if (!failures.empty()) {
         QStringList lines;
         for (const auto& [path, message] : failures)
@@ -262,61 +250,36 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         const QString text = placeholders::fill(
             QCoreApplication::translate("MainWindow", "These plugins could not be loaded:\n\n{details}"),
             {{"details", lines.join(QLatin1Char('\n'))}});
-        _warn(title, text);
+        shared_.warn(title, text);
     }
     if (loaded.size() == 1) {
         const auto& [version, count] = loaded.front();
-        _show_status(placeholders::fill(
+        shared_.show_status(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
             {{"version", qstr(version)}, {"n", QString::number(count)}}));
     } else if (loaded.size() > 1) {
         QStringList versions;
         for (const auto& [version, count] : loaded) versions.append(qstr(version));
-        _show_status(placeholders::fill(
+        shared_.show_status(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Loaded {count} plugins: {names}."),
             {{"count", QString::number(loaded.size())}, {"names", versions.join(QStringLiteral(", "))}}));
     }
 }
 
-void PluginLoading::_sync_all_cards() {
-    if (!links_) return;
-    std::vector<std::string> keys;
-    for (FileWidget* card : links_->files->cards())
-        if (card) keys.push_back(card->file_path.toStdString());
-    for (const std::string& key : keys) links_->tracks->_sync_hw_for_file(key);
-}
-
-void PluginLoading::_regate_cards() {
-    if (!links_) return;
-    _sync_all_cards();
-    links_->devices->_refresh_aec_output_visible();
-}
-
-void PluginLoading::_warn(const QString& title, const QString& text) {
-    if (warning_box)
-        warning_box(window_widget(), title, text);
-    else
-        QMessageBox::warning(window_widget(), title, text);
-}
-
-kit_registry::Registry& PluginLoading::_registry() const {
-    return context_.registry ? *context_.registry : kit_registry::registry();
-}
-
 void PluginLoading::_on_load_plugin_clicked() {
     try {
         const QString start =
-            context_.settings ? context_.settings->value(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), QString()).toString()
+            shared_.context.settings ? shared_.context.settings->value(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), QString()).toString()
                               : QString();
         const QString caption = QCoreApplication::translate("MainWindow", "Select plugin(s)");
         const QString filter = QCoreApplication::translate(
             "MainWindow", "Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)");
-        const QStringList chosen = get_open_file_names ? get_open_file_names(window_widget(), caption, start, filter)
-                                                       : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
+        const QStringList chosen = shared_.get_open_file_names ? shared_.get_open_file_names(shared_.window_widget(), caption, start, filter)
+                                                       : QFileDialog::getOpenFileNames(shared_.window_widget(), caption, start, filter);
         if (chosen.isEmpty()) return;
         _load_plugin_paths(chosen);
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 
@@ -328,7 +291,7 @@ void PluginLoading::_autoload_plugins() {
     const fs::path folder = _plugins_dir();
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return;
-    const std::vector<fs::path> candidates = _autoload_candidates(folder, _windows_path_rules);
+    const std::vector<fs::path> candidates = _autoload_candidates(folder, shared_._windows_path_rules);
     if (candidates.empty()) return;
     // Every file is read on the worker, then registered here in path order.
     std::vector<std::vector<PluginPtr>> reads(candidates.size());
@@ -346,7 +309,7 @@ void PluginLoading::_autoload_plugins() {
         const std::string file = candidates[i].filename().string();
         try {
             if (errors[i]) std::rethrow_exception(errors[i]);
-            _registry().register_plugin_kit(reads[i]);
+            shared_.registry().register_plugin_kit(reads[i]);
             if (!reads[i].empty()) _remember_plugin(reads[i].front()->info().version, candidates[i]);
         } catch (const plugin::PluginError& e) {
             diagnostic("[plugin] skipped " + file + ": " + e.what());
@@ -364,19 +327,9 @@ void PluginLoading::_autoload_plugins() {
 
 void PluginLoading::_on_open_plugins_folder_clicked() {
     try {
-        const fs::path folder = _plugins_dir();
-        try {
-            fs::create_directories(folder);
-            const QString text = qstr(folder.string());
-            const bool opened = reveal_in_os ? reveal_in_os(text) : context_.reveal_in_os ? context_.reveal_in_os(text) : false;
-            if (!opened) throw NoFileManager();
-        } catch (const std::exception& e) {
-            _show_status(
-                placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open plugins folder: {error}"),
-                                   {{"error", QString::fromUtf8(e.what())}}));
-        }
+        shared_.open_user_folder(_plugins_dir(), QT_TRANSLATE_NOOP("MainWindow", "Failed to open plugins folder: {error}"));
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 

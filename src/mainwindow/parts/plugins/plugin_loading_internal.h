@@ -1,7 +1,7 @@
 #pragma once
 // The path rules of the plugin part, reachable from tests: the start-up scan's file list, the splits of a
 // given path text and the refusal text of a failed load. Pure apart from reading the disk in
-// `_autoload_candidates`; any thread.
+// `_autoload_candidates`; any thread. Then the tests' view of PluginLoading's state (GUI thread).
 #include <QString>
 
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "mainwindow/parts/plugins/plugin_loading.h"
 
 namespace kvr::gui {
 
@@ -43,5 +45,15 @@ std::optional<std::string> _plugin_refusal_text(std::exception_ptr error);
 
 // Bytes as whole decimal megabytes (1,000,000 bytes), an exact half rounded to the even neighbour.
 QString _whole_megabytes(std::uint64_t bytes);
+
+// Tests' view of PluginLoading's private state.
+class PluginLoadingInternals {
+public:
+    static auto& loaded_plugin_paths(PluginLoading& part) { return part._loaded_plugin_paths; }
+    static std::vector<PluginLoading::PluginPtr> load_plugin_file(PluginLoading& part, const std::filesystem::path& path,
+                                                                  bool reload = false) {
+        return part._load_plugin_file(path, reload);
+    }
+};
 
 }  // namespace kvr::gui

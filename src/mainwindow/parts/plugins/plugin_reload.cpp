@@ -19,6 +19,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/plugins/plugin_loading.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
 #include "views/panes/track_pane.h"
@@ -68,7 +69,7 @@ struct PluginLoading::ReloadRun {
 };
 
 void PluginLoading::_reload_bundled(ReloadRun& run) {
-    kit_registry::Registry& registry = _registry();
+    kit_registry::Registry& registry = shared_.registry();
     const kit_registry::ZizKits before = registry.ziz_kits();
     std::vector<PluginPtr> previous;
     try {
@@ -106,7 +107,7 @@ void PluginLoading::_reload_bundled(ReloadRun& run) {
 
 void PluginLoading::_reload_external(ReloadRun& run, const std::string& version, const fs::path& source,
                                      std::vector<PluginPtr> fresh, std::exception_ptr read_error) {
-    kit_registry::Registry& registry = _registry();
+    kit_registry::Registry& registry = shared_.registry();
     std::vector<PluginPtr> previous;
     bool unregistered = false;
     try {
@@ -131,15 +132,15 @@ void PluginLoading::_reload_external(ReloadRun& run, const std::string& version,
 
 void PluginLoading::_on_reload_plugins_clicked() {
     try {
-        if (!links_) return;
-        TrackLookup& tracks = *links_->tracks;
+        if (!shared_.links) return;
+        TrackLookup& tracks = *shared_.links->tracks;
         if (tracks.renders_running()) {
-            _show_status(QCoreApplication::translate(
+            shared_.show_status(QCoreApplication::translate(
                 "MainWindow", "Can't reload plugins while processing is in progress — try again in a moment."));
             return;
         }
         tracks.resume_after_render().reset();
-        if (links_->window.player && links_->window.player->is_playing()) links_->window.player->pause();
+        if (shared_.links->window.player && shared_.links->window.player->is_playing()) shared_.links->window.player->pause();
 
         ReloadRun run;
         const auto snapshot = _loaded_plugin_paths;
@@ -162,34 +163,34 @@ void PluginLoading::_on_reload_plugins_clicked() {
         close_quietly(run.to_close);
 
         tracks.drop_all_renders();
-        links_->devices->_refresh_aec_output_visible();
+        shared_.links->devices->_refresh_aec_output_visible();
         _rerender_all_cards();
 
         if (!run.failures.isEmpty()) {
             QStringList lines;
             for (const QString& line : run.failures) lines.append(QStringLiteral("\u2022 ") + line);
-            _warn(QCoreApplication::translate("MainWindow", "Reload Plugins"),
+            shared_.warn(QCoreApplication::translate("MainWindow", "Reload Plugins"),
                   placeholders::fill(
                       QCoreApplication::translate(
                           "MainWindow", "Some plugins failed to reload (previous build kept loaded):\n\n{details}"),
                       {{"details", lines.join(QLatin1Char('\n'))}}));
         }
         if (!run.names.isEmpty())
-            _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Reloaded: {names}."),
+            shared_.show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Reloaded: {names}."),
                                             {{"names", run.names.join(QStringLiteral(", "))}}));
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 
 void PluginLoading::_rerender_all_cards() {
-    TrackLookup& tracks = *links_->tracks;
+    TrackLookup& tracks = *shared_.links->tracks;
     std::vector<QString> keys;
-    for (FileWidget* card : links_->files->cards())
+    for (FileWidget* card : shared_.links->files->cards())
         if (card) keys.push_back(card->file_path);
     for (const QString& key : keys) {
         tracks._sync_hw_for_file(key.toStdString());
-        FileWidget* card = links_->files->_file_widget_for(key.toStdString());
+        FileWidget* card = shared_.links->files->_file_widget_for(key.toStdString());
         if (!card) continue;
         for (views::TrackPane* pane : card->processor_panes()) {
             tracks._refresh_proc(std::to_string(pane->proc_id));

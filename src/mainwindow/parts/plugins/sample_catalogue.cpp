@@ -10,7 +10,8 @@
 #include "config/runtime_paths.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/rules/kit_gating.h"
-#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
+#include "mainwindow/parts/plugins/samples.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
 #include "views/base/download_icon.h"
@@ -48,7 +49,7 @@ bool is_folder(const fs::path& path) {
 
 // ---- The catalogue
 
-std::optional<fs::path> PluginLoading::_samples_dir() const {
+std::optional<fs::path> Samples::_samples_dir() const {
     std::vector<fs::path> candidates;
     if (sample_mirror_candidates) {
         candidates = sample_mirror_candidates();
@@ -62,7 +63,7 @@ std::optional<fs::path> PluginLoading::_samples_dir() const {
     return std::nullopt;
 }
 
-void PluginLoading::_overlay_sample_files(SampleCatalogue& files, const fs::path& directory, SampleField attr,
+void Samples::_overlay_sample_files(SampleCatalogue& files, const fs::path& directory, SampleField attr,
                                           const std::optional<std::set<std::string>>& allowed) {
     std::error_code ec;
     fs::directory_iterator it(directory, ec);
@@ -81,7 +82,7 @@ void PluginLoading::_overlay_sample_files(SampleCatalogue& files, const fs::path
     }
 }
 
-SampleCatalogue PluginLoading::_collect_sample_files() const {
+SampleCatalogue Samples::_collect_sample_files() const {
     SampleCatalogue files;
     if (const auto mirror = _samples_dir()) _overlay_sample_files(files, *mirror, SampleField::local);
     const fs::path cache = sl::cache_dir();
@@ -103,7 +104,7 @@ SampleCatalogue PluginLoading::_collect_sample_files() const {
 }
 
 std::pair<std::optional<fs::path>, std::optional<sl::RemoteSample>>
-PluginLoading::_resolve_sample_file(const SampleFileInfo& info) const {
+Samples::_resolve_sample_file(const SampleFileInfo& info) const {
     if (info.local) return {info.local, std::nullopt};
     if (!info.remote) return {info.cached, std::nullopt};
     const fs::path cache = sl::cache_dir();
@@ -112,7 +113,7 @@ PluginLoading::_resolve_sample_file(const SampleFileInfo& info) const {
     return {std::nullopt, info.remote};
 }
 
-std::vector<sl::RemoteSample> PluginLoading::_sample_sidecar_entries(const std::string& rel_path) const {
+std::vector<sl::RemoteSample> Samples::_sample_sidecar_entries(const std::string& rel_path) const {
     const std::string clean = sl::cache_rel_path(rel_path);
     const auto dot = clean.rfind('.');
     const std::string stem = dot == std::string::npos ? clean : clean.substr(0, dot);
@@ -130,7 +131,7 @@ std::vector<sl::RemoteSample> PluginLoading::_sample_sidecar_entries(const std::
 
 // ---- The menu
 
-std::optional<std::string> PluginLoading::_kit_hint_for_sample(const std::string& stem,
+std::optional<std::string> Samples::_kit_hint_for_sample(const std::string& stem,
                                                                const kit_registry::Registry& registry) {
     for (const std::string& family : registry.hardware_families()) {
         if (family == kit_registry::EXTERNAL_LABEL) continue;
@@ -139,23 +140,27 @@ std::optional<std::string> PluginLoading::_kit_hint_for_sample(const std::string
     return std::nullopt;
 }
 
-SampleSortKey PluginLoading::_sample_sort_key(const std::string& filename) const {
+std::optional<std::string> Samples::_kit_hint_for_sample(const std::string& stem) const {
+    return _kit_hint_for_sample(stem, shared_.registry());
+}
+
+SampleSortKey Samples::_sample_sort_key(const std::string& filename) const {
     const std::string stem = stem_of(filename);
     const auto hint = _kit_hint_for_sample(stem);
     if (!hint) return {1, UNLISTED_POSITION, _3quest_sort_key(stem)};
-    const auto families = _registry().hardware_families();
+    const auto families = shared_.registry().hardware_families();
     const auto found = std::find(families.begin(), families.end(), *hint);
     const long long position = found == families.end() ? UNLISTED_POSITION : found - families.begin();
     return {0, position, _3quest_sort_key(stem)};
 }
 
-QIcon PluginLoading::_sample_download_icon() {
-    if (!links_) return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
-    if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(links_->window.window);
+QIcon Samples::_sample_download_icon() {
+    if (!shared_.links) return QIcon();  // drawn from the window's palette: nothing to draw, and nothing kept, before it
+    if (!_sample_dl_icon) _sample_dl_icon = views::download_icon(shared_.links->window.window);
     return *_sample_dl_icon;
 }
 
-void PluginLoading::_populate_samples_menu(QMenu* menu) {
+void Samples::_populate_samples_menu(QMenu* menu) {
     if (!menu) return;
     menu->clear();
     for (QMenu* sub : menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) delete sub;
@@ -167,8 +172,8 @@ void PluginLoading::_populate_samples_menu(QMenu* menu) {
     for (const auto& [key, info] : files) keyed.emplace_back(_sample_sort_key(key), key);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
-    const kit_registry::Registry& registry = _registry();
-    const KitGating gating(registry, links_ ? links_->window.dev_channel() : false);
+    const kit_registry::Registry& registry = shared_.registry();
+    const KitGating gating(registry, shared_.links ? shared_.links->window.dev_channel() : false);
     const auto tables = registry.tables();
     std::map<std::string, QMenu*> family_menus;
     bool added = false;
@@ -199,7 +204,7 @@ void PluginLoading::_populate_samples_menu(QMenu* menu) {
             try {
                 _on_sample_menu_triggered(key, hint);
             } catch (...) {
-                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+                if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
             }
         });
         container->addAction(action);

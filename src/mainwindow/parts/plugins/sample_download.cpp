@@ -12,7 +12,8 @@
 
 #include "common/qt_text/placeholders.h"
 #include "common/diagnostics.h"
-#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
+#include "mainwindow/parts/plugins/samples.h"
 
 namespace kvr::gui {
 
@@ -99,11 +100,15 @@ void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& e
 
 }  // namespace
 
-void PluginLoading::_start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
+Samples::Samples(PluginShared& shared) : shared_(shared) {}
+
+Samples::~Samples() { _stop_sample_worker(); }
+
+void Samples::_start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
                                            std::function<void()> on_fail,
                                            std::map<std::string, fs::path> sources) {
-    if (_sample_dl || !links_) return;
-    auto* dlg = new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, window_widget());
+    if (_sample_dl || !shared_.links) return;
+    auto* dlg = new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, shared_.window_widget());
     dlg->setObjectName(QStringLiteral("sample_download_dialog"));
     dlg->setWindowTitle(MwText::tr("Samples"));
     dlg->setWindowModality(Qt::WindowModal);
@@ -115,23 +120,23 @@ void PluginLoading::_start_sample_download(std::vector<sl::RemoteSample> entries
     if (sample_worker_.joinable()) sample_worker_.join();
     sample_cancel_ = cancel;
     // The worker reports through its own copy of the window's three report functions.
-    sample_worker_ = std::jthread([window = links_->window, entries = std::move(entries), sources = std::move(sources),
+    sample_worker_ = std::jthread([window = shared_.links->window, entries = std::move(entries), sources = std::move(sources),
                                    cancel] { run_batch(window, entries, sources, *cancel); });
 }
 
-void PluginLoading::_on_sample_dl_total(int total_kib) {
+void Samples::_on_sample_dl_total(int total_kib) {
     if (!_sample_dl || !_sample_dl->dlg) return;
     _sample_dl->dlg->setMaximum(total_kib);
 }
 
-void PluginLoading::_on_sample_dl_progress(qint64 received) {
+void Samples::_on_sample_dl_progress(qint64 received) {
     if (!_sample_dl || !_sample_dl->dlg) return;
     QProgressDialog* dlg = _sample_dl->dlg;
     if (dlg->maximum() <= 0) return;
     dlg->setValue(static_cast<int>(std::min<qint64>(received / 1024, dlg->maximum())));
 }
 
-void PluginLoading::_on_sample_dl_finished(const QVariant& result) {
+void Samples::_on_sample_dl_finished(const QVariant& result) {
     try {
         std::optional<SampleBatch> batch = std::move(_sample_dl);
         _sample_dl.reset();
@@ -140,30 +145,30 @@ void PluginLoading::_on_sample_dl_finished(const QVariant& result) {
             batch->dlg->close();
             batch->dlg->deleteLater();
         }
-        if (links_) _populate_samples_menu(links_->window.samples_menu);
+        if (shared_.links) _populate_samples_menu(shared_.links->window.samples_menu);
         if (!result.isValid()) {
             if (batch->on_done) batch->on_done();
             return;
         }
         const auto outcome = result.value<SampleDlOutcome>();
         if (outcome.cancelled)
-            _show_status(MwText::tr("Sample download cancelled."));
+            shared_.show_status(MwText::tr("Sample download cancelled."));
         else if (outcome.not_found)
-            _show_status(MwText::tr("This sample is no longer available online — check for an application update."));
+            shared_.show_status(MwText::tr("This sample is no longer available online — check for an application update."));
         else
-            _show_status(placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}}));
+            shared_.show_status(placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}}));
         if (batch->on_fail) batch->on_fail();
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 
-void PluginLoading::_stop_sample_worker() noexcept {
+void Samples::_stop_sample_worker() noexcept {
     if (sample_cancel_) sample_cancel_->store(true);
     if (sample_worker_.joinable()) sample_worker_.join();
 }
 
-void PluginLoading::cancel_and_join_sample_download() {
+void Samples::cancel_and_join_sample_download() {
     _stop_sample_worker();
     if (!_sample_dl) return;
     const SampleBatch batch = std::move(*_sample_dl);

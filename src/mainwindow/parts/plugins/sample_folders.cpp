@@ -1,17 +1,16 @@
-// The Generalized Beamformer and samples folders opened in the file manager, and Debug > Clear Cache: the
-// sample cache and the speech models folder measured, confirmed and deleted without following a link out of
-// them. GUI thread only.
+// The samples folder opened in the file manager, and Debug > Clear Cache: the sample cache and the speech
+// models folder measured, confirmed and deleted without following a link out of them. GUI thread only.
 #include <QCoreApplication>
 #include <QDir>
 #include <QMessageBox>
 
-#include <stdexcept>
+#include <exception>
 #include <system_error>
 
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
+#include "mainwindow/parts/plugins/samples.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
-#include "registry/template_kits.h"
 #include "transcription/model_catalogue.h"
 #include "transcription/model_loading.h"
 
@@ -24,11 +23,6 @@ namespace {
 // The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
 struct MwText {
     Q_DECLARE_TR_FUNCTIONS(MainWindow)
-};
-
-class NoFileManager : public std::runtime_error {
-public:
-    NoFileManager() : std::runtime_error("no file manager is registered") {}
 };
 
 // Bytes of the regular files (not links) below `folder`; links inside are neither counted nor entered. The
@@ -62,40 +56,20 @@ QString _whole_megabytes(std::uint64_t bytes) {
     return QString::number(whole);
 }
 
-// ---- The two folders
+// ---- The samples folder
 
-void PluginLoading::_open_user_folder(const fs::path& folder, const char* failure_template) {
+void Samples::_on_open_samples_folder_clicked() {
     try {
-        fs::create_directories(folder);
-        const QString text = QString::fromStdString(folder.string());
-        const bool opened = reveal_in_os ? reveal_in_os(text) : context_.reveal_in_os ? context_.reveal_in_os(text) : false;
-        if (!opened) throw NoFileManager();
-    } catch (const std::exception& e) {
-        _show_status(placeholders::fill(MwText::tr(failure_template), {{"error", QString::fromUtf8(e.what())}}));
-    }
-}
-
-void PluginLoading::_on_open_ziz_folder_clicked() {
-    try {
-        _open_user_folder(kit_registry::standard_user_ziz_dir(),
-                          QT_TRANSLATE_NOOP("MainWindow", "Failed to open the Generalized Beamformer folder: {error}"));
+        shared_.open_user_folder(sample_library::cache_dir(),
+                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open samples folder: {error}"));
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
-    }
-}
-
-void PluginLoading::_on_open_samples_folder_clicked() {
-    try {
-        _open_user_folder(sample_library::cache_dir(),
-                          QT_TRANSLATE_NOOP("MainWindow", "Failed to open samples folder: {error}"));
-    } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 
 // ---- Clear Cache
 
-void PluginLoading::_remove_cache_entry(const fs::path& entry) {
+void Samples::_remove_cache_entry(const fs::path& entry) {
     if (remove_cache_entry) {
         remove_cache_entry(entry);
         return;
@@ -103,7 +77,7 @@ void PluginLoading::_remove_cache_entry(const fs::path& entry) {
     fs::remove(entry);  // a link is removed as a link
 }
 
-void PluginLoading::_delete_cache_tree(const fs::path& folder, std::vector<fs::path>& failures) {
+void Samples::_delete_cache_tree(const fs::path& folder, std::vector<fs::path>& failures) {
     std::vector<fs::path> children;
     try {
         for (const fs::directory_entry& child : fs::directory_iterator(folder)) children.push_back(child.path());
@@ -129,11 +103,11 @@ void PluginLoading::_delete_cache_tree(const fs::path& folder, std::vector<fs::p
     }
 }
 
-void PluginLoading::_on_clear_cache_clicked() {
+void Samples::_on_clear_cache_clicked() {
     try {
-        const bool transcribing = links_ && links_->companions->_has_transcription_windows();
+        const bool transcribing = shared_.links && shared_.links->companions->_has_transcription_windows();
         if (_sample_dl || transcribing) {
-            _show_status(MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
+            shared_.show_status(MwText::tr("Close the Transcription windows and wait for any sample download to finish before "
                             "clearing the cache."));
             return;
         }
@@ -143,7 +117,7 @@ void PluginLoading::_on_clear_cache_clicked() {
             for (const fs::path& folder : folders)
                 if (is_folder(folder)) bytes += folder_bytes(folder);
         } catch (const std::exception& e) {
-            _show_status(placeholders::fill(MwText::tr("Clear Cache failed: {error}"),
+            shared_.show_status(placeholders::fill(MwText::tr("Clear Cache failed: {error}"),
                                             {{"error", QString::fromUtf8(e.what())}}));
             return;
         }
@@ -156,8 +130,8 @@ void PluginLoading::_on_clear_cache_clicked() {
                 {{"size", size}}) +
             QStringLiteral("\n\n") + listed.join(QLatin1Char('\n'));
         const QString title = MwText::tr("Clear Cache");
-        const bool yes = question_box ? question_box(window_widget(), title, text)
-                                      : QMessageBox::question(window_widget(), title, text) == QMessageBox::Yes;
+        const bool yes = shared_.question_box ? shared_.question_box(shared_.window_widget(), title, text)
+                                      : QMessageBox::question(shared_.window_widget(), title, text) == QMessageBox::Yes;
         if (!yes) return;
         std::vector<fs::path> failures;
         transcription::with_model_cache_cleared([&] {
@@ -170,14 +144,14 @@ void PluginLoading::_on_clear_cache_clicked() {
             }
         });
         if (!failures.empty())
-            _show_status(placeholders::fill(
+            shared_.show_status(placeholders::fill(
                 MwText::tr("Cache partly cleared: {count} file(s) could not be deleted, e.g. {path}"),
                 {{"count", QString::number(failures.size())},
                  {"path", QString::fromStdString(failures.front().string())}}));
         else
-            _show_status(placeholders::fill(MwText::tr("Cache cleared ({size} MB)."), {{"size", size}}));
+            shared_.show_status(placeholders::fill(MwText::tr("Cache cleared ({size} MB)."), {{"size", size}}));
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 

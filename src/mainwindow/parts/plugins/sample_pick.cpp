@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
+#include "mainwindow/parts/plugins/samples.h"
 
 namespace kvr::gui {
 
@@ -34,18 +35,18 @@ std::string last_component(const std::string& key) {
 
 }  // namespace
 
-void PluginLoading::_on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint) {
-    if (!links_) return;
+void Samples::_on_sample_clicked(const QString& path, const std::optional<std::string>& kit_hint) {
+    if (!shared_.links) return;
     std::optional<QString> hint;
     if (kit_hint) hint = QString::fromStdString(*kit_hint);
-    links_->files->_handle_drop(QStringList{path}, false, hint);
+    shared_.links->files->_handle_drop(QStringList{path}, false, hint);
 }
 
-void PluginLoading::_on_sample_menu_triggered(const std::string& name, const std::optional<std::string>& kit_hint) {
+void Samples::_on_sample_menu_triggered(const std::string& name, const std::optional<std::string>& kit_hint) {
     const SampleCatalogue files = _collect_sample_files();
     const auto found = files.find(name);
     if (found == files.end()) {
-        _show_status(MwText::tr("This sample is no longer available online — check for an application update."));
+        shared_.show_status(MwText::tr("This sample is no longer available online — check for an application update."));
         return;
     }
     const SampleFileInfo& info = found->second;
@@ -77,7 +78,7 @@ void PluginLoading::_on_sample_menu_triggered(const std::string& name, const std
     if (info.cached) _on_sample_clicked(path_text(*info.cached), kit_hint);
 }
 
-void PluginLoading::_on_remote_file_clicked(const std::string& rel_path, const std::optional<std::string>& kit_hint,
+void Samples::_on_remote_file_clicked(const std::string& rel_path, const std::optional<std::string>& kit_hint,
                                             const std::optional<fs::path>& local_clip) {
     const fs::path cache = sl::cache_dir();
     const sl::CacheIndex index = sl::load_index(cache);

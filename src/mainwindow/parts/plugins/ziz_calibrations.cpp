@@ -1,5 +1,6 @@
 // Generalized Beamformer calibrations in the main window: File > Load Generalized Beamformer Calibration, the
-// calibrations of a drop, and whether a file lies in the user's calibrations folder. GUI thread.
+// calibrations of a drop, File > Open Generalized Beamformer Folder, and whether a file lies in the user's
+// calibrations folder. GUI thread.
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QSettings>
@@ -13,8 +14,9 @@
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "config/platform_support.h"
-#include "mainwindow/parts/plugins/plugin_loading.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
+#include "mainwindow/parts/plugins/ziz_calibrations.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
 
@@ -66,43 +68,56 @@ bool _path_inside(const fs::path& file, const fs::path& folder, bool windows_rul
     return true;
 }
 
-bool PluginLoading::_in_user_ziz_dir(const fs::path& path) {
+bool ZizCalibrations::_in_user_ziz_dir(const fs::path& path) {
     return _path_inside(path, kit_registry::standard_user_ziz_dir(), platform_support::WINDOWS);
 }
 
-void PluginLoading::_on_load_ziz_clicked() {
+ZizCalibrations::ZizCalibrations(PluginShared& shared) : shared_(shared) {}
+
+ZizCalibrations::~ZizCalibrations() = default;
+
+void ZizCalibrations::_on_open_ziz_folder_clicked() {
     try {
-        QString start = context_.settings
-                            ? context_.settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
+        shared_.open_user_folder(kit_registry::standard_user_ziz_dir(),
+                                 QT_TRANSLATE_NOOP("MainWindow", "Failed to open the Generalized Beamformer folder: {error}"));
+    } catch (...) {
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
+    }
+}
+
+void ZizCalibrations::_on_load_ziz_clicked() {
+    try {
+        QString start = shared_.context.settings
+                            ? shared_.context.settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
                             : QString();
         if (start.isEmpty()) start = QString::fromStdString(kit_registry::standard_user_ziz_dir().string());
         const QString caption = QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration");
         const QString filter = QCoreApplication::translate("MainWindow", "Generalized Beamformer calibrations (*.ziz)");
-        const QStringList chosen = get_open_file_names ? get_open_file_names(window_widget(), caption, start, filter)
-                                                       : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
+        const QStringList chosen = shared_.get_open_file_names ? shared_.get_open_file_names(shared_.window_widget(), caption, start, filter)
+                                                       : QFileDialog::getOpenFileNames(shared_.window_widget(), caption, start, filter);
         if (chosen.isEmpty()) return;
-        if (context_.settings)
-            context_.settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
-                                        _path_dirname(chosen.back(), _windows_path_rules));
+        if (shared_.context.settings)
+            shared_.context.settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
+                                        _path_dirname(chosen.back(), shared_._windows_path_rules));
         _load_ziz_paths(chosen);
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
 }
 
-void PluginLoading::_load_ziz_paths(const QStringList& paths) {
+void ZizCalibrations::_load_ziz_paths(const QStringList& paths) {
     QStringList kits;
     std::vector<std::pair<QString, QString>> failures;  // path as given, reason
     for (const QString& path : paths) {
         try {
-            kits.append(as_menu_path(_registry().load_ziz_calibration(fs::path(path.toStdString()))));
+            kits.append(as_menu_path(shared_.registry().load_ziz_calibration(fs::path(path.toStdString()))));
         } catch (const InvalidValueError& e) {
             failures.emplace_back(path, QString::fromUtf8(e.what()));
         }
     }
     if (!kits.isEmpty()) {
-        _sync_all_cards();
-        _show_status(
+        shared_.sync_all_cards();
+        shared_.show_status(
             placeholders::fill(QCoreApplication::translate("MainWindow", "Calibration loaded: Vantrel > {kits}"),
                                {{"kits", kits.join(QStringLiteral(", "))}}));
     }
@@ -110,7 +125,7 @@ void PluginLoading::_load_ziz_paths(const QStringList& paths) {
         QStringList lines;
         for (const auto& [path, reason] : failures)
             lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + reason);
-        _warn(QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration"),
+        shared_.warn(QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration"),
               placeholders::fill(
                   QCoreApplication::translate("MainWindow", "These calibrations could not be loaded:\n\n{details}"),
                   {{"details", lines.join(QLatin1Char('\n'))}}));

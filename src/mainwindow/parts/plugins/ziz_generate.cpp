@@ -21,8 +21,9 @@
 #include "common/qt_text/placeholders.h"
 #include "calibrator/product/ziz_calibrate.h"
 #include "common/errors.h"
-#include "mainwindow/parts/plugins/plugin_loading.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_shared.h"
+#include "mainwindow/parts/plugins/ziz_calibrations.h"
 #include "registry/kit_registry.h"
 #include "registry/template_kits.h"
 #include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
@@ -68,22 +69,22 @@ QString failure_message(std::exception_ptr error) {
 
 }  // namespace
 
-void PluginLoading::_on_ziz_calibrate_clicked() {
-    _ziz_run_active = true;
+void ZizCalibrations::_on_ziz_calibrate_clicked() {
+    shared_._ziz_run_active = true;
     try {
         _generate_ziz_calibration();
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (shared_.context.report_unhandled) shared_.context.report_unhandled(std::current_exception());
     }
-    _ziz_run_active = false;
-    if (_close_after_ziz_run && links_) {
-        _close_after_ziz_run = false;
-        links_->window.window->close();
+    shared_._ziz_run_active = false;
+    if (shared_._close_after_ziz_run && shared_.links) {
+        shared_._close_after_ziz_run = false;
+        shared_.links->window.window->close();
     }
 }
 
-void PluginLoading::_generate_ziz_calibration() {
-    QSettings* settings = context_.settings;
+void ZizCalibrations::_generate_ziz_calibration() {
+    QSettings* settings = shared_.context.settings;
     const QString out_text = settings ? settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
                                       : QString();
     const fs::path out_dir = out_text.isEmpty() ? kit_registry::standard_user_ziz_dir() : fs::path(out_text.toStdString());
@@ -91,9 +92,9 @@ void PluginLoading::_generate_ziz_calibration() {
         settings ? settings->value(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), QString()).toString() : QString();
     std::optional<views::ZizCalibrationValues> values;
     if (run_ziz_dialog) {
-        values = run_ziz_dialog(window_widget(), out_dir, start);
+        values = run_ziz_dialog(shared_.window_widget(), out_dir, start);
     } else {
-        views::ZizCalibrationDialog dialog(window_widget(), out_dir, start);
+        views::ZizCalibrationDialog dialog(shared_.window_widget(), out_dir, start);
         if (dialog.exec() == QDialog::Accepted) values = dialog.values();
     }
     if (!values) return;
@@ -103,8 +104,8 @@ void PluginLoading::_generate_ziz_calibration() {
     const QString out_file = values->out_file;
     const fs::path target(out_file.toStdString());
     if (settings) {
-        settings->setValue(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), _path_dirname(folder, _windows_path_rules));
-        settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), _path_dirname(trimmed_path(out_file), _windows_path_rules));
+        settings->setValue(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), _path_dirname(folder, shared_._windows_path_rules));
+        settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), _path_dirname(trimmed_path(out_file), shared_._windows_path_rules));
     }
     const QString title = QCoreApplication::translate("MainWindow", "Generate Calibration");
     std::error_code ec;
@@ -112,8 +113,8 @@ void PluginLoading::_generate_ziz_calibration() {
         const QString question =
             placeholders::fill(QCoreApplication::translate("MainWindow", "{file} already exists. Replace it?"),
                                {{"file", _path_basename(trimmed_path(out_file))}});
-        const bool yes = question_box ? question_box(window_widget(), title, question)
-                                      : QMessageBox::question(window_widget(), title, question, QMessageBox::Yes | QMessageBox::No) ==
+        const bool yes = shared_.question_box ? shared_.question_box(shared_.window_widget(), title, question)
+                                      : QMessageBox::question(shared_.window_widget(), title, question, QMessageBox::Yes | QMessageBox::No) ==
                                             QMessageBox::Yes;
         if (!yes) return;
     }
@@ -124,14 +125,14 @@ void PluginLoading::_generate_ziz_calibration() {
     const QString file = qpath(*written);
     std::string label;
     try {
-        label = _registry().load_ziz_calibration(*written);
+        label = shared_.registry().load_ziz_calibration(*written);
     } catch (const InvalidValueError& e) {
-        _warn(title, placeholders::fill(
+        shared_.warn(title, placeholders::fill(
                          QCoreApplication::translate("MainWindow", "Saved {file}, but it could not be listed: {err}"),
                          {{"file", file}, {"err", QString::fromUtf8(e.what())}}));
         return;
     }
-    _sync_all_cards();
+    shared_.sync_all_cards();
     const QString sep = QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(), qsizetype(kit_registry::GROUP_LEVEL_SEP.size()));
     QString message = placeholders::fill(
         QCoreApplication::translate("MainWindow", "Saved {file}.\n\nChoose Vantrel > {kit} to use it."),
@@ -145,18 +146,18 @@ void PluginLoading::_generate_ziz_calibration() {
                            "again with File > Load Generalized Beamformer Calibration."),
                        {{"folder", qpath(kit_registry::standard_user_ziz_dir())}});
     if (information_box)
-        information_box(window_widget(), title, message);
+        information_box(shared_.window_widget(), title, message);
     else
-        QMessageBox::information(window_widget(), title, message);
+        QMessageBox::information(shared_.window_widget(), title, message);
 }
 
-std::optional<fs::path> PluginLoading::_run_calibration_worker(const fs::path& folder, const std::vector<long long>& channels,
+std::optional<fs::path> ZizCalibrations::_run_calibration_worker(const fs::path& folder, const std::vector<long long>& channels,
                                                                const QString& name, const fs::path& target,
                                                                const QString& take) {
     const QString base = placeholders::fill(
         QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}…"), {{"name", name}, {"take", take}});
     const QString ticking = QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}… {s} s");
-    QProgressDialog progress(base, QString(), 0, 0, window_widget());
+    QProgressDialog progress(base, QString(), 0, 0, shared_.window_widget());
     progress.setObjectName(QStringLiteral("zizCalibrationProgress"));
     progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Generate Calibration"));
     progress.setWindowModality(Qt::WindowModal);
@@ -194,7 +195,7 @@ std::optional<fs::path> PluginLoading::_run_calibration_worker(const fs::path& f
     worker.join();
     progress.close();
     if (run->error) {
-        _warn(QCoreApplication::translate("MainWindow", "Generate Calibration failed"), failure_message(run->error));
+        shared_.warn(QCoreApplication::translate("MainWindow", "Generate Calibration failed"), failure_message(run->error));
         return std::nullopt;
     }
     return run->path;
