@@ -19,14 +19,14 @@ PieceCopier::~PieceCopier() {
         std::lock_guard<std::mutex> hold(lock_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    has_room_.notify_one();
     worker_.join();
 }
 
 std::string_view PieceCopier::next() {
     const std::int64_t piece = taken_;
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [&] { return n_read_ > piece || at_end_ || read_failure_; });
+    has_piece_.wait(hold, [&] { return n_read_ > piece || at_end_ || read_failure_; });
     if (n_read_ > piece) {
         ++taken_;
         const auto slot = static_cast<std::size_t>(piece % static_cast<std::int64_t>(buffers_.size()));
@@ -38,28 +38,34 @@ std::string_view PieceCopier::next() {
 
 void PieceCopier::release() {
     const std::int64_t piece = taken_ - 1;
+    bool wake = false;
     {
         std::unique_lock<std::mutex> hold(lock_);
-        changed_.wait(hold, [&] { return n_written_ > piece || write_failure_; });
+        has_piece_.wait(hold, [&] { return n_written_ > piece || write_failure_; });
         if (n_written_ <= piece) std::rethrow_exception(write_failure_);
         n_released_ = piece + 1;
+        wake = wake_at_ >= 0 && n_released_ >= wake_at_;
     }
-    changed_.notify_all();
+    if (wake) has_room_.notify_one();
 }
 
 void PieceCopier::run() noexcept {
     const auto n_buffers = static_cast<std::int64_t>(buffers_.size());
     // Once every buffer is full, the thread sleeps until all of them but the one its owner works on are free
-    // again, then fills them in one go: a wake-up costs tens of microseconds, a good part of a piece's write,
-    // and waking for each piece handed back made this thread, not its owner, set the pace.
+    // again (release() wakes it only then), then fills them in one go: a wake-up costs tens of microseconds,
+    // a good part of a piece's write, and waking for each piece handed back made this thread, not its owner,
+    // set the pace.
     const std::int64_t resume_slack = n_buffers > 2 ? n_buffers - 2 : 0;
     for (std::int64_t piece = 0;; ++piece) {
         char* const data = buffers_[static_cast<std::size_t>(piece % n_buffers)].data();
         {
             // Piece `piece` goes into the buffer of piece - n_buffers, once its owner has handed that back.
             std::unique_lock<std::mutex> hold(lock_);
-            if (n_released_ <= piece - n_buffers)
-                changed_.wait(hold, [&] { return stopping_ || n_released_ > piece - n_buffers + resume_slack; });
+            if (n_released_ <= piece - n_buffers) {
+                wake_at_ = piece - n_buffers + 1 + resume_slack;
+                has_room_.wait(hold, [&] { return stopping_ || n_released_ >= wake_at_; });
+                wake_at_ = -1;
+            }
             if (stopping_) return;
         }
         std::size_t got = 0;
@@ -81,7 +87,7 @@ void PieceCopier::run() noexcept {
             }
             if (stopping_) return;  // no write after a stop: the owner has left
         }
-        changed_.notify_all();
+        has_piece_.notify_one();
         if (read_failure || got == 0) return;
         std::exception_ptr write_failure;
         try {
@@ -97,7 +103,7 @@ void PieceCopier::run() noexcept {
                 n_written_ = piece + 1;
             }
         }
-        changed_.notify_all();
+        has_piece_.notify_one();
         if (write_failure) return;
     }
 }

@@ -51,12 +51,14 @@ private:
     std::int64_t taken_ = 0;                  // the owner's: the pieces next() gave, the current one included
 
     std::mutex lock_;
-    std::condition_variable changed_;
+    std::condition_variable has_piece_;  // the owner waits on it for a piece read or written
+    std::condition_variable has_room_;   // the copying thread waits on it for buffers handed back
     // Guarded by lock_, like the rest below. Piece k is read once n_read_ > k, written once n_written_ > k.
     std::vector<std::size_t> sizes_;  // of each buffer's piece, once read
     std::int64_t n_read_ = 0;
     std::int64_t n_written_ = 0;
     std::int64_t n_released_ = 0;
+    std::int64_t wake_at_ = -1;       // while the copying thread sleeps: the n_released_ it waits for
     bool at_end_ = false;             // the piece n_read_ is empty: there is no more
     std::exception_ptr read_failure_;   // of the piece n_read_
     std::exception_ptr write_failure_;  // of the piece n_written_
