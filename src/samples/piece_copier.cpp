@@ -26,13 +26,15 @@ PieceCopier::~PieceCopier() {
 std::string_view PieceCopier::next() {
     const std::int64_t piece = taken_;
     std::unique_lock<std::mutex> hold(lock_);
-    has_piece_.wait(hold, [&] { return n_read_ > piece || at_end_ || read_failure_; });
+    // A failed write stops the thread too: the piece after it is never read.
+    has_piece_.wait(hold, [&] { return n_read_ > piece || at_end_ || read_failure_ || write_failure_; });
     if (n_read_ > piece) {
         ++taken_;
         const auto slot = static_cast<std::size_t>(piece % static_cast<std::int64_t>(buffers_.size()));
         return {buffers_[slot].data(), sizes_[slot]};
     }
     if (read_failure_) std::rethrow_exception(read_failure_);
+    if (write_failure_) std::rethrow_exception(write_failure_);
     return {};
 }
 

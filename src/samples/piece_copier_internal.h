@@ -35,7 +35,7 @@ public:
     PieceCopier& operator=(const PieceCopier&) = delete;
 
     // The next piece, as read: its bytes stay as they are until release(); empty at the end. Rethrows the
-    // failure of its read. First, or after release().
+    // failure of its read (or of the write before it, should release() have failed). First, or after release().
     std::string_view next();
     // Waits until the piece taken last is written, then hands its buffer back; rethrows its write's failure.
     // Only after next() gave a piece.
