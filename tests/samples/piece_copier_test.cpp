@@ -110,6 +110,7 @@ TEST(PieceCopier, AFailureComesBackAtItsPieceAfterTheEarlierOnesAndStopsTheCopy)
             } catch (const std::runtime_error& error) {
                 EXPECT_STREQ(error.what(), "disk full");
             }
+            EXPECT_THROW(copier.next(), std::runtime_error);  // no wait for a piece that is never read
         }
         EXPECT_EQ(ends.written, "aa");
         EXPECT_EQ(ends.readers.size(), 2u);
