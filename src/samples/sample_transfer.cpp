@@ -468,7 +468,8 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
         {
             // Joined before the part is closed or removed, on every way out of this block. The copying thread
             // tests the cancel too, so that it reads no further than a cancel; this thread's test before each
-            // piece is the one that decides, so no piece is reported after a cancel.
+            // piece is the one that decides, so no piece is reported after a cancel. progress_cb runs on this
+            // thread only.
             const auto read = [&](char* data, std::size_t capacity) {
                 if (is_set(cancel)) throw SampleDownloadCancelled();
                 const std::size_t got = std::fread(data, 1, capacity, input);
