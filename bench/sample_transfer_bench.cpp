@@ -1,7 +1,10 @@
 // Sample transfers: a 200 MB clip downloaded from the in-process HTTPS store on 127.0.0.1 and adopted from a
 // local file (as a new copy and over an earlier one), against a plain read plus SHA-256 of the same file.
 // Prints the best and median MB/s and the peak memory growth of each (targets: adoption at least 0.9x the plain
-// read, growth under 2 MiB). A plain main printing figures.
+// read, growth under 2 MiB). The source is read from the page cache (warm), as right after it was copied or
+// played; a second pair reads it from the disk (cold: its pages dropped before each run). A plain main
+// printing figures.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -69,6 +72,16 @@ void print(const char* label, const Series& series) {
                 series.median(), series.growth_mib);
 }
 
+// Drops the file's pages from the page cache (written out first, so that they can go), so that the next read
+// comes from the disk.
+void drop_from_cache(const fs::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 std::string sha256_of_file(const fs::path& file) {
     std::FILE* in = std::fopen(file.c_str(), "rb");
     std::setvbuf(in, nullptr, _IONBF, 0);
@@ -96,12 +109,19 @@ int main() {
     const std::string sha = sha256_of_file(source);
     const sl::RemoteSample entry(sl::stamped_name("Clip.wav", sha), sha);
     const fs::path adopt_cache = work / "adopt_cache";
-    Series plain, adopted, replaced;
+    Series plain, adopted, replaced, plain_cold, adopted_cold;
     for (int round = 0; round < 7; ++round) {
         measure(plain, [&] { sha256_of_file(source); });
         fs::remove_all(adopt_cache);
         measure(adopted, [&] { sl::adopt(source, entry, adopt_cache); });
         measure(replaced, [&] { sl::adopt(source, entry, adopt_cache); });
+    }
+    for (int round = 0; round < 5; ++round) {
+        drop_from_cache(source);
+        measure(plain_cold, [&] { sha256_of_file(source); });
+        fs::remove_all(adopt_cache);
+        drop_from_cache(source);
+        measure(adopted_cold, [&] { sl::adopt(source, entry, adopt_cache); });
     }
 
     const kvr::test::TestPki pki;
@@ -124,11 +144,15 @@ int main() {
     print("plain read + SHA-256:", plain);
     print("adopt, new copy:", adopted);
     print("adopt over a copy:", replaced);
+    print("plain, source cold:", plain_cold);
+    print("adopt, source cold:", adopted_cold);
     print("download (127.0.0.1):", downloaded);
     std::printf("adopt / plain read: best %.2fx, median %.2fx (target >= 0.9x); over a copy: best %.2fx, median "
                 "%.2fx; growth target < 2 MiB\n",
                 adopted.best() / plain.best(), adopted.median() / plain.median(), replaced.best() / plain.best(),
                 replaced.median() / plain.median());
+    std::printf("source cold (read from the disk): adopt / plain read: best %.2fx, median %.2fx\n",
+                adopted_cold.best() / plain_cold.best(), adopted_cold.median() / plain_cold.median());
     fs::remove_all(work);
     return 0;
 }

@@ -1,8 +1,8 @@
 // Verified transfers into the sample cache: HTTPS download and adoption of a local copy. Both stream in chunks
 // through "<dest>.part" and rename over the destination only content that matches its manifest token; only
 // then is the clip recorded in the index. A download's part is hashed behind its writes by a worker that reads
-// it back (TrailingDigest); an adoption hashes each piece as it copies it, while the piece is written on a
-// thread of its own (ChunkWriter), so that the source is read once and the copy costs about a read and a hash.
+// it back (TrailingDigest); an adoption hashes each piece as it copies it, while a thread of its own reads the
+// pieces and writes them (PieceCopier), so that the source is read once and the copy costs about a hash.
 #include <openssl/evp.h>
 
 #include <cerrno>
@@ -13,7 +13,7 @@
 
 #include "common/text_forms.h"
 #include "samples/ca_certs.h"
-#include "samples/chunk_writer_internal.h"
+#include "samples/piece_copier_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
 #include "samples/system_curl.h"
@@ -159,6 +159,10 @@ Destination prepare_destination(const RemoteSample& entry, const std::filesystem
 }
 
 bool is_set(const CancelFlag* cancel) { return cancel && cancel->load(); }
+
+// The buffers an adoption's copying thread fills ahead of the hashing: enough to ride out a slow read or
+// write, few enough to keep the memory of a copy small.
+constexpr std::size_t COPY_BUFFERS = 4;
 
 // Moves the verified part over the destination and records it; failures here pass unchanged.
 void put_in_place(const Destination& d, const std::filesystem::path& cache, const RemoteSample& entry,
@@ -465,25 +469,30 @@ std::filesystem::path adopt(const std::filesystem::path& source, const RemoteSam
         if (!input) throw OsError(errno ? errno : EIO, source);
         std::setvbuf(input, nullptr, _IONBF, 0);
         part.open(PartFile::Digest::by_owner);
-        std::vector<char> buffer(CHUNK_BYTES_);
         Sha256 sha;
         {
-            // Joined before the part is closed or removed, on every way out of this block.
-            ChunkWriter writer([&part](const char* data, std::size_t size) { part.write(data, size); });
+            // Joined before the part is closed or removed, on every way out of this block. The copying thread
+            // tests the cancel too, so that it reads no further than a cancel; this thread's test before each
+            // piece is the one that decides, so no piece is reported after a cancel. progress_cb runs on this
+            // thread only.
+            const auto read = [&](char* data, std::size_t capacity) {
+                if (is_set(cancel)) throw SampleDownloadCancelled();
+                const std::size_t got = std::fread(data, 1, capacity, input);
+                if (got == 0 && std::ferror(input)) throw OsError(errno ? errno : EIO, source);
+                return got;
+            };
+            PieceCopier copier(read, [&part](const char* data, std::size_t size) { part.write(data, size); },
+                               CHUNK_BYTES_, COPY_BUFFERS);
             while (true) {
                 if (is_set(cancel)) throw SampleDownloadCancelled();
-                const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
-                if (got == 0) {
-                    if (std::ferror(input)) throw OsError(errno ? errno : EIO, source);
-                    break;
-                }
-                // The piece is written on the writer's thread while it is hashed here; both only read the
-                // buffer, which holds it until the write is over.
-                writer.start(buffer.data(), got);
-                sha.update(buffer.data(), got);
-                writer.wait();
-                n_bytes += static_cast<std::int64_t>(got);
-                if (progress_cb) progress_cb(static_cast<std::int64_t>(got));
+                const std::string_view piece = copier.next();
+                if (piece.empty()) break;
+                // The piece is hashed here while the copying thread writes it; both only read its buffer, which
+                // holds it until release(), after the write.
+                sha.update(piece.data(), piece.size());
+                copier.release();
+                n_bytes += static_cast<std::int64_t>(piece.size());
+                if (progress_cb) progress_cb(static_cast<std::int64_t>(piece.size()));
             }
         }
         // The digest covers what the file holds only if nothing cut it short or added to it meanwhile.
