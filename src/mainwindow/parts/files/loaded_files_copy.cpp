@@ -12,8 +12,8 @@
 
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/loaded_files.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/parts/files/loaded_files.h"
 #include "pipeline/pipeline_rates.h"
 #include "registry/kit_registry.h"
 #include "views/selector/cascading_combo.h"
