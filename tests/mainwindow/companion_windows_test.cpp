@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "companion_windows_support.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/rules/doa_kits.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
@@ -146,7 +147,7 @@ TEST_F(CompanionWindowTest, CameraKitWindowArgumentsWithoutAHint) {
     EXPECT_EQ(a.engine_spec.search_grid(), "ring");
     EXPECT_EQ(a.view_settings["n_speakers"], 2);
     EXPECT_EQ(a.device_provider(), (std::pair<std::optional<int>, std::string>(0, "Kelvarinth Raw (hw:1,0)")));
-    EXPECT_EQ(window_->device_selection()._doa_audio_host_api, "");
+    EXPECT_EQ(DeviceSelectionInternals::doa_audio_host_api(window_->device_selection()), "");
     a.on_view_change(Json{{"vad", false}});
     EXPECT_EQ(Internals::doa_view_cfg(companions(), OSTREL)["vad"], false);
     EXPECT_TRUE(fakes_.made[0]->trims.empty());
@@ -210,7 +211,7 @@ TEST_F(CompanionWindowTest, CameraKitWithADeviceHintOpensItsOwnDeviceAndPinsTheH
         const CameraWindowArgs& a = fakes_.cameras[0];
         const int expected = channels == Json(2) ? 2 : a.engine_spec.min_channels();
         EXPECT_EQ(a.input_channels, expected) << channels.dump();
-        EXPECT_EQ(window_->device_selection()._doa_audio_host_api, "ALSA");
+        EXPECT_EQ(DeviceSelectionInternals::doa_audio_host_api(window_->device_selection()), "ALSA");
         if (expected == 2) {
             EXPECT_EQ(a.device_provider(), (std::pair<std::optional<int>, std::string>(1, "USB Mic (hw:2,0)")));
         }

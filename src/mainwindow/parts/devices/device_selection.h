@@ -132,51 +132,30 @@ public:
     // ---- Input picker
     // Rebuilds the Input picker, chooses a row and stores it; nothing before the picker exists.
     virtual void _populate_input_devices();
-    // The pipeline rates the device captures at (paFloat32, else paInt32), highest first.
-    std::vector<int> _input_supported_rates(int device_idx) const;
     // The picker's currentIndexChanged slot (-1: none): stores the row or the no-device state.
     virtual void _on_input_device_changed(int combo_idx);
-    // Every device with input channels, in device order; empty (and one "[recorder]" line) when the backend
-    // cannot be queried.
-    std::vector<CaptureDeviceRecord> _enumerate_capture_devices() const;
-    // The kernel-streaming device if its pin opens, else its shared-mode twin when one exists (Windows).
-    DeviceChoice _wkm_or_wasapi(int wkm_idx, const std::string& name, int want_channels);
     // Live slots route through a generic audio device (not the Torvu board's raw capture).
     bool _live_audiodev() const override { return _input_device_idx.has_value() && !_input_device_is_torvu; }
     // The routing of a live slot: `take_capture_is_torvu` is the slot's take's `capture_is_torvu` when the
     // slot holds a take (at least one frame), none otherwise (the selected device decides).
-    bool _slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const;
-    // Re-gates every live slot but the recording one after the selected device changed.
-    void _refresh_recorder_slots_for_device();
-
-    // ---- kernel-streaming probe and shared-mode fall-back
-    bool _wdmks_input_opens(int device_idx, int rate, int channels);
-    DeviceChoice _find_wasapi_shared_twin(const std::string& wdmks_name, int want_channels) const;
-    void _apply_wasapi_fallback(const std::string& wdmks_name);
+    bool _slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const override;
     // The capture fall-back warning left of the Input picker and its tool tip.
     virtual void _update_input_fallback_indicator();
 
     // ---- the maker's capture devices
     DeviceChoice _find_kelvarinth_raw_wkm() override;
     DeviceChoice _find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const override;
-    DeviceChoice _find_kelvarinth_non_raw_wdm() const;
 
     // ---- Output and AEC Speaker pickers
     virtual void _populate_devices();
     virtual void _on_device_changed(int combo_idx);
-    void _refresh_device_warning(std::optional<int> device_idx);
-    void _populate_aec_devices();
     virtual void _on_aec_device_changed(int combo_idx);
-    std::optional<int> _aec_output_device() const;
-    virtual void _refresh_aec_output_visible();
+    std::optional<int> _aec_output_device() const override;
+    void _refresh_aec_output_visible() override;
 
     // ---- input status and the raw-mode offer
-    virtual void _update_input_status_widget();
-    void _maybe_offer_set_vantrel_raw(const std::string& product_name);
-    void _post_reboot_rescan();
+    void _update_input_status_widget() override;
 
-    // Registers the macOS device-list listener (a macOS build only); it restarts the debounce timer.
-    void _install_coreaudio_listener();
     // Unregisters the macOS device-list listener (the window's close); nothing elsewhere; never throws.
     virtual void _remove_coreaudio_listener();
 
@@ -185,9 +164,6 @@ public:
     // device change. Never throws.
     void _on_native_event(std::string_view event_type, const void* message);
     virtual void _install_device_change_watcher();
-    void _on_alsa_dir_changed(const QString& path);
-    // True when the rescan was postponed (the timer re-armed) because a new Linux card is still busy.
-    bool _wait_for_busy_alsa_cards();
     virtual void _handle_device_change();
     // Re-initialises the audio backend and refills the Output and AEC Speaker pickers.
     void _rescan_audio_devices() override;
@@ -195,6 +171,43 @@ public:
     // The first device probe (run on a worker once the window is shown) has initialised the backend: refills
     // every picker and the input status as a device change does, without re-initialising. Never throws.
     virtual void _on_devices_probed();
+
+private:
+    friend class DeviceSelectionInternals;  // tests' view of the state (device_selection_internal.h)
+
+    // ---- Input picker
+    // The pipeline rates the device captures at (paFloat32, else paInt32), highest first.
+    std::vector<int> _input_supported_rates(int device_idx) const;
+    // Every device with input channels, in device order; empty (and one "[recorder]" line) when the backend
+    // cannot be queried.
+    std::vector<CaptureDeviceRecord> _enumerate_capture_devices() const;
+    // The kernel-streaming device if its pin opens, else its shared-mode twin when one exists (Windows).
+    DeviceChoice _wkm_or_wasapi(int wkm_idx, const std::string& name, int want_channels);
+    // Re-gates every live slot but the recording one after the selected device changed.
+    void _refresh_recorder_slots_for_device();
+
+    // ---- kernel-streaming probe and shared-mode fall-back
+    bool _wdmks_input_opens(int device_idx, int rate, int channels);
+    DeviceChoice _find_wasapi_shared_twin(const std::string& wdmks_name, int want_channels) const;
+    void _apply_wasapi_fallback(const std::string& wdmks_name);
+
+    // ---- the maker's capture devices
+    DeviceChoice _find_kelvarinth_non_raw_wdm() const;
+
+    // ---- Output and AEC Speaker pickers
+    void _refresh_device_warning(std::optional<int> device_idx);
+    void _populate_aec_devices();
+
+    // ---- the raw-mode offer
+    void _maybe_offer_set_vantrel_raw(const std::string& product_name);
+    void _post_reboot_rescan();
+
+    // ---- hot-plug
+    // Registers the macOS device-list listener (a macOS build only); it restarts the debounce timer.
+    void _install_coreaudio_listener();
+    void _on_alsa_dir_changed(const QString& path);
+    // True when the rescan was postponed (the timer re-armed) because a new Linux card is still busy.
+    bool _wait_for_busy_alsa_cards();
 
     // Constants.
     static constexpr double _ALSA_BUSY_WAIT_S = 15.0;
@@ -229,7 +242,6 @@ public:
     // The timer the macOS device-list listener restarts while it is registered; null otherwise.
     QTimer* _ca_timer = nullptr;
 
-protected:
     // The backend's host APIs and devices, or the text of the failure that stopped the query.
     struct DeviceLists {
         std::vector<audio::HostApiInfo> apis;
