@@ -15,6 +15,7 @@
 #include "config/runtime_paths.h"
 #include "mainwindow/parts/companions/ambisonics_launch.h"
 #include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/records/loaded_file.h"
@@ -159,7 +160,8 @@ TEST_F(AmbisonicsLaunchWindow, InputsTable) {
     add_input_row("Torvu C (8 channels would be needed)", row(6, 7, true, 48000));
     add_input_row("Torvu D (48000 Hz)", row(8, 8, true, 48000));
     window_->toolbar().input_device_combo->setCurrentIndex(6);
-    window_->device_selection()._input_device_idx = 11;  // the window fell back to another capture device
+    DeviceSelectionInternals::input_device_idx(window_->device_selection()) =
+        11;  // the window fell back to another capture device
     const auto [inputs, index] = _ambisonics_inputs(window_->part_links(), *iface);
     ASSERT_EQ(inputs.size(), 2u);
     EXPECT_EQ(inputs[0].label, "Torvu A (48000 Hz)");

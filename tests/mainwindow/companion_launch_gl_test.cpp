@@ -21,9 +21,10 @@ TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithI
     window_->_is_dev_channel = true;
     auto log = std::make_shared<ambisonics_window::test::PlayerLog>();
     QPointer<AmbisonicsWindow> opened;
-    companions()._ambisonics_window_factory = [&](QWidget* parent, std::optional<ambisonics::AmbisonicsTrack> track,
-                                                  std::vector<ambisonics::InputChoice> inputs,
-                                                  std::vector<ambisonics::OutputChoice> outputs, int in, int out) {
+    auto& factory = Internals::ambisonics_window_factory(companions());
+    factory = [&](QWidget* parent, std::optional<ambisonics::AmbisonicsTrack> track,
+                  std::vector<ambisonics::InputChoice> inputs, std::vector<ambisonics::OutputChoice> outputs, int in,
+                  int out) {
         opened = new AmbisonicsWindow(parent, std::move(track), std::move(inputs), std::move(outputs), in, out,
                                       std::make_unique<ambisonics_window::test::FakeWindowPlayer>(log));
         return opened.data();

@@ -39,8 +39,8 @@ protected:
         return files()._file_widget_for(path);
     }
     views::TranscriptionWindow* transcription_window(const std::string& path) {
-        const auto it = companions()._transcription_windows.find(path);
-        if (it == companions()._transcription_windows.end() || !it->second) return nullptr;
+        const auto it = Internals::transcription_windows(companions()).find(path);
+        if (it == Internals::transcription_windows(companions()).end() || !it->second) return nullptr;
         return qobject_cast<views::TranscriptionWindow*>(it->second->window());
     }
     // The Ambisonics windows the factory was asked for: a plain dialog each, deleted on close.
@@ -51,9 +51,10 @@ protected:
         QPointer<QDialog> dialog;
     };
     void fake_ambisonics_windows() {
-        companions()._ambisonics_window_factory = [this](QWidget* parent, std::optional<ambisonics::AmbisonicsTrack> track,
-                                                         std::vector<ambisonics::InputChoice> inputs,
-                                                         std::vector<ambisonics::OutputChoice> outputs, int, int) {
+        auto& factory = Internals::ambisonics_window_factory(companions());
+        factory = [this](QWidget* parent, std::optional<ambisonics::AmbisonicsTrack> track,
+                         std::vector<ambisonics::InputChoice> inputs, std::vector<ambisonics::OutputChoice> outputs,
+                         int, int) {
             auto* dialog = new QDialog(parent);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             calls_.push_back({std::move(track), std::move(inputs), std::move(outputs), dialog});
@@ -69,13 +70,13 @@ TEST_F(CompanionLaunchTest, WithoutTheSpeechEngineTheHintShowsAndNothingOpens) {
     make_window();
     FileWidget* card = open_demo("halvek_camera_board.flac", "take.flac");
     ASSERT_TRUE(card);
-    companions()._engine_available = [] { return false; };
+    Internals::engine_available(companions()) = [] { return false; };
     companions()._on_transcription_clicked(key(card));
-    EXPECT_TRUE(companions()._transcription_windows.empty());
+    EXPECT_TRUE(Internals::transcription_windows(companions()).empty());
     ASSERT_FALSE(statuses_.empty());
     EXPECT_EQ(statuses_.back(), transcription::missing_dependency_hint());
     companions()._on_transcription_clicked("/no/such/card.wav");
-    EXPECT_TRUE(companions()._transcription_windows.empty());
+    EXPECT_TRUE(Internals::transcription_windows(companions()).empty());
 }
 
 TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosedIt) {
@@ -94,7 +95,7 @@ TEST_F(CompanionLaunchTest, OneWindowPerCardPresentedAgainAlsoAfterTheUserClosed
     EXPECT_EQ(transcription_window(key(card)), first);
     first->close();
     ASSERT_FALSE(first->isVisible());
-    companions()._engine_available = [] { return false; };  // presenting again does not ask the engine
+    Internals::engine_available(companions()) = [] { return false; };  // presenting again does not ask the engine
     companions()._on_transcription_clicked(key(card));
     EXPECT_EQ(transcription_window(key(card)), first);
     EXPECT_TRUE(test::pump_until([&] { return first->isVisible(); }));

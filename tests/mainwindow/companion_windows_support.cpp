@@ -52,8 +52,8 @@ void CompanionWindowTest::make_window(MainWindowParts parts, std::optional<int> 
         };
     }
     window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
-    companions()._window_factory = fakes_.factory();
-    companions()._engine_available = [] { return true; };
+    Internals::window_factory(companions()) = fakes_.factory();
+    Internals::engine_available(companions()) = [] { return true; };
     QObject::connect(window_->status_bar_items().status, &QStatusBar::messageChanged,
                      [this](const QString& text) { statuses_.push_back(text.toStdString()); });
 }

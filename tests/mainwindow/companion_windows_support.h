@@ -19,6 +19,7 @@
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
 #include "mainwindow/parts/companions/companion_windows.h"
+#include "mainwindow/parts/companions/companion_windows_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
@@ -119,6 +120,8 @@ inline audio::FakeDevice companion_capture_device(int index, const std::string& 
 
 class CompanionWindowTest : public WindowTestBase {
 protected:
+    using Internals = CompanionWindowsInternals;  // the part's private state
+
     void TearDown() override {
         window_.reset();
         registry_.reset();

@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "companion_windows_support.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/rules/doa_kits.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
@@ -62,9 +63,9 @@ TEST_F(CompanionWindowTest, TranscriptionButtonFollowsTracksAndTheEngineOnly) {
     ASSERT_TRUE(slot);
     ASSERT_FALSE(slot->processor_panes().isEmpty());
     EXPECT_TRUE(companions()._transcription_button_applies(slot));
-    companions()._engine_available = [] { return false; };
+    Internals::engine_available(companions()) = [] { return false; };
     EXPECT_FALSE(companions()._transcription_button_applies(slot));
-    companions()._engine_available = [] { return true; };
+    Internals::engine_available(companions()) = [] { return true; };
     std::vector<int> ids;
     for (views::TrackPane* pane : slot->processor_panes()) ids.push_back(pane->proc_id);
     for (int id : ids) slot->remove_proc_pane(id);
@@ -93,7 +94,7 @@ TEST_F(CompanionWindowTest, PellavineSlotOpensOneSphereWindowFromTheShippedColum
     a.on_view_change(Json{{"algorithm", "standard"}, {"three_d", true}});
     EXPECT_EQ(settings().value(QStringLiteral("doa_view_settings/Pellavine")).toString().toStdString(),
               R"({"algorithm": "standard", "three_d": true})");
-    ASSERT_EQ(companions()._doa_windows.size(), 1u);
+    ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
     QDialog* first = fakes_.made[0]->dialog;
     EXPECT_TRUE(first->isVisible());
 
@@ -103,8 +104,8 @@ TEST_F(CompanionWindowTest, PellavineSlotOpensOneSphereWindowFromTheShippedColum
     first->hide();
     companions()._on_doa_clicked(key(slot));
     EXPECT_EQ(fakes_.spheres.size(), 2u);
-    ASSERT_EQ(companions()._doa_windows.size(), 1u);
-    EXPECT_EQ(companions()._doa_window_for(key(slot))->window(), fakes_.made[1]->dialog.data());
+    ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
+    EXPECT_EQ(Internals::doa_window_for(companions(), key(slot))->window(), fakes_.made[1]->dialog.data());
     EXPECT_EQ(first->parent(), window_.get()) << "the replaced window stays a hidden child";
 }
 
@@ -117,7 +118,7 @@ TEST_F(CompanionWindowTest, APellavineInterfaceWithoutFourColumnsOpensNothing) {
         ASSERT_TRUE(slot);
         companions()._on_doa_clicked(key(slot));
         EXPECT_TRUE(fakes_.spheres.empty());
-        EXPECT_TRUE(companions()._doa_windows.empty());
+        EXPECT_TRUE(Internals::doa_windows(companions()).empty());
         EXPECT_EQ(window_->status_bar_items().status->currentMessage().toStdString(),
                   "'Pellavine' has no 4-channel WXYZ mapping \u2014 can't open DoA window.")
             << inputs;
@@ -128,7 +129,7 @@ TEST_F(CompanionWindowTest, APellavineInterfaceWithoutFourColumnsOpensNothing) {
 TEST_F(CompanionWindowTest, CameraKitWindowArgumentsWithoutAHint) {
     edit_ostrel([](Json& j) { j["audio_channels"] = 4; });  // ignored without a hint
     make_window();
-    companions()._ring_search_available = [] { return true; };
+    Internals::ring_search_available(companions()) = [] { return true; };
     settings().setValue(QStringLiteral("doa_view_settings/Ostrel"), QStringLiteral(R"({"three_d": false, "n_speakers": 2})"));
     FileWidget* slot = add_slot(OSTREL);
     ASSERT_TRUE(slot);
@@ -146,11 +147,11 @@ TEST_F(CompanionWindowTest, CameraKitWindowArgumentsWithoutAHint) {
     EXPECT_EQ(a.engine_spec.search_grid(), "ring");
     EXPECT_EQ(a.view_settings["n_speakers"], 2);
     EXPECT_EQ(a.device_provider(), (std::pair<std::optional<int>, std::string>(0, "Kelvarinth Raw (hw:1,0)")));
-    EXPECT_EQ(window_->device_selection()._doa_audio_host_api, "");
+    EXPECT_EQ(DeviceSelectionInternals::doa_audio_host_api(window_->device_selection()), "");
     a.on_view_change(Json{{"vad", false}});
-    EXPECT_EQ(companions()._doa_view_cfg(OSTREL)["vad"], false);
+    EXPECT_EQ(Internals::doa_view_cfg(companions(), OSTREL)["vad"], false);
     EXPECT_TRUE(fakes_.made[0]->trims.empty());
-    ASSERT_TRUE(companions()._doa_window_for(key(slot)));
+    ASSERT_TRUE(Internals::doa_window_for(companions(), key(slot)));
 }
 
 TEST_F(CompanionWindowTest, TheRealFactoryBuildsTheCameraWindowWithItsArguments) {
@@ -186,9 +187,9 @@ TEST_F(CompanionWindowTest, CameraKitEngineSpecSearchesTheRingOnlyWhenItCanRun) 
         edit_ostrel([&](Json& j) { j["search_grids"] = c.grids; });
         window_.reset();
         make_window();
-        companions()._ring_search_available = [&] { return c.module_ring; };
-        companions()._store_doa_view_cfg(OSTREL, Json{{"three_d", c.stored_three_d}});
-        EXPECT_EQ(companions()._engine_spec_for_slot("", OSTREL).search_grid(), c.grid) << c.grids.dump();
+        Internals::ring_search_available(companions()) = [&] { return c.module_ring; };
+        Internals::store_doa_view_cfg(companions(), OSTREL, Json{{"three_d", c.stored_three_d}});
+        EXPECT_EQ(Internals::engine_spec_for_slot(companions(), "", OSTREL).search_grid(), c.grid) << c.grids.dump();
     }
 }
 
@@ -210,7 +211,7 @@ TEST_F(CompanionWindowTest, CameraKitWithADeviceHintOpensItsOwnDeviceAndPinsTheH
         const CameraWindowArgs& a = fakes_.cameras[0];
         const int expected = channels == Json(2) ? 2 : a.engine_spec.min_channels();
         EXPECT_EQ(a.input_channels, expected) << channels.dump();
-        EXPECT_EQ(window_->device_selection()._doa_audio_host_api, "ALSA");
+        EXPECT_EQ(DeviceSelectionInternals::doa_audio_host_api(window_->device_selection()), "ALSA");
         if (expected == 2) {
             EXPECT_EQ(a.device_provider(), (std::pair<std::optional<int>, std::string>(1, "USB Mic (hw:2,0)")));
         }
@@ -246,7 +247,7 @@ TEST_F(CompanionWindowTest, DotTrimFromTheKitFolder) {
         } else {
             EXPECT_TRUE(trims.empty()) << c.az.dump();
             EXPECT_TRUE(log.starting("[doa-cam] dot trim").empty());
-            EXPECT_EQ(CompanionWindows::_doa_trim_for_kit(OSTREL, registry_.get()), std::pair(0.0, 0.0));
+            EXPECT_EQ(Internals::doa_trim_for_kit(OSTREL, registry_.get()), std::pair(0.0, 0.0));
         }
     }
 }
@@ -256,21 +257,22 @@ TEST_F(CompanionWindowTest, SyncPassesCloseSphereWindowsAndCameraWindowsOfAnothe
     FileWidget* slot = add_slot("Pellavine");
     ASSERT_TRUE(slot);
     companions()._on_doa_clicked(key(slot));
-    ASSERT_EQ(companions()._doa_windows.size(), 1u);
+    ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
     companions()._sync_all_live_doa_windows();
-    EXPECT_TRUE(companions()._doa_windows.empty());
+    EXPECT_TRUE(Internals::doa_windows(companions()).empty());
     EXPECT_EQ(fakes_.made[0]->closes, 1);
     EXPECT_FALSE(fakes_.made[0]->dialog->isVisible());
 
     ASSERT_TRUE(slot->set_selected_hardware(QString::fromStdString(OSTREL)));
     companions()._on_doa_clicked(key(slot));
-    ASSERT_EQ(companions()._doa_windows.size(), 1u);
+    ASSERT_EQ(Internals::doa_windows(companions()).size(), 1u);
     fakes_.made.back()->dialog->hide();
     companions()._sync_live_doa_window(slot);
-    EXPECT_EQ(companions()._doa_windows.size(), 1u) << "the kit still selected keeps its window, hidden or not";
+    EXPECT_EQ(Internals::doa_windows(companions()).size(), 1u)
+        << "the kit still selected keeps its window, hidden or not";
     ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Drasken")));
     companions()._sync_live_doa_window(slot);
-    EXPECT_TRUE(companions()._doa_windows.empty());
+    EXPECT_TRUE(Internals::doa_windows(companions()).empty());
     EXPECT_EQ(fakes_.made.back()->closes, 1);
 }
 
@@ -321,14 +323,15 @@ TEST_F(CompanionWindowTest, RecordRestoresAMinimisedWindowAndRemovalClosesDoaThe
     companions()._raise_doa_window("<live>/none");  // no window: nothing
 
     auto* tw = new QWidget;
-    companions()._register_transcription_window(
-        key(slot), std::make_unique<TranscriptionEntry>(tw, [this] { fakes_.sequence.push_back("close Transcription"); },
-                                                        nullptr));
+    Internals::register_transcription_window(
+        companions(), key(slot),
+        std::make_unique<TranscriptionEntry>(
+            tw, [this] { fakes_.sequence.push_back("close Transcription"); }, nullptr));
     fakes_.sequence.clear();
     files()._on_file_remove_requested(key(slot));
     EXPECT_EQ(fakes_.sequence, (std::vector<std::string>{"close DoA", "close Transcription"}));
-    EXPECT_TRUE(companions()._doa_windows.empty());
-    EXPECT_TRUE(companions()._transcription_windows.empty());
+    EXPECT_TRUE(Internals::doa_windows(companions()).empty());
+    EXPECT_TRUE(Internals::transcription_windows(companions()).empty());
     QPointer<QWidget> released(tw);
     ASSERT_TRUE(pump_until([&] { return released.isNull(); })) << "the released window is deleted later";
 }
@@ -342,33 +345,35 @@ TEST_F(CompanionWindowTest, QuittingClosesEveryWindowBeforeTheAudioObjects) {
     window_->_input_broker->subscribe(dummy, 0, 12, 48000);
     std::vector<int> subscribers_at_close;
     auto* tw = new QWidget;
-    companions()._register_transcription_window(
-        "x", std::make_unique<TranscriptionEntry>(
-                 tw, [&] { subscribers_at_close.push_back(window_->_input_broker->n_subscribers()); }, nullptr));
+    Internals::register_transcription_window(
+        companions(), "x",
+        std::make_unique<TranscriptionEntry>(
+            tw, [&] { subscribers_at_close.push_back(window_->_input_broker->n_subscribers()); }, nullptr));
     fakes_.sequence.clear();
     window_->close();
     EXPECT_EQ(fakes_.sequence, (std::vector<std::string>{"close DoA"}));
     EXPECT_EQ(subscribers_at_close, std::vector<int>{1}) << "the broker was still open";
     EXPECT_EQ(window_->_input_broker->n_subscribers(), 0);
-    EXPECT_TRUE(companions()._doa_windows.empty());
-    EXPECT_TRUE(companions()._transcription_windows.empty());
+    EXPECT_TRUE(Internals::doa_windows(companions()).empty());
+    EXPECT_TRUE(Internals::transcription_windows(companions()).empty());
 }
 
 TEST_F(CompanionWindowTest, ALateDestroyedNoticeKeepsTheNewerTranscriptionEntry) {
     make_window();
     QPointer<QWidget> old_window(new QWidget);
     int resyncs = 0;
-    companions()._register_transcription_window("k", std::make_unique<TranscriptionEntry>(old_window, nullptr, nullptr));
+    Internals::register_transcription_window(companions(), "k",
+                                             std::make_unique<TranscriptionEntry>(old_window, nullptr, nullptr));
     auto* newer = new QWidget;
-    companions()._register_transcription_window(
-        "k", std::make_unique<TranscriptionEntry>(newer, nullptr, [&] { ++resyncs; }));
+    Internals::register_transcription_window(companions(), "k",
+                                             std::make_unique<TranscriptionEntry>(newer, nullptr, [&] { ++resyncs; }));
     ASSERT_TRUE(pump_until([&] { return old_window.isNull(); }));
-    ASSERT_EQ(companions()._transcription_windows.count("k"), 1u);
-    EXPECT_EQ(companions()._transcription_windows.at("k")->window(), newer);
+    ASSERT_EQ(Internals::transcription_windows(companions()).count("k"), 1u);
+    EXPECT_EQ(Internals::transcription_windows(companions()).at("k")->window(), newer);
     companions()._resync_transcription_window("k");
     EXPECT_EQ(resyncs, 1);
     delete newer;
-    EXPECT_EQ(companions()._transcription_windows.count("k"), 0u) << "the dead window's own entry goes";
+    EXPECT_EQ(Internals::transcription_windows(companions()).count("k"), 0u) << "the dead window's own entry goes";
     companions()._close_transcription_window("k");
 }
 
@@ -382,7 +387,7 @@ TEST_F(CompanionWindowTest, ASettingsSavePushesANewSpecOnlyToAWindowOfThatKit) {
     EXPECT_TRUE(fakes_.made[0]->specs.empty());
     companions()._sync_doa_engine_spec(slot, OSTREL);
     ASSERT_EQ(fakes_.made[0]->specs.size(), 1u);
-    EXPECT_EQ(fakes_.made[0]->specs[0], companions()._engine_spec_for_slot(key(slot), OSTREL));
+    EXPECT_EQ(fakes_.made[0]->specs[0], Internals::engine_spec_for_slot(companions(), key(slot), OSTREL));
 }
 
 TEST_F(CompanionWindowTest, CurrentSettingsComeFromTheFirstVisibleWindowOfTheAskedKind) {
@@ -391,15 +396,15 @@ TEST_F(CompanionWindowTest, CurrentSettingsComeFromTheFirstVisibleWindowOfTheAsk
     ASSERT_TRUE(slot);
     companions()._on_doa_clicked(key(slot));
     fakes_.made[0]->settings = Json{{"algorithm", "light"}, {"three_d", false}};
-    EXPECT_EQ(companions()._current_doa_settings(), Json::object());
-    EXPECT_EQ(companions()._current_doa_settings(true),
+    EXPECT_EQ(Internals::current_doa_settings(companions()), Json::object());
+    EXPECT_EQ(Internals::current_doa_settings(companions(), true),
               (Json{{"algorithm", "light"}, {"three_d", false}, {"_source", "the open DoA window"}}));
     fakes_.made[0]->dialog->hide();
-    EXPECT_EQ(companions()._current_doa_settings(true), Json::object());
+    EXPECT_EQ(Internals::current_doa_settings(companions(), true), Json::object());
     fakes_.made[0]->dialog->show();
     fakes_.made[0]->settings_fail = true;
     DiagnosticLines log;
-    EXPECT_EQ(companions()._current_doa_settings(true), Json::object());
+    EXPECT_EQ(Internals::current_doa_settings(companions(), true), Json::object());
     EXPECT_EQ(log.starting("[doa-post]"),
               (std::vector<std::string>{"[doa-post] couldn't read DoA settings: runtime_error: settings gone"}));
 }

@@ -16,6 +16,7 @@
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
@@ -24,6 +25,7 @@ namespace kvr::gui {
 namespace {
 
 using platform::OsKind;
+using Internals = DeviceSelectionInternals;  // the part's private state
 
 TEST(DeviceChangeMessage, OnlyTheGenericMessageWithADeviceSetChangeCounts) {
     struct Case {
@@ -143,34 +145,34 @@ protected:
 TEST_F(HotPlug, TheSndFolderIsWatchedOnLinuxOnlyAndADroppedWatchComesBack) {
     for (OsKind os : {OsKind::Windows, OsKind::MacOS}) {
         auto w = window(os);
-        EXPECT_EQ(spy_->_snd_watcher, nullptr);
+        EXPECT_EQ(Internals::snd_watcher(*spy_), nullptr);
     }
     auto w = window();
-    ASSERT_NE(spy_->_snd_watcher, nullptr);
+    ASSERT_NE(Internals::snd_watcher(*spy_), nullptr);
     const QString snd = QString::fromStdString((dev_ / "snd").string());
-    EXPECT_EQ(spy_->_snd_watcher->directories(), QStringList{snd});
+    EXPECT_EQ(Internals::snd_watcher(*spy_)->directories(), QStringList{snd});
 
     // Plugging a card adds nodes: the watcher starts the debounce at 500 ms and arms the busy-card wait.
     dev_.write("snd/pcmC1D0c", "");
-    ASSERT_TRUE(test::pump_until([&] { return spy_->_alsa_busy_deadline.has_value(); }));
-    EXPECT_DOUBLE_EQ(*spy_->_alsa_busy_deadline, clock_.t + 15.0);
+    ASSERT_TRUE(test::pump_until([&] { return Internals::alsa_busy_deadline(*spy_).has_value(); }));
+    EXPECT_DOUBLE_EQ(*Internals::alsa_busy_deadline(*spy_), clock_.t + 15.0);
     EXPECT_TRUE(w->_device_change_timer->isActive());
     EXPECT_EQ(w->_device_change_timer->interval(), 500);
 
     // Qt drops the watch of a folder that disappears; a change handled once it is back re-adds it.
     std::filesystem::remove_all(dev_ / "snd");
-    ASSERT_TRUE(test::pump_until([&] { return spy_->_snd_watcher->directories().isEmpty(); }));
-    spy_->_on_alsa_dir_changed(snd);  // still gone: nothing re-added, the debounce still starts
-    EXPECT_TRUE(spy_->_snd_watcher->directories().isEmpty());
+    ASSERT_TRUE(test::pump_until([&] { return Internals::snd_watcher(*spy_)->directories().isEmpty(); }));
+    Internals::on_alsa_dir_changed(*spy_, snd);  // still gone: nothing re-added, the debounce still starts
+    EXPECT_TRUE(Internals::snd_watcher(*spy_)->directories().isEmpty());
     EXPECT_TRUE(w->_device_change_timer->isActive());
     dev_.write("snd/controlC0", "");
-    spy_->_on_alsa_dir_changed(snd);
-    EXPECT_EQ(spy_->_snd_watcher->directories(), QStringList{snd});
+    Internals::on_alsa_dir_changed(*spy_, snd);
+    EXPECT_EQ(Internals::snd_watcher(*spy_)->directories(), QStringList{snd});
 
     // A missing folder at start means no watch at all.
     std::filesystem::remove_all(dev_ / "snd");
     auto without = window();
-    EXPECT_EQ(spy_->_snd_watcher, nullptr);
+    EXPECT_EQ(Internals::snd_watcher(*spy_), nullptr);
 }
 
 TEST_F(HotPlug, ABurstOfTriggersGivesOneRescanHalfASecondAfterTheLast) {
@@ -180,7 +182,7 @@ TEST_F(HotPlug, ABurstOfTriggersGivesOneRescanHalfASecondAfterTheLast) {
         if (i > 0) {
             ASSERT_TRUE(test::pump_until([&] { return since_last.elapsed() >= 100; }));
         }
-        spy_->_on_alsa_dir_changed({});
+        Internals::on_alsa_dir_changed(*spy_, {});
         since_last.start();
     }
     ASSERT_TRUE(pump_until_rescans(1));
@@ -194,7 +196,7 @@ TEST_F(HotPlug, ABurstOfTriggersGivesOneRescanHalfASecondAfterTheLast) {
 TEST_F(HotPlug, ATakeDefersTheRescanUntilItEnds) {
     auto w = window();
     w->live_recording()._recording_path = "<live>/take";
-    spy_->_on_alsa_dir_changed({});
+    Internals::on_alsa_dir_changed(*spy_, {});
     ASSERT_TRUE(test::pump_until([&] { return w->_device_change_timer->interval() == 1000; }));
     EXPECT_TRUE(w->_device_change_timer->isActive());
     EXPECT_EQ(audio_.terminate_calls(), 0);
@@ -211,14 +213,14 @@ TEST_F(HotPlug, ATakeDefersTheRescanUntilItEnds) {
 TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
     auto w = window();
     proc_.write("card0/pcm0c/sub0/status", "state: RUNNING\n");  // busy, but PortAudio lists card 0
-    spy_->_on_alsa_dir_changed({});
+    Internals::on_alsa_dir_changed(*spy_, {});
     w->_device_change_timer->stop();
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 1);  // a known busy card never holds it
-    EXPECT_FALSE(spy_->_alsa_busy_deadline.has_value());
+    EXPECT_FALSE(Internals::alsa_busy_deadline(*spy_).has_value());
 
     proc_.write("card2/pcm0c/sub0/status", "state: RUNNING\n");  // the new card, still held by the sound server
-    spy_->_on_alsa_dir_changed({});
+    Internals::on_alsa_dir_changed(*spy_, {});
     w->_device_change_timer->stop();
     clock_.t += 14.9;
     spy_->_handle_device_change();
@@ -233,18 +235,18 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
 
     // A card that stays busy past the deadline: the rescan runs at the next look.
     audio_.set_devices({capture_device(0, "HDA (hw:0,0)")});
-    spy_->_on_alsa_dir_changed({});
+    Internals::on_alsa_dir_changed(*spy_, {});
     w->_device_change_timer->stop();
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 2);
     clock_.t += 15.0;
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 3);
-    EXPECT_FALSE(spy_->_alsa_busy_deadline.has_value());
+    EXPECT_FALSE(Internals::alsa_busy_deadline(*spy_).has_value());
 
     // PortAudio cannot be queried: every busy card counts as new until the deadline.
     audio_.set_query_error("Host error");
-    spy_->_on_alsa_dir_changed({});
+    Internals::on_alsa_dir_changed(*spy_, {});
     w->_device_change_timer->stop();
     spy_->_handle_device_change();
     EXPECT_EQ(audio_.terminate_calls(), 3);
@@ -253,18 +255,18 @@ TEST_F(HotPlug, ABusyNewCardHoldsTheRescanAtMostFifteenSeconds) {
 
 TEST_F(HotPlug, AFailingReinitialisationShowsItsErrorAndTheInputPickerStillRefreshes) {
     auto w = window(OsKind::Windows);
-    spy_->_wdmks_probe_ok["Kelvarinth Raw"] = false;
+    Internals::wdmks_probe_ok(*spy_)["Kelvarinth Raw"] = false;
     audio_.set_initialize_error("Unanticipated host error [PaErrorCode -9999]");
     spy_->_handle_device_change();
     EXPECT_EQ(w->statusBar()->currentMessage(), "Device rescan failed: Unanticipated host error [PaErrorCode -9999]");
     EXPECT_EQ(spy_->calls, (std::vector<std::string>{"input picker", "input status"}));
-    EXPECT_EQ(spy_->_wdmks_probe_ok.size(), 1u);  // the probe results stay with the old device list
+    EXPECT_EQ(Internals::wdmks_probe_ok(*spy_).size(), 1u);  // the probe results stay with the old device list
 
     audio_.set_initialize_error(std::nullopt);
     spy_->calls.clear();
     spy_->_handle_device_change();
     EXPECT_EQ(spy_->calls, (std::vector<std::string>{"output pickers", "input picker", "input status"}));
-    EXPECT_TRUE(spy_->_wdmks_probe_ok.empty());  // every device is probed again
+    EXPECT_TRUE(Internals::wdmks_probe_ok(*spy_).empty());  // every device is probed again
 
     // Nothing escapes the timer slot.
     spy_->throw_in_input = true;
@@ -290,13 +292,14 @@ TEST(CaptureDevices, EveryInputOfEveryHostApiInDeviceOrderAndNothingOnAFailedQue
                                                     {2, "pulse", "PulseAudio", 32, false},
                                                     {3, "Kelvarinth Raw: USB Audio (hw:2,0)", "ALSA", 12, true},
                                                     {4, "orphan", "", 1, false}};
-    EXPECT_EQ(linux_part._enumerate_capture_devices(), expected);
+    EXPECT_EQ(Internals::enumerate_capture_devices(linux_part), expected);
     DeviceSelection windows_part(context, DeviceEnvironment{OsKind::Windows});
-    for (const CaptureDeviceRecord& r : windows_part._enumerate_capture_devices()) EXPECT_FALSE(r.is_raw) << r.name;
+    for (const CaptureDeviceRecord& r : Internals::enumerate_capture_devices(windows_part))
+        EXPECT_FALSE(r.is_raw) << r.name;
 
     test::DiagnosticLines lines;
     backend.set_query_error("PortAudio not initialized [PaErrorCode -10000]");
-    EXPECT_TRUE(linux_part._enumerate_capture_devices().empty());
+    EXPECT_TRUE(Internals::enumerate_capture_devices(linux_part).empty());
     EXPECT_EQ(lines.lines(),
               std::vector<std::string>{"[recorder] device query failed: PortAudio not initialized [PaErrorCode -10000]"});
 }
@@ -305,11 +308,11 @@ TEST(CaptureDevices, OnlyAChosenGenericDeviceRoutesLiveSlotsThroughTheAudioDevic
     MainWindowContext context;
     DeviceSelection part(context, DeviceEnvironment{OsKind::Linux});
     EXPECT_FALSE(part._live_audiodev());  // no device: the Torvu routing
-    part._input_device_is_torvu = false;
+    Internals::input_device_is_torvu(part) = false;
     EXPECT_FALSE(part._live_audiodev());
-    part._input_device_idx = 3;
+    Internals::input_device_idx(part) = 3;
     EXPECT_TRUE(part._live_audiodev());
-    part._input_device_is_torvu = true;
+    Internals::input_device_is_torvu(part) = true;
     EXPECT_FALSE(part._live_audiodev());
 }
 

@@ -33,6 +33,7 @@ namespace kvr::gui {
 namespace {
 
 using platform::OsKind;
+using Internals = DeviceSelectionInternals;  // the part's private state
 constexpr std::initializer_list<double> ALL_RATES = {48000, 32000, 16000};
 
 audio::FakeDevice device(int index, std::string name, int api, int in, int out = 0,
@@ -81,7 +82,7 @@ struct FakePrompter final : DevicePrompter {
 class InspectableDeviceSelection : public DeviceSelection {
 public:
     using DeviceSelection::DeviceSelection;
-    const DeviceWidgets& widgets() const { return widgets_; }
+    const DeviceWidgets& widgets() const { return Internals::widgets(*this); }
 };
 
 class DeviceSelectionTest : public WindowTestBase {
@@ -166,8 +167,8 @@ TEST_F(DeviceSelectionTest, WindowsPickerListsRawRowsAndChoosesTheLaterNewBoard)
     EXPECT_EQ(combo->currentIndex(), 1);
     const SelectedCaptureDevice chosen = w->device_selection().selected_capture_device();
     EXPECT_EQ(chosen, (SelectedCaptureDevice{1, "Kelvarinth Raw  (12 ch) · #1f2e · 48 kHz", 12, true, 48000, false}));
-    EXPECT_TRUE(w->device_selection()._wdmks_probe_ok.empty()) << "a Torvu board is never probed";
-    EXPECT_EQ(w->device_selection()._seen_input_devices,
+    EXPECT_TRUE(Internals::wdmks_probe_ok(w->device_selection()).empty()) << "a Torvu board is never probed";
+    EXPECT_EQ(Internals::seen_input_devices(w->device_selection()),
               (std::set<std::string>{"Kelvarinth Raw|0123abcd-4567abcd", "Kelvarinth Raw|89abcdef-01231f2e",
                                      "Webcam Mic|", "Legacy Mic|"}));
 }
@@ -185,10 +186,10 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
     EXPECT_EQ(probes[0],
               "[input] WDM-KS probe-open failed for idx=2 (2ch @ 48000): AudioBackendError: "
               "Invalid device [PaErrorCode -9996]");
-    EXPECT_EQ(part._wdmks_probe_ok, (std::map<std::string, bool>{{"Webcam Mic", false}}));
+    EXPECT_EQ(Internals::wdmks_probe_ok(part), (std::map<std::string, bool>{{"Webcam Mic", false}}));
     EXPECT_EQ(part.selected_capture_device(),
               (SelectedCaptureDevice{3, "Webcam Mic  (2 ch) · 48 kHz", 2, false, 48000, true}));
-    EXPECT_EQ(part._input_fallback_wasapi_name, " WEBCAM MIC ");
+    EXPECT_EQ(Internals::input_fallback_wasapi_name(part), " WEBCAM MIC ");
     EXPECT_FALSE(w->toolbar().input_fallback_label->isHidden());
     w->resize(1500, 120);
     w->toolbar().host->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/device_toolbar.png"));
@@ -197,24 +198,24 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
     // Back to a board and to the webcam again: the remembered verdict, no second probe.
     combo->setCurrentIndex(0);
     EXPECT_TRUE(w->toolbar().input_fallback_label->isHidden());
-    EXPECT_FALSE(part._input_device_fallback);
+    EXPECT_FALSE(Internals::input_device_fallback(part));
     combo->setCurrentIndex(webcam + 1);  // 32 kHz
     EXPECT_EQ(log.starting("[input] WDM-KS probe-open failed").size(), 1u);
-    EXPECT_EQ(part._input_device_idx, 3);
-    EXPECT_EQ(part._input_device_rate, 32000);
+    EXPECT_EQ(Internals::input_device_idx(part), 3);
+    EXPECT_EQ(Internals::input_device_rate(part), 32000);
 
     // A rescan ends the plug cycle: the next selection probes again.
     part._rescan_audio_devices();
-    EXPECT_TRUE(part._wdmks_probe_ok.empty());
+    EXPECT_TRUE(Internals::wdmks_probe_ok(part).empty());
     combo->setCurrentIndex(webcam);
     EXPECT_EQ(log.starting("[input] WDM-KS probe-open failed").size(), 2u);
 
     // While the capture stream is busy nothing is probed and the fall-back stays as it was.
     w->live_recording()._recording_path = "<live>/take";
-    part._wdmks_probe_ok.clear();
+    Internals::wdmks_probe_ok(part).clear();
     combo->setCurrentIndex(0);
-    EXPECT_TRUE(part._input_device_fallback);
-    EXPECT_TRUE(part._wdmks_probe_ok.empty());
+    EXPECT_TRUE(Internals::input_device_fallback(part));
+    EXPECT_TRUE(Internals::wdmks_probe_ok(part).empty());
     w->live_recording()._recording_path.reset();
 }
 
@@ -238,7 +239,7 @@ TEST_F(DeviceSelectionTest, TwinSearchNeedsARatioOfAtLeastFourTenthsAndEnoughCha
         for (const std::string& name : c.shared_names)
             devices.push_back(device(static_cast<int>(devices.size()), name, 1, 2));
         auto w = window(OsKind::Windows, devices, windows_apis());
-        const DeviceChoice twin = w->device_selection()._find_wasapi_shared_twin("abcde", c.want_channels);
+        const DeviceChoice twin = Internals::find_wasapi_shared_twin(w->device_selection(), "abcde", c.want_channels);
         EXPECT_EQ(twin.index, c.twin) << c.shared_names.front();
     }
 }
@@ -252,7 +253,7 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
     DeviceSelection& part = w->device_selection();
     log.clear();
     EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
-    EXPECT_EQ(part._wdmks_probe_ok, (std::map<std::string, bool>{{"Kelvarinth Raw", false}}));
+    EXPECT_EQ(Internals::wdmks_probe_ok(part), (std::map<std::string, bool>{{"Kelvarinth Raw", false}}));
     EXPECT_EQ(backend_->streams_open(), 0) << "the trial stream is closed";
     EXPECT_EQ(log.starting("[input] Kelvarinth Raw WDM-KS pin"),
               std::vector<std::string>{"[input] Kelvarinth Raw WDM-KS pin idx=0 won't open (-9996); using "
@@ -261,10 +262,10 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
     const int opened = backend_->streams_opened();
     EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
     EXPECT_EQ(backend_->streams_opened(), opened);
-    part._wdmks_probe_ok.clear();
+    Internals::wdmks_probe_ok(part).clear();
     w->live_recording()._recording_path = "<live>/take";
     EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{0, "Kelvarinth Raw"}));
-    EXPECT_TRUE(part._wdmks_probe_ok.empty());
+    EXPECT_TRUE(Internals::wdmks_probe_ok(part).empty());
     w->live_recording()._recording_path.reset();
 }
 
@@ -317,19 +318,19 @@ TEST_F(DeviceSelectionTest, LiveSlotsFollowTheDeviceExceptTheRecordingOne) {
     };
     widgets.sync_hw_for_file = [&](const std::string& key) { calls.push_back("sync " + key); };
     part.attach_widgets(widgets);
-    part._input_device_channels = 2;
-    part._input_device_rate = 32000;
-    part._refresh_recorder_slots_for_device();
+    Internals::input_device_channels(part) = 2;
+    Internals::input_device_rate(part) = 32000;
+    Internals::refresh_recorder_slots_for_device(part);
     EXPECT_EQ(calls, (std::vector<std::string>{"follow <live>/take 2 32000", "sync <live>/take"}));
 
     // Routing: a take decides by how it was captured; without one the selected device decides.
-    part._input_device_idx.reset();
+    Internals::input_device_idx(part).reset();
     EXPECT_FALSE(part._slot_live_audiodev(std::nullopt)) << "no device: the Torvu routing";
-    part._input_device_idx = 0;
-    part._input_device_is_torvu = false;
+    Internals::input_device_idx(part) = 0;
+    Internals::input_device_is_torvu(part) = false;
     EXPECT_TRUE(part._slot_live_audiodev(std::nullopt));
     EXPECT_FALSE(part._slot_live_audiodev(true)) << "a Torvu take stays a Torvu take";
-    part._input_device_is_torvu = true;
+    Internals::input_device_is_torvu(part) = true;
     EXPECT_TRUE(part._slot_live_audiodev(false));
 }
 
@@ -361,7 +362,7 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     };
     auto w = window(OsKind::Linux, devices, linux_apis(0));
     DeviceSelection& part = w->device_selection();
-    part._raw_declined_devices.insert("kelvarinth corvane: usb audio (hw:7,0)");
+    Internals::raw_declined_devices(part).insert("kelvarinth corvane: usb audio (hw:7,0)");
     part._populate_input_devices();
     QStringList names;
     for (const QString& row : rows(w->toolbar().input_device_combo)) names << row.section("  (", 0, 0);
@@ -371,28 +372,30 @@ TEST_F(DeviceSelectionTest, OrvBlocklistDeclinedAndChoiceOrderRules) {
     EXPECT_EQ(names, (QStringList{"HDA Intel PCH: ALC257 Analog (hw:0,0)", "Kelvarinth Orv: USB Audio (hw:3,0)",
                                   "Quillon Mic: USB Audio (hw:4,0)", "Kelvarinth Raw Loopback: USB Audio (hw:6,0)"}));
     // The Torvu board wins over the raw-firmware Orv (both new at start-up).
-    EXPECT_EQ(part._input_device_idx, 4);
+    EXPECT_EQ(Internals::input_device_idx(part), 4);
 
     // Choice order without a new device: the previous choice, else any Torvu, any Orv, the default input.
     auto choose = [&](int row) { w->toolbar().input_device_combo->setCurrentIndex(row); };
     choose(row_of(w->toolbar().input_device_combo, "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz"));
     part._populate_input_devices();
-    EXPECT_EQ(part._input_device_name, "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz") << "exact previous row";
+    EXPECT_EQ(Internals::input_device_name(part), "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz")
+        << "exact previous row";
     backend_->set_devices({devices[0], devices[1], devices[2]});
     part._populate_input_devices();
-    EXPECT_EQ(part._input_device_name, "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz");
+    EXPECT_EQ(Internals::input_device_name(part), "Quillon Mic: USB Audio (hw:4,0)  (2 ch) · 32 kHz");
     backend_->set_devices({devices[0], devices[1]});
     part._populate_input_devices();
-    EXPECT_EQ(part._input_device_idx, 1) << "a 2-channel Quillon is no Orv; the raw Orv is";
+    EXPECT_EQ(Internals::input_device_idx(part), 1) << "a 2-channel Quillon is no Orv; the raw Orv is";
     backend_->set_devices({devices[0], devices[2]});
     part._populate_input_devices();
-    EXPECT_EQ(part._input_device_name, "HDA Intel PCH: ALC257 Analog (hw:0,0)  (2 ch) · 48 kHz") << "default input";
+    EXPECT_EQ(Internals::input_device_name(part), "HDA Intel PCH: ALC257 Analog (hw:0,0)  (2 ch) · 48 kHz")
+        << "default input";
     // A previously chosen rate the device no longer offers: its highest row.
     audio::FakeDevice slower = devices[0];
     slower.accepted_pairs = {{{32000, audio::SampleFormat::Int32}, {16000, audio::SampleFormat::Float32}}};
     backend_->set_devices({slower, devices[2]});
     part._populate_input_devices();
-    EXPECT_EQ(part._input_device_name, "HDA Intel PCH: ALC257 Analog (hw:0,0)  (2 ch) · 32 kHz");
+    EXPECT_EQ(Internals::input_device_name(part), "HDA Intel PCH: ALC257 Analog (hw:0,0)  (2 ch) · 32 kHz");
 }
 
 TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
@@ -404,11 +407,11 @@ TEST_F(DeviceSelectionTest, NoUsableRowStoresTheNoDeviceState) {
     EXPECT_FALSE(w->toolbar().add_recorder_btn->isEnabled());
 
     // A failing query leaves the picker empty and the stored selection as it was.
-    w->device_selection()._input_device_idx = 5;
+    Internals::input_device_idx(w->device_selection()) = 5;
     backend_->set_query_error("Host error");
     w->device_selection()._populate_input_devices();
     EXPECT_EQ(w->toolbar().input_device_combo->count(), 0);
-    EXPECT_EQ(w->device_selection()._input_device_idx, 5);
+    EXPECT_EQ(Internals::input_device_idx(w->device_selection()), 5);
     EXPECT_TRUE(w->statusBar()->currentMessage().contains("Host error"));
 }
 
@@ -457,9 +460,9 @@ TEST_F(DeviceSelectionTest, DoaCaptureDeviceAndNonRawMakerDevice) {
                            device(2, "Drasken Cam Mic", 0, 8), device(3, "Drasken Cam Mic", 2, 3)});
     log.clear();
     EXPECT_EQ(part._find_doa_capture_device("  DRASKEN cam ", 4), (DeviceChoice{1, "Drasken Cam Mic"}));
-    part._doa_audio_host_api = "Windows WASAPI";
+    Internals::doa_audio_host_api(part) = "Windows WASAPI";
     EXPECT_EQ(part._find_doa_capture_device("drasken", 4), (DeviceChoice{0, "Drasken Cam Mic"}));
-    part._doa_audio_host_api = "WASAPI";  // names no host API: the normal order
+    Internals::doa_audio_host_api(part) = "WASAPI";  // names no host API: the normal order
     EXPECT_EQ(part._find_doa_capture_device("drasken", 4), (DeviceChoice{1, "Drasken Cam Mic"}));
     EXPECT_EQ(part._find_doa_capture_device("drasken", 5), (DeviceChoice{2, "Drasken Cam Mic"}));
     EXPECT_EQ(part._find_doa_capture_device("   ", 1), DeviceChoice{});
@@ -474,10 +477,11 @@ TEST_F(DeviceSelectionTest, DoaCaptureDeviceAndNonRawMakerDevice) {
     backend_->set_devices({device(0, "Kelvarinth Corvane", 1, 2), device(1, "Kelvarinth Corvane", 2, 2),
                            device(2, "Kelvarinth Raw", 2, 12), device(3, "Microphone (Kelvarinth Orv)", 2, 2),
                            device(4, "Kelvarinth Tern", 1, 2), device(5, "Kelvarinth Tern Array", 1, 2)});
-    EXPECT_EQ(part._find_kelvarinth_non_raw_wdm(), (DeviceChoice{1, "Kelvarinth Corvane"}));
+    EXPECT_EQ(Internals::find_kelvarinth_non_raw_wdm(part), (DeviceChoice{1, "Kelvarinth Corvane"}));
     backend_->set_devices({device(3, "Microphone (Kelvarinth Orv)", 2, 2), device(4, "Kelvarinth Tern", 1, 2),
                            device(5, "Kelvarinth Tern Array", 1, 2)});
-    EXPECT_EQ(part._find_kelvarinth_non_raw_wdm(), (DeviceChoice{5, "Kelvarinth Tern Array"})) << "prefix copy skipped";
+    EXPECT_EQ(Internals::find_kelvarinth_non_raw_wdm(part), (DeviceChoice{5, "Kelvarinth Tern Array"}))
+        << "prefix copy skipped";
     EXPECT_TRUE(_is_orv_device_name("Microphone (Kelvarinth Orv)"));
     EXPECT_TRUE(_is_orv_device_name("QUILLON 2"));
     EXPECT_FALSE(_is_orv_device_name("Kelvarinth Raw"));
@@ -596,7 +600,7 @@ TEST_F(RawOffer, YesSwitchesTheBoardAndTheRescanSelectsTheRawDevice) {
     EXPECT_TRUE(prompter_.last_question.contains("<code>set vantrel raw</code> on /dev/ttyACM0?<br><br>"));
     EXPECT_EQ(w->statusBar()->currentMessage(),
               "Sent 'set vantrel raw' — waiting for Kelvarinth Corvane (hw:2,0) to re-enumerate…");
-    ASSERT_TRUE(test::pump_until([&] { return w->device_selection()._input_device_is_torvu; }));
+    ASSERT_TRUE(test::pump_until([&] { return Internals::input_device_is_torvu(w->device_selection()); }));
     EXPECT_GE(since_send.elapsed(), 3800);
     EXPECT_TRUE(w->toolbar().input_device_combo->currentText().startsWith("Kelvarinth Raw (hw:2,0)  (12 ch) · #abcd"));
     EXPECT_EQ(prompter_.asks, 1);
@@ -612,7 +616,7 @@ TEST_F(RawOffer, NoHidesTheDeviceUntilARefreshFindsItUnplugged) {
     EXPECT_EQ(prompter_.asks, 1) << "asked once per plug cycle";
     backend_->set_devices({mic_});
     part._populate_input_devices();
-    EXPECT_TRUE(part._raw_declined_devices.empty()) << "the refresh found it gone";
+    EXPECT_TRUE(Internals::raw_declined_devices(part).empty()) << "the refresh found it gone";
     backend_->set_devices({mic_, corvane_});
     part._populate_input_devices();
     EXPECT_GE(w->toolbar().input_device_combo->findText("Kelvarinth Corvane", Qt::MatchStartsWith), 0);
@@ -632,7 +636,7 @@ TEST_F(RawOffer, AFailedSendWarnsAndAsksAgainLaterAndNoSecondBoxOpens) {
     EXPECT_EQ(prompter_.asks, 1);
     EXPECT_EQ(prompter_.warnings,
               std::vector<QString>{"Failed to send 'set vantrel raw': Cannot open /dev/ttyACM0: busy"});
-    EXPECT_FALSE(w->device_selection()._set_raw_offer_active);
+    EXPECT_FALSE(Internals::set_raw_offer_active(w->device_selection()));
     w->device_selection()._update_input_status_widget();
     EXPECT_EQ(prompter_.asks, 2);
 }

@@ -34,7 +34,7 @@ protected:
     void SetUp() override {
         CompanionWindowTest::SetUp();
         make_window();
-        companions()._takes_folder = dir_ / "takes";
+        Internals::takes_folder(companions()) = dir_ / "takes";
     }
     // The live slot on the camera kit with its window open and visible (the canvas delivers 64 x 48 frames).
     FileWidget* slot_with_camera_window(bool visible = true) {
@@ -81,8 +81,8 @@ TEST_F(TakeVideoTest, ATakeWithTheCameraWindowOpenIsCapturedKeptAndExportedBesid
     const fs::path scratch = dir_ / "takes" / "Ostrel 10-45-00.avi";
     ASSERT_EQ(log.starting("[doa-take]"),
               (std::vector<std::string>{"[doa-take] capturing video for Ostrel 10-45-00 -> " + scratch.string()}));
-    ASSERT_EQ(companions()._doa_take_writers.count(key(slot)), 1u);
-    const auto writer = companions()._doa_take_writers.at(key(slot));
+    ASSERT_EQ(Internals::doa_take_writers(companions()).count(key(slot)), 1u);
+    const auto writer = Internals::doa_take_writers(companions()).at(key(slot));
     EXPECT_EQ(writer->audio_t0, 1000.25);
     EXPECT_EQ(writer->sample_rate, 48000);
     EXPECT_EQ(writer->frame_size, std::make_pair(64, 48));
@@ -92,8 +92,8 @@ TEST_F(TakeVideoTest, ATakeWithTheCameraWindowOpenIsCapturedKeptAndExportedBesid
 
     window_->live_recording()._recording_path.reset();
     companions()._finalize_doa_video_capture(key(slot));
-    EXPECT_TRUE(companions()._doa_take_writers.empty());
-    ASSERT_EQ(companions()._doa_take_pending.count(key(slot)), 1u);
+    EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
+    ASSERT_EQ(Internals::doa_take_pending(companions()).count(key(slot)), 1u);
     const auto lines = log.starting("[doa-take] captured");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].starts_with("[doa-take] captured 30 frames (")) << lines[0];
@@ -125,12 +125,12 @@ TEST_F(TakeVideoTest, TakesWithoutAVideo) {
     FileWidget* slot = add_slot("Ostrel");
     ASSERT_TRUE(slot);
     start_take(slot, "plain");
-    EXPECT_TRUE(companions()._doa_take_writers.empty());
+    EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     // The sphere window has no canvas.
     ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Pellavine")));
     companions()._on_doa_clicked(key(slot));
     start_take(slot, "sphere");
-    EXPECT_TRUE(companions()._doa_take_writers.empty());
+    EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     companions()._close_doa_window(key(slot));
     // A hidden camera window.
     ASSERT_TRUE(slot->set_selected_hardware(QStringLiteral("Ostrel")));
@@ -138,10 +138,10 @@ TEST_F(TakeVideoTest, TakesWithoutAVideo) {
     fakes_.made.back()->can_capture = true;
     fakes_.made.back()->dialog->hide();
     start_take(slot, "hidden");
-    EXPECT_TRUE(companions()._doa_take_writers.empty());
+    EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     EXPECT_TRUE(log.starting("[doa-take]").empty());
     companions()._finalize_doa_video_capture(key(slot));
-    EXPECT_TRUE(companions()._doa_take_pending.empty());
+    EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
     const auto [suffix, error] = companions()._export_doa_take(key(slot), (dir_ / "w.wav").string());
     EXPECT_TRUE(suffix.empty());
     EXPECT_FALSE(error);
@@ -156,21 +156,21 @@ TEST_F(TakeVideoTest, ArmingWaitsFortyPollsForTheFirstBlockAndStopsSilentlyWhenT
     ASSERT_TRUE(pump_until([&] { return !log.starting("[doa-take]").empty(); }));
     EXPECT_EQ(log.starting("[doa-take]"),
               (std::vector<std::string>{"[doa-take] no audio callback yet \u2014 skipping video capture for this take"}));
-    EXPECT_TRUE(companions()._doa_take_writers.empty());
+    EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
 
     log.clear();
     start_take(slot, "ended", std::nullopt);
     window_->live_recording()._recording_path.reset();
     // Polling stops at the next poll without a word (forty polls would end with the line after 2 s).
     pump_until([] { return false; }, std::chrono::milliseconds(2600));
-    EXPECT_TRUE(companions()._doa_take_writers.empty());
+    EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     EXPECT_TRUE(log.starting("[doa-take]").empty());
 
     // The first block arriving within the polls starts the writer.
     start_take(slot, "soon", std::nullopt);
     record(slot)->capture_t0 = 1002.0;
-    ASSERT_TRUE(pump_until([&] { return companions()._doa_take_writers.count(key(slot)) == 1; }));
-    EXPECT_EQ(companions()._doa_take_writers.at(key(slot))->audio_t0, 1002.0);
+    ASSERT_TRUE(pump_until([&] { return Internals::doa_take_writers(companions()).count(key(slot)) == 1; }));
+    EXPECT_EQ(Internals::doa_take_writers(companions()).at(key(slot))->audio_t0, 1002.0);
 }
 
 TEST_F(TakeVideoTest, NoFramesNoPendingAndALaterTakeWithoutVideoExportsNone) {
@@ -178,17 +178,17 @@ TEST_F(TakeVideoTest, NoFramesNoPendingAndALaterTakeWithoutVideoExportsNone) {
     ASSERT_TRUE(slot);
     start_take(slot, "empty");
     companions()._finalize_doa_video_capture(key(slot));
-    EXPECT_TRUE(companions()._doa_take_pending.empty());
+    EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
     EXPECT_FALSE(fs::exists(dir_ / "takes" / "empty.avi"));
 
     start_take(slot, "with video");
     push_frames(5);
     companions()._finalize_doa_video_capture(key(slot));
-    ASSERT_EQ(companions()._doa_take_pending.size(), 1u);
+    ASSERT_EQ(Internals::doa_take_pending(companions()).size(), 1u);
     fakes_.made.back()->dialog->hide();
     start_take(slot, "without");
     companions()._finalize_doa_video_capture(key(slot));
-    EXPECT_TRUE(companions()._doa_take_pending.empty());
+    EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
     EXPECT_TRUE(companions()._export_doa_take(key(slot), (dir_ / "z.wav").string()).first.empty());
     EXPECT_FALSE(fs::exists(dir_ / "z.avi"));
 }
@@ -203,8 +203,8 @@ TEST_F(TakeVideoTest, AFailedTakeDeletesItsScratchFiles) {
     companions()._discard_doa_video_capture(key(slot));
     EXPECT_FALSE(fs::exists(video));
     EXPECT_FALSE(fs::exists(dir_ / "takes" / "failed.doatake.json"));
-    EXPECT_TRUE(companions()._doa_take_pending.empty());
-    EXPECT_TRUE(companions()._doa_take_writers.empty());
+    EXPECT_TRUE(Internals::doa_take_pending(companions()).empty());
+    EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     EXPECT_FALSE(fakes_.made.back()->writer) << "the canvas no longer feeds it";
 }
 
@@ -232,9 +232,9 @@ TEST_F(TakeVideoTest, ACopyIntoAFolderThatRefusesItReportsTheErrorAndAKitWithout
     EXPECT_TRUE(suffix2.empty());
     EXPECT_FALSE(fs::exists(dir_ / "out" / "b.doatake.json"));
 
-    EXPECT_EQ(companions()._calibration_frame_convention(std::nullopt), "");
-    EXPECT_EQ(companions()._calibration_frame_convention(std::string("Pellavine")), "");
-    EXPECT_EQ(companions()._calibration_frame_convention(std::string("No Such Kit")), "");
+    EXPECT_EQ(Internals::calibration_frame_convention(companions(), std::nullopt), "");
+    EXPECT_EQ(Internals::calibration_frame_convention(companions(), std::string("Pellavine")), "");
+    EXPECT_EQ(Internals::calibration_frame_convention(companions(), std::string("No Such Kit")), "");
 }
 
 TEST_F(TakeVideoTest, PruneDeletesLastSessionsScratchButNotAFileAnotherProcessHolds) {
@@ -268,7 +268,7 @@ TEST_F(TakeVideoTest, PruneDeletesLastSessionsScratchButNotAFileAnotherProcessHo
         return locked;
     }));
     DiagnosticLines log;
-    CompanionWindows::_prune_takes_folder(folder);
+    Internals::prune_takes_folder(folder);
     ::close(in_pipe[1]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -279,7 +279,7 @@ TEST_F(TakeVideoTest, PruneDeletesLastSessionsScratchButNotAFileAnotherProcessHo
     EXPECT_TRUE(fs::exists(folder / "held.avi"));
     EXPECT_EQ(log.starting("[doa-take]"),
               (std::vector<std::string>{"[doa-take] pruned 2 MB of last session's capture scratch"}));
-    CompanionWindows::_prune_takes_folder(dir_ / "no such folder");
+    Internals::prune_takes_folder(dir_ / "no such folder");
 }
 
 TEST_F(TakeVideoTest, TheRunningInstancesScratchFilesAreHeldAndABaseNameStaysInsideTheFolder) {
@@ -291,13 +291,13 @@ TEST_F(TakeVideoTest, TheRunningInstancesScratchFilesAreHeldAndABaseNameStaysIns
     FileWidget* slot = slot_with_camera_window();
     ASSERT_TRUE(slot);
     start_take(slot, "../x");
-    ASSERT_EQ(companions()._doa_take_writers.count(key(slot)), 1u);
-    const fs::path video = companions()._doa_take_writers.at(key(slot))->video_path;
+    ASSERT_EQ(Internals::doa_take_writers(companions()).count(key(slot)), 1u);
+    const fs::path video = Internals::doa_take_writers(companions()).at(key(slot))->video_path;
     EXPECT_EQ(video.parent_path(), dir_ / "takes");
     EXPECT_EQ(video.filename(), "___x.avi");
     push_frames(2);
     // A second instance starting now leaves this take's files alone.
-    CompanionWindows::_prune_takes_folder(dir_ / "takes");
+    Internals::prune_takes_folder(dir_ / "takes");
     EXPECT_TRUE(fs::exists(video));
 }
 

@@ -22,6 +22,7 @@
 #include "audio/live_monitor.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/base/memory_log.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"
@@ -153,11 +154,11 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     }
     EXPECT_EQ(window.windowTitle(), "Kelvarinth Vantrel Interface v2026.11.6");
 
-    const DeviceSelection& d = window.device_selection();
-    EXPECT_EQ(d._input_device_channels, 12);
-    EXPECT_TRUE(d._input_device_is_torvu);
-    EXPECT_EQ(d._input_device_rate, 48000);
-    EXPECT_FALSE(d._input_device_idx.has_value());
+    DeviceSelection& d = window.device_selection();
+    EXPECT_EQ(DeviceSelectionInternals::input_device_channels(d), 12);
+    EXPECT_TRUE(DeviceSelectionInternals::input_device_is_torvu(d));
+    EXPECT_EQ(DeviceSelectionInternals::input_device_rate(d), 48000);
+    EXPECT_FALSE(DeviceSelectionInternals::input_device_idx(d).has_value());
     EXPECT_TRUE(window.loaded_files()._files.empty());
     EXPECT_EQ(window.tracks()._proc_cache.bytes(), 0);
     EXPECT_EQ(window.tracks()._polar_index, polar_pattern::load_index());  // the shipped index, read once

@@ -139,6 +139,11 @@ public:
                                                                                 const std::string& wav_path);
     // Whether any Transcription window is registered (Clear Cache is refused while one is).
     virtual bool _has_transcription_windows() const { return !_transcription_windows.empty(); }
+    // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
+    void _sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) override;
+
+private:
+    friend class CompanionWindowsInternals;  // tests' view of the state (companion_windows_internal.h)
 
     // ---- Registries
     void _on_doa_window_destroyed(const std::string& path);
@@ -165,8 +170,6 @@ public:
     static std::pair<double, double> _doa_trim_for_kit(const std::string& hw_id,
                                                        const kit_registry::Registry* registry = nullptr);
     std::optional<std::filesystem::path> _find_calibration_file(const std::string& kit) const;
-    // After a track's settings were saved: a camera window of that kit gets the configuration resolved again.
-    void _sync_doa_engine_spec(FileWidget* card, const std::string& kit_id) override;
 
     // ---- View settings
     DoaViewSettings _view_settings() const { return DoaViewSettings(context_.settings); }
@@ -223,7 +226,6 @@ public:
                            std::vector<ambisonics::OutputChoice>, int, int)>
         _ambisonics_window_factory;
 
-protected:
     const kit_registry::Registry& registry() const;
 
     // The window (the parent of DoA windows and dialogs), null before `attach`.

@@ -9,6 +9,7 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/parts/devices/device_input_picker.h"
 #include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "pipeline/pipeline_rates.h"
@@ -119,23 +120,24 @@ void fill_picker(views::CascadingComboBox& combo, const std::vector<InputRow>& r
 
 }  // namespace
 
-bool DeviceSelection::capture_busy() const {
-    if (widgets_.capture_open && widgets_.capture_open()) return true;
-    if (widgets_.recording_path && widgets_.recording_path()) return true;
-    return links_.recording && links_.recording();
+InputPicker::InputPicker(DeviceCommon& common) : common_(common) {}
+
+SelectedCaptureDevice InputPicker::selected_capture_device() const {
+    return {_input_device_idx,      _input_device_name, _input_device_channels,
+            _input_device_is_torvu, _input_device_rate, _input_device_fallback};
 }
 
-std::vector<int> DeviceSelection::_input_supported_rates(int device_idx) const {
+std::vector<int> InputPicker::_input_supported_rates(int device_idx) const {
     audio::StreamParameters params{device_idx, 0, audio::SampleFormat::Float32, 0.0, nullptr};
     try {
-        for (const audio::DeviceInfo& d : backend().devices())
+        for (const audio::DeviceInfo& d : common_.backend().devices())
             if (d.index == device_idx) {
                 params.channel_count = d.max_input_channels;
                 params.suggested_latency = d.default_low_input_latency;
             }
     } catch (...) {  // the checks below refuse an unknown device
     }
-    auto extra = platform::raw_input_extra_settings_for(environment_.os);
+    auto extra = platform::raw_input_extra_settings_for(common_.environment.os);
 #if defined(__APPLE__)
     if (extra) params.host_api_specific_stream_info = &extra->stream_info;
 #endif
@@ -146,7 +148,7 @@ std::vector<int> DeviceSelection::_input_supported_rates(int device_idx) const {
             params.sample_format = format;
             bool accepted = false;
             try {
-                accepted = backend().is_format_supported(params, std::nullopt, rate).first;
+                accepted = common_.backend().is_format_supported(params, std::nullopt, rate).first;
             } catch (...) {  // a failing check is a refusal
             }
             if (accepted) {
@@ -157,19 +159,19 @@ std::vector<int> DeviceSelection::_input_supported_rates(int device_idx) const {
     return rates;
 }
 
-void DeviceSelection::_populate_input_devices() {
-    views::CascadingComboBox* combo = widgets_.input_combo;
+void InputPicker::_populate_input_devices() {
+    views::CascadingComboBox* combo = common_.widgets.input_combo;
     if (!combo) return;
     combo->blockSignals(true);
     combo->clear();
-    const auto [apis, devices, error] = query_devices();
+    const auto [apis, devices, error] = common_.query_devices();
     if (!error.empty())
-        return report_query_failure(
+        return common_.report_query_failure(
             combo, QT_TRANSLATE_NOOP("MainWindow", "Could not list audio input devices: {error}"), error);
-    const platform::OsKind os = environment_.os;
+    const platform::OsKind os = common_.environment.os;
     const std::optional<std::size_t> raw_api = host_api_named(apis, platform::raw_capture_hostapi_for(os));
     const int default_input = raw_api ? apis[*raw_api].default_input_device : -1;
-    const usb_identity::BoardSnapshot snapshot = boards().snapshot();
+    const usb_identity::BoardSnapshot snapshot = common_.boards().snapshot();
     auto excluded_as_duplex = [&](const audio::DeviceInfo& d) {
         return platform::input_excludes_duplex_for(os) && d.max_output_channels != 0;
     };
@@ -221,10 +223,10 @@ void DeviceSelection::_populate_input_devices() {
     _seen_input_devices = std::move(keys);
     combo->rebuild_menu();
     combo->blockSignals(false);
-    _on_input_device_changed(combo->currentIndex());
+    common_.steps.on_input_device_changed(combo->currentIndex());
 }
 
-void DeviceSelection::store_no_device() {
+void InputPicker::store_no_device() {
     _input_device_idx.reset();
     _input_device_name.clear();
     _input_device_channels = RECORDER_INPUT_CHANNELS;
@@ -234,8 +236,8 @@ void DeviceSelection::store_no_device() {
     _input_fallback_wasapi_name.clear();
 }
 
-void DeviceSelection::_on_input_device_changed(int combo_idx) {
-    QComboBox* combo = widgets_.input_combo;
+void InputPicker::_on_input_device_changed(int combo_idx) {
+    QComboBox* combo = common_.widgets.input_combo;
     QVariantList data;
     bool usable = false;
     if (combo && combo_idx >= 0 && combo_idx < combo->count()) {
@@ -252,13 +254,13 @@ void DeviceSelection::_on_input_device_changed(int combo_idx) {
         _input_device_is_torvu = data[2].toBool();
         _input_device_rate = data[3].toInt() == 0 ? 48000 : data[3].toInt();
         _input_device_name = combo->itemText(combo_idx).toStdString();
-        if (!capture_busy()) {
+        if (!common_.capture_busy()) {
             _input_device_fallback = false;
             _input_fallback_wasapi_name.clear();
-            if (!_input_device_is_torvu && platform::supports_phantom_pin_probe_for(environment_.os)) {
+            if (!_input_device_is_torvu && platform::supports_phantom_pin_probe_for(common_.environment.os)) {
                 std::string raw_name;
                 try {
-                    for (const audio::DeviceInfo& d : backend().devices())
+                    for (const audio::DeviceInfo& d : common_.backend().devices())
                         if (d.index == *_input_device_idx) raw_name = d.name;
                 } catch (...) {  // unreadable: no probe and no fall-back
                 }
@@ -275,31 +277,33 @@ void DeviceSelection::_on_input_device_changed(int combo_idx) {
         }
     }
     _refresh_recorder_slots_for_device();
-    if (links_.update_add_recorder_btn_state) links_.update_add_recorder_btn_state();
-    _update_input_status_widget();
-    _update_input_fallback_indicator();
+    if (common_.links.update_add_recorder_btn_state) common_.links.update_add_recorder_btn_state();
+    common_.steps.update_input_status();
+    common_.steps.update_input_fallback_indicator();
 }
 
-bool DeviceSelection::_slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
+bool InputPicker::_slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
     if (take_capture_is_torvu) return !*take_capture_is_torvu;
     return _live_audiodev();
 }
 
-void DeviceSelection::_refresh_recorder_slots_for_device() {
-    if (!widgets_.card_keys) return;
-    const std::optional<std::vector<std::string>> keys = widgets_.card_keys();
+void InputPicker::_refresh_recorder_slots_for_device() {
+    if (!common_.widgets.card_keys) return;
+    const std::optional<std::vector<std::string>> keys = common_.widgets.card_keys();
     if (!keys) return;
-    const std::optional<std::string> recording = widgets_.recording_path ? widgets_.recording_path() : std::nullopt;
+    const std::optional<std::string> recording =
+        common_.widgets.recording_path ? common_.widgets.recording_path() : std::nullopt;
     for (const std::string& key : *keys) {
         if (!key.starts_with("<live>/") || key == recording) continue;
-        if (widgets_.follow_device_if_empty)
-            widgets_.follow_device_if_empty(key, _input_device_channels, _input_device_rate);
-        if (widgets_.sync_hw_for_file) widgets_.sync_hw_for_file(key);
+        if (common_.widgets.follow_device_if_empty)
+            common_.widgets.follow_device_if_empty(key, _input_device_channels, _input_device_rate);
+        if (common_.widgets.sync_hw_for_file) common_.widgets.sync_hw_for_file(key);
     }
 }
 
-DeviceChoice DeviceSelection::_wkm_or_wasapi(int wkm_idx, const std::string& name, int want_channels) {
-    if (!platform::supports_phantom_pin_probe_for(environment_.os) || capture_busy()) return {wkm_idx, name};
+DeviceChoice InputPicker::_wkm_or_wasapi(int wkm_idx, const std::string& name, int want_channels) {
+    if (!platform::supports_phantom_pin_probe_for(common_.environment.os) || common_.capture_busy())
+        return {wkm_idx, name};
     auto verdict = _wdmks_probe_ok.find(name);
     if (verdict == _wdmks_probe_ok.end())
         verdict = _wdmks_probe_ok.emplace(name, _wdmks_input_opens(wkm_idx, 48000, want_channels)).first;
@@ -314,26 +318,26 @@ DeviceChoice DeviceSelection::_wkm_or_wasapi(int wkm_idx, const std::string& nam
 
 // ---- kernel-streaming probe and shared-mode fall-back
 
-bool DeviceSelection::_wdmks_input_opens(int device_idx, int rate, int channels) {
+bool InputPicker::_wdmks_input_opens(int device_idx, int rate, int channels) {
     double latency = 0.0;
     try {
-        for (const audio::DeviceInfo& d : backend().devices())
+        for (const audio::DeviceInfo& d : common_.backend().devices())
             if (d.index == device_idx) latency = d.default_low_input_latency;
     } catch (...) {  // the open reports the device's failure
     }
     const audio::TrialOpenResult result = audio::trial_open_input(
-        backend(), {device_idx, channels, audio::SampleFormat::Float32, latency, nullptr}, rate);
+        common_.backend(), {device_idx, channels, audio::SampleFormat::Float32, latency, nullptr}, rate);
     if (result.ok()) return true;
     diagnostic("[input] WDM-KS probe-open failed for idx=" + std::to_string(device_idx) + " (" +
                std::to_string(channels) + "ch @ " + std::to_string(rate) + "): AudioBackendError: " + result.message);
     return false;
 }
 
-DeviceChoice DeviceSelection::_find_wasapi_shared_twin(const std::string& wdmks_name, int want_channels) const {
-    const auto [apis, devices, error] = query_devices();
+DeviceChoice InputPicker::_find_wasapi_shared_twin(const std::string& wdmks_name, int want_channels) const {
+    const auto [apis, devices, error] = common_.query_devices();
     if (!error.empty()) return {};
     const std::optional<std::size_t> shared =
-        host_api_named(apis, platform::preferred_output_hostapi_for(environment_.os));
+        host_api_named(apis, platform::preferred_output_hostapi_for(common_.environment.os));
     if (!shared) return {};
     const std::string target = device_key_text(wdmks_name);
     DeviceChoice best;
@@ -350,12 +354,12 @@ DeviceChoice DeviceSelection::_find_wasapi_shared_twin(const std::string& wdmks_
     return {};
 }
 
-void DeviceSelection::_apply_wasapi_fallback(const std::string& wdmks_name) {
+void InputPicker::_apply_wasapi_fallback(const std::string& wdmks_name) {
     const DeviceChoice twin = _find_wasapi_shared_twin(wdmks_name, _input_device_channels);
     if (!twin.index) return;
     bool accepted = false;
     try {
-        accepted = backend()
+        accepted = common_.backend()
                        .is_format_supported(audio::StreamParameters{*twin.index, _input_device_channels,
                                                                     audio::SampleFormat::Float32, 0.0, nullptr},
                                             std::nullopt, _input_device_rate)
@@ -374,8 +378,8 @@ void DeviceSelection::_apply_wasapi_fallback(const std::string& wdmks_name) {
     _input_fallback_wasapi_name = twin.name;
 }
 
-void DeviceSelection::_update_input_fallback_indicator() {
-    QLabel* label = widgets_.input_fallback;
+void InputPicker::_update_input_fallback_indicator() {
+    QLabel* label = common_.widgets.input_fallback;
     if (!label) return;
     label->setVisible(_input_device_fallback);
     if (_input_device_fallback)

@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_input_picker.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 
 namespace kvr::gui {
@@ -31,8 +31,8 @@ private:
 
 }  // namespace
 
-void DeviceSelection::_update_input_status_widget() {
-    QLabel* label = widgets_.input_status;
+void InputPicker::_update_input_status_widget() {
+    QLabel* label = common_.widgets.input_status;
     if (!label) return;
     const bool selected = _input_device_idx.has_value();
     if (selected) {
@@ -54,11 +54,11 @@ void DeviceSelection::_update_input_status_widget() {
     }
 }
 
-std::optional<std::string> DeviceSelection::console_for(const std::string& product_name) {
-    const std::vector<TorvuConsole> consoles = boards().torvu_consoles();
+std::optional<std::string> InputPicker::console_for(const std::string& product_name) {
+    const std::vector<TorvuConsole> consoles = common_.boards().torvu_consoles();
     std::optional<std::string> board_id;
     try {
-        board_id = boards().snapshot().board_id_for(product_name);
+        board_id = common_.boards().snapshot().board_id_for(product_name);
     } catch (...) {  // no board id: only an unambiguous single console may be used
     }
     if (board_id)
@@ -69,15 +69,16 @@ std::optional<std::string> DeviceSelection::console_for(const std::string& produ
     return std::nullopt;
 }
 
-void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_name) {
+void InputPicker::_maybe_offer_set_vantrel_raw(const std::string& product_name) {
     if (_set_raw_offer_active) return;
-    if (widgets_.recording_path ? widgets_.recording_path().has_value() : (links_.recording && links_.recording()))
+    if (common_.widgets.recording_path ? common_.widgets.recording_path().has_value()
+                                       : (common_.links.recording && common_.links.recording()))
         return;
     const std::string key = device_key_text(product_name);
     if (_set_raw_offer_handled.contains(key) || _raw_declined_devices.contains(key)) return;
     const std::optional<std::string> port = console_for(product_name);
     if (!port) {
-        show_status(placeholders::fill(
+        common_.show_status(placeholders::fill(
             QCoreApplication::translate("MainWindow",
                                         "{product_name} detected; no Kelvarinth CDC port found for raw-mode switch."),
             {{"product_name", qtext(product_name)}}));
@@ -93,47 +94,47 @@ void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_na
                          QStringLiteral(
                              "?<br><br>The device will reboot and re-enumerate as \"Kelvarinth Raw\". If you "
                              "decline, the device is left out of the Input dropdown.");
-    const bool yes = prompter().ask_yes_no(widgets_.window, QString::fromLatin1(WINDOW_TITLE), text);
+    const bool yes = common_.prompter().ask_yes_no(common_.widgets.window, QString::fromLatin1(WINDOW_TITLE), text);
     _set_raw_offer_handled.insert(key);
     if (!yes) {
         _raw_declined_devices.insert(key);
-        QTimer::singleShot(0, widgets_.window, [this] {
+        QTimer::singleShot(0, common_.widgets.window, [this] {
             try {  // a timer slot: nothing escapes it
-                _populate_input_devices();
+                common_.steps.populate_input_devices();
             } catch (...) {
-                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+                if (common_.context.report_unhandled) common_.context.report_unhandled(std::current_exception());
             }
         });
         return;
     }
-    show_status(placeholders::fill(
+    common_.show_status(placeholders::fill(
         QCoreApplication::translate("MainWindow", "Switching {product_name} to raw mode on {com_port}…"),
         {{"product_name", qtext(product_name)}, {"com_port", qtext(*port)}}));
-    const devices::DeviceResult sent = boards().send_set_vantrel_raw(*port);
+    const devices::DeviceResult sent = common_.boards().send_set_vantrel_raw(*port);
     if (!sent.ok) {
-        prompter().warn(widgets_.window, QString::fromLatin1(WINDOW_TITLE),
-                        QStringLiteral("Failed to send '") + QString::fromLatin1(SET_RAW_CMD) + QStringLiteral("': ") +
-                            qtext(sent.message));
+        common_.prompter().warn(common_.widgets.window, QString::fromLatin1(WINDOW_TITLE),
+                                QStringLiteral("Failed to send '") + QString::fromLatin1(SET_RAW_CMD) +
+                                    QStringLiteral("': ") + qtext(sent.message));
         _set_raw_offer_handled.erase(key);
         return;
     }
-    show_status(placeholders::fill(
+    common_.show_status(placeholders::fill(
         QCoreApplication::translate("MainWindow", "Sent '{cmd}' — waiting for {product_name} to re-enumerate…"),
         {{"cmd", QString::fromLatin1(SET_RAW_CMD)}, {"product_name", qtext(product_name)}}));
-    QTimer::singleShot(environment_.reboot_wait_ms, widgets_.window, [this] { _post_reboot_rescan(); });
+    QTimer::singleShot(common_.environment.reboot_wait_ms, common_.widgets.window, [this] { _post_reboot_rescan(); });
 }
 
-void DeviceSelection::_post_reboot_rescan() {
+void InputPicker::_post_reboot_rescan() {
     // A timer slot: nothing escapes it.
     try {
         try {
-            _rescan_audio_devices();
+            common_.steps.rescan_audio_devices();
         } catch (...) {  // the picker and the status are refreshed anyway
         }
-        _populate_input_devices();
-        _update_input_status_widget();
+        common_.steps.populate_input_devices();
+        common_.steps.update_input_status();
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (common_.context.report_unhandled) common_.context.report_unhandled(std::current_exception());
     }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "common/diagnostics.h"
+#include "mainwindow/parts/devices/device_input_picker.h"
 #include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 
@@ -17,7 +18,25 @@ bool has_raw_hint(const std::string& name) {
 
 }  // namespace
 
-DeviceChoice DeviceSelection::_find_kelvarinth_raw_wkm() {
+std::vector<CaptureDeviceRecord> InputPicker::_enumerate_capture_devices() const {
+    std::vector<CaptureDeviceRecord> out;
+    try {
+        const std::vector<audio::HostApiInfo> host_apis = common_.backend().host_apis();
+        for (const audio::DeviceInfo& device : common_.backend().devices()) {
+            if (device.max_input_channels <= 0) continue;
+            const bool known_api = device.host_api >= 0 && device.host_api < static_cast<int>(host_apis.size());
+            std::string api = known_api ? host_apis[static_cast<std::size_t>(device.host_api)].name : std::string();
+            const bool raw = platform::is_raw_capture_device_for(common_.environment.os, device.name, api);
+            out.push_back({device.index, device.name, std::move(api), device.max_input_channels, raw});
+        }
+    } catch (const std::exception& e) {
+        diagnostic(std::string("[recorder] device query failed: ") + e.what());
+        return {};
+    }
+    return out;
+}
+
+DeviceChoice InputPicker::_find_kelvarinth_raw_wkm() {
     constexpr int W = RECORDER_INPUT_CHANNELS;
     const std::vector<CaptureDeviceRecord> rows = _enumerate_capture_devices();
     for (const CaptureDeviceRecord& row : rows)
@@ -54,19 +73,18 @@ DeviceChoice DeviceSelection::_find_kelvarinth_raw_wkm() {
     return {};
 }
 
-DeviceChoice DeviceSelection::_find_doa_capture_device(const std::optional<std::string>& hint,
-                                                       int want_channels) const {
+DeviceChoice InputPicker::_find_doa_capture_device(const std::optional<std::string>& hint, int want_channels) const {
     const std::string fragment = device_key_text(hint.value_or(""));
     if (fragment.empty()) return {};
-    const auto [apis, devices, error] = query_devices();
+    const auto [apis, devices, error] = common_.query_devices();
     if (!error.empty()) {
         diagnostic("[doa-cam] audio device query failed: " + error);
         return {};
     }
     std::vector<std::string> order;
     for (const std::string& api :
-         {device_key_text(_doa_audio_host_api), lower_text(platform::raw_capture_hostapi_for(environment_.os)),
-          lower_text(platform::preferred_output_hostapi_for(environment_.os))})
+         {device_key_text(_doa_audio_host_api), lower_text(platform::raw_capture_hostapi_for(common_.environment.os)),
+          lower_text(platform::preferred_output_hostapi_for(common_.environment.os))})
         if (!api.empty() && std::find(order.begin(), order.end(), api) == order.end()) order.push_back(api);
     struct Candidate {
         int index;
@@ -93,7 +111,7 @@ DeviceChoice DeviceSelection::_find_doa_capture_device(const std::optional<std::
     return {};
 }
 
-DeviceChoice DeviceSelection::_find_kelvarinth_non_raw_wdm() const {
+DeviceChoice InputPicker::_find_kelvarinth_non_raw_wdm() const {
     const std::vector<CaptureDeviceRecord> rows = _enumerate_capture_devices();
     std::vector<std::string> names;
     for (const CaptureDeviceRecord& row : rows) names.push_back(lower_text(row.name));

@@ -7,7 +7,7 @@
 
 #include <exception>
 
-#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_output_pickers.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "pipeline/loopback_routing.h"
 
@@ -37,16 +37,16 @@ QString warning_steps(platform::OsKind os) {
 
 }  // namespace
 
-void DeviceSelection::_populate_devices() {
-    QComboBox* combo = widgets_.output_combo;
+void OutputPickers::_populate_devices() {
+    QComboBox* combo = common_.widgets.output_combo;
     if (!combo) return;
     combo->blockSignals(true);
     combo->clear();
-    const auto [apis, devices, error] = query_devices();
+    const auto [apis, devices, error] = common_.query_devices();
     if (!error.empty())
-        return report_query_failure(combo, QT_TRANSLATE_NOOP("MainWindow", "Could not list audio devices: {error}"),
-                                    error);
-    const std::string preferred(platform::preferred_output_hostapi_for(environment_.os));
+        return common_.report_query_failure(
+            combo, QT_TRANSLATE_NOOP("MainWindow", "Could not list audio devices: {error}"), error);
+    const std::string preferred(platform::preferred_output_hostapi_for(common_.environment.os));
     std::optional<int> preferred_api;
     for (const audio::HostApiInfo& api : apis)
         if (!preferred_api && api.name == preferred) preferred_api = api.index;
@@ -54,7 +54,9 @@ void DeviceSelection::_populate_devices() {
     for (const audio::HostApiInfo& api : apis)
         if (preferred_api && api.index == *preferred_api) default_device = api.default_output_device;
     const std::string saved =
-        context_.settings ? context_.settings->value(OUTPUT_DEVICE_KEY, QString()).toString().toStdString() : "";
+        common_.context.settings
+            ? common_.context.settings->value(OUTPUT_DEVICE_KEY, QString()).toString().toStdString()
+            : "";
     int saved_row = -1, selected_row = -1;
     auto add_row = [&](const audio::DeviceInfo& d, const QString& text) {
         combo->addItem(text, d.index);
@@ -80,33 +82,33 @@ void DeviceSelection::_populate_devices() {
     if (saved_row >= 0) selected_row = saved_row;
     combo->setCurrentIndex(selected_row >= 0 ? selected_row : (combo->count() > 0 ? 0 : -1));
     combo->blockSignals(false);
-    _on_device_changed(combo->currentIndex());
+    common_.steps.on_device_changed(combo->currentIndex());
     _populate_aec_devices();
 }
 
-void DeviceSelection::_on_device_changed(int combo_idx) {
-    QComboBox* combo = widgets_.output_combo;
+void OutputPickers::_on_device_changed(int combo_idx) {
+    QComboBox* combo = common_.widgets.output_combo;
     if (combo_idx < 0 || !combo || combo_idx >= combo->count()) {
-        if (widgets_.output_warn) widgets_.output_warn->hide();
+        if (common_.widgets.output_warn) common_.widgets.output_warn->hide();
         return;
     }
     const QVariant data = combo->itemData(combo_idx);
     const std::optional<int> device = data.isValid() ? std::optional<int>(data.toInt()) : std::nullopt;
-    if (widgets_.set_output_device) widgets_.set_output_device(device);
+    if (common_.widgets.set_output_device) common_.widgets.set_output_device(device);
     const QString bare = combo->itemData(combo_idx, _OUTPUT_NAME_ROLE).toString();
-    if (context_.settings)
-        context_.settings->setValue(OUTPUT_DEVICE_KEY, bare.isEmpty() ? combo->itemText(combo_idx) : bare);
+    if (common_.context.settings)
+        common_.context.settings->setValue(OUTPUT_DEVICE_KEY, bare.isEmpty() ? combo->itemText(combo_idx) : bare);
     _refresh_device_warning(device);
 }
 
-void DeviceSelection::_refresh_device_warning(std::optional<int> device_idx) {
-    QLabel* warn = widgets_.output_warn;
+void OutputPickers::_refresh_device_warning(std::optional<int> device_idx) {
+    QLabel* warn = common_.widgets.output_warn;
     if (!warn) return;
     bool plays_48k = !device_idx;
     if (device_idx) {
         try {
             plays_48k =
-                backend()
+                common_.backend()
                     .is_format_supported(
                         std::nullopt,
                         audio::StreamParameters{*device_idx, 2, audio::SampleFormat::Float32, 0.0, nullptr}, 48000)
@@ -120,13 +122,13 @@ void DeviceSelection::_refresh_device_warning(std::optional<int> device_idx) {
         return;
     }
     warn->setToolTip(QStringLiteral("This output device isn't configured for 48 kHz.\nTo fix this issue:\n") +
-                     warning_steps(environment_.os));
+                     warning_steps(common_.environment.os));
     warn->show();
 }
 
-void DeviceSelection::_populate_aec_devices() {
-    QComboBox* combo = widgets_.aec_combo;
-    QComboBox* output = widgets_.output_combo;
+void OutputPickers::_populate_aec_devices() {
+    QComboBox* combo = common_.widgets.aec_combo;
+    QComboBox* output = common_.widgets.output_combo;
     if (!combo || !output) return;
     combo->blockSignals(true);
     combo->clear();
@@ -152,35 +154,35 @@ void DeviceSelection::_populate_aec_devices() {
     combo->setCurrentIndex(selected);
     _seen_aec_outputs = std::move(names);
     combo->blockSignals(false);
-    _on_aec_device_changed(selected);
+    common_.steps.on_aec_device_changed(selected);
 }
 
-void DeviceSelection::_on_aec_device_changed(int combo_idx) {
-    QComboBox* combo = widgets_.aec_combo;
+void OutputPickers::_on_aec_device_changed(int combo_idx) {
+    QComboBox* combo = common_.widgets.aec_combo;
     if (combo_idx < 0 || !combo || combo_idx >= combo->count()) return;
     _aec_output_name = combo->itemData(combo_idx, _OUTPUT_NAME_ROLE).toString().toStdString();
 }
 
-std::optional<int> DeviceSelection::_aec_output_device() const {
-    QComboBox* combo = widgets_.aec_combo;
+std::optional<int> OutputPickers::_aec_output_device() const {
+    QComboBox* combo = common_.widgets.aec_combo;
     if (combo && combo->currentIndex() >= 0) {
         const QVariant data = combo->itemData(combo->currentIndex());
         if (data.isValid()) return data.toInt();
     }
-    return widgets_.player_device ? widgets_.player_device() : std::nullopt;
+    return common_.widgets.player_device ? common_.widgets.player_device() : std::nullopt;
 }
 
-void DeviceSelection::_refresh_aec_output_visible() {
+void OutputPickers::_refresh_aec_output_visible() {
     bool show = false;
-    if (widgets_.selected_kits && context_.registry)
-        for (const std::string& family : widgets_.selected_kits()) {
+    if (common_.widgets.selected_kits && common_.context.registry)
+        for (const std::string& family : common_.widgets.selected_kits()) {
             try {
-                show = show || (!family.empty() && processors::family_has_loopback(*context_.registry, family));
+                show = show || (!family.empty() && processors::family_has_loopback(*common_.context.registry, family));
             } catch (...) {  // a family the registry cannot answer for takes no echo reference
             }
         }
-    if (widgets_.aec_label) widgets_.aec_label->setVisible(show);
-    if (widgets_.aec_combo) widgets_.aec_combo->setVisible(show);
+    if (common_.widgets.aec_label) common_.widgets.aec_label->setVisible(show);
+    if (common_.widgets.aec_combo) common_.widgets.aec_combo->setVisible(show);
 }
 
 }  // namespace kvr::gui

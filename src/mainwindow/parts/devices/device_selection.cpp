@@ -206,10 +206,23 @@ std::set<int> _alsa_busy_capture_cards(const fs::path& proc_dir) {
     return cards;
 }
 
+DeviceCommon::DeviceCommon(MainWindowContext& context_in, DeviceEnvironment environment_in)
+    : context(context_in), environment(std::move(environment_in)) {}
+
+DeviceCommon::~DeviceCommon() = default;
+
 DeviceSelection::DeviceSelection(MainWindowContext& context, DeviceEnvironment environment)
-    : _input_device_channels(RECORDER_INPUT_CHANNELS),
-      context_(context),
-      environment_(std::move(environment)) {}
+    : common_(context, std::move(environment)), input_(common_), output_(common_) {
+    // The pieces run these steps through the façade, so that an override sees every call.
+    DeviceSteps& steps = common_.steps;
+    steps.populate_input_devices = [this] { _populate_input_devices(); };
+    steps.on_input_device_changed = [this](int i) { _on_input_device_changed(i); };
+    steps.update_input_status = [this] { _update_input_status_widget(); };
+    steps.update_input_fallback_indicator = [this] { _update_input_fallback_indicator(); };
+    steps.rescan_audio_devices = [this] { _rescan_audio_devices(); };
+    steps.on_device_changed = [this](int i) { _on_device_changed(i); };
+    steps.on_aec_device_changed = [this](int i) { _on_aec_device_changed(i); };
+}
 
 // The watcher is parented to the window for its thread; the part, destroyed before the window's children,
 // takes it down first so that no signal reaches a destroyed part.
@@ -218,48 +231,43 @@ DeviceSelection::~DeviceSelection() {
     delete _snd_watcher;
 }
 
-void DeviceSelection::attach_window(DeviceWindowLinks links) { links_ = std::move(links); }
+void DeviceSelection::attach_window(DeviceWindowLinks links) { common_.links = std::move(links); }
 
-void DeviceSelection::attach_widgets(DeviceWidgets widgets) { widgets_ = std::move(widgets); }
+void DeviceSelection::attach_widgets(DeviceWidgets widgets) { common_.widgets = std::move(widgets); }
 
-SelectedCaptureDevice DeviceSelection::selected_capture_device() const {
-    return {_input_device_idx,      _input_device_name, _input_device_channels, _input_device_is_torvu,
-            _input_device_rate,     _input_device_fallback};
+audio::AudioBackend& DeviceCommon::backend() const {
+    return context.audio ? *context.audio : audio::portaudio_backend();
 }
 
-audio::AudioBackend& DeviceSelection::backend() const {
-    return context_.audio ? *context_.audio : audio::portaudio_backend();
+BoardSupport& DeviceCommon::boards() {
+    if (environment.boards) return *environment.boards;
+    if (!own_boards) own_boards = system_board_support();
+    return *own_boards;
 }
 
-BoardSupport& DeviceSelection::boards() {
-    if (environment_.boards) return *environment_.boards;
-    if (!own_boards_) own_boards_ = system_board_support();
-    return *own_boards_;
+DevicePrompter& DeviceCommon::prompter() {
+    if (environment.prompter) return *environment.prompter;
+    if (!own_prompter) own_prompter = message_box_prompter();
+    return *own_prompter;
 }
 
-DevicePrompter& DeviceSelection::prompter() {
-    if (environment_.prompter) return *environment_.prompter;
-    if (!own_prompter_) own_prompter_ = message_box_prompter();
-    return *own_prompter_;
-}
-
-void DeviceSelection::show_status(const QString& text) const {
-    if (context_.show_status) context_.show_status(text);
+void DeviceCommon::show_status(const QString& text) const {
+    if (context.show_status) context.show_status(text);
 }
 
 void DeviceSelection::_install_coreaudio_listener() {
 #ifdef __APPLE__
     try {
-        if (!links_.device_change_timer || _ca_timer) return;
-        QTimer* timer = links_.device_change_timer;
+        if (!common_.links.device_change_timer || _ca_timer) return;
+        QTimer* timer = common_.links.device_change_timer;
         if (AudioObjectAddPropertyListener(1, &DEVICES_ADDRESS, coreaudio_devices_changed, timer) != 0) return;
-        _ca_timer = links_.device_change_timer;
+        _ca_timer = common_.links.device_change_timer;
     } catch (...) {
     }
 #endif
 }
 
-DeviceSelection::DeviceLists DeviceSelection::query_devices() const {
+DeviceCommon::DeviceLists DeviceCommon::query_devices() const {
     DeviceLists lists;
     try {
         lists.apis = backend().host_apis();
@@ -272,7 +280,7 @@ DeviceSelection::DeviceLists DeviceSelection::query_devices() const {
     return lists;
 }
 
-void DeviceSelection::report_query_failure(QComboBox* combo, const char* message, const std::string& error) const {
+void DeviceCommon::report_query_failure(QComboBox* combo, const char* message, const std::string& error) const {
     show_status(placeholders::fill(QCoreApplication::translate("MainWindow", message), {{"error", qtext(error)}}));
     combo->blockSignals(false);
 }
@@ -288,34 +296,20 @@ void DeviceSelection::_remove_coreaudio_listener() {
     _ca_timer = nullptr;
 }
 
-std::vector<CaptureDeviceRecord> DeviceSelection::_enumerate_capture_devices() const {
-    std::vector<CaptureDeviceRecord> out;
-    try {
-        const std::vector<audio::HostApiInfo> host_apis = backend().host_apis();
-        for (const audio::DeviceInfo& device : backend().devices()) {
-            if (device.max_input_channels <= 0) continue;
-            const bool known_api = device.host_api >= 0 && device.host_api < static_cast<int>(host_apis.size());
-            std::string api = known_api ? host_apis[static_cast<std::size_t>(device.host_api)].name : std::string();
-            const bool raw = platform::is_raw_capture_device_for(environment_.os, device.name, api);
-            out.push_back({device.index, device.name, std::move(api), device.max_input_channels, raw});
-        }
-    } catch (const std::exception& e) {
-        diagnostic(std::string("[recorder] device query failed: ") + e.what());
-        return {};
-    }
-    return out;
+bool DeviceCommon::capture_busy() const {
+    if (widgets.capture_open && widgets.capture_open()) return true;
+    if (widgets.recording_path && widgets.recording_path()) return true;
+    return links.recording && links.recording();
 }
 
-double DeviceSelection::now_s() const {
-    return (environment_.clock ? *environment_.clock : audio::steady_clock()).now_s();
-}
+double DeviceCommon::now_s() const { return (environment.clock ? *environment.clock : audio::steady_clock()).now_s(); }
 
-void DeviceSelection::restart_device_timer(std::optional<int> interval_ms) {
-    if (!links_.device_change_timer) return;
+void DeviceCommon::restart_device_timer(std::optional<int> interval_ms) {
+    if (!links.device_change_timer) return;
     if (interval_ms)
-        links_.device_change_timer->start(*interval_ms);
+        links.device_change_timer->start(*interval_ms);
     else
-        links_.device_change_timer->start();
+        links.device_change_timer->start();
 }
 
 void DeviceSelection::_on_native_event(std::string_view event_type, const void* message) {
@@ -324,7 +318,7 @@ void DeviceSelection::_on_native_event(std::string_view event_type, const void* 
         if (event_type != "windows_generic_MSG" || !message) return;
         const MSG* msg = static_cast<const MSG*>(message);
         if (_is_device_change_event(event_type, msg->message, static_cast<std::uintptr_t>(msg->wParam)))
-            restart_device_timer(std::nullopt);
+            common_.restart_device_timer(std::nullopt);
     } catch (...) {
     }
 #else
@@ -335,13 +329,13 @@ void DeviceSelection::_on_native_event(std::string_view event_type, const void* 
 
 void DeviceSelection::_install_device_change_watcher() {
     // Windows: the broadcast device-change message reaches the window's native-event hook.
-    if (environment_.os == platform::OsKind::MacOS) _install_coreaudio_listener();
-    if (environment_.os != platform::OsKind::Linux) return;
+    if (common_.environment.os == platform::OsKind::MacOS) _install_coreaudio_listener();
+    if (common_.environment.os != platform::OsKind::Linux) return;
     try {
         std::error_code ec;
-        if (!fs::is_directory(environment_.alsa_dev_dir, ec)) return;
-        auto* watcher = new QFileSystemWatcher(links_.window);
-        if (!watcher->addPath(QString::fromStdString(environment_.alsa_dev_dir.string()))) {
+        if (!fs::is_directory(common_.environment.alsa_dev_dir, ec)) return;
+        auto* watcher = new QFileSystemWatcher(common_.links.window);
+        if (!watcher->addPath(QString::fromStdString(common_.environment.alsa_dev_dir.string()))) {
             delete watcher;
             return;
         }
@@ -354,31 +348,31 @@ void DeviceSelection::_install_device_change_watcher() {
 
 void DeviceSelection::_on_alsa_dir_changed(const QString& /*path*/) {
     try {
-        const QString dir = QString::fromStdString(environment_.alsa_dev_dir.string());
+        const QString dir = QString::fromStdString(common_.environment.alsa_dev_dir.string());
         std::error_code ec;
         if (_snd_watcher && !_snd_watcher->directories().contains(dir) &&
-            fs::is_directory(environment_.alsa_dev_dir, ec))
+            fs::is_directory(common_.environment.alsa_dev_dir, ec))
             _snd_watcher->addPath(dir);
     } catch (...) {
     }
-    _alsa_busy_deadline = now_s() + _ALSA_BUSY_WAIT_S;
-    restart_device_timer(DEVICE_CHANGE_DEBOUNCE_MS);
+    _alsa_busy_deadline = common_.now_s() + _ALSA_BUSY_WAIT_S;
+    common_.restart_device_timer(DEVICE_CHANGE_DEBOUNCE_MS);
 }
 
 bool DeviceSelection::_wait_for_busy_alsa_cards() {
-    if (!_alsa_busy_deadline || now_s() >= *_alsa_busy_deadline) {
+    if (!_alsa_busy_deadline || common_.now_s() >= *_alsa_busy_deadline) {
         _alsa_busy_deadline.reset();
         return false;
     }
     std::set<int> known;
     try {
-        known = _pa_alsa_cards(backend().devices());
+        known = _pa_alsa_cards(common_.backend().devices());
     } catch (...) {
         known.clear();
     }
-    for (int card : _alsa_busy_capture_cards(environment_.proc_asound_dir))
+    for (int card : _alsa_busy_capture_cards(common_.environment.proc_asound_dir))
         if (!known.contains(card)) {
-            restart_device_timer(_ALSA_BUSY_POLL_MS);
+            common_.restart_device_timer(_ALSA_BUSY_POLL_MS);
             return true;
         }
     _alsa_busy_deadline.reset();
@@ -387,18 +381,19 @@ bool DeviceSelection::_wait_for_busy_alsa_cards() {
 
 void DeviceSelection::_rescan_audio_devices() {
     try {
-        if (links_.close_player) links_.close_player();
+        if (common_.links.close_player) common_.links.close_player();
     } catch (...) {
     }
     try {
-        backend().terminate();
-        backend().initialize();
+        common_.backend().terminate();
+        common_.backend().initialize();
     } catch (const std::exception& e) {
-        show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}"),
-                                       {{"error", QString::fromUtf8(e.what())}}));
+        common_.show_status(
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Device rescan failed: {error}"),
+                               {{"error", QString::fromUtf8(e.what())}}));
         return;
     }
-    _wdmks_probe_ok.clear();
+    input_.forget_probes();
     try {
         _populate_devices();
     } catch (...) {
@@ -407,31 +402,62 @@ void DeviceSelection::_rescan_audio_devices() {
 
 void DeviceSelection::_on_devices_probed() {
     try {
-        _wdmks_probe_ok.clear();
+        input_.forget_probes();
         _populate_devices();
         _populate_input_devices();
         _update_input_status_widget();
-        if (links_.update_add_recorder_btn_state) links_.update_add_recorder_btn_state();
+        if (common_.links.update_add_recorder_btn_state) common_.links.update_add_recorder_btn_state();
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (common_.context.report_unhandled) common_.context.report_unhandled(std::current_exception());
     }
 }
 
 void DeviceSelection::_handle_device_change() {
     // A timer slot: nothing escapes it (a failure goes to the window's report of unhandled failures).
     try {
-        if (links_.recording && links_.recording()) {
-            restart_device_timer(DEVICE_CHANGE_RECORDING_RETRY_MS);
+        if (common_.links.recording && common_.links.recording()) {
+            common_.restart_device_timer(DEVICE_CHANGE_RECORDING_RETRY_MS);
             return;
         }
-        if (environment_.os == platform::OsKind::Linux && _wait_for_busy_alsa_cards()) return;
+        if (common_.environment.os == platform::OsKind::Linux && _wait_for_busy_alsa_cards()) return;
         _rescan_audio_devices();
         _populate_input_devices();
         _update_input_status_widget();
-        if (links_.update_add_recorder_btn_state) links_.update_add_recorder_btn_state();
+        if (common_.links.update_add_recorder_btn_state) common_.links.update_add_recorder_btn_state();
     } catch (...) {
-        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+        if (common_.context.report_unhandled) common_.context.report_unhandled(std::current_exception());
     }
 }
+
+// ---- the pieces' steps, through the façade
+
+void DeviceSelection::_populate_input_devices() { input_._populate_input_devices(); }
+
+void DeviceSelection::_on_input_device_changed(int combo_idx) { input_._on_input_device_changed(combo_idx); }
+
+bool DeviceSelection::_slot_live_audiodev(std::optional<bool> take_capture_is_torvu) const {
+    return input_._slot_live_audiodev(take_capture_is_torvu);
+}
+
+void DeviceSelection::_update_input_fallback_indicator() { input_._update_input_fallback_indicator(); }
+
+void DeviceSelection::_update_input_status_widget() { input_._update_input_status_widget(); }
+
+DeviceChoice DeviceSelection::_find_kelvarinth_raw_wkm() { return input_._find_kelvarinth_raw_wkm(); }
+
+DeviceChoice DeviceSelection::_find_doa_capture_device(const std::optional<std::string>& hint,
+                                                       int want_channels) const {
+    return input_._find_doa_capture_device(hint, want_channels);
+}
+
+void DeviceSelection::_populate_devices() { output_._populate_devices(); }
+
+void DeviceSelection::_on_device_changed(int combo_idx) { output_._on_device_changed(combo_idx); }
+
+void DeviceSelection::_on_aec_device_changed(int combo_idx) { output_._on_aec_device_changed(combo_idx); }
+
+std::optional<int> DeviceSelection::_aec_output_device() const { return output_._aec_output_device(); }
+
+void DeviceSelection::_refresh_aec_output_visible() { output_._refresh_aec_output_visible(); }
 
 }  // namespace kvr::gui

@@ -1,10 +1,14 @@
 #pragma once
-// Text helpers shared by the device part's sources, and the name similarity of the shared-mode twin search.
-// Pure functions; any thread.
+// Text helpers shared by the device part's sources, and the name similarity of the shared-mode twin search
+// (pure functions; any thread); the tests' view of the part's private state (`DeviceSelectionInternals`, one
+// accessor per member or helper a test reads or calls, whichever piece holds it; only tests use it; GUI thread,
+// as the part).
 #include <QString>
 
 #include <string>
 #include <string_view>
+
+#include "mainwindow/parts/devices/device_selection.h"
 
 namespace kvr::gui {
 
@@ -21,5 +25,42 @@ QString qtext(std::string_view text);
 // matching blocks, found by taking the longest common block (earliest in `a`, then in `b`, on a tie) and
 // repeating on both sides of it; no character is junk. Compares bytes.
 double _sequence_ratio(std::string_view a, std::string_view b);
+
+class DeviceSelectionInternals {
+public:
+    // The selected capture device.
+    static auto& input_device_idx(DeviceSelection& part) { return part.input_._input_device_idx; }
+    static auto& input_device_name(DeviceSelection& part) { return part.input_._input_device_name; }
+    static auto& input_device_channels(DeviceSelection& part) { return part.input_._input_device_channels; }
+    static auto& input_device_is_torvu(DeviceSelection& part) { return part.input_._input_device_is_torvu; }
+    static auto& input_device_rate(DeviceSelection& part) { return part.input_._input_device_rate; }
+    static auto& input_device_fallback(DeviceSelection& part) { return part.input_._input_device_fallback; }
+    static auto& input_fallback_wasapi_name(DeviceSelection& part) { return part.input_._input_fallback_wasapi_name; }
+    static auto& seen_input_devices(DeviceSelection& part) { return part.input_._seen_input_devices; }
+    // The kernel-streaming probes, the DoA kit's host API and the raw-mode offer.
+    static auto& wdmks_probe_ok(DeviceSelection& part) { return part.input_._wdmks_probe_ok; }
+    static auto& doa_audio_host_api(DeviceSelection& part) { return part.input_._doa_audio_host_api; }
+    static auto& raw_declined_devices(DeviceSelection& part) { return part.input_._raw_declined_devices; }
+    static auto& set_raw_offer_active(DeviceSelection& part) { return part.input_._set_raw_offer_active; }
+    // Hot-plug.
+    static auto& snd_watcher(DeviceSelection& part) { return part._snd_watcher; }
+    static auto& alsa_busy_deadline(DeviceSelection& part) { return part._alsa_busy_deadline; }
+    static const DeviceWidgets& widgets(const DeviceSelection& part) { return part.common_.widgets; }
+
+    static void on_alsa_dir_changed(DeviceSelection& part, const QString& path) { part._on_alsa_dir_changed(path); }
+    static std::vector<CaptureDeviceRecord> enumerate_capture_devices(const DeviceSelection& part) {
+        return part.input_._enumerate_capture_devices();
+    }
+    static DeviceChoice find_kelvarinth_non_raw_wdm(const DeviceSelection& part) {
+        return part.input_._find_kelvarinth_non_raw_wdm();
+    }
+    static DeviceChoice find_wasapi_shared_twin(const DeviceSelection& part, const std::string& wdmks_name,
+                                                int want_channels) {
+        return part.input_._find_wasapi_shared_twin(wdmks_name, want_channels);
+    }
+    static void refresh_recorder_slots_for_device(DeviceSelection& part) {
+        part.input_._refresh_recorder_slots_for_device();
+    }
+};
 
 }  // namespace kvr::gui
