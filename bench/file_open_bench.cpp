@@ -28,6 +28,7 @@
 #include "common/allocator_tuning.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
@@ -90,6 +91,7 @@ struct WindowRun {
 // `settle`: the stall also covers the finished displays and the file's closing.
 WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, int channels, bool settle) {
     kvr::gui::LoadedFiles& files = window.loaded_files();
+    using Files = kvr::gui::LoadedFilesInternals;  // the files part's state, as the window tests reach it
     WindowRun run;
     Clock::time_point last_turn = Clock::now();
     QTimer probe;
@@ -101,11 +103,11 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
     });
 
     const Clock::time_point start = Clock::now();
-    files._handle_drop({QString::fromStdString(path)});
-    const auto found = files._files.find(path);
-    if (found == files._files.end()) return run;
+    Files::handle_drop(files, {QString::fromStdString(path)});
+    const auto found = Files::files(files).find(path);
+    if (found == Files::files(files).end()) return run;
     const kvr::gui::LoadedFilePtr record = found->second;
-    kvr::gui::FileWidget* card = files._file_widget_for(path);
+    kvr::gui::FileWidget* card = Files::file_widget_for(files, path);
     for (int ch = 1; ch < channels; ++ch) window.tracks()._add_processor_pane(card);
     const QList<kvr::views::TrackPane*> panes = card->processor_panes();
     for (int ch = 0; ch < panes.size(); ++ch) panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
@@ -123,13 +125,13 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
         const Clock::time_point closing = Clock::now();
         while (seconds_since(closing) < 0.05) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         last_turn = Clock::now();
-        files._on_file_remove_requested(path);
+        Files::on_file_remove_requested(files, path);
         const Clock::time_point closed = Clock::now();
         while (seconds_since(closed) < 0.3) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     probe.stop();
-    if (!settle) files._on_file_remove_requested(path);
-    files._undo_stack.clear();  // the closed file's snapshot: its samples are not kept from one run to the next
+    if (!settle) Files::on_file_remove_requested(files, path);
+    Files::undo_stack(files).clear();  // the closed file's snapshot: its samples are not kept from one run to the next
     files.cancel_and_join_loaders();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return run;

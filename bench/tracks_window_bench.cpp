@@ -29,6 +29,7 @@
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "pipeline/offline_driver.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
     const gui::LoadedFilePtr record =
         gui::LoadedFile::make(key, "bench.wav", RATE_HZ, CHANNELS, make_recording(), key);
     record->publish_loaded(record->frames());
-    window.loaded_files()._files[key] = record;
-    gui::FileWidget* card = window.loaded_files()._create_file_widget(key, record);
+    gui::LoadedFilesInternals::files(window.loaded_files())[key] = record;
+    gui::FileWidget* card = gui::LoadedFilesInternals::create_file_widget(window.loaded_files(), key, record);
     card->set_selected_hardware(QStringLiteral("Ostrel"));  // the kit's first mode starts: stop it, no timing
     for (const gui::RenderCacheKey& k : tracks->_in_flight.keys()) tracks->_in_flight.cancel(k);
     tracks->_partial_buf.clear();

@@ -48,7 +48,7 @@ void MainWindow::_on_licenses_clicked() {
 
 void MainWindow::_on_update_orv_firmware_clicked() {
     // The steps have the user unplug the device: not while a take records.
-    if (live_recording_->_recording_path) {
+    if (live_recording_->recording_path()) {
         context_.show_status(
             QCoreApplication::translate("MainWindow", "Stop recording before updating the Orv's firmware."));
         return;

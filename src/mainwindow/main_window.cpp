@@ -148,7 +148,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _device_change_timer = make_timer(this, 500, true);
     connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
     device_selection_->attach_window({this, _device_change_timer,
-                                      [this] { return live_recording_->_recording_path.has_value(); },
+                                      [this] { return live_recording_->recording_path().has_value(); },
                                       [this] { player->close(); },
                                       [this] { live_recording_->_update_add_recorder_btn_state(); }});
     device_selection_->_install_device_change_watcher();
@@ -219,7 +219,7 @@ DeviceWidgets MainWindow::_device_widgets() {
     w.aec_label = toolbar_.aec_output_label;
     w.aec_combo = toolbar_.aec_device_combo;
     w.capture_open = [this] { return _input_broker->is_open(); };
-    w.recording_path = [this] { return live_recording_->_recording_path; };
+    w.recording_path = [this] { return live_recording_->recording_path(); };
     w.set_output_device = [this](std::optional<int> device) {
         player->set_device(device);
         live_monitor->set_device(device);
@@ -227,7 +227,7 @@ DeviceWidgets MainWindow::_device_widgets() {
     w.player_device = [this] { return player->device(); };
     auto cards = [this] {
         std::vector<FileWidget*> out;
-        for (QWidget* widget : loaded_files_->_file_widgets)
+        for (QWidget* widget : loaded_files_->cards())
             if (auto* card = qobject_cast<FileWidget*>(widget)) out.push_back(card);
         return out;
     };
@@ -242,8 +242,8 @@ DeviceWidgets MainWindow::_device_widgets() {
         return kits;
     };
     w.follow_device_if_empty = [this](const std::string& key, int channels, int rate) {
-        const auto found = loaded_files_->_files.find(key);
-        if (found == loaded_files_->_files.end() || !found->second) return;
+        const auto found = loaded_files_->files().find(key);
+        if (found == loaded_files_->files().end() || !found->second) return;
         LoadedFile& record = *found->second;
         if (record.live.load() || (record.audio && record.audio->frames() > 0)) return;  // capturing, or a take
         record.n_channels = channels;
@@ -342,7 +342,6 @@ void MainWindow::_build_status_bar_and_shortcuts() {
     status_bar_.space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
     status_bar_.space_shortcut->setContext(Qt::ApplicationShortcut);
     connect(status_bar_.space_shortcut, &QShortcut::activated, this, [this] { _toggle_play_pause(); });
-    loaded_files_->_undo_stack.clear();
     auto* undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::ApplicationShortcut);
     connect(undo, &QShortcut::activated, this, [this] { _undo(); });
@@ -510,7 +509,7 @@ void MainWindow::_log_memory_snapshot() {
     log_memory_snapshot(
         [this] {
             MemoryCounts counts;
-            for (const auto& [key, record] : loaded_files_->_files) {
+            for (const auto& [key, record] : loaded_files_->files()) {
                 if (!record || !record->audio) continue;
                 ++counts.files;
                 counts.audio_bytes += record->audio->byte_size();

@@ -231,7 +231,7 @@ void MainWindow::_on_auto_normalize_toggled(bool on) {
     if (on == _auto_normalize) return;
     _auto_normalize = on;
     if (context_.settings) context_.settings->setValue(QString::fromUtf8(AUTO_NORMALIZE_KEY_.data()), on);
-    for (QWidget* card : loaded_files_->_file_widgets)
+    for (QWidget* card : loaded_files_->cards())
         for (const std::string& proc_id : tracks_->processor_pane_ids(card)) tracks_->_refresh_proc(proc_id);
 }
 

@@ -3,6 +3,8 @@
 #include <QPushButton>
 
 #include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"
 #include "views/panes/echo_reference_pane.h"
@@ -19,16 +21,17 @@ protected:
         test::write_wav(file.string(), 2, 48000, 4800);
         window_->_on_drop({QString::fromStdString(file.string())});
         EXPECT_TRUE(test::pump_until([&] {
-            const auto it = window_->loaded_files()._files.find(file.string());
-            return it != window_->loaded_files()._files.end() && !it->second->loading.load();
+            const auto it = LoadedFilesInternals::files(window_->loaded_files()).find(file.string());
+            return it != LoadedFilesInternals::files(window_->loaded_files()).end() && !it->second->loading.load();
         }));
         return file.string();
     }
     // The menu as the card opens it: (label, glyph) pairs.
     std::vector<Entry> menu_of(const std::string& key) {
-        window_->live_recording()._populate_aec_sample_menu(key);
+        LiveRecordingInternals::populate_aec_sample_menu(window_->live_recording(), key);
         std::vector<Entry> out;
-        for (QAction* action : window_->loaded_files()._file_widget_for(key)->echo_ref_pane->sample_menu->actions())
+        for (QAction* action :
+             LoadedFilesInternals::file_widget_for(window_->loaded_files(), key)->echo_ref_pane->sample_menu->actions())
             out.push_back({action->text().toStdString() + (action->isEnabled() ? "" : " (disabled)"), !action->icon().isNull()});
         return out;
     }
@@ -38,7 +41,7 @@ protected:
         test::write_wav(file.string(), 1, 48000, 4800 + seed);
         return test::read_file(file);
     }
-    LoadedFile& record(const std::string& key) { return *window_->loaded_files()._files.at(key); }
+    LoadedFile& record(const std::string& key) { return *LoadedFilesInternals::files(window_->loaded_files()).at(key); }
 };
 
 TEST_F(AecClips, ManifestClipsAreListedByNameWithTheGlyphUntilCached) {
@@ -62,7 +65,7 @@ TEST_F(AecClips, AStampedMirrorCopyIsCurrentAndLoadsFromTheMirror) {
     write(mirror() / "aec_playback" / "Unstamped.wav", bytes);
     rebuild();
     EXPECT_EQ(menu_of(key), (std::vector<Entry>{{"Speech", false}}));
-    window_->live_recording()._on_aec_sample_clicked(key, "Speech");
+    LiveRecordingInternals::on_aec_sample_clicked(window_->live_recording(), key, "Speech");
     EXPECT_EQ(record(key).echo_ref_path, mirrored.string());
     EXPECT_TRUE(store_.requests().empty());
 }
@@ -72,7 +75,7 @@ TEST_F(AecClips, AClipToFetchIsDownloadedThenLoadedAndACancelKeepsTheReference) 
     const std::string key = open_card();
     const auto speech = publish("aec_playback/Speech.wav", clip_wav(1));
     rebuild();
-    window_->live_recording()._on_aec_sample_clicked(key, "Speech");
+    LiveRecordingInternals::on_aec_sample_clicked(window_->live_recording(), key, "Speech");
     ASSERT_TRUE(wait_batch_end());
     const std::string cached = (cache() / "aec_playback" / "Speech.wav").string();
     EXPECT_EQ(record(key).echo_ref_path, cached);
@@ -84,7 +87,7 @@ TEST_F(AecClips, AClipToFetchIsDownloadedThenLoadedAndACancelKeepsTheReference) 
     store_.serve(sl::url_for_("", noise.path()), test::HttpsStore::Reply::stalled(noise_bytes, 10));
     rebuild();
     sl::FETCH_TIMEOUT_S_.store(4);
-    window_->live_recording()._on_aec_sample_clicked(key, "Pink Noise");
+    LiveRecordingInternals::on_aec_sample_clicked(window_->live_recording(), key, "Pink Noise");
     ASSERT_TRUE(test::pump_until([&] { return dialog() && dialog()->findChild<QPushButton*>(); }));
     ASSERT_TRUE(test::pump_until([&] { return gets().size() == 2; }, std::chrono::seconds(60)));
     dialog()->findChild<QPushButton*>()->click();

@@ -22,6 +22,8 @@
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/records/transcript_sidecar.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "support/pump_events.h"
 #include "views/selector/cascading_combo.h"
 #include "shipped_registry.h"
@@ -194,11 +196,11 @@ TEST_F(AmbisonicsLaunchWindow, OutputsRefusalsShortcutAndThePellavineInterface) 
     EXPECT_EQ(current, 0) << "no current row";
 
     EXPECT_FALSE(_ambisonics_busy_refusal(window_->part_links()));
-    window_->live_recording()._recording_path = "<live>/1";
+    LiveRecordingInternals::recording_path(window_->live_recording()) = "<live>/1";
     ASSERT_TRUE(_ambisonics_busy_refusal(window_->part_links()));
     EXPECT_EQ(*_ambisonics_busy_refusal(window_->part_links()),
               QStringLiteral("Stop playback first \u2014 the Ambisonics window uses the audio devices itself."));
-    window_->live_recording()._recording_path.reset();
+    LiveRecordingInternals::recording_path(window_->live_recording()).reset();
 
     const std::shared_ptr<plugin::Plugin> iface = _pellavine_iface(window_->part_links());
     ASSERT_TRUE(iface);
@@ -220,10 +222,10 @@ TEST_F(AmbisonicsLaunchWindow, ButtonRuleFollowsTheSelectedKit) {
     std::filesystem::copy_file(std::filesystem::path(KVR_TEST_SOURCE_DIR) / "assets/demo/pellavine_xyz_omni.flac", path);
     window_->_on_drop({QString::fromStdString(path)});
     ASSERT_TRUE(test::pump_until([&] {
-        const auto& files = window_->loaded_files()._files;
+        const auto& files = LoadedFilesInternals::files(window_->loaded_files());
         return files.contains(path) && !files.at(path)->loading;
     }));
-    FileWidget* card = window_->loaded_files()._file_widget_for(path);
+    FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(QString::fromLatin1(PELLAVINE_KIT_LABEL.data())));
     window_->_is_dev_channel = true;

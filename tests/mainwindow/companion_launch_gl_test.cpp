@@ -9,6 +9,7 @@
 #include "ambisonics/window/ambisonics_window.h"
 #include "companion_windows_support.h"
 #include "fake_window_player.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -34,8 +35,8 @@ TEST_F(CompanionWindowTest, APellavineCardOpensTheRealAmbisonicsWindowModalWithI
     std::ofstream(dir_ / "sphere_transcript.txt") << "0.5\t1.5\ttalker: hello\n0\t2\tfront_left\n";
     std::ofstream(dir_ / "sphere_labels.txt") << "0\t1\tQuiet\n1\t2\tLoud\n";
     window_->_on_drop({QString::fromStdString(path)});
-    ASSERT_TRUE(test::pump_until([&] { return files()._files.contains(path) && !files()._files.at(path)->loading; }));
-    FileWidget* card = files()._file_widget_for(path);
+    ASSERT_TRUE(test::pump_until([&] { return records().contains(path) && !records().at(path)->loading; }));
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), path);
     ASSERT_TRUE(card && card->set_selected_hardware(QStringLiteral("Pellavine")));
 
     companions()._on_ambisonics_clicked(path);

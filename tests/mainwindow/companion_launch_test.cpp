@@ -17,6 +17,8 @@
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "transcription/model_catalogue.h"
 #include "views/transcription_window/transcription_window.h"
 
@@ -33,10 +35,10 @@ protected:
         fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo" / demo, path);
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            const auto& all = files()._files;
+            const auto& all = records();
             return all.contains(path) && !all.at(path)->loading;
         }));
-        return files()._file_widget_for(path);
+        return LoadedFilesInternals::file_widget_for(files(), path);
     }
     views::TranscriptionWindow* transcription_window(const std::string& path) {
         const auto it = Internals::transcription_windows(companions()).find(path);
@@ -163,10 +165,10 @@ TEST_F(CompanionLaunchTest, RefusalsAndFailuresOpenNothingAndLeaveSpaceOn) {
     ASSERT_TRUE(card);
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
 
-    window_->live_recording()._recording_path = "<live>/1";
+    LiveRecordingInternals::recording_path(window_->live_recording()) = "<live>/1";
     companions()._on_ambisonics_clicked(key(card));
     EXPECT_EQ(statuses_.back(), "Stop playback first \u2014 the Ambisonics window uses the audio devices itself.");
-    window_->live_recording()._recording_path.reset();
+    LiveRecordingInternals::recording_path(window_->live_recording()).reset();
 
     std::ofstream(dir_ / "sphere_transcript.txt") << "0\t1\ttalker: caf\xe9\n";  // not UTF-8
     test::DiagnosticLines lines;

@@ -22,6 +22,7 @@
 #include "mainwindow/parts/companions/companion_windows_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -155,9 +156,12 @@ protected:
 
     CompanionWindows& companions() { return window_->companion_windows(); }
     LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key and its cards in display order.
+    auto& records() { return LoadedFilesInternals::files(files()); }
+    auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
     FileWidget* add_slot(const std::string& kit) {
         window_->toolbar().add_recorder_btn->click();
-        FileWidget* card = files()._file_widgets.empty() ? nullptr : files()._file_widgets.back();
+        FileWidget* card = cards().empty() ? nullptr : cards().back();
         if (card) {
             EXPECT_TRUE(card->set_selected_hardware(QString::fromStdString(kit))) << kit;
         }

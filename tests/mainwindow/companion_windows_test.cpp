@@ -11,6 +11,7 @@
 #include "companion_windows_support.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
 
@@ -300,12 +301,12 @@ TEST_F(CompanionWindowTest, AFailingSyncIsLoggedAndTheNextCardIsStillSynced) {
     const std::string path = dir_.file("a.wav");
     test::write_wav(path, 4, 48000, 4800);
     window_->_on_drop({QString::fromStdString(path)});
-    ASSERT_TRUE(pump_until([&] { return files()._file_widgets.size() == 2; }));
+    ASSERT_TRUE(pump_until([&] { return cards().size() == 2; }));
     spy.armed = true;
     DiagnosticLines log;
     companions()._sync_all_live_doa_windows();
     EXPECT_EQ(spy.synced.size(), 2u);
-    const std::string first = key(files()._file_widgets[0]);
+    const std::string first = key(cards()[0]);
     EXPECT_EQ(log.starting("[doa-cam]"),
               (std::vector<std::string>{"[doa-cam] sync failed for " + first + ": runtime_error: profile unreadable"}));
 }
@@ -328,7 +329,7 @@ TEST_F(CompanionWindowTest, RecordRestoresAMinimisedWindowAndRemovalClosesDoaThe
         std::make_unique<TranscriptionEntry>(
             tw, [this] { fakes_.sequence.push_back("close Transcription"); }, nullptr));
     fakes_.sequence.clear();
-    files()._on_file_remove_requested(key(slot));
+    LoadedFilesInternals::on_file_remove_requested(files(), key(slot));
     EXPECT_EQ(fakes_.sequence, (std::vector<std::string>{"close DoA", "close Transcription"}));
     EXPECT_TRUE(Internals::doa_windows(companions()).empty());
     EXPECT_TRUE(Internals::transcription_windows(companions()).empty());

@@ -17,6 +17,7 @@
 #include "audio/monotonic_clock.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
@@ -195,7 +196,7 @@ TEST_F(HotPlug, ABurstOfTriggersGivesOneRescanHalfASecondAfterTheLast) {
 
 TEST_F(HotPlug, ATakeDefersTheRescanUntilItEnds) {
     auto w = window();
-    w->live_recording()._recording_path = "<live>/take";
+    LiveRecordingInternals::recording_path(w->live_recording()) = "<live>/take";
     Internals::on_alsa_dir_changed(*spy_, {});
     ASSERT_TRUE(test::pump_until([&] { return w->_device_change_timer->interval() == 1000; }));
     EXPECT_TRUE(w->_device_change_timer->isActive());
@@ -205,7 +206,7 @@ TEST_F(HotPlug, ATakeDefersTheRescanUntilItEnds) {
     // The take ends: the rescan follows at the next re-armed look, at most a second away.
     EXPECT_TRUE(w->_device_change_timer->isActive());
     EXPECT_EQ(w->_device_change_timer->interval(), 1000);
-    w->live_recording()._recording_path.reset();
+    LiveRecordingInternals::recording_path(w->live_recording()).reset();
     ASSERT_TRUE(pump_until_rescans(1));
     EXPECT_EQ(spy_->calls.size(), 3u);
 }

@@ -21,6 +21,8 @@
 #include "config/vantrel_config_internal.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -211,12 +213,12 @@ TEST_F(DeviceSelectionTest, PhantomPinIsProbedOncePerPlugCycleAndFallsBackToItsT
     EXPECT_EQ(log.starting("[input] WDM-KS probe-open failed").size(), 2u);
 
     // While the capture stream is busy nothing is probed and the fall-back stays as it was.
-    w->live_recording()._recording_path = "<live>/take";
+    LiveRecordingInternals::recording_path(w->live_recording()) = "<live>/take";
     Internals::wdmks_probe_ok(part).clear();
     combo->setCurrentIndex(0);
     EXPECT_TRUE(Internals::input_device_fallback(part));
     EXPECT_TRUE(Internals::wdmks_probe_ok(part).empty());
-    w->live_recording()._recording_path.reset();
+    LiveRecordingInternals::recording_path(w->live_recording()).reset();
 }
 
 TEST_F(DeviceSelectionTest, TwinSearchNeedsARatioOfAtLeastFourTenthsAndEnoughChannels) {
@@ -263,10 +265,10 @@ TEST_F(DeviceSelectionTest, RawEndpointWhosePinWontOpenGivesItsSharedTwinToTheDo
     EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{1, "Kelvarinth Raw"}));
     EXPECT_EQ(backend_->streams_opened(), opened);
     Internals::wdmks_probe_ok(part).clear();
-    w->live_recording()._recording_path = "<live>/take";
+    LiveRecordingInternals::recording_path(w->live_recording()) = "<live>/take";
     EXPECT_EQ(part._find_kelvarinth_raw_wkm(), (DeviceChoice{0, "Kelvarinth Raw"}));
     EXPECT_TRUE(Internals::wdmks_probe_ok(part).empty());
-    w->live_recording()._recording_path.reset();
+    LiveRecordingInternals::recording_path(w->live_recording()).reset();
 }
 
 TEST_F(DeviceSelectionTest, LiveRecordingButtonFollowsTheSelectedDevice) {
@@ -283,7 +285,7 @@ TEST_F(DeviceSelectionTest, LiveRecordingButtonFollowsTheSelectedDevice) {
 
 TEST_F(DeviceSelectionTest, AnEmptyLiveSlotTakesTheDevicesLayoutAndATakeKeepsItsOwn) {
     auto w = window(OsKind::Linux, {device(0, "USB Mic (hw:1,0)", 0, 2)}, linux_apis());
-    auto& files = w->loaded_files()._files;
+    auto& files = LoadedFilesInternals::files(w->loaded_files());
     files["<live>/empty"] = LoadedFile::make("<live>/empty", "Live", 48000, 12, std::make_shared<AudioBuffer>(0, 12));
     files["<live>/take"] = LoadedFile::make("<live>/take", "Live", 48000, 12, std::make_shared<AudioBuffer>(10, 12));
     files["<live>/capturing"] =

@@ -21,6 +21,7 @@
 #include "common/json_reader.h"
 #include "companion_windows_support.h"
 #include "mainwindow/records/loaded_file.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -48,10 +49,10 @@ protected:
         if (!visible) r.dialog->hide();
         return slot;
     }
-    LoadedFilePtr record(FileWidget* slot) { return files()._files.at(key(slot)); }
+    LoadedFilePtr record(FileWidget* slot) { return records().at(key(slot)); }
     // Record on the slot: the take is the recording one, named `name`, and its first block came at t0.
     void start_take(FileWidget* slot, const std::string& name, std::optional<double> t0 = 1000.25) {
-        window_->live_recording()._recording_path = key(slot);
+        LiveRecordingInternals::recording_path(window_->live_recording()) = key(slot);
         LoadedFilePtr lf = record(slot);
         lf->basename = name;
         lf->capture_t0 = t0;
@@ -90,7 +91,7 @@ TEST_F(TakeVideoTest, ATakeWithTheCameraWindowOpenIsCapturedKeptAndExportedBesid
     EXPECT_EQ(writer->doa_group, "Camera Vantrel (Halvek)");
     push_frames(30);
 
-    window_->live_recording()._recording_path.reset();
+    LiveRecordingInternals::recording_path(window_->live_recording()).reset();
     companions()._finalize_doa_video_capture(key(slot));
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     ASSERT_EQ(Internals::doa_take_pending(companions()).count(key(slot)), 1u);
@@ -160,7 +161,7 @@ TEST_F(TakeVideoTest, ArmingWaitsFortyPollsForTheFirstBlockAndStopsSilentlyWhenT
 
     log.clear();
     start_take(slot, "ended", std::nullopt);
-    window_->live_recording()._recording_path.reset();
+    LiveRecordingInternals::recording_path(window_->live_recording()).reset();
     // Polling stops at the next poll without a word (forty polls would end with the line after 2 s).
     pump_until([] { return false; }, std::chrono::milliseconds(2600));
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());

@@ -11,6 +11,7 @@
 #include "support/diagnostic_lines.h"
 #include "support/virtual_room.h"
 #include "live_window_support.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -62,7 +63,8 @@ protected:
         make_window(default_devices(), 20);
         FileWidget* slot = add_slot();
         EXPECT_TRUE(slot->set_selected_hardware(QString::fromStdString(kit)));
-        EXPECT_TRUE(live()._set_echo_reference("<live>/Recording 1", write_reference(dir_, "ref.wav", reference_s)));
+        EXPECT_TRUE(LiveRecordingInternals::set_echo_reference(live(), "<live>/Recording 1",
+                                                               write_reference(dir_, "ref.wav", reference_s)));
         slot->record_btn->click();
         EXPECT_TRUE(wait_subscribed(1));
         return slot;
@@ -70,7 +72,8 @@ protected:
     // Runs the room for `frames` capture frames, the GUI's timers between blocks.
     void run_room(test::VirtualRoom& room, std::int64_t frames) {
         for (std::int64_t done = 0; done < frames; done += BLOCK) {
-            audio::FakeStream* output = live()._ref_player ? backend().last_output_stream() : nullptr;
+            audio::FakeStream* output =
+                LiveRecordingInternals::ref_player(live()) ? backend().last_output_stream() : nullptr;
             const std::vector<float> block = room.next_block(output, BLOCK);
             backend().last_input_stream()->pump_input(block);
             const bool first = room.frames() <= static_cast<std::int64_t>(BLOCK);
@@ -124,7 +127,7 @@ TEST_F(EchoCalibration, AFirstBlockThatComesLateStartsThePlaybackWithIt) {
     FileWidget* slot = record_with_reference();
     test::pump_until([] { return false; }, std::chrono::milliseconds(1000));  // 50 arming polls, no block yet
     EXPECT_TRUE(slot_record()->echo_cal_state.pending());
-    EXPECT_FALSE(live()._ref_player);
+    EXPECT_FALSE(LiveRecordingInternals::ref_player(live()));
     test::VirtualRoom room(room_options());
     run_room(room, 100000);
     ASSERT_TRUE(room.first_played_frame());
@@ -194,7 +197,7 @@ TEST_F(EchoCalibration, ATakeStoppedBeforeItsPlaybackStartedFailsAtItsEnd) {
     EXPECT_TRUE(lf->echo_cal_state.pending());
     stop_and_wait(slot);
     EXPECT_EQ(lf->echo_cal_state, "failed");
-    EXPECT_FALSE(live()._ref_player);
+    EXPECT_FALSE(LiveRecordingInternals::ref_player(live()));
     EXPECT_EQ(lf->echo_cal_epoch.load(), epoch);  // nothing was trimmed
     const auto tagged = lines.starting("[aec-cal] ");
     ASSERT_EQ(tagged.size(), 1u);
@@ -202,18 +205,20 @@ TEST_F(EchoCalibration, ATakeStoppedBeforeItsPlaybackStartedFailsAtItsEnd) {
                                     "unaligned"))
         << tagged[0];
     test::pump_until([] { return false; }, std::chrono::milliseconds(100));  // the arming poll is over too
-    EXPECT_FALSE(live()._ref_player);
+    EXPECT_FALSE(LiveRecordingInternals::ref_player(live()));
     EXPECT_EQ(lf->echo_cal_state, "failed");
 }
 
 TEST_F(EchoCalibration, APlayerThatCannotBeMadeFailsTheCalibrationButNotTheTake) {
     make_window(default_devices(), 20);
-    live().make_ref_player = [](const dsp::AudioView&, double, std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {
+    LiveRecordingInternals::make_ref_player(live()) =
+        [](const dsp::AudioView&, double, std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {
         throw std::runtime_error("the AEC Speaker is gone");
     };
     FileWidget* slot = add_slot();
     ASSERT_TRUE(slot->set_selected_hardware(AEC_KIT));
-    ASSERT_TRUE(live()._set_echo_reference("<live>/Recording 1", write_reference(dir_, "ref.wav", 1.0)));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), "<live>/Recording 1",
+                                                           write_reference(dir_, "ref.wav", 1.0)));
     slot->record_btn->click();
     EXPECT_EQ(slot_record()->echo_cal_state, "failed");
     EXPECT_EQ(last_status(), "Couldn't start the AEC Speaker Playback: the AEC Speaker is gone");
@@ -229,7 +234,7 @@ TEST_F(EchoCalibration, AKitWithoutLoopbackPlaysNothing) {
     EXPECT_FALSE(slot_record()->take_echo_ref);
     test::VirtualRoom room(room_options());
     run_room(room, 4800);
-    EXPECT_FALSE(live()._ref_player);
+    EXPECT_FALSE(LiveRecordingInternals::ref_player(live()));
     slot->record_btn->click();
 }
 
@@ -259,11 +264,11 @@ TEST_F(EchoCalibration, StoppingThePlaybackOfAnotherTakeLeavesItPlaying) {
     FileWidget* slot = record_with_reference();
     test::VirtualRoom room(room_options());
     run_room(room, 4800);
-    ASSERT_TRUE(live()._ref_player);
-    live()._stop_echo_ref_playback("<live>/Recording 2");
-    EXPECT_TRUE(live()._ref_player);
-    live()._stop_echo_ref_playback("<live>/Recording 1");
-    EXPECT_FALSE(live()._ref_player);
+    ASSERT_TRUE(LiveRecordingInternals::ref_player(live()));
+    LiveRecordingInternals::stop_echo_ref_playback(live(), "<live>/Recording 2");
+    EXPECT_TRUE(LiveRecordingInternals::ref_player(live()));
+    LiveRecordingInternals::stop_echo_ref_playback(live(), "<live>/Recording 1");
+    EXPECT_FALSE(LiveRecordingInternals::ref_player(live()));
     slot->record_btn->click();
 }
 

@@ -10,6 +10,7 @@
 #include "views/panes/echo_reference_pane.h"
 #include "live_window_support.h"
 #include "support/hostile_recordings.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -42,12 +43,14 @@ protected:
             if (label != pane()->placeholder && !label->toolTip().isEmpty()) return label->text().toStdString();
         return "";
     }
-    LiveRecording::EchoTrackAudio track() { return live()._echo_ref_track_audio(slot_, *slot_record()); }
+    LiveRecording::EchoTrackAudio track() {
+        return LiveRecordingInternals::echo_ref_track_audio(live(), slot_, *slot_record());
+    }
     // A short take with the current reference, without an AEC Speaker: the calibration fails at Record and
     // trims nothing, so the take keeps every captured frame however the timers fall.
     void record_take(int blocks) {
-        live().make_ref_player = [](const dsp::AudioView&, double,
-                                    std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {
+        LiveRecordingInternals::make_ref_player(live()) =
+            [](const dsp::AudioView&, double, std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {
             throw std::runtime_error("no speaker in this test");
         };
         slot_->record_btn->click();
@@ -69,7 +72,8 @@ TEST_F(EchoTrack, AReferenceBecomesMonoAtASupportedRate) {
     for (const Case& c : {Case{48000, 2, 4800, 48000, 4800}, Case{44100, 1, 4410, 48000, 4800},
                           Case{32000, 1, 3200, 32000, 3200}, Case{16000, 1, 1600, 16000, 1600}}) {
         SCOPED_TRACE(c.rate);
-        ASSERT_TRUE(live()._set_echo_reference(SLOT, write_ref("ref.wav", c.rate, c.channels, c.frames)));
+        ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT,
+                                                               write_ref("ref.wav", c.rate, c.channels, c.frames)));
         const LoadedFile& lf = *slot_record();
         EXPECT_EQ(lf.echo_ref_source_sr, c.kept_rate);
         ASSERT_TRUE(lf.echo_ref_source);
@@ -85,12 +89,12 @@ TEST_F(EchoTrack, AReferenceBecomesMonoAtASupportedRate) {
 TEST_F(EchoTrack, AnUnreadableFileKeepsThePreviousReference) {
     const std::string good = write_ref("speech.0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef.wav",
                                        48000, 1, 480);
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, good));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, good));
     EXPECT_EQ(shown_name(), "speech.wav");  // the content token is not shown
     EXPECT_EQ(last_status(), "AEC Speaker Playback speech.wav loaded: it plays when you record.");
     const std::string bad = dir_.file("notes.wav");
     std::ofstream(bad) << "not audio";
-    EXPECT_FALSE(live()._set_echo_reference(SLOT, bad));
+    EXPECT_FALSE(LiveRecordingInternals::set_echo_reference(live(), SLOT, bad));
     EXPECT_TRUE(last_status().starts_with("Couldn't read the AEC Speaker Playback: ")) << last_status();
     EXPECT_EQ(slot_record()->echo_ref_path, good);
     EXPECT_EQ(shown_name(), "speech.wav");
@@ -98,7 +102,7 @@ TEST_F(EchoTrack, AnUnreadableFileKeepsThePreviousReference) {
 
 TEST_F(EchoTrack, AHeaderThatLiesAboutItsLengthIsRefusedAsTheRecordingReaderRefusesIt) {
     const std::string good = write_ref("speech.wav", 48000, 1, 480);
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, good));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, good));
     // A small FLAC whose STREAMINFO claims 2^28 frames per channel: read to its real end, then refused.
     const std::vector<float> audio = test::noise_frames(2, 4800);
     const std::string liar = dir_.file("liar.flac");
@@ -106,7 +110,7 @@ TEST_F(EchoTrack, AHeaderThatLiesAboutItsLengthIsRefusedAsTheRecordingReaderRefu
                                                               2, 48000, audio),
                                                 1u << 28));
     ASSERT_LT(std::filesystem::file_size(liar), 64u * 1024u);
-    EXPECT_FALSE(live()._set_echo_reference(SLOT, liar));
+    EXPECT_FALSE(LiveRecordingInternals::set_echo_reference(live(), SLOT, liar));
     EXPECT_EQ(last_status(), "Couldn't read the AEC Speaker Playback: the file is truncated (4800 of 268435456 frames "
                              "could be read)");
     EXPECT_EQ(slot_record()->echo_ref_path, good);
@@ -114,30 +118,30 @@ TEST_F(EchoTrack, AHeaderThatLiesAboutItsLengthIsRefusedAsTheRecordingReaderRefu
     EXPECT_EQ(slot_record()->echo_ref_source->size(), 480u);
     // The same file with its true length loads, mixed to mono.
     test::write_bytes(liar, test::flac_claiming(test::slurp(liar), 4800));
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, liar));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, liar));
     ASSERT_EQ(slot_record()->echo_ref_source->size(), 4800u);
 }
 
 TEST_F(EchoTrack, AnEmptyFileLoadsAndPlaysNothing) {
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, write_ref("empty.wav", 48000, 1, 0)));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, write_ref("empty.wav", 48000, 1, 0)));
     EXPECT_EQ(pane()->placeholder->text(), "(load the audio the AEC Speaker will play while you record)");
-    live()._on_echo_ref_pane_clicked(SLOT, 0.0);
+    LiveRecordingInternals::on_echo_ref_pane_clicked(live(), SLOT, 0.0);
     EXPECT_FALSE(window_->player->is_playing());
 }
 
 TEST_F(EchoTrack, TheTrackShowsTheTakesCopyOnlyWhileItsReferenceIsCurrent) {
     const std::string a = write_ref("a.wav", 48000, 1, 48000);
     const std::string b = write_ref("b.wav", 48000, 1, 2400, 0.5f);
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, a));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, a));
     record_take(20);  // 2560 frames, shorter than the reference
     const std::int64_t frames = slot_record()->frames();
     ASSERT_GT(frames, 0);
     EXPECT_EQ(static_cast<std::int64_t>(track().mono->size()), frames);  // cut to the take
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, b));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, b));
     EXPECT_EQ(track().mono->size(), 2400u);  // B from its file
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, a));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, a));
     EXPECT_EQ(static_cast<std::int64_t>(track().mono->size()), frames);  // the take's A again
-    live()._on_echo_ref_clear_clicked(SLOT);
+    LiveRecordingInternals::on_echo_ref_clear_clicked(live(), SLOT);
     EXPECT_FALSE(track().mono);
     EXPECT_TRUE(slot_record()->take_echo_ref);  // the take keeps what it played
     EXPECT_EQ(pane()->placeholder->text(), "(load the audio the AEC Speaker will play while you record)");
@@ -145,21 +149,21 @@ TEST_F(EchoTrack, TheTrackShowsTheTakesCopyOnlyWhileItsReferenceIsCurrent) {
 
 TEST_F(EchoTrack, WhileRecordingTheTrackShowsTheWholeReferenceAndChangesAreRefused) {
     const std::string a = write_ref("a.wav", 48000, 1, 9600);
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, a));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, a));
     slot_->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 4, 12);
     EXPECT_EQ(track().mono->size(), slot_record()->take_echo_ref->size());
-    live()._on_echo_ref_clear_clicked(SLOT);
+    LiveRecordingInternals::on_echo_ref_clear_clicked(live(), SLOT);
     EXPECT_EQ(slot_record()->echo_ref_path, a);
     int asked = 0;
-    live().get_open_file_name = [&](QWidget*, const QString&, const QString&, const QString&) {
+    LiveRecordingInternals::get_open_file_name(live()) = [&](QWidget*, const QString&, const QString&, const QString&) {
         ++asked;
         return QString();
     };
-    live()._on_echo_ref_load_clicked(SLOT);
+    LiveRecordingInternals::on_echo_ref_load_clicked(live(), SLOT);
     EXPECT_EQ(asked, 0);
-    live()._on_echo_ref_pane_clicked(SLOT, 0.0);
+    LiveRecordingInternals::on_echo_ref_pane_clicked(live(), SLOT, 0.0);
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
     slot_->record_btn->click();
 }
@@ -167,19 +171,20 @@ TEST_F(EchoTrack, WhileRecordingTheTrackShowsTheWholeReferenceAndChangesAreRefus
 TEST_F(EchoTrack, LoadAsksForAFileAndAClickPlaysFromTheLockLine) {
     const std::string a = write_ref("a.wav", 48000, 1, 48000);
     std::vector<std::string> asked;
-    live().get_open_file_name = [&](QWidget* parent, const QString& caption, const QString&, const QString& filter) {
+    LiveRecordingInternals::get_open_file_name(live()) = [&](QWidget* parent, const QString& caption, const QString&,
+                                                             const QString& filter) {
         EXPECT_EQ(parent, window_.get());
         asked.push_back(caption.toStdString() + "|" + filter.toStdString());
         return QString::fromStdString(a);
     };
-    live()._on_echo_ref_load_clicked(SLOT);
+    LiveRecordingInternals::on_echo_ref_load_clicked(live(), SLOT);
     EXPECT_EQ(asked, std::vector<std::string>{"Choose the AEC Speaker Playback|Audio files (*.wav *.flac);;All files (*)"});
     EXPECT_EQ(slot_record()->echo_ref_path, a);
-    live()._lock_time = 0.25;
-    live()._on_echo_ref_pane_clicked(SLOT, 0.9);
+    LiveRecordingInternals::lock_time(live()) = 0.25;
+    LiveRecordingInternals::on_echo_ref_pane_clicked(live(), SLOT, 0.9);
     EXPECT_EQ(last_status(), slot_record()->basename + ": AEC Speaker Playback  \u25b6  from 0.250 s");
     EXPECT_EQ(window_->tracks()._active_proc, std::to_string(pane()->proc_id));
-    EXPECT_EQ(live()._find_echo_ref_pane(pane()->proc_id), pane());
+    EXPECT_EQ(LiveRecordingInternals::find_echo_ref_pane(live(), pane()->proc_id), pane());
     window_->player->pause();
     window_->showNormal();
     window_->resize(1400, 800);
@@ -195,13 +200,13 @@ TEST_F(EchoTrack, ALoadedRecordingShowsItsKitsReferenceColumnOrTheMissingPlaceho
         FileWidget* card = open_recording("rec" + std::to_string(channels) + ".wav", channels);
         ASSERT_NE(card, nullptr);
         card->set_selected_hardware(AEC_KIT);
-        live()._refresh_echo_ref_pane(card);
+        LiveRecordingInternals::refresh_echo_ref_pane(live(), card);
         EXPECT_TRUE(card->echo_ref_pane->isVisibleTo(card));
         if (channels == 2) {
             EXPECT_EQ(card->echo_ref_pane->placeholder->text(), "(this file has no AEC Speaker Playback channel)");
         } else {
-            const LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
-            const auto shown = live()._echo_ref_track_audio(card, lf);
+            const LoadedFile& lf = *records().at(card->file_path.toStdString());
+            const auto shown = LiveRecordingInternals::echo_ref_track_audio(live(), card, lf);
             ASSERT_TRUE(shown.mono);
             EXPECT_EQ(shown.mono->size(), static_cast<std::size_t>(lf.frames()));
             EXPECT_EQ((*shown.mono)[5], lf.audio->data()[5 * 3 + 2]);  // column 2
@@ -210,7 +215,7 @@ TEST_F(EchoTrack, ALoadedRecordingShowsItsKitsReferenceColumnOrTheMissingPlaceho
             EXPECT_TRUE(named);
         }
         card->set_selected_hardware("Corvane");
-        live()._refresh_echo_ref_pane(card);
+        LiveRecordingInternals::refresh_echo_ref_pane(live(), card);
         EXPECT_FALSE(card->echo_ref_pane->isVisibleTo(card));
     }
 }

@@ -11,6 +11,7 @@
 
 #include "mainwindow/help_actions_internal.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
 #include "views/dialogs/orv_update_dialog.h"
@@ -89,7 +90,7 @@ TEST(DebugActions, TheOrvUpdateRunsModallyAndIsRefusedWhileRecording) {
     window._on_update_orv_firmware_clicked();
     EXPECT_EQ(parent, &window);
 
-    window.live_recording()._recording_path = "live:1";
+    LiveRecordingInternals::recording_path(window.live_recording()) = "live:1";
     window._on_update_orv_firmware_clicked();  // returns at once: no dialog to close
     EXPECT_EQ(window.statusBar()->currentMessage(), "Stop recording before updating the Orv's firmware.");
 }

@@ -23,6 +23,7 @@
 
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "pipeline/recording_reader.h"
 #include "support/diagnostic_lines.h"
 #include "support/hostile_recordings.h"
@@ -67,13 +68,16 @@ protected:
         WindowTestBase::TearDown();
     }
     LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key and its cards in display order.
+    auto& records() { return LoadedFilesInternals::files(files()); }
+    auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
     // Drops `path` and pumps until its load has ended either way.
     void open(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
         ASSERT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : files()._files)
+            for (const auto& [key, lf] : records())
                 if (lf->loading) return false;
-            return !files().loaders_running();
+            return !LoadedFilesInternals::loaders_running(files());
         }, std::chrono::seconds(120)));
         window_->_drain_results();
     }
@@ -83,8 +87,8 @@ protected:
     }
     void close_all() {
         std::vector<std::string> keys;
-        for (const auto& [key, lf] : files()._files) keys.push_back(key);
-        for (const std::string& key : keys) files()._on_file_remove_requested(key);
+        for (const auto& [key, lf] : records()) keys.push_back(key);
+        for (const std::string& key : keys) LoadedFilesInternals::on_file_remove_requested(files(), key);
     }
 
     std::optional<std::uint64_t> free_memory_ = 16 * GiB;
@@ -179,8 +183,8 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
             EXPECT_LT(grown, 64 * 1024) << "a header's claim was allocated";
         }
         if (c.status.empty()) {
-            ASSERT_TRUE(files()._files.count(path));
-            const LoadedFile& lf = *files()._files.at(path);
+            ASSERT_TRUE(records().count(path));
+            const LoadedFile& lf = *records().at(path);
             EXPECT_EQ(lf.frames(), c.frames);
             EXPECT_EQ(lf.valid_frames(), c.frames);
             const recording_reader::Recording whole = recording_reader::read_recording(path);
@@ -189,8 +193,8 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
             close_all();
             continue;
         }
-        EXPECT_TRUE(files()._files.empty());
-        EXPECT_TRUE(files()._file_widgets.empty());
+        EXPECT_TRUE(records().empty());
+        EXPECT_TRUE(cards().empty());
         EXPECT_EQ(error_field(), c.status);
         EXPECT_EQ(messages_.back(), c.status);
         const std::string reason = c.status.substr(c.status.find(": ") + 2);
@@ -206,9 +210,9 @@ TEST_F(HostileRecordingsWindow, EveryPathOfADropThatIsNoFileIsSaidAndTheGoodFile
     test::DiagnosticLines log;
     window_->_on_drop({QString::fromStdString(dir_.file("folder")), QString::fromStdString(dir_.file("pipe")),
                        QString::fromStdString(dir_.file("missing.wav")), QString::fromStdString(good)});
-    ASSERT_TRUE(test::pump_until([&] { return files()._files.count(good) && !files()._files.at(good)->loading; }));
+    ASSERT_TRUE(test::pump_until([&] { return records().count(good) && !records().at(good)->loading; }));
     window_->_drain_results();
-    EXPECT_EQ(files()._files.size(), 1u);
+    EXPECT_EQ(records().size(), 1u);
     EXPECT_EQ(error_field(), "Skipped 3 paths: folder (it is a folder); pipe (it is a pipe (FIFO), not a file); "
                              "missing.wav (not found)");
     EXPECT_EQ(log.starting("[load-error]"),
@@ -228,12 +232,12 @@ TEST_F(HostileRecordingsWindow, AFileWithoutReadPermissionIsRefusedUnlessThisUse
     test::DiagnosticLines log;
     open(path);
     if (readable) {
-        EXPECT_TRUE(files()._files.count(path));
+        EXPECT_TRUE(records().count(path));
         EXPECT_EQ(messages_.back(), "Loaded locked.wav.");
     } else {
         const std::string reason = reader_says(path);
         EXPECT_FALSE(reason.empty());
-        EXPECT_TRUE(files()._files.empty());
+        EXPECT_TRUE(records().empty());
         EXPECT_EQ(error_field(), "Failed to open locked.wav: " + reason);
         EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + path + ": " + reason}));
     }
@@ -248,18 +252,18 @@ TEST_F(HostileRecordingsWindow, ARecordingThatCannotFitTheFreeMemoryIsRefusedNam
                                                               test::noise_frames(4, 48000)), 0));
     free_memory_ = 512 * 1024;
     open(wav);
-    EXPECT_TRUE(files()._files.empty());
+    EXPECT_TRUE(records().empty());
     EXPECT_EQ(error_field(), "Failed to open take.wav: the recording needs 750.0 KiB of memory; 512.0 KiB is free");
     // Of unknown length, read in 10 s chunks: the first chunk is already more than is free.
     open(flac);
-    EXPECT_TRUE(files()._files.empty());
+    EXPECT_TRUE(records().empty());
     EXPECT_EQ(error_field(), "Load error (stream.flac): the recording needs more than 7.3 MiB of memory; 512.0 KiB is free");
     // Unknown: no check.
     free_memory_.reset();
     open(wav);
     open(flac);
-    EXPECT_EQ(files()._files.size(), 2u);
-    EXPECT_EQ(files()._files.at(flac)->frames(), 48000);
+    EXPECT_EQ(records().size(), 2u);
+    EXPECT_EQ(records().at(flac)->frames(), 48000);
 }
 
 // A header claiming more than is free, on a file that holds far less: the file is truncated, and says so on
@@ -279,13 +283,13 @@ TEST_F(HostileRecordingsWindow, AClaimBeyondTheFreeMemoryIsTruncatedWhenTheFileH
         free_memory_ = free;
         test::DiagnosticLines log;
         open(claim);
-        EXPECT_TRUE(files()._files.empty());
+        EXPECT_TRUE(records().empty());
         EXPECT_EQ(error_field(), "Load error (claim.flac): " + reason);
         EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + claim + ": " + reason}));
     }
     free_memory_ = std::uint64_t{8} << 20;
     open(whole);
-    EXPECT_TRUE(files()._files.empty());
+    EXPECT_TRUE(records().empty());
     EXPECT_EQ(error_field(), "Failed to open whole.wav: the recording needs 9.2 MiB of memory; 8.0 MiB is free");
 }
 
@@ -314,8 +318,8 @@ TEST_F(HostileRecordingsWindow, PeakMemoryOfARealRecordingStaysUnderTwiceItsFloa
         const long grown = peak_kib().value_or(0) - before;
         std::cout << "[ " << std::filesystem::path(path).filename().string() << ": peak +" << grown / 1024
                   << " MiB for " << float_bytes / (1024 * 1024) << " MiB of float32 audio ]\n";
-        ASSERT_EQ(files()._files.count(path), 1u);
-        EXPECT_EQ(files()._files.at(path)->frames(), 48000 * 40);
+        ASSERT_EQ(records().count(path), 1u);
+        EXPECT_EQ(records().at(path)->frames(), 48000 * 40);
         EXPECT_LT(static_cast<std::uint64_t>(grown) * 1024, 2 * float_bytes);
         close_all();
     }

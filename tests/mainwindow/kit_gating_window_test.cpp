@@ -18,6 +18,7 @@
 #include "mainwindow/widgets/card_sync.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"
@@ -55,11 +56,11 @@ protected:
     FileWidget* open(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : window_->loaded_files()._files)
+            for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
                 if (lf->loading) return false;
             return true;
         }));
-        return window_->loaded_files()._file_widget_for(path);
+        return LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
     }
     // A card-kits window with one new WAV of `channels` at `rate` opened in it.
     FileWidget* open_test_file(const std::string& name, int channels, int rate) {

@@ -8,6 +8,7 @@
 #include "audio/live_monitor.h"
 #include "views/panes/track_pane.h"
 #include "live_window_support.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -36,8 +37,8 @@ TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
     views::TrackPane* b = add_track();
     ASSERT_TRUE(a->monitor_btn->isVisible() || a->monitor_btn->isVisibleTo(slot_));
     click_l(a);
-    ASSERT_TRUE(live()._mic_monitor);
-    EXPECT_EQ(live()._monitor_proc_id, std::to_string(a->proc_id));
+    ASSERT_TRUE(LiveRecordingInternals::mic_monitor(live()));
+    EXPECT_EQ(LiveRecordingInternals::monitor_proc_id(live()), std::to_string(a->proc_id));
     EXPECT_EQ(last_status(), "Live monitoring: " + a->selected_source().toStdString());
     EXPECT_TRUE(output().is_active());
     EXPECT_FALSE(a->config_btn->isEnabled());  // the monitored track's Settings stay shut
@@ -46,13 +47,13 @@ TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
     EXPECT_FALSE(a->monitor_btn->isChecked());
     EXPECT_EQ(a_toggles.count(), 0);  // unchecked with its signals blocked
     EXPECT_TRUE(b->monitor_btn->isChecked());
-    EXPECT_EQ(live()._monitor_proc_id, std::to_string(b->proc_id));
+    EXPECT_EQ(LiveRecordingInternals::monitor_proc_id(live()), std::to_string(b->proc_id));
     EXPECT_EQ(window_->tracks()._monitor_feed->monitored(), b->proc_id);
     click_l(b);
     EXPECT_EQ(last_status(), "Live monitoring off.");
-    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(output().is_active());
-    EXPECT_FALSE(live()._mic_monitor_running());
+    EXPECT_FALSE(LiveRecordingInternals::mic_monitor_running(live()));
 }
 
 TEST_F(LiveMonitorTrack, RefusalsUncheckTheButton) {
@@ -63,7 +64,7 @@ TEST_F(LiveMonitorTrack, RefusalsUncheckTheButton) {
     click_l(pane);
     EXPECT_EQ(last_status(), "Live monitoring: pick a source first.");
     EXPECT_FALSE(pane->monitor_btn->isChecked());
-    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
 }
 
 TEST_F(LiveMonitorTrack, AnEchoCancellingTrackCannotBeMonitored) {
@@ -72,9 +73,9 @@ TEST_F(LiveMonitorTrack, AnEchoCancellingTrackCannotBeMonitored) {
     views::TrackPane* pane = track(0);
     EXPECT_FALSE(pane->monitor_btn->isEnabled());
     EXPECT_EQ(pane->monitor_btn->toolTip(), "Live monitoring isn't available on an echo-cancelling track.");
-    live()._on_proc_monitor_toggled(pane->proc_id, true);
+    LiveRecordingInternals::on_proc_monitor_toggled(live(), pane->proc_id, true);
     EXPECT_FALSE(pane->monitor_btn->isChecked());
-    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(output().is_active());
 }
 
@@ -101,7 +102,7 @@ TEST_F(LiveMonitorTrack, AnOutputThatDoesNotOpenIsAFailureNotASilentSuccess) {
     EXPECT_TRUE(last_status().starts_with("Live monitoring: ")) << last_status();
     EXPECT_NE(last_status(), "Live monitoring: " + pane->selected_source().toStdString());
     EXPECT_FALSE(pane->monitor_btn->isChecked());
-    EXPECT_FALSE(live()._mic_monitor);
+    EXPECT_FALSE(LiveRecordingInternals::mic_monitor(live()));
     EXPECT_FALSE(output().is_active());
 }
 
@@ -117,16 +118,16 @@ TEST_F(LiveMonitorTrack, DuringATakeAnOutputThatDoesNotOpenIsAFailureToo) {
     EXPECT_EQ(last_status(),
               "Live monitoring: AudioBackendError: Unanticipated host error (open refused by the fake device)");
     EXPECT_FALSE(pane->monitor_btn->isChecked());
-    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(output().is_active());
-    EXPECT_FALSE(live()._mic_monitor_running());
+    EXPECT_FALSE(LiveRecordingInternals::mic_monitor_running(live()));
     window_->showNormal();
     window_->resize(1400, 800);
     test::pump_until([] { return false; }, std::chrono::milliseconds(300));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_monitor_dead_output_take.png"));
     slot_->record_btn->click();  // Stop
     ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
-    EXPECT_FALSE(live()._mic_monitor);  // nothing to resume
+    EXPECT_FALSE(LiveRecordingInternals::mic_monitor(live()));  // nothing to resume
 }
 
 TEST_F(LiveMonitorTrack, NoInputDeviceIsSaid) {
@@ -144,10 +145,10 @@ TEST_F(LiveMonitorTrack, ATakeHandsTheMonitorToTheTracksRenderAndBack) {
     open();
     views::TrackPane* pane = track(0);
     click_l(pane);
-    ASSERT_TRUE(live()._mic_monitor);
+    ASSERT_TRUE(LiveRecordingInternals::mic_monitor(live()));
     const int opened = backend().streams_opened();
     slot_->record_btn->click();
-    EXPECT_FALSE(live()._mic_monitor);  // the standalone monitor stopped at once
+    EXPECT_FALSE(LiveRecordingInternals::mic_monitor(live()));  // the standalone monitor stopped at once
     EXPECT_TRUE(output().is_active());
     EXPECT_TRUE(pane->monitor_btn->isChecked());
     EXPECT_TRUE(pane->monitor_btn->isEnabled());
@@ -167,7 +168,7 @@ TEST_F(LiveMonitorTrack, ATakeHandsTheMonitorToTheTracksRenderAndBack) {
 
     slot_->record_btn->click();  // Stop: the standalone monitor again, on a capture stream opened once more
     ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
-    ASSERT_TRUE(test::pump_until([&] { return live()._mic_monitor != nullptr; }));
+    ASSERT_TRUE(test::pump_until([&] { return LiveRecordingInternals::mic_monitor(live()) != nullptr; }));
     EXPECT_TRUE(pane->monitor_btn->isChecked());
     EXPECT_GT(backend().streams_opened(), opened);
     EXPECT_EQ(broker().n_subscribers(), 1);
@@ -177,21 +178,21 @@ TEST_F(LiveMonitorTrack, GainAndModeChangesOfTheMonitoredTrack) {
     open();
     views::TrackPane* pane = track(0);
     click_l(pane);
-    ASSERT_TRUE(live()._mic_monitor);
+    ASSERT_TRUE(LiveRecordingInternals::mic_monitor(live()));
     pane->gain_spin->setValue(6);
     EXPECT_NEAR(output().volume(), 1.9953, 1e-4);
     EXPECT_NEAR(_monitor_volume(-6), 0.5012, 1e-4);
 
     // A retune (after a mode or rate change): the stream swapped inside the same monitor and subscription.
-    audio::LiveMicMonitor* monitor = live()._mic_monitor.get();
-    live()._restart_mic_monitor_if_active(pane->proc_id);
-    EXPECT_EQ(live()._mic_monitor.get(), monitor);
+    audio::LiveMicMonitor* monitor = LiveRecordingInternals::mic_monitor(live()).get();
+    LiveRecordingInternals::restart_mic_monitor_if_active(live(), pane->proc_id);
+    EXPECT_EQ(LiveRecordingInternals::mic_monitor(live()).get(), monitor);
     EXPECT_EQ(broker().n_subscribers(), 1);
     // "(None)": the monitor stops without a message and the L unchecks.
     const std::string before = last_status();
     pane->set_options(QStringList{"(None)"}, std::nullopt, false);
-    live()._restart_mic_monitor_if_active(pane->proc_id);
-    EXPECT_FALSE(live()._mic_monitor);
+    LiveRecordingInternals::restart_mic_monitor_if_active(live(), pane->proc_id);
+    EXPECT_FALSE(LiveRecordingInternals::mic_monitor(live()));
     EXPECT_FALSE(pane->monitor_btn->isChecked());
     EXPECT_EQ(last_status(), before);
 }
@@ -202,15 +203,15 @@ TEST_F(LiveMonitorTrack, ACardWithoutAKitMonitorsTheSelectedChannel) {
     views::TrackPane* pane = track(0);
     const QString channel = pane->selected_source();
     ASSERT_FALSE(channel.isEmpty());
-    EXPECT_TRUE(live()._raw_channel_factory(pane->proc_id));
+    EXPECT_TRUE(LiveRecordingInternals::raw_channel_factory(live(), pane->proc_id));
     click_l(pane);
     EXPECT_EQ(last_status(), "Live monitoring: " + channel.toStdString());
-    ASSERT_TRUE(live()._mic_monitor);
-    EXPECT_EQ(live()._mic_monitor->sample_rate(), 48000);  // the capture rate
+    ASSERT_TRUE(LiveRecordingInternals::mic_monitor(live()));
+    EXPECT_EQ(LiveRecordingInternals::mic_monitor(live())->sample_rate(), 48000);  // the capture rate
     pane->set_options(QStringList{"Channel 3"}, std::nullopt, false);  // by its generic label
-    EXPECT_TRUE(live()._raw_channel_factory(pane->proc_id));
+    EXPECT_TRUE(LiveRecordingInternals::raw_channel_factory(live(), pane->proc_id));
     pane->set_options(QStringList{"No such channel"}, std::nullopt, false);
-    EXPECT_FALSE(live()._raw_channel_factory(pane->proc_id));
+    EXPECT_FALSE(LiveRecordingInternals::raw_channel_factory(live(), pane->proc_id));
 }
 
 TEST_F(LiveMonitorTrack, ARecordingsCardShowsNoLButton) {

@@ -22,6 +22,8 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -37,15 +39,15 @@ namespace {
 TEST_F(LiveWindow, TheSlotClosesOpenRecordingsAndStartsOnCorvane) {
     make_window();
     for (int i = 0; i < 3; ++i) open_recording("rec" + std::to_string(i) + ".wav", 2);
-    ASSERT_EQ(files()._file_widgets.size(), 3u);
+    ASSERT_EQ(cards().size(), 3u);
     EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
     window_->toolbar().add_recorder_btn->click();
-    ASSERT_EQ(files()._file_widgets.size(), 1u);
-    FileWidget* slot = files()._file_widgets.front();
+    ASSERT_EQ(cards().size(), 1u);
+    FileWidget* slot = cards().front();
     EXPECT_EQ(slot->file_path, "<live>/Recording 1");
-    EXPECT_EQ(files()._files.count("<live>/Recording 1"), 1u);
-    EXPECT_EQ(files()._files.size(), 1u);
-    const LoadedFile& lf = *files()._files.at("<live>/Recording 1");
+    EXPECT_EQ(records().count("<live>/Recording 1"), 1u);
+    EXPECT_EQ(records().size(), 1u);
+    const LoadedFile& lf = *records().at("<live>/Recording 1");
     EXPECT_EQ(lf.basename, "Recording 1");
     EXPECT_EQ(lf.frames(), 0);
     EXPECT_EQ(lf.n_channels, 12);
@@ -61,12 +63,12 @@ TEST_F(LiveWindow, TheSlotClosesOpenRecordingsAndStartsOnCorvane) {
     // Asked again anyway: only the refusal.
     live()._on_add_recorder_clicked();
     EXPECT_EQ(last_status(), "There is already a Live Recording \u2014 close it (its \u00d7) before adding another.");
-    EXPECT_EQ(files()._file_widgets.size(), 1u);
+    EXPECT_EQ(cards().size(), 1u);
 
     // The closed recordings come back with Undo, beside the slot.
     for (int i = 0; i < 3; ++i) window_->_undo();
-    EXPECT_EQ(files()._file_widgets.size(), 4u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(files()._files.count(dir_.file("rec" + std::to_string(i) + ".wav")), 1u);
+    EXPECT_EQ(cards().size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(records().count(dir_.file("rec" + std::to_string(i) + ".wav")), 1u);
 }
 
 TEST_F(LiveWindow, TheRememberedKitWhenSelectableElseCorvaneElseTheFirstSelectable) {
@@ -86,9 +88,9 @@ TEST_F(LiveWindow, TheRememberedKitWhenSelectableElseCorvaneElseTheFirstSelectab
             << "the Orv takes no Torvu capture";
         settings().setValue("last_recorder_kit", QString::fromStdString(c.saved));
         window_->toolbar().add_recorder_btn->click();
-        ASSERT_EQ(files()._file_widgets.size(), 1u);
-        EXPECT_EQ(files()._file_widgets.front()->selected_hardware().toStdString(), c.expected);
-        files()._on_file_remove_requested("<live>/Recording 1");
+        ASSERT_EQ(cards().size(), 1u);
+        EXPECT_EQ(cards().front()->selected_hardware().toStdString(), c.expected);
+        LoadedFilesInternals::on_file_remove_requested(files(), "<live>/Recording 1");
     }
 
     // A generic two-channel device: Corvane needs the Torvu, so the first selectable kit.
@@ -98,16 +100,16 @@ TEST_F(LiveWindow, TheRememberedKitWhenSelectableElseCorvaneElseTheFirstSelectab
     ASSERT_FALSE(generic.empty());
     ASSERT_EQ(std::find(generic.begin(), generic.end(), "Corvane"), generic.end());
     window_->toolbar().add_recorder_btn->click();
-    EXPECT_EQ(files()._file_widgets.front()->selected_hardware().toStdString(), generic.front());
-    EXPECT_EQ(files()._files.at("<live>/Recording 1")->n_channels, 2);
+    EXPECT_EQ(cards().front()->selected_hardware().toStdString(), generic.front());
+    EXPECT_EQ(records().at("<live>/Recording 1")->n_channels, 2);
 }
 
 TEST_F(LiveWindow, NoSelectableKitStillMakesTheSlot) {
     make_window({capture_device(0, "Kelvarinth Raw (hw:3,0)", 1, true)});
     ASSERT_TRUE(selectable_kits().empty());
     window_->toolbar().add_recorder_btn->click();
-    ASSERT_EQ(files()._file_widgets.size(), 1u);
-    FileWidget* slot = files()._file_widgets.front();
+    ASSERT_EQ(cards().size(), 1u);
+    FileWidget* slot = cards().front();
     EXPECT_EQ(last_status(), "Recording 1: pick hardware then click \u25cf Record.");
     // No kit chosen and no kit's default tracks: the card's own first track on a raw channel.
     EXPECT_EQ(slot->selected_hardware(), "External");
@@ -125,7 +127,7 @@ TEST_F(LiveWindow, WithoutAnInputDeviceTheButtonExplainsAndAddsNothing) {
               "automatically.");
     live()._on_add_recorder_clicked();
     EXPECT_EQ(last_status(), "No input device selected. Pick one from the Input dropdown.");
-    EXPECT_EQ(files()._file_widgets.size(), 1u);
+    EXPECT_EQ(cards().size(), 1u);
 }
 
 TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
@@ -137,7 +139,7 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
               "Recording Corvane_2026-12-18_104500 (12 ch @ 48 kHz, max 300s) from Kelvarinth Raw (hw:1,0)  (12 "
               "ch) · 48 kHz\u2026");
     EXPECT_EQ(slot->_record_state, "recording");
-    EXPECT_EQ(live()._recording_path, "<live>/Recording 1");
+    EXPECT_EQ(LiveRecordingInternals::recording_path(live()), "<live>/Recording 1");
     EXPECT_EQ(lf->frames(), 300 * 48000);
     EXPECT_TRUE(lf->live.load());
     EXPECT_TRUE(lf->loading.load());
@@ -163,7 +165,7 @@ TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
     slot->record_btn->click();  // Stop
     ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
     EXPECT_EQ(slot->_record_state, "recorded");
-    EXPECT_FALSE(live()._recording_path);
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(lf->frames(), pumped);
     EXPECT_EQ(lf->valid_frames(), pumped);
     EXPECT_FALSE(lf->live.load());
@@ -237,7 +239,7 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     const auto expect_failure = [&](const std::string& msg_start) {
         ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): " + msg_start));
         EXPECT_EQ(slot->_record_state, "idle");
-        EXPECT_FALSE(live()._recording_path);
+        EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
         EXPECT_EQ(slot_record()->frames(), 0);
         EXPECT_FALSE(slot_record()->live.load());
         window_->live_recording()._tick_playhead();
@@ -254,7 +256,7 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 3, 12);
     const std::vector<float> narrow(128 * 2, 0.1f);
-    _on_chunk(*live()._capture->state(), audio::CaptureBlock{narrow.data(), 128, 2}, "float32");
+    _on_chunk(*LiveRecordingInternals::capture(live())->state(), audio::CaptureBlock{narrow.data(), 128, 2}, "float32");
     expect_failure("captured block has fewer channels than the take's 12");
     // Another program's subscription holds the stream at another layout.
     const auto other = broker().subscribe(audio::make_subscriber([](const auto&, auto) {}), 0, 6, 48000);
@@ -273,9 +275,9 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
 TEST_F(LiveWindow, RecordIsRefusedWhilePlayingOrWhileAnotherSlotRecords) {
     make_window(default_devices(), 5);
     FileWidget* first = add_slot();
-    live()._add_recorder_slot(true);
-    ASSERT_EQ(files()._file_widgets.size(), 2u);
-    FileWidget* second = files()._file_widgets.back();
+    LiveRecordingInternals::add_recorder_slot(live(), true);
+    ASSERT_EQ(cards().size(), 2u);
+    FileWidget* second = cards().back();
     EXPECT_EQ(second->file_path, "<live>/Recording 2");
 
     auto tone = std::make_shared<dsp::AudioBlock>();
@@ -284,15 +286,15 @@ TEST_F(LiveWindow, RecordIsRefusedWhilePlayingOrWhileAnotherSlotRecords) {
     window_->player->play();
     first->record_btn->click();
     EXPECT_EQ(last_status(), "Stop playback before recording.");
-    EXPECT_FALSE(live()._recording_path);
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(slot_record()->frames(), 0);
     window_->player->pause();
 
     first->record_btn->click();
-    ASSERT_EQ(live()._recording_path, "<live>/Recording 1");
+    ASSERT_EQ(LiveRecordingInternals::recording_path(live()), "<live>/Recording 1");
     second->record_btn->click();
     EXPECT_EQ(last_status(), "Another recorder is already capturing \u2014 stop it first.");
-    EXPECT_EQ(files()._files.at("<live>/Recording 2")->frames(), 0);
+    EXPECT_EQ(records().at("<live>/Recording 2")->frames(), 0);
     first->record_btn->click();
     ASSERT_TRUE(wait_status_prefix("Loaded "));
 }
@@ -304,7 +306,7 @@ TEST_F(LiveWindow, AnAllocationFailureLeavesTheSlotAsItWas) {
     EXPECT_EQ(last_status(),
               "Couldn't allocate 48000000000000 \u00d7 12 float32 \u2014 reduce RECORDER_MAX_SEC.");
     EXPECT_EQ(slot->_record_state, "idle");
-    EXPECT_FALSE(live()._recording_path);
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     EXPECT_EQ(slot_record()->frames(), 0);
 }
 
@@ -343,7 +345,7 @@ TEST_F(LiveWindow, ClosingTheWindowMidTakeJoinsTheCapture) {
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 10, 12);
     window_->close();
-    EXPECT_TRUE(live()._capture == nullptr);
+    EXPECT_TRUE(LiveRecordingInternals::capture(live()) == nullptr);
     EXPECT_EQ(broker().n_subscribers(), 0);
     EXPECT_EQ(backend().streams_open(), 0);
     window_.reset();
@@ -373,7 +375,7 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device stopped delivering "
                                    "audio for 1.5s"));
     EXPECT_EQ(slot->_record_state, "idle");
-    EXPECT_FALSE(live()._recording_path);
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     window_->showNormal();
     window_->resize(1400, 800);
     test::pump_until([] { return false; }, std::chrono::milliseconds(300));
@@ -391,7 +393,7 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     record();
     pump(0, 2, 12);
     window_->close();
-    EXPECT_TRUE(live()._capture == nullptr);
+    EXPECT_TRUE(LiveRecordingInternals::capture(live()) == nullptr);
     EXPECT_EQ(broker().n_subscribers(), 0);
     window_.reset();
     EXPECT_EQ(audio::stream_reaper().pending(), 4);
@@ -404,9 +406,9 @@ TEST_F(LiveWindow, ClosingTheSlotMidTakeEndsTheCapture) {
     FileWidget* slot = add_slot();
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
-    files()._on_file_remove_requested("<live>/Recording 1");
-    EXPECT_FALSE(live()._recording_path);
-    ASSERT_TRUE(test::pump_until([&] { return live()._capture->finished(); }));
+    LoadedFilesInternals::on_file_remove_requested(files(), "<live>/Recording 1");
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    ASSERT_TRUE(test::pump_until([&] { return LiveRecordingInternals::capture(live())->finished(); }));
     EXPECT_TRUE(window_->toolbar().add_recorder_btn->isEnabled());
     EXPECT_EQ(broker().n_subscribers(), 0);
 }
@@ -418,10 +420,10 @@ TEST_F(LiveWindow, AClosedSlotsLastMessageNeverReachesANewSlotUnderItsKey) {
     ASSERT_TRUE(wait_subscribed(1));
     pump(0, 10, 12);
     // Closed mid-take and replaced at once: the old take's final message comes after the new slot exists.
-    files()._on_file_remove_requested("<live>/Recording 1");
+    LoadedFilesInternals::on_file_remove_requested(files(), "<live>/Recording 1");
     FileWidget* fresh = add_slot();
     ASSERT_EQ(fresh->file_path, "<live>/Recording 1");
-    ASSERT_TRUE(test::pump_until([&] { return live()._capture->finished(); }));
+    ASSERT_TRUE(test::pump_until([&] { return LiveRecordingInternals::capture(live())->finished(); }));
     statuses_.clear();
     test::pump_until([&] { return false; }, std::chrono::milliseconds(200));  // several drains
     EXPECT_EQ(fresh->_record_state, "idle");

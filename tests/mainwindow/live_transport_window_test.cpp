@@ -17,6 +17,7 @@
 #include "audio/audio_player.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "views/panes/track_pane.h"
 #include "live_window_support.h"
 #include "views/plot_access.h"
@@ -62,7 +63,7 @@ TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
     FileWidget* a = recording("a.wav");
     FileWidget* b = recording("b.wav");
     Q_EMIT first_pane(a)->double_clicked_at_time(first_pane(a)->proc_id, -1.5);
-    EXPECT_EQ(live()._lock_time, 0.0);
+    EXPECT_EQ(LiveRecordingInternals::lock_time(live()), 0.0);
     for (FileWidget* card : {a, b})
         for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_shown_at(pane, 0.0));
     // A track added later takes the current lock.
@@ -71,12 +72,12 @@ TEST_F(LiveTransport, ADoubleClickSetsTheLockAtZeroAtLeastAndTheNextClearsIt) {
 
     // Anywhere, far from the marker: cleared on every pane.
     Q_EMIT added->double_clicked_at_time(added->proc_id, 17.0);
-    EXPECT_FALSE(live()._lock_time);
+    EXPECT_FALSE(LiveRecordingInternals::lock_time(live()));
     for (FileWidget* card : {a, b})
         for (views::PlotPane* pane : card->display_panes()) EXPECT_TRUE(lock_hidden(pane));
 
     Q_EMIT first_pane(b)->double_clicked_at_time(first_pane(b)->proc_id, 7.25);
-    EXPECT_EQ(live()._lock_time, 7.25);
+    EXPECT_EQ(LiveRecordingInternals::lock_time(live()), 7.25);
     EXPECT_TRUE(lock_shown_at(first_pane(a), 7.25));
 }
 
@@ -95,7 +96,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
     EXPECT_EQ(window_->tracks()._active_proc, std::to_string(pane->proc_id));
 
     // A lock at 5 s: a click at 12 s plays from 5 s.
-    live()._lock_time = 5.0;
+    LiveRecordingInternals::lock_time(live()) = 5.0;
     Q_EMIT pane->clicked_at_time(pane->proc_id, 12.0);
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 5.000 s");
     EXPECT_DOUBLE_EQ(player.position_seconds(), 5.0);
@@ -117,7 +118,7 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     ASSERT_EQ(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), 48000, pane), 32000);
 
     // 96000 input frames of 48 kHz loaded so far: 64000 frames of the 32 kHz track's 100000.
-    LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
+    LoadedFile& lf = *records().at(card->file_path.toStdString());
     lf.loading = true;
     lf.publish_loaded(96000);
     auto shown = std::make_shared<dsp::AudioBlock>();
@@ -148,7 +149,7 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     (void)c;
     Tracks& tracks = window_->tracks();
     for (views::TrackPane* pane : a->processor_panes()) tracks._proc_result[std::to_string(pane->proc_id)] = nullptr;
-    live()._lock_time = 1.5;
+    LiveRecordingInternals::lock_time(live()) = 1.5;
     window_->_toggle_play_pause();
     EXPECT_EQ(tracks._active_proc, std::to_string(first_pane(b)->proc_id));
     EXPECT_EQ(last_status(), "b.wav: Channel 0  \u25b6  from 1.500 s");
@@ -233,7 +234,7 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     FileWidget* slot = add_slot();
     FileWidget* card = recording("other.wav");
     slot->record_btn->click();
-    ASSERT_TRUE(live()._recording_path);
+    ASSERT_TRUE(LiveRecordingInternals::recording_path(live()));
     statuses_.clear();
     Q_EMIT first_pane(card)->clicked_at_time(first_pane(card)->proc_id, 1.0);
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");

@@ -20,6 +20,8 @@
 #include "audio/monotonic_clock.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
@@ -82,7 +84,7 @@ protected:
         MainWindowParts parts;
         parts.live_recording = [max_sec](MainWindowContext& context) {
             auto part = std::make_unique<LiveRecording>(context, max_sec);
-            part->local_now = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 45, 0)); };
+            LiveRecordingInternals::local_now(*part) = [] { return QDateTime(QDate(2026, 12, 18), QTime(10, 45, 0)); };
             return part;
         };
         parts.device_selection = [this](MainWindowContext& context) {
@@ -98,6 +100,9 @@ protected:
     }
 
     LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key and its cards in display order.
+    auto& records() { return LoadedFilesInternals::files(files()); }
+    auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
     LiveRecording& live() { return window_->live_recording(); }
     audio::FakeAudioBackend& backend() { return *backend_; }
     audio::InputBroker& broker() { return *window_->_input_broker; }
@@ -124,10 +129,10 @@ protected:
         test::write_wav(path, channels, 48000, frames);
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            const auto it = files()._files.find(path);
-            return it != files()._files.end() && !it->second->loading.load();
+            const auto it = records().find(path);
+            return it != records().end() && !it->second->loading.load();
         }));
-        return files()._file_widget_for(path);
+        return LoadedFilesInternals::file_widget_for(files(), path);
     }
 
     // The kits a live slot may start on with the selected device.
@@ -153,10 +158,10 @@ protected:
 
     FileWidget* add_slot() {
         window_->toolbar().add_recorder_btn->click();
-        EXPECT_EQ(files()._file_widgets.size(), 1u);
-        return files()._file_widgets.empty() ? nullptr : files()._file_widgets.front();
+        EXPECT_EQ(cards().size(), 1u);
+        return cards().empty() ? nullptr : cards().front();
     }
-    LoadedFilePtr slot_record() { return files()._files.at("<live>/Recording 1"); }
+    LoadedFilePtr slot_record() { return records().at("<live>/Recording 1"); }
 
     // Pumps `blocks` blocks of 128 frames from frame `first` of the generated signal into the capture stream.
     std::int64_t pump(std::int64_t first, int blocks, int channels) {
@@ -174,7 +179,7 @@ protected:
     // The render-cache key a track of a card renders under now.
     RenderCacheKey key_of(FileWidget* card, views::TrackPane* pane) {
         Tracks& tracks = window_->tracks();
-        const LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
+        const LoadedFile& lf = *records().at(card->file_path.toStdString());
         const std::optional<std::string> hw = tracks._pane_hw_id(pane, card);
         return tracks._proc_cache_key(pane->proc_id, card->file_path.toStdString(), hw,
                                       pane->selected_source().toStdString(), -1,

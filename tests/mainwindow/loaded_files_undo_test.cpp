@@ -20,6 +20,8 @@
 #include "card_kits.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -85,11 +87,12 @@ protected:
         QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
             if (!text.isEmpty()) messages_.push_back(text.toStdString());
         });
-        files().get_open_file_name = [this](QWidget*, const QString& caption, const QString& folder, const QString&) {
+        LoadedFilesInternals::get_open_file_name(files()) = [this](QWidget*, const QString& caption,
+                                                                   const QString& folder, const QString&) {
             dialogs_.push_back(caption.toStdString() + " in " + folder.toStdString());
             return QString::fromStdString(next_swap_file_);
         };
-        files().warning_box = [this](QWidget*, const QString& title, const QString& text) {
+        LoadedFilesInternals::warning_box(files()) = [this](QWidget*, const QString& title, const QString& text) {
             boxes_.push_back(title.toStdString() + "|" + text.toStdString());
         };
     }
@@ -98,6 +101,10 @@ protected:
         WindowTestBase::TearDown();
     }
     LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key, its cards in display order and its undo history.
+    auto& records() { return LoadedFilesInternals::files(files()); }
+    auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
+    auto& undo_stack() { return LoadedFilesInternals::undo_stack(files()); }
     SpyTracks& tracks() { return static_cast<SpyTracks&>(window_->tracks()); }
     SpyCompanions& companions() { return static_cast<SpyCompanions&>(window_->companion_windows()); }
     SpyLive& live() { return static_cast<SpyLive&>(window_->live_recording()); }
@@ -114,16 +121,16 @@ protected:
     }
     void settle() {
         ASSERT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : files()._files)
+            for (const auto& [key, lf] : records())
                 if (lf->loading) return false;
-            return !files().loaders_running();
+            return !LoadedFilesInternals::loaders_running(files());
         }));
         QCoreApplication::processEvents();
     }
-    FileWidget* card(const std::string& key) { return files()._file_widget_for(key); }
+    FileWidget* card(const std::string& key) { return LoadedFilesInternals::file_widget_for(files(), key); }
     std::vector<std::string> card_keys() {
         std::vector<std::string> out;
-        for (FileWidget* c : files()._file_widgets) out.push_back(c->file_path.toStdString());
+        for (FileWidget* c : cards()) out.push_back(c->file_path.toStdString());
         return out;
     }
     static std::string pid(views::TrackPane* pane) { return std::to_string(pane->proc_id); }
@@ -209,12 +216,12 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     const std::vector<std::string> before = track_summary(c);
     test::DiagnosticLines log;
 
-    files()._on_file_remove_requested(take);
+    LoadedFilesInternals::on_file_remove_requested(files(), take);
     EXPECT_EQ(messages_.back(), "Closed take.wav.");
-    files()._on_file_remove_requested(other);
+    LoadedFilesInternals::on_file_remove_requested(files(), other);
     EXPECT_EQ(messages_.back(), "Closed other.wav.");
     EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
-    EXPECT_EQ(files()._undo_stack.size(), 2u);
+    EXPECT_EQ(undo_stack().size(), 2u);
 
     undo_key();
     EXPECT_EQ(messages_.back(), "Restored other.wav.");
@@ -229,27 +236,27 @@ TEST_F(RegistryChanges, CloseAndUndoBringTheRecordingBackAsTheLastCardWithItsKit
     EXPECT_EQ(back->selected_hardware(), "Pellavine");
     // Same modes, rates and gains in order; colours from the rotation's start, as before.
     EXPECT_EQ(track_summary(back), before);
-    EXPECT_TRUE(files()._undo_stack.empty());
+    EXPECT_TRUE(undo_stack().empty());
     const auto lines = log.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[undo] pushed file-remove snapshot path='" + take + "' hw='Pellavine' depth=1"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[undo] _undo fired; stack depth=1"), lines.end());
     settle();
-    EXPECT_EQ(files()._files.at(take)->valid_frames(), 4800);
+    EXPECT_EQ(records().at(take)->valid_frames(), 4800);
 }
 
 TEST_F(RegistryChanges, LateMessagesOfAClosedLoadNeverReachTheEntryRestoredUnderItsKey) {
     const std::string take = wav("take.wav", 1, 8000, 800);
     open({take});
-    const std::uint64_t closed_load = files()._files.at(take)->load_id;
-    files()._on_file_remove_requested(take);
+    const std::uint64_t closed_load = records().at(take)->load_id;
+    LoadedFilesInternals::on_file_remove_requested(files(), take);
     window_->_undo();
     ResultQueue& results = *window_->context().results;
     results.put(LoadErrorMsg{take, "stale failure", closed_load});
     results.put(LoadDoneMsg{take, 1, closed_load});
     settle();
     ASSERT_TRUE(card(take));
-    EXPECT_EQ(files()._files.at(take)->valid_frames(), 800);
+    EXPECT_EQ(records().at(take)->valid_frames(), 800);
     EXPECT_EQ(std::count_if(messages_.begin(), messages_.end(),
                             [](const std::string& m) { return m.starts_with("Load error"); }),
               0);
@@ -259,8 +266,8 @@ TEST_F(RegistryChanges, ElevenClosesKeepTenAndTheEleventhUndoHasNothing) {
     std::vector<std::string> paths;
     for (int i = 0; i < 11; ++i) paths.push_back(wav("f" + std::to_string(i) + ".wav", 1));
     open(paths);
-    for (const std::string& p : paths) files()._on_file_remove_requested(p);
-    ASSERT_EQ(files()._undo_stack.size(), 10u);
+    for (const std::string& p : paths) LoadedFilesInternals::on_file_remove_requested(files(), p);
+    ASSERT_EQ(undo_stack().size(), 10u);
     for (int i = 0; i < 10; ++i) window_->_undo();
     // Newest first: f10 came back first.
     EXPECT_EQ(card_keys().front(), paths[10]);
@@ -276,18 +283,18 @@ TEST_F(RegistryChanges, AGoneFileTakesNoEntryAndCannotBeUndone) {
     open({gone, later});
     test::DiagnosticLines log;
     std::filesystem::remove(gone);
-    files()._on_file_remove_requested(gone);
-    EXPECT_TRUE(files()._undo_stack.empty());
+    LoadedFilesInternals::on_file_remove_requested(files(), gone);
+    EXPECT_TRUE(undo_stack().empty());
     const auto lines = log.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[undo] skipped snapshot for '" + gone + "': file no longer on disk: '" + gone + "'"),
               lines.end());
-    files()._on_file_remove_requested(later);
+    LoadedFilesInternals::on_file_remove_requested(files(), later);
     std::filesystem::remove(later);
     window_->_undo();
     EXPECT_EQ(messages_.back(), "Can't undo -- the file is no longer on disk.");
-    EXPECT_TRUE(files()._undo_stack.empty());
-    EXPECT_TRUE(files()._files.empty());
+    EXPECT_TRUE(undo_stack().empty());
+    EXPECT_TRUE(records().empty());
 }
 
 TEST_F(RegistryChanges, ATrackComesBackOntoTheCardHoldingItsKeyOrNotAtAll) {
@@ -298,21 +305,21 @@ TEST_F(RegistryChanges, ATrackComesBackOntoTheCardHoldingItsKeyOrNotAtAll) {
     pane.file_path = take;
     pane.track = TrackRecord{std::string("Channel 1"), std::nullopt, 48000, 4};
     pane.color = "#123456";
-    files()._push_undo(pane);
+    LoadedFilesInternals::push_undo(files(), pane);
     window_->_undo();
     EXPECT_EQ(messages_.back(), "Restored track.");
     EXPECT_EQ(track_summary(card(take)).back(), "Channel 1 48000 4 #123456");
     EXPECT_EQ(card(take)->processor_panes().size(), 2u);
 
-    files()._on_file_remove_requested(take);
-    files()._undo_stack.clear();
-    files()._push_undo(pane);
+    LoadedFilesInternals::on_file_remove_requested(files(), take);
+    undo_stack().clear();
+    LoadedFilesInternals::push_undo(files(), pane);
     window_->_undo();
     EXPECT_EQ(messages_.back(), "Can't undo track -- its recording is no longer open.");
-    EXPECT_TRUE(files()._undo_stack.empty());
+    EXPECT_TRUE(undo_stack().empty());
     UndoEntry odd;
     odd.type = "odd";
-    files()._push_undo(odd);
+    LoadedFilesInternals::push_undo(files(), odd);
     test::DiagnosticLines log;
     window_->_undo();
     EXPECT_EQ(log.lines().back(), "[undo] unknown entry type: 'odd'");
@@ -321,14 +328,14 @@ TEST_F(RegistryChanges, ATrackComesBackOntoTheCardHoldingItsKeyOrNotAtAll) {
 TEST_F(RegistryChanges, ALiveSlotTakesNoEntryAndStopsRecording) {
     const LoadedFilePtr slot =
         LoadedFile::make("<live>/Live Recording", "Live Recording", 8000, 2, std::make_shared<AudioBuffer>(0, 2));
-    files()._files[slot->key] = slot;
-    files()._create_file_widget(slot->key, slot, true, true);
-    live()._recording_path = slot->key;
-    files()._on_file_remove_requested(slot->key);
-    EXPECT_TRUE(files()._undo_stack.empty());
+    records()[slot->key] = slot;
+    LoadedFilesInternals::create_file_widget(files(), slot->key, slot, true, true);
+    LiveRecordingInternals::recording_path(live()) = slot->key;
+    LoadedFilesInternals::on_file_remove_requested(files(), slot->key);
+    EXPECT_TRUE(undo_stack().empty());
     EXPECT_TRUE(slot->cancel.load());
-    EXPECT_FALSE(live()._recording_path);
-    EXPECT_TRUE(files()._file_widgets.empty());
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    EXPECT_TRUE(cards().empty());
 }
 
 TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly) {
@@ -345,24 +352,24 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     tracks()._partial_buf[render_key(take, "Channel 1")] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(4)});
     tracks()._partial_valid_end[render_key(take, "Channel 1")] = 2;
-    files()._last_proc_redraw[played] = 1.0;
+    LoadedFilesInternals::last_proc_redraw(files())[played] = 1.0;
     tracks()._active_proc = played;
     tracks()._resume_after_render = played;
-    live()._monitor_proc_id = monitored;
+    LiveRecordingInternals::monitor_proc_id(live()) = monitored;
     start_player();
 
-    files()._on_file_remove_requested(take);
+    LoadedFilesInternals::on_file_remove_requested(files(), take);
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_FALSE(tracks()._active_proc);
     EXPECT_FALSE(tracks()._resume_after_render);
     EXPECT_EQ(live().monitor_stops, 1);
-    EXPECT_FALSE(live()._monitor_proc_id);
+    EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(cached(take));
     EXPECT_TRUE(cached(other));
     EXPECT_EQ(tracks()._in_flight.keys(), (std::vector<RenderCacheKey>{render_key(other, "Channel 1")}));
     EXPECT_TRUE(tracks()._partial_buf.empty());
     EXPECT_TRUE(tracks()._partial_valid_end.empty());
-    EXPECT_FALSE(files()._last_proc_redraw.count(played));
+    EXPECT_FALSE(LoadedFilesInternals::last_proc_redraw(files()).count(played));
     EXPECT_TRUE(tracks()._plugin_pane_cfg->snapshot()->empty());
     EXPECT_FALSE(tracks()._proc_result.count(played));
     EXPECT_EQ(companions().closed, (std::vector<std::string>{"doa " + take, "transcription " + take}));
@@ -391,11 +398,11 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
         if (key.path == take) ++source_renders;
     const int kit_changes = tracks().kit_changes, mode_changes = tracks().mode_changes;
 
-    files()._on_duplicate_recording(take);
+    LoadedFilesInternals::on_duplicate_recording(files(), take);
     const std::string copy = take + "#2";
     EXPECT_EQ(messages_.back(), "Duplicated take.wav.");
     EXPECT_EQ(card_keys(), (std::vector<std::string>{take, copy, other}));
-    EXPECT_EQ(files()._files.at(copy)->basename, "take.wav (2)");
+    EXPECT_EQ(records().at(copy)->basename, "take.wav (2)");
     FileWidget* dup = card(copy);
     EXPECT_EQ(dup->selected_hardware(), "Pellavine");
     EXPECT_EQ(track_summary(dup), track_summary(source));
@@ -406,7 +413,7 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(*copied_cfg, gain_config(2));
     EXPECT_EQ(tracks().kit_changes, kit_changes);
     EXPECT_EQ(tracks().mode_changes, mode_changes);
-    EXPECT_EQ(files()._files.at(copy)->audio, files()._files.at(take)->audio);
+    EXPECT_EQ(records().at(copy)->audio, records().at(take)->audio);
     // Both renders are there under the copy's key, sharing their buffers; nothing is being rendered.
     int copied = 0;
     for (const auto& [key, entry] : tracks()._proc_cache.entries())
@@ -414,35 +421,35 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(copied, source_renders);  // the two stored here and the tracks' own
     EXPECT_TRUE(tracks()._in_flight.keys().empty());
 
-    files()._on_duplicate_recording(copy);
+    LoadedFilesInternals::on_duplicate_recording(files(), copy);
     EXPECT_TRUE(card(take + "#3"));
     EXPECT_EQ(card_keys()[2], take + "#3");
 
     // The copy keeps playing and its buffer lives on once the source is closed.
     tracks()._active_proc = pid(dup->processor_panes()[0]);
     start_player();
-    const AudioBufferPtr buffer = files()._files.at(take)->audio;
-    files()._on_file_remove_requested(take);
+    const AudioBufferPtr buffer = records().at(take)->audio;
+    LoadedFilesInternals::on_file_remove_requested(files(), take);
     EXPECT_TRUE(window_->player->is_playing());
-    EXPECT_EQ(files()._files.at(copy)->audio, buffer);
+    EXPECT_EQ(records().at(copy)->audio, buffer);
     EXPECT_TRUE(cached(copy));
     tracks().refreshes.clear();
     tracks()._refresh_proc(pid(dup->processor_panes()[0]));
-    EXPECT_EQ(files()._files.at(copy)->valid_frames(), 4800);
+    EXPECT_EQ(records().at(copy)->valid_frames(), 4800);
 }
 
 TEST_F(RegistryChanges, DuplicateOfALabelledRecordingKeepsItsSectionAndTimeLimits) {
     const std::string take = wav("take.wav", 2, 8000, 8000 * 6);
     std::ofstream(dir_.file("take_labels.txt")) << "0\t1\tA\n1\t3.5\tB\n";
     open({take});
-    files()._on_file_section_changed(take, 1);
-    ASSERT_EQ(files()._files.at(take)->section_idx, 1);
-    files()._on_duplicate_recording(take);
+    LoadedFilesInternals::on_file_section_changed(files(), take, 1);
+    ASSERT_EQ(records().at(take)->section_idx, 1);
+    LoadedFilesInternals::on_duplicate_recording(files(), take);
     const std::string copy = take + "#2";
-    const LoadedFile& lf = *files()._files.at(copy);
+    const LoadedFile& lf = *records().at(copy);
     ASSERT_TRUE(lf.sections);
     EXPECT_EQ(lf.section_idx, 1);
-    EXPECT_NE(&*lf.sections, &*files()._files.at(take)->sections);
+    EXPECT_NE(&*lf.sections, &*records().at(take)->sections);
     FileWidget* dup = card(copy);
     EXPECT_EQ(dup->_section_combo->currentIndex(), 1);
     EXPECT_TRUE(dup->_section_combo->isVisibleTo(dup));
@@ -464,7 +471,7 @@ TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
     select_kit(card(six), "External");
     select_mode(card(six)->processor_panes()[0], "Channel 5");
     put_render(quad, "Beam");
-    files()._push_undo(UndoEntry{"pane", {}, {}, {}, quad, {}, {}});
+    LoadedFilesInternals::push_undo(files(), UndoEntry{"pane", {}, {}, {}, quad, {}, {}});
     const std::string end = "\n\nThe current recording is unchanged.";
     struct Case { std::string key, file, box; };
     for (const Case& c : std::vector<Case>{
@@ -474,29 +481,29 @@ TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
         SCOPED_TRACE(c.file);
         boxes_.clear();
         next_swap_file_ = c.file;
-        files()._on_swap_recording(c.key);
+        LoadedFilesInternals::on_swap_recording(files(), c.key);
         EXPECT_EQ(boxes_, (std::vector<std::string>{"Can't swap in this recording|" + c.box}));
         EXPECT_EQ(card_keys(), (std::vector<std::string>{quad, six}));
-        EXPECT_EQ(files()._files.at(c.key)->path, c.key);
+        EXPECT_EQ(records().at(c.key)->path, c.key);
         EXPECT_TRUE(cached(quad));
-        EXPECT_EQ(*files()._undo_stack.back().file_path, quad);
+        EXPECT_EQ(*undo_stack().back().file_path, quad);
         EXPECT_TRUE(companions().closed.empty());
     }
     EXPECT_EQ(dialogs_.front(), "Swap quad.wav for another recording in " + dir_.path().string());
     // Cancelled, unreadable and still loading: nothing either.
     next_swap_file_.clear();
-    files()._on_swap_recording(quad);
+    LoadedFilesInternals::on_swap_recording(files(), quad);
     next_swap_file_ = dir_.file("missing.wav");
-    files()._on_swap_recording(quad);
+    LoadedFilesInternals::on_swap_recording(files(), quad);
     EXPECT_EQ(messages_.back().rfind("Failed to open missing.wav: ", 0), 0u);
-    files()._files.at(quad)->loading = true;
+    records().at(quad)->loading = true;
     dialogs_.clear();
-    files()._on_swap_recording(quad);
-    files()._on_duplicate_recording(quad);
+    LoadedFilesInternals::on_swap_recording(files(), quad);
+    LoadedFilesInternals::on_duplicate_recording(files(), quad);
     EXPECT_EQ(messages_.back(), "Wait for quad.wav to finish loading.");
     EXPECT_TRUE(dialogs_.empty());
-    EXPECT_EQ(files()._files.size(), 2u);
-    files()._files.at(quad)->loading = false;
+    EXPECT_EQ(records().size(), 2u);
+    records().at(quad)->loading = false;
 }
 
 TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
@@ -509,11 +516,12 @@ TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
     tracks()._active_proc = track;
     start_player();
     put_render(take, "Channel 0");
-    files()._push_undo(UndoEntry{"pane", {}, {}, {}, take, TrackRecord{std::string("Channel 1"), {}, {}, 2}, {}});
+    LoadedFilesInternals::push_undo(
+        files(), UndoEntry{"pane", {}, {}, {}, take, TrackRecord{std::string("Channel 1"), {}, {}, 2}, {}});
     tracks().refreshes.clear();
 
     next_swap_file_ = take;  // the same file keeps its key
-    files()._on_swap_recording(take);
+    LoadedFilesInternals::on_swap_recording(files(), take);
     EXPECT_EQ(messages_.back(), "Swapping in take.wav…");
     EXPECT_EQ(c->file_path.toStdString(), take);
     EXPECT_FALSE(c->swap_btn->isEnabled());
@@ -524,14 +532,14 @@ TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
     EXPECT_EQ(messages_.back(), "Loaded take.wav.");
 
     next_swap_file_ = other;
-    files()._on_swap_recording(take);
+    LoadedFilesInternals::on_swap_recording(files(), take);
     EXPECT_EQ(c->file_path.toStdString(), other);
-    EXPECT_EQ(files()._files.count(take), 0u);
-    EXPECT_EQ(files()._files.at(other)->basename, "other.wav");
+    EXPECT_EQ(records().count(take), 0u);
+    EXPECT_EQ(records().at(other)->basename, "other.wav");
     EXPECT_EQ(c->processor_panes()[0]->selected_source(), "Channel 0");
     settle();
     EXPECT_TRUE(c->swap_btn->isEnabled());
-    EXPECT_EQ(files()._files.at(other)->valid_frames(), 1600);
+    EXPECT_EQ(records().at(other)->valid_frames(), 1600);
     EXPECT_GE(tracks().refreshes[track], 2);
     // The track removed before the swaps comes back onto the swapped card.
     window_->_undo();
@@ -544,8 +552,8 @@ TEST_F(RegistryChanges, ASwappedInFileThatFailsToLoadClosesTheCard) {
     test::write_corrupt_flac(bad);
     open({take});
     next_swap_file_ = bad;
-    files()._on_swap_recording(take);
-    ASSERT_TRUE(test::pump_until([&] { return files()._file_widgets.empty(); }));
+    LoadedFilesInternals::on_swap_recording(files(), take);
+    ASSERT_TRUE(test::pump_until([&] { return cards().empty(); }));
     EXPECT_EQ(messages_.back().rfind("Load error (bad.flac): ", 0), 0u);
     settle();
 }
@@ -557,20 +565,20 @@ TEST_F(RegistryChanges, ClosingDuplicatingAndSwappingDuringLoadsStaysSound) {
         SCOPED_TRACE(round);
         QStringList both{QString::fromStdString(big), QString::fromStdString(small)};
         window_->_on_drop(both);
-        files()._on_duplicate_recording(big);   // still loading: refused
+        LoadedFilesInternals::on_duplicate_recording(files(), big);    // still loading: refused
         next_swap_file_ = small;
-        files()._on_swap_recording(big);        // refused too
-        files()._on_file_remove_requested(big);  // mid-load
-        window_->_undo();                        // loads again
+        LoadedFilesInternals::on_swap_recording(files(), big);         // refused too
+        LoadedFilesInternals::on_file_remove_requested(files(), big);  // mid-load
+        window_->_undo();                                              // loads again
         settle();
-        files()._on_duplicate_recording(big);
+        LoadedFilesInternals::on_duplicate_recording(files(), big);
         next_swap_file_ = big;
-        files()._on_swap_recording(small);  // the copy and the swap load while the source closes
-        files()._on_file_remove_requested(big);
-        files()._on_duplicate_recording(big + "#2");
-        for (const std::string& key : card_keys()) files()._on_file_remove_requested(key);
+        LoadedFilesInternals::on_swap_recording(files(), small);  // the copy and the swap load while the source closes
+        LoadedFilesInternals::on_file_remove_requested(files(), big);
+        LoadedFilesInternals::on_duplicate_recording(files(), big + "#2");
+        for (const std::string& key : card_keys()) LoadedFilesInternals::on_file_remove_requested(files(), key);
         settle();
-        EXPECT_TRUE(files()._files.empty());
+        EXPECT_TRUE(records().empty());
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -47,7 +49,7 @@ public:
         : PluginLoading(shared), log_(log), window_(window) {}
     void _load_plugin_paths(const QStringList& paths) override {
         log_.push_back("plugins " + paths.join(",").toStdString() + " cards=" +
-                       std::to_string(window_->loaded_files()._file_widgets.size()));
+                       std::to_string(LoadedFilesInternals::file_widgets(window_->loaded_files()).size()));
     }
 
 private:
@@ -85,6 +87,9 @@ protected:
         WindowTestBase::TearDown();
     }
     LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key and its cards in display order.
+    auto& records() { return LoadedFilesInternals::files(files()); }
+    auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
     CountingTracks& tracks() { return static_cast<CountingTracks&>(window_->tracks()); }
     void drop(const std::vector<std::string>& paths) {
         QStringList list;
@@ -94,19 +99,19 @@ protected:
     // Pumps until no record loads and no loader runs.
     void settle() {
         ASSERT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : files()._files)
+            for (const auto& [key, lf] : records())
                 if (lf->loading) return false;
             return true;
         }));
     }
     std::vector<std::string> keys() {
         std::vector<std::string> out;
-        for (const auto& [key, lf] : files()._files) out.push_back(key);
+        for (const auto& [key, lf] : records()) out.push_back(key);
         return out;
     }
     std::vector<std::string> headers() {
         std::vector<std::string> out;
-        for (FileWidget* card : files()._file_widgets) out.push_back(files()._files.at(card->file_path.toStdString())->basename);
+        for (FileWidget* card : cards()) out.push_back(records().at(card->file_path.toStdString())->basename);
         return out;
     }
     std::string proc_id(FileWidget* card, int i = 0) { return std::to_string(card->processor_panes().at(i)->proc_id); }
@@ -126,20 +131,20 @@ TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
     EXPECT_EQ(keys(), (std::vector<std::string>{x, x + "#2", x + "#3"}));
     EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav", "x.wav (2)", "x.wav (3)"}));
     EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 1);
-    for (FileWidget* card : files()._file_widgets) {
+    for (FileWidget* card : cards()) {
         EXPECT_FALSE(card->duplicate_btn->isEnabled());  // grey while loading
         ASSERT_EQ(card->processor_panes().size(), 1);    // the first track: raw Channel 0
         EXPECT_EQ(card->processor_panes()[0]->selected_source(), "Channel 0");
     }
     settle();
-    EXPECT_TRUE(files()._file_widgets[0]->duplicate_btn->isEnabled());
+    EXPECT_TRUE(cards()[0]->duplicate_btn->isEnabled());
 
-    files()._on_file_remove_requested(x + "#2");
+    LoadedFilesInternals::on_file_remove_requested(files(), x + "#2");
     drop({x});
-    EXPECT_EQ(files()._files.at(x + "#2")->basename, "x.wav (2)");
+    EXPECT_EQ(records().at(x + "#2")->basename, "x.wav (2)");
     settle();
-    for (const std::string& key : keys()) files()._on_file_remove_requested(key);
-    EXPECT_TRUE(files()._file_widgets.empty());
+    for (const std::string& key : keys()) LoadedFilesInternals::on_file_remove_requested(files(), key);
+    EXPECT_TRUE(cards().empty());
     EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
     drop({x});
     EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav"}));
@@ -167,20 +172,20 @@ TEST_F(LoadedFilesWindow, ProgressThenDoneAsTheStatusBarShowsThem) {
     settle();
     EXPECT_EQ(messages_, (std::vector<std::string>{"Loading x.wav… 40%", "Loading x.wav… 80%", "Loading x.wav… 100%",
                                                    "Loaded x.wav."}));
-    const LoadedFile& lf = *files()._files.at(x);
+    const LoadedFile& lf = *records().at(x);
     EXPECT_EQ(lf.valid_frames(), 1200000);
-    FileWidget* card = files()._file_widget_for(x);
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), x);
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(card->_section_combo->isVisibleTo(card));  // no label file: no Section picker
     EXPECT_GE(tracks().refreshes[proc_id(card)], 1);
-    EXPECT_EQ(files()._file_widget_for(x + "#9"), nullptr);
+    EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), x + "#9"), nullptr);
 
     // A zero-frame file is refused at once, saying it is empty; it never shows a percentage.
     messages_.clear();
     const std::string z = dir_.file("z.wav");
     test::write_wav(z, 1, 48000, 0);
     drop({z});
-    EXPECT_EQ(files()._file_widget_for(z), nullptr);
+    EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), z), nullptr);
     settle();
     EXPECT_EQ(messages_, (std::vector<std::string>{"Failed to open z.wav: the recording is empty (0 frames)"}));
 }
@@ -194,12 +199,12 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     test::write_wav(other, 1, 8000, 800);
     drop({take, other});
     settle();
-    const LoadedFile& lf = *files()._files.at(take);
+    const LoadedFile& lf = *records().at(take);
     ASSERT_TRUE(lf.sections);
     ASSERT_EQ(lf.sections->size(), 3u);
     EXPECT_EQ((*lf.sections)[lf.section_idx].name, "Standard 3Quest (SNR=26dB)");
-    FileWidget* card = files()._file_widget_for(take);
-    FileWidget* other_card = files()._file_widget_for(other);
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), take);
+    FileWidget* other_card = LoadedFilesInternals::file_widget_for(files(), other);
     EXPECT_TRUE(card->_section_combo->isVisibleTo(card));
     EXPECT_EQ(card->_section_combo->currentText(), "Standard 3Quest (SNR=26dB)");
     EXPECT_EQ(tracks()._proc_xlimits_for[proc_id(card)], take);
@@ -210,7 +215,7 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
                                       RenderCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
                                       RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}})
         test_jobs::start_idle_job(tracks()._in_flight, key);
-    files()._on_file_section_changed(take, lf.section_idx);  // the selected one: nothing happens
+    LoadedFilesInternals::on_file_section_changed(files(), take, lf.section_idx);  // the selected one: nothing happens
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before);
     const int target = lf.section_idx == 0 ? 2 : 0;
     card->_section_combo->setCurrentIndex(target);  // the user's pick
@@ -232,8 +237,9 @@ TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutS
     test::DiagnosticLines lines;
     drop({take});
     settle();
-    EXPECT_FALSE(files()._files.at(take)->sections);
-    EXPECT_FALSE(files()._file_widget_for(take)->_section_combo->isVisibleTo(files()._file_widget_for(take)));
+    EXPECT_FALSE(records().at(take)->sections);
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), take);
+    EXPECT_FALSE(card->_section_combo->isVisibleTo(card));
     EXPECT_EQ(lines.starting("[sections]"),
               (std::vector<std::string>{"[sections] parse failed for " + take +
                                         ": LabelDecodeError: 'utf-8' codec can't decode byte 0xff in position 5"}));
@@ -244,9 +250,9 @@ TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
     const std::string path = dir_.file("x.flac");
     test::write_corrupt_flac(path);
     drop({path});
-    ASSERT_NE(files()._file_widget_for(path), nullptr);
-    ASSERT_TRUE(test::pump_until([&] { return files()._files.empty(); }));
-    EXPECT_TRUE(files()._file_widgets.empty());
+    ASSERT_NE(LoadedFilesInternals::file_widget_for(files(), path), nullptr);
+    ASSERT_TRUE(test::pump_until([&] { return records().empty(); }));
+    EXPECT_TRUE(cards().empty());
     EXPECT_EQ(messages_.back().rfind("Load error (x.flac): ", 0), 0u) << messages_.back();
     // A failure for a key no longer registered still names the key's last component.
     files()._on_load_error(path + "#4", "boom");
@@ -257,26 +263,27 @@ TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {
     const std::string x = dir_.file("x.wav");
     test::write_wav(x, 2, 48000, 48000 * 120);
     drop({x});
-    const LoadedFilePtr lf = files()._files.at(x);
-    files()._on_file_remove_requested(x);
+    const LoadedFilePtr lf = records().at(x);
+    LoadedFilesInternals::on_file_remove_requested(files(), x);
     EXPECT_TRUE(lf->cancel.load());
     messages_.clear();
-    ASSERT_TRUE(test::pump_until([&] { return !files().loaders_running(); }));  // the result timer drains meanwhile
+    // The result timer drains meanwhile.
+    ASSERT_TRUE(test::pump_until([&] { return !LoadedFilesInternals::loaders_running(files()); }));
     window_->_drain_results();
     EXPECT_TRUE(messages_.empty());
-    EXPECT_TRUE(files()._files.empty());
-    EXPECT_TRUE(files()._file_widgets.empty());
+    EXPECT_TRUE(records().empty());
+    EXPECT_TRUE(cards().empty());
 }
 
 TEST_F(LoadedFilesWindow, ClosingTheWindowCancelsAndJoinsItsLoaders) {
     const std::string x = dir_.file("x.wav");
     test::write_wav(x, 2, 48000, 48000 * 120);
     drop({x});
-    const LoadedFilePtr lf = files()._files.at(x);
+    const LoadedFilePtr lf = records().at(x);
     window_->show();
     EXPECT_TRUE(window_->close());
     EXPECT_TRUE(lf->cancel.load());
-    EXPECT_FALSE(files().loaders_running());
+    EXPECT_FALSE(LoadedFilesInternals::loaders_running(files()));
 }
 
 TEST_F(LoadedFilesWindow, AFailingCardHandlerIsReportedNotThrownIntoQt) {
@@ -284,7 +291,8 @@ TEST_F(LoadedFilesWindow, AFailingCardHandlerIsReportedNotThrownIntoQt) {
     test::write_wav(x, 1, 8000, 80);
     drop({x});
     settle();
-    Q_EMIT files()._file_widget_for(x)->hardware_changed(QString::fromStdString(x), QStringLiteral("External"));
+    Q_EMIT LoadedFilesInternals::file_widget_for(files(), x)
+        ->hardware_changed(QString::fromStdString(x), QStringLiteral("External"));
     EXPECT_EQ(unhandled_, (std::vector<std::string>{"kit change failed for " + x}));
 }
 
@@ -294,25 +302,25 @@ TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
     lf->live = true;
     lf->loading = true;
     lf->publish_loaded(96000);
-    files()._files[key] = lf;
-    FileWidget* card = files()._create_file_widget(key, lf, false, true);
-    window_->live_recording()._recording_path = key;
+    records()[key] = lf;
+    FileWidget* card = LoadedFilesInternals::create_file_widget(files(), key, lf, false, true);
+    LiveRecordingInternals::recording_path(window_->live_recording()) = key;
     files()._on_load_done(key, 96000);
     EXPECT_EQ(lf->frames(), 96000);
     EXPECT_EQ(lf->valid_frames(), 96000);
     EXPECT_FALSE(lf->live.load());
     EXPECT_FALSE(lf->loading);
-    EXPECT_FALSE(window_->live_recording()._recording_path);
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(window_->live_recording()));
     EXPECT_TRUE(card->recorder_export_btn->isEnabled());
     EXPECT_EQ(tracks()._proc_xlimits_for[proc_id(card)], key);
     EXPECT_EQ(messages_.back(), "Loaded Live Recording.");
 
     // A failing take resets the slot: no buffer rows, idle, the slot stays registered.
     lf->live = true;
-    window_->live_recording()._recording_path = key;
+    LiveRecordingInternals::recording_path(window_->live_recording()) = key;
     files()._on_load_error(key, "device lost");
     EXPECT_EQ(lf->frames(), 0);
-    EXPECT_EQ(files()._files.count(key), 1u);
+    EXPECT_EQ(records().count(key), 1u);
     EXPECT_EQ(card->_record_state, "idle");
     EXPECT_EQ(messages_.back(), "Recording error (Live Recording): device lost");
 }
@@ -326,7 +334,7 @@ TEST_F(LoadedFilesWindow, PluginsOfABatchLoadBeforeItsRecordingsOpen) {
     EXPECT_EQ(plugin_log_, (std::vector<std::string>{"plugins " + plugin + " cards=0"}));
     EXPECT_EQ(keys(), (std::vector<std::string>{x}));
     drop({plugin});  // nothing to open: no card is added
-    EXPECT_EQ(files()._file_widgets.size(), 1u);
+    EXPECT_EQ(cards().size(), 1u);
     settle();
 }
 
@@ -334,7 +342,8 @@ TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
     const std::string x = dir_.file("x.wav");
     test::write_wav(x, 1, 8000, 80);
     QString caption, filter;
-    files().get_open_file_names = [&](QWidget* parent, const QString& c, const QString& dir, const QString& f) {
+    LoadedFilesInternals::get_open_file_names(files()) = [&](QWidget* parent, const QString& c, const QString& dir,
+                                                             const QString& f) {
         EXPECT_EQ(parent, window_.get());
         EXPECT_TRUE(dir.isEmpty());
         caption = c;
@@ -346,7 +355,9 @@ TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
     EXPECT_EQ(filter, "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
     EXPECT_EQ(keys(), (std::vector<std::string>{x}));
     settle();
-    files().get_open_file_names = [](QWidget*, const QString&, const QString&, const QString&) { return QStringList{}; };
+    LoadedFilesInternals::get_open_file_names(files()) = [](QWidget*, const QString&, const QString&, const QString&) {
+        return QStringList{};
+    };
     files()._on_load_clicked();
     EXPECT_EQ(keys().size(), 1u);
 }

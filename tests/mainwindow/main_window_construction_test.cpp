@@ -24,6 +24,8 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/base/memory_log.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
@@ -145,7 +147,7 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     ASSERT_TRUE(window.player && window.live_monitor && window._input_broker);
     EXPECT_FALSE(window._input_broker->is_open());
     EXPECT_EQ(audio_.streams_opened(), 0);  // nothing opens until played, monitored or subscribed
-    EXPECT_EQ(window.live_recording()._mic_monitor, nullptr);
+    EXPECT_EQ(LiveRecordingInternals::mic_monitor(window.live_recording()), nullptr);
     EXPECT_TRUE(window.windowState() & Qt::WindowMaximized);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         // 1500 x 800, within the screen's free area.
@@ -159,7 +161,7 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_TRUE(DeviceSelectionInternals::input_device_is_torvu(d));
     EXPECT_EQ(DeviceSelectionInternals::input_device_rate(d), 48000);
     EXPECT_FALSE(DeviceSelectionInternals::input_device_idx(d).has_value());
-    EXPECT_TRUE(window.loaded_files()._files.empty());
+    EXPECT_TRUE(LoadedFilesInternals::files(window.loaded_files()).empty());
     EXPECT_EQ(window.tracks()._proc_cache.bytes(), 0);
     EXPECT_EQ(window.tracks()._polar_index, polar_pattern::load_index());  // the shipped index, read once
 }
@@ -366,8 +368,9 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     window._log_memory_snapshot();
     auto file = std::make_shared<LoadedFile>();
     file->audio = std::make_shared<AudioBuffer>(1048576, 2);
-    window.loaded_files()._files["a.wav"] = file;
-    window.loaded_files()._files["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
+    auto& records = LoadedFilesInternals::files(window.loaded_files());
+    records["a.wav"] = file;
+    records["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
     window.tracks()._partial_buf[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(262144)});
     window._log_memory_snapshot();

@@ -29,6 +29,7 @@
 #include "config/vantrel_config.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "window_test_support.h"
 #include "shell/i18n.h"
 #include "support/diagnostic_lines.h"
@@ -311,7 +312,7 @@ TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoa
     for (const char* key : {"a.wav", "b.wav"}) {
         auto record = std::make_shared<LoadedFile>();
         record->key = key;
-        window.loaded_files()._files[key] = record;
+        LoadedFilesInternals::files(window.loaded_files())[key] = record;
     }
 
     test::DiagnosticLines lines;
@@ -324,7 +325,8 @@ TEST_F(MainWindowLayout, CloseShutsCompanionsFirstThenTheAudioAndCancelsEveryLoa
     for (const std::string& line : lines.lines())
         broker_lines += line.rfind("[broker] close error (ignored): ", 0) == 0;
     EXPECT_EQ(broker_lines, 1);
-    for (const auto& [key, record] : window.loaded_files()._files) EXPECT_TRUE(record->cancel.load()) << key;
+    for (const auto& [key, record] : LoadedFilesInternals::files(window.loaded_files()))
+        EXPECT_TRUE(record->cancel.load()) << key;
 }
 
 // The French catalogue as the program ships it.

@@ -26,6 +26,7 @@
 #include "config/vantrel_config.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "window_test_support.h"
 #include "shell/i18n.h"
 #include "support/pump_events.h"
@@ -292,7 +293,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     auto& tracks = dynamic_cast<CardTracks&>(w->tracks());
     FileWidget first(QStringLiteral("a"), QStringLiteral("a"), {}), second(QStringLiteral("b"), QStringLiteral("b"), {});
     tracks.panes = {{&first, {"p1", "p2"}}, {&second, {"p3"}}};
-    w->loaded_files()._file_widgets = {&second, &first};
+    LoadedFilesInternals::file_widgets(w->loaded_files()) = {&second, &first};
     auto buf = std::make_shared<dsp::AudioBlock>();
     buf->data.resize(16);
     tracks._proc_cache.put(RenderCacheKey{}, buf, 1.0);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "mainwindow/widgets/drop_targets.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -163,11 +164,12 @@ TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashRepo
     Q_EMIT window_->card_area().files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
                                               QString::fromStdString(rec)});
     EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault"}));
-    EXPECT_EQ(window_->loaded_files()._file_widget_for(rec), nullptr);
+    EXPECT_EQ(LoadedFilesInternals::file_widget_for(window_->loaded_files(), rec), nullptr);
 
     // And through File > Load Recording, which hands its plugin files on the same way.
     calls = 1;
-    window_->loaded_files().get_open_file_names = [&](QWidget*, const QString&, const QString&, const QString&) {
+    LoadedFilesInternals::get_open_file_names(window_->loaded_files()) = [&](QWidget*, const QString&, const QString&,
+                                                                             const QString&) {
         return QStringList{QString::fromStdString(place("v2.kvp2", "menu/v2.kvp2").string())};
     };
     window_->menus().open_action->trigger();
@@ -180,7 +182,7 @@ TEST_F(PluginWindow, APluginDroppedWithARecordingIsRegisteredBeforeTheCardIsMade
     test::write_wav(rec, 2, 48000, 4800);
     const fs::path good = place("good.kvp2", "dropped/good.kvp2");
     window_->_on_drop({QString::fromStdString(rec), QString::fromStdString(good.string())});
-    FileWidget* card = window_->loaded_files()._file_widget_for(rec);
+    FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), rec);
     ASSERT_NE(card, nullptr);
     const std::vector<QString> rows = enabled_rows_of_family(*card, "Window Kit A (1.0)");
     ASSERT_EQ(rows.size(), 1u);

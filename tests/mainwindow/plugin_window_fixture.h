@@ -21,6 +21,7 @@
 #include "card_kits.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_part_internal.h"
 #include "registry/kit_registry.h"
@@ -159,11 +160,11 @@ protected:
         test::write_wav(path, 2, 48000, 4800);
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : window_->loaded_files()._files)
+            for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
                 if (lf->loading) return false;
             return true;
         }));
-        return window_->loaded_files()._file_widget_for(path);
+        return LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
     }
     // The card's enabled picker rows whose kit belongs to `family`.
     std::vector<QString> enabled_rows_of_family(FileWidget& card, const std::string& family) {

@@ -7,6 +7,7 @@
 #include "audio/reference_player.h"
 #include "support/fake_plugin.h"
 #include "live_window_support.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -62,8 +63,8 @@ protected:
         ASSERT_TRUE(test::pump_until([&] { return !slot_record()->live.load(); }));
     }
     void save_as(const std::string& path) {
-        live().get_save_file_name = [this, path](QWidget* parent, const QString& caption, const QString& start,
-                                                 const QString& filter) {
+        LiveRecordingInternals::get_save_file_name(live()) = [this, path](QWidget* parent, const QString& caption,
+                                                                          const QString& start, const QString& filter) {
             EXPECT_EQ(parent, window_.get());
             EXPECT_EQ(caption, "Export recording");
             EXPECT_EQ(filter, "WAV files (*.wav)");
@@ -75,7 +76,7 @@ protected:
         LoadedFile lf;
         lf.n_channels = channels;
         lf.capture_is_torvu = torvu;
-        return live()._recorder_export_cols(cfg, lf);
+        return LiveRecordingInternals::recorder_export_cols(live(), cfg, lf);
     }
     FileWidget* slot_ = nullptr;
     std::string proposed_;
@@ -116,16 +117,17 @@ TEST_F(RawExport, AnEchoCancellingTakeSavesItsMicsAndItsReferenceBitForBit) {
     for (std::size_t i = 0; i < ref.size(); ++i) ref[i] = std::sin(0.01f * static_cast<float>(i)) * 0.3f;
     const std::string ref_path = dir_.file("ref.wav");
     test::write_audio(ref_path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 48000, ref);
-    live().make_ref_player = [](const dsp::AudioView&, double, std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {
+    LiveRecordingInternals::make_ref_player(live()) =
+        [](const dsp::AudioView&, double, std::optional<int>) -> std::unique_ptr<audio::ReferencePlayer> {
         throw std::runtime_error("no speaker in this test");
     };
-    ASSERT_TRUE(live()._set_echo_reference(SLOT, ref_path));
+    ASSERT_TRUE(LiveRecordingInternals::set_echo_reference(live(), SLOT, ref_path));
     record_take(20);
     const LoadedFile& lf = *slot_record();
     ASSERT_TRUE(lf.take_echo_ref);
     const std::string out = dir_.file("aec.wav");
     save_as(out);
-    live()._on_recorder_export_clicked(SLOT);
+    LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     const ReadBack back = read_back(out);
     ASSERT_EQ(back.channels, 3);
     EXPECT_EQ(back.rate, 48000);
@@ -150,14 +152,14 @@ TEST_F(RawExport, ATakeThatPlayedNoReferenceGetsAZeroColumn) {
     record_take(10);
     const std::string out = dir_.file("plain.wav");
     save_as(out);
-    live()._on_recorder_export_clicked(SLOT);
+    LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     const ReadBack back = read_back(out);
     ASSERT_EQ(back.channels, 3);
     for (std::size_t f = 0; f < back.data.size() / 3; ++f) ASSERT_EQ(back.data[f * 3 + 2], 0.0f) << f;
 }
 
 TEST_F(RawExport, TextsAndFailures) {
-    live()._on_recorder_export_clicked(SLOT);
+    LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     EXPECT_EQ(last_status(), "Nothing to export \u2014 record first.");
 
     // A 30 s take of 7 columns on no kit.
@@ -168,7 +170,7 @@ TEST_F(RawExport, TextsAndFailures) {
     lf.n_channels = 7;
     const std::string out = dir_.file("x.wav");
     save_as(out);
-    live()._on_recorder_export_clicked(SLOT);
+    LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     EXPECT_EQ(last_status(), "Exported x.wav (7 ch, 30.00s).");
     const std::string remembered = dir_.path().string();
     EXPECT_EQ(settings().value("last_export_dir").toString().toStdString(), remembered);
@@ -177,7 +179,7 @@ TEST_F(RawExport, TextsAndFailures) {
     // A path under a plain file: the message, the folder kept.
     std::ofstream(dir_.file("plain")) << "x";
     save_as(dir_.file("plain") + "/y.wav");
-    live()._on_recorder_export_clicked(SLOT);
+    LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     EXPECT_TRUE(last_status().starts_with("Export failed: ")) << last_status();
     EXPECT_EQ(settings().value("last_export_dir").toString().toStdString(), remembered);
     EXPECT_EQ(proposed_, (dir_.path() / (lf.basename + ".wav")).string());
@@ -186,18 +188,19 @@ TEST_F(RawExport, TextsAndFailures) {
     lf.sample_rate = 0;  // no container takes a rate of 0
     save_as(out);
     const auto before = fs::file_size(out);
-    live()._on_recorder_export_clicked(SLOT);
+    LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     EXPECT_TRUE(last_status().starts_with("Export failed: ")) << last_status();
     EXPECT_EQ(fs::file_size(out), before);
     lf.sample_rate = 48000;
 
     // A cancel writes nothing; a deleted folder proposes the bare name.
-    live().get_save_file_name = [this](QWidget*, const QString&, const QString& start, const QString&) {
+    LiveRecordingInternals::get_save_file_name(live()) = [this](QWidget*, const QString&, const QString& start,
+                                                                const QString&) {
         proposed_ = start.toStdString();
         return QString();
     };
     settings().setValue("last_export_dir", QString::fromStdString(dir_.file("gone")));
-    live()._on_recorder_export_clicked(SLOT);
+    LiveRecordingInternals::on_recorder_export_clicked(live(), SLOT);
     EXPECT_EQ(proposed_, lf.basename + ".wav");
     EXPECT_FALSE(fs::exists(dir_.path() / (lf.basename + ".wav")));
 }

@@ -5,6 +5,7 @@
 
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "views/selector/cascading_combo.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"
@@ -167,7 +168,7 @@ TEST_F(Pick, AFetchedClipOpensWithItsKitAndSections) {
     ASSERT_EQ(loads_, loads_of(cache() / "Kit.wav", "Tembrel QM400"));
     FileWidget* card = nullptr;
     ASSERT_TRUE(test::pump_until([&] {
-        for (QWidget* widget : window_->loaded_files()._file_widgets)
+        for (QWidget* widget : LoadedFilesInternals::file_widgets(window_->loaded_files()))
             if (auto* c = qobject_cast<FileWidget*>(widget)) card = c;
         return card && card->_section_combo && card->_section_combo->count() >= 2;
     }));
@@ -194,9 +195,10 @@ TEST_F(OpenSample, AClipAlreadyOpenOpensASecondEntryAndAnUnlistedHintIsAPlainDro
     SamplesInternals::on_sample_clicked(samples(), path, std::nullopt);
     SamplesInternals::on_sample_clicked(samples(), path, std::string("No Such Kit"));
     SamplesInternals::on_sample_clicked(samples(), path, std::string());
-    ASSERT_TRUE(test::pump_until([&] { return window_->loaded_files()._file_widgets.size() == 3; }));
+    ASSERT_TRUE(
+        test::pump_until([&] { return LoadedFilesInternals::file_widgets(window_->loaded_files()).size() == 3; }));
     std::vector<std::string> kits;
-    for (QWidget* widget : window_->loaded_files()._file_widgets)
+    for (QWidget* widget : LoadedFilesInternals::file_widgets(window_->loaded_files()))
         kits.push_back(qobject_cast<FileWidget*>(widget)->selected_hardware().toStdString());
     EXPECT_EQ(kits[1], kits[0]);
     EXPECT_EQ(kits[2], kits[0]);

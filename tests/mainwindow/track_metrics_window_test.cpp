@@ -16,6 +16,7 @@
 
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
@@ -67,6 +68,8 @@ protected:
     }
     Tracks& tracks() { return window_->tracks(); }
     LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key.
+    auto& records() { return LoadedFilesInternals::files(files()); }
 
     // A 4-channel 48 kHz recording opened as a user drops it, loaded, its card on `kit` as a user picks it.
     FileWidget* open_on(const std::string& name, const QString& kit) {
@@ -74,11 +77,11 @@ protected:
         test::write_wav(path, 4, 48000, 4800);
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : files()._files)
+            for (const auto& [key, lf] : records())
                 if (lf->loading) return false;
             return true;
         }));
-        FileWidget* card = files()._file_widget_for(path);
+        FileWidget* card = LoadedFilesInternals::file_widget_for(files(), path);
         if (card) {
             EXPECT_TRUE(card->set_selected_hardware(kit));
         }
@@ -135,10 +138,10 @@ TEST_F(TrackMetricsWindow, ARecordingAndATrackRestoredByUndoShowTheirMetricsAsBe
     EXPECT_EQ(MetricsView::of(card->processor_panes().back()), before[1]);
 
     // The recording: closed by its ×, brought back by Undo (its tracks come back while it loads again).
-    files()._on_file_remove_requested(path);
-    ASSERT_EQ(files()._file_widget_for(path), nullptr);
+    LoadedFilesInternals::on_file_remove_requested(files(), path);
+    ASSERT_EQ(LoadedFilesInternals::file_widget_for(files(), path), nullptr);
     window_->_undo();
-    FileWidget* back = files()._file_widget_for(path);
+    FileWidget* back = LoadedFilesInternals::file_widget_for(files(), path);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->processor_panes().size(), 2);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(MetricsView::of(back->processor_panes()[i]), before[i]) << "track " << i;
@@ -151,11 +154,11 @@ TEST_F(TrackMetricsWindow, APolarPatternButtonComputesTheTracksFiguresForReal) {
     const QString demo = QStringLiteral(KVR_TEST_SOURCE_DIR "/assets/demo/pellavine_xyz_omni.flac");
     window_->_on_drop({demo});
     ASSERT_TRUE(test::pump_until([&] {
-        for (const auto& [key, lf] : files()._files)
+        for (const auto& [key, lf] : records())
             if (lf->loading) return false;
-        return !files()._files.empty();
+        return !records().empty();
     }, std::chrono::seconds(60)));
-    FileWidget* card = files()._file_widget_for(demo.toStdString());
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), demo.toStdString());
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(QStringLiteral("Pellavine")));
     views::TrackPane* pane = card->processor_panes().front();

@@ -32,6 +32,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"
@@ -129,11 +130,11 @@ protected:
     FileWidget* open_on_kit(const std::string& path, const QString& kit) {
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : window_->loaded_files()._files)
+            for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
                 if (lf->loading) return false;
             return true;
         }));
-        FileWidget* card = window_->loaded_files()._file_widget_for(path);
+        FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
         if (!card) return nullptr;
         card->set_selected_hardware(kit);
         for (views::TrackPane* pane : card->processor_panes())
@@ -498,7 +499,7 @@ TEST_F(TrackSettingsWindow, ALabelledRecordingsExportedSectionEqualsTheConsolePr
                                                     "2\t4\tStandard 3Quest (SNR=26dB)\n4\t6\t3Quest (SNR=38dB)\n";
     FileWidget* card = open_on_pellavine(take);
     ASSERT_NE(card, nullptr);
-    const LoadedFile& lf = *window_->loaded_files()._files.at(take);
+    const LoadedFile& lf = *LoadedFilesInternals::files(window_->loaded_files()).at(take);
     ASSERT_TRUE(lf.sections);
     ASSERT_EQ(lf.sections->size(), 3u);
     views::TrackPane* pane = linear_fixed_track(card);

@@ -22,6 +22,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
@@ -94,14 +95,17 @@ protected:
     }
     ChunkSpy& tracks() { return static_cast<ChunkSpy&>(window_->tracks()); }
     LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key and its undo history.
+    auto& records() { return LoadedFilesInternals::files(files()); }
+    auto& undo_stack() { return LoadedFilesInternals::undo_stack(files()); }
     FileWidget* open(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : files()._files)
+            for (const auto& [key, lf] : records())
                 if (lf->loading) return false;
             return true;
         }));
-        return files()._file_widget_for(path);
+        return LoadedFilesInternals::file_widget_for(files(), path);
     }
     bool settle_renders() {
         return test::pump_until([&] { return tracks()._in_flight.keys().empty(); }, std::chrono::seconds(60));
@@ -273,7 +277,7 @@ TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages)
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     ASSERT_FALSE(tracks()._in_flight.keys().empty());
-    files()._on_file_remove_requested(path);
+    LoadedFilesInternals::on_file_remove_requested(files(), path);
     window_->_drain_results();
     EXPECT_TRUE(tracks()._in_flight.keys().empty());
     EXPECT_TRUE(tracks()._partial_buf.empty());
@@ -326,11 +330,11 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     EXPECT_EQ(added->view_mode(), "spectrogram");
     EXPECT_EQ(b1->view_mode(), "spectrogram");
 
-    const std::size_t depth = files()._undo_stack.size();
+    const std::size_t depth = undo_stack().size();
     const int removed = tracks_a[0]->proc_id;
     Q_EMIT tracks_a[0]->remove_requested(removed);
-    ASSERT_EQ(files()._undo_stack.size(), depth + 1);
-    const UndoEntry& entry = files()._undo_stack.back();
+    ASSERT_EQ(undo_stack().size(), depth + 1);
+    const UndoEntry& entry = undo_stack().back();
     EXPECT_EQ(entry.type, "pane");
     EXPECT_EQ(entry.file_path, a->file_path.toStdString());
     EXPECT_EQ(entry.color, std::string(views::PANE_COLORS[0]));
@@ -341,7 +345,7 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     // A programmatic removal of a card's last track pushes nothing and leaves a fresh track.
     tracks()._remove_proc_pane(b1->proc_id, false);
     tracks()._remove_proc_pane(added->proc_id, false);
-    EXPECT_EQ(files()._undo_stack.size(), depth + 1);
+    EXPECT_EQ(undo_stack().size(), depth + 1);
     EXPECT_EQ(b->processor_panes().size(), 1);
 }
 
@@ -370,7 +374,7 @@ TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstM
     tracks()._add_processor_pane(card);
     tracks()._add_processor_pane(card);
     ASSERT_EQ(card->processor_panes().size(), 3);
-    const std::size_t depth = files()._undo_stack.size();
+    const std::size_t depth = undo_stack().size();
     int mode_signals = 0;
     for (views::TrackPane* p : panes_of(card)) {
         QObject::connect(p, &views::TrackPane::source_changed, [&] { ++mode_signals; });
@@ -381,7 +385,7 @@ TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstM
     views::TrackPane* pane = card->processor_panes().front();
     EXPECT_EQ(pane->option_combo->currentIndex(), 0);
     EXPECT_EQ(pane->option_combo->currentText(), "Omni");
-    EXPECT_EQ(files()._undo_stack.size(), depth);
+    EXPECT_EQ(undo_stack().size(), depth);
     EXPECT_EQ(mode_signals, 0);
     EXPECT_FALSE(settings().contains(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data())));
     ASSERT_TRUE(settle_renders());
@@ -390,11 +394,11 @@ TEST_F(TracksWindow, AKitChangeReshapesALoadedRecordingToOneTrackOnTheKitsFirstM
 TEST_F(TracksWindow, TheLiveSlotTakesTheKitsDefaultTracksAndRemembersTheKit) {
     const std::string key = "<live>/rec";
     auto lf = LoadedFile::make(key, "rec", 48000, 2, std::make_shared<AudioBuffer>(0, 2), key);
-    files()._files[key] = lf;
-    FileWidget* slot = files()._create_file_widget(key, lf, false, true);
+    records()[key] = lf;
+    FileWidget* slot = LoadedFilesInternals::create_file_widget(files(), key, lf, false, true);
     ASSERT_NE(slot, nullptr);
     for (int i = 0; i < 3; ++i) tracks()._add_processor_pane(slot);
-    const std::size_t depth = files()._undo_stack.size();
+    const std::size_t depth = undo_stack().size();
     int signals_seen = 0;
     for (views::TrackPane* p : panes_of(slot)) {
         QObject::connect(p, &views::TrackPane::source_changed, [&] { ++signals_seen; });
@@ -408,7 +412,7 @@ TEST_F(TracksWindow, TheLiveSlotTakesTheKitsDefaultTracksAndRemembersTheKit) {
     // The entry's variant "QM400" is the kit's own: a one-variant Mode list carries no variant, so the row
     // with the entry's key is chosen.
     EXPECT_EQ(panes[1]->selected_sample_rate(), 32000);
-    EXPECT_EQ(files()._undo_stack.size(), depth);  // removals of the reshape push nothing
+    EXPECT_EQ(undo_stack().size(), depth);  // removals of the reshape push nothing
     EXPECT_EQ(signals_seen, 0);
     EXPECT_EQ(settings().value(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data())).toString().toStdString(),
               slot->selected_hardware().toStdString());
@@ -482,7 +486,7 @@ TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
     std::ofstream(dir_.file("halvek_long_labels.txt")) << "1\t4\tFirst\n4\t11\tSecond\n";
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
-    const LoadedFilePtr lf = files()._files.at(path);
+    const LoadedFilePtr lf = records().at(path);
     ASSERT_TRUE(lf->sections);
     const auto [start, end] = lf->section_slice();
     ASSERT_GT(start, 0);

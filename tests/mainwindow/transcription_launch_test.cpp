@@ -15,6 +15,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "support/pump_events.h"
 #include "views/panes/track_pane.h"
 #include "shipped_registry.h"
@@ -101,11 +102,11 @@ protected:
     FileWidget* open(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
         EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : window_->loaded_files()._files)
+            for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
                 if (lf->loading) return false;
             return true;
         }));
-        return window_->loaded_files()._file_widget_for(path);
+        return LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
     }
     std::string demo_copy(const std::string& name) {
         const std::string path = dir_.file(name);

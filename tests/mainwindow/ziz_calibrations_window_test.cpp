@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "common/errors.h"
 #include "plugins/ziz_calib.h"
 #include "registry/template_kits.h"
@@ -154,8 +155,9 @@ TEST_F(ZizWindow, ACalibrationDroppedWithARecordingIsListedBeforeTheCardIsMade) 
     const std::string wav = dir_.file("with_lab.wav");
     test::write_wav(wav, 2, 48000, 4800);
     window_->_on_drop({QString::fromStdString(wav), q(lab)});
-    ASSERT_TRUE(test::pump_until([&] { return window_->loaded_files()._file_widget_for(wav) != nullptr; }));
-    FileWidget* card = window_->loaded_files()._file_widget_for(wav);
+    ASSERT_TRUE(test::pump_until(
+        [&] { return LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav) != nullptr; }));
+    FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), wav);
     bool offered = false;
     for (int row = 0; row < card->hardware_combo->count(); ++row)
         offered = offered || card->hardware_combo->itemText(row).toStdString().find("Lab") != std::string::npos;

@@ -8,7 +8,7 @@
 // Ownership and threads: GUI thread only. The part owns the running take's capture (live_take.h), whose thread it
 // joins before the next take starts, on the window's close and in its destructor, each time after setting the
 // take's cancel flag. The capture reports only through the result queue. Tests derive from this class to spy on
-// it, so its operations stay virtual.
+// it, so its operations stay virtual, and reach its state through live_recording_internal.h.
 #include <QDateTime>
 
 #include <filesystem>
@@ -60,6 +60,8 @@ class LiveRecording : public LiveSlot {
 public:
     // Seconds of capture preallocated for a take (the window's RECORDER_MAX_SEC).
     static constexpr int DEFAULT_MAX_SEC = 300;
+    // The channel-map value meaning "no channel" (a runtime plugin's file layout).
+    static constexpr int _ABI_CH_NONE = 15;
 
     // `recorder_max_sec`: the longest take, in seconds (tests use a few).
     explicit LiveRecording(MainWindowContext& context, int recorder_max_sec = DEFAULT_MAX_SEC);
@@ -72,22 +74,47 @@ public:
     void attach_window(LiveRecordingLinks links) { early_links_ = std::move(links); }
     void attach(const PartLinks& links) { links_ = &links; }
 
-    // What the sibling parts read and ask (LiveSlot).
+    // The registry key of the live slot that records, or none (LiveSlot).
     const std::optional<std::string>& recording_path() const override { return _recording_path; }
+
+    // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
+    // sets its status tip to the matching explanation.
+    virtual void _update_add_recorder_btn_state();
+    // The Live Recording button: refusals in the status bar, else every card closed the ordinary way (undo
+    // brings them back) and a new slot.
+    virtual void _on_add_recorder_clicked();
+    // Space and a right click: plays or pauses, or starts the first rendered track.
+    virtual void _toggle_play_pause();
+    // The slot of the 33 ms playhead timer.
+    virtual void _tick_playhead();
+    // The L and Settings rules of every track; a take in flight stops the standalone monitor (the hand-off).
+    virtual void _apply_monitor_visibility();
+    // The window's close: cancels the running take and waits for its capture thread.
+    void cancel_and_join_capture();
+
+    // The signal of a card's Echo Reference track (`_echo_ref_track_audio`).
+    struct EchoTrackAudio {
+        MonoSamples mono;  // none: nothing to show
+        int sample_rate = 0;
+    };
+    // An AEC sample clip (`_aec_sample_choices`).
+    struct AecClip {
+        std::optional<std::filesystem::path> local;          // a current copy on disk, or none
+        std::optional<sample_library::RemoteSample> remote;  // the manifest entry, or none
+    };
+
+private:
+    friend class LiveRecordingInternals;  // tests' view of the state (live_recording_internal.h)
+
+    // What the sibling parts read and ask (LiveSlot).
     void clear_recording_path() override { _recording_path.reset(); }
     const std::optional<std::string>& monitored_proc() const override { return _monitor_proc_id; }
     void forget_monitored(const std::string& proc_id) override;
     const std::optional<double>& lock_time() const override { return _lock_time; }
 
     // ---- The live slot (live_recording.cpp)
-    // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
-    // sets its status tip to the matching explanation.
-    virtual void _update_add_recorder_btn_state();
     // Whether an open card is a live slot.
     virtual bool _has_active_recorder() const;
-    // The Live Recording button: refusals in the status bar, else every card closed the ordinary way (undo
-    // brings them back) and a new slot.
-    virtual void _on_add_recorder_clicked();
     // Registers and shows a slot "Recording N" on the selected device's layout, on the remembered kit when it is
     // selectable (else "Corvane", else the first selectable).
     virtual void _add_recorder_slot(bool preload_defaults = true);
@@ -99,8 +126,6 @@ public:
     virtual void _stop_recording();
     // The first ten seconds (or the buffer) as every track's initial range while the slot records.
     virtual void _reassert_live_initial_range(const std::string& path);
-    // The window's close: cancels the running take and waits for its capture thread.
-    void cancel_and_join_capture();
 
     // ---- Transport (live_transport.cpp)
     // A click on a track: plays its shown buffer from the time (or from the lock line); when the output stream
@@ -108,11 +133,7 @@ public:
     virtual void _on_proc_clicked(int proc_id, double time_seconds);
     // A double-click on any pane sets the lock line at the time (0 at least), or clears it.
     virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds);
-    // Space and a right click: plays or pauses, or starts the first rendered track.
-    virtual void _toggle_play_pause();
     virtual void _apply_lock_to_all_panes();
-    // The slot of the 33 ms playhead timer.
-    virtual void _tick_playhead();
     // Record, "+ Add Track", Export Raw Audio, Ambisonics, the device pickers and Automatic Normalization as the
     // current take and playback allow.
     virtual void _update_record_btns_enabled();
@@ -120,10 +141,6 @@ public:
     // ---- The Echo Reference track (echo_reference.cpp). GUI thread.
     // What a card's track shows and plays: the take's reference when the take was made with the current one,
     // else the chosen file (live slot); the kit's first loopback column of the active section (a recording).
-    struct EchoTrackAudio {
-        MonoSamples mono;  // none: nothing to show
-        int sample_rate = 0;
-    };
     EchoTrackAudio _echo_ref_track_audio(FileWidget* card, const LoadedFile& lf) const;
     // Shows, hides or redraws a card's Echo Reference track (`card` null: only the AEC output's visibility).
     virtual void _refresh_echo_ref_pane(FileWidget* card);
@@ -140,10 +157,6 @@ public:
     virtual views::EchoReferencePane* _find_echo_ref_pane(int proc_id);
 
     // ---- AEC sample clips (echo_reference.cpp)
-    struct AecClip {
-        std::optional<std::filesystem::path> local;         // a current copy on disk, or none
-        std::optional<sample_library::RemoteSample> remote;  // the manifest entry, or none
-    };
     // Label -> clip: the manifest's audio keys under aec_playback/ (cached copies current by the index), then
     // the stamped files of the mirror's aec_playback/ folder; sorted by label (code points).
     std::map<std::string, AecClip> _aec_sample_choices() const;
@@ -176,8 +189,6 @@ public:
     std::optional<std::string> _ref_player_path;
 
     // ---- Raw export (raw_take_export.cpp)
-    // The channel-map value meaning "no channel".
-    static constexpr int _ABI_CH_NONE = 15;
     // The capture column of each saved column: a runtime plugin's file layout (microphone inputs routed from
     // the capture columns that fed them, loopback columns left out), else the kit's recorded channels below
     // the take's width, else every capture column. Map values outside the take or the interface are skipped.
@@ -194,8 +205,6 @@ public:
     processors::SourceFactory _raw_channel_factory(int proc_id) const;
     // After a mode or rate change of the monitored track: the stream swapped in place, else stop (and start).
     virtual void _restart_mic_monitor_if_active(int proc_id);
-    // The L and Settings rules of every track; a take in flight stops the standalone monitor (the hand-off).
-    virtual void _apply_monitor_visibility();
     // The slot's Export Raw Audio button: the save chooser, then the take in the kit's layout with the
     // reference at the kit's first loopback column, as 32-bit float (a temporary file renamed into place).
     virtual void _on_recorder_export_clicked(const std::string& path);
@@ -226,7 +235,6 @@ public:
     std::function<std::unique_ptr<audio::ReferencePlayer>(const dsp::AudioView&, double, std::optional<int>)>
         make_ref_player;
 
-protected:
     // The monitored track, kept in `_monitor_proc_id` and in the render jobs' monitor feed (atomic there).
     void _set_monitored(std::optional<int> proc_id);
     std::optional<int> _monitored_id() const;
