@@ -14,4 +14,11 @@ bool Tracks::_loaded_file_fits_kit(const std::string& label, int n_channels, int
     return _gating()._loaded_file_fits_kit(label, n_channels, sample_rate);
 }
 
+void Tracks::count_render_memory(MemoryCounts& counts) const {
+    for (const auto& [key, buffer] : _partial_buf)
+        if (buffer) counts.partial_bytes += buffer->data.size() * sizeof(float);
+    counts.cache_entries = static_cast<std::int64_t>(_proc_cache.size());
+    counts.cache_bytes = _proc_cache.bytes();
+}
+
 }  // namespace kvr::gui

@@ -24,6 +24,7 @@
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/rules/kit_gating.h"
 #include "mainwindow/base/main_window_context.h"
+#include "mainwindow/base/memory_log.h"
 #include "mainwindow/rules/part_links.h"
 #include "mainwindow/rules/plugin_pane_config.h"
 #include "mainwindow/render/render_cache.h"
@@ -41,6 +42,8 @@ class FileWidget;
 struct TrackSettingsParts;
 
 class Tracks : public TrackLookup {
+    friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
+
 public:
     // Reads the polar-pattern index.
     explicit Tracks(MainWindowContext& context);
@@ -72,6 +75,12 @@ public:
 
     // Called once by the window after `_build_ui`: the sibling parts and the window's objects (borrowed).
     void attach(const PartLinks& links) { links_ = &links; }
+    // What render jobs see of the live monitor (the window sets it once it has built the monitor).
+    void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { _monitor_feed = std::move(feed); }
+    // Frees on a worker what the tracks did not keep of a display preparation.
+    void release_buffer(std::shared_ptr<const void> holder) { _buffer_release.release(std::move(holder)); }
+    // The renders' share of the memory log: partial buffers, cache entries and bytes.
+    void count_render_memory(MemoryCounts& counts) const;
     // The files part, null before `attach`.
     const OpenFiles* open_files() const { return links_ ? links_->files : nullptr; }
 
