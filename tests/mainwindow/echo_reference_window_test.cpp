@@ -10,6 +10,7 @@
 #include "views/panes/echo_reference_pane.h"
 #include "live_window_support.h"
 #include "support/hostile_recordings.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -178,7 +179,7 @@ TEST_F(EchoTrack, LoadAsksForAFileAndAClickPlaysFromTheLockLine) {
     live()._lock_time = 0.25;
     live()._on_echo_ref_pane_clicked(SLOT, 0.9);
     EXPECT_EQ(last_status(), slot_record()->basename + ": AEC Speaker Playback  \u25b6  from 0.250 s");
-    EXPECT_EQ(window_->tracks()._active_proc, std::to_string(pane()->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(window_->tracks()), std::to_string(pane()->proc_id));
     EXPECT_EQ(live()._find_echo_ref_pane(pane()->proc_id), pane());
     window_->player->pause();
     window_->showNormal();

@@ -20,6 +20,7 @@
 #include "audio/monotonic_clock.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
@@ -176,7 +177,7 @@ protected:
         Tracks& tracks = window_->tracks();
         const LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
         const std::optional<std::string> hw = tracks._pane_hw_id(pane, card);
-        return tracks._proc_cache_key(pane->proc_id, card->file_path.toStdString(), hw,
+        return TracksInternals::proc_cache_key(tracks, pane->proc_id, card->file_path.toStdString(), hw,
                                       pane->selected_source().toStdString(), -1,
                                       tracks._pane_output_sr(hw, lf.sample_rate, pane));
     }

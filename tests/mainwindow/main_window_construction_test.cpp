@@ -22,6 +22,7 @@
 #include "audio/live_monitor.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/base/memory_log.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"
@@ -159,8 +160,8 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_EQ(d._input_device_rate, 48000);
     EXPECT_FALSE(d._input_device_idx.has_value());
     EXPECT_TRUE(window.loaded_files()._files.empty());
-    EXPECT_EQ(window.tracks()._proc_cache.bytes(), 0);
-    EXPECT_EQ(window.tracks()._polar_index, polar_pattern::load_index());  // the shipped index, read once
+    EXPECT_EQ(TracksInternals::proc_cache(window.tracks()).bytes(), 0);
+    EXPECT_EQ(TracksInternals::polar_index(window.tracks()), polar_pattern::load_index());  // the shipped index, read once
 }
 
 // Counts the deferred first-show calls.
@@ -367,7 +368,7 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     file->audio = std::make_shared<AudioBuffer>(1048576, 2);
     window.loaded_files()._files["a.wav"] = file;
     window.loaded_files()._files["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
-    window.tracks()._partial_buf[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
+    TracksInternals::partial_buf(window.tracks())[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(262144)});
     window._log_memory_snapshot();
     window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };
