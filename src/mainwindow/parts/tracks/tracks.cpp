@@ -4,7 +4,8 @@
 
 namespace kvr::gui {
 
-Tracks::Tracks(MainWindowContext& context) : _polar_index(polar_pattern::load_index()), context_(context) {
+Tracks::Tracks(MainWindowContext& context)
+    : _polar_index(polar_pattern::load_index()), context_(context), gating_(context, table_) {
     _proc_cache.set_release([this](RenderBuffer buf) { _buffer_release.release(std::move(buf)); });
 }
 

@@ -4,6 +4,8 @@
 // Renders run as render jobs (render_jobs.h), one thread each, owned here; their messages come back through the
 // result queue and are accepted only while their job is the current one for its key. The window cancels and
 // joins every job on close. Tests derive from this class to spy on it.
+// This class is the part's façade: it owns the track table (track_table.h) and the pieces that read it, so far
+// the kit gating and track lookups (track_gating.h); it keeps the renders, displays, lifecycle and settings.
 #include <QPointer>
 #include <QString>
 
@@ -33,6 +35,8 @@
 #include "mainwindow/rules/track_export.h"
 #include "mainwindow/rules/track_settings.h"
 #include "mainwindow/rules/track_sources.h"
+#include "mainwindow/parts/tracks/track_gating.h"
+#include "mainwindow/parts/tracks/track_table.h"
 
 class QWidget;
 
@@ -67,12 +71,15 @@ public:
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
     void _refresh_proc(const std::string& proc_id) override;
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
-    std::vector<std::string> _hw_labels_for() override;
+    std::vector<std::string> _hw_labels_for() override { return gating_._hw_labels_for(); }
     // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
     virtual std::vector<std::string> processor_pane_ids(QWidget* card);
 
     // Called once by the window after `_build_ui`: the sibling parts and the window's objects (borrowed).
-    void attach(const PartLinks& links) { links_ = &links; }
+    void attach(const PartLinks& links) {
+        links_ = &links;
+        gating_.attach(links);
+    }
     // What render jobs see of the live monitor (the window sets it once it has built the monitor).
     void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { _monitor_feed = std::move(feed); }
     // Frees on a worker what the tracks did not keep of a display preparation.
@@ -111,7 +118,9 @@ public:
 
     // ---- Render results (tracks_render.cpp)
     // The track's Mode list for its card's kit and recording.
-    void _rebuild_source_list_for_proc(const std::string& proc_id) override;
+    void _rebuild_source_list_for_proc(const std::string& proc_id) override {
+        gating_._rebuild_source_list_for_proc(proc_id);
+    }
     // The track shows a channel of its recording as it is.
     bool _is_raw_source(const std::string& proc_id) override;
     // That channel's column of the active section (a view of the record's buffer), or none.
@@ -136,25 +145,28 @@ public:
     // The window's close: cancels every job and waits for every job thread.
     void cancel_and_join_jobs();
     // Kit gating of a card for its recording, then its tracks' Source lists.
-    void _sync_hw_for_file(const std::string& file_path) override;
+    void _sync_hw_for_file(const std::string& file_path) override { gating_._sync_hw_for_file(file_path); }
 
-    // ---- Kit gating and track lookups (tracks_gating.cpp)
-    // The gating rules over the context's registry (else the process-wide one) and the window's channel.
-    KitGating _gating() const override;
-    // The selected capture device as the gating reads it (the no-device state without a window).
-    DeviceFacts _device_facts() const override;
-    // The card's DoA, Ambisonics and Transcription buttons, its live DoA window and its export text.
-    void _refresh_doa_button(FileWidget* card) override;
-    // The track's pane and card, or (null, null); echo-reference panes are not searched.
-    std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const override;
-    // The first track of the first card that has one.
-    std::optional<int> _get_leader_proc_id() const override;
-    std::optional<std::string> _pane_hw_id(views::TrackPane* pp, FileWidget* fw) const override;
+    // ---- Kit gating and track lookups (TrackGating, tracks_gating.cpp)
+    KitGating _gating() const override { return gating_._gating(); }
+    DeviceFacts _device_facts() const override { return gating_._device_facts(); }
+    void _refresh_doa_button(FileWidget* card) override { gating_._refresh_doa_button(card); }
+    std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const override {
+        return gating_._find_proc(proc_id);
+    }
+    std::optional<int> _get_leader_proc_id() const override { return gating_._get_leader_proc_id(); }
+    std::optional<std::string> _pane_hw_id(views::TrackPane* pp, FileWidget* fw) const override {
+        return gating_._pane_hw_id(pp, fw);
+    }
     int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr,
-                        views::TrackPane* pp = nullptr) const override;
-    bool _pane_has_mode(int proc_id) const override;
-    bool _fw_has_mode(FileWidget* fw) const override;
-    processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const override;
+                        views::TrackPane* pp = nullptr) const override {
+        return gating_._pane_output_sr(hw_id, input_sr, pp);
+    }
+    bool _pane_has_mode(int proc_id) const override { return gating_._pane_has_mode(proc_id); }
+    bool _fw_has_mode(FileWidget* fw) const override { return gating_._fw_has_mode(fw); }
+    processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const override {
+        return gating_._lookup_factory(proc_id, source_label);
+    }
 
     // ---- Track settings, export and metrics (tracks_settings.cpp)
     // The track's output as the export and the Transcription window read it.
@@ -172,7 +184,7 @@ public:
     const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return _monitor_feed; }
     std::optional<std::string>& active_proc() override { return _active_proc; }
     std::optional<std::string>& resume_after_render() override { return _resume_after_render; }
-    const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return _plugin_pane_cfg; }
+    const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return table_.plugin_pane_cfg; }
     RenderBuffer shown_buffer(const std::string& proc_id) const override;
     bool renders_running() const override { return !_in_flight.keys().empty(); }
     void drop_all_renders() override {
@@ -241,11 +253,11 @@ private:
 
     // ---- Kit gating (tracks_gating.cpp)
     // Forgets every parameter entry of the track.
-    void _drop_plugin_pane_cfg(int proc_id) { _plugin_pane_cfg->drop_track(proc_id); }
+    void _drop_plugin_pane_cfg(int proc_id) { table_.plugin_pane_cfg->drop_track(proc_id); }
     // A factory that hands the track's current parameters (kit, mode) to every source it builds.
     processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& fac, int proc_id,
                                                    const std::string& kit_id, const std::string& mode) const {
-        return gui::_wrap_plugin_factory(fac, _plugin_pane_cfg, proc_id, kit_id, mode);
+        return gui::_wrap_plugin_factory(fac, table_.plugin_pane_cfg, proc_id, kit_id, mode);
     }
 
     // ---- Track settings, export and metrics (tracks_settings.cpp)
@@ -271,14 +283,18 @@ private:
 
     // ---- Render cache and display scale
     ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
-                                  const std::string& source_label, int section_idx, double sample_rate) const;
+                                  const std::string& source_label, int section_idx, double sample_rate) const {
+        return gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, sample_rate);
+    }
     std::optional<ProcCacheEntry> _proc_cache_get(const ProcCacheKey& key) { return _proc_cache.get(key); }
     void _proc_cache_put(const ProcCacheKey& key, RenderBuffer buf, double peak) {
         _proc_cache.put(key, std::move(buf), peak);
     }
     void _proc_cache_drop(const ProcCacheKey& key) { _proc_cache.drop(key); }
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
-    double _pane_display_scale(int gain_db, double peak_factor) const;
+    double _pane_display_scale(int gain_db, double peak_factor) const {
+        return gating_._pane_display_scale(gain_db, peak_factor);
+    }
     // The window's Automatic Normalization option (off without a window).
     bool auto_normalize_on() const { return links_ && links_->window.auto_normalize(); }
 
@@ -320,14 +336,12 @@ private:
     BufferRelease _buffer_release;
     // Track id -> the buffer the track shows and plays (null: none).
     std::map<std::string, RenderBuffer> _proc_result;
-    // Track id -> the track's Mode rows with their factories, as the last Source-list rebuild left them.
-    std::map<int, ProcOptionList> _proc_options;
+    // Each track's Mode rows and plugin parameters, read by the pieces below and by this façade.
+    TrackTable table_;
     // Render cache: every finished render, bounded in bytes, least recently used first.
     RenderCache _proc_cache;
     // Render jobs by key: the keys being rendered, their threads and current job ids.
     RenderJobs _in_flight;
-    // (track id, kit, mode) -> the track's plugin parameters; shared with the wrapped factories of its rows.
-    std::shared_ptr<PluginPaneConfigs> _plugin_pane_cfg = std::make_shared<PluginPaneConfigs>();
     // The polar-pattern index, read once at construction, or none.
     std::optional<nlohmann::ordered_json> _polar_index;
     // Buffers being filled by running renders (full length) and the frames written into each.
@@ -361,6 +375,8 @@ private:
 
     MainWindowContext& context_;
     const PartLinks* links_ = nullptr;
+    // Kit gating, Source lists and track lookups.
+    TrackGating gating_;
     std::map<std::string, Filing> _filings;
     int _renders_deferred = 0;
     std::shared_ptr<TrackSettingsParts> settings_parts_;

@@ -38,8 +38,8 @@ public:
     }
 
     // Tracks: their Mode rows, parameters, playback, time-axis fits, the live monitor's feed.
-    static std::map<int, ProcOptionList>& proc_options(Tracks& t) { return t._proc_options; }
-    static std::shared_ptr<PluginPaneConfigs>& plugin_pane_cfg(Tracks& t) { return t._plugin_pane_cfg; }
+    static std::map<int, ProcOptionList>& proc_options(Tracks& t) { return t.table_.proc_options; }
+    static std::shared_ptr<PluginPaneConfigs>& plugin_pane_cfg(Tracks& t) { return t.table_.plugin_pane_cfg; }
     static std::optional<std::string>& active_proc(Tracks& t) { return t._active_proc; }
     static std::optional<std::string>& resume_after_render(Tracks& t) { return t._resume_after_render; }
     static std::map<std::string, std::string>& proc_xlimits_for(Tracks& t) { return t._proc_xlimits_for; }

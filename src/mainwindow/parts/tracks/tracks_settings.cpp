@@ -185,7 +185,7 @@ TrackSettingsParts& Tracks::settings_parts() {
     };
     metrics.config_for = [this](int proc_id, const std::optional<std::string>& hw_id,
                                 const std::optional<std::string>& mode) {
-        return _plugin_pane_cfg->lookup(PaneCfgKey{proc_id, hw_id.value_or(""), mode.value_or("")});
+        return table_.plugin_pane_cfg->lookup(PaneCfgKey{proc_id, hw_id.value_or(""), mode.value_or("")});
     };
     metrics.has_polar_index = _polar_index.has_value();
     metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
@@ -194,7 +194,7 @@ TrackSettingsParts& Tracks::settings_parts() {
                                    const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
                                                                     : nullptr;
-        const auto config = _plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
+        const auto config = table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
     settings_parts_ = std::make_shared<TrackSettingsParts>(*this, _gating().registry(), std::move(exporting),
@@ -254,7 +254,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     ConfigDialogRequest request;
     request.plugin = iface;
     if (iface) {
-        const auto stored = _plugin_pane_cfg->lookup(cfg_key);
+        const auto stored = table_.plugin_pane_cfg->lookup(cfg_key);
         request.config = stored && !stored->empty() ? *stored : iface->info().param_defaults;
     }
     std::vector<int> rates;
@@ -290,7 +290,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
                 _partial_valid_end.erase(old_key);
             }
         }
-        _plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
+        table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.
         if (links_ && kit_id) links_->companions->_sync_doa_engine_spec(card, *kit_id);
     }
