@@ -118,7 +118,8 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
         // The tracks' finished displays are adopted, then the file is closed, the event loop turning throughout.
         kvr::gui::Tracks& tracks = window.tracks();
         using kvr::gui::TracksInternals;
-        while (TracksInternals::display_prep(tracks).threads() > 0 || !TracksInternals::display_pending(tracks).empty()) {
+        while (TracksInternals::display_prep(tracks).threads() > 0 ||
+               !TracksInternals::display_pending(tracks).empty()) {
             tracks._sweep_render_jobs();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

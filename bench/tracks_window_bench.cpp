@@ -92,7 +92,8 @@ int main(int argc, char** argv) {
     window.loaded_files()._files[key] = record;
     gui::FileWidget* card = window.loaded_files()._create_file_widget(key, record);
     card->set_selected_hardware(QStringLiteral("Ostrel"));  // the kit's first mode starts: stop it, no timing
-    for (const gui::RenderCacheKey& k : gui::TracksInternals::in_flight(*tracks).keys()) gui::TracksInternals::in_flight(*tracks).cancel(k);
+    for (const gui::RenderCacheKey& k : gui::TracksInternals::in_flight(*tracks).keys())
+        gui::TracksInternals::in_flight(*tracks).cancel(k);
     gui::TracksInternals::partial_buf(*tracks).clear();
     gui::TracksInternals::partial_valid_end(*tracks).clear();
     views::TrackPane* pane = card->processor_panes().front();
@@ -114,7 +115,8 @@ int main(int argc, char** argv) {
         last_turn = now;
     });
     const auto settle = [&] {  // the GUI thread keeps turning while the last preparations are reaped
-        while (gui::TracksInternals::display_prep(*tracks).threads() > 0 || !gui::TracksInternals::in_flight(*tracks).keys().empty())
+        while (gui::TracksInternals::display_prep(*tracks).threads() > 0 ||
+               !gui::TracksInternals::in_flight(*tracks).keys().empty())
             app.processEvents(QEventLoop::AllEvents, 5);
     };
 
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
         // starts, as the console loop's run starts with its predecessor's buffer freed.
         gui::TracksInternals::proc_cache(*tracks).clear();
         pane->show_processing();
-        gui::TracksInternals::buffer_release(*tracks).release(std::exchange(gui::TracksInternals::proc_result(*tracks)[beam_track], nullptr));
+        gui::TracksInternals::buffer_release(*tracks).release(
+            std::exchange(gui::TracksInternals::proc_result(*tracks)[beam_track], nullptr));
         while (gui::TracksInternals::buffer_release(*tracks).pending() > 0) app.processEvents(QEventLoop::AllEvents, 5);
         ready = 0;
         longest_stall_ms = 0.0;
@@ -188,7 +191,8 @@ int main(int argc, char** argv) {
     while (ready < 2) app.processEvents(QEventLoop::AllEvents, 5);
     const double window_s = seconds_since(t0);
     // The GUI thread keeps turning while the last preparations are reaped.
-    while (gui::TracksInternals::display_prep(*tracks).threads() > 0 || !gui::TracksInternals::in_flight(*tracks).keys().empty())
+    while (gui::TracksInternals::display_prep(*tracks).threads() > 0 ||
+           !gui::TracksInternals::in_flight(*tracks).keys().empty())
         app.processEvents(QEventLoop::AllEvents, 5);
     probe.stop();
 

@@ -437,7 +437,8 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     Tracks& tracks = window_->tracks();
     const std::string proc_id = std::to_string(pane->proc_id);
     const RenderCacheKey key = key_of(card, pane);
-    TracksInternals::proc_result(tracks)[proc_id] = std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});
+    TracksInternals::proc_result(tracks)[proc_id] =
+        std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});
     test::DiagnosticLines log;
     tracks._on_input_error(key, "the kit refused its input");
     EXPECT_EQ(TracksInternals::proc_result(tracks).at(proc_id), nullptr);

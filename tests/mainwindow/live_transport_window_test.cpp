@@ -114,7 +114,8 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     Tracks& tracks = window_->tracks();
     tracks._rebuild_source_list_for_proc(std::to_string(pane->proc_id));
     pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(32000));
-    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks).keys().empty(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        test::pump_until([&] { return TracksInternals::in_flight(tracks).keys().empty(); }, std::chrono::seconds(60)));
     ASSERT_EQ(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), 48000, pane), 32000);
 
     // 96000 input frames of 48 kHz loaded so far: 64000 frames of the 32 kHz track's 100000.
@@ -148,7 +149,8 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     FileWidget* c = recording("c.wav");
     (void)c;
     Tracks& tracks = window_->tracks();
-    for (views::TrackPane* pane : a->processor_panes()) TracksInternals::proc_result(tracks)[std::to_string(pane->proc_id)] = nullptr;
+    for (views::TrackPane* pane : a->processor_panes())
+        TracksInternals::proc_result(tracks)[std::to_string(pane->proc_id)] = nullptr;
     live()._lock_time = 1.5;
     window_->_toggle_play_pause();
     EXPECT_EQ(TracksInternals::active_proc(tracks), std::to_string(first_pane(b)->proc_id));
@@ -198,7 +200,8 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     EXPECT_TRUE(window_->_auto_normalize_action->isEnabled());
 
     // A slot whose tracks offer no source cannot record either, and says so.
-    for (views::TrackPane* pane : slot->processor_panes()) TracksInternals::proc_options(window_->tracks()).erase(pane->proc_id);
+    for (views::TrackPane* pane : slot->processor_panes())
+        TracksInternals::proc_options(window_->tracks()).erase(pane->proc_id);
     live()._tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Choose a source on one of this slot's tracks before recording.");

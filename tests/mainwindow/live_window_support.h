@@ -178,8 +178,8 @@ protected:
         const LoadedFile& lf = *files()._files.at(card->file_path.toStdString());
         const std::optional<std::string> hw = tracks._pane_hw_id(pane, card);
         return TracksInternals::proc_cache_key(tracks, pane->proc_id, card->file_path.toStdString(), hw,
-                                      pane->selected_source().toStdString(), -1,
-                                      tracks._pane_output_sr(hw, lf.sample_rate, pane));
+                                               pane->selected_source().toStdString(), -1,
+                                               tracks._pane_output_sr(hw, lf.sample_rate, pane));
     }
 
     static kit_registry::Registry* shipped_;

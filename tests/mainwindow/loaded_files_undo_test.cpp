@@ -168,8 +168,9 @@ protected:
         ASSERT_TRUE(window_->player->is_playing());
     }
     void put_render(const std::string& file, const std::string& source) {
-        TracksInternals::proc_cache_put(tracks(), render_key(file, source),
-                                 std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(8000, 0.5f)}), 0.5);
+        TracksInternals::proc_cache_put(
+            tracks(), render_key(file, source),
+            std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(8000, 0.5f)}), 0.5);
     }
 
     // Puts the card on a kit (its tracks' Mode lists follow, no kit change handled) or a track on a rate.
@@ -338,7 +339,8 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     FileWidget* c = card(take);
     tracks()._add_processor_pane(c, std::nullopt);
     const std::string played = pid(c->processor_panes()[0]), monitored = pid(c->processor_panes()[1]);
-    TracksInternals::plugin_pane_cfg(tracks())->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"}, gain_config(1));
+    TracksInternals::plugin_pane_cfg(tracks())->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"},
+                                                        gain_config(1));
     put_render(take, "Channel 0");
     put_render(other, "Channel 0");
     for (const std::string& path : {take, other})
@@ -360,7 +362,8 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     EXPECT_FALSE(live()._monitor_proc_id);
     EXPECT_FALSE(cached(take));
     EXPECT_TRUE(cached(other));
-    EXPECT_EQ(TracksInternals::in_flight(tracks()).keys(), (std::vector<RenderCacheKey>{render_key(other, "Channel 1")}));
+    EXPECT_EQ(TracksInternals::in_flight(tracks()).keys(),
+              (std::vector<RenderCacheKey>{render_key(other, "Channel 1")}));
     EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
     EXPECT_TRUE(TracksInternals::partial_valid_end(tracks()).empty());
     EXPECT_FALSE(files()._last_proc_redraw.count(played));
@@ -402,7 +405,8 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(track_summary(dup), track_summary(source));
     EXPECT_EQ(dup->_color_idx, source->_color_idx);
     EXPECT_TRUE(dup->duplicate_btn->isEnabled());
-    const auto copied_cfg = TracksInternals::plugin_pane_cfg(tracks())->lookup({dup->processor_panes()[1]->proc_id, "Pellavine", "Beam"});
+    const auto copied_cfg =
+        TracksInternals::plugin_pane_cfg(tracks())->lookup({dup->processor_panes()[1]->proc_id, "Pellavine", "Beam"});
     ASSERT_TRUE(copied_cfg);
     EXPECT_EQ(*copied_cfg, gain_config(2));
     EXPECT_EQ(tracks().kit_changes, kit_changes);

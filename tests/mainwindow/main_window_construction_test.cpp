@@ -161,7 +161,8 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_FALSE(d._input_device_idx.has_value());
     EXPECT_TRUE(window.loaded_files()._files.empty());
     EXPECT_EQ(TracksInternals::proc_cache(window.tracks()).bytes(), 0);
-    EXPECT_EQ(TracksInternals::polar_index(window.tracks()), polar_pattern::load_index());  // the shipped index, read once
+    EXPECT_EQ(TracksInternals::polar_index(window.tracks()),
+              polar_pattern::load_index());  // the shipped index, read once
 }
 
 // Counts the deferred first-show calls.

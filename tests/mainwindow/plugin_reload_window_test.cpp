@@ -35,7 +35,8 @@ protected:
     fs::path module() const { return dir_.path() / "bundle" / "kvblock_vantrel_kits.kvp2"; }
     Tracks& tracks() { return window_->tracks(); }
     bool settle() {
-        return test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); }, std::chrono::seconds(60));
+        return test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); },
+                                std::chrono::seconds(60));
     }
     // A stereo recording whose card runs the family's first enabled kit, rendered.
     FileWidget* open_on(const std::string& name, const std::string& family) {
@@ -221,7 +222,8 @@ TEST_F(ReloadWindow, WithoutTheModuleTheBuiltInKitsKeepTheirBuildAndThePluginsSt
     EXPECT_FALSE(reload().starts_with("Reloaded")) << "only the box reports";
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(std::count(warnings_[0].begin(), warnings_[0].end(), '\n'), 3);
-    EXPECT_TRUE(TracksInternals::proc_cache(tracks()).size() == 0u || !TracksInternals::in_flight(tracks()).keys().empty());
+    EXPECT_TRUE(TracksInternals::proc_cache(tracks()).size() == 0u ||
+                !TracksInternals::in_flight(tracks()).keys().empty());
     ASSERT_TRUE(settle());
     EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), rendered);
 }

@@ -68,7 +68,8 @@ public:
     }
     void _refresh_metrics(views::TrackPane* pp) override {
         refreshed.push_back(pp->proc_id);
-        refreshed_chipset.push_back(TracksInternals::context(*this).settings->value("chipset").toString().toStdString());
+        refreshed_chipset.push_back(
+            TracksInternals::context(*this).settings->value("chipset").toString().toStdString());
         Tracks::_refresh_metrics(pp);
     }
     struct Render {
@@ -111,7 +112,8 @@ protected:
             requests_.push_back(request);
             return answer_;
         };
-        TracksInternals::save_file_dialog(*spy_) = [this](QWidget*, const QString&, const QString& start, const QString&) {
+        TracksInternals::save_file_dialog(*spy_) = [this](QWidget*, const QString&, const QString& start,
+                                                          const QString&) {
             dialog_starts_.push_back(start.toStdString());
             return QString::fromStdString(export_to_);
         };
@@ -286,7 +288,8 @@ TEST_F(TrackSettingsWindow, TheSteeringAngleStartsAtTheStoredAzimuthRoundedHalfT
     views::TrackPane* pane = linear_fixed_track(card);
     answer_ = ConfigDialogOutcome{};  // cancelled: only the request is looked at
     for (const auto& [azimuth, start] : std::vector<std::pair<double, int>>{{44.5, 44}, {45.5, 46}}) {
-        TracksInternals::plugin_pane_cfg(*spy_)->replace({pane->proc_id, kPellavine, "Linear Fixed"}, {{"Azimuth", azimuth}});
+        TracksInternals::plugin_pane_cfg(*spy_)->replace({pane->proc_id, kPellavine, "Linear Fixed"},
+                                                         {{"Azimuth", azimuth}});
         pane->config_btn->click();
         ASSERT_TRUE(requests_.back().angle_params.has_value());
         EXPECT_EQ(requests_.back().angle_params->front().cur, start) << azimuth;
@@ -308,7 +311,8 @@ TEST_F(TrackSettingsWindow, AGainChangeRendersAnUncachedTrackAndRescalesACachedO
 
     const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
-    TracksInternals::proc_cache_put(*spy_, *audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.25f}, 1, true}), 2.0);
+    TracksInternals::proc_cache_put(*spy_, *audio.key,
+                                    std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.25f}, 1, true}), 2.0);
     pane->gain_spin->setValue(3);
     EXPECT_EQ(spy_->renders.size(), 1u);
 }
@@ -370,7 +374,8 @@ TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpens
     views::TrackPane* pane = linear_fixed_track(card);
     const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
-    TracksInternals::proc_cache_put(*spy_, *audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);
+    TracksInternals::proc_cache_put(*spy_, *audio.key,
+                                    std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);
     test_jobs::start_idle_job(TracksInternals::in_flight(*spy_), *audio.key);
     Q_EMIT pane->export_requested(pane->proc_id);
     EXPECT_TRUE(dialog_starts_.empty());

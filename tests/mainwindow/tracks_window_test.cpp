@@ -106,7 +106,8 @@ protected:
         return files()._file_widget_for(path);
     }
     bool settle_renders() {
-        return test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); }, std::chrono::seconds(60));
+        return test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); },
+                                std::chrono::seconds(60));
     }
     // The Halvek demo repeated to `seconds` (whole copies and a part), as a float WAV.
     std::string tiled_demo(double seconds) {
@@ -171,13 +172,15 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
         EXPECT_EQ(entry->buf->data, console);
         // The track shows the finished render (gain 0 dB, normalized by its peak).
         ASSERT_TRUE(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id)));
-        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id))->frames(), entry->buf->frames());
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id))->frames(),
+                  entry->buf->frames());
     }
     // Partial redraws: each non-last chunk left the partial buffer valid up to its end.
     std::vector<std::int64_t> valid_ends = tracks().partial_valid_ends;
     std::sort(valid_ends.begin(), valid_ends.end());
     EXPECT_EQ(valid_ends, (std::vector<std::int64_t>{480000, 480000, 960000, 960000}));
-    EXPECT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks()).threads() == 0; }));  // reaped by the drain
+    EXPECT_TRUE(
+        test::pump_until([&] { return TracksInternals::in_flight(tracks()).threads() == 0; }));  // reaped by the drain
 
     // Back to a cached mode: shown at once, no job.
     first->set_selected_source(beam->selected_source());
@@ -461,7 +464,8 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     const auto scale = static_cast<float>(1.0 / entry->peak);
     for (std::size_t i = 0; i < beam_shown->data.size(); i += 991) ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
     EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
-    EXPECT_TRUE(test::pump_until([&] { return TracksInternals::display_prep(tracks()).threads() == 0; }));  // reaped by the drain
+    EXPECT_TRUE(test::pump_until(
+        [&] { return TracksInternals::display_prep(tracks()).threads() == 0; }));  // reaped by the drain
 
     // A new gain for the cached render: its copy is made on a worker while the track keeps showing the old one.
     beam->gain_spin->setValue(beam->gain_spin->value() + 6);
@@ -471,7 +475,8 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[beam_id] != beam_shown; }));
     const RenderBuffer louder = TracksInternals::proc_result(tracks())[beam_id];
     ASSERT_TRUE(louder);
-    const auto louder_scale = static_cast<float>(TracksInternals::pane_display_scale(tracks(), beam->selected_gain_db(), entry->peak));
+    const auto louder_scale =
+        static_cast<float>(TracksInternals::pane_display_scale(tracks(), beam->selected_gain_db(), entry->peak));
     EXPECT_GT(louder_scale, scale);
     for (std::size_t i = 0; i < louder->data.size(); i += 991) ASSERT_EQ(louder->data[i], entry->buf->data[i] * louder_scale);
 }

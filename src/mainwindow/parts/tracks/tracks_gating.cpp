@@ -159,7 +159,7 @@ processors::SourceFactory TrackGating::_lookup_factory(int proc_id, const std::s
 }
 
 ProcCacheKey TrackGating::_proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
-                                     const std::string& source_label, int section_idx, double sample_rate) const {
+                                          const std::string& source_label, int section_idx, double sample_rate) const {
     return gui::_proc_cache_key(_gating().registry(), *table_.plugin_pane_cfg, proc_id, path, hw_id, source_label,
                                 section_idx, sample_rate);
 }

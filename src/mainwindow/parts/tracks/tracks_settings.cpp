@@ -194,7 +194,8 @@ TrackSettingsParts& Tracks::settings_parts() {
                                    const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
                                                                     : nullptr;
-        const auto config = table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
+        const auto config =
+            table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
     settings_parts_ = std::make_shared<TrackSettingsParts>(*this, _gating().registry(), std::move(exporting),
