@@ -30,6 +30,10 @@ public:
 
     // Called once with the part's links (borrowed).
     void attach(const PartLinks& links) { links_ = &links; }
+    // The files part, null before `attach`.
+    const OpenFiles* open_files() const { return links_ ? links_->files : nullptr; }
+    // The window's Automatic Normalization option (off without a window).
+    bool auto_normalize_on() const { return links_ && links_->window.auto_normalize(); }
 
     // The gating rules over the context's registry (else the process-wide one) and the window's channel.
     KitGating _gating() const;

@@ -204,10 +204,6 @@ public:
 
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
-    friend class TracksAudioSource;  // the export's view of the tracks (tracks_settings.cpp)
-
-    // The files part, null before `attach`.
-    const OpenFiles* open_files() const { return links_ ? links_->files : nullptr; }
 
     // ---- Track lifecycle (tracks_lifecycle.cpp)
     virtual void _on_proc_source_changed(int proc_id, const QString& source_label);
@@ -295,8 +291,6 @@ private:
     double _pane_display_scale(int gain_db, double peak_factor) const {
         return gating_._pane_display_scale(gain_db, peak_factor);
     }
-    // The window's Automatic Normalization option (off without a window).
-    bool auto_normalize_on() const { return links_ && links_->window.auto_normalize(); }
 
     // ---- Render jobs and their display (tracks_render.cpp, tracks_display.cpp)
     // A record's filing under its registry key, as render jobs test it.
