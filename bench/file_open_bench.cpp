@@ -29,6 +29,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/parts/tracks/tracks.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
@@ -118,7 +119,9 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
     if (settle) {
         // The tracks' finished displays are adopted, then the file is closed, the event loop turning throughout.
         kvr::gui::Tracks& tracks = window.tracks();
-        while (tracks._display_prep.threads() > 0 || !tracks._display_pending.empty()) {
+        using kvr::gui::TracksInternals;
+        while (TracksInternals::display_prep(tracks).threads() > 0 ||
+               !TracksInternals::display_pending(tracks).empty()) {
             tracks._sweep_render_jobs();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

@@ -30,6 +30,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "pipeline/offline_driver.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
@@ -45,7 +46,7 @@ struct CountingTracks final : gui::Tracks {
     using Tracks::Tracks;
     void _on_chunk_done(const gui::RenderCacheKey& key, std::int64_t start, int idx, int n_chunks,
                         dsp::AudioBlock data, bool is_last) override {
-        const auto& redraws = links_->files->last_proc_redraw();
+        const auto& redraws = gui::TracksInternals::links(*this)->files->last_proc_redraw();
         const auto before = redraws;
         const auto t0 = Clock::now();
         Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
@@ -92,9 +93,10 @@ int main(int argc, char** argv) {
     gui::LoadedFilesInternals::files(window.loaded_files())[key] = record;
     gui::FileWidget* card = gui::LoadedFilesInternals::create_file_widget(window.loaded_files(), key, record);
     card->set_selected_hardware(QStringLiteral("Ostrel"));  // the kit's first mode starts: stop it, no timing
-    for (const gui::RenderCacheKey& k : tracks->_in_flight.keys()) tracks->_in_flight.cancel(k);
-    tracks->_partial_buf.clear();
-    tracks->_partial_valid_end.clear();
+    for (const gui::RenderCacheKey& k : gui::TracksInternals::in_flight(*tracks).keys())
+        gui::TracksInternals::in_flight(*tracks).cancel(k);
+    gui::TracksInternals::partial_buf(*tracks).clear();
+    gui::TracksInternals::partial_valid_end(*tracks).clear();
     views::TrackPane* pane = card->processor_panes().front();
     const QString first_mode = pane->option_combo->itemText(0);
 
@@ -114,7 +116,8 @@ int main(int argc, char** argv) {
         last_turn = now;
     });
     const auto settle = [&] {  // the GUI thread keeps turning while the last preparations are reaped
-        while (tracks->_display_prep.threads() > 0 || !tracks->_in_flight.keys().empty())
+        while (gui::TracksInternals::display_prep(*tracks).threads() > 0 ||
+               !gui::TracksInternals::in_flight(*tracks).keys().empty())
             app.processEvents(QEventLoop::AllEvents, 5);
     };
 
@@ -133,10 +136,11 @@ int main(int argc, char** argv) {
     for (int run = 0; run < RUNS; ++run) {
         // The run before is let go of (its cache entry and what the track shows) and freed before the timing
         // starts, as the console loop's run starts with its predecessor's buffer freed.
-        tracks->_proc_cache.clear();
+        gui::TracksInternals::proc_cache(*tracks).clear();
         pane->show_processing();
-        tracks->_buffer_release.release(std::exchange(tracks->_proc_result[beam_track], nullptr));
-        while (tracks->_buffer_release.pending() > 0) app.processEvents(QEventLoop::AllEvents, 5);
+        gui::TracksInternals::buffer_release(*tracks).release(
+            std::exchange(gui::TracksInternals::proc_result(*tracks)[beam_track], nullptr));
+        while (gui::TracksInternals::buffer_release(*tracks).pending() > 0) app.processEvents(QEventLoop::AllEvents, 5);
         ready = 0;
         longest_stall_ms = 0.0;
         const auto w0 = Clock::now();
@@ -160,10 +164,10 @@ int main(int argc, char** argv) {
 
     // Two tracks at once: the first track's mode is picked again (from the kit's first mode), the second one's
     // set while rendering.
-    tracks->_proc_cache.clear();
+    gui::TracksInternals::proc_cache(*tracks).clear();
     pane->set_selected_source(first_mode);
     settle();
-    tracks->_proc_cache.clear();
+    gui::TracksInternals::proc_cache(*tracks).clear();
     progress_texts = 0;
     ready = 0;
     longest_stall_ms = 0.0;
@@ -188,7 +192,8 @@ int main(int argc, char** argv) {
     while (ready < 2) app.processEvents(QEventLoop::AllEvents, 5);
     const double window_s = seconds_since(t0);
     // The GUI thread keeps turning while the last preparations are reaped.
-    while (tracks->_display_prep.threads() > 0 || !tracks->_in_flight.keys().empty())
+    while (gui::TracksInternals::display_prep(*tracks).threads() > 0 ||
+           !gui::TracksInternals::in_flight(*tracks).keys().empty())
         app.processEvents(QEventLoop::AllEvents, 5);
     probe.stop();
 
@@ -202,7 +207,7 @@ int main(int argc, char** argv) {
                 tracks->last_chunk_ms);
     // What a worker does to show a finished buffer again (a cached render; a render makes its own display as it
     // runs): trim, peak, scaled copy, summaries.
-    for (const auto& [k, entry] : tracks->_proc_cache.entries()) {
+    for (const auto& [k, entry] : gui::TracksInternals::proc_cache(*tracks).entries()) {
         if (k.source_label != mode_key) continue;
         gui::DisplayPrepRequest request;
         request.key = k;

@@ -134,7 +134,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     plugins_->samples()._populate_samples_menu(menus_.samples_menu);  // needs the window: its channel and icon palette
     live_recording_->attach(links_);
     companion_windows_->attach(links_);
-    tracks_->_monitor_feed = std::make_shared<MonitorFeed>(live_monitor.get());
+    tracks_->set_monitor_feed(std::make_shared<MonitorFeed>(live_monitor.get()));
     device_selection_->attach_widgets(_device_widgets());
     device_selection_->_populate_devices();
     device_selection_->_populate_input_devices();
@@ -468,7 +468,7 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if constexpr (std::is_same_v<M, DisplayReadyMsg>) {
                 tracks_->_on_display_ready(m.cache_key, m.job_id, m.token, m.prepared);
                 // What the tracks did not keep of the preparation is freed on a worker.
-                tracks_->_buffer_release.release(std::move(m.prepared));
+                tracks_->release_buffer(std::move(m.prepared));
             } else if constexpr (std::is_same_v<M, InputErrorMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id)) tracks_->_on_input_error(m.cache_key, m.msg);
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {
@@ -514,10 +514,7 @@ void MainWindow::_log_memory_snapshot() {
                 ++counts.files;
                 counts.audio_bytes += record->audio->byte_size();
             }
-            for (const auto& [key, buffer] : tracks_->_partial_buf)
-                if (buffer) counts.partial_bytes += buffer->data.size() * sizeof(float);
-            counts.cache_entries = static_cast<std::int64_t>(tracks_->_proc_cache.size());
-            counts.cache_bytes = tracks_->_proc_cache.bytes();
+            tracks_->count_render_memory(counts);
             return counts;
         },
         context_.resident_set_bytes);

@@ -12,6 +12,7 @@
 #include "support/virtual_room.h"
 #include "live_window_support.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -181,7 +182,8 @@ TEST_F(EchoCalibration, AnEarlyStopIsMeasuredOnWhatItHasAndTrimmedOnTheGuiThread
             EXPECT_NE(tagged[0].find("(confidence 0.0)"), std::string::npos) << tagged[0];
         }
         for (views::TrackPane* pane : slot->processor_panes())
-            EXPECT_EQ(window_->tracks()._proc_xlimits_for.at(std::to_string(pane->proc_id)), "<live>/Recording 1");
+            EXPECT_EQ(TracksInternals::proc_xlimits_for(window_->tracks()).at(std::to_string(pane->proc_id)),
+                      "<live>/Recording 1");
         window_.reset();
         statuses_.clear();
     }

@@ -19,6 +19,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"
@@ -141,9 +142,9 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
 
     // The display factor follows the window's Automatic Normalization.
     window_->_auto_normalize = true;
-    EXPECT_EQ(tracks._pane_display_scale(0, 0.5), 2.0);
+    EXPECT_EQ(TracksInternals::pane_display_scale(tracks, 0, 0.5), 2.0);
     window_->_auto_normalize = false;
-    EXPECT_EQ(tracks._pane_display_scale(0, 0.5), 1.0);
+    EXPECT_EQ(TracksInternals::pane_display_scale(tracks, 0, 0.5), 1.0);
 }
 
 TEST_F(KitGatingWindow, ChannelNamesOfTheFileReplaceTheLabels) {

@@ -9,6 +9,7 @@
 #include "views/panes/track_pane.h"
 #include "live_window_support.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -48,7 +49,7 @@ TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
     EXPECT_EQ(a_toggles.count(), 0);  // unchecked with its signals blocked
     EXPECT_TRUE(b->monitor_btn->isChecked());
     EXPECT_EQ(LiveRecordingInternals::monitor_proc_id(live()), std::to_string(b->proc_id));
-    EXPECT_EQ(window_->tracks()._monitor_feed->monitored(), b->proc_id);
+    EXPECT_EQ(TracksInternals::monitor_feed(window_->tracks())->monitored(), b->proc_id);
     click_l(b);
     EXPECT_EQ(last_status(), "Live monitoring off.");
     EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));

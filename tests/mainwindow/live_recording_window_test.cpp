@@ -24,6 +24,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -198,7 +199,7 @@ TEST_F(LiveWindow, TracksRenderLiveOnTheFirstTenSeconds) {
     pump(0, 5 * 75, 12);  // one second
     Tracks& tracks = window_->tracks();
     ASSERT_TRUE(test::pump_until([&] {
-        for (const auto& [key, valid] : tracks._partial_valid_end)
+        for (const auto& [key, valid] : TracksInternals::partial_valid_end(tracks))
             if (key.path == "<live>/Recording 1" && valid >= 24000) return true;
         return false;
     })) << "no processed track of the slot advanced while recording";
@@ -438,10 +439,11 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     Tracks& tracks = window_->tracks();
     const std::string proc_id = std::to_string(pane->proc_id);
     const RenderCacheKey key = key_of(card, pane);
-    tracks._proc_result[proc_id] = std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});
+    TracksInternals::proc_result(tracks)[proc_id] =
+        std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});
     test::DiagnosticLines log;
     tracks._on_input_error(key, "the kit refused its input");
-    EXPECT_EQ(tracks._proc_result.at(proc_id), nullptr);
+    EXPECT_EQ(TracksInternals::proc_result(tracks).at(proc_id), nullptr);
     const std::string job = key.source_label;
     EXPECT_EQ(log.starting("[input-error]"),
               std::vector<std::string>{"[input-error] job=" + job + " msg=the kit refused its input"});

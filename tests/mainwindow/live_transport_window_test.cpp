@@ -18,6 +18,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "views/panes/track_pane.h"
 #include "live_window_support.h"
 #include "views/plot_access.h"
@@ -30,12 +31,12 @@ protected:
     // A loaded two-channel recording of `seconds` whose first track shows channel 0.
     FileWidget* recording(const std::string& name, double seconds = 20.0) {
         FileWidget* card = open_recording(name, 2, static_cast<int>(seconds * 48000));
-        EXPECT_TRUE(test::pump_until([&] { return window_->tracks()._in_flight.keys().empty(); }));
+        EXPECT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(window_->tracks()).keys().empty(); }));
         return card;
     }
     views::TrackPane* first_pane(FileWidget* card) { return card->processor_panes().front(); }
     bool has_result(views::TrackPane* pane) {
-        const auto& results = window_->tracks()._proc_result;
+        const auto& results = TracksInternals::proc_result(window_->tracks());
         const auto it = results.find(std::to_string(pane->proc_id));
         return it != results.end() && it->second;
     }
@@ -93,7 +94,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from -0.250 s");
     EXPECT_TRUE(player.is_playing());
     EXPECT_EQ(player.position_seconds(), 0.0);
-    EXPECT_EQ(window_->tracks()._active_proc, std::to_string(pane->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(window_->tracks()), std::to_string(pane->proc_id));
 
     // A lock at 5 s: a click at 12 s plays from 5 s.
     LiveRecordingInternals::lock_time(live()) = 5.0;
@@ -114,7 +115,8 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     Tracks& tracks = window_->tracks();
     tracks._rebuild_source_list_for_proc(std::to_string(pane->proc_id));
     pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(32000));
-    ASSERT_TRUE(test::pump_until([&] { return tracks._in_flight.keys().empty(); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(
+        test::pump_until([&] { return TracksInternals::in_flight(tracks).keys().empty(); }, std::chrono::seconds(60)));
     ASSERT_EQ(tracks._pane_output_sr(tracks._pane_hw_id(pane, card), 48000, pane), 32000);
 
     // 96000 input frames of 48 kHz loaded so far: 64000 frames of the 32 kHz track's 100000.
@@ -123,7 +125,7 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     lf.publish_loaded(96000);
     auto shown = std::make_shared<dsp::AudioBlock>();
     shown->data.assign(100000, 0.25f);
-    tracks._proc_result[std::to_string(pane->proc_id)] = shown;
+    TracksInternals::proc_result(tracks)[std::to_string(pane->proc_id)] = shown;
     Q_EMIT pane->clicked_at_time(pane->proc_id, 0.0);
     ASSERT_TRUE(window_->player->is_playing());
     const long pulled = play_to_end();
@@ -148,10 +150,11 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     FileWidget* c = recording("c.wav");
     (void)c;
     Tracks& tracks = window_->tracks();
-    for (views::TrackPane* pane : a->processor_panes()) tracks._proc_result[std::to_string(pane->proc_id)] = nullptr;
+    for (views::TrackPane* pane : a->processor_panes())
+        TracksInternals::proc_result(tracks)[std::to_string(pane->proc_id)] = nullptr;
     LiveRecordingInternals::lock_time(live()) = 1.5;
     window_->_toggle_play_pause();
-    EXPECT_EQ(tracks._active_proc, std::to_string(first_pane(b)->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(tracks), std::to_string(first_pane(b)->proc_id));
     EXPECT_EQ(last_status(), "b.wav: Channel 0  \u25b6  from 1.500 s");
     EXPECT_DOUBLE_EQ(window_->player->position_seconds(), 1.5);
 
@@ -160,7 +163,7 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     EXPECT_FALSE(window_->player->is_playing());
     Q_EMIT first_pane(c)->right_clicked();
     EXPECT_EQ(last_status(), "Playing");
-    EXPECT_EQ(tracks._active_proc, std::to_string(first_pane(b)->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(tracks), std::to_string(first_pane(b)->proc_id));
 }
 
 TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd) {
@@ -198,7 +201,8 @@ TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd)
     EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
 
     // A slot whose tracks offer no source cannot record either, and says so.
-    for (views::TrackPane* pane : slot->processor_panes()) window_->tracks()._proc_options.erase(pane->proc_id);
+    for (views::TrackPane* pane : slot->processor_panes())
+        TracksInternals::proc_options(window_->tracks()).erase(pane->proc_id);
     live()._tick_playhead();
     EXPECT_FALSE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "Choose a source on one of this slot's tracks before recording.");
@@ -213,7 +217,7 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
     EXPECT_EQ(last_status(), "No output device: no default output device");
     EXPECT_FALSE(window_->player->is_playing());
-    EXPECT_FALSE(window_->tracks()._active_proc);
+    EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     // Nothing plays, so nothing locks Record.
     live()._tick_playhead();
     EXPECT_TRUE(slot->record_btn->isEnabled());
@@ -241,7 +245,7 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     window_->_toggle_play_pause();
     EXPECT_EQ(last_status(), "Playback is unavailable while recording \u2014 stop the recorder first.");
     EXPECT_FALSE(window_->player->is_playing());
-    EXPECT_FALSE(window_->tracks()._active_proc);
+    EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     slot->record_btn->click();
     ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
 }

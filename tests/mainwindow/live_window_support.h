@@ -22,6 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
@@ -181,9 +182,9 @@ protected:
         Tracks& tracks = window_->tracks();
         const LoadedFile& lf = *records().at(card->file_path.toStdString());
         const std::optional<std::string> hw = tracks._pane_hw_id(pane, card);
-        return tracks._proc_cache_key(pane->proc_id, card->file_path.toStdString(), hw,
-                                      pane->selected_source().toStdString(), -1,
-                                      tracks._pane_output_sr(hw, lf.sample_rate, pane));
+        return TracksInternals::proc_cache_key(tracks, pane->proc_id, card->file_path.toStdString(), hw,
+                                               pane->selected_source().toStdString(), -1,
+                                               tracks._pane_output_sr(hw, lf.sample_rate, pane));
     }
 
     static kit_registry::Registry* shipped_;

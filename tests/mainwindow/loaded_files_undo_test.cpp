@@ -22,6 +22,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -163,7 +164,7 @@ protected:
         return RenderCacheKey{file, "", source, -1, std::nullopt, 8000};
     }
     bool cached(const std::string& file) {
-        const auto& entries = tracks()._proc_cache.entries();
+        const auto& entries = TracksInternals::proc_cache(tracks()).entries();
         return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first.path == file; });
     }
     static plugin_params::ParamConfig gain_config(double gain) { return {{"gain", plugin_params::ParamValue(gain)}}; }
@@ -174,8 +175,9 @@ protected:
         ASSERT_TRUE(window_->player->is_playing());
     }
     void put_render(const std::string& file, const std::string& source) {
-        tracks()._proc_cache_put(render_key(file, source),
-                                 std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(8000, 0.5f)}), 0.5);
+        TracksInternals::proc_cache_put(
+            tracks(), render_key(file, source),
+            std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(8000, 0.5f)}), 0.5);
     }
 
     // Puts the card on a kit (its tracks' Mode lists follow, no kit change handled) or a track on a rate.
@@ -344,34 +346,36 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     FileWidget* c = card(take);
     tracks()._add_processor_pane(c, std::nullopt);
     const std::string played = pid(c->processor_panes()[0]), monitored = pid(c->processor_panes()[1]);
-    tracks()._plugin_pane_cfg->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"}, gain_config(1));
+    TracksInternals::plugin_pane_cfg(tracks())->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"},
+                                                        gain_config(1));
     put_render(take, "Channel 0");
     put_render(other, "Channel 0");
     for (const std::string& path : {take, other})
-        test_jobs::start_idle_job(tracks()._in_flight, render_key(path, "Channel 1"));
-    tracks()._partial_buf[render_key(take, "Channel 1")] =
+        test_jobs::start_idle_job(TracksInternals::in_flight(tracks()), render_key(path, "Channel 1"));
+    TracksInternals::partial_buf(tracks())[render_key(take, "Channel 1")] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(4)});
-    tracks()._partial_valid_end[render_key(take, "Channel 1")] = 2;
+    TracksInternals::partial_valid_end(tracks())[render_key(take, "Channel 1")] = 2;
     LoadedFilesInternals::last_proc_redraw(files())[played] = 1.0;
-    tracks()._active_proc = played;
-    tracks()._resume_after_render = played;
+    TracksInternals::active_proc(tracks()) = played;
+    TracksInternals::resume_after_render(tracks()) = played;
     LiveRecordingInternals::monitor_proc_id(live()) = monitored;
     start_player();
 
     LoadedFilesInternals::on_file_remove_requested(files(), take);
     EXPECT_FALSE(window_->player->is_playing());
-    EXPECT_FALSE(tracks()._active_proc);
-    EXPECT_FALSE(tracks()._resume_after_render);
+    EXPECT_FALSE(TracksInternals::active_proc(tracks()));
+    EXPECT_FALSE(TracksInternals::resume_after_render(tracks()));
     EXPECT_EQ(live().monitor_stops, 1);
     EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(cached(take));
     EXPECT_TRUE(cached(other));
-    EXPECT_EQ(tracks()._in_flight.keys(), (std::vector<RenderCacheKey>{render_key(other, "Channel 1")}));
-    EXPECT_TRUE(tracks()._partial_buf.empty());
-    EXPECT_TRUE(tracks()._partial_valid_end.empty());
+    EXPECT_EQ(TracksInternals::in_flight(tracks()).keys(),
+              (std::vector<RenderCacheKey>{render_key(other, "Channel 1")}));
+    EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
+    EXPECT_TRUE(TracksInternals::partial_valid_end(tracks()).empty());
     EXPECT_FALSE(LoadedFilesInternals::last_proc_redraw(files()).count(played));
-    EXPECT_TRUE(tracks()._plugin_pane_cfg->snapshot()->empty());
-    EXPECT_FALSE(tracks()._proc_result.count(played));
+    EXPECT_TRUE(TracksInternals::plugin_pane_cfg(tracks())->snapshot()->empty());
+    EXPECT_FALSE(TracksInternals::proc_result(tracks()).count(played));
     EXPECT_EQ(companions().closed, (std::vector<std::string>{"doa " + take, "transcription " + take}));
 }
 
@@ -386,15 +390,15 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     tracks()._rebuild_source_list_for_proc(pid(second));
     use_rate(second, 16000);
     second->set_gain_db(5);
-    tracks()._plugin_pane_cfg->replace({second->proc_id, "Pellavine", "Beam"}, gain_config(2));
+    TracksInternals::plugin_pane_cfg(tracks())->replace({second->proc_id, "Pellavine", "Beam"}, gain_config(2));
     tracks()._refresh_proc(pid(second));  // as a settings change does: its render under the new parameters
     put_render(take, "Channel 0");
     put_render(take, "Channel 1");
     // The source's own renders land first; the copy must show them all without rendering anything.
-    ASSERT_TRUE(test::pump_until([&] { return tracks()._in_flight.keys().empty(); }));
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); }));
     window_->_drain_results();
     int source_renders = 0;
-    for (const auto& [key, entry] : tracks()._proc_cache.entries())
+    for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries())
         if (key.path == take) ++source_renders;
     const int kit_changes = tracks().kit_changes, mode_changes = tracks().mode_changes;
 
@@ -408,7 +412,8 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(track_summary(dup), track_summary(source));
     EXPECT_EQ(dup->_color_idx, source->_color_idx);
     EXPECT_TRUE(dup->duplicate_btn->isEnabled());
-    const auto copied_cfg = tracks()._plugin_pane_cfg->lookup({dup->processor_panes()[1]->proc_id, "Pellavine", "Beam"});
+    const auto copied_cfg =
+        TracksInternals::plugin_pane_cfg(tracks())->lookup({dup->processor_panes()[1]->proc_id, "Pellavine", "Beam"});
     ASSERT_TRUE(copied_cfg);
     EXPECT_EQ(*copied_cfg, gain_config(2));
     EXPECT_EQ(tracks().kit_changes, kit_changes);
@@ -416,17 +421,17 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(records().at(copy)->audio, records().at(take)->audio);
     // Both renders are there under the copy's key, sharing their buffers; nothing is being rendered.
     int copied = 0;
-    for (const auto& [key, entry] : tracks()._proc_cache.entries())
+    for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries())
         if (key.path == copy) ++copied;
     EXPECT_EQ(copied, source_renders);  // the two stored here and the tracks' own
-    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+    EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
 
     LoadedFilesInternals::on_duplicate_recording(files(), copy);
     EXPECT_TRUE(card(take + "#3"));
     EXPECT_EQ(card_keys()[2], take + "#3");
 
     // The copy keeps playing and its buffer lives on once the source is closed.
-    tracks()._active_proc = pid(dup->processor_panes()[0]);
+    TracksInternals::active_proc(tracks()) = pid(dup->processor_panes()[0]);
     start_player();
     const AudioBufferPtr buffer = records().at(take)->audio;
     LoadedFilesInternals::on_file_remove_requested(files(), take);
@@ -457,7 +462,7 @@ TEST_F(RegistryChanges, DuplicateOfALabelledRecordingKeepsItsSectionAndTimeLimit
     const double duration = static_cast<double>(end - start) / 8000;
     EXPECT_GT(duration, 1.0);
     views::TrackPane* pane = dup->processor_panes()[0];
-    EXPECT_EQ(tracks()._proc_xlimits_for[pid(pane)], copy);
+    EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks())[pid(pane)], copy);
     EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, duration);
 }
 
@@ -513,7 +518,7 @@ TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
     FileWidget* c = card(take);
     select_kit(c, "External");
     const std::string track = pid(c->processor_panes()[0]);
-    tracks()._active_proc = track;
+    TracksInternals::active_proc(tracks()) = track;
     start_player();
     put_render(take, "Channel 0");
     LoadedFilesInternals::push_undo(

@@ -19,6 +19,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
@@ -207,14 +208,14 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     FileWidget* other_card = LoadedFilesInternals::file_widget_for(files(), other);
     EXPECT_TRUE(card->_section_combo->isVisibleTo(card));
     EXPECT_EQ(card->_section_combo->currentText(), "Standard 3Quest (SNR=26dB)");
-    EXPECT_EQ(tracks()._proc_xlimits_for[proc_id(card)], take);
+    EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks())[proc_id(card)], take);
 
     const int other_before = tracks().refreshes[proc_id(other_card)];
     const int before = tracks().refreshes[proc_id(card)];
     for (const RenderCacheKey& key : {RenderCacheKey{take, "", "Channel 0", 0, std::nullopt, 8000},
                                       RenderCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
                                       RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}})
-        test_jobs::start_idle_job(tracks()._in_flight, key);
+        test_jobs::start_idle_job(TracksInternals::in_flight(tracks()), key);
     LoadedFilesInternals::on_file_section_changed(files(), take, lf.section_idx);  // the selected one: nothing happens
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before);
     const int target = lf.section_idx == 0 ? 2 : 0;
@@ -223,7 +224,7 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before + 1);
     EXPECT_EQ(tracks().refreshes[proc_id(other_card)], other_before);
     // Renders of the take's other sections are abandoned; the new section's and the other card's go on.
-    const std::vector<RenderCacheKey> keys = tracks()._in_flight.keys();
+    const std::vector<RenderCacheKey> keys = TracksInternals::in_flight(tracks()).keys();
     EXPECT_EQ((std::unordered_set<RenderCacheKey, ProcCacheKeyHash>(keys.begin(), keys.end())),
               (std::unordered_set<RenderCacheKey, ProcCacheKeyHash>{
                   RenderCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
@@ -312,7 +313,7 @@ TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
     EXPECT_FALSE(lf->loading);
     EXPECT_FALSE(LiveRecordingInternals::recording_path(window_->live_recording()));
     EXPECT_TRUE(card->recorder_export_btn->isEnabled());
-    EXPECT_EQ(tracks()._proc_xlimits_for[proc_id(card)], key);
+    EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks())[proc_id(card)], key);
     EXPECT_EQ(messages_.back(), "Loaded Live Recording.");
 
     // A failing take resets the slot: no buffer rows, idle, the slot stays registered.

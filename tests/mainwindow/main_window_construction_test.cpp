@@ -23,6 +23,7 @@
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/base/memory_log.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
@@ -162,8 +163,9 @@ TEST_F(MainWindowConstruction, TimersStateAndGeometry) {
     EXPECT_EQ(DeviceSelectionInternals::input_device_rate(d), 48000);
     EXPECT_FALSE(DeviceSelectionInternals::input_device_idx(d).has_value());
     EXPECT_TRUE(LoadedFilesInternals::files(window.loaded_files()).empty());
-    EXPECT_EQ(window.tracks()._proc_cache.bytes(), 0);
-    EXPECT_EQ(window.tracks()._polar_index, polar_pattern::load_index());  // the shipped index, read once
+    EXPECT_EQ(TracksInternals::proc_cache(window.tracks()).bytes(), 0);
+    EXPECT_EQ(TracksInternals::polar_index(window.tracks()),
+              polar_pattern::load_index());  // the shipped index, read once
 }
 
 // Counts the deferred first-show calls.
@@ -371,7 +373,7 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     auto& records = LoadedFilesInternals::files(window.loaded_files());
     records["a.wav"] = file;
     records["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
-    window.tracks()._partial_buf[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
+    TracksInternals::partial_buf(window.tracks())[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(262144)});
     window._log_memory_snapshot();
     window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };

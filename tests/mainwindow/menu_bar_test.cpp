@@ -27,6 +27,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "window_test_support.h"
 #include "shell/i18n.h"
 #include "support/pump_events.h"
@@ -296,7 +297,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     LoadedFilesInternals::file_widgets(w->loaded_files()) = {&second, &first};
     auto buf = std::make_shared<dsp::AudioBlock>();
     buf->data.resize(16);
-    tracks._proc_cache.put(RenderCacheKey{}, buf, 1.0);
+    TracksInternals::proc_cache(tracks).put(RenderCacheKey{}, buf, 1.0);
     ASSERT_TRUE(w->menus().auto_normalize_action->isChecked());
 
     w->_on_auto_normalize_toggled(true);
@@ -310,8 +311,8 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     EXPECT_TRUE(w->_auto_normalize);
     EXPECT_EQ(settings().value("auto_normalize").toBool(), true);
     EXPECT_EQ(log_, (CallLog{"refresh p3", "refresh p1", "refresh p2", "refresh p3", "refresh p1", "refresh p2"}));
-    EXPECT_EQ(tracks._proc_cache.size(), 1u);
-    EXPECT_EQ(tracks._proc_cache.bytes(), 64);
+    EXPECT_EQ(TracksInternals::proc_cache(tracks).size(), 1u);
+    EXPECT_EQ(TracksInternals::proc_cache(tracks).bytes(), 64);
 }
 
 TEST_F(MenuBar, AStoredFalseChecksNothingAndCallsNoHandler) {

@@ -13,6 +13,7 @@
 #include "registry/template_kits.h"
 #include "support/calibration_fixture.h"
 #include "views/panes/track_pane.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 
 namespace kvr::gui {
 namespace {
@@ -34,7 +35,8 @@ protected:
     fs::path module() const { return dir_.path() / "bundle" / "kvblock_vantrel_kits.kvp2"; }
     Tracks& tracks() { return window_->tracks(); }
     bool settle() {
-        return test::pump_until([&] { return tracks()._in_flight.keys().empty(); }, std::chrono::seconds(60));
+        return test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); },
+                                std::chrono::seconds(60));
     }
     // A stereo recording whose card runs the family's first enabled kit, rendered.
     FileWidget* open_on(const std::string& name, const std::string& family) {
@@ -45,7 +47,7 @@ protected:
         return settle() ? card : nullptr;
     }
     double rendered_peak() const {
-        const auto& entries = window_->tracks()._proc_cache.entries();
+        const auto& entries = TracksInternals::proc_cache(window_->tracks()).entries();
         return entries.empty() ? -1.0 : entries.back().second.peak;
     }
     // The interface behind the first kit of a plugin family, or null.
@@ -76,20 +78,20 @@ TEST_F(ReloadWindow, WhileATrackRendersOnlyTheBusyMessageShows) {
     load_plugins({p});
     FileWidget* card = open_on("take.wav", "Window Kit A (1.0)");
     ASSERT_NE(card, nullptr);
-    const std::size_t cached = tracks()._proc_cache.size();
+    const std::size_t cached = TracksInternals::proc_cache(tracks()).size();
     ASSERT_GT(cached, 0u);
     const auto bundled = registry_->bundled_plugin_interfaces();
     RenderCacheKey key;
     key.source_label = "busy";
-    test_jobs::start_idle_job(tracks()._in_flight, key);
+    test_jobs::start_idle_job(TracksInternals::in_flight(tracks()), key);
     window_->player->play();
     const bool playing = window_->player->is_playing();
     EXPECT_EQ(reload(), BUSY);
     EXPECT_EQ(window_->player->is_playing(), playing);
-    EXPECT_EQ(tracks()._proc_cache.size(), cached);
+    EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), cached);
     EXPECT_EQ(registry_->bundled_plugin_interfaces(), bundled);
     EXPECT_TRUE(warnings_.empty());
-    tracks()._in_flight.cancel(key);
+    TracksInternals::in_flight(tracks()).cancel(key);
 }
 
 TEST_F(ReloadWindow, WithNoPluginTheBuiltInKitsReloadAndEveryTrackRendersAgain) {
@@ -104,7 +106,7 @@ TEST_F(ReloadWindow, WithNoPluginTheBuiltInKitsReloadAndEveryTrackRendersAgain) 
     EXPECT_EQ(reload(), "Reloaded: built-in kits.");
     EXPECT_TRUE(warnings_.empty());
     EXPECT_FALSE(window_->player->is_playing());
-    EXPECT_FALSE(tracks()._resume_after_render);
+    EXPECT_FALSE(TracksInternals::resume_after_render(tracks()));
     const auto after = registry_->bundled_plugin_interfaces();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_NE(after.front(), before.front());
@@ -200,7 +202,7 @@ TEST_F(ReloadWindow, WithoutTheModuleTheBuiltInKitsKeepTheirBuildAndThePluginsSt
     load_plugins({p});
     FileWidget* card = open_on("take.wav", "Window Kit A (1.0)");
     ASSERT_NE(card, nullptr);
-    ASSERT_GT(tracks()._proc_cache.size(), 0u);
+    ASSERT_GT(TracksInternals::proc_cache(tracks()).size(), 0u);
     const auto before = registry_->bundled_plugin_interfaces();
     fs::remove(module());
     window_->statusBar()->showMessage(QStringLiteral("before"));
@@ -215,14 +217,15 @@ TEST_F(ReloadWindow, WithoutTheModuleTheBuiltInKitsKeepTheirBuildAndThePluginsSt
     // Every reload failing: only the box; the status stays, the cache is emptied and the tracks render again.
     fs::remove(p);
     window_->statusBar()->showMessage(QStringLiteral("before"));
-    const std::size_t rendered = tracks()._proc_cache.size();
+    const std::size_t rendered = TracksInternals::proc_cache(tracks()).size();
     ASSERT_GT(rendered, 0u);
     EXPECT_FALSE(reload().starts_with("Reloaded")) << "only the box reports";
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_EQ(std::count(warnings_[0].begin(), warnings_[0].end(), '\n'), 3);
-    EXPECT_TRUE(tracks()._proc_cache.size() == 0u || !tracks()._in_flight.keys().empty());
+    EXPECT_TRUE(TracksInternals::proc_cache(tracks()).size() == 0u ||
+                !TracksInternals::in_flight(tracks()).keys().empty());
     ASSERT_TRUE(settle());
-    EXPECT_EQ(tracks()._proc_cache.size(), rendered);
+    EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), rendered);
 }
 
 TEST_F(ReloadWindow, TheGeneralizedBeamformerIsMadeAgainFromTheFreshModule) {

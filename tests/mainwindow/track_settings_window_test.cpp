@@ -30,6 +30,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/parts/tracks/tracks.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -61,14 +62,15 @@ public:
         const auto [pane, card] = _find_proc(id);
         std::shared_ptr<const ParamConfig> stored;
         if (pane && card)
-            stored = _plugin_pane_cfg->lookup(
+            stored = TracksInternals::plugin_pane_cfg(*this)->lookup(
                 {id, _pane_hw_id(pane, card).value_or(""), pane->selected_source().toStdString()});
         renders.push_back({id, stored ? *stored : ParamConfig{}});
         Tracks::_refresh_proc(proc_id);
     }
     void _refresh_metrics(views::TrackPane* pp) override {
         refreshed.push_back(pp->proc_id);
-        refreshed_chipset.push_back(context_.settings->value("chipset").toString().toStdString());
+        refreshed_chipset.push_back(
+            TracksInternals::context(*this).settings->value("chipset").toString().toStdString());
         Tracks::_refresh_metrics(pp);
     }
     struct Render {
@@ -107,11 +109,12 @@ protected:
         QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
             if (!text.isEmpty()) status_.push_back(text.toStdString());
         });
-        spy_->_config_dialog_runner = [this](const ConfigDialogRequest& request, QWidget*) {
+        TracksInternals::config_dialog_runner(*spy_) = [this](const ConfigDialogRequest& request, QWidget*) {
             requests_.push_back(request);
             return answer_;
         };
-        spy_->_save_file_dialog = [this](QWidget*, const QString&, const QString& start, const QString&) {
+        TracksInternals::save_file_dialog(*spy_) = [this](QWidget*, const QString&, const QString& start,
+                                                          const QString&) {
             dialog_starts_.push_back(start.toStdString());
             return QString::fromStdString(export_to_);
         };
@@ -153,7 +156,7 @@ protected:
     }
     // The track's render finished: no job runs and its output is in the render cache.
     bool rendered(views::TrackPane* pane) {
-        return spy_->_in_flight.keys().empty() && spy_->_pane_audio_for(pane->proc_id).buf != nullptr;
+        return TracksInternals::in_flight(*spy_).keys().empty() && spy_->_pane_audio_for(pane->proc_id).buf != nullptr;
     }
     // The "Updated … configuration" messages shown so far.
     std::vector<std::string> updated_messages() const {
@@ -163,7 +166,7 @@ protected:
         return out;
     }
     ParamConfig stored(views::TrackPane* pane) const {
-        const auto entry = spy_->_plugin_pane_cfg->lookup({pane->proc_id, kPellavine, "Linear Fixed"});
+        const auto entry = TracksInternals::plugin_pane_cfg(*spy_)->lookup({pane->proc_id, kPellavine, "Linear Fixed"});
         return entry ? *entry : ParamConfig{};
     }
     // Saves the dialog with `azimuth` (and `rate`, 0: the dialog's row left alone).
@@ -239,7 +242,7 @@ TEST_F(TrackSettingsWindow, NewValuesAreStoredBeforeTheRenderAndARenderOfEarlier
 
     // A again: the cached render of A is the track's output again, without a new job.
     save_settings(pane, 30.0);
-    EXPECT_TRUE(spy_->_in_flight.keys().empty());
+    EXPECT_TRUE(TracksInternals::in_flight(*spy_).keys().empty());
     const PaneAudio again = spy_->_pane_audio_for(pane->proc_id);
     EXPECT_EQ(again.key, a.key);
     EXPECT_EQ(again.buf, a.buf);
@@ -266,10 +269,10 @@ TEST_F(TrackSettingsWindow, ARateOnlySaveWritesNoEntryAndRendersThroughTheRateCh
     ASSERT_NE(pane->selected_sample_rate(), 16000);
 
     const PaneCfgKey key{pane->proc_id, kPellavine, "Linear Fixed"};
-    const auto seeded = spy_->_plugin_pane_cfg->lookup(key);  // the Mode list seeds the defaults
+    const auto seeded = TracksInternals::plugin_pane_cfg(*spy_)->lookup(key);  // the Mode list seeds the defaults
     answer_ = ConfigDialogOutcome{true, {}, 16000};
     pane->config_btn->click();
-    EXPECT_EQ(spy_->_plugin_pane_cfg->lookup(key), seeded);  // the same entry, not a new one
+    EXPECT_EQ(TracksInternals::plugin_pane_cfg(*spy_)->lookup(key), seeded);  // the same entry, not a new one
     EXPECT_EQ(pane->selected_sample_rate(), 16000);
     EXPECT_EQ(spy_->renders.size(), 1u);                           // from the rate change
     EXPECT_EQ(spy_->refreshed, std::vector<int>{pane->proc_id});  // from the rate change
@@ -286,14 +289,15 @@ TEST_F(TrackSettingsWindow, TheSteeringAngleStartsAtTheStoredAzimuthRoundedHalfT
     views::TrackPane* pane = linear_fixed_track(card);
     answer_ = ConfigDialogOutcome{};  // cancelled: only the request is looked at
     for (const auto& [azimuth, start] : std::vector<std::pair<double, int>>{{44.5, 44}, {45.5, 46}}) {
-        spy_->_plugin_pane_cfg->replace({pane->proc_id, kPellavine, "Linear Fixed"}, {{"Azimuth", azimuth}});
+        TracksInternals::plugin_pane_cfg(*spy_)->replace({pane->proc_id, kPellavine, "Linear Fixed"},
+                                                         {{"Azimuth", azimuth}});
         pane->config_btn->click();
         ASSERT_TRUE(requests_.back().angle_params.has_value());
         EXPECT_EQ(requests_.back().angle_params->front().cur, start) << azimuth;
         EXPECT_EQ(requests_.back().config.at("Azimuth"), plugin_params::ParamValue(azimuth));
     }
     // An empty stored entry starts the dialog at the interface's defaults.
-    spy_->_plugin_pane_cfg->replace({pane->proc_id, kPellavine, "Linear Fixed"}, {});
+    TracksInternals::plugin_pane_cfg(*spy_)->replace({pane->proc_id, kPellavine, "Linear Fixed"}, {});
     pane->config_btn->click();
     EXPECT_EQ(requests_.back().config, requests_.back().plugin->info().param_defaults);
 }
@@ -308,7 +312,8 @@ TEST_F(TrackSettingsWindow, AGainChangeRendersAnUncachedTrackAndRescalesACachedO
 
     const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
-    spy_->_proc_cache_put(*audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.25f}, 1, true}), 2.0);
+    TracksInternals::proc_cache_put(*spy_, *audio.key,
+                                    std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.25f}, 1, true}), 2.0);
     pane->gain_spin->setValue(3);
     EXPECT_EQ(spy_->renders.size(), 1u);
 }
@@ -352,12 +357,12 @@ TEST_F(TrackSettingsWindow, AFrozenStableBuildHidesThePolarPatternButton) {
         "XYZ + Omni Vantrel (Pellavine)", "measurement_id": 7, "modes": [{"mode": "Linear Fixed"}]}]})json");
     for (const bool frozen : {true, false}) {
         open_window(frozen);
-        spy_->_polar_index = index;
+        TracksInternals::polar_index(*spy_) = index;
         FileWidget* card = open_pellavine("take1.wav");
         ASSERT_NE(card, nullptr);
         views::TrackPane* pane = linear_fixed_track(card);
         spy_->_refresh_metrics(pane);
-        EXPECT_EQ(spy_->_polar_button_applies(), !frozen);
+        EXPECT_EQ(TracksInternals::polar_button_applies(*spy_), !frozen);
         EXPECT_EQ(pane->polar_btn->isVisibleTo(pane), !frozen) << frozen;
         window_.reset();
     }
@@ -370,14 +375,15 @@ TEST_F(TrackSettingsWindow, ExportingWhileTheTrackRendersShowsTheMessageAndOpens
     views::TrackPane* pane = linear_fixed_track(card);
     const PaneAudio audio = spy_->_pane_audio_for(pane->proc_id);
     ASSERT_TRUE(audio.key.has_value());
-    spy_->_proc_cache_put(*audio.key, std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);
-    test_jobs::start_idle_job(spy_->_in_flight, *audio.key);
+    TracksInternals::proc_cache_put(*spy_, *audio.key,
+                                    std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f}, 1, true}), 2.0);
+    test_jobs::start_idle_job(TracksInternals::in_flight(*spy_), *audio.key);
     Q_EMIT pane->export_requested(pane->proc_id);
     EXPECT_TRUE(dialog_starts_.empty());
     EXPECT_EQ(status_, std::vector<std::string>{"Nothing to export — render hasn't completed."});
 
     // Rendered: the dialog starts at the recording's folder and the mode's name.
-    spy_->_in_flight.cancel(*audio.key);
+    TracksInternals::in_flight(*spy_).cancel(*audio.key);
     Q_EMIT pane->export_requested(pane->proc_id);
     EXPECT_EQ(dialog_starts_, std::vector<std::string>{dir_.file("take1_Linear_Fixed.wav")});
 }
@@ -400,7 +406,7 @@ TEST_F(TrackSettingsWindow, ADoaCameraKitsDialogLeavesOutVadAndSavingKeepsIt) {
     const PaneCfgKey key{pane->proc_id, "Drasken", mode};
     ParamConfig values = requests_.back().config;
     values["VAD"] = std::int64_t{0};
-    spy_->_plugin_pane_cfg->replace(key, values);
+    TracksInternals::plugin_pane_cfg(*spy_)->replace(key, values);
     plugin_params::OrderedParamConfig answer;  // every parameter the dialog shows, one of them changed
     for (const auto& [name, value] : values)
         if (name != "VAD") answer.emplace_back(name, value);
@@ -408,7 +414,7 @@ TEST_F(TrackSettingsWindow, ADoaCameraKitsDialogLeavesOutVadAndSavingKeepsIt) {
     answer.front().second = plugin_params::ParamValue(33.0);
     answer_ = ConfigDialogOutcome{true, answer, pane->selected_sample_rate()};
     pane->config_btn->click();
-    const auto saved = spy_->_plugin_pane_cfg->lookup(key);
+    const auto saved = TracksInternals::plugin_pane_cfg(*spy_)->lookup(key);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->at("VAD"), plugin_params::ParamValue(std::int64_t{0}));
     EXPECT_EQ(saved->at(answer.front().first), answer.front().second);

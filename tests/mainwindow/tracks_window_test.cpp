@@ -23,6 +23,7 @@
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
@@ -63,11 +64,12 @@ struct ChunkSpy final : Tracks {
     void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
                         bool is_last) override {
         Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
-        if (!is_last) partial_valid_ends.push_back(_partial_valid_end.at(key));
+        if (!is_last) partial_valid_ends.push_back(TracksInternals::partial_valid_end(*this).at(key));
         if (is_last) {
             // In flight until adopted: adopted in this step when the job made the display itself.
-            still_in_flight_after_last.push_back(_in_flight.running(key) || _proc_cache_get(key).has_value());
-            prepared_on_a_worker_after_last.push_back(_finishing.count(key) > 0);
+            still_in_flight_after_last.push_back(TracksInternals::in_flight(*this).running(key) ||
+                                                 TracksInternals::proc_cache_get(*this, key).has_value());
+            prepared_on_a_worker_after_last.push_back(TracksInternals::finishing(*this).count(key) > 0);
         }
     }
     std::vector<std::int64_t> partial_valid_ends;
@@ -108,7 +110,8 @@ protected:
         return LoadedFilesInternals::file_widget_for(files(), path);
     }
     bool settle_renders() {
-        return test::pump_until([&] { return tracks()._in_flight.keys().empty(); }, std::chrono::seconds(60));
+        return test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); },
+                                std::chrono::seconds(60));
     }
     // The Halvek demo repeated to `seconds` (whole copies and a part), as a float WAV.
     std::string tiled_demo(double seconds) {
@@ -130,7 +133,7 @@ protected:
         return read_audio(out).data;
     }
     std::optional<ProcCacheEntry> cached_for(views::TrackPane* pane) {
-        for (const auto& [key, entry] : tracks()._proc_cache.entries())
+        for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries())
             if (key.source_label == pane->selected_source().toStdString()) return entry;
         return std::nullopt;
     }
@@ -172,18 +175,20 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
         ASSERT_FALSE(console.empty());
         EXPECT_EQ(entry->buf->data, console);
         // The track shows the finished render (gain 0 dB, normalized by its peak).
-        ASSERT_TRUE(tracks()._proc_result.at(std::to_string(pane->proc_id)));
-        EXPECT_EQ(tracks()._proc_result.at(std::to_string(pane->proc_id))->frames(), entry->buf->frames());
+        ASSERT_TRUE(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id)));
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id))->frames(),
+                  entry->buf->frames());
     }
     // Partial redraws: each non-last chunk left the partial buffer valid up to its end.
     std::vector<std::int64_t> valid_ends = tracks().partial_valid_ends;
     std::sort(valid_ends.begin(), valid_ends.end());
     EXPECT_EQ(valid_ends, (std::vector<std::int64_t>{480000, 480000, 960000, 960000}));
-    EXPECT_TRUE(test::pump_until([&] { return tracks()._in_flight.threads() == 0; }));  // reaped by the drain
+    EXPECT_TRUE(
+        test::pump_until([&] { return TracksInternals::in_flight(tracks()).threads() == 0; }));  // reaped by the drain
 
     // Back to a cached mode: shown at once, no job.
     first->set_selected_source(beam->selected_source());
-    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+    EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
 }
 
 TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJob) {
@@ -193,8 +198,8 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     views::TrackPane* pane = card->processor_panes().front();
     ASSERT_TRUE(settle_renders());
     window_->_drain_results();
-    const std::size_t cached = tracks()._proc_cache.size();
-    const auto key = tracks()._proc_cache.entries().back().first;
+    const std::size_t cached = TracksInternals::proc_cache(tracks()).size();
+    const auto key = TracksInternals::proc_cache(tracks()).entries().back().first;
 
     // A job no longer current for its key: its chunk, error and input error change nothing.
     ResultQueue& q = *window_->context().results;
@@ -204,23 +209,23 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     statuses_.clear();
     window_->_drain_results();
     EXPECT_TRUE(statuses_.empty());
-    EXPECT_EQ(tracks()._proc_cache.size(), cached);
-    EXPECT_TRUE(tracks()._proc_result.at(std::to_string(pane->proc_id)));
+    EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), cached);
+    EXPECT_TRUE(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id)));
 
     // The current job's failure: the key leaves the jobs, the track is blanked, the status names the job.
-    tracks()._proc_cache.clear();
+    TracksInternals::proc_cache(tracks()).clear();
     tracks()._refresh_proc(std::to_string(pane->proc_id));
-    ASSERT_TRUE(tracks()._in_flight.running(key));
+    ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
     tracks()._on_processing_error(key, "plugin failed");
-    EXPECT_FALSE(tracks()._in_flight.running(key));
-    EXPECT_FALSE(tracks()._partial_buf.contains(key));
-    EXPECT_FALSE(tracks()._proc_result.at(std::to_string(pane->proc_id)));
+    EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
+    EXPECT_FALSE(TracksInternals::partial_buf(tracks()).contains(key));
+    EXPECT_FALSE(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id)));
     EXPECT_EQ(statuses_.back(), "Error processing " + key.source_label + ": plugin failed");
 
     tracks()._refresh_proc(std::to_string(pane->proc_id));
-    ASSERT_TRUE(tracks()._in_flight.running(key));
+    ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
     tracks()._on_input_error(key, "needs 8 channels");
-    EXPECT_FALSE(tracks()._in_flight.running(key));
+    EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
     EXPECT_EQ(statuses_.back(), key.source_label + ": needs 8 channels");
 }
 
@@ -236,8 +241,8 @@ TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange)
 
     // A mode whose render fails: the failure replaces "(processing…)" and stays, Export stays disabled.
     pane->set_selected_source(QStringLiteral("Manual Beam"));
-    ASSERT_EQ(tracks()._in_flight.keys().size(), 1u);
-    const RenderCacheKey key = tracks()._in_flight.keys().front();
+    ASSERT_EQ(TracksInternals::in_flight(tracks()).keys().size(), 1u);
+    const RenderCacheKey key = TracksInternals::in_flight(tracks()).keys().front();
     tracks()._on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording");
     const QString shown = QStringLiteral("Processing failed: sample rate 9999991 Hz is outside the rates of a recording");
     EXPECT_EQ(pane->placeholder->text(), shown);
@@ -265,10 +270,10 @@ TEST_F(TracksWindow, ClosingTheWindowMidRenderJoinsEveryJob) {
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     tracks()._add_processor_pane(card)->set_selected_source(QStringLiteral("Manual Beam"));
-    ASSERT_GE(tracks()._in_flight.threads(), 1u);
+    ASSERT_GE(TracksInternals::in_flight(tracks()).threads(), 1u);
     window_->close();
-    EXPECT_EQ(tracks()._in_flight.threads(), 0u);
-    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+    EXPECT_EQ(TracksInternals::in_flight(tracks()).threads(), 0u);
+    EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
 }
 
 TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages) {
@@ -276,14 +281,14 @@ TEST_F(TracksWindow, ClosingACardMidRenderStopsItsJobsAndDropsTheirLateMessages)
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
-    ASSERT_FALSE(tracks()._in_flight.keys().empty());
+    ASSERT_FALSE(TracksInternals::in_flight(tracks()).keys().empty());
     LoadedFilesInternals::on_file_remove_requested(files(), path);
     window_->_drain_results();
-    EXPECT_TRUE(tracks()._in_flight.keys().empty());
-    EXPECT_TRUE(tracks()._partial_buf.empty());
-    ASSERT_TRUE(test::pump_until([&] { return tracks()._in_flight.threads() == 0; }));
+    EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
+    EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::in_flight(tracks()).threads() == 0; }));
     window_->_drain_results();
-    for (const auto& [key, entry] : tracks()._proc_cache.entries()) EXPECT_NE(key.path, path);
+    for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries()) EXPECT_NE(key.path, path);
 }
 
 TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBufferAtTheSamePosition) {
@@ -295,19 +300,19 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     views::TrackPane* pane = card->processor_panes().front();
     const std::string id = std::to_string(pane->proc_id);
     audio::AudioPlayer& player = *window_->player;
-    player.load_mono(tracks()._proc_result.at(id), 48000);
+    player.load_mono(TracksInternals::proc_result(tracks()).at(id), 48000);
     player.play();
-    tracks()._active_proc = id;
+    TracksInternals::active_proc(tracks()) = id;
     ASSERT_TRUE(player.is_playing());
 
     pane->set_selected_source(QStringLiteral("Manual Beam"));
     EXPECT_FALSE(player.is_playing());
-    EXPECT_EQ(tracks()._resume_after_render, id);
+    EXPECT_EQ(TracksInternals::resume_after_render(tracks()), id);
     const double paused_at = player.position_seconds();
     ASSERT_TRUE(settle_renders());
     window_->_drain_results();
     EXPECT_TRUE(player.is_playing());
-    EXPECT_FALSE(tracks()._resume_after_render);
+    EXPECT_FALSE(TracksInternals::resume_after_render(tracks()));
     EXPECT_NEAR(player.position_seconds(), paused_at, 0.5);
 }
 
@@ -338,13 +343,13 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     EXPECT_EQ(entry.type, "pane");
     EXPECT_EQ(entry.file_path, a->file_path.toStdString());
     EXPECT_EQ(entry.color, std::string(views::PANE_COLORS[0]));
-    EXPECT_FALSE(tracks()._proc_result.contains(std::to_string(removed)));
+    EXPECT_FALSE(TracksInternals::proc_result(tracks()).contains(std::to_string(removed)));
     EXPECT_EQ(tracks_a[1]->plot->x_link(), nullptr);
     EXPECT_EQ(b1->plot->x_link(), tracks_a[1]->plot);
 
     // A programmatic removal of a card's last track pushes nothing and leaves a fresh track.
-    tracks()._remove_proc_pane(b1->proc_id, false);
-    tracks()._remove_proc_pane(added->proc_id, false);
+    TracksInternals::remove_proc_pane(tracks(), b1->proc_id, false);
+    TracksInternals::remove_proc_pane(tracks(), added->proc_id, false);
     EXPECT_EQ(undo_stack().size(), depth + 1);
     EXPECT_EQ(b->processor_panes().size(), 1);
 }
@@ -356,10 +361,10 @@ TEST_F(TracksWindow, ATracksTimeAxisIsFittedToItsCardOnceWhenItHasNoEntryForIt) 
     ASSERT_NE(card, nullptr);
     views::TrackPane* pane = card->processor_panes().front();
     const std::string id = std::to_string(pane->proc_id);
-    tracks()._proc_xlimits_for.erase(id);
+    TracksInternals::proc_xlimits_for(tracks()).erase(id);
     pane->plot->set_x_range(0.0, 0.5);
     tracks()._refresh_proc(id);
-    EXPECT_EQ(tracks()._proc_xlimits_for.at(id), path);
+    EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks()).at(id), path);
     EXPECT_DOUBLE_EQ(pane->plot->x_range().lower, 0.0);
     EXPECT_DOUBLE_EQ(pane->plot->x_range().upper, 2.0);
     // Fitted once: a later refresh keeps the user's range.
@@ -418,11 +423,11 @@ TEST_F(TracksWindow, TheLiveSlotTakesTheKitsDefaultTracksAndRemembersTheKit) {
               slot->selected_hardware().toStdString());
     EXPECT_EQ(slot->selected_hardware(), QStringLiteral("Tembrel QM400"));
     // Nothing captured yet: no job.
-    EXPECT_TRUE(tracks()._in_flight.keys().empty());
+    EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
 }
 
 TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
-    tracks()._sync_display_max_samples = 0;  // every finished buffer counts as long here
+    TracksInternals::sync_display_max_samples(tracks()) = 0;  // every finished buffer counts as long here
     const std::string path = tiled_demo(21.0);
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
@@ -430,9 +435,9 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 2")));
     const std::string raw_id = std::to_string(raw->proc_id);
-    ASSERT_TRUE(test::pump_until([&] { return tracks()._proc_result[raw_id] != nullptr; }));
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));
     const Audio recording = read_audio(path);
-    const RenderBuffer shown = tracks()._proc_result[raw_id];
+    const RenderBuffer shown = TracksInternals::proc_result(tracks())[raw_id];
     ASSERT_EQ(shown->frames() * recording.channels, recording.data.size());
     std::vector<float> column;
     for (std::size_t i = 2; i < recording.data.size(); i += recording.channels) column.push_back(recording.data[i]);
@@ -447,9 +452,9 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     views::TrackPane* beam = card->processor_panes().front();
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
     const std::string beam_id = std::to_string(beam->proc_id);
-    EXPECT_EQ(tracks()._proc_result[beam_id], nullptr);
+    EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id], nullptr);
     EXPECT_EQ(beam->placeholder->text(), "(processing\u2026)");
-    EXPECT_TRUE(tracks()._partial_buf.empty());
+    EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
     ASSERT_TRUE(settle_renders());
     ASSERT_FALSE(tracks().still_in_flight_after_last.empty());
     EXPECT_TRUE(tracks().still_in_flight_after_last.back());
@@ -457,23 +462,25 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     const std::optional<ProcCacheEntry> entry = cached_for(beam);
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->buf->data, console_output(path, beam->option_combo->currentText().toStdString()));
-    const RenderBuffer beam_shown = tracks()._proc_result[beam_id];
+    const RenderBuffer beam_shown = TracksInternals::proc_result(tracks())[beam_id];
     ASSERT_TRUE(beam_shown);
     ASSERT_EQ(beam_shown->data.size(), entry->buf->data.size());
     const auto scale = static_cast<float>(1.0 / entry->peak);
     for (std::size_t i = 0; i < beam_shown->data.size(); i += 991) ASSERT_EQ(beam_shown->data[i], entry->buf->data[i] * scale);
     EXPECT_TRUE(count_of(statuses_, beam->selected_source().toStdString() + " ready"));
-    EXPECT_TRUE(test::pump_until([&] { return tracks()._display_prep.threads() == 0; }));  // reaped by the drain
+    EXPECT_TRUE(test::pump_until(
+        [&] { return TracksInternals::display_prep(tracks()).threads() == 0; }));  // reaped by the drain
 
     // A new gain for the cached render: its copy is made on a worker while the track keeps showing the old one.
     beam->gain_spin->setValue(beam->gain_spin->value() + 6);
-    EXPECT_EQ(tracks()._proc_result[beam_id], beam_shown);
-    EXPECT_TRUE(tracks()._display_pending.count(beam_id));
+    EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id], beam_shown);
+    EXPECT_TRUE(TracksInternals::display_pending(tracks()).count(beam_id));
     EXPECT_FALSE(beam->placeholder->isVisibleTo(beam));  // the plot, not "(processing…)"
-    ASSERT_TRUE(test::pump_until([&] { return tracks()._proc_result[beam_id] != beam_shown; }));
-    const RenderBuffer louder = tracks()._proc_result[beam_id];
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[beam_id] != beam_shown; }));
+    const RenderBuffer louder = TracksInternals::proc_result(tracks())[beam_id];
     ASSERT_TRUE(louder);
-    const auto louder_scale = static_cast<float>(tracks()._pane_display_scale(beam->selected_gain_db(), entry->peak));
+    const auto louder_scale =
+        static_cast<float>(TracksInternals::pane_display_scale(tracks(), beam->selected_gain_db(), entry->peak));
     EXPECT_GT(louder_scale, scale);
     for (std::size_t i = 0; i < louder->data.size(); i += 991) ASSERT_EQ(louder->data[i], entry->buf->data[i] * louder_scale);
 }
@@ -481,7 +488,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
 // A labelled recording's section has no plot summaries from loading: its raw channel waits for the worker's
 // copy instead of having the section summarised on the GUI thread.
 TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
-    tracks()._sync_display_max_samples = 0;
+    TracksInternals::sync_display_max_samples(tracks()) = 0;
     const std::string path = tiled_demo(12.0);
     std::ofstream(dir_.file("halvek_long_labels.txt")) << "1\t4\tFirst\n4\t11\tSecond\n";
     FileWidget* card = open(path);
@@ -493,10 +500,10 @@ TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 1")));
     const std::string raw_id = std::to_string(raw->proc_id);
-    ASSERT_EQ(tracks()._proc_result[raw_id], nullptr);
+    ASSERT_EQ(TracksInternals::proc_result(tracks())[raw_id], nullptr);
     EXPECT_TRUE(raw->placeholder->isVisibleTo(raw));  // "(processing…)" meanwhile, no plot of the section
-    ASSERT_TRUE(test::pump_until([&] { return tracks()._proc_result[raw_id] != nullptr; }));
-    EXPECT_EQ(static_cast<std::int64_t>(tracks()._proc_result[raw_id]->frames()), end - start);
+    ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));
+    EXPECT_EQ(static_cast<std::int64_t>(TracksInternals::proc_result(tracks())[raw_id]->frames()), end - start);
 }
 
 TEST_F(TracksWindow, RecordingsOfOneAndTwoSecondsEachShowTheirWholeLengthOnLinkedTimeAxes) {

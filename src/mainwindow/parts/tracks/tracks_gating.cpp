@@ -7,7 +7,7 @@
 #include "mainwindow/widgets/card_sync.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/parts/tracks/track_gating.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
 
@@ -28,21 +28,21 @@ FileFacts facts_of(const LoadedFile& lf) {
 
 }  // namespace
 
-KitGating Tracks::_gating() const {
+KitGating TrackGating::_gating() const {
     const kit_registry::Registry& registry = context_.registry ? *context_.registry : kit_registry::registry();
     return KitGating(registry, links_ ? links_->window.dev_channel() : vantrel_config::dev_channel());
 }
 
-DeviceFacts Tracks::_device_facts() const {
+DeviceFacts TrackGating::_device_facts() const {
     if (!links_) return {};
     const CaptureDevices& d = *links_->devices;
     const SelectedCaptureDevice device = d.selected_capture_device();
     return DeviceFacts{device.rate, device.channels, d._live_audiodev()};
 }
 
-std::vector<std::string> Tracks::_hw_labels_for() { return _gating()._hw_labels_for(); }
+std::vector<std::string> TrackGating::_hw_labels_for() const { return _gating()._hw_labels_for(); }
 
-void Tracks::_sync_hw_for_file(const std::string& file_path) {
+void TrackGating::_sync_hw_for_file(const std::string& file_path) {
     if (!links_) return;
     FileWidget* card = links_->files->_file_widget_for(file_path);
     if (!card) return;
@@ -63,7 +63,7 @@ void Tracks::_sync_hw_for_file(const std::string& file_path) {
     _refresh_doa_button(card);
 }
 
-void Tracks::_refresh_doa_button(FileWidget* card) {
+void TrackGating::_refresh_doa_button(FileWidget* card) {
     if (!links_ || !card) return;
     Companions& companions = *links_->companions;
     card->set_doa_button_visible(companions._doa_button_applies(card));
@@ -73,7 +73,7 @@ void Tracks::_refresh_doa_button(FileWidget* card) {
     card->_refresh_export_btn_text();
 }
 
-void Tracks::_rebuild_source_list_for_proc(const std::string& proc_key) {
+void TrackGating::_rebuild_source_list_for_proc(const std::string& proc_key) {
     const int proc_id = std::stoi(proc_key);
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane || !card || !links_) return;
@@ -96,9 +96,9 @@ void Tracks::_rebuild_source_list_for_proc(const std::string& proc_key) {
     in.pane_selected_rate = pane->selected_sample_rate();
 
     const KitGating gating = _gating();
-    SourceListResult result = _build_source_list(gating.registry(), gating, _plugin_pane_cfg, in);
+    SourceListResult result = _build_source_list(gating.registry(), gating, table_.plugin_pane_cfg, in);
     apply_source_list(*pane, result);
-    _proc_options[proc_id] = std::move(result.options);
+    table_.proc_options[proc_id] = std::move(result.options);
 
     bool any_live = false;
     for (const auto& [key, record] : files) any_live = any_live || (record && record->live.load());
@@ -107,7 +107,7 @@ void Tracks::_rebuild_source_list_for_proc(const std::string& proc_key) {
     pane->set_config_enabled(_pane_has_mode(proc_id) && !any_live && !(monitored && *monitored == proc_key));
 }
 
-std::pair<views::TrackPane*, FileWidget*> Tracks::_find_proc(int proc_id) const {
+std::pair<views::TrackPane*, FileWidget*> TrackGating::_find_proc(int proc_id) const {
     if (!links_) return {nullptr, nullptr};
     for (QWidget* widget : links_->files->cards()) {
         auto* card = qobject_cast<FileWidget*>(widget);
@@ -118,7 +118,7 @@ std::pair<views::TrackPane*, FileWidget*> Tracks::_find_proc(int proc_id) const 
     return {nullptr, nullptr};
 }
 
-std::optional<int> Tracks::_get_leader_proc_id() const {
+std::optional<int> TrackGating::_get_leader_proc_id() const {
     if (!links_) return std::nullopt;
     for (QWidget* widget : links_->files->cards()) {
         auto* card = qobject_cast<FileWidget*>(widget);
@@ -127,44 +127,44 @@ std::optional<int> Tracks::_get_leader_proc_id() const {
     return std::nullopt;
 }
 
-std::optional<std::string> Tracks::_pane_hw_id(views::TrackPane* pp, FileWidget* fw) const {
+std::optional<std::string> TrackGating::_pane_hw_id(views::TrackPane* pp, FileWidget* fw) const {
     if (!fw) return std::nullopt;
     const KitGating gating = _gating();
     return gui::_pane_hw_id(gating, gating.registry(), utf8(fw->selected_hardware()),
                             pp ? optional_text(pp->selected_hw_id()) : std::nullopt);
 }
 
-int Tracks::_pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const {
+int TrackGating::_pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp) const {
     return gui::_pane_output_sr(_gating().registry(), hw_id, input_sr,
                                 pp ? std::optional<int>(pp->selected_sample_rate()) : std::nullopt);
 }
 
-bool Tracks::_pane_has_mode(int proc_id) const {
-    const auto it = _proc_options.find(proc_id);
-    return gui::_pane_has_mode(it == _proc_options.end() ? nullptr : &it->second);
+bool TrackGating::_pane_has_mode(int proc_id) const {
+    const auto it = table_.proc_options.find(proc_id);
+    return gui::_pane_has_mode(it == table_.proc_options.end() ? nullptr : &it->second);
 }
 
-bool Tracks::_fw_has_mode(FileWidget* fw) const {
+bool TrackGating::_fw_has_mode(FileWidget* fw) const {
     if (!fw) return false;
     for (views::TrackPane* pane : fw->processor_panes())
         if (_pane_has_mode(pane->proc_id)) return true;
     return false;
 }
 
-processors::SourceFactory Tracks::_lookup_factory(int proc_id, const std::string& source_label) const {
-    const auto it = _proc_options.find(proc_id);
+processors::SourceFactory TrackGating::_lookup_factory(int proc_id, const std::string& source_label) const {
+    const auto it = table_.proc_options.find(proc_id);
     const auto [pane, card] = _find_proc(proc_id);
-    return gui::_lookup_factory(it == _proc_options.end() ? nullptr : &it->second,
+    return gui::_lookup_factory(it == table_.proc_options.end() ? nullptr : &it->second,
                                 pane ? optional_text(pane->selected_variant()) : std::nullopt, source_label);
 }
 
-ProcCacheKey Tracks::_proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
-                                     const std::string& source_label, int section_idx, double sample_rate) const {
-    return gui::_proc_cache_key(_gating().registry(), *_plugin_pane_cfg, proc_id, path, hw_id, source_label,
+ProcCacheKey TrackGating::_proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+                                          const std::string& source_label, int section_idx, double sample_rate) const {
+    return gui::_proc_cache_key(_gating().registry(), *table_.plugin_pane_cfg, proc_id, path, hw_id, source_label,
                                 section_idx, sample_rate);
 }
 
-double Tracks::_pane_display_scale(int gain_db, double peak_factor) const {
+double TrackGating::_pane_display_scale(int gain_db, double peak_factor) const {
     return gui::_pane_display_scale(gain_db, peak_factor, links_ ? links_->window.auto_normalize() : true);
 }
 

@@ -61,7 +61,7 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
     const std::string key = proc_key(proc_id);
     if (links_) links_->files->_restretch_files();
     _proc_result[key] = nullptr;
-    _proc_options[proc_id] = {};
+    table_.proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
     if (links_) {
@@ -147,7 +147,7 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
     }
     const std::string key = proc_key(proc_id);
     _proc_result.erase(key);
-    _proc_options.erase(proc_id);
+    table_.proc_options.erase(proc_id);
     files.last_proc_redraw().erase(key);
     _proc_xlimits_for.erase(key);
     _drop_plugin_pane_cfg(proc_id);
@@ -317,7 +317,7 @@ void Tracks::forget_track(views::TrackPane* pane, bool closing) {
         const auto shown = _proc_result.find(pid);
         if (shown != _proc_result.end()) _buffer_release.release(std::move(shown->second));
         _proc_result.erase(pid);
-        _proc_options.erase(pane->proc_id);
+        table_.proc_options.erase(pane->proc_id);
         _drop_plugin_pane_cfg(pane->proc_id);
     }
     _proc_xlimits_for.erase(pid);

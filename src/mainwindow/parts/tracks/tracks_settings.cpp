@@ -68,17 +68,6 @@ void job_abandon(Jobs& jobs, const RenderCacheKey& key) {
         jobs.erase(key);
 }
 
-// The buffer a track last showed, where the tracks part keeps buffers per track; null otherwise.
-template <class Shown>
-RenderBuffer shown_buffer(const std::map<std::string, Shown>& shown, int proc_id) {
-    if constexpr (std::is_convertible_v<Shown, RenderBuffer>) {
-        const auto it = shown.find(proc_key(proc_id));
-        return it == shown.end() ? nullptr : RenderBuffer(it->second);
-    } else {
-        return nullptr;
-    }
-}
-
 // A track, its card and the card's file record (null when the card has none).
 struct TrackAt {
     views::TrackPane* pane = nullptr;
@@ -90,10 +79,11 @@ int section_of(const LoadedFile& lf) { return lf.sections && !lf.sections->empty
 
 }  // namespace
 
-// The tracks part as the export reads it.
+// The tracks part as the export reads it: the façade's API, the track lookups, the render cache and jobs.
 class TracksAudioSource final : public TrackAudioSource {
 public:
-    explicit TracksAudioSource(Tracks& tracks) : tracks_(tracks) {}
+    TracksAudioSource(Tracks& tracks, const TrackGating& gating, RenderCache& cache, const RenderJobs& jobs)
+        : tracks_(tracks), gating_(gating), cache_(cache), jobs_(jobs) {}
 
     std::optional<TrackAudioInfo> track_info(int proc_id) override {
         const auto [pane, card] = tracks_._find_proc(proc_id);
@@ -105,18 +95,18 @@ public:
             const std::optional<std::string> hw_id = tracks_._pane_hw_id(pane, card);
             info.record = ExportRecord{record->path, record->basename};
             info.output_rate = tracks_._pane_output_sr(hw_id, record->sample_rate, pane);
-            info.key = tracks_._proc_cache_key(proc_id, info.card_path, hw_id, info.selected_source,
+            info.key = gating_._proc_cache_key(proc_id, info.card_path, hw_id, info.selected_source,
                                                section_of(*record), info.output_rate);
         }
         return info;
     }
-    bool in_flight(const RenderCacheKey& key) override { return job_running(tracks_._in_flight, key); }
+    bool in_flight(const RenderCacheKey& key) override { return job_running(jobs_, key); }
     TrackBuffer cache_get(const RenderCacheKey& key) override {
-        const std::optional<ProcCacheEntry> entry = tracks_._proc_cache_get(key);
+        const std::optional<ProcCacheEntry> entry = cache_.get(key);
         return entry ? entry->buf : nullptr;
     }
     TrackBuffer display_buffer(int proc_id) override {
-        if (RenderBuffer shown = shown_buffer(tracks_._proc_result, proc_id)) return shown;
+        if (RenderBuffer shown = tracks_.shown_buffer(proc_key(proc_id))) return shown;
         return unscaled_buffer(proc_id);
     }
     // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a
@@ -125,8 +115,8 @@ public:
         const auto [pane, card] = tracks_._find_proc(proc_id);
         if (!pane) return 1.0;
         if (const RenderBuffer raw = unscaled_buffer(proc_id))
-            return tracks_._pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
-        const bool normalized = tracks_.auto_normalize_on();
+            return gating_._pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
+        const bool normalized = gating_.auto_normalize_on();
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
     TrackBuffer unscaled_buffer(int proc_id) override {
@@ -142,19 +132,22 @@ public:
     void refresh_proc(int proc_id) override { tracks_._refresh_proc(proc_key(proc_id)); }
 
     LoadedFilePtr record_of(FileWidget* card) const {
-        const OpenFiles* files = tracks_.open_files();
+        const OpenFiles* files = gating_.open_files();
         if (!files || !card) return nullptr;
         return files->record_of(utf8(card->file_path));
     }
 
 private:
     Tracks& tracks_;
+    const TrackGating& gating_;
+    RenderCache& cache_;
+    const RenderJobs& jobs_;
 };
 
 struct TrackSettingsParts {
-    TrackSettingsParts(Tracks& tracks, const kit_registry::Registry& registry, TrackExport::Services export_services,
-                       TrackMetricsRefresh::Services metrics_services)
-        : source(tracks), kits(registry), exporter(source, std::move(export_services)),
+    TrackSettingsParts(TracksAudioSource audio_source, const kit_registry::Registry& registry,
+                       TrackExport::Services export_services, TrackMetricsRefresh::Services metrics_services)
+        : source(std::move(audio_source)), kits(registry), exporter(source, std::move(export_services)),
           metrics((metrics_services.kits = &kits, std::move(metrics_services))) {}
     TracksAudioSource source;
     RegistryKitLookup kits;
@@ -186,7 +179,7 @@ TrackSettingsParts& Tracks::settings_parts() {
     };
     metrics.config_for = [this](int proc_id, const std::optional<std::string>& hw_id,
                                 const std::optional<std::string>& mode) {
-        return _plugin_pane_cfg->lookup(PaneCfgKey{proc_id, hw_id.value_or(""), mode.value_or("")});
+        return table_.plugin_pane_cfg->lookup(PaneCfgKey{proc_id, hw_id.value_or(""), mode.value_or("")});
     };
     metrics.has_polar_index = _polar_index.has_value();
     metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
@@ -195,10 +188,12 @@ TrackSettingsParts& Tracks::settings_parts() {
                                    const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
                                                                     : nullptr;
-        const auto config = _plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
+        const auto config =
+            table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
-    settings_parts_ = std::make_shared<TrackSettingsParts>(*this, _gating().registry(), std::move(exporting),
+    settings_parts_ = std::make_shared<TrackSettingsParts>(TracksAudioSource(*this, gating_, _proc_cache, _in_flight),
+                                                           _gating().registry(), std::move(exporting),
                                                            std::move(metrics));
     return *settings_parts_;
 }
@@ -255,7 +250,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     ConfigDialogRequest request;
     request.plugin = iface;
     if (iface) {
-        const auto stored = _plugin_pane_cfg->lookup(cfg_key);
+        const auto stored = table_.plugin_pane_cfg->lookup(cfg_key);
         request.config = stored && !stored->empty() ? *stored : iface->info().param_defaults;
     }
     std::vector<int> rates;
@@ -291,7 +286,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
                 _partial_valid_end.erase(old_key);
             }
         }
-        _plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
+        table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.
         if (links_ && kit_id) links_->companions->_sync_doa_engine_spec(card, *kit_id);
     }
