@@ -338,22 +338,25 @@ bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
 void WaveformPlot::set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end) {
     if (mono.data == nullptr && mono.frames > 0) return;
     if (sample_rate != _sr) _channels.clear(), _has_raw = false;  // summaries belong to one rate's buffer
-    if (adopt_buffer(mono, valid_end)) _stop_spectrogram_job();  // its rows may be written again
+    const bool replaced = adopt_buffer(mono, valid_end);
+    if (replaced) _stop_spectrogram_job();  // its rows may be written again
     _sr = sample_rate;
     _valid_end = valid_end;
     _spec_cache.reset();  // the shown picture stays until the new one is adopted
     _set_stereo(!mono.one_d && mono.channels == 2);
+    // No repaint when the waveform keeps the strokes it shows (its rows are being summarised).
+    bool redraw = true;
     if (_mode == QStringLiteral("spectrogram")) {
         _refresh_spectrogram();
     } else {
-        _refresh();
+        redraw = _refresh() || replaced;
     }
     if (_live_follow && !_live_user_panned && valid_end && sample_rate > 0) {
         const double t_end = static_cast<double>(*valid_end) / sample_rate;
         const QCPRange r = x_range();
         if (t_end > r.upper) set_x_range(r.lower, t_end);
     }
-    schedule_replot();
+    if (redraw) schedule_replot();
 }
 
 void WaveformPlot::extend_summaries(std::int64_t valid_end) {
@@ -404,22 +407,23 @@ void WaveformPlot::clear_audio() {
 
 // ---- waveform ----------------------------------------------------------------------------------------------
 
-void WaveformPlot::_refresh() {
+bool WaveformPlot::_refresh() {
     if (!_has_raw || _raw.frames == 0 || _channels.empty()) {
         curve->clear_data();
         _curve_r->clear_data();
-        return;
+        return true;
     }
-    _draw_channel(curve, _main, _channels[0]);
+    bool drawn = _draw_channel(curve, _main, _channels[0]);
     if (_channels.size() == 2) {
-        _draw_channel(_curve_r, _plot_r, _channels[1]);
+        drawn = _draw_channel(_curve_r, _plot_r, _channels[1]) || drawn;
     } else {
         _curve_r->clear_data();
     }
-    schedule_replot();
+    if (drawn) schedule_replot();
+    return drawn;
 }
 
-void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& channel) {
+bool WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& channel) {
     const std::size_t n_total = channel.view.length;
     std::size_t end = n_total;
     if (_valid_end) end = static_cast<std::size_t>(std::clamp<std::int64_t>(*_valid_end, 0, std::int64_t(n_total)));
@@ -428,7 +432,7 @@ void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
         std::vector<float> y(end);
         for (std::size_t i = 0; i < end; ++i) y[i] = channel.view[i];
         target->set_data(std::move(y), SampleCurve::Connect::all, _sr, 1.0, 0.0);
-        return;
+        return true;
     }
     // A valid end of 0: nothing is valid yet, nothing is drawn.
     const std::size_t effective_n = end;
@@ -438,12 +442,12 @@ void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
         // Many rows are being summarised on the feed's worker: drawn again once they are. Until then the
         // strokes drawn last for this buffer stay, or the buckets whose rows are summarised are drawn.
         _awaiting_summaries = true;
-        if (channel.drawn) return;
+        if (channel.drawn) return false;
         n_buckets = std::min(n_buckets, channel.summaries->covered() / bucket);
     }
     if (n_buckets == 0) {
         target->clear_data();
-        return;
+        return true;
     }
     channel.drawn = true;
     const ColumnSummaries::Buckets& extremes = channel.summaries->buckets(bucket, n_buckets);
@@ -467,6 +471,7 @@ void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
     }
     target->set_data(std::move(y), SampleCurve::Connect::pairs, _sr, static_cast<double>(bucket),
                      static_cast<double>(bucket) * 0.5);
+    return true;
 }
 
 void WaveformPlot::_apply_waveform_y_range() {

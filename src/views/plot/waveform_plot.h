@@ -127,8 +127,10 @@ private:
     std::vector<PlotLane*> _lane_plots(bool all_lanes = false) const;
     PlotLane* _lane_vb_at(QPointF scene_pos) const;
     void _set_stereo(bool stereo);
-    void _refresh();
-    void _draw_channel(SampleCurve* curve, PlotLane* vb, Channel& channel);
+    // Draws the waveform's channels; false when every channel kept its strokes (see _draw_channel).
+    bool _refresh();
+    // False when the channel keeps the strokes drawn last (rows it is to draw are being summarised).
+    bool _draw_channel(SampleCurve* curve, PlotLane* vb, Channel& channel);
     void _refresh_spectrogram();
     void _start_spectrogram_job(std::int64_t rows);
     void _stop_spectrogram_job();
