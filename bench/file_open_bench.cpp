@@ -26,9 +26,9 @@
 
 #include "audio/fake_audio_backend.h"
 #include "common/allocator_tuning.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/tracks.h"
+#include "mainwindow/parts/tracks/tracks.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
 #include "views/base/views_module.h"

@@ -22,8 +22,8 @@
 
 #include "audio/audio_broker.h"
 #include "audio/fake_audio_backend.h"
-#include "mainwindow/live_recording.h"
-#include "mainwindow/live_take.h"
+#include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/records/live_take.h"
 
 namespace {
 

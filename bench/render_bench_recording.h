@@ -6,7 +6,7 @@
 #include <memory>
 #include <random>
 
-#include "mainwindow/loaded_file.h"
+#include "mainwindow/records/loaded_file.h"
 
 namespace kvr::bench_render {
 

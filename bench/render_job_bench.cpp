@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "mainwindow/render_job.h"
+#include "mainwindow/render/render_job.h"
 #include "pipeline/offline_driver.h"
 #include "pipeline/source_options.h"
 #include "registry/kit_registry.h"

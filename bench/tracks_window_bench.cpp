@@ -26,8 +26,8 @@
 
 #include "audio/fake_audio_backend.h"
 #include "common/allocator_tuning.h"
-#include "mainwindow/display_prep.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "pipeline/offline_driver.h"
 #include "registry/kit_registry.h"

@@ -14,16 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/benchmark_data.h"
-#include "mainwindow/companion_windows.h"
-#include "mainwindow/device_selection.h"
-#include "mainwindow/gui_constants.h"
-#include "mainwindow/live_recording.h"
-#include "mainwindow/loaded_files.h"
-#include "mainwindow/main_window_context.h"
-#include "mainwindow/part_links.h"
-#include "mainwindow/plugin_loading.h"
-#include "mainwindow/tracks.h"
+#include "mainwindow/rules/benchmark_data.h"
+#include "mainwindow/parts/companions/companion_windows.h"
+#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/parts/files/loaded_files.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/tracks/tracks.h"
 
 class QAction;
 class QActionGroup;

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "views/selector/cascading_combo.h"
 

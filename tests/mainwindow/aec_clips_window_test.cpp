@@ -2,7 +2,7 @@
 // stamped copies, listed with the download glyph where they must be fetched; a pick loads one or fetches it.
 #include <QPushButton>
 
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"
 #include "views/panes/echo_reference_pane.h"

@@ -2,7 +2,7 @@
 // through the real passes on synthetic material, every refusal, the worker's outcomes and progress, and the
 // summary's texts.
 #include "apply_doa_fixture.h"
-#include "mainwindow/apply_doa_action.h"
+#include "mainwindow/parts/companions/apply_doa_action.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // and the bundle folder before the source tree.
 #include <gtest/gtest.h>
 
-#include "mainwindow/asset_paths.h"
+#include "mainwindow/base/asset_paths.h"
 #include "support/memory_registry.h"
 #include "support/temp_dir.h"
 

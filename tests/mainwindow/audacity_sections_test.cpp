@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "mainwindow/audacity_sections.h"
+#include "mainwindow/records/audacity_sections.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

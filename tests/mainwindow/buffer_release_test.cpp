@@ -8,7 +8,7 @@
 #include <memory>
 #include <thread>
 
-#include "mainwindow/buffer_release.h"
+#include "mainwindow/render/buffer_release.h"
 
 namespace kvr::gui {
 namespace {

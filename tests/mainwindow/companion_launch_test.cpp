@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "companion_windows_support.h"
-#include "mainwindow/live_recording.h"
-#include "mainwindow/loaded_files.h"
-#include "mainwindow/transcription_launch.h"
+#include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/parts/files/loaded_files.h"
+#include "mainwindow/parts/companions/transcription_launch.h"
 #include "transcription/model_catalogue.h"
 #include "views/transcription_window/transcription_window.h"
 

@@ -2,7 +2,7 @@
 
 #include "companion_windows_support.h"
 
-#include "mainwindow/device_selection.h"
+#include "mainwindow/parts/devices/device_selection.h"
 
 namespace kvr::gui {
 

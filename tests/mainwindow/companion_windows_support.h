@@ -18,8 +18,8 @@
 
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
-#include "mainwindow/companion_windows.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/parts/companions/companion_windows.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"

@@ -9,7 +9,7 @@
 #include <QTranslator>
 
 #include "companion_windows_support.h"
-#include "mainwindow/doa_kits.h"
+#include "mainwindow/rules/doa_kits.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
 

@@ -19,7 +19,7 @@
 #include "audio/fake_audio_backend.h"
 #include "audio/portaudio_backend.h"
 #include "config/vantrel_config_internal.h"
-#include "mainwindow/device_selection_internal.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"

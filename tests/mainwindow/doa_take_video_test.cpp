@@ -20,7 +20,7 @@
 
 #include "common/json_reader.h"
 #include "companion_windows_support.h"
-#include "mainwindow/loaded_file.h"
+#include "mainwindow/records/loaded_file.h"
 
 namespace kvr::gui {
 namespace {

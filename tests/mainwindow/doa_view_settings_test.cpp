@@ -5,7 +5,7 @@
 
 #include <QSettings>
 
-#include "mainwindow/doa_view_settings.h"
+#include "mainwindow/rules/doa_view_settings.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "config/vantrel_config.h"
-#include "mainwindow/drop_targets.h"
+#include "mainwindow/widgets/drop_targets.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

@@ -1,6 +1,6 @@
 // The file card: its two kinds, signals carrying the current key, the kit picker's silent refills, tags and
 // locks, the track list's colours and remove buttons, the Section picker and the live slot's Record states.
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "pipeline/recording_reader.h"
 #include "support/diagnostic_lines.h"

@@ -3,7 +3,7 @@
 // so it posts one "error" into a queue nobody drains and returns. For tests of the job bookkeeping.
 #include <memory>
 
-#include "mainwindow/render_jobs.h"
+#include "mainwindow/render/render_jobs.h"
 
 namespace kvr::gui::test_jobs {
 

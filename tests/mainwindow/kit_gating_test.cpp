@@ -1,7 +1,7 @@
 // Kit gating over the file cards' test kits (tests/fixtures/card_kits.json on the shipped kit module) and a
 // runtime plugin category of a two- and a four-channel interface: the release-channel gate, the DEV marker,
 // the flags of loaded recordings and live slots, representative kits and the plan of one card's sync.
-#include "mainwindow/kit_gating.h"
+#include "mainwindow/rules/kit_gating.h"
 
 #include <gtest/gtest.h>
 

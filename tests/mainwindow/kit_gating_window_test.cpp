@@ -15,8 +15,8 @@
 
 #include "audio/wav_metadata.h"
 #include "card_kits.h"
-#include "mainwindow/card_sync.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/card_sync.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"

@@ -17,7 +17,7 @@
 #include "audio/monotonic_clock.h"
 #include "audio/stream_reaper.h"
 #include "audio_test_support.h"
-#include "mainwindow/live_take.h"
+#include "mainwindow/records/live_take.h"
 
 namespace kvr::gui {
 namespace {

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_player.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "views/panes/track_pane.h"
 #include "live_window_support.h"

@@ -18,7 +18,7 @@
 #include "audio/audio_broker.h"
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/file_loader.h"
-#include "mainwindow/file_registry.h"
-#include "mainwindow/loaded_file.h"
+#include "mainwindow/records/file_loader.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/records/loaded_file.h"
 #include "recording_files.h"
 #include "support/temp_dir.h"
 #include "support/wav_files.h"

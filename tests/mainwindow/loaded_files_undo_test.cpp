@@ -18,7 +18,7 @@
 
 #include "audio/audio_player.h"
 #include "card_kits.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"

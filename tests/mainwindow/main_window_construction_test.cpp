@@ -22,7 +22,7 @@
 #include "audio/live_monitor.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/memory_log.h"
+#include "mainwindow/base/memory_log.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"

@@ -27,7 +27,7 @@
 #include "audio/fake_audio_backend.h"
 #include "benchmarks/benchmarks.h"
 #include "config/vantrel_config.h"
-#include "mainwindow/drop_targets.h"
+#include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/main_window.h"
 #include "window_test_support.h"
 #include "shell/i18n.h"

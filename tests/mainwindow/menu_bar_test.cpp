@@ -24,7 +24,7 @@
 #include "audio/fake_audio_backend.h"
 #include "config/platform_support.h"
 #include "config/vantrel_config.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "window_test_support.h"
 #include "shell/i18n.h"

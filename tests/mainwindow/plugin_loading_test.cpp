@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/plugin_loading.h"
-#include "mainwindow/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_error.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "mainwindow/drop_targets.h"
+#include "mainwindow/widgets/drop_targets.h"
 
 namespace kvr::gui {
 namespace {

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "card_kits.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <unordered_set>
 
-#include "mainwindow/display_prep.h"
-#include "mainwindow/display_scale.h"
-#include "mainwindow/plugin_pane_config.h"
-#include "mainwindow/render_cache.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/rules/plugin_pane_config.h"
+#include "mainwindow/render/render_cache.h"
 #include "registry/fake_iface.h"
 #include "support/memory_registry.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "mainwindow/render_job.h"
+#include "mainwindow/render/render_job.h"
 #include "pipeline/offline_driver.h"
 #include "pipeline/source_options.h"
 #include "registry/kit_registry.h"

@@ -13,8 +13,8 @@
 #include "audio/live_monitor.h"
 #include "audio/monotonic_clock.h"
 #include "audio_test_support.h"
-#include "mainwindow/render_job.h"
-#include "mainwindow/render_jobs.h"
+#include "mainwindow/render/render_job.h"
+#include "mainwindow/render/render_jobs.h"
 #include "render_job_test_support.h"
 
 namespace kvr::gui {

@@ -1,7 +1,7 @@
 // Render jobs on a loaded recording, without a window: the console program's chunking and output length, the
 // failures the job reports (and how it closes its stream), sanitized output, cancellation and a replaced
 // record.
-#include "mainwindow/render_job.h"
+#include "mainwindow/render/render_job.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "mainwindow/render_job_internal.h"
+#include "mainwindow/render/render_job_internal.h"
 #include "pipeline/source_options.h"
 #include "pipeline/offline_driver.h"
 #include "render_job_test_support.h"

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "command_line_files.h"
-#include "mainwindow/gui_constants.h"
+#include "mainwindow/base/gui_constants.h"
 #include "mainwindow/run.h"
 #include "mainwindow/run_internal.h"
 #include "support/data_dir.h"

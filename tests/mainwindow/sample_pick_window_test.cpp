@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "mainwindow/file_widget.h"
-#include "mainwindow/plugin_loading_internal.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "views/selector/cascading_combo.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"

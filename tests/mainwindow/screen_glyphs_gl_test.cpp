@@ -26,7 +26,7 @@
 #include "ambisonics/window/ambisonics_window.h"
 #include "benchmarks/benchmarks.h"
 #include "benchmarks/vantrel_metrics.h"
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "shell/i18n.h"
 #include "support/pump_events.h"

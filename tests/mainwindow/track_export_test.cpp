@@ -1,6 +1,6 @@
 // The export of a track: what a track hands out, the file-name rules, the remembered folder, and the Export
 // button's action over a scripted track source and save dialog, compared byte for byte with the shared writer.
-#include "mainwindow/track_export.h"
+#include "mainwindow/rules/track_export.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"

@@ -2,7 +2,7 @@
 // hands rows, header, summary and polar request to real track panes.
 #include "support/fake_plugin.h"
 
-#include "mainwindow/track_settings_line.h"
+#include "mainwindow/rules/track_settings_line.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/track_metrics_refresh.h"
+#include "mainwindow/parts/tracks/track_metrics_refresh.h"
 #include "support/memory_registry.h"
 #include "support/temp_dir.h"
 #include "views/panes/track_pane.h"

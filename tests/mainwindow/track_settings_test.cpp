@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/track_settings.h"
+#include "mainwindow/rules/track_settings.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {

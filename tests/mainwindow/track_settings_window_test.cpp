@@ -26,12 +26,12 @@
 
 #include <unistd.h>
 
-#include "mainwindow/benchmark_data.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/loaded_file.h"
+#include "mainwindow/rules/benchmark_data.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/display_scale.h"
-#include "mainwindow/tracks.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/parts/tracks/tracks.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"

@@ -1,6 +1,6 @@
 // A track's Mode and rate lists, the track lookups, and the per-track parameter entries with the wrapped
 // factory that reads them on a render thread.
-#include "mainwindow/track_sources.h"
+#include "mainwindow/rules/track_sources.h"
 
 #include <gtest/gtest.h>
 

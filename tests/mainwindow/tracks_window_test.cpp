@@ -19,8 +19,8 @@
 #include <sndfile.h>
 
 #include "audio/audio_player.h"
-#include "mainwindow/file_widget.h"
-#include "mainwindow/gui_constants_internal.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "registry/kit_registry.h"
 #include "support/pump_events.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "mainwindow/audacity_sections.h"
-#include "mainwindow/transcript_sidecar.h"
+#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/transcript_sidecar.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

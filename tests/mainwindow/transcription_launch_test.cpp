@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/file_widget.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
-#include "mainwindow/transcription_launch.h"
+#include "mainwindow/parts/companions/transcription_launch.h"
 #include "support/pump_events.h"
 #include "views/panes/track_pane.h"
 #include "shipped_registry.h"

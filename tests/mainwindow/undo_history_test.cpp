@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/swap_check.h"
-#include "mainwindow/undo_history.h"
+#include "mainwindow/records/swap_check.h"
+#include "mainwindow/records/undo_history.h"
 
 namespace kvr::gui {
 namespace {

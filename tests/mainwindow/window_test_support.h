@@ -14,7 +14,7 @@
 
 #include "audio/fake_audio_backend.h"
 #include "config/vantrel_config.h"
-#include "mainwindow/main_window_context.h"
+#include "mainwindow/base/main_window_context.h"
 #include "shell/i18n.h"
 #include "support/temp_dir.h"
 

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "mainwindow/plugin_loading_internal.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "common/errors.h"
 #include "plugins/ziz_calib.h"
 #include "registry/template_kits.h"

@@ -1,0 +1,75 @@
+#pragma once
+// What the main window hands each of its parts instead of singletons: the result queue, the settings store,
+// the kit registry, the audio backend, the status service and the crash and memory probes. Built by `run` (or a test) on the GUI thread;
+// everything in it is borrowed and outlives the window, except the result queue, which workers share.
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "mainwindow/base/asset_paths.h"
+#include "mainwindow/base/result_queue.h"
+
+class QDialog;
+class QSettings;
+class QWidget;
+
+namespace kvr::kit_registry {
+class Registry;
+}
+namespace kvr::audio {
+class AudioBackend;
+class MonotonicClock;
+}  // namespace kvr::audio
+
+namespace kvr::gui {
+
+struct MainWindowContext {
+    QSettings* settings = nullptr;               // the window's settings store (INI)
+    kit_registry::Registry* registry = nullptr;  // the process-wide kit registry; null in some tests
+    audio::AudioBackend* audio = nullptr;        // the audio backend; null in some tests
+    // The monotonic clock of the input broker and the live monitor; null: the steady clock.
+    const audio::MonotonicClock* clock = nullptr;
+    std::shared_ptr<ResultQueue> results = std::make_shared<ResultQueue>();
+    // Shows a status-bar message without a timeout (GUI thread). Set by the window.
+    std::function<void(const QString&)> show_status;
+    // Reports a failure that escaped a slot as "unhandled exception" (a crash report) and lets the program go
+    // on. Empty: the shell's crash report.
+    std::function<void(std::exception_ptr)> report_unhandled;
+    // Registers the shipped generalized beamformers as kits (development channel). Empty: the registry's.
+    std::function<void()> register_bundled_ziz;
+    // Resident set size of the process in bytes, none when unknown. Empty: read from /proc.
+    std::function<std::optional<std::uint64_t>()> resident_set_bytes;
+    // Available physical memory in bytes, none when unknown; a recording that cannot fit is refused. Empty:
+    // MemAvailable of /proc/meminfo.
+    std::function<std::optional<std::uint64_t>()> available_memory_bytes;
+    // Shows a status-bar message that goes after `ms` milliseconds (GUI thread). Set by the window.
+    std::function<void(const QString&, int)> show_status_for;
+    // Shows a failure the user must read in the status bar and keeps it there a while (GUI thread). Set by the
+    // window.
+    std::function<void(const QString&)> show_error_status;
+    // Hands a file or folder to the desktop's default handler; true when the desktop took it. Empty:
+    // QDesktopServices::openUrl of the local-file URL.
+    std::function<bool(const QString&)> open_with_desktop;
+    // The window's hand-off of a path to the desktop (logged, then `open_with_desktop`); true when the desktop
+    // took it. Set by the window.
+    std::function<bool(const QString&)> reveal_in_os;
+    // The update library's language restart and user-requested check. Empty: the winsparkle layer's.
+    std::function<void(const std::string&)> update_set_lang;
+    std::function<void()> check_update_with_ui;
+    // Whether this is the shipped build, and this run's diagnostic log. Empty: the config and shell answers.
+    std::function<bool()> is_frozen;
+    std::function<std::filesystem::path()> log_path;
+    // The folders shipped files (manuals) are looked up in. None: this process's.
+    std::optional<AssetRoots> asset_roots;
+    // The Help menu's dialogs, made with the window as parent. Empty: views::ChangelogDialog and LicensesDialog.
+    std::function<std::unique_ptr<QDialog>(QWidget*)> make_changelog_dialog;
+    std::function<std::unique_ptr<QDialog>(QWidget*)> make_licenses_dialog;
+};
+
+}  // namespace kvr::gui

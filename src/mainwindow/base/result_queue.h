@@ -1,0 +1,116 @@
+#pragma once
+// The result queue: workers' one way back to the GUI thread. Producers (loader, capture and render threads)
+// post whole messages and never block; the GUI thread takes them all off in order. Unbounded FIFO; each
+// producer's messages stay in its order. A message's data belongs to the consumer once posted. Producers hold
+// the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dsp/audio_block.h"
+#include "mainwindow/base/render_cache_key.h"
+
+namespace kvr::gui {
+
+class AudioBuffer;
+
+// The render-cache key of a render job (render_cache_key.h).
+using RenderCacheKey = ProcCacheKey;
+
+// `load_id`: the record of the loader that posted it (LoadedFile::load_id), so that a late message of a closed
+// entry never reaches a new entry under the same key (a live take's messages name its slot's record too); 0: any
+// entry under the key.
+struct LoadProgressMsg {  // "load_progress"
+    std::string key;
+    std::int64_t samples_so_far = 0;
+    std::uint64_t load_id = 0;
+};
+struct LoadDoneMsg {  // "load_done"
+    std::string key;
+    std::int64_t total_samples = 0;
+    std::uint64_t load_id = 0;
+    std::shared_ptr<AudioBuffer> buffer = nullptr;  // the filled buffer of a file of unknown length; else none
+};
+struct LoadErrorMsg {  // "load_error"
+    std::string key;
+    std::string msg;
+    std::uint64_t load_id = 0;
+};
+struct PreparedDisplay;
+
+// Render-job messages carry the id of the job that posted them (unique in the process), so a handler can
+// drop messages of a job that is no longer the running one for its key.
+struct ChunkMsg {  // "chunk"
+    RenderCacheKey cache_key;
+    std::int64_t start = 0;  // output frame of the chunk's first frame
+    int idx = 0;
+    int n_chunks = 1;
+    dsp::AudioBlock chunk_data;  // sanitized; 1-D, or frames x output channels
+    bool is_last = false;
+    std::uint64_t job_id = 0;
+    // The job's first message only: the whole output buffer, zeroed on the job's thread (so the GUI thread never
+    // allocates one); the GUI thread fills it with the chunks. None: the GUI thread makes it.
+    std::shared_ptr<dsp::AudioBlock> output = nullptr;
+    // The job's output buffer when the job wrote this chunk into it itself (the GUI thread copies nothing);
+    // compared, never read through. With the last chunk of such a job, its display (display_prep.h), made on
+    // the job's thread; none: the window prepares it.
+    const dsp::AudioBlock* written_into = nullptr;
+    std::shared_ptr<const PreparedDisplay> prepared = nullptr;
+};
+struct ProcessingErrorMsg {  // "error"
+    RenderCacheKey cache_key;
+    std::string msg;
+    std::uint64_t job_id = 0;
+};
+struct InputErrorMsg {  // "input_error"
+    RenderCacheKey cache_key;
+    std::string msg;
+    std::uint64_t job_id = 0;
+};
+
+// A finished buffer made ready for its tracks on a worker (display_prep.h): `job_id` is the render job whose
+// output it is (0: none), `token` the preparation's own id.
+struct DisplayReadyMsg {  // "display_ready"
+    RenderCacheKey cache_key;
+    std::uint64_t job_id = 0;
+    std::uint64_t token = 0;
+    std::shared_ptr<const PreparedDisplay> prepared;
+};
+
+using ResultMessage = std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg,
+                                   InputErrorMsg, DisplayReadyMsg>;
+
+class ResultQueue {
+public:
+    // Any thread.
+    void put(ResultMessage message) {
+        std::lock_guard lock(mutex_);
+        items_.push_back(std::move(message));
+    }
+    // GUI thread: the oldest message, or none when the queue is empty. Never waits.
+    std::optional<ResultMessage> take() {
+        std::lock_guard lock(mutex_);
+        if (items_.empty()) return std::nullopt;
+        ResultMessage message = std::move(items_.front());
+        items_.pop_front();
+        return message;
+    }
+    // GUI thread: every message posted so far, oldest first.
+    std::vector<ResultMessage> take_all() {
+        std::lock_guard lock(mutex_);
+        std::vector<ResultMessage> out(std::make_move_iterator(items_.begin()), std::make_move_iterator(items_.end()));
+        items_.clear();
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<ResultMessage> items_;  // guarded by mutex_
+};
+
+}  // namespace kvr::gui

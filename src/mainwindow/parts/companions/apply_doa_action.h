@@ -1,0 +1,92 @@
+#pragma once
+// Tools > Apply DoA to Recording: picks a recording on disk (either half of a .wav / .avi pair, or a Pellavine
+// recording), works out the take's kit, its camera calibration, trim and analysis settings, runs the offline DoA
+// pass on a worker behind a cancellable, window-modal progress dialog, and shows what was written and how it
+// scored.
+//
+// What other parts own (the open DoA windows' settings, the stored DoA view settings, the kit's calibration and
+// trim, the Pellavine interface, the loaded cards, the sample hints) comes in as Lookups; each answers none or
+// empty until set. Dialogs go through an injectable provider so tests run offscreen.
+// Threads: every member runs on the GUI thread. The job runs on one worker per run, holds copies of what it
+// needs and touches no widget; the worker is joined before _run_apply_doa returns.
+#include "doa/offline/apply_doa.h"
+#include "doa/takes/doa_take.h"
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/base/main_window_context.h"
+
+class QProgressDialog;
+class QWidget;
+
+namespace kvr::gui {
+
+// The take kit: the first of the take's recorded group and its kit label that names a kit with a DoA camera;
+// none when a group was recorded but no candidate qualifies; "Ostrel" for a take without a recorded group.
+std::optional<std::string> _take_doa_kit(const std::optional<doa_take::DoaTake>& take,
+                                         const std::function<bool(const std::string&)>& kit_has_doa_camera);
+
+class ApplyDoaAction {
+public:
+    using Json = nlohmann::ordered_json;
+    using Summary = doa_postprocess::ApplyDoaSummary;
+    using Job = std::function<std::optional<Summary>(const doa_postprocess::PassProgress&,
+                                                     const doa_postprocess::PassCancel&)>;
+
+    struct Lookups {
+        std::function<Json()> current_camera_settings;     // the open DoA camera window's, with "_source"
+        std::function<Json()> current_pellavine_settings;  // the open sphere window's, with "_source"
+        std::function<Json(const std::vector<std::string>& names)> stored_doa_settings;
+        std::function<Json()> pellavine_doa_cfg;  // the stored Pellavine settings with their defaults
+        std::function<std::optional<std::filesystem::path>(const std::string& kit)> find_calibration_file;
+        std::function<std::pair<double, double>(const std::string& kit)> doa_trim_for_kit;
+        std::function<bool(const std::string& name)> kit_has_doa_camera;
+        std::function<std::optional<std::vector<long long>>()> pellavine_wav_channels;  // none: no interface
+        // (path, selected kit) of every registered recording, in registry order.
+        std::function<std::vector<std::pair<std::string, std::string>>()> loaded_recordings;
+        std::function<std::optional<std::string>(const std::string& stem)> kit_hint_for_sample;
+        std::function<bool()> ring_search_available;  // empty: the shipped module's answer
+    };
+    enum class MessageKind { Warning, Critical, Information };
+    struct Dialogs {
+        // (parent, caption, start folder, filter) -> picked path or empty. Empty: QFileDialog::getOpenFileName.
+        std::function<QString(QWidget*, const QString&, const QString&, const QString&)> open_file;
+        // Empty: QMessageBox.
+        std::function<void(QWidget*, MessageKind, const QString& title, const QString& text)> message;
+        // Called on every pass of the progress loop (tests watch the dialog).
+        std::function<void(const QProgressDialog&)> observe_progress;
+    };
+
+    ApplyDoaAction(MainWindowContext& context, QWidget* window, Lookups lookups, Dialogs dialogs = {});
+
+    void _on_apply_doa_clicked();
+    bool _is_pellavine_recording(const std::string& path) const;
+    Json _stored_pellavine_doa_settings() const;
+    void _apply_doa_to_pellavine(const std::filesystem::path& audio_path);
+    std::optional<Summary> _run_apply_doa(const std::filesystem::path& audio_path, const Job& job, bool renders = false);
+    void _show_apply_doa_result(const Summary& r, const QString& note);
+    // A pass is running in this program (the action does nothing meanwhile). GUI thread.
+    static bool running() { return running_; }
+
+private:
+    void message(MessageKind kind, const QString& title, const QString& text) const;
+    void camera_flow(const std::filesystem::path& audio, const std::filesystem::path& picked);
+
+    MainWindowContext& context_;
+    QWidget* window_;
+    Lookups lookups_;
+    Dialogs dialogs_;
+    static inline bool running_ = false;  // GUI thread only: the one pass of the program
+};
+
+}  // namespace kvr::gui

@@ -1,0 +1,182 @@
+// Tools > Apply DoA to Recording: the pass on a worker behind the progress dialog, and the summary.
+#include "mainwindow/parts/companions/apply_doa_action.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "common/errors.h"
+#include "common/failure_hooks.h"
+#include "common/qt_text/placeholders.h"
+#include "common/text_forms.h"
+#include "mainwindow/rules/track_export.h"
+
+namespace kvr::gui {
+
+namespace fs = std::filesystem;
+using text_forms::format_fixed;
+
+namespace {
+
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString fixed(double v, int decimals) { return q(format_fixed(v, decimals)); }
+QString name_of(const fs::path& p) { return q(p.filename().string()); }
+
+// The progress shared by the job's threads (writers) and the GUI thread (reader).
+struct Progress {
+    std::atomic<int> pct{0};
+    mutable std::mutex stage_lock;
+    std::string stage;  // guarded by stage_lock
+    std::string get_stage() const {
+        std::lock_guard l(stage_lock);
+        return stage;
+    }
+};
+
+}  // namespace
+
+std::optional<ApplyDoaAction::Summary> ApplyDoaAction::_run_apply_doa(const fs::path& audio_path, const Job& job,
+                                                                       bool renders) {
+    const QString name = name_of(audio_path);
+    QProgressDialog dialog(placeholders::fill(MwText::tr("Analyzing {name}\u2026"), {{"name", name}}),
+                           MwText::tr("Cancel"), 0, 100, window_);
+    dialog.setWindowTitle(MwText::tr("Apply DoA"));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.setValue(0);
+
+    auto progress = std::make_shared<Progress>();
+    auto cancel_requested = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(&dialog, &QProgressDialog::canceled, [cancel_requested] { cancel_requested->store(true); });
+    const double sweep_share = renders ? 70.0 : 100.0;
+    const doa_postprocess::PassProgress on_progress = [progress, sweep_share](std::string_view stage, std::int64_t done,
+                                                                              std::int64_t total) {
+        const double fraction = total ? static_cast<double>(done) / static_cast<double>(total) : 0.0;
+        const int pct = stage == "analyze" ? static_cast<int>(sweep_share * fraction) : 70 + static_cast<int>(30 * fraction);
+        progress->pct.store(pct);
+        std::lock_guard l(progress->stage_lock);
+        progress->stage = std::string(stage);
+    };
+    const doa_postprocess::PassCancel cancel = [cancel_requested] { return cancel_requested->load(); };
+
+    std::optional<Summary> result;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+    running_ = true;
+    {
+        std::jthread worker([&] {
+            try {
+                result = job(on_progress, cancel);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            done.store(true);
+        });
+        std::string seen;
+        while (!done.load()) {
+            const std::string stage = progress->get_stage();
+            if (stage != seen) {
+                seen = stage;
+                dialog.setLabelText(placeholders::fill(
+                    stage == "analyze" ? MwText::tr("Analyzing {name}\u2026") : MwText::tr("Rendering {name}\u2026"),
+                    {{"name", name}}));
+            }
+            dialog.setValue(std::min(99, progress->pct.load()));
+            if (dialogs_.observe_progress) dialogs_.observe_progress(dialog);
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    }  // joined
+    running_ = false;
+    dialog.setValue(100);
+    if (dialogs_.observe_progress) dialogs_.observe_progress(dialog);
+    dialog.close();
+
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const doa_postprocess::MissingPairError& e) {
+            message(MessageKind::Warning, MwText::tr("Can't apply DoA"), q(e.what()));
+        } catch (const std::exception& e) {
+            message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
+                    placeholders::fill(MwText::tr("{kind}: {err}"),
+                                       {{"kind", q(exception_type_name(e))}, {"err", q(e.what())}}));
+        } catch (...) {
+            message(MessageKind::Critical, MwText::tr("Apply DoA failed"),
+                    placeholders::fill(MwText::tr("{kind}: {err}"), {{"kind", "unknown"}, {"err", QString()}}));
+        }
+        return std::nullopt;
+    }
+    if (!result) {
+        if (context_.show_status) context_.show_status(MwText::tr("Apply DoA cancelled."));
+        return std::nullopt;
+    }
+    return result;
+}
+
+void ApplyDoaAction::_show_apply_doa_result(const Summary& r, const QString& note_in) {
+    const QString name = name_of(r.audio);
+    QStringList written{name_of(r.values_out)};
+    for (const auto& p : {r.az_values_out, r.video_out, r.az_video_out})
+        if (p && !p->empty()) written << name_of(*p);
+    QStringList paragraphs{
+        placeholders::fill(MwText::tr("{name} \u2014 {locked} tracked updates over {dur}s."),
+                           {{"name", name}, {"locked", QString::number(r.locked)}, {"dur", fixed(r.duration_s, 1)}})};
+    auto score_line = [](bool azimuth_only, const doa_score::ScoreResult& s) {
+        const QString text = azimuth_only
+                                 ? MwText::tr("Azimuth: azimuth error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False alarm {fa}%")
+                                 : MwText::tr("Azimuth+Elevation: angular error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False "
+                                      "alarm {fa}%");
+        return placeholders::fill(text, {{"err", fixed(s.mean_error_deg, 1)},
+                                         {"det", fixed(s.detection_pct, 0)},
+                                         {"fa", fixed(s.false_alarm_pct, 0)}});
+    };
+    if (r.score) {
+        if (r.score_out && !r.score_out->empty()) written << name_of(*r.score_out);
+        const QString labels = r.score->labels_path ? name_of(*r.score->labels_path) : QString();
+        paragraphs << placeholders::fill(MwText::tr("Scored against {labels} ({n} labels):"),
+                                         {{"labels", labels}, {"n", QString::number(r.score->n_labels)}}) +
+                          "\n" + score_line(r.score->azimuth_only, *r.score);
+        if (r.az_score) paragraphs << score_line(true, *r.az_score);
+    }
+    paragraphs << MwText::tr("Wrote:") + "\n" + written.join("\n");
+    QString note = note_in;
+    if (r.unreadable_labels && !r.unreadable_labels->empty())
+        note +=
+            "\n\n" +
+            placeholders::fill(
+                MwText::tr(
+                    "{labels} is beside this recording but holds no readable labels, so the result wasn't scored. Each "
+                    "line needs a start time, an end time and a direction, tab-separated \u2014 for example:"),
+                {{"labels", name_of(*r.unreadable_labels)}}) +
+            "\n8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)";
+    message(MessageKind::Information, MwText::tr("DoA applied"), paragraphs.join("\n\n") + note);
+    if (context_.settings) _remember_export_dir(*context_.settings, r.values_out.string());
+    QString status;
+    if (r.score)
+        status = placeholders::fill(
+            MwText::tr("DoA applied to {name} \u2014 angular error {err}\u00b0, detection {det}%, false alarm {fa}%."),
+            {{"name", name},
+             {"err", fixed(r.score->mean_error_deg, 1)},
+             {"det", fixed(r.score->detection_pct, 0)},
+             {"fa", fixed(r.score->false_alarm_pct, 0)}});
+    else if (r.video_out && !r.video_out->empty())
+        status =
+            placeholders::fill(MwText::tr("DoA applied to {name} \u2014 wrote {values} and {video}."),
+                               {{"name", name}, {"values", name_of(r.values_out)}, {"video", name_of(*r.video_out)}});
+    else
+        status = placeholders::fill(MwText::tr("DoA applied to {name} \u2014 wrote {values}."),
+                                    {{"name", name}, {"values", name_of(r.values_out)}});
+    if (context_.show_status) context_.show_status(status);
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,187 @@
+#include "mainwindow/parts/companions/companion_windows.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <exception>
+
+#include "common/diagnostics.h"
+#include "common/errors.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "registry/kit_registry.h"
+#include "transcription/model_catalogue.h"
+
+namespace kvr::gui {
+
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+// "<prefix><type>: <message>" of the failure being handled, as one diagnostic line.
+void log_failure(const std::string& prefix) {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        diagnostic(prefix + exception_type_name(e) + ": " + e.what());
+    } catch (...) {
+        diagnostic(prefix + "unknown: ");
+    }
+}
+
+}  // namespace
+
+TranscriptionEntry::~TranscriptionEntry() {
+    if (window_) window_->deleteLater();
+}
+
+CompanionWindows::CompanionWindows(MainWindowContext& context)
+    : _window_factory(default_live_doa_window_factory()),
+      _ring_search_available([] { return module_offers_ring_search(); }),
+      _engine_available([] { return transcription::engine_available(); }),
+      context_(context) {}
+
+CompanionWindows::~CompanionWindows() {
+    *alive_ = false;
+    // The DoA windows outlive this part (the main window destroys them later): stop their audio while the
+    // input broker still exists.
+    for (auto& [path, win] : _doa_windows) {
+        try {
+            if (win && win->window()) win->close_programmatically();
+        } catch (...) {
+        }
+    }
+}
+
+const kit_registry::Registry& CompanionWindows::registry() const {
+    return context_.registry ? *context_.registry : kit_registry::registry();
+}
+
+
+LiveDoaWindow* CompanionWindows::_doa_window_for(const std::string& path) const {
+    for (const auto& [key, win] : _doa_windows)
+        if (key == path) return win.get();
+    return nullptr;
+}
+
+bool CompanionWindows::_doa_button_applies(FileWidget* card) {
+    if (!card || !links_) return false;
+    if (!links_->files->files().contains(utf8(card->file_path))) return false;
+    if (!card->_is_recorder) return false;
+    const std::string kit = utf8(card->selected_hardware());
+    return kit == PELLAVINE_KIT || kit_has_doa_camera(kit, &registry());
+}
+
+bool CompanionWindows::_transcription_button_applies(FileWidget* card) {
+    if (!card || !links_) return false;
+    if (!links_->files->files().contains(utf8(card->file_path))) return false;
+    if (card->processor_panes().isEmpty()) return false;
+    return _engine_available && _engine_available();
+}
+
+void CompanionWindows::_sync_live_doa_window(FileWidget* card) {
+    if (!card || !links_) return;
+    const std::string key = utf8(card->file_path);
+    LiveDoaWindow* win = _doa_window_for(key);
+    if (!win) return;
+    const std::string kit = utf8(card->selected_hardware());
+    const bool fits = card->_is_recorder && kit_has_doa_camera(kit, &registry()) &&
+                      links_->files->files().contains(key);
+    if (!fits || win->kit() != std::optional<std::string>(kit)) _close_doa_window(key);
+}
+
+void CompanionWindows::_sync_all_live_doa_windows() {
+    if (!links_) return;
+    const std::vector<FileWidget*> cards = links_->files->cards();
+    for (FileWidget* card : cards) {
+        const std::string key = card ? utf8(card->file_path) : std::string();
+        try {
+            _sync_live_doa_window(card);
+        } catch (...) {
+            log_failure("[doa-cam] sync failed for " + key + ": ");
+        }
+    }
+}
+
+void CompanionWindows::_raise_doa_window(const std::string& path) {
+    LiveDoaWindow* win = _doa_window_for(path);
+    QWidget* w = win ? win->window() : nullptr;
+    if (!w) return;
+    try {
+        if (w->isMinimized()) w->showNormal();
+        w->raise();
+        w->activateWindow();
+    } catch (...) {
+        log_failure("[doa-cam] raise failed: ");
+    }
+}
+
+void CompanionWindows::_present_window(QWidget* win) {
+    if (!win) return;
+    win->show();
+    win->raise();
+    win->activateWindow();
+    QTimer::singleShot(0, win, [guarded = QPointer<QWidget>(win)] {
+        if (guarded) guarded->raise();
+    });
+}
+
+void CompanionWindows::_close_doa_window(const std::string& file_path) {
+    const auto it = std::find_if(_doa_windows.begin(), _doa_windows.end(),
+                                 [&](const auto& entry) { return entry.first == file_path; });
+    if (it == _doa_windows.end()) return;
+    std::unique_ptr<LiveDoaWindow> win = std::move(it->second);
+    _doa_windows.erase(it);
+    try {
+        if (win && win->window()) win->close_programmatically();
+    } catch (...) {
+        log_failure("[doa-cam] close failed: ");
+    }
+}
+
+void CompanionWindows::_close_transcription_window(const std::string& file_path) {
+    const auto it = _transcription_windows.find(file_path);
+    if (it == _transcription_windows.end()) return;
+    const std::unique_ptr<TranscriptionEntry> entry = std::move(it->second);
+    _transcription_windows.erase(it);
+    if (entry && entry->alive()) entry->close_programmatically();
+}
+
+void CompanionWindows::_resync_transcription_window(const std::string& file_path) {
+    const auto it = _transcription_windows.find(file_path);
+    if (it != _transcription_windows.end() && it->second && it->second->alive()) it->second->resync();
+}
+
+void CompanionWindows::close_all() {
+    std::vector<std::string> keys;
+    for (const auto& [key, win] : _doa_windows) keys.push_back(key);
+    for (const std::string& key : keys) _close_doa_window(key);
+    keys.clear();
+    for (const auto& [key, entry] : _transcription_windows) keys.push_back(key);
+    for (const std::string& key : keys) _close_transcription_window(key);
+}
+
+void CompanionWindows::_on_doa_window_destroyed(const std::string& path) {
+    std::erase_if(_doa_windows, [&](const auto& entry) { return entry.first == path; });
+}
+
+void CompanionWindows::_on_transcription_window_destroyed(const std::string& path, const QObject* destroyed) {
+    const auto it = _transcription_windows.find(path);
+    if (it == _transcription_windows.end()) return;
+    // A widget sends its destroyed notice before its guarded pointers are cleared: compare with the sender too.
+    if (!it->second || !it->second->alive() || (destroyed && it->second->window() == destroyed))
+        _transcription_windows.erase(it);
+}
+
+void CompanionWindows::_register_transcription_window(const std::string& path,
+                                                      std::unique_ptr<TranscriptionEntry> entry) {
+    if (!entry) return;
+    if (QWidget* w = entry->window()) {
+        QObject::connect(w, &QObject::destroyed, [alive = std::weak_ptr<bool>(alive_), this, path, w] {
+            if (const auto a = alive.lock(); a && *a) _on_transcription_window_destroyed(path, w);
+        });
+    }
+    _transcription_windows[path] = std::move(entry);
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,140 @@
+// The Input status label and the raw-mode offer: a Torvu board running a processed mode is offered a switch
+// to raw mode through its serial console, once per plug cycle.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+
+#include <exception>
+
+#include "common/qt_text/placeholders.h"
+#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
+
+namespace kvr::gui {
+
+namespace {
+
+constexpr char WINDOW_TITLE[] = "Kelvarinth Vantrel Interface";
+constexpr char SET_RAW_CMD[] = "set vantrel raw";
+
+// Sets `flag` for its lifetime and clears it on every way out.
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void DeviceSelection::_update_input_status_widget() {
+    QLabel* label = widgets_.input_status;
+    if (!label) return;
+    const bool selected = _input_device_idx.has_value();
+    if (selected) {
+        label->setText(QString());
+    } else {
+        label->setText(QCoreApplication::translate("MainWindow", "No input device"));
+        label->setStyleSheet(QStringLiteral("color:#c0392b; font-weight:bold;"));
+    }
+    if (selected && _input_device_is_torvu) {
+        _set_raw_offer_handled.clear();
+        return;
+    }
+    const DeviceChoice found = _find_kelvarinth_non_raw_wdm();
+    if (found.index) {
+        _maybe_offer_set_vantrel_raw(found.name);
+    } else {
+        _set_raw_offer_handled.clear();
+        _raw_declined_devices.clear();
+    }
+}
+
+std::optional<std::string> DeviceSelection::console_for(const std::string& product_name) {
+    const std::vector<TorvuConsole> consoles = boards().torvu_consoles();
+    std::optional<std::string> board_id;
+    try {
+        board_id = boards().snapshot().board_id_for(product_name);
+    } catch (...) {  // no board id: only an unambiguous single console may be used
+    }
+    if (board_id)
+        for (const TorvuConsole& console : consoles)
+            if (console.board_id == board_id) return console.port;
+    // The only console connected, unless its board is known to be another one.
+    if (consoles.size() == 1 && (!board_id || !consoles.front().board_id)) return consoles.front().port;
+    return std::nullopt;
+}
+
+void DeviceSelection::_maybe_offer_set_vantrel_raw(const std::string& product_name) {
+    if (_set_raw_offer_active) return;
+    if (widgets_.recording_path ? widgets_.recording_path().has_value() : (links_.recording && links_.recording()))
+        return;
+    const std::string key = device_key_text(product_name);
+    if (_set_raw_offer_handled.contains(key) || _raw_declined_devices.contains(key)) return;
+    const std::optional<std::string> port = console_for(product_name);
+    if (!port) {
+        show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow",
+                                        "{product_name} detected; no Kelvarinth CDC port found for raw-mode switch."),
+            {{"product_name", qtext(product_name)}}));
+        return;
+    }
+    FlagGuard active(_set_raw_offer_active);
+    const QString text = QStringLiteral("Detected <b>") + qtext(product_name).toHtmlEscaped() +
+                         QStringLiteral(
+                             "</b>, which is not in raw mode.<br><br>The recorder needs the device in raw "
+                             "mode (12 ch, 48 kHz). Switch it now by sending <code>") +
+                         QString::fromLatin1(SET_RAW_CMD) + QStringLiteral("</code> on ") +
+                         qtext(*port).toHtmlEscaped() +
+                         QStringLiteral(
+                             "?<br><br>The device will reboot and re-enumerate as \"Kelvarinth Raw\". If you "
+                             "decline, the device is left out of the Input dropdown.");
+    const bool yes = prompter().ask_yes_no(widgets_.window, QString::fromLatin1(WINDOW_TITLE), text);
+    _set_raw_offer_handled.insert(key);
+    if (!yes) {
+        _raw_declined_devices.insert(key);
+        QTimer::singleShot(0, widgets_.window, [this] {
+            try {  // a timer slot: nothing escapes it
+                _populate_input_devices();
+            } catch (...) {
+                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+            }
+        });
+        return;
+    }
+    show_status(placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Switching {product_name} to raw mode on {com_port}…"),
+        {{"product_name", qtext(product_name)}, {"com_port", qtext(*port)}}));
+    const devices::DeviceResult sent = boards().send_set_vantrel_raw(*port);
+    if (!sent.ok) {
+        prompter().warn(widgets_.window, QString::fromLatin1(WINDOW_TITLE),
+                        QStringLiteral("Failed to send '") + QString::fromLatin1(SET_RAW_CMD) + QStringLiteral("': ") +
+                            qtext(sent.message));
+        _set_raw_offer_handled.erase(key);
+        return;
+    }
+    show_status(placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Sent '{cmd}' — waiting for {product_name} to re-enumerate…"),
+        {{"cmd", QString::fromLatin1(SET_RAW_CMD)}, {"product_name", qtext(product_name)}}));
+    QTimer::singleShot(environment_.reboot_wait_ms, widgets_.window, [this] { _post_reboot_rescan(); });
+}
+
+void DeviceSelection::_post_reboot_rescan() {
+    // A timer slot: nothing escapes it.
+    try {
+        try {
+            _rescan_audio_devices();
+        } catch (...) {  // the picker and the status are refreshed anyway
+        }
+        _populate_input_devices();
+        _update_input_status_widget();
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+}  // namespace kvr::gui

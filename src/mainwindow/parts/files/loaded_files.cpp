@@ -1,0 +1,284 @@
+#include "mainwindow/parts/files/loaded_files.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
+#include "mainwindow/widgets/drop_targets.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "views/panes/echo_reference_pane.h"
+#include "views/panes/track_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+double steady_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+LoadedFiles::LoadedFiles(MainWindowContext& context) : monotonic_seconds(steady_seconds), context_(context) {}
+
+LoadedFiles::~LoadedFiles() { cancel_and_join_loaders(); }
+
+double LoadedFiles::monotonic_now() const { return monotonic_seconds ? monotonic_seconds() : steady_seconds(); }
+
+void LoadedFiles::_show_status(const QString& text) const {
+    if (context_.show_status) context_.show_status(text);
+}
+
+void LoadedFiles::_on_drop(const QStringList& paths) {
+    QStringList plugins, calibrations, recordings;
+    for (const QString& path : paths) {
+        if (_is_plugin_path(path))
+            plugins.append(path);
+        else if (_is_ziz_path(path))
+            calibrations.append(path);
+        else
+            recordings.append(path);
+    }
+    if (links_ && !plugins.isEmpty()) links_->plugins->_load_plugin_paths(plugins);
+    if (links_ && !calibrations.isEmpty()) links_->plugins->_load_ziz_paths(calibrations);
+    if (!recordings.isEmpty()) _handle_drop(recordings, false);
+}
+
+void LoadedFiles::_on_load_clicked() {
+    const QString caption = QCoreApplication::translate("MainWindow", "Load recording(s)");
+    const QString filter = QCoreApplication::translate(
+        "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
+    const QStringList chosen = get_open_file_names
+                                   ? get_open_file_names(window_widget(), caption, QString(), filter)
+                                   : QFileDialog::getOpenFileNames(window_widget(), caption, QString(), filter);
+    if (!chosen.isEmpty()) _on_drop(chosen);
+}
+
+void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
+    _reap_loaders();
+    QStringList skipped;  // "<name> (<reason>)" of each path that is no regular file
+    QString last_skip;
+    for (const QString& path : paths) {
+        // Not an existing regular file: skipped, and the user is told why.
+        if (const std::optional<std::string> reason = skipped_path_reason(utf8(path))) {
+            const std::string name = std::filesystem::path(utf8(path)).filename().string();
+            last_skip = placeholders::fill(QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}"),
+                                           {{"filename", qstr(name)}, {"reason", qstr(*reason)}});
+            skipped.append(qstr(name) + QStringLiteral(" (") + qstr(*reason) + QStringLiteral(")"));
+            diagnostic("[load-error] " + utf8(path) + ": " + *reason);
+            continue;
+        }
+        _open_recording(path, _initial_load, hw_hint);
+    }
+    // One line in the window for every path of the batch that was skipped, after the good files went on.
+    if (skipped.isEmpty()) return;
+    const QString status =
+        skipped.size() == 1
+            ? last_skip
+            : placeholders::fill(
+                  QCoreApplication::translate("MainWindow", "Skipped {count} paths: {details}"),
+                  {{"count", QString::number(skipped.size())}, {"details", skipped.join(QStringLiteral("; "))}});
+    if (context_.show_error_status)
+        context_.show_error_status(status);
+    else
+        _show_status(status);
+}
+
+bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const std::optional<QString>& hw_hint) {
+    const std::optional<OpenedRecording> opened = _open_or_report(utf8(qpath));
+    if (!opened) return false;
+    const LoadedFilePtr lf = loading_record_for(*opened, _new_file_key(opened->path));
+    _files[lf->key] = lf;
+    _create_file_widget(lf->key, lf, initial_load, false, hw_hint);
+    _start_loader(lf);
+    return true;
+}
+
+std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& path) {
+    try {
+        return open_recording_file(path, context_.available_memory_bytes);
+    } catch (const std::exception& e) {
+        _report_load_failure(
+            path,
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
+                               {{"filename", qstr(std::filesystem::path(path).filename().string())},
+                                {"error", QString::fromUtf8(e.what())}}),
+            e.what());
+        return std::nullopt;
+    }
+}
+
+void LoadedFiles::_report_load_failure(const std::string& path, const QString& status, const std::string& msg) const {
+    diagnostic("[load-error] " + path + ": " + msg);
+    if (context_.show_error_status)
+        context_.show_error_status(status);
+    else
+        _show_status(status);
+}
+
+void LoadedFiles::_adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer) {
+    const auto it = _files.find(path);
+    if (it == _files.end() || !it->second || !buffer) return;
+    LoadedFile& lf = *it->second;
+    if (lf.live.load() || buffer->channels() != lf.n_channels) return;
+    lf.audio = std::move(buffer);
+}
+
+void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
+    _reap_loaders();
+    _loaders.push_back(std::make_unique<FileLoader>(lf, context_.results, context_.available_memory_bytes));
+}
+
+std::string LoadedFiles::_new_file_key(const std::string& path) const {
+    return new_file_key(path, [this](const std::string& key) { return _files.count(key) > 0; });
+}
+
+FileWidget* LoadedFiles::_create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load,
+                                             bool is_recorder, const std::optional<QString>& hw_hint,
+                                             std::optional<int> index) {
+    QStringList labels;
+    TrackLookup* tracks = links_ ? links_->tracks : nullptr;
+    if (tracks)
+        for (const std::string& label : tracks->_hw_labels_for()) labels.append(qstr(label));
+    FileCardKits kits;
+    kits.registry = context_.registry;
+    kits.is_dev_only = [registry = context_.registry](const std::string& label) {
+        return registry ? kit_is_dev_only(*registry, label) : kit_is_dev_only(label);
+    };
+    auto* card = new FileWidget(qstr(path), qstr(lf->basename), labels, std::vector<int>{48000}, is_recorder,
+                                qstr(lf->path), std::move(kits));
+    _wire_card(card, is_recorder);
+    _place_card(card, index);
+    card->set_recording_actions_enabled(!lf->loading);
+    if (tracks) tracks->_sync_hw_for_file(path);
+    if (hw_hint && !hw_hint->isEmpty()) {
+        const bool blocked = card->hardware_combo->blockSignals(true);
+        card->set_selected_hardware(*hw_hint);
+        card->hardware_combo->blockSignals(blocked);
+    }
+    if (!initial_load && tracks) {
+        const std::string family = utf8(card->selected_hardware());
+        if (is_recorder && !family.empty() && !tracks->_default_panes_for_family(family).empty())
+            tracks->_apply_recorder_config_for_family(card, family);
+        else
+            tracks->_add_processor_pane(card);
+    }
+    if (links_) links_->live->_refresh_echo_ref_pane(card);
+    _restretch_files();
+    return card;
+}
+
+void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
+    if (!links_) return;
+    TrackLookup* tracks = links_->tracks;
+    Companions* companions = links_->companions;
+    LiveSlot* live = links_->live;
+    // The card's signals come from the user: a failing handler goes to the crash report, never into Qt.
+    const auto on = [this, card](auto* sender, auto signal, auto slot) {
+        QObject::connect(sender, signal, card, [context = &context_, slot](auto&&... args) {
+            try {
+                slot(args...);
+            } catch (...) {
+                if (context->report_unhandled) context->report_unhandled(std::current_exception());
+            }
+        });
+    };
+    const auto key_of = [card] { return utf8(card->file_path); };
+    on(card, &FileWidget::hardware_changed,
+       [tracks](const QString& key, const QString&) { tracks->_on_file_hw_changed(utf8(key)); });
+    on(card, &FileWidget::remove_requested, [this](const QString& key) { _on_file_remove_requested(utf8(key)); });
+    on(card, &FileWidget::add_processor_clicked,
+       [tracks](const QString& key) { tracks->_on_add_processor_clicked(utf8(key)); });
+    on(card, &FileWidget::section_changed,
+       [this](const QString& key, int idx) { _on_file_section_changed(utf8(key), idx); });
+    if (is_recorder)
+        on(card, &FileWidget::doa_clicked, [companions](const QString& key) { companions->_on_doa_clicked(utf8(key)); });
+    on(card, &FileWidget::ambisonics_clicked,
+       [companions](const QString& key) { companions->_on_ambisonics_clicked(utf8(key)); });
+    on(card, &FileWidget::transcription_clicked,
+       [companions](const QString& key) { companions->_on_transcription_clicked(utf8(key)); });
+    if (!is_recorder) {
+        on(card, &FileWidget::duplicate_requested, [this](const QString& key) { _on_duplicate_recording(utf8(key)); });
+        on(card, &FileWidget::swap_requested, [this](const QString& key) { _on_swap_recording(utf8(key)); });
+    }
+    views::EchoReferencePane* echo = card->echo_ref_pane;
+    on(echo, &views::EchoReferencePane::load_requested, [live, key_of] { live->_on_echo_ref_load_clicked(key_of()); });
+    on(echo->sample_menu, &QMenu::aboutToShow, [live, key_of] { live->_populate_aec_sample_menu(key_of()); });
+    on(echo, &views::EchoReferencePane::clear_requested, [live, key_of] { live->_on_echo_ref_clear_clicked(key_of()); });
+    on(echo, &views::PlotPane::clicked_at_time,
+       [live, key_of](int, double t) { live->_on_echo_ref_pane_clicked(key_of(), t); });
+    on(echo, &views::PlotPane::double_clicked_at_time,
+       [live](int proc_id, double t) { live->_on_proc_double_clicked(std::to_string(proc_id), t); });
+    on(echo, &views::PlotPane::right_clicked, [live] { live->_toggle_play_pause(); });
+}
+
+void LoadedFiles::_place_card(FileWidget* card, std::optional<int> index) {
+    QVBoxLayout* layout = links_ ? links_->window.card_layout : nullptr;
+    if (!index || *index < 0 || *index >= static_cast<int>(_file_widgets.size())) {
+        _file_widgets.push_back(card);
+        if (layout) layout->addWidget(card, 1);
+        return;
+    }
+    _file_widgets.insert(_file_widgets.begin() + *index, card);
+    if (!layout) return;
+    const FileWidget* next = _file_widgets[static_cast<std::size_t>(*index) + 1];
+    const int at = layout->indexOf(next);
+    layout->insertWidget(at >= 0 ? at : layout->count(), card, 1);
+}
+
+void LoadedFiles::_restretch_files() {
+    if (!links_) return;
+    QVBoxLayout* layout = links_->window.card_layout;
+    for (FileWidget* card : _file_widgets) {
+        const int at = layout ? layout->indexOf(card) : -1;
+        if (at >= 0) layout->setStretch(at, static_cast<int>(card->display_panes().size()));
+    }
+    if (links_->window.card_stack) links_->window.card_stack->setCurrentIndex(_file_widgets.empty() ? 0 : 1);
+}
+
+FileWidget* LoadedFiles::_file_widget_for(const std::string& file_path) const {
+    const QString key = qstr(file_path);
+    for (FileWidget* card : _file_widgets)
+        if (card->file_path == key) return card;
+    return nullptr;
+}
+
+bool LoadedFiles::_from_current_load(const std::string& key, std::uint64_t load_id) const {
+    const auto it = _files.find(key);
+    return load_id == 0 || it == _files.end() || !it->second || it->second->load_id == load_id;
+}
+
+void LoadedFiles::cancel_all() {
+    for (auto& [key, record] : _files)
+        if (record) record->cancel.store(true);
+    for (const auto& loader : _loaders) loader->record()->cancel.store(true);
+}
+
+void LoadedFiles::cancel_and_join_loaders() {
+    cancel_all();
+    for (const auto& loader : _loaders) loader->join();
+    _loaders.clear();
+}
+
+bool LoadedFiles::loaders_running() const {
+    return std::any_of(_loaders.begin(), _loaders.end(),
+                       [](const std::unique_ptr<FileLoader>& loader) { return !loader->finished(); });
+}
+
+void LoadedFiles::_reap_loaders() {
+    std::erase_if(_loaders, [](const std::unique_ptr<FileLoader>& loader) { return loader->finished(); });
+}
+
+}  // namespace kvr::gui

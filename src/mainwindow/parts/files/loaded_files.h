@@ -1,0 +1,184 @@
+#pragma once
+// The main window's part for loaded files and the file registry: recordings given by the menu, by a drop or on
+// the command line are registered at once (a zeroed full-length buffer, a card with its first track) and filled
+// by one loader thread each (file_loader.h); the loaders' messages drive progress, sections and renders.
+// GUI thread only. Loaders are owned here: closing an entry only sets its cancel flag (the loader ends by itself
+// and is reaped later); the window's close and this part's destruction cancel and join every loader.
+// Tests derive from this class to spy on it.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/records/file_loader.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/records/swap_check.h"
+#include "mainwindow/records/undo_history.h"
+
+class QWidget;
+
+namespace kvr::views {
+class TrackPane;
+}
+
+namespace kvr::gui {
+
+class FileWidget;
+
+// The open dialog: (parent, caption, start folder, filter) -> the chosen files, empty when cancelled.
+using OpenFilesDialog = std::function<QStringList(QWidget*, const QString&, const QString&, const QString&)>;
+
+
+class LoadedFiles : public OpenFiles {
+public:
+    explicit LoadedFiles(MainWindowContext& context);
+    // Cancels and joins every loader.
+    virtual ~LoadedFiles();
+    LoadedFiles(const LoadedFiles&) = delete;
+    LoadedFiles& operator=(const LoadedFiles&) = delete;
+
+    // Called once by the window after `_build_ui`: the card area, the sibling parts and the window's objects.
+    void attach(const PartLinks& links) { links_ = &links; }
+
+    // What the sibling parts read and ask (OpenFiles).
+    const std::map<std::string, LoadedFilePtr>& files() const override { return _files; }
+    const std::vector<FileWidget*>& cards() const override { return _file_widgets; }
+    void register_record(const std::string& key, const LoadedFilePtr& lf) override { _files[key] = lf; }
+    std::size_t undo_depth() const override { return _undo_stack.size(); }
+    double monotonic_now() const override;
+    std::map<std::string, double>& last_proc_redraw() override { return _last_proc_redraw; }
+
+    // Paths dropped on the window, chosen in the open dialog or named on the command line, in order: plugins
+    // and calibrations to their loaders first, then the recordings.
+    virtual void _on_drop(const QStringList& paths);
+    // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
+    // the rest go on. The paths that are no regular file are logged one by one and said together in one error
+    // line once the others have been opened. `hw_hint`: the kit preselected on the new cards.
+    void _handle_drop(const QStringList& paths, bool _initial_load = false,
+                      const std::optional<QString>& hw_hint = std::nullopt) override;
+    // File > Load Recording: the open dialog; the chosen paths go the way of a drop.
+    virtual void _on_load_clicked();
+    // The path itself when free, else "<path>#N" with the lowest free N from 2.
+    std::string _new_file_key(const std::string& path) const;
+    // Builds, wires and places the card of a registered entry (`path` is its registry key); `index` inserts it
+    // among the cards, none appends it.
+    FileWidget* _create_file_widget(const std::string& path, const LoadedFilePtr& lf, bool initial_load = false,
+                                    bool is_recorder = false, const std::optional<QString>& hw_hint = std::nullopt,
+                                    std::optional<int> index = std::nullopt) override;
+    // Stretch of each card = its shown waveforms; the hint page while no card is open.
+    void _restretch_files() override;
+    // The first card with that registry key, or null.
+    FileWidget* _file_widget_for(const std::string& file_path) const override;
+    // A card's Section picker: selects the section and re-renders that card's tracks over it.
+    virtual void _on_file_section_changed(const std::string& file_path, int section_idx);
+
+    // Result-queue handlers ("load_progress", "load_done", "load_error"); `path` is the registry key.
+    virtual void _on_load_progress(const std::string& path, std::int64_t samples_so_far);
+    virtual void _on_load_done(const std::string& path, std::int64_t total_samples);
+    virtual void _on_load_error(const std::string& path, const std::string& msg);
+    // The buffer a loader filled for a file of unknown length becomes its record's, before its "load_done".
+    void _adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer);
+
+    // A card's ×, the load-error handler and the Live Recording action: takes an undo entry when the recording
+    // can be read again from disk, then tears the entry down (record, live take, companion windows, render
+    // state, per-track state, card, window-level controls) and shows "Closed {basename}.".
+    void _on_file_remove_requested(const std::string& file_path) override;
+    // Appends an entry to the undo history (ten at most, the oldest goes).
+    void _push_undo(UndoEntry entry) override;
+    // The Undo key: takes the newest entry off the history and brings it back.
+    virtual void _undo();
+    void _undo_file(const UndoEntry& entry);
+    void _undo_pane(const UndoEntry& entry);
+    // Opens the recording of a "file" entry again as a new entry with its card, kit and tracks; false (after
+    // "Failed to open ...") when its header or buffer fails, with nothing registered.
+    bool _restore_file_entry(const UndoEntry& entry, bool initial_load);
+    // A track's mode, rate, gain, colour and parameter configurations; a track built on `fw` from such a state
+    // (not rendered: the caller renders it once its recording is ready).
+    TrackState _track_state(views::TrackPane* pp) const;
+    views::TrackPane* _add_track_from_state(FileWidget* fw, const TrackState& state);
+
+    // A card's Duplicate: a second card right below it sharing the recording's buffer, kit, section, tracks
+    // and finished renders.
+    virtual void _on_duplicate_recording(const std::string& file_path);
+    // A card's Swap Recording: another file under the card, refused (with nothing changed) when it cannot keep
+    // the card's kit and every track.
+    virtual void _on_swap_recording(const std::string& file_path);
+    SwapProblem _swap_recording_problem(FileWidget* fw, const LoadedFile& lf, const std::string& path, int n_channels,
+                                        int sample_rate, const std::optional<std::vector<std::string>>& channel_names);
+
+    // Whether a loader's or take's message (its record's `load_id`; 0: any record) belongs to the entry now
+    // under `key`; true when no entry is there (the handlers drop those themselves).
+    bool _from_current_load(const std::string& key, std::uint64_t load_id) const;
+
+    // Sets every record's cancel flag.
+    void cancel_all();
+    // The window's close: cancels every record, then joins every loader.
+    void cancel_and_join_loaders();
+    // Some loader's thread has not returned yet.
+    bool loaders_running() const;
+
+    // File registry: registry key -> loaded-file record.
+    std::map<std::string, LoadedFilePtr> _files;
+    // File cards in display order (owned by the card area's layout).
+    std::vector<FileWidget*> _file_widgets;
+    // Closed recordings and removed tracks that Undo can bring back, oldest first (memory only).
+    std::vector<UndoEntry> _undo_stack;
+    // Track id -> monotonic seconds of its last redraw while its recording loads.
+    std::map<std::string, double> _last_proc_redraw;
+
+    // Seams: the open dialog (empty: QFileDialog::getOpenFileNames) and the monotonic clock in seconds.
+    OpenFilesDialog get_open_file_names;
+    std::function<double()> monotonic_seconds;
+    // The swap dialog: (parent, caption, start folder, filter) -> the chosen file, empty when cancelled (empty:
+    // QFileDialog::getOpenFileName); the refusal box: (parent, title, text) (empty: QMessageBox::warning).
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_open_file_name;
+    std::function<void(QWidget*, const QString&, const QString&)> warning_box;
+
+protected:
+    // Opens one recording; false (after the status message) when its header or buffer fails.
+    bool _open_recording(const QString& path, bool initial_load, const std::optional<QString>& hw_hint);
+    void _wire_card(FileWidget* card, bool is_recorder);
+    void _place_card(FileWidget* card, std::optional<int> index);
+    void _fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf);
+    void _end_live_take(const std::string& path, LoadedFile& lf, std::int64_t total_samples);
+    void _reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name, const std::string& msg);
+    // Joins the loaders whose thread has finished.
+    void _reap_loaders();
+    void _show_status(const QString& text) const;
+    // A failure to open or load (or a skipped path): shown in the status bar for long enough to read, and
+    // written to the diagnostic log as "[load-error] <path>: <msg>".
+    void _report_load_failure(const std::string& path, const QString& status, const std::string& msg) const;
+    // Reads a recording's header, buffer and channel names; none after "Failed to open ..." in the status bar.
+    std::optional<OpenedRecording> _open_or_report(const std::string& path);
+    // Starts the loader thread of a registered record.
+    void _start_loader(const LoadedFilePtr& lf);
+    // Closing's undo entry (step 2) and the render and per-track teardown shared with the swap.
+    void _snapshot_for_undo(const std::string& key, FileWidget* card, const std::string& source_path);
+    void _drop_render_state(const std::string& key);
+    void _forget_track_state(FileWidget* card, bool closing);
+    // Selects a saved mode (and variant) on a track with its Mode picker's signals blocked.
+    static void _select_mode_silently(views::TrackPane* pane, const std::string& source,
+                                      const std::optional<std::string>& variant);
+    std::optional<std::pair<FileWidget*, LoadedFilePtr>> _finished_recording(const std::string& file_path);
+    void _swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const OpenedRecording& opened,
+                  const std::map<int, std::string>& relabel);
+
+    // The window (the dialogs' parent, the timers' context), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
+    MainWindowContext& context_;
+    const PartLinks* links_ = nullptr;
+    std::vector<std::unique_ptr<FileLoader>> _loaders;
+};
+
+}  // namespace kvr::gui

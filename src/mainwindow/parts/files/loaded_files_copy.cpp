@@ -1,0 +1,177 @@
+// Duplicating a recording's card and swapping the recording under a card. A duplicate shares the source's
+// buffer by ownership (closing either card leaves the other playable) and takes over its finished renders; a
+// swap is refused, with nothing changed, before its first change, then re-keys the card to the new file and
+// loads it. GUI thread only.
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "audio/audio_player.h"
+#include "common/qt_text/placeholders.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/parts/files/loaded_files.h"
+#include "pipeline/pipeline_rates.h"
+#include "registry/kit_registry.h"
+#include "views/selector/cascading_combo.h"
+#include "views/panes/track_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
+
+}  // namespace
+
+// The card and record of a loaded recording that may be duplicated or swapped now; none (after the waiting
+// message when it still loads) otherwise.
+std::optional<std::pair<FileWidget*, LoadedFilePtr>> LoadedFiles::_finished_recording(const std::string& file_path) {
+    FileWidget* card = _file_widget_for(file_path);
+    const auto it = _files.find(file_path);
+    if (!card || it == _files.end() || !it->second || card->_is_recorder) return std::nullopt;
+    if (it->second->loading) {
+        _show_status(
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Wait for {basename} to finish loading."),
+                               {{"basename", qstr(it->second->basename)}}));
+        return std::nullopt;
+    }
+    return std::make_pair(card, it->second);
+}
+
+void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
+    const auto found = _finished_recording(file_path);
+    if (!found || !links_) return;
+    const auto [source_card, source] = *found;
+    const std::string key = _new_file_key(source->path);
+    const LoadedFilePtr copy = duplicate_record(*source, key, _basename_for_key(source->path, key));
+    _files[key] = copy;
+    const auto at = std::find(_file_widgets.begin(), _file_widgets.end(), source_card);
+    FileWidget* card = _create_file_widget(key, copy, true, false, std::nullopt,
+                                           static_cast<int>(at - _file_widgets.begin()) + 1);
+    {
+        const QSignalBlocker blocker(card->hardware_combo);
+        card->set_selected_hardware(source_card->selected_hardware());
+    }
+    TrackLookup& tracks = *links_->tracks;
+    tracks._sync_hw_for_file(key);
+    for (views::TrackPane* pane : source_card->processor_panes())
+        _add_track_from_state(card, _track_state(pane));
+    card->_color_idx = source_card->_color_idx;
+    copy->loading = false;
+    card->set_recording_actions_enabled(true);
+    if (copy->sections && !copy->sections->empty()) {
+        QStringList names;
+        for (const AudacitySection& section : *copy->sections) names.append(qstr(section.name));
+        card->set_sections(names, copy->section_idx);
+        _fit_tracks_to_section(card, key, *copy);
+    }
+    tracks.copy_renders(file_path, key);
+    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
+    links_->live->_refresh_echo_ref_pane(card);
+    _restretch_files();
+    tracks._update_x_links();
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Duplicated {basename}."),
+                                    {{"basename", qstr(source->basename)}}));
+}
+
+SwapProblem LoadedFiles::_swap_recording_problem(FileWidget* fw, const LoadedFile& lf, const std::string& path,
+                                                 int n_channels, int sample_rate,
+                                                 const std::optional<std::vector<std::string>>& channel_names) {
+    std::vector<SwapTrack> tracks;
+    TrackLookup* part = links_ ? links_->tracks : nullptr;
+    for (views::TrackPane* pane : fw->processor_panes())
+        tracks.push_back(SwapTrack{pane->proc_id, utf8(pane->selected_source()),
+                                   part ? part->_pane_hw_id(pane, fw) : std::nullopt, pane->selected_sample_rate()});
+    SwapCheckServices services;
+    services.fits_kit = [part](const std::string& kit, int channels, int rate) {
+        return !part || part->_loaded_file_fits_kit(kit, channels, rate);
+    };
+    services.pipeline_rates = [part](const std::string& hw_id, int rate) {
+        return part ? processors::available_pipeline_rates(part->_gating().registry(), hw_id, rate) : std::vector<int>{rate};
+    };
+    services.display_label = [part](const std::string& kit) {
+        return part ? part->_gating().registry().hardware_display_label(kit) : kit;
+    };
+    return swap_recording_problem(utf8(fw->selected_hardware()), tracks, lf, path, n_channels, sample_rate,
+                                  channel_names, services);
+}
+
+void LoadedFiles::_on_swap_recording(const std::string& file_path) {
+    const auto found = _finished_recording(file_path);
+    if (!found) return;
+    const auto [card, old_lf] = *found;
+    const QString caption =
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Swap {basename} for another recording"),
+                           {{"basename", qstr(old_lf->basename)}});
+    const QString folder = qstr(std::filesystem::path(old_lf->path).parent_path().string());
+    const QString filter = QCoreApplication::translate(
+        "MainWindow", "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
+    const QString chosen = get_open_file_name ? get_open_file_name(window_widget(), caption, folder, filter)
+                                              : QFileDialog::getOpenFileName(window_widget(), caption, folder, filter);
+    if (chosen.isEmpty()) return;
+    // Every refusal comes before the first change: the header, the buffer and the check.
+    const std::optional<OpenedRecording> opened = _open_or_report(utf8(chosen));
+    if (!opened) return;
+    const auto [problem, relabel] = _swap_recording_problem(card, *old_lf, opened->path, opened->header.channels,
+                                                            opened->header.sample_rate, opened->channel_names);
+    if (problem) {
+        const QString title = QCoreApplication::translate("MainWindow", "Can't swap in this recording");
+        const QString text = qstr(*problem) + QStringLiteral("\n\n") +
+                             QCoreApplication::translate("MainWindow", "The current recording is unchanged.");
+        if (warning_box)
+            warning_box(window_widget(), title, text);
+        else
+            QMessageBox::warning(window_widget(), title, text);
+        return;
+    }
+    _swap_in(card, old_lf, *opened, relabel);
+}
+
+void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const OpenedRecording& opened,
+                           const std::map<int, std::string>& relabel) {
+    const std::string old_key = old_lf->key;
+    old_lf->cancel.store(true);
+    if (links_) {
+        links_->companions->_close_doa_window(old_key);
+        links_->companions->_close_transcription_window(old_key);
+    }
+    _drop_render_state(old_key);
+    _forget_track_state(card, false);
+    _files.erase(old_key);
+    // The key is taken only now: the very file the card held keeps its key.
+    const LoadedFilePtr lf = loading_record_for(opened, _new_file_key(opened.path));
+    _files[lf->key] = lf;
+
+    card->file_path = qstr(lf->key);
+    card->set_basename(qstr(lf->basename));
+    card->set_source_path(qstr(lf->path));
+    card->set_sections({}, 0);
+    card->set_recording_actions_enabled(false);
+    rekey_undo_entries(_undo_stack, old_key, lf->key);
+    if (links_) {
+        TrackLookup& tracks = *links_->tracks;
+        tracks._sync_hw_for_file(lf->key);
+        for (views::TrackPane* pane : card->processor_panes()) {
+            const auto label = relabel.find(pane->proc_id);
+            if (label != relabel.end()) {
+                _select_mode_silently(pane, label->second, std::nullopt);
+                tracks._rebuild_source_list_for_proc(proc_key(pane));
+            }
+            tracks._refresh_proc(proc_key(pane));
+            tracks._refresh_metrics(pane);
+        }
+        links_->live->_refresh_echo_ref_pane(card);
+        tracks._update_x_links();
+    }
+    _start_loader(lf);
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Swapping in {basename}…"),
+                                    {{"basename", qstr(lf->basename)}}));
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,225 @@
+// The file registry's load-result handlers and the Section picker: what the loaders' messages do to a record
+// and its card, on the GUI thread.
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/diagnostics.h"
+#include "common/failure_name.h"
+#include "common/qt_text/placeholders.h"
+#include "common/text_forms.h"
+#include "doa/takes/doa_take.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/parts/files/loaded_files.h"
+#include "views/panes/track_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
+
+double extent_seconds(std::int64_t frames, int sample_rate) {
+    const double seconds = sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0.0;
+    return std::max(seconds, MIN_X_EXTENT_S);
+}
+
+int default_section_index(const std::vector<AudacitySection>& sections) {
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        if (qstr(sections[i].name).toLower().contains(QStringLiteral("standard 3quest"))) return static_cast<int>(i);
+    return 0;
+}
+
+}  // namespace
+
+void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t samples_so_far) {
+    const auto it = _files.find(path);
+    if (it == _files.end() || !it->second || !links_) return;
+    LoadedFile& lf = *it->second;
+    const bool live = lf.live.load();
+    // The count never goes back and never covers rows the buffer does not have.
+    if (!live && samples_so_far > lf.valid_frames()) lf.publish_loaded(std::min(samples_so_far, lf.frames()));
+    if (live && lf.echo_cal_state == "pending") return;
+    const double now = monotonic_seconds();
+    FileWidget* card = _file_widget_for(path);
+    if (!card) return;
+    const double interval = live ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
+    TrackLookup& tracks = *links_->tracks;
+    for (views::TrackPane* pane : card->processor_panes()) {
+        const std::string proc_id = proc_key(pane);
+        if (!tracks._is_raw_source(proc_id)) continue;
+        const std::optional<views::PlotAudio> buffer = tracks._raw_buffer_for(proc_id);
+        if (!buffer) continue;
+        const auto last = _last_proc_redraw.find(proc_id);
+        if (now - (last == _last_proc_redraw.end() ? 0.0 : last->second) < interval) {
+            pane->plot->extend_summaries(lf.valid_frames());  // the chunk is summarised now, drawn later
+            continue;
+        }
+        tracks._set_proc_audio(proc_id, pane, *buffer, lf.sample_rate, lf.valid_frames());
+        _last_proc_redraw[proc_id] = now;
+    }
+    if (live) return;
+    const double pct =
+        100.0 * static_cast<double>(lf.valid_frames()) / static_cast<double>(std::max<std::int64_t>(lf.frames(), 1));
+    char pct_text[32];
+    std::snprintf(pct_text, sizeof pct_text, "%.0f", pct);
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loading {basename}… {pct:.0f}%"),
+                                    {{"basename", qstr(lf.basename)}, {"pct:.0f", QString::fromLatin1(pct_text)}}));
+}
+
+void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& path, const LoadedFile& lf) {
+    const auto [start, end] = lf.section_slice();
+    const double duration = extent_seconds(end - start, lf.sample_rate);
+    const std::optional<int> leader = links_ ? links_->tracks->_get_leader_proc_id() : std::nullopt;
+    for (views::TrackPane* pane : card->processor_panes()) {
+        pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
+        if (links_) links_->tracks->proc_xlimits_for()[proc_key(pane)] = path;
+    }
+}
+
+void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::int64_t total_samples) {
+    lf.live.store(false);
+    if (lf.audio && total_samples < lf.frames()) lf.audio = lf.audio->copy_rows(0, total_samples);
+    LiveSlot& live = *links_->live;
+    if (live.recording_path() == path) live.clear_recording_path();
+    links_->companions->_finalize_doa_video_capture(path);
+    live._fail_unplayed_echo_cal(path, lf);
+    live._stop_echo_ref_playback(path);
+    if (FileWidget* card = _file_widget_for(path)) {
+        card->set_recorder_state("recorded");
+        card->enable_recorder_export(total_samples > 0);
+        const double duration = extent_seconds(lf.frames(), lf.sample_rate);
+        for (views::TrackPane* pane : card->processor_panes()) {
+            pane->set_x_limits(0.0, duration);
+            pane->set_initial_x_range(0.0, duration);
+            links_->tracks->proc_xlimits_for()[proc_key(pane)] = path;
+        }
+    }
+    live._update_monitor_btn_enabled_states();
+    live._resume_mic_monitor_after_recording();
+}
+
+void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samples) {
+    _reap_loaders();
+    const auto it = _files.find(path);
+    if (it == _files.end() || !it->second || !links_) return;
+    const LoadedFilePtr record = it->second;
+    LoadedFile& lf = *record;
+    lf.loading = false;
+    // Never a count past the rows the buffer has (readers trust it).
+    lf.publish_loaded(std::clamp<std::int64_t>(total_samples, 0, lf.frames()));
+    if (lf.live.load()) _end_live_take(path, lf, total_samples);
+
+    try {
+        lf.sections = _load_audacity_sections(lf.path, lf.sample_rate);
+    } catch (const std::exception& e) {
+        diagnostic("[sections] parse failed for " + lf.path + ": " + failure_text(e));
+        lf.sections.reset();
+    }
+    try {
+        std::optional<doa_take::DoaTake> take = doa_take::load_take(lf.path);
+        lf.doa_take = take ? std::make_shared<const doa_take::DoaTake>(std::move(*take)) : nullptr;
+    } catch (const std::exception& e) {
+        diagnostic("[doa-take] load failed for " + lf.path + ": " + failure_text(e));
+        lf.doa_take.reset();
+    }
+    if (lf.doa_take)
+        diagnostic("[doa-take] found take for " + lf.basename + ": " + std::to_string(lf.doa_take->n_frames()) +
+                   " frames, " + text_forms::format_fixed(lf.doa_take->duration_s(), 1) + "s video");
+    if (lf.sections) lf.section_idx = default_section_index(*lf.sections);
+
+    FileWidget* card = _file_widget_for(path);
+    if (card) {
+        card->set_recording_actions_enabled(true);
+        if (lf.sections) {
+            QStringList names;
+            for (const AudacitySection& section : *lf.sections) names.append(qstr(section.name));
+            card->set_sections(names, lf.section_idx);
+            _fit_tracks_to_section(card, path, lf);
+        } else {
+            card->set_sections({}, 0);
+        }
+        TrackLookup& tracks = *links_->tracks;
+        for (views::TrackPane* pane : card->processor_panes()) {
+            if (lf.sections) tracks._rebuild_source_list_for_proc(proc_key(pane));
+            tracks._refresh_proc(proc_key(pane));
+        }
+    }
+    links_->live->_refresh_echo_ref_pane(card);
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
+                                    {{"basename", qstr(lf.basename)}}));
+}
+
+void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, const std::string& name,
+                                     const std::string& msg) {
+    LiveSlot& live = *links_->live;
+    live.clear_recording_path();
+    links_->companions->_discard_doa_video_capture(path);
+    live._stop_echo_ref_playback(path);
+    if (lf) {
+        lf->live.store(false);
+        lf->loading = false;
+        lf->publish_loaded(0);
+        lf->audio = std::make_shared<AudioBuffer>(0, lf->n_channels);
+    }
+    // The take's live renders go with its audio: none of them finishes later as a track "ready" over the failure.
+    TrackLookup& tracks = *links_->tracks;
+    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
+    tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
+    if (FileWidget* card = _file_widget_for(path)) {
+        card->set_recorder_state("idle");
+        for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
+    }
+    live._update_monitor_btn_enabled_states();
+    live._resume_mic_monitor_after_recording();
+    diagnostic("[recorder] " + name + ": recording error: " + msg);
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Recording error ({name}): {msg}"),
+                                    {{"name", qstr(name)}, {"msg", qstr(msg)}}));
+}
+
+void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg) {
+    _reap_loaders();
+    const auto it = _files.find(path);
+    LoadedFile* lf = it != _files.end() ? it->second.get() : nullptr;
+    const std::string name = lf ? lf->basename : std::filesystem::path(path).filename().string();
+    const std::string lf_path = lf ? lf->path : path;
+    const bool recording = (links_ && links_->live->recording_path() == path) || (lf && lf->live.load());
+    if (recording && links_) {
+        _reset_failed_take(path, lf, name, msg);
+        return;
+    }
+    _on_file_remove_requested(path);
+    _report_load_failure(lf_path,
+                         placeholders::fill(QCoreApplication::translate("MainWindow", "Load error ({name}): {msg}"),
+                                            {{"name", qstr(name)}, {"msg", qstr(msg)}}),
+                         msg);
+}
+
+void LoadedFiles::_on_file_section_changed(const std::string& file_path, int section_idx) {
+    const auto it = _files.find(file_path);
+    if (it == _files.end() || !it->second || !links_) return;
+    LoadedFile& lf = *it->second;
+    if (!lf.sections || lf.sections->empty() || section_idx == lf.section_idx) return;
+    lf.section_idx = std::clamp(section_idx, 0, static_cast<int>(lf.sections->size()) - 1);
+
+    // Renders of this recording's other sections stop at their next chunk; the cache keeps what finished.
+    TrackLookup& tracks = *links_->tracks;
+    const int section = lf.section_idx;
+    tracks.cancel_renders(
+        [&file_path, section](const RenderCacheKey& k) { return k.path == file_path && k.section_idx != section; });
+    if (FileWidget* card = _file_widget_for(file_path)) {
+        for (views::TrackPane* pane : card->processor_panes()) {
+            tracks._rebuild_source_list_for_proc(proc_key(pane));
+            tracks._refresh_proc(proc_key(pane));
+        }
+        _fit_tracks_to_section(card, file_path, lf);
+    }
+    links_->companions->_resync_transcription_window(file_path);
+}
+
+}  // namespace kvr::gui

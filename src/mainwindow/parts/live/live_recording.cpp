@@ -1,0 +1,298 @@
+// The live-recording part's slot and takes: the Live Recording button, the slot it adds, Record and Stop, the
+// first-ten-seconds view of a take.
+#include "mainwindow/parts/live/live_recording.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
+#include <new>
+
+#include "audio/audio_player.h"
+#include "audio/live_mic_monitor.h"
+#include "audio/portaudio_backend.h"
+#include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
+#include "common/text_forms.h"
+#include "common/unicode.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants_internal.h"
+#include "views/panes/track_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+
+}  // namespace
+
+std::string _slug_inline(const std::string& s) {
+    std::u32string out;
+    for (const char32_t c : unicode::decode_utf8(s)) out.push_back(QChar::isLetterOrNumber(c) ? c : U'_');
+    const std::size_t first = out.find_first_not_of(U'_');
+    if (first == std::u32string::npos) return "";
+    const std::size_t last = out.find_last_not_of(U'_');
+    return unicode::encode_utf8(std::u32string_view(out).substr(first, last - first + 1));
+}
+
+LiveRecording::LiveRecording(MainWindowContext& context, int max_sec)
+    : recorder_max_sec(max_sec), context_(context) {}
+
+LiveRecording::~LiveRecording() { cancel_and_join_capture(); }
+
+void LiveRecording::cancel_and_join_capture() { _capture.reset(); }
+
+void LiveRecording::_show_status(const QString& text) const {
+    if (context_.show_status) context_.show_status(text);
+}
+
+// ---- The slot
+
+void LiveRecording::_update_add_recorder_btn_state() {
+    QPushButton* button = early_links_.add_recorder_btn ? early_links_.add_recorder_btn() : nullptr;
+    if (!button) return;
+    const bool busy = _has_active_recorder();
+    const bool detected = early_links_.input_device_selected && early_links_.input_device_selected();
+    button->setEnabled(detected && !busy);
+    if (busy) {
+        button->setStatusTip(
+            MwText::tr("One Live Recording at a time \u2014 close the current one (its \u00d7) to add another."));
+    } else if (!detected) {
+        button->setStatusTip(
+            MwText::tr("No input device available. Connect an input device \u2014 it appears in the Input dropdown "
+               "automatically."));
+    } else {
+        button->setStatusTip(MwText::tr("Add a Live Recording. Choose its Vantrel, then click Record."));
+    }
+}
+
+bool LiveRecording::_has_active_recorder() const {
+    if (!links_) return false;
+    for (FileWidget* card : links_->files->cards())
+        if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) return true;
+    return false;
+}
+
+void LiveRecording::_on_add_recorder_clicked() {
+    if (!links_) return;
+    if (_has_active_recorder()) {
+        _show_status(MwText::tr("There is already a Live Recording \u2014 close it (its \u00d7) before adding another."));
+        return;
+    }
+    if (!links_->devices->selected_capture_device().index) {
+        _show_status(MwText::tr("No input device selected. Pick one from the Input dropdown."));
+        _update_add_recorder_btn_state();
+        return;
+    }
+    OpenFiles& files = *links_->files;
+    std::vector<std::string> keys;
+    for (const auto& [key, record] : files.files()) keys.push_back(key);
+    for (const std::string& key : keys) files._on_file_remove_requested(key);
+    _add_recorder_slot(true);
+}
+
+void LiveRecording::_wire_recorder_card(FileWidget* card) {
+    // The card's buttons come from the user: a failing handler goes to the crash report, never into Qt.
+    const auto guarded = [this](auto slot) {
+        return [this, slot](const QString& key) {
+            try {
+                slot(key.toStdString());
+            } catch (...) {
+                if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+            }
+        };
+    };
+    QObject::connect(card, &FileWidget::record_clicked, card,
+                     guarded([this](const std::string& key) { _on_recorder_record_clicked(key); }));
+    QObject::connect(card, &FileWidget::export_wav_clicked, card,
+                     guarded([this](const std::string& key) { _on_recorder_export_clicked(key); }));
+}
+
+void LiveRecording::_add_recorder_slot(bool preload_defaults) {
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    TrackLookup& tracks = *links_->tracks;
+    int n = 1;
+    for (FileWidget* card : files.cards())
+        if (card && card->file_path.startsWith(QString::fromLatin1(LIVE_KEY_PREFIX))) ++n;
+    const std::string name = "Recording " + std::to_string(n);
+    const std::string key = files._new_file_key(std::string(LIVE_KEY_PREFIX) + name);
+
+    const SelectedCaptureDevice device = links_->devices->selected_capture_device();
+    LoadedFilePtr lf =
+        LoadedFile::make(key, name, device.rate, device.channels, std::make_shared<AudioBuffer>(0, device.channels), key);
+    files.register_record(key, lf);
+
+    const std::vector<std::string> labels = tracks._hw_labels_for();
+    const std::vector<bool> enabled = tracks._gating()._recorder_hw_enabled(labels, tracks._device_facts());
+    std::vector<std::string> selectable;
+    for (std::size_t i = 0; i < labels.size() && i < enabled.size(); ++i)
+        if (enabled[i]) selectable.push_back(labels[i]);
+    const auto listed = [&selectable](const std::string& label) {
+        return std::find(selectable.begin(), selectable.end(), label) != selectable.end();
+    };
+    std::string saved_kit;
+    if (context_.settings)
+        saved_kit = context_.settings
+                        ->value(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(),
+                                                    static_cast<qsizetype>(LAST_RECORDER_KIT_KEY_.size())),
+                                QString())
+                        .toString()
+                        .toStdString();
+    std::optional<std::string> initial;
+    if (!saved_kit.empty() && listed(saved_kit))
+        initial = saved_kit;
+    else if (listed("Corvane"))
+        initial = "Corvane";
+    else if (!selectable.empty())
+        initial = selectable.front();
+
+    FileWidget* fw = files._create_file_widget(key, lf, false, true);
+    _wire_recorder_card(fw);
+    if (initial) fw->set_selected_hardware(qstr(*initial));
+    tracks._sync_hw_for_file(key);
+    if (preload_defaults && initial) tracks._apply_recorder_config_for_family(fw, *initial);
+    _refresh_echo_ref_pane(fw);
+    links_->devices->_update_input_status_widget();
+    _update_add_recorder_btn_state();
+    _update_record_btns_enabled();
+    _show_status(placeholders::fill(MwText::tr("{basename}: pick hardware then click \u25cf Record."),
+                                    {{"basename", qstr(name)}}));
+}
+
+// ---- Takes
+
+void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
+    if (!links_) return;
+    if (_recording_path == path) {
+        _stop_recording();
+        return;
+    }
+    audio::AudioPlayer& player = *links_->window.player;
+    if (player.is_playing()) {
+        _show_status(MwText::tr("Stop playback before recording."));
+        return;
+    }
+    if (_recording_path) {
+        _show_status(MwText::tr("Another recorder is already capturing \u2014 stop it first."));
+        return;
+    }
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
+    const LoadedFilePtr lf = found == files.files().end() ? nullptr : found->second;
+    FileWidget* fw = files._file_widget_for(path);
+    if (!lf || !fw) return;
+
+    CaptureDevices& devices = *links_->devices;
+    const SelectedCaptureDevice device = devices.selected_capture_device();
+    const int sr = device.rate;
+    const std::string hw_label = fw->selected_hardware().toStdString();
+    const int n_channels = device.channels;
+    const std::int64_t n_total = static_cast<std::int64_t>(recorder_max_sec) * sr;
+    AudioBufferPtr buffer;
+    try {
+        buffer = std::make_shared<AudioBuffer>(n_total, n_channels);
+    } catch (const std::bad_alloc&) {
+        _show_status(placeholders::fill(
+            MwText::tr("Couldn't allocate {n_total} \u00d7 {n_channels} float32 \u2014 reduce RECORDER_MAX_SEC."),
+            {{"n_total", QString::number(n_total)}, {"n_channels", QString::number(n_channels)}}));
+        return;
+    }
+    const std::optional<int> device_idx = device.index;
+    const QString device_name = device.name.empty() ? MwText::tr("input device") : qstr(device.name);
+    devices._update_input_status_widget();
+    if (!device_idx) {
+        _show_status(MwText::tr("No input device selected. Pick one from the Input dropdown, then try again."));
+        return;
+    }
+
+    // The previous take's capture has posted its final message; its thread is joined before the record is reset.
+    _capture.reset();
+    lf->audio = buffer;
+    lf->n_channels = n_channels;
+    lf->sample_rate = sr;
+    lf->publish_loaded(0);
+    lf->loading = true;
+    lf->live = true;
+    lf->capture_is_torvu = device.is_torvu;
+    lf->capture_t0 = std::nullopt;
+    lf->cancel = false;
+    _snapshot_take_echo_ref(*lf, fw, sr);
+    _refresh_echo_ref_pane(fw);
+
+    const std::string slug = _slug_inline(hw_label);
+    const QDateTime now = local_now ? local_now() : QDateTime::currentDateTime();
+    const std::string take_name =
+        (slug.empty() ? std::string("Recording") : slug) + "_" + now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")).toStdString();
+    lf->basename = take_name;
+    fw->set_basename(qstr(take_name));
+
+    _recording_path = path;
+    fw->set_recorder_state("recording");
+    _update_record_btns_enabled();
+    TrackLookup& tracks = *links_->tracks;
+    tracks.resume_after_render().reset();
+    if (player.is_playing()) player.pause();
+
+    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
+    tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
+    _update_monitor_btn_enabled_states();
+    for (views::TrackPane* pane : fw->processor_panes()) {
+        const std::string proc_id = std::to_string(pane->proc_id);
+        tracks.proc_xlimits_for().erase(proc_id);
+        tracks._refresh_proc(proc_id);
+    }
+    QTimer::singleShot(0, window_widget(), [this, path] { _reassert_live_initial_range(path); });
+
+    _show_status(placeholders::fill(
+        MwText::tr("Recording {basename} ({n_channels} ch @ {khz:g} kHz, max {max_sec}s) from {device_name}\u2026"),
+        {{"basename", qstr(take_name)},
+         {"n_channels", QString::number(n_channels)},
+         {"khz:g", qstr(text_forms::format_g(sr / 1000.0))},
+         {"max_sec", QString::number(recorder_max_sec)},
+         {"device_name", device_name}}));
+
+    audio::AudioBackend& backend = context_.audio ? *context_.audio : audio::portaudio_backend();
+    try {
+        _capture = std::make_unique<TakeCapture>(lf, *links_->window.input_broker, &backend, context_.results, *device_idx,
+                                                 n_channels, sr);
+    } catch (const std::exception& e) {
+        // No capture thread: the take fails the ordinary way.
+        context_.results->put(LoadErrorMsg{path, e.what(), lf->load_id});
+    }
+    _arm_echo_ref_playback(path, lf);
+    Companions& companions = *links_->companions;
+    companions._arm_doa_video_capture(path, lf, sr);
+    companions._raise_doa_window(path);
+}
+
+void LiveRecording::_stop_recording() {
+    if (!_recording_path || !links_) return;
+    const auto& files = links_->files->files();
+    const auto found = files.find(*_recording_path);
+    if (found != files.end() && found->second) found->second->cancel = true;
+}
+
+void LiveRecording::_reassert_live_initial_range(const std::string& path) {
+    if (!links_) return;
+    OpenFiles& files = *links_->files;
+    const auto found = files.files().find(path);
+    FileWidget* fw = files._file_widget_for(path);
+    if (found == files.files().end() || !found->second || !fw || !found->second->live.load()) return;
+    const LoadedFile& lf = *found->second;
+    const double duration =
+        std::max(lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0, 0.001);
+    const double initial = std::min(10.0, duration);
+    for (views::TrackPane* pane : fw->processor_panes()) pane->set_initial_x_range(0.0, initial);
+}
+
+
+
+}  // namespace kvr::gui

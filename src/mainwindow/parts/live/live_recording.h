@@ -1,0 +1,263 @@
+#pragma once
+// The main window's part for live recording: the live slot (a card whose registry key begins "<live>/"), the
+// takes captured into it, the playback transport (click to play, Space, the window-wide lock line, the 33 ms
+// playhead tick that re-derives the record, export, device and normalization controls), the Echo Reference
+// track with its AEC sample clips, the echo calibration of a take, the raw export of a take and the live monitor
+// of a track.
+//
+// Ownership and threads: GUI thread only. The part owns the running take's capture (live_take.h), whose thread it
+// joins before the next take starts, on the window's close and in its destructor, each time after setting the
+// take's cancel flag. The capture reports only through the result queue. Tests derive from this class to spy on
+// it, so its operations stay virtual.
+#include <QDateTime>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/records/live_take.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
+#include "pipeline/source_stream.h"
+#include "samples/sample_library.h"
+
+class QPushButton;
+class QWidget;
+
+namespace kvr::audio {
+class AudioPlayer;
+class LiveMicMonitor;
+class ReferencePlayer;
+}  // namespace kvr::audio
+namespace kvr::kit_registry {
+class Registry;
+struct HardwareEntry;
+using EntryPtr = std::shared_ptr<const HardwareEntry>;
+}  // namespace kvr::kit_registry
+namespace kvr::views {
+class EchoReferencePane;
+class TrackPane;
+}  // namespace kvr::views
+
+namespace kvr::gui {
+
+// What the part needs of the window before the window is whole: the toolbar's Live Recording button (null
+// before the toolbar exists) and whether a capture device is selected.
+struct LiveRecordingLinks {
+    std::function<QPushButton*()> add_recorder_btn;
+    std::function<bool()> input_device_selected;
+};
+
+class FileWidget;
+
+class LiveRecording : public LiveSlot {
+public:
+    // Seconds of capture preallocated for a take (the window's RECORDER_MAX_SEC).
+    static constexpr int DEFAULT_MAX_SEC = 300;
+
+    // `recorder_max_sec`: the longest take, in seconds (tests use a few).
+    explicit LiveRecording(MainWindowContext& context, int recorder_max_sec = DEFAULT_MAX_SEC);
+    // Cancels and joins a running capture.
+    virtual ~LiveRecording();
+    LiveRecording(const LiveRecording&) = delete;
+    LiveRecording& operator=(const LiveRecording&) = delete;
+
+    // Called by the window once its device part exists, before the first button refresh; then once it is whole.
+    void attach_window(LiveRecordingLinks links) { early_links_ = std::move(links); }
+    void attach(const PartLinks& links) { links_ = &links; }
+
+    // What the sibling parts read and ask (LiveSlot).
+    const std::optional<std::string>& recording_path() const override { return _recording_path; }
+    void clear_recording_path() override { _recording_path.reset(); }
+    const std::optional<std::string>& monitored_proc() const override { return _monitor_proc_id; }
+    void forget_monitored(const std::string& proc_id) override;
+    const std::optional<double>& lock_time() const override { return _lock_time; }
+
+    // ---- The live slot (live_recording.cpp)
+    // Enables the Live Recording button exactly when a capture device is selected and no live slot exists, and
+    // sets its status tip to the matching explanation.
+    virtual void _update_add_recorder_btn_state();
+    // Whether an open card is a live slot.
+    virtual bool _has_active_recorder() const;
+    // The Live Recording button: refusals in the status bar, else every card closed the ordinary way (undo
+    // brings them back) and a new slot.
+    virtual void _on_add_recorder_clicked();
+    // Registers and shows a slot "Recording N" on the selected device's layout, on the remembered kit when it is
+    // selectable (else "Corvane", else the first selectable).
+    virtual void _add_recorder_slot(bool preload_defaults = true);
+
+    // ---- Takes (live_recording.cpp)
+    // The slot's Record/Stop button.
+    virtual void _on_recorder_record_clicked(const std::string& path);
+    // Sets the recording slot's cancel flag; the capture's final message ends the take.
+    virtual void _stop_recording();
+    // The first ten seconds (or the buffer) as every track's initial range while the slot records.
+    virtual void _reassert_live_initial_range(const std::string& path);
+    // The window's close: cancels the running take and waits for its capture thread.
+    void cancel_and_join_capture();
+
+    // ---- Transport (live_transport.cpp)
+    // A click on a track: plays its shown buffer from the time (or from the lock line); when the output stream
+    // cannot open, says so in the status bar and plays nothing.
+    virtual void _on_proc_clicked(int proc_id, double time_seconds);
+    // A double-click on any pane sets the lock line at the time (0 at least), or clears it.
+    virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds);
+    // Space and a right click: plays or pauses, or starts the first rendered track.
+    virtual void _toggle_play_pause();
+    virtual void _apply_lock_to_all_panes();
+    // The slot of the 33 ms playhead timer.
+    virtual void _tick_playhead();
+    // Record, "+ Add Track", Export Raw Audio, Ambisonics, the device pickers and Automatic Normalization as the
+    // current take and playback allow.
+    virtual void _update_record_btns_enabled();
+
+    // ---- The Echo Reference track (echo_reference.cpp). GUI thread.
+    // What a card's track shows and plays: the take's reference when the take was made with the current one,
+    // else the chosen file (live slot); the kit's first loopback column of the active section (a recording).
+    struct EchoTrackAudio {
+        MonoSamples mono;  // none: nothing to show
+        int sample_rate = 0;
+    };
+    EchoTrackAudio _echo_ref_track_audio(FileWidget* card, const LoadedFile& lf) const;
+    // Shows, hides or redraws a card's Echo Reference track (`card` null: only the AEC output's visibility).
+    virtual void _refresh_echo_ref_pane(FileWidget* card);
+    // Load Audio File…: the chooser, then `_set_echo_reference`. Refused while the slot records.
+    virtual void _on_echo_ref_load_clicked(const std::string& file_path);
+    // Reads `ref_path` through the recording reader (its truncation and memory rules), mixes it to mono,
+    // resamples a rate other than 16, 32 or 48 kHz to 48 kHz and makes it the slot's reference; false (status
+    // message) when it cannot be read.
+    virtual bool _set_echo_reference(const std::string& path, const std::string& ref_path);
+    virtual void _on_echo_ref_clear_clicked(const std::string& file_path);
+    // A click on the track plays what it shows from the time (or the lock line).
+    virtual void _on_echo_ref_pane_clicked(const std::string& file_path, double seconds);
+    // The first card's Echo Reference pane with that id, or null.
+    virtual views::EchoReferencePane* _find_echo_ref_pane(int proc_id);
+
+    // ---- AEC sample clips (echo_reference.cpp)
+    struct AecClip {
+        std::optional<std::filesystem::path> local;         // a current copy on disk, or none
+        std::optional<sample_library::RemoteSample> remote;  // the manifest entry, or none
+    };
+    // Label -> clip: the manifest's audio keys under aec_playback/ (cached copies current by the index), then
+    // the stamped files of the mirror's aec_playback/ folder; sorted by label (code points).
+    std::map<std::string, AecClip> _aec_sample_choices() const;
+    // Refills the card's sample menu as it opens.
+    virtual void _populate_aec_sample_menu(const std::string& file_path);
+    // A clip on disk loads at once; else it is downloaded first (one-entry batch), then loaded.
+    virtual void _on_aec_sample_clicked(const std::string& file_path, const std::string& label);
+
+    // ---- Echo calibration of a take (echo_calibration_take.cpp). GUI thread; the trim itself is applied by
+    // the take's audio callback while it captures.
+    static constexpr int _ECHO_REF_ARM_MAX_POLLS = 150;
+    // Fixes (or clears) the reference the take plays and is cancelled against.
+    virtual void _snapshot_take_echo_ref(LoadedFile& lf, FileWidget* fw, int sr);
+    // Makes the reference player at once, starts it with the take's first captured block (20 ms polls).
+    virtual void _arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf);
+    void _arm_echo_ref_playback(const std::string& path, const LoadedFilePtr& lf, int attempt,
+                                std::shared_ptr<audio::ReferencePlayer> player);
+    // Measures the latency once enough of the take is in and publishes the trim.
+    void _poll_echo_calibration(const std::string& path, const LoadedFilePtr& lf);
+    // Waits for the audio callback to apply the trim (applies it itself once capture ended), then settles.
+    void _finish_echo_cal_trim(const std::string& path, const LoadedFilePtr& lf);
+    void _rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf);
+    // At the take's end: a calibration whose playback never started can no longer be measured, so it fails now
+    // (nothing played, nothing to trim) instead of holding the take's echo-cancelled tracks back.
+    void _fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf);
+    // Stops the reference player; with a key, only when it plays for that take.
+    virtual void _stop_echo_ref_playback(const std::string& file_path);
+    void _stop_echo_ref_playback();
+    std::shared_ptr<audio::ReferencePlayer> _ref_player;
+    std::optional<std::string> _ref_player_path;
+
+    // ---- Raw export (raw_take_export.cpp)
+    // The channel-map value meaning "no channel".
+    static constexpr int _ABI_CH_NONE = 15;
+    // The capture column of each saved column: a runtime plugin's file layout (microphone inputs routed from
+    // the capture columns that fed them, loopback columns left out), else the kit's recorded channels below
+    // the take's width, else every capture column. Map values outside the take or the interface are skipped.
+    std::vector<int> _recorder_export_cols(const kit_registry::EntryPtr& cfg, const LoadedFile& lf) const;
+
+    // ---- The live monitor of a track (live_monitor_track.cpp). One track at a time: a standalone monitor outside
+    // a take, the track's own live render job during one. L buttons unchecked here have their signals blocked.
+    // A track's L toggled (the track's `monitor_toggled`).
+    virtual void _on_proc_monitor_toggled(int proc_id, bool enabled);
+    // Starts monitoring the track (the hand-off during a take); false with a status message on any failure,
+    // an output stream that did not open included.
+    virtual bool _start_mic_monitor(int proc_id);
+    // The pass-through of the channel a track of a card without a kit selects, or none.
+    processors::SourceFactory _raw_channel_factory(int proc_id) const;
+    // After a mode or rate change of the monitored track: the stream swapped in place, else stop (and start).
+    virtual void _restart_mic_monitor_if_active(int proc_id);
+    // The L and Settings rules of every track; a take in flight stops the standalone monitor (the hand-off).
+    virtual void _apply_monitor_visibility();
+    // The slot's Export Raw Audio button: the save chooser, then the take in the kit's layout with the
+    // reference at the kit's first loopback column, as 32-bit float (a temporary file renamed into place).
+    virtual void _on_recorder_export_clicked(const std::string& path);
+    virtual void _update_monitor_btn_enabled_states();
+    // After a take: the monitored track's standalone monitor again (its L unchecked when that fails).
+    virtual void _resume_mic_monitor_after_recording();
+    // Whether a track's monitor plays: a standalone monitor runs, or the live output is active.
+    virtual bool _mic_monitor_running() const;
+    // Stops and forgets the standalone live monitor and deactivates the shared one.
+    virtual void _stop_mic_monitor();
+
+    std::optional<std::string> _recording_path;  // registry key of the live slot that records
+    std::optional<double> _lock_time;            // seconds of the play-from-here lock line
+    std::optional<std::string> _monitor_proc_id;  // the track monitored live (set through _set_monitored)
+    std::unique_ptr<audio::LiveMicMonitor> _mic_monitor;  // the running live microphone monitor, or none
+    std::unique_ptr<TakeCapture> _capture;       // the capture of the current or last take
+
+    const int recorder_max_sec;
+    // The local time that names a take (empty: the current time).
+    std::function<QDateTime()> local_now;
+    // The open-file chooser (parent, caption, start folder, filter) -> the chosen file, empty when cancelled
+    // (empty: QFileDialog::getOpenFileName).
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_open_file_name;
+    // The save chooser (parent, caption, start path, filter) -> the chosen path, empty when cancelled (empty:
+    // QFileDialog::getSaveFileName).
+    std::function<QString(QWidget*, const QString&, const QString&, const QString&)> get_save_file_name;
+    // Makes a reference player (played signal, rate, output device); empty: one over the context's backend.
+    std::function<std::unique_ptr<audio::ReferencePlayer>(const dsp::AudioView&, double, std::optional<int>)>
+        make_ref_player;
+
+protected:
+    // The monitored track, kept in `_monitor_proc_id` and in the render jobs' monitor feed (atomic there).
+    void _set_monitored(std::optional<int> proc_id);
+    std::optional<int> _monitored_id() const;
+    bool _is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const;
+    // After a source was handed to the player: when its output stream did not open, pauses it, says "No output
+    // device: ..." in the status bar and returns true.
+    bool _refuse_without_output(audio::AudioPlayer& player);
+    void _show_status(const QString& text) const;
+    // A status message that goes after `ms` milliseconds.
+    void _show_status_for(const QString& text, int ms) const;
+    kit_registry::Registry& _registry() const;
+    // Connects the slot card's Record and Export Raw Audio buttons.
+    void _wire_recorder_card(FileWidget* card);
+
+    // The window (the dialogs' parent, the timers' context), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
+    MainWindowContext& context_;
+    LiveRecordingLinks early_links_;
+    const PartLinks* links_ = nullptr;
+};
+
+// Writes a take's rows as 32-bit float through a temporary file renamed into place: output column j is capture
+// column cols[j] (columns outside the take dropped), with the take's reference inserted at `ref_col` (clamped to
+// the columns) when given. Written in chunks; returns the column count. Throws FloatAudioWriteError. Any thread
+// that owns the record's buffer for the call.
+std::size_t _write_raw_take(const std::filesystem::path& out_path, const LoadedFile& lf, const std::vector<int>& cols,
+                            std::optional<int> ref_col);
+
+// A kit label as a take-name prefix: every character that is not a Unicode letter or digit becomes "_", then
+// "_" is stripped from both ends ("A · B" gives "A___B").
+std::string _slug_inline(const std::string& s);
+
+}  // namespace kvr::gui

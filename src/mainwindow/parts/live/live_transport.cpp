@@ -1,0 +1,180 @@
+// The live-recording part's playback transport: a click plays a track from the clicked time or the lock line,
+// Space and a right click toggle, a double-click sets or clears the window-wide lock line, and the 33 ms tick
+// moves the playhead and re-derives the controls that playback and takes lock.
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+#include "audio/audio_player.h"
+#include "common/qt_text/placeholders.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/parts/live/live_recording.h"
+#include "views/panes/echo_reference_pane.h"
+#include "views/panes/track_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+
+// The first `frames` frames of `buf` as a new buffer.
+RenderBuffer head_of(const RenderBuffer& buf, std::int64_t frames) {
+    auto head = std::make_shared<dsp::AudioBlock>();
+    head->channels = buf->channels;
+    head->one_d = buf->one_d;
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(frames, static_cast<std::int64_t>(buf->frames())));
+    head->data.assign(buf->data.begin(), buf->data.begin() + static_cast<std::ptrdiff_t>(n * buf->channels));
+    return head;
+}
+
+}  // namespace
+
+void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
+    if (!links_) return;
+    if (_recording_path) {
+        _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        return;
+    }
+    TrackLookup& tracks = *links_->tracks;
+    RenderBuffer buf = tracks.shown_buffer(std::to_string(proc_id));
+    if (!buf) return;
+    const auto [pane, card] = tracks._find_proc(proc_id);
+    if (!pane || !card) return;
+    const auto& files = links_->files->files();
+    const auto found = files.find(card->file_path.toStdString());
+    if (found == files.end() || !found->second) return;
+    const LoadedFile& record = *found->second;
+    const int out_sr = tracks._pane_output_sr(tracks._pane_hw_id(pane, card), record.sample_rate, pane);
+    if (record.loading) {
+        const std::int64_t loaded = record.valid_frames();
+        if (loaded <= 0 || record.sample_rate <= 0) return;
+        const std::int64_t n_prefix = loaded * out_sr / record.sample_rate;
+        if (n_prefix == 0) return;
+        buf = head_of(buf, n_prefix);
+    }
+    const double t = _lock_time.value_or(time_seconds);
+    audio::AudioPlayer& player = *links_->window.player;
+    player.load_mono(buf, out_sr);
+    player.seek(std::max(0.0, t));
+    if (_refuse_without_output(player)) return;
+    tracks.active_proc() = std::to_string(proc_id);
+    tracks.resume_after_render().reset();
+    for (FileWidget* fw : links_->files->cards())
+        if (fw)
+            for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
+    pane->set_playhead(std::max(0.0, t));
+    player.play();
+    char when[64];
+    std::snprintf(when, sizeof when, "%.3f", t);
+    _show_status(placeholders::fill(MwText::tr("{basename}: {source}  \u25b6  from {time_seconds:.3f} s"),
+                                    {{"basename", QString::fromStdString(record.basename)},
+                                     {"source", pane->selected_source()},
+                                     {"time_seconds:.3f", QString::fromLatin1(when)}}));
+}
+
+bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
+    const std::optional<std::string> failure = player.stream_error();
+    if (!failure) return false;
+    player.pause();
+    _show_status(
+        placeholders::fill(MwText::tr("No output device: {error}"), {{"error", QString::fromStdString(*failure)}}));
+    return true;
+}
+
+void LiveRecording::_on_proc_double_clicked(const std::string&, double seconds) {
+    if (!_lock_time)
+        _lock_time = std::max(0.0, seconds);
+    else
+        _lock_time.reset();
+    _apply_lock_to_all_panes();
+}
+
+void LiveRecording::_apply_lock_to_all_panes() {
+    if (!links_) return;
+    for (FileWidget* fw : links_->files->cards())
+        if (fw)
+            for (views::PlotPane* pane : fw->display_panes()) pane->set_lock_line(_lock_time);
+}
+
+void LiveRecording::_toggle_play_pause() {
+    if (!links_) return;
+    if (_recording_path) {
+        _show_status(MwText::tr("Playback is unavailable while recording \u2014 stop the recorder first."));
+        return;
+    }
+    audio::AudioPlayer& player = *links_->window.player;
+    TrackLookup& tracks = *links_->tracks;
+    if (!player.has_source()) {
+        for (FileWidget* fw : links_->files->cards()) {
+            if (!fw) continue;
+            for (views::TrackPane* pane : fw->processor_panes()) {
+                if (tracks.shown_buffer(std::to_string(pane->proc_id))) {
+                    _on_proc_clicked(pane->proc_id, 0.0);
+                    return;
+                }
+            }
+        }
+        return;
+    }
+    tracks.resume_after_render().reset();
+    _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
+}
+
+void LiveRecording::_tick_playhead() {
+    if (!links_) return;
+    _update_record_btns_enabled();
+    audio::AudioPlayer& player = *links_->window.player;
+    if (!player.is_playing()) return;
+    const double t = player.position_seconds();
+    const std::optional<std::string>& active = links_->tracks->active_proc();
+    if (!active) return;
+    int proc_id = 0;
+    if (std::from_chars(active->data(), active->data() + active->size(), proc_id).ec != std::errc()) return;
+    if (views::TrackPane* pane = links_->tracks->_find_proc(proc_id).first)
+        pane->set_playhead(t);
+    else if (views::EchoReferencePane* echo = _find_echo_ref_pane(proc_id))
+        echo->set_playhead(t);
+}
+
+void LiveRecording::_update_record_btns_enabled() {
+    if (!links_) return;
+    const bool playing = links_->window.player->is_playing();
+    TrackLookup& tracks = *links_->tracks;
+    const auto& files = links_->files->files();
+    Companions& companions = *links_->companions;
+    for (FileWidget* fw : links_->files->cards()) {
+        if (!fw) continue;
+        const std::string path = fw->file_path.toStdString();
+        const bool has_mode = tracks._fw_has_mode(fw);
+        const bool is_recording_card = _recording_path == path;
+        const bool record_enabled = is_recording_card || (!playing && has_mode);
+        fw->set_record_enabled(record_enabled, record_enabled ? QString()
+                                               : playing      ? MwText::tr("Stop playback before recording.")
+                                                              : MwText::tr("Choose a source on one of this slot's tracks "
+                                                                   "before recording."));
+        fw->set_add_track_enabled(has_mode && !is_recording_card);
+        const auto found = files.find(path);
+        const LoadedFile* record = found == files.end() ? nullptr : found->second.get();
+        const bool has_recording = record && !record->live.load() && record->audio && record->audio->frames() > 0 &&
+                                   record->audio->channels() > 0;
+        fw->enable_recorder_export(has_recording && !is_recording_card);
+        fw->set_ambisonics_button_visible(companions._ambisonics_button_applies(fw));
+        fw->set_ambisonics_enabled(!playing && !_recording_path && !_mic_monitor_running() && record &&
+                                   !record->loading);
+    }
+    const bool recording = _recording_path.has_value();
+    for (QComboBox* combo : {static_cast<QComboBox*>(links_->window.input_picker), links_->window.output_picker,
+                             links_->window.aec_picker})
+        if (combo) combo->setEnabled(!recording);
+    if (links_->window.auto_normalize_action) links_->window.auto_normalize_action->setEnabled(!recording && !playing);
+}
+
+}  // namespace kvr::gui

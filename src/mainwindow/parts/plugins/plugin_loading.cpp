@@ -1,0 +1,458 @@
+#include "plugins/plugin_native.h"
+#include "plugins/plugin_wasm.h"
+
+#include "mainwindow/parts/plugins/plugin_loading.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QSettings>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <initializer_list>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "common/diagnostics.h"
+#include "common/errors.h"
+#include "common/qt_text/placeholders.h"
+#include "common/text_forms.h"
+#include "config/platform_support.h"
+#include "config/runtime_paths.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "plugins/plugin_api.h"
+#include "plugins/plugin_archive.h"
+#include "plugins/plugin_error.h"
+#include "registry/kit_registry.h"
+
+namespace kvr::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* LAST_PLUGIN_DIR_KEY = "last_plugin_dir";
+// How long a plugin load runs before its progress window shows.
+constexpr int PLUGIN_PROGRESS_DELAY_MS = 300;
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+fs::path to_path(const QString& text) { return fs::path(text.toStdString()); }
+
+template <class T>
+std::vector<PluginLoading::PluginPtr> as_plugins(const std::vector<std::shared_ptr<T>>& list) {
+    return std::vector<PluginLoading::PluginPtr>(list.begin(), list.end());
+}
+
+void close_all(const std::vector<PluginLoading::PluginPtr>& interfaces) noexcept {
+    for (const auto& iface : interfaces) {
+        try {
+            if (iface) iface->close();
+        } catch (...) {
+        }
+    }
+}
+
+// A folder failing to open in the words the Open Plugins Folder message uses.
+class NoFileManager : public std::runtime_error {
+public:
+    NoFileManager() : std::runtime_error("no file manager is registered") {}
+};
+
+}  // namespace
+
+PluginLoading::PluginLoading(MainWindowContext& context)
+    : _windows_path_rules(platform_support::WINDOWS), context_(context) {}
+
+PluginLoading::~PluginLoading() { _stop_sample_worker(); }
+
+void PluginLoading::_show_status(const QString& text) const {
+    if (context_.show_status) context_.show_status(text);
+}
+
+// ---- One file
+
+std::vector<PluginLoading::PluginPtr> PluginLoading::_load_plugin_file(const fs::path& given, bool reload) {
+    fs::path path = given;
+    if (plugin_archive::is_plugin_archive(path))
+        path = extract_plugin_archive ? extract_plugin_archive(path, reload)
+                                      : plugin_archive::extract_plugin_archive(path, reload);
+    const QString suffix = qstr(path.extension().string()).toLower();
+    std::vector<PluginPtr> interfaces;
+    if (suffix == QStringLiteral(".kvp2"))
+        interfaces = load_wasm_plugins ? load_wasm_plugins(path, reload)
+                                       : as_plugins(plugin_wasm::load_plugins(path, reload));
+    else
+        interfaces = load_native_plugins ? load_native_plugins(path, reload)
+                                         : as_plugins(plugin_native::load_plugins(path, reload));
+    for (const PluginPtr& iface : interfaces) {
+        const plugin::PluginInfo& info = iface->info();
+        if (info.n_loopback <= kit_registry::MAX_LOOPBACK_CHANNELS) continue;
+        const std::string name = info.name.empty() ? std::string("an interface") : info.name;
+        const std::string message = path.filename().string() + ": " + name + " reads " +
+                                    std::to_string(info.n_loopback) + " loopback channels; this app plays " +
+                                    std::to_string(kit_registry::MAX_LOOPBACK_CHANNELS);
+        close_all(interfaces);
+        throw plugin::PluginError(message);
+    }
+    return interfaces;
+}
+
+void PluginLoading::_remember_plugin(const std::string& version, const fs::path& path) {
+    for (auto& [key, value] : _loaded_plugin_paths) {
+        if (key == version) {
+            value = path;
+            return;
+        }
+    }
+    _loaded_plugin_paths.emplace_back(version, path);
+}
+
+// ---- Off the GUI thread
+
+namespace {
+
+// What a load worker hands back: its failure, written before `done` is set and read after the join.
+struct LoadRun {
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+};
+
+}  // namespace
+
+void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
+    // A close of the window while the worker runs waits until the handler further up this stack returns; the
+    // outermost run puts the close it held back on the queue, however it is left.
+    struct CloseHold {
+        PluginLoading& part;
+        const bool outermost = !part._ziz_run_active;
+        explicit CloseHold(PluginLoading& p) : part(p) { part._ziz_run_active = true; }
+        ~CloseHold() {
+            if (!outermost) return;
+            part._ziz_run_active = false;
+            if (!part._close_after_ziz_run || !part.window_widget()) return;
+            part._close_after_ziz_run = false;
+            QMetaObject::invokeMethod(
+                part.window_widget(), [w = QPointer<QWidget>(part.window_widget())] { if (w) w->close(); }, Qt::QueuedConnection);
+        }
+    } hold(*this);
+    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"), QString(), 0, 0, window_widget());
+    progress.setObjectName(QStringLiteral("pluginLoadProgress"));
+    progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Load Plugin"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.setMinimumDuration(PLUGIN_PROGRESS_DELAY_MS);  // a quick load never shows it
+    auto run = std::make_shared<LoadRun>();
+    QEventLoop loop;
+    {
+        // The job runs on the worker alone until it has ended; the worker is joined before `loop` goes.
+        std::jthread worker([run, &job, &loop] {
+            try {
+                job();
+            } catch (...) {
+                run->error = std::current_exception();
+            }
+            run->done.store(true, std::memory_order_release);
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
+        if (!run->done.load(std::memory_order_acquire)) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    progress.close();
+    if (run->error) std::rethrow_exception(run->error);
+}
+
+std::optional<std::string> _plugin_refusal_text(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const plugin::PluginError& e) {
+        return e.what();
+    } catch (const InvalidValueError& e) {
+        return e.what();
+    } catch (const UserError& e) {
+        // The sandbox's own failures (a trap, fuel run out, a module that does not compile or link).
+        return exception_type_name(e) + ": " + e.what();
+    } catch (const std::system_error& e) {
+        return exception_type_name(e) + ": " + e.what();
+    } catch (const std::bad_alloc& e) {
+        return exception_type_name(e) + ": " + e.what();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// ---- A batch (Load Plugin, drops)
+
+void PluginLoading::_load_plugin_paths(const QStringList& paths) {
+    // Each path's interfaces or failure, read on the worker in the batch's order; a fault (a failure that is
+    // no refusal) stops the reading there.
+    struct Read {
+        std::vector<PluginPtr> interfaces;
+        std::exception_ptr error;
+    };
+    std::vector<Read> reads(static_cast<std::size_t>(paths.size()));
+    std::vector<std::optional<std::string>> skipped;  // why a path is no file to read, per path
+    for (const QString& path : paths) skipped.push_back(skipped_path_reason(to_path(path).string()));
+    if (!paths.isEmpty()) {
+        _run_plugin_worker([&] {
+            for (std::size_t i = 0; i < reads.size(); ++i) {
+                if (skipped[i]) continue;
+                try {
+                    reads[i].interfaces = _load_plugin_file(to_path(paths[static_cast<qsizetype>(i)]));
+                } catch (...) {
+                    reads[i].error = std::current_exception();
+                    if (!_plugin_refusal_text(reads[i].error)) return;
+                }
+            }
+        });
+    }
+
+    std::vector<std::pair<std::string, std::size_t>> loaded;  // version, interfaces
+    std::vector<std::pair<QString, std::string>> failures;     // path as given, message
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const QString& path = paths[static_cast<qsizetype>(i)];
+        const fs::path file = to_path(path);
+        std::vector<PluginPtr> interfaces = std::move(reads[i].interfaces);
+        std::exception_ptr error = reads[i].error;
+        if (skipped[i]) {
+            failures.emplace_back(path, *skipped[i]);
+            diagnostic("[plugin] refused " + file.string() + ": " + *skipped[i]);
+            continue;
+        }
+        if (!error) {
+            try {
+                _registry().register_plugin_kit(interfaces);  // a refused build changes nothing
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        if (error) {
+            const std::optional<std::string> refusal = _plugin_refusal_text(error);
+            if (!refusal) std::rethrow_exception(error);  // a fault ends the batch, the paths after it unsaid
+            failures.emplace_back(path, *refusal);  // a refused build's interfaces are dropped
+            diagnostic("[plugin] refused " + file.string() + ": " + *refusal);
+            continue;
+        }
+        if (interfaces.empty()) continue;  // the loaders never return an empty list
+        const std::string version = interfaces.front()->info().version;
+        loaded.emplace_back(version, interfaces.size());
+        _remember_plugin(version, file);
+        std::vector<std::string> names;
+        for (const PluginPtr& iface : interfaces) names.push_back(iface->info().name);
+        diagnostic("[plugin] loaded " + text_forms::quoted(version) + ": " + text_forms::list_repr(names));
+    }
+    if (paths.isEmpty()) return;
+    if (context_.settings)
+        context_.settings->setValue(QString::fromLatin1(LAST_PLUGIN_DIR_KEY),
+                                    _path_dirname(paths.back(), _windows_path_rules));
+    if (!loaded.empty()) _regate_cards();
+    if (!failures.empty()) {
+        QStringList lines;
+        for (const auto& [path, message] : failures)
+            lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + qstr(message));
+        const QString title = QCoreApplication::translate("MainWindow", "Load Plugin");
+        const QString text = placeholders::fill(
+            QCoreApplication::translate("MainWindow", "These plugins could not be loaded:\n\n{details}"),
+            {{"details", lines.join(QLatin1Char('\n'))}});
+        _warn(title, text);
+    }
+    if (loaded.size() == 1) {
+        const auto& [version, count] = loaded.front();
+        _show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
+            {{"version", qstr(version)}, {"n", QString::number(count)}}));
+    } else if (loaded.size() > 1) {
+        QStringList versions;
+        for (const auto& [version, count] : loaded) versions.append(qstr(version));
+        _show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Loaded {count} plugins: {names}."),
+            {{"count", QString::number(loaded.size())}, {"names", versions.join(QStringLiteral(", "))}}));
+    }
+}
+
+void PluginLoading::_sync_all_cards() {
+    if (!links_) return;
+    std::vector<std::string> keys;
+    for (FileWidget* card : links_->files->cards())
+        if (card) keys.push_back(card->file_path.toStdString());
+    for (const std::string& key : keys) links_->tracks->_sync_hw_for_file(key);
+}
+
+void PluginLoading::_regate_cards() {
+    if (!links_) return;
+    _sync_all_cards();
+    links_->devices->_refresh_aec_output_visible();
+}
+
+void PluginLoading::_warn(const QString& title, const QString& text) {
+    if (warning_box)
+        warning_box(window_widget(), title, text);
+    else
+        QMessageBox::warning(window_widget(), title, text);
+}
+
+kit_registry::Registry& PluginLoading::_registry() const {
+    return context_.registry ? *context_.registry : kit_registry::registry();
+}
+
+void PluginLoading::_on_load_plugin_clicked() {
+    try {
+        const QString start =
+            context_.settings ? context_.settings->value(QString::fromLatin1(LAST_PLUGIN_DIR_KEY), QString()).toString()
+                              : QString();
+        const QString caption = QCoreApplication::translate("MainWindow", "Select plugin(s)");
+        const QString filter = QCoreApplication::translate(
+            "MainWindow", "Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;All files (*)");
+        const QStringList chosen = get_open_file_names ? get_open_file_names(window_widget(), caption, start, filter)
+                                                       : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
+        if (chosen.isEmpty()) return;
+        _load_plugin_paths(chosen);
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+// ---- The plugins folder
+
+fs::path PluginLoading::_plugins_dir() const { return runtime_paths::user_data_dir() / "plugins"; }
+
+void PluginLoading::_autoload_plugins() {
+    const fs::path folder = _plugins_dir();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
+    const std::vector<fs::path> candidates = _autoload_candidates(folder, _windows_path_rules);
+    if (candidates.empty()) return;
+    // Every file is read on the worker, then registered here in path order.
+    std::vector<std::vector<PluginPtr>> reads(candidates.size());
+    std::vector<std::exception_ptr> errors(candidates.size());
+    _run_plugin_worker([&] {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            try {
+                reads[i] = _load_plugin_file(candidates[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    });
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const std::string file = candidates[i].filename().string();
+        try {
+            if (errors[i]) std::rethrow_exception(errors[i]);
+            _registry().register_plugin_kit(reads[i]);
+            if (!reads[i].empty()) _remember_plugin(reads[i].front()->info().version, candidates[i]);
+        } catch (const plugin::PluginError& e) {
+            diagnostic("[plugin] skipped " + file + ": " + e.what());
+        } catch (const InvalidValueError& e) {
+            diagnostic("[plugin] skipped " + file + ": " + e.what());
+        } catch (const std::system_error& e) {
+            diagnostic("[plugin] skipped " + file + ": " + e.what());
+        } catch (const std::exception& e) {
+            diagnostic("[plugin] skipped " + file + ": " + exception_type_name(e) + ": " + e.what());
+        } catch (...) {
+            diagnostic("[plugin] skipped " + file + ": unknown error");
+        }
+    }
+}
+
+void PluginLoading::_on_open_plugins_folder_clicked() {
+    try {
+        const fs::path folder = _plugins_dir();
+        try {
+            fs::create_directories(folder);
+            const QString text = qstr(folder.string());
+            const bool opened = reveal_in_os ? reveal_in_os(text) : context_.reveal_in_os ? context_.reveal_in_os(text) : false;
+            if (!opened) throw NoFileManager();
+        } catch (const std::exception& e) {
+            _show_status(
+                placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open plugins folder: {error}"),
+                                   {{"error", QString::fromUtf8(e.what())}}));
+        }
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+// ---- Path rules
+
+namespace {
+
+// The UTF-8 form of a name as the scan compares it: lower-cased under the Windows rules.
+std::string compared_form(const fs::path& name, bool windows_rules) {
+    const QString text = QString::fromStdString(name.string());
+    return (windows_rules ? text.toLower() : text).toStdString();
+}
+
+bool matches_plugin_suffix(const fs::path& name, std::string_view suffix, bool windows_rules) {
+    return compared_form(name, windows_rules).ends_with(suffix);
+}
+
+// Every entry below `folder` (joined onto `folder`), depth first; links to folders are not entered and a
+// folder that cannot be listed adds nothing.
+void walk(const fs::path& folder, std::vector<fs::path>& out) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path entry = folder / it->path().filename();
+        out.push_back(entry);
+        std::error_code kind_ec;
+        if (it->is_directory(kind_ec) && !it->is_symlink(kind_ec)) walk(entry, out);
+    }
+}
+
+}  // namespace
+
+bool _plugin_path_less(const fs::path& a, const fs::path& b, bool windows_rules) {
+    auto ia = a.begin();
+    auto ib = b.begin();
+    for (; ia != a.end() && ib != b.end(); ++ia, ++ib) {
+        const std::string ca = compared_form(*ia, windows_rules);
+        const std::string cb = compared_form(*ib, windows_rules);
+        if (ca != cb) return ca < cb;  // UTF-8 bytes order as code points; a prefix sorts first
+    }
+    return ia == a.end() && ib != b.end();
+}
+
+std::vector<fs::path> _autoload_candidates(const fs::path& folder, bool windows_rules) {
+    std::vector<fs::path> entries;
+    walk(folder, entries);
+    std::vector<fs::path> relative;
+    for (std::string_view suffix : {std::string_view(".kvp"), std::string_view(".kvp2")})
+        for (const fs::path& entry : entries)
+            if (matches_plugin_suffix(entry.filename(), suffix, windows_rules))
+                relative.push_back(entry.lexically_relative(folder));
+    std::stable_sort(relative.begin(), relative.end(),
+                     [&](const fs::path& a, const fs::path& b) { return _plugin_path_less(a, b, windows_rules); });
+    std::vector<fs::path> out;
+    out.reserve(relative.size());
+    for (const fs::path& rel : relative) out.push_back(folder / rel);
+    return out;
+}
+
+QString _path_dirname(const QString& path, bool windows_rules) {
+    const auto is_sep = [&](QChar c) { return c == QLatin1Char('/') || (windows_rules && c == QLatin1Char('\\')); };
+    qsizetype i = path.size();
+    while (i > 0 && !is_sep(path[i - 1])) --i;
+    QString head = path.left(i);
+    qsizetype end = head.size();
+    while (end > 0 && is_sep(head[end - 1])) --end;
+    return end == 0 ? head : head.left(end);
+}
+
+QString _path_basename(const QString& path) {
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+// ---- Not built yet
+
+
+}  // namespace kvr::gui

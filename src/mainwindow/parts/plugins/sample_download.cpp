@@ -1,0 +1,177 @@
+// Sample download batches: one at a time, behind a window-modal progress dialog, on one worker thread that
+// sizes, adopts or downloads each entry and reports only through the window's three queued signals.
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include "common/qt_text/placeholders.h"
+#include "common/diagnostics.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+
+namespace kvr::gui {
+
+namespace fs = std::filesystem;
+namespace sl = sample_library;
+
+namespace {
+
+// The texts of this file belong to the main window: looked up, and found by lupdate, under its context.
+struct MwText {
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+};
+
+// Every entry's size: its local copy's size on disk when `sources` names one, else the store's answer. None
+// when any size is unknown. A local copy that cannot be sized throws (filesystem_error). A cancel only cuts a
+// size query short (so a closing window is not held up by a silent store); the batch then ends at the first
+// transfer's check.
+std::optional<std::int64_t> batch_size(const std::vector<sl::RemoteSample>& entries,
+                                       const std::map<std::string, fs::path>& sources, const sl::CancelFlag& cancel) {
+    std::int64_t total = 0;
+    bool known = true;
+    for (const sl::RemoteSample& entry : entries) {
+        std::optional<std::int64_t> size;
+        if (const auto source = sources.find(entry.path()); source != sources.end())
+            size = static_cast<std::int64_t>(fs::file_size(source->second));
+        else
+            size = sl::content_length(entry, std::nullopt, std::nullopt, &cancel);
+        if (size)
+            total += *size;
+        else
+            known = false;
+    }
+    return known ? std::optional<std::int64_t>(total) : std::nullopt;
+}
+
+// The batch's transfers in order: adopt from a named local copy (a copy that does not verify is downloaded
+// instead, with one "[samples] ..." line), else download. Throws what the transfers throw.
+void transfer_all(const WindowLinks& window, const std::vector<sl::RemoteSample>& entries,
+                  const std::map<std::string, fs::path>& sources, const sl::CancelFlag& cancel) {
+    std::int64_t received = 0;
+    const sl::ProgressCallback on_chunk = [&window, &received](std::int64_t n) {
+        received += n;
+        window.sample_dl_progress(static_cast<qint64>(received));
+    };
+    const fs::path cache = sl::cache_dir();
+    for (const sl::RemoteSample& entry : entries) {
+        if (const auto source = sources.find(entry.path()); source != sources.end()) {
+            try {
+                sl::adopt(source->second, entry, cache, on_chunk, &cancel);
+                continue;
+            } catch (const sl::SampleDownloadError& error) {
+                diagnostic(std::string("[samples] ") + error.what() + "; downloading it");
+            }
+        }
+        sl::download(entry, cache, std::nullopt, on_chunk, &cancel);
+    }
+}
+
+// The worker's whole body, guarded: sizing as well as the transfers end in exactly one finished report.
+void run_batch(const WindowLinks& window, const std::vector<sl::RemoteSample>& entries,
+               const std::map<std::string, fs::path>& sources, const sl::CancelFlag& cancel) noexcept {
+    std::optional<SampleDlOutcome> outcome;
+    try {
+        if (const auto total = batch_size(entries, sources, cancel)) {
+            const std::int64_t kib = std::max<std::int64_t>(1, *total / 1024);
+            window.sample_dl_total(static_cast<int>(std::min<std::int64_t>(kib, INT_MAX)));
+        }
+        transfer_all(window, entries, sources, cancel);
+    } catch (const sl::SampleDownloadCancelled&) {
+        outcome = SampleDlOutcome{true, false, QString()};
+    } catch (const sl::SampleDownloadError& error) {
+        outcome = SampleDlOutcome{false, error.not_found(), QString::fromUtf8(error.what())};
+    } catch (const std::exception& error) {
+        outcome = SampleDlOutcome{false, false, QString::fromUtf8(error.what())};
+    } catch (...) {
+        outcome = SampleDlOutcome{false, false, QStringLiteral("unknown error")};
+    }
+    try {
+        window.sample_dl_finished(outcome ? QVariant::fromValue(*outcome) : QVariant());
+    } catch (...) {
+        diagnostic("[samples] the end of a sample download could not be reported");
+    }
+}
+
+}  // namespace
+
+void PluginLoading::_start_sample_download(std::vector<sl::RemoteSample> entries, std::function<void()> on_done,
+                                           std::function<void()> on_fail,
+                                           std::map<std::string, fs::path> sources) {
+    if (_sample_dl || !links_) return;
+    auto* dlg = new QProgressDialog(MwText::tr("Downloading samples…"), MwText::tr("Cancel"), 0, 0, window_widget());
+    dlg->setObjectName(QStringLiteral("sample_download_dialog"));
+    dlg->setWindowTitle(MwText::tr("Samples"));
+    dlg->setWindowModality(Qt::WindowModal);
+    dlg->setMinimumDuration(0);
+    auto cancel = std::make_shared<sl::CancelFlag>(false);
+    QObject::connect(dlg, &QProgressDialog::canceled, dlg, [cancel] { cancel->store(true); });
+    _sample_dl = SampleBatch{dlg, std::move(on_done), std::move(on_fail)};
+    // A previous batch's worker has emitted its finished report already; it is at its very end.
+    if (sample_worker_.joinable()) sample_worker_.join();
+    sample_cancel_ = cancel;
+    // The worker reports through its own copy of the window's three report functions.
+    sample_worker_ = std::jthread([window = links_->window, entries = std::move(entries), sources = std::move(sources),
+                                   cancel] { run_batch(window, entries, sources, *cancel); });
+}
+
+void PluginLoading::_on_sample_dl_total(int total_kib) {
+    if (!_sample_dl || !_sample_dl->dlg) return;
+    _sample_dl->dlg->setMaximum(total_kib);
+}
+
+void PluginLoading::_on_sample_dl_progress(qint64 received) {
+    if (!_sample_dl || !_sample_dl->dlg) return;
+    QProgressDialog* dlg = _sample_dl->dlg;
+    if (dlg->maximum() <= 0) return;
+    dlg->setValue(static_cast<int>(std::min<qint64>(received / 1024, dlg->maximum())));
+}
+
+void PluginLoading::_on_sample_dl_finished(const QVariant& result) {
+    try {
+        std::optional<SampleBatch> batch = std::move(_sample_dl);
+        _sample_dl.reset();
+        if (!batch) return;
+        if (batch->dlg) {
+            batch->dlg->close();
+            batch->dlg->deleteLater();
+        }
+        if (links_) _populate_samples_menu(links_->window.samples_menu);
+        if (!result.isValid()) {
+            if (batch->on_done) batch->on_done();
+            return;
+        }
+        const auto outcome = result.value<SampleDlOutcome>();
+        if (outcome.cancelled)
+            _show_status(MwText::tr("Sample download cancelled."));
+        else if (outcome.not_found)
+            _show_status(MwText::tr("This sample is no longer available online — check for an application update."));
+        else
+            _show_status(placeholders::fill(MwText::tr("Sample download failed: {error}"), {{"error", outcome.msg}}));
+        if (batch->on_fail) batch->on_fail();
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+void PluginLoading::_stop_sample_worker() noexcept {
+    if (sample_cancel_) sample_cancel_->store(true);
+    if (sample_worker_.joinable()) sample_worker_.join();
+}
+
+void PluginLoading::cancel_and_join_sample_download() {
+    _stop_sample_worker();
+    if (!_sample_dl) return;
+    const SampleBatch batch = std::move(*_sample_dl);
+    _sample_dl.reset();
+    if (batch.dlg) {
+        batch.dlg->close();
+        batch.dlg->deleteLater();
+    }
+}
+
+}  // namespace kvr::gui

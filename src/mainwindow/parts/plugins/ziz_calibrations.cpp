@@ -1,0 +1,120 @@
+// Generalized Beamformer calibrations in the main window: File > Load Generalized Beamformer Calibration, the
+// calibrations of a drop, and whether a file lies in the user's calibrations folder. GUI thread.
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QSettings>
+
+#include <exception>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/qt_text/placeholders.h"
+#include "config/platform_support.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "registry/kit_registry.h"
+#include "registry/template_kits.h"
+
+namespace kvr::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* LAST_ZIZ_OUT_DIR_KEY = "last_ziz_out_dir";
+
+// Absolute, with links and ".." resolved as far as the path exists and the rest normalised; never throws
+// for a path that merely does not exist.
+fs::path resolved(const fs::path& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    if (ec) absolute = path;
+    fs::path out = fs::weakly_canonical(absolute, ec);
+    if (ec) out = absolute.lexically_normal();
+    return out;
+}
+
+// The components of a resolved path, without the empty one a trailing separator leaves.
+std::vector<QString> components(const fs::path& path, bool windows_rules) {
+    std::vector<QString> out;
+    for (const fs::path& part : path) {
+        QString text = QString::fromStdString(part.string());
+        if (text.isEmpty()) continue;
+        out.push_back(windows_rules ? text.toLower() : text);
+    }
+    return out;
+}
+
+// " · " (the level separator) shown as " > ".
+QString as_menu_path(const std::string& label) {
+    return QString::fromStdString(label).replace(QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(),
+                                                                   qsizetype(kit_registry::GROUP_LEVEL_SEP.size())),
+                                                 QStringLiteral(" > "));
+}
+
+}  // namespace
+
+bool _path_inside(const fs::path& file, const fs::path& folder, bool windows_rules) {
+    const std::vector<QString> inner = components(resolved(file), windows_rules);
+    const std::vector<QString> outer = components(resolved(folder), windows_rules);
+    if (outer.size() > inner.size()) return false;
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        if (outer[i] != inner[i]) return false;
+    return true;
+}
+
+bool PluginLoading::_in_user_ziz_dir(const fs::path& path) {
+    return _path_inside(path, kit_registry::standard_user_ziz_dir(), platform_support::WINDOWS);
+}
+
+void PluginLoading::_on_load_ziz_clicked() {
+    try {
+        QString start = context_.settings
+                            ? context_.settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
+                            : QString();
+        if (start.isEmpty()) start = QString::fromStdString(kit_registry::standard_user_ziz_dir().string());
+        const QString caption = QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration");
+        const QString filter = QCoreApplication::translate("MainWindow", "Generalized Beamformer calibrations (*.ziz)");
+        const QStringList chosen = get_open_file_names ? get_open_file_names(window_widget(), caption, start, filter)
+                                                       : QFileDialog::getOpenFileNames(window_widget(), caption, start, filter);
+        if (chosen.isEmpty()) return;
+        if (context_.settings)
+            context_.settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY),
+                                        _path_dirname(chosen.back(), _windows_path_rules));
+        _load_ziz_paths(chosen);
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+}
+
+void PluginLoading::_load_ziz_paths(const QStringList& paths) {
+    QStringList kits;
+    std::vector<std::pair<QString, QString>> failures;  // path as given, reason
+    for (const QString& path : paths) {
+        try {
+            kits.append(as_menu_path(_registry().load_ziz_calibration(fs::path(path.toStdString()))));
+        } catch (const InvalidValueError& e) {
+            failures.emplace_back(path, QString::fromUtf8(e.what()));
+        }
+    }
+    if (!kits.isEmpty()) {
+        _sync_all_cards();
+        _show_status(
+            placeholders::fill(QCoreApplication::translate("MainWindow", "Calibration loaded: Vantrel > {kits}"),
+                               {{"kits", kits.join(QStringLiteral(", "))}}));
+    }
+    if (!failures.empty()) {
+        QStringList lines;
+        for (const auto& [path, reason] : failures)
+            lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + reason);
+        _warn(QCoreApplication::translate("MainWindow", "Load Generalized Beamformer Calibration"),
+              placeholders::fill(
+                  QCoreApplication::translate("MainWindow", "These calibrations could not be loaded:\n\n{details}"),
+                  {{"details", lines.join(QLatin1Char('\n'))}}));
+    }
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,203 @@
+// Tools > Generate Generalized Beamformer Calibration: the dialog's request runs on one worker thread while
+// the GUI thread polls it every 0.05 s behind a progress window with the elapsed seconds; the written file is
+// then listed for this run and every card re-gated. The handler returns only after the worker is joined.
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QSettings>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/qt_text/placeholders.h"
+#include "calibrator/product/ziz_calibrate.h"
+#include "common/errors.h"
+#include "mainwindow/parts/plugins/plugin_loading.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "registry/kit_registry.h"
+#include "registry/template_kits.h"
+#include "views/dialogs/ziz_calibration/ziz_calibration_dialog.h"
+
+namespace kvr::gui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* LAST_ZIZ_OUT_DIR_KEY = "last_ziz_out_dir";
+constexpr const char* LAST_ZIZ_TAKE_DIR_KEY = "last_ziz_take_dir";
+
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// A path text without its trailing separators (one "/" stays).
+QString trimmed_path(QString text) {
+    while (text.size() > 1 && (text.endsWith(QLatin1Char('/')) || text.endsWith(QLatin1Char('\\')))) text.chop(1);
+    return text;
+}
+
+// What the worker hands back; written by the worker before `done` is set, read by the GUI thread after
+// joining it.
+struct CalibrationRun {
+    std::optional<fs::path> path;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+};
+
+// The failure as the warning shows it: a value error's own message, any other failure's type name first.
+QString failure_message(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const InvalidValueError& e) {
+        return QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        return qstr(exception_type_name(e)) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+}  // namespace
+
+void PluginLoading::_on_ziz_calibrate_clicked() {
+    _ziz_run_active = true;
+    try {
+        _generate_ziz_calibration();
+    } catch (...) {
+        if (context_.report_unhandled) context_.report_unhandled(std::current_exception());
+    }
+    _ziz_run_active = false;
+    if (_close_after_ziz_run && links_) {
+        _close_after_ziz_run = false;
+        links_->window.window->close();
+    }
+}
+
+void PluginLoading::_generate_ziz_calibration() {
+    QSettings* settings = context_.settings;
+    const QString out_text = settings ? settings->value(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), QString()).toString()
+                                      : QString();
+    const fs::path out_dir = out_text.isEmpty() ? kit_registry::standard_user_ziz_dir() : fs::path(out_text.toStdString());
+    const QString start =
+        settings ? settings->value(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), QString()).toString() : QString();
+    std::optional<views::ZizCalibrationValues> values;
+    if (run_ziz_dialog) {
+        values = run_ziz_dialog(window_widget(), out_dir, start);
+    } else {
+        views::ZizCalibrationDialog dialog(window_widget(), out_dir, start);
+        if (dialog.exec() == QDialog::Accepted) values = dialog.values();
+    }
+    if (!values) return;
+
+    const QString folder = trimmed_path(values->folder);
+    const QString name = values->name;
+    const QString out_file = values->out_file;
+    const fs::path target(out_file.toStdString());
+    if (settings) {
+        settings->setValue(QString::fromLatin1(LAST_ZIZ_TAKE_DIR_KEY), _path_dirname(folder, _windows_path_rules));
+        settings->setValue(QString::fromLatin1(LAST_ZIZ_OUT_DIR_KEY), _path_dirname(trimmed_path(out_file), _windows_path_rules));
+    }
+    const QString title = QCoreApplication::translate("MainWindow", "Generate Calibration");
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        const QString question =
+            placeholders::fill(QCoreApplication::translate("MainWindow", "{file} already exists. Replace it?"),
+                               {{"file", _path_basename(trimmed_path(out_file))}});
+        const bool yes = question_box ? question_box(window_widget(), title, question)
+                                      : QMessageBox::question(window_widget(), title, question, QMessageBox::Yes | QMessageBox::No) ==
+                                            QMessageBox::Yes;
+        if (!yes) return;
+    }
+
+    const std::optional<fs::path> written = _run_calibration_worker(fs::path(folder.toStdString()), values->channels,
+                                                                    name, target, _path_basename(folder));
+    if (!written) return;
+    const QString file = qpath(*written);
+    std::string label;
+    try {
+        label = _registry().load_ziz_calibration(*written);
+    } catch (const InvalidValueError& e) {
+        _warn(title, placeholders::fill(
+                         QCoreApplication::translate("MainWindow", "Saved {file}, but it could not be listed: {err}"),
+                         {{"file", file}, {"err", QString::fromUtf8(e.what())}}));
+        return;
+    }
+    _sync_all_cards();
+    const QString sep = QString::fromUtf8(kit_registry::GROUP_LEVEL_SEP.data(), qsizetype(kit_registry::GROUP_LEVEL_SEP.size()));
+    QString message = placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Saved {file}.\n\nChoose Vantrel > {kit} to use it."),
+        {{"file", file}, {"kit", qstr(label).replace(sep, QStringLiteral(" > "))}});
+    if (!_in_user_ziz_dir(*written))
+        message += QStringLiteral("\n\n") +
+                   placeholders::fill(
+                       QCoreApplication::translate(
+                           "MainWindow",
+                           "It is listed for this session. Copy it into {folder} to have it at every start, or load it "
+                           "again with File > Load Generalized Beamformer Calibration."),
+                       {{"folder", qpath(kit_registry::standard_user_ziz_dir())}});
+    if (information_box)
+        information_box(window_widget(), title, message);
+    else
+        QMessageBox::information(window_widget(), title, message);
+}
+
+std::optional<fs::path> PluginLoading::_run_calibration_worker(const fs::path& folder, const std::vector<long long>& channels,
+                                                               const QString& name, const fs::path& target,
+                                                               const QString& take) {
+    const QString base = placeholders::fill(
+        QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}…"), {{"name", name}, {"take", take}});
+    const QString ticking = QCoreApplication::translate("MainWindow", "Calibrating {name} from {take}… {s} s");
+    QProgressDialog progress(base, QString(), 0, 0, window_widget());
+    progress.setObjectName(QStringLiteral("zizCalibrationProgress"));
+    progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Generate Calibration"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(0);
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
+
+    const auto clock = monotonic_seconds ? monotonic_seconds : [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
+    auto generate = generate_calibration;
+    if (!generate)
+        generate = [](const fs::path& f, const std::vector<long long>& c, const std::string& n, const fs::path& dir,
+                      const fs::path& out) { return calibrator::generate_calibration(f, c, n, dir, "", "", "", out); };
+    auto run = std::make_shared<CalibrationRun>();
+    const double t0 = clock();
+    // The worker touches only its copies and `run`; it is joined below, before anything reads `run`.
+    std::jthread worker([run, generate, folder, channels, name = name.toStdString(), target] {
+        try {
+            run->path = generate(folder, channels, name, target.parent_path(), target);
+        } catch (...) {
+            run->error = std::current_exception();
+        }
+        run->done.store(true, std::memory_order_release);
+    });
+    while (!run->done.load(std::memory_order_acquire)) {
+        const long long seconds = static_cast<long long>(std::floor(std::max(0.0, clock() - t0)));
+        progress.setLabelText(
+            placeholders::fill(ticking, {{"name", name}, {"take", take}, {"s", QString::number(seconds)}}));
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    worker.join();
+    progress.close();
+    if (run->error) {
+        _warn(QCoreApplication::translate("MainWindow", "Generate Calibration failed"), failure_message(run->error));
+        return std::nullopt;
+    }
+    return run->path;
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,347 @@
+#pragma once
+// The main window's part for tracks and rendering: the track panes, their source options, the render cache and
+// the buffers of running renders. GUI thread only; render workers reach it through the result queue.
+// Renders run as render jobs (render_jobs.h), one thread each, owned here; their messages come back through the
+// result queue and are accepted only while their job is the current one for its key. The window cancels and
+// joins every job on close. Tests derive from this class to spy on it.
+#include <QPointer>
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/rules/plugin_pane_config.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_jobs.h"
+#include "mainwindow/base/result_queue.h"
+#include "mainwindow/rules/track_export.h"
+#include "mainwindow/rules/track_settings.h"
+#include "mainwindow/rules/track_sources.h"
+
+class QWidget;
+
+namespace kvr::gui {
+
+class FileWidget;
+struct TrackSettingsParts;
+
+class Tracks : public TrackLookup {
+public:
+    // Reads the polar-pattern index.
+    explicit Tracks(MainWindowContext& context);
+    virtual ~Tracks();
+    Tracks(const Tracks&) = delete;
+    Tracks& operator=(const Tracks&) = delete;
+
+    // Result-queue handlers ("chunk", "input_error", "error"); the window's drain passes only messages of the
+    // key's current job.
+    virtual void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                                dsp::AudioBlock chunk_data, bool is_last);
+    virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
+    virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
+    // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
+    virtual bool _accepts_job_message(const RenderCacheKey& cache_key, std::uint64_t job_id) const {
+        return _in_flight.is_current(cache_key, job_id);
+    }
+
+    // The Spectrogram toggle: every display pane to spectrogram view (true) or waveform view.
+    virtual void _on_spectrogram_toggled(bool checked);
+    // The benchmark-platform picker's slot (the row chosen).
+    virtual void _on_chipset_changed(int row);
+    // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
+    virtual void _refresh_proc(const std::string& proc_id);
+    // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
+    virtual std::vector<std::string> _hw_labels_for();
+    // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
+    virtual std::vector<std::string> processor_pane_ids(QWidget* card);
+
+    // Called once by the window after `_build_ui`: the sibling parts and the window's objects (borrowed).
+    void attach(const PartLinks& links) { links_ = &links; }
+    // The files part, null before `attach`.
+    const OpenFiles* open_files() const { return links_ ? links_->files : nullptr; }
+
+    // ---- Track lifecycle (tracks_lifecycle.cpp)
+    // While one lives, a new track is wired and listed but not rendered: for callers that set the track's mode
+    // and rate up afterwards and render it themselves.
+    class DeferredRenders {
+    public:
+        explicit DeferredRenders(Tracks& tracks) : tracks_(tracks) { ++tracks_._renders_deferred; }
+        ~DeferredRenders() { --tracks_._renders_deferred; }
+        DeferredRenders(const DeferredRenders&) = delete;
+        DeferredRenders& operator=(const DeferredRenders&) = delete;
+
+    private:
+        Tracks& tracks_;
+    };
+    // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
+    // renders it.
+    views::TrackPane* _add_processor_pane(FileWidget* card,
+                                              const std::optional<QString>& color = std::nullopt) override;
+    // A card's "+ Add Track".
+    virtual void _on_add_processor_clicked(const std::string& file_path);
+    virtual void _on_proc_source_changed(int proc_id, const QString& source_label);
+    // A track's remove button: the teardown with an undo entry.
+    virtual void _on_proc_remove(int proc_id);
+    // The teardown of a track; `push_undo` pushes a "pane" entry (never for the live slot's tracks).
+    virtual void _remove_proc_pane(int proc_id, bool push_undo);
+    // Every display pane follows the leader's time axis; the leader follows none.
+    virtual void _update_x_links();
+    // A card's kit change: Mode lists rebuilt, tracks reshaped to the kit, re-rendered.
+    virtual void _on_file_hw_changed(const std::string& file_path);
+    // The family's default tracks (records with "source", optionally "variant" and "sample_rate").
+    virtual std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family);
+    // The live slot's preset of tracks for the family.
+    virtual void _apply_recorder_config_for_family(FileWidget* card, const std::string& family);
+    // One track on the first mode of its Mode list.
+    virtual void _apply_single_first_mode(FileWidget* card);
+    // Selects the saved pipeline rate ("sample_rate": a number or a text holding a whole number) when the
+    // track's rate picker offers it exactly; silently.
+    static void _apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg);
+    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) override;
+    void _apply_saved_sample_rate(views::TrackPane* pane, int sample_rate) {
+        _apply_saved_sample_rate(pane, std::optional<int>(sample_rate));
+    }
+
+    // ---- Render results (tracks_render.cpp)
+    // The track's Mode list for its card's kit and recording.
+    virtual void _rebuild_source_list_for_proc(const std::string& proc_id);
+    // The track shows a channel of its recording as it is.
+    virtual bool _is_raw_source(const std::string& proc_id);
+    // That channel's column of the active section (a view of the record's buffer), or none.
+    virtual std::optional<views::PlotAudio> _raw_buffer_for(const std::string& proc_id);
+    // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
+    // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
+    virtual RenderBuffer _set_proc_audio(const std::string& proc_id, views::TrackPane* pane,
+                                         const RenderBuffer& base, int sample_rate,
+                                         std::optional<std::int64_t> valid_end = std::nullopt,
+                                         double peak_factor = 1.0);
+    // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
+    void _set_proc_audio(const std::string& proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
+                         int sample_rate, std::optional<std::int64_t> valid_end) override;
+    // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
+    // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)", and adopted
+    // by `_on_display_ready`. `peak` none: measured by the preparation, which also puts the buffer in the cache.
+    // `keep_shown`: the track keeps showing what it shows until then (a new gain for the same audio).
+    virtual void _show_finished(const std::string& proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+                                const RenderBuffer& base, int sample_rate, std::optional<double> peak,
+                                bool keep_shown = false);
+    // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
+    // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
+    // made while it loaded: the whole recording), else "(processing…)".
+    virtual void _show_raw_column(const std::string& proc_id, views::TrackPane* pane,
+                                  const RenderCacheKey& cache_key, const views::PlotAudio& raw, int sample_rate,
+                                  bool interim_view = true);
+    // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
+    // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
+    virtual void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
+                                   std::shared_ptr<const PreparedDisplay> prepared);
+    // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
+    // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
+    // buffer itself and, with its last chunk, the display it made are kept for that one call.
+    void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                           const dsp::AudioBlock* written_into = nullptr,
+                           std::shared_ptr<const PreparedDisplay> prepared = nullptr);
+    // Every track that would render `cache_key` now, cards in order.
+    std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
+    // The job's name: its mode key.
+    static std::string _human_key(const RenderCacheKey& cache_key) { return cache_key.source_label; }
+    // Pauses the player while the track it plays renders; the render's landing resumes it.
+    void _pause_for_render(int proc_id);
+    // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
+    // job threads. The drain timer calls it before each pass.
+    void _sweep_render_jobs();
+    // The window's close: cancels every job and waits for every job thread.
+    void cancel_and_join_jobs();
+    // Kit gating of a card for its recording, then its tracks' Source lists.
+    virtual void _sync_hw_for_file(const std::string& file_path);
+
+    // ---- Kit gating and track lookups (tracks_gating.cpp)
+    // The gating rules over the context's registry (else the process-wide one) and the window's channel.
+    KitGating _gating() const;
+    // The selected capture device as the gating reads it (the no-device state without a window).
+    DeviceFacts _device_facts() const;
+    // The card's DoA, Ambisonics and Transcription buttons, its live DoA window and its export text.
+    virtual void _refresh_doa_button(FileWidget* card);
+    // The track's pane and card, or (null, null); echo-reference panes are not searched.
+    std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const;
+    // The first track of the first card that has one.
+    std::optional<int> _get_leader_proc_id() const;
+    std::optional<std::string> _pane_hw_id(views::TrackPane* pp, FileWidget* fw) const;
+    int _pane_output_sr(const std::optional<std::string>& hw_id, int input_sr, views::TrackPane* pp = nullptr) const;
+    bool _pane_has_mode(int proc_id) const;
+    bool _fw_has_mode(FileWidget* fw) const;
+    processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const;
+    // Forgets every parameter entry of the track.
+    void _drop_plugin_pane_cfg(int proc_id) { _plugin_pane_cfg->drop_track(proc_id); }
+    // A factory that hands the track's current parameters (kit, mode) to every source it builds.
+    processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& fac, int proc_id,
+                                                   const std::string& kit_id, const std::string& mode) const {
+        return gui::_wrap_plugin_factory(fac, _plugin_pane_cfg, proc_id, kit_id, mode);
+    }
+
+    // ---- Track settings, export and metrics (tracks_settings.cpp)
+    // Connects a new track pane's gain, rate, Settings and Export signals to the handlers below. Called once by
+    // `_add_processor_pane` for each track it adds.
+    void _connect_track_settings(views::TrackPane* pane);
+    // Gain: rescales the cached render (no render), else renders the track.
+    virtual void _on_proc_gain_changed(int proc_id, int gain_db);
+    // Pipeline rate: Mode list rebuilt at the new rate, track rendered, metrics refreshed.
+    virtual void _on_proc_sr_changed(int proc_id, int sr_hz);
+    // Settings button: the track-settings dialog; new values stored, then the track rendered with them.
+    virtual void _on_proc_config_clicked(int proc_id);
+    // Export button: the track's raw output written as a 32-bit float WAV file.
+    virtual void _on_proc_export(int proc_id);
+    // The track's output as the export and the Transcription window read it.
+    PaneAudio _pane_audio_for(int proc_id) override;
+    // One track's metrics row, settings line and polar request; every track's, cards and panes in order.
+    virtual void _refresh_metrics(views::TrackPane* pp);
+    virtual void _refresh_all_metrics();
+    std::optional<std::string> _selected_chipset();
+    bool _polar_button_applies();
+    // The settings line of a track on its card's kit.
+    std::string _settings_summary(views::TrackPane* pp) override;
+    // The track-settings dialog (empty: PluginConfigDialog run modally) and the export's save-file dialog
+    // (empty: the toolkit's); tests script them.
+    ConfigDialogRunner _config_dialog_runner;
+    SaveFileDialog _save_file_dialog;
+
+    // ---- Render cache and display scale
+    ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
+                                  const std::string& source_label, int section_idx, double sample_rate) const;
+    std::optional<ProcCacheEntry> _proc_cache_get(const ProcCacheKey& key) { return _proc_cache.get(key); }
+    void _proc_cache_put(const ProcCacheKey& key, RenderBuffer buf, double peak) {
+        _proc_cache.put(key, std::move(buf), peak);
+    }
+    void _proc_cache_drop(const ProcCacheKey& key) { _proc_cache.drop(key); }
+    void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
+        _proc_cache.drop_by(predicate);
+    }
+    // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
+    double _pane_display_scale(int gain_db, double peak_factor) const;
+
+    // ---- What the sibling parts read and ask (TrackLookup)
+    std::map<std::string, std::string>& proc_xlimits_for() override { return _proc_xlimits_for; }
+    const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return _monitor_feed; }
+    std::optional<std::string>& active_proc() override { return _active_proc; }
+    std::optional<std::string>& resume_after_render() override { return _resume_after_render; }
+    const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return _plugin_pane_cfg; }
+    RenderBuffer shown_buffer(const std::string& proc_id) const override;
+    bool renders_running() const override { return !_in_flight.keys().empty(); }
+    void drop_all_renders() override {
+        _proc_cache.clear();
+        _partial_buf.clear();
+        _partial_valid_end.clear();
+    }
+    // The window's Automatic Normalization option (off without a window).
+    bool auto_normalize_on() const { return links_ && links_->window.auto_normalize(); }
+    void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) override;
+    void copy_renders(const std::string& from, const std::string& to) override;
+    void forget_recording_renders(const std::string& key) override;
+    void forget_track(views::TrackPane* pane, bool closing) override;
+    std::shared_ptr<void> defer_renders() override { return std::make_shared<DeferredRenders>(*this); }
+
+    // ---- What closing, duplicating and swapping recordings call
+    // `_gating()._loaded_file_fits_kit`, a seam for tests.
+    virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate);
+
+    // Drops the large buffers the tracks let go of on a worker (declared first: it outlives their holders).
+    BufferRelease _buffer_release;
+    // Track id -> the buffer the track shows and plays (null: none).
+    std::map<std::string, RenderBuffer> _proc_result;
+    // Track id -> the track's Mode rows with their factories, as the last Source-list rebuild left them.
+    std::map<int, ProcOptionList> _proc_options;
+    // Render cache: every finished render, bounded in bytes, least recently used first.
+    RenderCache _proc_cache;
+    // Render jobs by key: the keys being rendered, their threads and current job ids.
+    RenderJobs _in_flight;
+    // (track id, kit, mode) -> the track's plugin parameters; shared with the wrapped factories of its rows.
+    std::shared_ptr<PluginPaneConfigs> _plugin_pane_cfg = std::make_shared<PluginPaneConfigs>();
+    // The polar-pattern index, read once at construction, or none.
+    std::optional<nlohmann::ordered_json> _polar_index;
+    // Buffers being filled by running renders (full length) and the frames written into each.
+    std::unordered_map<RenderCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
+    std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
+    // The track the player plays; the track whose render resumes the paused playback.
+    std::optional<std::string> _active_proc;
+    std::optional<std::string> _resume_after_render;
+    // Track id -> the registry key whose extent the track's time axis was last fitted to.
+    std::map<std::string, std::string> _proc_xlimits_for;
+    // What render jobs see of the live monitor; the window detaches it before the monitor goes.
+    std::shared_ptr<MonitorFeed> _monitor_feed;
+    // Display preparations on workers; track id -> the preparation the track waits for (none for a render's
+    // finish, whose tracks are found by key); renders being finished by a preparation, by key.
+    struct PendingDisplay {
+        std::uint64_t token = 0;
+        int sample_rate = 0;
+    };
+    DisplayPrepJobs _display_prep;
+    std::map<std::string, PendingDisplay> _display_pending;
+    std::unordered_map<RenderCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
+    // Buffers of at most this many samples are prepared on the GUI thread at once (a few milliseconds).
+    std::size_t _sync_display_max_samples = std::size_t{1} << 20;
+    // What `_adopt_job_output` kept of the chunk message being handled (`_on_chunk_done` takes it).
+    struct JobChunk {
+        RenderCacheKey cache_key;
+        const dsp::AudioBlock* written_into = nullptr;
+        std::shared_ptr<const PreparedDisplay> prepared;
+    };
+    JobChunk _job_chunk;
+
+protected:
+    // A record's filing under its registry key, as render jobs test it.
+    struct Filing {
+        std::weak_ptr<LoadedFile> record;
+        std::shared_ptr<RegistryIdentity> identity;
+    };
+    std::shared_ptr<const RegistryIdentity> _filing_for(const std::string& path, const LoadedFilePtr& lf);
+    void _start_render_job(int proc_id, views::TrackPane* pane, const std::string& path, const LoadedFilePtr& lf,
+                           const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
+    void _show_status(const QString& text) const;
+    // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
+    // preparation), no resume is pending.
+    void _clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg);
+    // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
+    // until `_finish_render` adopts it.
+    // `prepared`: the display the job made of this output (adopted at once when it has the final length).
+    void _start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
+                       std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared = nullptr);
+    void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
+    // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the
+    // player.
+    void _show_prepared(const std::string& proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+                        const PreparedDisplay& prepared, int sample_rate);
+    // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
+    DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
+                                        const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
+    void _hand_to_player(const std::string& proc_id, const RenderBuffer& shown, int sample_rate);
+
+    // The window (the dialogs' parent, the timers' context), null before `attach`.
+    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
+
+    MainWindowContext& context_;
+    const PartLinks* links_ = nullptr;
+    std::map<std::string, Filing> _filings;
+    int _renders_deferred = 0;
+
+private:
+    // The export, the metrics refresh and the track source they read, made on first use (after attach_window).
+    TrackSettingsParts& settings_parts();
+    std::shared_ptr<TrackSettingsParts> settings_parts_;
+};
+
+}  // namespace kvr::gui

@@ -1,0 +1,428 @@
+// The tracks part's renders: bringing a track up to date (blank, raw channel, cached render, a render in flight
+// or a new render job), the render jobs' chunks and failures, and the display chokepoint that every finished
+// buffer passes on its way to a track and the player.
+#include <QCoreApplication>
+#include <QStatusBar>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "audio/audio_player.h"
+#include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
+#include "common/text_forms.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/parts/tracks/tracks.h"
+#include "views/panes/track_pane.h"
+
+namespace kvr::gui {
+
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+std::optional<int> parse_proc_id(const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// ceil(frames * out_sr / sr) in integers.
+std::int64_t output_frames(std::int64_t frames, int out_sr, int sr) {
+    if (sr <= 0) return 0;
+    const std::int64_t num = frames * out_sr;
+    return num / sr + (num % sr != 0 ? 1 : 0);
+}
+
+views::PlotAudio plot_of(const RenderBuffer& buf) { return views::PlotAudio::of(buf->view(), buf); }
+
+}  // namespace
+
+std::vector<std::string> Tracks::processor_pane_ids(QWidget* card) {
+    std::vector<std::string> ids;
+    if (auto* file_card = qobject_cast<FileWidget*>(card))
+        for (views::TrackPane* pane : file_card->processor_panes()) ids.push_back(std::to_string(pane->proc_id));
+    return ids;
+}
+
+void Tracks::_show_status(const QString& text) const {
+    if (links_ && context_.show_status) context_.show_status(text);
+}
+
+// ---- Raw channels
+
+bool Tracks::_is_raw_source(const std::string& proc_key) {
+    const std::optional<int> proc_id = parse_proc_id(proc_key);
+    if (!proc_id || !links_) return true;
+    const auto [pane, card] = _find_proc(*proc_id);
+    if (!pane || !card) return true;
+    const std::string source = utf8(pane->selected_source());
+    if (source.empty() || source == NONE_ROW_LABEL) return true;
+    const auto& files = links_->files->files();
+    const auto it = files.find(utf8(card->file_path));
+    if (it == files.end() || !it->second) return true;
+    return it->second->channel_index_for_label(source).has_value();
+}
+
+std::optional<views::PlotAudio> Tracks::_raw_buffer_for(const std::string& proc_key) {
+    const std::optional<int> proc_id = parse_proc_id(proc_key);
+    if (!proc_id || !links_) return std::nullopt;
+    const auto [pane, card] = _find_proc(*proc_id);
+    if (!pane || !card) return std::nullopt;
+    const std::string source = utf8(pane->selected_source());
+    if (source.empty() || source == NONE_ROW_LABEL) return std::nullopt;
+    const auto& files = links_->files->files();
+    const auto it = files.find(utf8(card->file_path));
+    if (it == files.end() || !it->second || !it->second->audio) return std::nullopt;
+    const LoadedFile& lf = *it->second;
+    const std::optional<int> column = lf.channel_index_for_label(source);
+    if (!column) return std::nullopt;
+    return views::PlotAudio::column(lf.section_audio(), static_cast<std::size_t>(*column), lf.audio);
+}
+
+// ---- The refresh
+
+void Tracks::_refresh_proc(const std::string& proc_key) {
+    const std::optional<int> parsed = parse_proc_id(proc_key);
+    const auto [pp, fw] = parsed && links_ ? _find_proc(*parsed) : std::pair<views::TrackPane*, FileWidget*>{};
+    if (!pp || !fw) {
+        _proc_result[proc_key] = nullptr;
+        return;
+    }
+    const int proc_id = *parsed;
+    views::TrackPane* const pane = pp;
+    _display_pending.erase(proc_key);  // whatever the track waited for is superseded
+    const auto blank = [this, &proc_key, pane](int rate) {
+        _proc_result[proc_key] = nullptr;
+        pane->set_audio(std::nullopt, rate);
+    };
+    const std::string path = utf8(fw->file_path);
+    const auto& files = links_->files->files();
+    const auto found = files.find(path);
+    if (found == files.end() || !found->second) return blank(48000);
+    const LoadedFilePtr lf = found->second;
+    const bool live = lf->live.load();
+    pp->set_live_follow(live);
+
+    const auto fitted = _proc_xlimits_for.find(proc_key);
+    if ((fitted == _proc_xlimits_for.end() || fitted->second != path) && lf->frames() > 0) {
+        const auto [sec_start, sec_end] = lf->section_slice();
+        const double sr = static_cast<double>(lf->sample_rate);
+        const double duration = std::max(static_cast<double>(sec_end - sec_start) / sr, MIN_X_EXTENT_S);
+        double initial_zoom = duration;
+        if (lf->sections && !lf->sections->empty()) {
+            initial_zoom = 0.0;
+            for (const AudacitySection& s : *lf->sections)
+                initial_zoom = std::max(initial_zoom, static_cast<double>(s.end_sample - s.start_sample) / sr);
+        }
+        if (live) {
+            pp->set_x_limits(0.0, std::max(duration, initial_zoom));
+            pp->set_initial_x_range(0.0, std::min(10.0, duration));
+        } else {
+            pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, _get_leader_proc_id() == proc_id);
+        }
+        _proc_xlimits_for[proc_key] = path;
+    }
+
+    const std::string source_label = utf8(pp->selected_source());
+    const std::optional<std::string> hw_id = _pane_hw_id(pp, fw);
+    int out_sr = _pane_output_sr(hw_id, lf->sample_rate, pp);
+    processors::SourceFactory factory = _lookup_factory(proc_id, source_label);
+    if (!factory) return blank(lf->sample_rate);
+    if (factory.output_sample_rate.value_or(lf->sample_rate) != out_sr) {
+        _rebuild_source_list_for_proc(proc_key);
+        out_sr = _pane_output_sr(hw_id, lf->sample_rate, pp);
+        factory = _lookup_factory(proc_id, source_label);
+        if (!factory) return blank(lf->sample_rate);
+    }
+
+    const int section_idx = lf->sections && !lf->sections->empty() ? lf->section_idx : -1;
+    const RenderCacheKey cache_key = _proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
+    if (_is_raw_source(proc_key)) {
+        const std::optional<views::PlotAudio> raw = _raw_buffer_for(proc_key);
+        if (!raw) return blank(lf->sample_rate);
+        if (lf->loading) {
+            _proc_result[proc_key] = nullptr;
+            _set_proc_audio(proc_key, pp, *raw, lf->sample_rate, lf->valid_frames());
+            return;
+        }
+        if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key))
+            _show_finished(proc_key, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
+        else
+            _show_raw_column(proc_key, pp, cache_key, *raw, lf->sample_rate,
+                             lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
+        return;
+    }
+    if (lf->loading && !live) {
+        _proc_result[proc_key] = nullptr;
+        pp->show_processing();
+        return;
+    }
+    if (lf->frames() == 0) {
+        _proc_result[proc_key] = nullptr;
+        pp->show_waiting_for_recording();
+        return;
+    }
+    if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
+        _show_finished(proc_key, pp, cache_key, entry->buf, out_sr, entry->peak);
+        return;
+    }
+    if (_in_flight.running(cache_key)) {
+        const auto partial = _partial_buf.find(cache_key);
+        if (partial != _partial_buf.end() && partial->second) {
+            const auto valid = _partial_valid_end.find(cache_key);
+            _set_proc_audio(proc_key, pp, partial->second, out_sr,
+                            valid == _partial_valid_end.end() ? 0 : valid->second);
+        } else {
+            _proc_result[proc_key] = nullptr;
+            pp->show_processing();
+        }
+        _pause_for_render(proc_id);
+        return;
+    }
+    _start_render_job(proc_id, pp, path, lf, cache_key, factory, out_sr);
+}
+
+void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::string& path,
+                               const LoadedFilePtr& lf, const RenderCacheKey& cache_key,
+                               const processors::SourceFactory& factory, int out_sr) {
+    const std::string proc_key = std::to_string(proc_id);
+    // What the track showed is let go of on a worker (the plot lets go of it first): it may be the only holder
+    // of a recording-sized buffer.
+    RenderBuffer shown = std::exchange(_proc_result[proc_key], nullptr);
+    pane->show_processing();
+    _buffer_release.release(std::move(shown));
+    _pause_for_render(proc_id);
+
+    RenderJobSpec spec = render_job_spec_for(lf, proc_id, cache_key, factory, out_sr);
+    spec.filing = _filing_for(path, lf);
+    spec.results = context_.results;
+    spec.monitor = _monitor_feed;
+    const int n_out_ch = factory.output_channels.value_or(1);
+    // The job allocates the output buffer on its own thread and hands it over with its first chunk; until then
+    // the track shows "(processing…)", never a buffer of zeros.
+    spec.out_channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
+    spec.out_one_d = n_out_ch <= 1;
+    const DisplayPrepRequest display = _display_request(cache_key, _procs_matching(cache_key));
+    spec.display_gains_db = display.gains_db;
+    spec.auto_normalize = display.auto_normalize;
+    spec.prepare_storage_above = _sync_display_max_samples;
+
+    const auto& recording = links_->live->recording_path();
+    if (!recording || *recording != path)
+        _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Processing: {source}… (10s chunks)"),
+                                        {{"source", qstr(cache_key.source_label)}}));
+
+    _partial_buf.erase(cache_key);
+    _partial_valid_end[cache_key] = 0;
+    _in_flight.start(std::move(spec));
+}
+
+std::shared_ptr<const RegistryIdentity> Tracks::_filing_for(const std::string& path, const LoadedFilePtr& lf) {
+    Filing& filing = _filings[path];
+    if (filing.identity && filing.record.lock() == lf) return filing.identity;
+    if (filing.identity) filing.identity->revoke();
+    filing = Filing{lf, std::make_shared<RegistryIdentity>()};
+    return filing.identity;
+}
+
+void Tracks::_sweep_render_jobs() {
+    if (links_) {
+        const auto& files = links_->files->files();
+        for (auto it = _filings.begin(); it != _filings.end();) {
+            const auto filed = files.find(it->first);
+            const LoadedFilePtr now = filed == files.end() ? nullptr : filed->second;
+            if (now && it->second.record.lock() == now) {
+                ++it;
+                continue;
+            }
+            // Closed, swapped or replaced under its key: the record's jobs stop at their next check.
+            it->second.identity->revoke();
+            const std::string path = it->first;
+            for (const RenderCacheKey& key :
+                 _in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
+                _partial_buf.erase(key);
+                _partial_valid_end.erase(key);
+                _finishing.erase(key);
+            }
+            it = _filings.erase(it);
+        }
+    }
+    _in_flight.reap();
+    _display_prep.reap();
+}
+
+void Tracks::cancel_and_join_jobs() {
+    if (_monitor_feed) _monitor_feed->detach();
+    _in_flight.cancel_and_join_all();
+    _display_prep.cancel_and_join_all();
+}
+
+// ---- Results
+
+std::vector<std::pair<int, views::TrackPane*>> Tracks::_procs_matching(const RenderCacheKey& cache_key) const {
+    std::vector<std::pair<int, views::TrackPane*>> out;
+    if (!links_) return out;
+    const auto& files = links_->files->files();
+    for (FileWidget* card : links_->files->cards()) {
+        if (!card) continue;
+        const std::string path = utf8(card->file_path);
+        const auto it = files.find(path);
+        if (it == files.end() || !it->second) continue;
+        const LoadedFile& lf = *it->second;
+        const int section_idx = lf.sections && !lf.sections->empty() ? lf.section_idx : -1;
+        for (views::TrackPane* pane : card->processor_panes()) {
+            const std::optional<std::string> hw_id = _pane_hw_id(pane, card);
+            const int pane_sr = _pane_output_sr(hw_id, lf.sample_rate, pane);
+            if (_proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx, pane_sr) ==
+                cache_key)
+                out.emplace_back(pane->proc_id, pane);
+        }
+    }
+    return out;
+}
+
+void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                            dsp::AudioBlock chunk_data, bool is_last) {
+    if (!links_) return;
+    const double now = links_->files->monotonic_now();
+    const auto& files = links_->files->files();
+    const auto found = files.find(cache_key.path);
+    if (found == files.end() || !found->second) return;
+    const LoadedFile& lf = *found->second;
+    const int out_sr = cache_key.sample_rate;
+    const auto section_out_frames = [&lf, out_sr] {
+        return output_frames(static_cast<std::int64_t>(lf.section_audio().frames), out_sr, lf.sample_rate);
+    };
+
+    // What the job said of this chunk (the window's drain sets it just before this call).
+    const JobChunk from_job = std::exchange(_job_chunk, JobChunk{});
+    std::shared_ptr<dsp::AudioBlock>& buf = _partial_buf[cache_key];
+    if (buf && (buf->channels != (chunk_data.one_d ? 1 : chunk_data.channels) || buf->one_d != chunk_data.one_d))
+        buf.reset();  // the job's buffer has another shape than its output: made here instead
+    if (!buf) {
+        buf = std::make_shared<dsp::AudioBlock>();
+        buf->channels = chunk_data.one_d ? 1 : chunk_data.channels;
+        buf->one_d = chunk_data.one_d;
+        buf->data.assign(static_cast<std::size_t>(section_out_frames()) * buf->channels, 0.0f);
+    }
+    const std::shared_ptr<dsp::AudioBlock> partial = buf;
+    const std::int64_t buf_frames = static_cast<std::int64_t>(partial->frames());
+    const std::int64_t n_take = std::min(static_cast<std::int64_t>(chunk_data.frames()), buf_frames - start);
+    // The job placed the chunk already.
+    const bool placed = from_job.cache_key == cache_key && from_job.written_into == partial.get();
+    if (!placed && n_take > 0 && chunk_data.channels == partial->channels)
+        std::memcpy(partial->data.data() + start * partial->channels, chunk_data.data.data(),
+                    static_cast<std::size_t>(n_take) * partial->channels * sizeof(float));
+    const std::int64_t written = start + std::max<std::int64_t>(n_take, 0);
+    // The rows valid now: after the last chunk, the output's final length.
+    const std::int64_t valid_now =
+        is_last ? std::max<std::int64_t>(0, std::min({written, section_out_frames(), buf_frames})) : written;
+    _partial_valid_end[cache_key] = valid_now;
+
+    const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
+    auto& last_redraw = links_->files->last_proc_redraw();
+    for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
+        const std::string proc_key = std::to_string(proc_id);
+        _display_pending.erase(proc_key);
+        _proc_result[proc_key] = partial;
+        const auto last = last_redraw.find(proc_key);
+        // The last chunk is not drawn: the finished display replaces the partial one (drawing it would
+        // summarise every row not yet drawn on this thread).
+        if (!is_last && now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
+            pane->set_audio(plot_of(partial), out_sr, valid_now);
+            last_redraw[proc_key] = now;
+        }
+    }
+    const QString job = qstr(_human_key(cache_key));
+    if (is_last) {
+        // The peak, the scaled copies and their summaries are made on a worker for a long output; the key stays
+        // in flight until they are adopted ("{job} ready").
+        _start_finish(cache_key, partial, valid_now, placed ? from_job.prepared : nullptr);
+        return;
+    }
+    const auto& recording = links_->live->recording_path();
+    if (!recording || *recording != cache_key.path)
+        _show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Processing {job}: chunk {idx}/{n_chunks}"),
+            {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
+}
+
+void Tracks::_clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg) {
+    _in_flight.finish(cache_key);
+    _finishing.erase(cache_key);
+    _resume_after_render.reset();
+    _partial_buf.erase(cache_key);
+    _partial_valid_end.erase(cache_key);
+    // The failure stays in the track until its next render (a mode, kit or rate change starts one).
+    for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
+        _proc_result[std::to_string(proc_id)] = nullptr;
+        pane->set_audio(std::nullopt, 48000);
+        if (!msg.empty()) pane->show_render_error(qstr(msg));
+    }
+}
+
+void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
+    _clear_failed_job(cache_key, msg);
+    diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
+               " msg=" + text_forms::quoted(msg));
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
+                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
+}
+
+void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
+    _clear_failed_job(cache_key, msg);
+    diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
+                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
+}
+
+// ---- The display chokepoint
+
+void Tracks::_pause_for_render(int proc_id) {
+    if (!links_ || !links_->window.player) return;
+    const std::string proc_key = std::to_string(proc_id);
+    if (_active_proc == proc_key && links_->window.player->is_playing()) {
+        links_->window.player->pause();
+        _resume_after_render = proc_key;
+    }
+}
+
+RenderBuffer Tracks::_set_proc_audio(const std::string& proc_key, views::TrackPane* pane, const RenderBuffer& base,
+                                     int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
+    const double scale = _pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
+    RenderBuffer scaled = _scale_buf(base, scale);
+    _display_pending.erase(proc_key);
+    _proc_result[proc_key] = scaled;
+    if (pane) pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
+                              valid_end);
+    if (!valid_end) _hand_to_player(proc_key, scaled, sample_rate);
+    return scaled;
+}
+
+void Tracks::_set_proc_audio(const std::string& proc_key, views::TrackPane* pane, const views::PlotAudio& buffer,
+                             int sample_rate, std::optional<std::int64_t> valid_end) {
+    if (!pane) return;
+    _display_pending.erase(proc_key);
+    const double scale = _pane_display_scale(pane->selected_gain_db(), 1.0);
+    if (scale == 1.0) return pane->set_audio(buffer, sample_rate, valid_end);
+    auto column = std::make_shared<dsp::AudioBlock>();
+    const std::size_t frames =
+        std::min<std::size_t>(buffer.frames, valid_end ? static_cast<std::size_t>(std::max<std::int64_t>(*valid_end, 0))
+                                                       : buffer.frames);
+    column->data.resize(frames);
+    for (std::size_t i = 0; i < frames; ++i) column->data[i] = buffer.data[i * buffer.stride];
+    const RenderBuffer scaled = _scale_buf(column, scale);
+    pane->set_audio(plot_of(scaled), sample_rate, valid_end);
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,350 @@
+// The tracks part's setting changes (gain, pipeline rate, the Settings dialog), its Export button and its
+// metrics row: the handlers wired to each track pane, over the export, metrics and settings rules of
+// track_export.h, track_metrics_refresh.h and track_settings.h.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <limits>
+
+#include "common/qt_text/placeholders.h"
+#include "config/runtime_paths.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/base/gui_constants_internal.h"
+#include "audio/live_monitor.h"
+#include "mainwindow/parts/tracks/track_metrics_refresh.h"
+#include "mainwindow/parts/tracks/tracks.h"
+#include "plugins/plugin_api.h"
+#include "registry/kit_registry.h"
+#include "views/panes/track_pane.h"
+
+namespace kvr::gui {
+namespace {
+
+// The track-settings dialog, run modally over `parent`.
+ConfigDialogOutcome run_plugin_config_dialog(const ConfigDialogRequest& request, QWidget* parent) {
+    const std::optional<plugin_params::ParamConfig> config =
+        request.plugin ? std::optional<plugin_params::ParamConfig>(request.config) : std::nullopt;
+    views::PluginConfigDialog dialog(request.plugin.get(), config, parent, request.sample_rates, request.current_rate,
+                                     request.angle_params, request.omit_params, request.dev_mode,
+                                     request.show_version, request.mode_name);
+    ConfigDialogOutcome out;
+    out.accepted = dialog.exec() == QDialog::Accepted;
+    if (out.accepted) {
+        out.result_config = dialog.result_config();
+        out.selected_sample_rate = dialog.selected_sample_rate();
+    }
+    return out;
+}
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+std::string proc_key(int proc_id) { return std::to_string(proc_id); }
+std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
+    return text ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+
+// The job maps come as a set of keys or as the render-job table; both answer these two questions.
+template <class Jobs>
+bool job_running(const Jobs& jobs, const RenderCacheKey& key) {
+    if constexpr (requires { jobs.running(key); })
+        return jobs.running(key);
+    else
+        return jobs.contains(key);
+}
+template <class Jobs>
+void job_abandon(Jobs& jobs, const RenderCacheKey& key) {
+    if constexpr (requires { jobs.cancel(key); })
+        jobs.cancel(key);
+    else
+        jobs.erase(key);
+}
+
+// The buffer a track last showed, where the tracks part keeps buffers per track; null otherwise.
+template <class Shown>
+RenderBuffer shown_buffer(const std::map<std::string, Shown>& shown, int proc_id) {
+    if constexpr (std::is_convertible_v<Shown, RenderBuffer>) {
+        const auto it = shown.find(proc_key(proc_id));
+        return it == shown.end() ? nullptr : RenderBuffer(it->second);
+    } else {
+        return nullptr;
+    }
+}
+
+// A track, its card and the card's file record (null when the card has none).
+struct TrackAt {
+    views::TrackPane* pane = nullptr;
+    FileWidget* card = nullptr;
+    LoadedFilePtr record;
+};
+
+int section_of(const LoadedFile& lf) { return lf.sections && !lf.sections->empty() ? lf.section_idx : -1; }
+
+}  // namespace
+
+// The tracks part as the export reads it.
+class TracksAudioSource final : public TrackAudioSource {
+public:
+    explicit TracksAudioSource(Tracks& tracks) : tracks_(tracks) {}
+
+    std::optional<TrackAudioInfo> track_info(int proc_id) override {
+        const auto [pane, card] = tracks_._find_proc(proc_id);
+        if (!pane || !card) return std::nullopt;
+        TrackAudioInfo info;
+        info.card_path = utf8(card->file_path);
+        info.selected_source = utf8(pane->selected_source());
+        if (const LoadedFilePtr record = record_of(card)) {
+            const std::optional<std::string> hw_id = tracks_._pane_hw_id(pane, card);
+            info.record = ExportRecord{record->path, record->basename};
+            info.output_rate = tracks_._pane_output_sr(hw_id, record->sample_rate, pane);
+            info.key = tracks_._proc_cache_key(proc_id, info.card_path, hw_id, info.selected_source,
+                                               section_of(*record), info.output_rate);
+        }
+        return info;
+    }
+    bool in_flight(const RenderCacheKey& key) override { return job_running(tracks_._in_flight, key); }
+    TrackBuffer cache_get(const RenderCacheKey& key) override {
+        const std::optional<ProcCacheEntry> entry = tracks_._proc_cache_get(key);
+        return entry ? entry->buf : nullptr;
+    }
+    TrackBuffer display_buffer(int proc_id) override {
+        if (RenderBuffer shown = shown_buffer(tracks_._proc_result, proc_id)) return shown;
+        return unscaled_buffer(proc_id);
+    }
+    // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a
+    // gain nor normalization applies.
+    double display_scale(int proc_id) override {
+        const auto [pane, card] = tracks_._find_proc(proc_id);
+        if (!pane) return 1.0;
+        if (const RenderBuffer raw = unscaled_buffer(proc_id))
+            return tracks_._pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
+        const bool normalized = tracks_.auto_normalize_on();
+        return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
+    }
+    TrackBuffer unscaled_buffer(int proc_id) override {
+        const std::string key = proc_key(proc_id);
+        if (!tracks_._is_raw_source(key)) return nullptr;
+        const std::optional<views::PlotAudio> raw = tracks_._raw_buffer_for(key);
+        if (!raw || !raw->data) return nullptr;
+        auto column = std::make_shared<dsp::AudioBlock>();
+        column->data.resize(raw->frames);
+        for (std::size_t i = 0; i < raw->frames; ++i) column->data[i] = raw->data[i * raw->stride];
+        return column;
+    }
+    void refresh_proc(int proc_id) override { tracks_._refresh_proc(proc_key(proc_id)); }
+
+    LoadedFilePtr record_of(FileWidget* card) const {
+        const OpenFiles* files = tracks_.open_files();
+        if (!files || !card) return nullptr;
+        return files->record_of(utf8(card->file_path));
+    }
+
+private:
+    Tracks& tracks_;
+};
+
+struct TrackSettingsParts {
+    TrackSettingsParts(Tracks& tracks, const kit_registry::Registry& registry, TrackExport::Services export_services,
+                       TrackMetricsRefresh::Services metrics_services)
+        : source(tracks), kits(registry), exporter(source, std::move(export_services)),
+          metrics((metrics_services.kits = &kits, std::move(metrics_services))) {}
+    TracksAudioSource source;
+    RegistryKitLookup kits;
+    TrackExport exporter;
+    TrackMetricsRefresh metrics;
+};
+
+TrackSettingsParts& Tracks::settings_parts() {
+    if (settings_parts_) return *settings_parts_;
+    TrackExport::Services exporting;
+    exporting.settings = context_.settings;
+    exporting.show_status = [this](const QString& text) {
+        if (context_.show_status) context_.show_status(text);
+    };
+    exporting.save_file_dialog = [this](QWidget* parent, const QString& title, const QString& start,
+                                        const QString& filter) {
+        if (_save_file_dialog) return _save_file_dialog(parent, title, start, filter);
+        return QFileDialog::getSaveFileName(parent, title, start, filter);
+    };
+    exporting.dialog_parent = window_widget();
+
+    TrackMetricsRefresh::Services metrics;
+    metrics.settings = context_.settings;
+    metrics.chipset_combo = [this]() -> QComboBox* { return links_ ? links_->window.chipset_picker : nullptr; };
+    metrics.metrics_stale = METRICS_STALE_;
+    metrics.hw_id_for = [this](views::TrackPane& pane) {
+        const auto [found, card] = _find_proc(pane.proc_id);
+        return found == &pane ? _pane_hw_id(&pane, card) : std::nullopt;
+    };
+    metrics.config_for = [this](int proc_id, const std::optional<std::string>& hw_id,
+                                const std::optional<std::string>& mode) {
+        return _plugin_pane_cfg->lookup(PaneCfgKey{proc_id, hw_id.value_or(""), mode.value_or("")});
+    };
+    metrics.has_polar_index = _polar_index.has_value();
+    metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
+    metrics.is_dev_channel = [this] { return links_ && links_->window.dev_channel(); };
+    metrics.polar_request = [this](views::TrackPane& pane, const std::optional<std::string>& hw_id,
+                                   const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
+        const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
+                                                                    : nullptr;
+        const auto config = _plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
+        return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
+    };
+    settings_parts_ = std::make_shared<TrackSettingsParts>(*this, _gating().registry(), std::move(exporting),
+                                                           std::move(metrics));
+    return *settings_parts_;
+}
+
+void Tracks::_connect_track_settings(views::TrackPane* pane) {
+    using views::TrackPane;
+    QObject::connect(pane, &TrackPane::gain_changed, pane, [this](int id, int db) { _on_proc_gain_changed(id, db); });
+    QObject::connect(pane, &TrackPane::sr_changed, pane, [this](int id, int hz) { _on_proc_sr_changed(id, hz); });
+    QObject::connect(pane, &TrackPane::config_requested, pane, [this](int id) { _on_proc_config_clicked(id); });
+    QObject::connect(pane, &TrackPane::export_requested, pane, [this](int id) { _on_proc_export(id); });
+}
+
+void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
+    const auto [pane, card] = _find_proc(proc_id);
+    if (!pane || !card) return;
+    if (links_ && links_->live->monitored_proc() == proc_key(proc_id) && links_->window.live_monitor)
+        links_->window.live_monitor->set_volume(_monitor_volume(gain_db));
+    TracksAudioSource& source = settings_parts().source;
+    const LoadedFilePtr record = source.record_of(card);
+    if (!record) return;
+    const std::optional<std::string> hw_id = _pane_hw_id(pane, card);
+    const int out_sr = _pane_output_sr(hw_id, record->sample_rate, pane);
+    const RenderCacheKey key = _proc_cache_key(proc_id, utf8(card->file_path), hw_id, utf8(pane->selected_source()),
+                                               section_of(*record), out_sr);
+    const std::optional<ProcCacheEntry> entry = _proc_cache_get(key);
+    if (!entry) {
+        _refresh_proc(proc_key(proc_id));
+        return;
+    }
+    // The new gain's copy is made off the GUI thread; the track shows the old one until then.
+    _show_finished(proc_key(proc_id), pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
+}
+
+void Tracks::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
+    const auto [pane, card] = _find_proc(proc_id);
+    if (!pane) return;
+    _rebuild_source_list_for_proc(proc_key(proc_id));
+    _refresh_proc(proc_key(proc_id));
+    _refresh_metrics(pane);
+    if (links_) links_->live->_restart_mic_monitor_if_active(proc_id);
+}
+
+void Tracks::_on_proc_config_clicked(int proc_id) {
+    const auto [pane, card] = _find_proc(proc_id);
+    if (!pane || !card) return;
+    const kit_registry::Registry& registry = _gating().registry();
+    const std::optional<std::string> kit_id = _pane_hw_id(pane, card);
+    const std::string mode = utf8(pane->selected_source());
+    const std::shared_ptr<plugin::Plugin> iface =
+        registry.config_iface_for_kit(view_of(kit_id), mode.empty() ? std::nullopt : std::optional<std::string_view>(mode));
+    const PaneCfgKey cfg_key{proc_id, kit_id.value_or(""), mode};
+    const bool plugin_kit = registry.is_plugin_kit(view_of(kit_id));
+
+    ConfigDialogRequest request;
+    request.plugin = iface;
+    if (iface) {
+        const auto stored = _plugin_pane_cfg->lookup(cfg_key);
+        request.config = stored && !stored->empty() ? *stored : iface->info().param_defaults;
+    }
+    std::vector<int> rates;
+    for (int row = 0; row < pane->sr_combo->count(); ++row) rates.push_back(pane->sr_combo->itemData(row).toInt());
+    request.sample_rates = rates;
+    request.current_rate = pane->selected_sample_rate();
+    request.angle_params = _angle_params_for(mode, request.config);
+    if (kit_id && kit_has_doa_camera(*kit_id, &registry))
+        request.omit_params.insert(DOA_WINDOW_PARAMS.begin(), DOA_WINDOW_PARAMS.end());
+    request.dev_mode = links_ && links_->window.dev_channel();
+    request.show_version = plugin_kit;
+    request.mode_name = QString::fromStdString(mode);
+    const ConfigDialogOutcome outcome = _config_dialog_runner ? _config_dialog_runner(request, window_widget())
+                                                              : run_plugin_config_dialog(request, window_widget());
+    if (!outcome.accepted) return;
+
+    std::optional<plugin_params::ParamConfig> new_values;
+    if (iface) new_values = _overlay_config(request.config, outcome.result_config);
+    const bool params_changed = new_values && *new_values != request.config;
+    const int rate_row = _rate_row_for(rates, outcome.selected_sample_rate);
+    const bool rate_changed = rate_row >= 0 && rate_row != pane->sr_combo->currentIndex();
+    if (!params_changed && !rate_changed) return;
+
+    if (params_changed) {
+        // The render of the old values is abandoned (its job stops at its next chunk); its cache entry stays.
+        if (const LoadedFilePtr record = settings_parts().source.record_of(card)) {
+            const int out_sr = _pane_output_sr(kit_id, record->sample_rate, pane);
+            const RenderCacheKey old_key =
+                _proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
+            if (job_running(_in_flight, old_key)) {
+                job_abandon(_in_flight, old_key);
+                _partial_buf.erase(old_key);
+                _partial_valid_end.erase(old_key);
+            }
+        }
+        _plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
+        // A camera window of this kit on the card resolves its engine configuration again.
+        if (links_ && kit_id) links_->companions->_sync_doa_engine_spec(card, *kit_id);
+    }
+    if (rate_changed)
+        pane->sr_combo->setCurrentIndex(rate_row);  // the rate change renders the track with the new values
+    else
+        _refresh_proc(proc_key(proc_id));
+    if (!params_changed) return;
+
+    _refresh_metrics(pane);
+    QString name;
+    if (plugin_kit) name = QString::fromStdString(iface->display_name());
+    else if (!mode.empty()) name = QString::fromStdString(mode);
+    else if (!iface->info().name.empty()) name = QString::fromStdString(iface->info().name);
+    else name = QString::fromStdString(iface->display_name());
+    if (context_.show_status)
+        context_.show_status(placeholders::fill(
+            QCoreApplication::translate("MainWindow", "Updated {name} configuration for this track."),
+            {{"name", name}}));
+}
+
+void Tracks::_on_proc_export(int proc_id) { settings_parts().exporter._on_proc_export(proc_id); }
+
+PaneAudio Tracks::_pane_audio_for(int proc_id) {
+    TracksAudioSource& source = settings_parts().source;
+    const std::optional<TrackAudioInfo> info = source.track_info(proc_id);
+    return info ? gui::_pane_audio_for(source, proc_id, *info) : PaneAudio{};
+}
+
+void Tracks::_refresh_metrics(views::TrackPane* pp) {
+    if (pp) settings_parts().metrics._refresh_metrics(*pp);
+}
+
+void Tracks::_refresh_all_metrics() {
+    if (!links_) return;
+    for (FileWidget* card : links_->files->cards())
+        for (views::TrackPane* pane : card->processor_panes()) _refresh_metrics(pane);
+}
+
+void Tracks::_on_chipset_changed(int /*row*/) {
+    const std::optional<std::string> chipset = _selected_chipset();
+    if (!chipset) return;
+    if (context_.settings) context_.settings->setValue(QStringLiteral("chipset"), QString::fromStdString(*chipset));
+    _refresh_all_metrics();
+}
+
+std::optional<std::string> Tracks::_selected_chipset() { return settings_parts().metrics._selected_chipset(); }
+
+bool Tracks::_polar_button_applies() { return settings_parts().metrics._polar_button_applies(); }
+
+std::string Tracks::_settings_summary(views::TrackPane* pp) {
+    if (!pp) return "";
+    const auto [pane, card] = _find_proc(pp->proc_id);
+    return settings_parts().metrics._settings_summary(*pp, pane == pp ? _pane_hw_id(pp, card) : std::nullopt);
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,49 @@
+#pragma once
+// The loader of one opened recording: an owned thread that reads the file through the recording reader the
+// console program uses, straight into the record's buffer, 10 s of frames at a time, and reports on the result
+// queue ("load_progress" after each chunk, then "load_done", or "load_error" with the reader's text: a file that
+// ends before its declared count is an error, not an end). A record with an empty buffer (a file of unknown
+// length, or one declaring more than its size can hold) is read to its end into chunks checked against the free
+// memory, and its "load_done" carries the filled buffer. It checks the record's cancel flag before
+// every chunk and ends silently once it is set. The thread holds the record, its buffer and the queue by shared
+// ownership, so closing a card never frees memory the thread still writes. Its body catches everything.
+// Ownership: the GUI thread creates and destroys loaders; destroying one joins its thread (set the record's
+// cancel flag first to make that quick).
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/base/gui_constants.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/base/result_queue.h"
+
+namespace kvr::gui {
+
+// The loader's body: fills `buffer` (the record's buffer when the loader started) from the record's path.
+// Posts the messages described above; never writes `loaded_samples`. `available`: the free-memory query (empty:
+// the machine's). Throws nothing.
+void _file_load_worker(const LoadedFile& lf, AudioBuffer& buffer, ResultQueue& results,
+                       const MemoryQuery& available = {}) noexcept;
+
+class FileLoader {
+public:
+    // Starts the thread over the record's current buffer.
+    FileLoader(LoadedFilePtr record, std::shared_ptr<ResultQueue> results, MemoryQuery available = {});
+    // Joins the thread.
+    ~FileLoader();
+    FileLoader(const FileLoader&) = delete;
+    FileLoader& operator=(const FileLoader&) = delete;
+
+    const LoadedFilePtr& record() const { return record_; }
+    // The body has returned (the join is then immediate).
+    bool finished() const { return finished_->load(std::memory_order_acquire); }
+    void join();
+
+private:
+    LoadedFilePtr record_;
+    std::shared_ptr<std::atomic<bool>> finished_;
+    std::thread thread_;
+};
+
+}  // namespace kvr::gui

@@ -1,0 +1,265 @@
+#include "mainwindow/render/display_prep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <span>
+#include <utility>
+
+#include <sys/mman.h>
+
+#include "common/cpu_state.h"
+#include "common/diagnostics.h"
+#include "mainwindow/render/display_scale.h"
+
+namespace kvr::gui {
+
+namespace {
+
+std::atomic<std::uint64_t> last_token{0};
+
+// The source as one buffer of `frames` frames: the buffer itself when it has exactly that many, else a copy.
+RenderBuffer trimmed_source(const DisplayPrepRequest& request) {
+    const auto frames = static_cast<std::size_t>(std::max<std::int64_t>(request.frames, 0));
+    if (request.buffer) {
+        if (request.buffer->frames() == frames) return request.buffer;
+        auto out = std::make_shared<dsp::AudioBlock>();
+        out->channels = request.buffer->channels;
+        out->one_d = request.buffer->one_d;
+        const std::size_t n = std::min(frames, request.buffer->frames()) * request.buffer->channels;
+        out->data.assign(request.buffer->data.begin(), request.buffer->data.begin() + static_cast<std::ptrdiff_t>(n));
+        return out;
+    }
+    if (!request.column_data) return nullptr;
+    auto column = std::make_shared<dsp::AudioBlock>();
+    zeroed_samples(column->data, frames);
+    for (std::size_t i = 0; i < frames; ++i) column->data[i] = request.column_data[i * request.column_stride];
+    return column;
+}
+
+// dst[i] = src[i] * factor for i < n, four at a time (GCC vector extension; loads and stores through memcpy).
+void scale_run(const float* src, std::size_t n, float factor, float* dst) {
+    typedef float Float4 __attribute__((vector_size(16)));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Float4 v;
+        std::memcpy(&v, src + i, sizeof v);
+        v *= factor;
+        std::memcpy(dst + i, &v, sizeof v);
+    }
+    for (; i < n; ++i) dst[i] = src[i] * factor;
+}
+
+// The shown copy of `source` at `scale` (display_scale's _scale_buf) and the summaries of its columns, made
+// together a stretch of rows at a time, so each stretch is scaled, repaired and summarised while it is in the
+// cache. None when `stop` is requested.
+bool scaled_with_summaries(const RenderBuffer& source, double scale, PreparedDisplay::Shown& shown,
+                           const std::stop_token& stop) {
+    const dsp::AudioBlock& in = *source;
+    const std::size_t frames = in.frames();
+    const std::size_t width = in.channels;
+    if (scale == 1.0 || in.data.empty()) {
+        shown.buffer = source;
+        shown.summaries = std::make_shared<views::ColumnSummaries>(in.data.data(), frames, width);
+        shown.summaries->extend(frames);
+        return true;
+    }
+    auto out = std::make_shared<dsp::AudioBlock>();
+    out->channels = in.channels;
+    out->one_d = in.one_d;
+    zeroed_samples(out->data, in.data.size());
+    auto summaries = std::make_shared<views::ColumnSummaries>(out->data.data(), frames, width);
+    const float factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
+    constexpr std::size_t STRETCH = 1 << 16;        // rows
+    for (std::size_t row = 0; row < frames; row += STRETCH) {
+        if (stop.stop_requested()) return false;
+        const std::size_t end = std::min(frames, row + STRETCH);
+        float* dst = out->data.data() + row * width;
+        const float* src = in.data.data() + row * width;
+        const std::size_t n = (end - row) * width;
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i] * factor;
+        sanitize_samples(std::span<float>(dst, n));
+        summaries->extend(end);
+    }
+    // Rows beyond whole frames (none for a well-formed buffer) are scaled too, as _scale_buf does.
+    for (std::size_t i = frames * width; i < in.data.size(); ++i) out->data[i] = in.data[i] * factor;
+    sanitize_samples(std::span<float>(out->data.data() + frames * width, in.data.size() - frames * width));
+    shown.buffer = std::move(out);
+    shown.summaries = std::move(summaries);
+    return true;
+}
+
+}  // namespace
+
+const PreparedDisplay::Shown* PreparedDisplay::shown_at(double scale) const {
+    for (const Shown& s : shown)
+        if (s.scale == scale) return &s;
+    return nullptr;
+}
+
+std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest& request, std::stop_token stop) {
+    auto prepared = std::make_shared<PreparedDisplay>();
+    prepared->result = trimmed_source(request);
+    if (!prepared->result || stop.stop_requested()) return nullptr;
+    prepared->peak = request.peak ? *request.peak : _peak_normalize_full(prepared->result);
+    for (int gain : request.gains_db) {
+        if (stop.stop_requested()) return nullptr;
+        const double scale = _pane_display_scale(gain, prepared->peak, request.auto_normalize);
+        if (prepared->shown_at(scale)) continue;
+        PreparedDisplay::Shown shown{gain, scale, nullptr, nullptr};
+        if (!scaled_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
+        prepared->shown.push_back(std::move(shown));
+    }
+    return prepared;
+}
+
+void zeroed_samples(std::vector<float>& samples, std::size_t n) {
+    samples.clear();
+    samples.reserve(n);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t HUGE = std::uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(samples.data());
+    const std::uintptr_t first = (begin + HUGE - 1) & ~(HUGE - 1);
+    const std::uintptr_t last = (begin + n * sizeof(float)) & ~(HUGE - 1);
+    if (n * sizeof(float) >= 4 * HUGE && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // advice only: no failure to report
+#endif
+    samples.assign(n, 0.0f);
+}
+
+// ---- DisplayAssembly ------------------------------------------------------------------------------------------
+
+DisplayAssembly::DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db,
+                                 bool auto_normalize, bool prepare_storage)
+    : output_(std::move(output)),
+      gains_db_(std::move(gains_db)),
+      auto_normalize_(auto_normalize),
+      summaries_(output_->data.data(), output_->frames(), output_->channels) {
+    if (!prepare_storage || output_->data.empty()) return;
+    // The zeroed storage costs a page fault per page, as much as a pass over the rows: made beside the render.
+    thread_shape_ = {output_->data.size(), output_->channels, output_->one_d};
+    storage_thread_ = std::jthread([this] {
+        cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
+        try {
+            auto block = std::make_shared<dsp::AudioBlock>();
+            block->channels = thread_shape_.channels;
+            block->one_d = thread_shape_.one_d;
+            zeroed_samples(block->data, thread_shape_.samples);
+            storage_ = std::move(block);
+        } catch (...) {
+            // Out of memory: the finish allocates (and reports) it itself.
+        }
+    });
+}
+
+DisplayAssembly::~DisplayAssembly() = default;
+
+void DisplayAssembly::rows_final(std::size_t rows) {
+    rows = std::min(rows, output_->frames());
+    if (rows <= rows_) return;
+    summaries_.extend(rows);
+    rows_ = rows;
+}
+
+std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frames, const std::stop_token& stop) {
+    if (storage_thread_.joinable()) storage_thread_.join();
+    frames = std::min(frames, output_->frames());
+    rows_final(frames);
+    auto prepared = std::make_shared<PreparedDisplay>();
+    DisplayPrepRequest trim;
+    trim.buffer = output_;
+    trim.frames = static_cast<std::int64_t>(frames);
+    prepared->result = trimmed_source(trim);
+    // The largest magnitude of the result's rows, from one bucket of the summaries: the extremes of every
+    // column, NaN ignored, as the peak's own pass finds it.
+    float largest = 0.0f;
+    if (frames > 0) {
+        const views::ColumnSummaries::Buckets& all = summaries_.buckets(frames, 1);
+        for (std::size_t c = 0; c < all.lo.size(); ++c) largest = std::max({largest, -all.lo[c], all.hi[c]});
+    }
+    prepared->peak = _peak_factor_for(largest);
+    const dsp::AudioBlock& in = *prepared->result;
+    for (int gain : gains_db_) {
+        if (stop.stop_requested()) return nullptr;
+        const double scale = _pane_display_scale(gain, prepared->peak, auto_normalize_);
+        if (prepared->shown_at(scale)) continue;
+        PreparedDisplay::Shown shown{gain, scale, nullptr, nullptr};
+        const auto factor = static_cast<float>(scale);  // as _scale_buf: the product in float32
+        // No product overflows, so none needs the repair and the order of values is kept: the summaries scale.
+        const bool exact = scale == 1.0 || (factor > 0.0f && std::isfinite(factor) &&
+                                            static_cast<double>(largest) * factor <=
+                                                0.5 * static_cast<double>(std::numeric_limits<float>::max()));
+        if (in.data.empty() || !exact) {
+            if (!scaled_with_summaries(prepared->result, scale, shown, stop)) return nullptr;
+        } else if (scale == 1.0) {
+            shown.buffer = prepared->result;
+            shown.summaries =
+                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(in.data.data(), frames, 1.0f));
+        } else {
+            std::shared_ptr<dsp::AudioBlock> out = std::move(storage_);
+            if (out && out->data.size() >= in.data.size()) {
+                out->data.resize(in.data.size());
+            } else {
+                out = std::make_shared<dsp::AudioBlock>();
+                zeroed_samples(out->data, in.data.size());
+            }
+            out->channels = in.channels;
+            out->one_d = in.one_d;
+            constexpr std::size_t STRETCH = std::size_t{1} << 18;  // samples between two stop checks
+            for (std::size_t i = 0; i < in.data.size(); i += STRETCH) {
+                if (stop.stop_requested()) return nullptr;
+                const std::size_t n = std::min(in.data.size() - i, STRETCH);
+                scale_run(in.data.data() + i, n, factor, out->data.data() + i);
+            }
+            shown.summaries =
+                std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(out->data.data(), frames, factor));
+            shown.buffer = std::move(out);
+        }
+        prepared->shown.push_back(std::move(shown));
+    }
+    return prepared;
+}
+
+// ---- DisplayPrepJobs ------------------------------------------------------------------------------------------
+
+DisplayPrepJobs::~DisplayPrepJobs() { cancel_and_join_all(); }
+
+std::uint64_t DisplayPrepJobs::start(DisplayPrepRequest request, std::shared_ptr<ResultQueue> results) {
+    request.token = ++last_token;
+    const std::uint64_t token = request.token;
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([request = std::move(request), results = std::move(results), done](std::stop_token stop) {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        try {
+            std::shared_ptr<const PreparedDisplay> prepared = prepare_display(request, stop);
+            if (prepared && !stop.stop_requested() && results)
+                results->put(DisplayReadyMsg{request.key, request.job_id, request.token, std::move(prepared)});
+        } catch (const std::exception& e) {
+            diagnostic(std::string("[display] preparing a track's display failed: ") + e.what());
+        } catch (...) {
+            diagnostic("[display] preparing a track's display failed");
+        }
+        done->store(true, std::memory_order_release);
+    });
+    jobs_.push_back(Job{std::move(done), std::move(thread)});
+    return token;
+}
+
+void DisplayPrepJobs::reap() {
+    std::erase_if(jobs_, [](Job& job) {
+        if (!job.done->load(std::memory_order_acquire)) return false;
+        job.thread.join();
+        return true;
+    });
+}
+
+void DisplayPrepJobs::cancel_and_join_all() {
+    for (Job& job : jobs_) job.thread.request_stop();
+    for (Job& job : jobs_)
+        if (job.thread.joinable()) job.thread.join();
+    jobs_.clear();
+}
+
+}  // namespace kvr::gui

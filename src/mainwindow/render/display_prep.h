@@ -1,0 +1,127 @@
+#pragma once
+// Display preparation: the work that makes a finished buffer ready for its tracks, done on a worker so that the
+// GUI thread only adopts the result. From a render's output buffer (trimmed to its final length) or a raw
+// channel of a recording (copied out as a column), it computes the normalization peak (unless known), one
+// scaled copy per gain the tracks show it at (display_scale.h) and the plot summaries of each copy, then posts
+// a DisplayReadyMsg on the result queue.
+//
+// Ownership and threads: each preparation runs on its own std::jthread owned by DisplayPrepJobs (GUI thread);
+// the thread holds only its request (the source by shared ownership, never written while it is read: a render's
+// buffer is complete, a recording's rows are loaded) and the queue. A cancelled preparation stops at its next
+// step and posts nothing. The window cancels and joins every preparation on close.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/base/result_queue.h"
+#include "views/plot/envelope.h"
+
+namespace kvr::gui {
+
+// A source to prepare: a whole buffer (`buffer`, trimmed to `frames` frames), or one column of an interleaved
+// recording (`column_data[i * column_stride]` for i < frames, kept alive by `column_owner`).
+struct DisplayPrepRequest {
+    RenderCacheKey key;
+    std::uint64_t job_id = 0;  // the render job whose output this is; 0 for a buffer that needs no job
+    std::uint64_t token = 0;   // unique per request (DisplayPrepJobs::start sets it)
+    RenderBuffer buffer;
+    std::shared_ptr<const void> column_owner;
+    const float* column_data = nullptr;
+    std::size_t column_stride = 1;
+    std::int64_t frames = 0;
+    std::optional<double> peak;  // known already (a cached render): not measured again
+    std::vector<int> gains_db;   // one shown copy per gain
+    bool auto_normalize = true;
+};
+
+// What a preparation made: the trimmed buffer (the render's output or the column copy), its peak and one shown
+// copy per gain with the summaries of all its columns. Immutable once posted.
+struct PreparedDisplay {
+    struct Shown {
+        int gain_db = 0;
+        double scale = 1.0;
+        RenderBuffer buffer;
+        std::shared_ptr<views::ColumnSummaries> summaries;
+    };
+    RenderBuffer result;
+    double peak = 1.0;
+    std::vector<Shown> shown;
+
+    // The copy made for `scale`, or none.
+    const Shown* shown_at(double scale) const;
+};
+
+// The preparation itself, on the calling thread; none when `stop` is requested between two steps.
+std::shared_ptr<const PreparedDisplay> prepare_display(const DisplayPrepRequest& request, std::stop_token stop = {});
+
+// `samples` made `n` zeros. A recording-sized buffer is asked of the system in huge pages where it offers them
+// on request (a page fault per 2 MiB instead of per 4 KiB: the zeroing of an hour's output no longer costs as
+// much as rendering it).
+void zeroed_samples(std::vector<float>& samples, std::size_t n);
+
+// A render's display made while its output is written, on the render job's thread: the plot summaries of the
+// output grow as its rows become final, and `finish` reads the peak off them and adds the shown copies (the
+// summaries of a scaled copy are the output's scaled, not made again). The storage of the first shown copy is
+// allocated and faulted in by a thread of its own while the render runs, so the finish only scales into it.
+// Ownership and threads: used by one thread; the output is shared, but its rows are only read here once final.
+// The storage thread holds nothing but the buffer it makes and is joined by `finish` or the destructor.
+class DisplayAssembly {
+public:
+    // `output`: the render's output buffer; `gains_db` and `auto_normalize` as in DisplayPrepRequest.
+    // `prepare_storage`: start the storage thread (for an output long enough to be worth it).
+    DisplayAssembly(std::shared_ptr<const dsp::AudioBlock> output, std::vector<int> gains_db, bool auto_normalize,
+                    bool prepare_storage);
+    ~DisplayAssembly();
+    DisplayAssembly(const DisplayAssembly&) = delete;
+    DisplayAssembly& operator=(const DisplayAssembly&) = delete;
+
+    // Rows [0, rows) of the output are final (rows only grow).
+    void rows_final(std::size_t rows);
+    // The display of the output's first `frames` rows (all final): as prepare_display makes it. None when `stop`
+    // is requested.
+    std::shared_ptr<const PreparedDisplay> finish(std::size_t frames, const std::stop_token& stop);
+
+private:
+    std::shared_ptr<const dsp::AudioBlock> output_;
+    std::vector<int> gains_db_;
+    bool auto_normalize_;
+    std::size_t rows_ = 0;
+    views::ColumnSummaries summaries_;
+    struct Shape {
+        std::size_t samples = 0;
+        std::size_t channels = 1;
+        bool one_d = true;
+    };
+    Shape thread_shape_;                          // read by storage_thread_
+    std::shared_ptr<dsp::AudioBlock> storage_;  // written by storage_thread_ until it is joined
+    std::jthread storage_thread_;
+};
+
+// The preparations in flight. GUI thread only; never waits except in cancel_and_join_all.
+class DisplayPrepJobs {
+public:
+    DisplayPrepJobs() = default;
+    ~DisplayPrepJobs();  // cancel_and_join_all
+    DisplayPrepJobs(const DisplayPrepJobs&) = delete;
+    DisplayPrepJobs& operator=(const DisplayPrepJobs&) = delete;
+
+    // Starts a preparation that posts its DisplayReadyMsg on `results`; returns its token.
+    std::uint64_t start(DisplayPrepRequest request, std::shared_ptr<ResultQueue> results);
+    // Joins the threads that have returned. Never waits.
+    void reap();
+    std::size_t threads() const { return jobs_.size(); }
+    void cancel_and_join_all();
+
+private:
+    struct Job {
+        std::shared_ptr<std::atomic<bool>> done;
+        std::jthread thread;
+    };
+    std::vector<Job> jobs_;
+};
+
+}  // namespace kvr::gui

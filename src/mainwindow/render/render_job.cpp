@@ -1,0 +1,382 @@
+// The render job's thread: the console program's chunk loop, posting each chunk on the result queue.
+#include "mainwindow/render/render_job.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "audio/live_monitor.h"
+#include "common/cpu_state.h"
+#include "common/diagnostics.h"
+#include "common/errors.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_job_internal.h"
+#include "pipeline/offline_driver.h"
+
+namespace kvr::gui {
+
+namespace detail {
+
+std::int64_t chunk_samples_for(double seconds, int sample_rate) {
+    return std::max<std::int64_t>(1, static_cast<std::int64_t>(seconds * static_cast<double>(sample_rate)));
+}
+
+dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vector<float>* echo_ref,
+                                     std::int64_t first) {
+    const std::size_t in_ch = rows.one_d ? 1 : rows.channels;
+    const std::size_t out_ch = in_ch + 1;
+    dsp::AudioBlock block{std::vector<float>(rows.frames * out_ch, 0.0f), out_ch, false};
+    const auto ref_len = echo_ref ? static_cast<std::int64_t>(echo_ref->size()) : 0;
+    for (std::size_t f = 0; f < rows.frames; ++f) {
+        std::copy_n(rows.data + f * in_ch, in_ch, block.data.begin() + static_cast<std::ptrdiff_t>(f * out_ch));
+        const std::int64_t at = first + static_cast<std::int64_t>(f);
+        if (at >= 0 && at < ref_len) block.data[f * out_ch + in_ch] = (*echo_ref)[static_cast<std::size_t>(at)];
+    }
+    return block;
+}
+
+}  // namespace detail
+
+// ---- MonitorFeed ------------------------------------------------------------------------------------------
+
+void MonitorFeed::set_monitored(std::optional<int> proc_id) { monitored_.store(proc_id.value_or(NONE)); }
+
+std::optional<int> MonitorFeed::monitored() const {
+    const int id = monitored_.load();
+    return id == NONE ? std::nullopt : std::optional<int>(id);
+}
+
+bool MonitorFeed::feed_for(int proc_id, const dsp::AudioView& samples) {
+    if (monitored_.load() != proc_id) return false;
+    std::lock_guard lock(feed_mutex_);
+    if (!monitor_ || !monitor_->is_active()) return false;
+    monitor_->feed(samples);
+    return true;
+}
+
+void MonitorFeed::detach() {
+    std::lock_guard lock(feed_mutex_);
+    monitor_ = nullptr;
+}
+
+// ---- the worker ---------------------------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<std::uint64_t> last_job_id{0};
+
+// Frames of the section that lie inside the samples the job holds (a section is never read past the buffer).
+std::int64_t section_frames(const RenderJobSpec& spec) {
+    if (!spec.audio || spec.section_start < 0) return 0;
+    const std::int64_t end = std::min(spec.section_end, spec.audio->frames());
+    return std::max<std::int64_t>(0, end - spec.section_start);
+}
+
+// The body of one job's thread. Everything it reads besides its configuration is an atomic of the record, the filing,
+// the stop token or the clock.
+class Worker {
+public:
+    Worker(RenderJobSpec spec, std::uint64_t id, std::stop_token stop)
+        : spec_(std::move(spec)),
+          id_(id),
+          stop_(std::move(stop)),
+          clock_(spec_.clock ? *spec_.clock : audio::steady_clock()),
+          n_total_(section_frames(spec_)),
+          chunk_samples_(detail::chunk_samples_for(spec_.live_at_start ? LIVE_CHUNK_SECONDS : CHUNK_SECONDS,
+                                                   spec_.sample_rate)),
+          n1_estimate_(static_cast<int>(std::max<std::int64_t>(1, n_total_ / chunk_samples_))),
+          cal_wait_limit_(clock_.now_s() + CAL_WAIT_SECONDS) {
+        if (n_total_ > 0) {
+            const auto channels = static_cast<std::size_t>(spec_.audio->channels());
+            section_ = {spec_.audio->data() + static_cast<std::size_t>(spec_.section_start) * channels,
+                        static_cast<std::size_t>(n_total_), channels, false};
+        }
+    }
+
+    void run() noexcept;
+
+private:
+    enum class Step { wait, chunk, input_used_up };
+    struct Bounds {
+        Step step;
+        std::int64_t end = 0;
+    };
+
+    void loop(std::unique_ptr<processors::SourceStream>& source);
+    bool stopped() const { return stop_.stop_requested() || !filed(); }
+    bool filed() const { return spec_.filing && spec_.filing->filed(); }
+    // Frames of the section the capture thread has published, within the samples this job holds.
+    std::int64_t captured() const {
+        const std::int64_t n = spec_.record->loaded_samples.load(std::memory_order_acquire) - spec_.section_start;
+        return std::clamp<std::int64_t>(n, 0, n_total_);
+    }
+    bool take_live() const { return spec_.record->live.load(std::memory_order_acquire); }
+    Bounds bounds(std::int64_t start) const;
+    bool waiting_for_calibration() const;
+    // The wait for the calibration ran out with the take still pending.
+    bool calibration_overdue() const;
+    bool trimmed() const {
+        return spec_.append_echo_ref &&
+               spec_.record->echo_cal_epoch.load(std::memory_order_acquire) != spec_.cal_epoch;
+    }
+    dsp::AudioBlock process(processors::SourceStream& source, std::int64_t start, std::int64_t end);
+    void feed_monitor(const dsp::AudioBlock& out);
+    void pause() const;
+    void post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, bool is_last);
+    void finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx,
+                dsp::AudioBlock data);
+    template <typename Message>
+    void post_failure(const std::string& msg) noexcept;
+
+    const RenderJobSpec spec_;
+    const std::uint64_t id_;
+    const std::stop_token stop_;
+    const audio::MonotonicClock& clock_;
+    const std::int64_t n_total_;
+    const std::int64_t chunk_samples_;
+    const int n1_estimate_;
+    const double cal_wait_limit_;
+    dsp::AudioView section_;
+    // The output buffer, handed over with the first message. A job that is not following a take writes its
+    // chunks into it itself (`writes_output_`; the GUI thread reads rows only once a message said they are
+    // written) and assembles their display as they come; a live job leaves the filling to the GUI thread.
+    std::shared_ptr<dsp::AudioBlock> output_;
+    bool output_posted_ = false;
+    bool writes_output_ = false;
+    std::optional<DisplayAssembly> assembly_;
+};
+
+void close_quietly(std::unique_ptr<processors::SourceStream>& source) noexcept {
+    if (!source) return;
+    try {
+        source->close();
+    } catch (...) {
+        // An abandoned or failed job reports nothing more about its stream.
+    }
+    source.reset();
+}
+
+void Worker::run() noexcept {
+    std::unique_ptr<processors::SourceStream> source;
+    try {
+        // Inside the guarded region: a failing factory (or the parameter set-up it does) posts "error".
+        source = spec_.factory();
+        if (!source) throw InvalidValueError("the mode made no source stream");
+        if (spec_.n_out_cap > 0) {
+            output_ = std::make_shared<dsp::AudioBlock>();
+            output_->channels = std::max<std::size_t>(spec_.out_channels, 1);
+            output_->one_d = spec_.out_one_d;
+            zeroed_samples(output_->data, static_cast<std::size_t>(spec_.n_out_cap) * output_->channels);
+            writes_output_ = !spec_.live_at_start;
+            if (writes_output_)
+                assembly_.emplace(output_, spec_.display_gains_db, spec_.auto_normalize,
+                                  output_->data.size() > spec_.prepare_storage_above);
+        }
+        loop(source);
+    } catch (const processors::AlgoInputError& e) {
+        close_quietly(source);
+        post_failure<InputErrorMsg>(e.what());
+    } catch (const std::exception& e) {
+        close_quietly(source);
+        post_failure<ProcessingErrorMsg>(e.what());
+    } catch (...) {
+        close_quietly(source);
+        post_failure<ProcessingErrorMsg>("unknown error");
+    }
+}
+
+void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
+    std::int64_t start = 0;
+    std::int64_t out_start = 0;
+    int idx = 0;
+    for (;;) {
+        if (stopped()) return close_quietly(source);
+        const Bounds b = bounds(start);
+        if (b.step == Step::input_used_up) break;
+        if (b.step == Step::wait || waiting_for_calibration()) {
+            pause();
+            continue;
+        }
+        // Still pending after the wait: the callback may yet shift the rows, so nothing is read; the take's end
+        // renders the tracks again.
+        if (calibration_overdue()) return close_quietly(source);
+        if (trimmed()) return close_quietly(source);
+
+        dsp::AudioBlock out = process(*source, start, b.end);
+        feed_monitor(out);
+        // A take is done once it stopped recording and this chunk reached its last captured frame. `live` is
+        // read before the count: once it is clear the count is final.
+        const bool done = spec_.live_at_start ? (!take_live() && b.end >= captured()) : b.end >= n_total_;
+        if (done) {
+            out = processors::concat_frames(std::move(out), _sanitize(source->flush()));
+        }
+        const std::int64_t n_take =
+            std::max<std::int64_t>(0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()),
+                                                             spec_.n_out_cap - out_start));
+        if (!filed()) return close_quietly(source);
+        if (done) return finish(source, out_start, idx, std::move(out));
+        post_chunk(out_start, idx, std::move(out), false);
+        start = b.end;
+        out_start += n_take;
+        ++idx;
+    }
+    // The input ended without a chunk flagged last (a take stopped on a chunk boundary, an empty section).
+    finish(source, out_start, idx, _sanitize(source->flush()));
+}
+
+Worker::Bounds Worker::bounds(std::int64_t start) const {
+    if (!spec_.live_at_start) {
+        if (start >= n_total_) return {Step::input_used_up};
+        return {Step::chunk, std::min(start + chunk_samples_, n_total_)};
+    }
+    const bool live = take_live();  // before the count, as in `done`
+    const std::int64_t avail = captured() - start;
+    if (avail < chunk_samples_ && live) return {Step::wait};
+    if (avail <= 0) return {Step::input_used_up};
+    return {Step::chunk, start + std::min(chunk_samples_, avail)};
+}
+
+bool Worker::waiting_for_calibration() const {
+    return spec_.append_echo_ref && spec_.record->echo_cal_state.pending() && clock_.now_s() < cal_wait_limit_;
+}
+
+bool Worker::calibration_overdue() const {
+    return spec_.append_echo_ref && spec_.record->echo_cal_state.pending();
+}
+
+dsp::AudioBlock Worker::process(processors::SourceStream& source, std::int64_t start, std::int64_t end) {
+    const dsp::AudioView rows = section_.rows(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
+    dsp::AudioBlock out;
+    if (spec_.append_echo_ref) {
+        const dsp::AudioBlock in = detail::with_echo_ref_column(rows, spec_.echo_ref.get(), spec_.section_start + start);
+        out = source.chunk(in.view(), spec_.sample_rate);
+    } else {
+        out = source.chunk(rows, spec_.sample_rate);
+    }
+    return _sanitize(std::move(out));
+}
+
+void Worker::feed_monitor(const dsp::AudioBlock& out) {
+    if (!spec_.live_at_start || !spec_.monitor || out.data.empty()) return;
+    if (!take_live() || spec_.monitor->monitored() != spec_.proc_id) return;
+    dsp::AudioBlock limited = out;  // a soft limit to +-1
+    for (float& v : limited.data) v = std::tanh(v);
+    spec_.monitor->feed_for(spec_.proc_id, limited.view());
+}
+
+void Worker::pause() const {
+    // A poll interval, cut short when the job is cancelled.
+    std::mutex m;
+    std::condition_variable_any cv;
+    std::unique_lock lock(m);
+    cv.wait_for(lock, stop_, std::chrono::duration<double>(POLL_SECONDS), [] { return false; });
+}
+
+void Worker::post_chunk(std::int64_t out_start, int idx, dsp::AudioBlock data, bool is_last) {
+    const dsp::AudioBlock* written = nullptr;
+    std::shared_ptr<const PreparedDisplay> prepared;
+    if (writes_output_) {
+        // Placed as the GUI thread would place it: a chunk of another shape than the buffer is left to it (and so
+        // is every chunk after it).
+        const std::size_t width = data.one_d ? 1 : data.channels;
+        if (output_->channels != width || output_->one_d != data.one_d || data.channels != output_->channels) {
+            writes_output_ = false;
+            assembly_.reset();
+        } else {
+            const std::int64_t n_take = std::clamp<std::int64_t>(static_cast<std::int64_t>(data.frames()), 0,
+                                                                 std::max<std::int64_t>(0, spec_.n_out_cap - out_start));
+            if (n_take > 0)
+                std::memcpy(output_->data.data() + out_start * output_->channels, data.data.data(),
+                            static_cast<std::size_t>(n_take) * output_->channels * sizeof(float));
+            const auto end = static_cast<std::size_t>(out_start + n_take);
+            assembly_->rows_final(end);
+            written = output_.get();
+            if (is_last) {
+                try {
+                    prepared = assembly_->finish(end, stop_);
+                } catch (const std::exception&) {
+                    prepared = nullptr;  // out of memory: the window prepares the display itself
+                }
+                assembly_.reset();
+            }
+        }
+    }
+    std::shared_ptr<dsp::AudioBlock> output = output_posted_ ? nullptr : output_;
+    output_posted_ = true;
+    spec_.results->put(ChunkMsg{spec_.cache_key, out_start, idx, n1_estimate_, std::move(data), is_last, id_,
+                                std::move(output), written, std::move(prepared)});
+}
+
+void Worker::finish(std::unique_ptr<processors::SourceStream>& source, std::int64_t out_start, int idx,
+                    dsp::AudioBlock data) {
+    // The stream is closed before the last chunk goes out, so a failing close becomes the job's one "error"
+    // and the last chunk stays the job's last message.
+    std::unique_ptr<processors::SourceStream> closing = std::move(source);
+    closing->close();
+    post_chunk(out_start, idx, std::move(data), true);
+}
+
+template <typename Message>
+void Worker::post_failure(const std::string& msg) noexcept {
+    try {
+        spec_.results->put(Message{spec_.cache_key, msg, id_});
+    } catch (...) {
+        diagnostic("[processing-error] a render job could not post its failure");
+    }
+}
+
+}  // namespace
+
+// ---- a new job's values -----------------------------------------------------------------------------------
+
+RenderJobSpec render_job_spec_for(const LoadedFilePtr& lf, int proc_id, RenderCacheKey cache_key,
+                                  processors::SourceFactory factory, int out_sr) {
+    RenderJobSpec spec;
+    spec.proc_id = proc_id;
+    spec.cache_key = std::move(cache_key);
+    spec.record = lf;
+    spec.factory = std::move(factory);
+    spec.audio = lf->audio;
+    std::tie(spec.section_start, spec.section_end) = lf->section_slice();
+    spec.sample_rate = lf->sample_rate;
+    spec.n_out_cap = processors::output_frames_for(spec.section_end - spec.section_start, out_sr, lf->sample_rate);
+    spec.live_at_start = lf->live.load();
+    spec.append_echo_ref = lf->key.starts_with("<live>/");  // the buffer is always frames x channels
+    if (spec.append_echo_ref) spec.echo_ref = lf->take_echo_ref;
+    spec.cal_epoch = lf->echo_cal_epoch.load();
+    return spec;
+}
+
+// ---- RenderJob --------------------------------------------------------------------------------------------
+
+RenderJob::RenderJob(RenderJobSpec spec)
+    : id_(++last_job_id), cache_key_(spec.cache_key), finished_(std::make_shared<std::atomic<bool>>(false)) {
+    if (!spec.record || !spec.filing || !spec.results)
+        throw InvalidValueError("a render job needs its record, its filing and the result queue");
+    thread_ = std::jthread([spec = std::move(spec), id = id_, finished = finished_](std::stop_token stop) mutable {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        try {
+            Worker worker(std::move(spec), id, std::move(stop));
+            worker.run();
+        } catch (...) {
+            diagnostic("[processing-error] a render job could not start");
+        }
+        finished->store(true, std::memory_order_release);
+    });
+}
+
+RenderJob::~RenderJob() = default;
+
+void RenderJob::cancel() { thread_.request_stop(); }
+
+void RenderJob::join() {
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace kvr::gui

@@ -1,0 +1,170 @@
+#include "mainwindow/rules/track_export.h"
+
+#include <QChar>
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <exception>
+#include <filesystem>
+
+#include "common/qt_text/placeholders.h"
+#include "common/unicode.h"
+#include "mainwindow/records/file_registry.h"
+#include "pipeline/float_audio_writer.h"
+
+namespace kvr::gui {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr char kLastExportDirKey[] = "last_export_dir";
+
+QString qtext(const std::string& s) { return QString::fromStdString(s); }
+
+// `_pane_audio_for`, also telling whether the buffer is the track's display buffer rather than the cache's.
+struct TrackAudio {
+    PaneAudio audio;
+    bool from_display = false;
+};
+
+TrackAudio track_audio(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info) {
+    TrackAudio out;
+    PaneAudio& a = out.audio;
+    std::optional<int> rate;
+    if (info.record && info.key) {
+        rate = info.output_rate;
+        a.key = info.key;
+        a.pending = tracks.in_flight(*info.key);
+        // The lookup runs also while pending: a hit becomes the most recently used either way.
+        a.buf = tracks.cache_get(*info.key);
+        if (a.pending) {
+            a.buf = nullptr;
+            return out;
+        }
+    }
+    if (!a.buf) {
+        a.buf = tracks.display_buffer(proc_id);
+        out.from_display = a.buf != nullptr;
+    }
+    if (!a.buf || a.buf->frames() == 0) {
+        a.buf = nullptr;
+        out.from_display = false;
+        return out;
+    }
+    a.sample_rate = rate.value_or(48000);
+    return out;
+}
+
+// The name without its last extension (a leading dot starts no extension).
+std::string stem_of(const std::string& name) { return fs::path(name).stem().string(); }
+
+std::string dirname_of(const std::string& path) { return fs::path(path).parent_path().string(); }
+
+bool is_existing_dir(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(fs::path(path), ec);
+}
+
+std::string default_export_name(const TrackAudioInfo& info) {
+    std::string stem;
+    if (info.record) {
+        const bool live = info.record->path.starts_with("<live>/");
+        stem = stem_of(live ? info.record->basename : _display_basename(info.record->path));
+    } else {
+        stem = stem_of(fs::path(info.card_path).filename().string());
+    }
+    const std::string suffix = _slug(info.selected_source);
+    return suffix.empty() ? stem + "_output.wav" : stem + "_" + suffix + ".wav";
+}
+
+}  // namespace
+
+PaneAudio _pane_audio_for(TrackAudioSource& tracks, int proc_id, const TrackAudioInfo& info) {
+    return track_audio(tracks, proc_id, info).audio;
+}
+
+std::string _slug(const std::string& s) {
+    std::string text = s;
+    const std::string none = "(None)";
+    for (std::size_t at = text.find(none); at != std::string::npos; at = text.find(none, at + 3)) {
+        text.replace(at, none.size(), "raw");
+    }
+    std::u32string out;
+    bool in_run = false;
+    for (const char32_t c : unicode::decode_utf8(text)) {
+        if (QChar::isLetterOrNumber(static_cast<char32_t>(c))) {
+            out.push_back(c);
+            in_run = false;
+        } else if (!in_run) {
+            out.push_back(U'_');
+            in_run = true;
+        }
+    }
+    const std::size_t first = out.find_first_not_of(U'_');
+    if (first == std::u32string::npos) return "";
+    const std::size_t last = out.find_last_not_of(U'_');
+    return unicode::encode_utf8(std::u32string_view(out).substr(first, last - first + 1));
+}
+
+std::string _suggested_export_path(QSettings& settings, const std::string& filename, const std::string& fallback_dir) {
+    const std::string last = settings.value(kLastExportDirKey, QString()).toString().toStdString();
+    const std::string base = is_existing_dir(last) ? last : fallback_dir;
+    if (base.empty()) return filename;
+    return (fs::path(base) / filename).string();
+}
+
+void _remember_export_dir(QSettings& settings, const std::string& out_path) {
+    const std::string folder = dirname_of(out_path);
+    if (!folder.empty()) settings.setValue(kLastExportDirKey, qtext(folder));
+}
+
+void TrackExport::show(const QString& text) const {
+    if (services_.show_status) services_.show_status(text);
+}
+
+void TrackExport::_on_proc_export(int proc_id) {
+    const std::optional<TrackAudioInfo> info = tracks_.track_info(proc_id);
+    if (!info) return;
+    TrackAudio found = track_audio(tracks_, proc_id, *info);
+    TrackBuffer buf = found.audio.buf;
+    // A display buffer that carries a gain or normalization is not the raw output: take the unscaled buffer
+    // the track can give without a render, else render again and let the user export when it lands.
+    if (buf && found.from_display && tracks_.display_scale(proc_id) != 1.0) {
+        buf = tracks_.unscaled_buffer(proc_id);
+        if (!buf || buf->frames() == 0) {
+            buf = nullptr;
+            tracks_.refresh_proc(proc_id);
+        }
+    }
+    if (!buf) {
+        show(QCoreApplication::translate("MainWindow", "Nothing to export — render hasn't completed."));
+        return;
+    }
+    const int channels = buf->one_d ? 1 : static_cast<int>(buf->channels);
+    const int rate = found.audio.sample_rate.value_or(48000);
+
+    const std::string source_path = info->record ? info->record->path : info->card_path;
+    const std::string source_dir = dirname_of(source_path);
+    QSettings* settings = services_.settings;
+    const std::string default_name = default_export_name(*info);
+    const std::string fallback_dir = is_existing_dir(source_dir) ? source_dir : "";
+    const std::string suggested = settings ? _suggested_export_path(*settings, default_name, fallback_dir)
+                                  : fallback_dir.empty() ? default_name
+                                                         : (fs::path(fallback_dir) / default_name).string();
+    if (!services_.save_file_dialog) return;
+    const QString chosen = services_.save_file_dialog(services_.dialog_parent, QStringLiteral("Export processed .wav"),
+                                                      qtext(suggested), QStringLiteral("WAV files (*.wav)"));
+    if (chosen.isEmpty()) return;
+    const std::string out_path = chosen.toStdString();
+    try {
+        float_audio_writer::write_float_audio(fs::path(out_path), buf->data, channels, rate);
+    } catch (const std::exception& e) {
+        show(placeholders::fill(QCoreApplication::translate("MainWindow", "Export failed: {error}"),
+                                {{"error", QString::fromUtf8(e.what())}}));
+        return;
+    }
+    if (settings) _remember_export_dir(*settings, out_path);
+    show(placeholders::fill(QCoreApplication::translate("MainWindow", "Exported {filename}"),
+                            {{"filename", qtext(fs::path(out_path).filename().string())}}));
+}
+
+}  // namespace kvr::gui
