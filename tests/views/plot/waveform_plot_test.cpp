@@ -87,16 +87,14 @@ TEST_F(PlotTest, SilentStretchIsAOnePixelBand) {
     EXPECT_NEAR(c->y_at(1), px / 2, 1e-7);
 }
 
-// Strokes of `column` of a frames x width recording drawn with `valid` leading frames, against the direct
-// computation.
-void expect_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width, std::size_t column,
-                    std::size_t valid) {
+// Strokes of the first `n_buckets` buckets of `bucket` rows of `column`, against the direct computation.
+void expect_leading_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width,
+                            std::size_t column, std::size_t bucket, std::size_t n_buckets) {
     WaveformPlotAccess a{plot};
-    const std::size_t bucket = std::max<std::size_t>(1, valid / 4000);
     SampleCurve* c = a.curve();
-    ASSERT_EQ(c->point_count(), 2 * (valid / bucket));
+    ASSERT_EQ(c->point_count(), 2 * n_buckets);
     const double px = 2.0 / a.main()->rect().height();
-    for (std::size_t b = 0; b < valid / bucket; ++b) {
+    for (std::size_t b = 0; b < n_buckets; ++b) {
         float lo = 10, hi = -10;
         for (std::size_t i = b * bucket; i < (b + 1) * bucket; ++i) {
             lo = std::min(lo, block[i * width + column]);
@@ -105,7 +103,16 @@ void expect_strokes(WaveformPlot& plot, const std::vector<float>& block, std::si
         const float mid = 0.5f * (lo + hi);
         ASSERT_EQ(c->y_at(2 * b), std::min(lo, mid - static_cast<float>(0.5 * px))) << b;
         ASSERT_EQ(c->y_at(2 * b + 1), std::max(hi, mid + static_cast<float>(0.5 * px))) << b;
+        ASSERT_DOUBLE_EQ(c->x_at(2 * b), (b * bucket + 0.5 * bucket) / 48000.0);
     }
+}
+
+// Strokes of `column` of a frames x width recording drawn with `valid` leading frames, against the direct
+// computation.
+void expect_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width, std::size_t column,
+                    std::size_t valid) {
+    const std::size_t bucket = std::max<std::size_t>(1, valid / 4000);
+    expect_leading_strokes(plot, block, width, column, bucket, valid / bucket);
 }
 
 TEST_F(PlotTest, StrokesFollowABufferFilledInPlace) {
@@ -173,25 +180,6 @@ TEST_F(PlotTest, ALoadingBufferIsSummarisedOnlyAsFarAsItIsValidAndItsSummaryGrow
     expect_strokes(plot, *block, width, 1, frames);
 }
 
-// Strokes of the first `n_buckets` buckets of `bucket` rows of `column`, against the direct computation.
-void expect_leading_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width,
-                            std::size_t column, std::size_t bucket, std::size_t n_buckets) {
-    WaveformPlotAccess a{plot};
-    SampleCurve* c = a.curve();
-    ASSERT_EQ(c->point_count(), 2 * n_buckets);
-    const double px = 2.0 / a.main()->rect().height();
-    for (std::size_t b = 0; b < n_buckets; ++b) {
-        float lo = 10, hi = -10;
-        for (std::size_t i = b * bucket; i < (b + 1) * bucket; ++i) {
-            lo = std::min(lo, block[i * width + column]);
-            hi = std::max(hi, block[i * width + column]);
-        }
-        const float mid = 0.5f * (lo + hi);
-        ASSERT_EQ(c->y_at(2 * b), std::min(lo, mid - static_cast<float>(0.5 * px))) << b;
-        ASSERT_EQ(c->y_at(2 * b + 1), std::max(hi, mid + static_cast<float>(0.5 * px))) << b;
-        ASSERT_DOUBLE_EQ(c->x_at(2 * b), (b * bucket + 0.5 * bucket) / 48000.0);
-    }
-}
 
 TEST_F(PlotTest, ALongBufferIsDrawnAsFarAsItIsSummarisedWithoutWaitingForTheRest) {
     // A finished one-minute 6-channel recording shown by two plots of its columns, whose summaries cover its
