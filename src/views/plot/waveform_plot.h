@@ -5,7 +5,10 @@
 // limits, x links to other plots, Ctrl+wheel zoom and clicks reported as times in seconds.
 // GUI thread only. The spectrogram is made on a worker thread owned by the plot, which reads the shown buffer
 // (kept alive by shared ownership) and hands back painted images; a new buffer, a shorter valid end or the
-// plot's end stops and joins it first, so it never reads rows being written again. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
+// plot's end stops and joins it first, so it never reads rows being written again. Many new rows are
+// summarised on the worker of the buffer's summary feed (summary_feed.h), shared by the plots of that buffer;
+// a shorter valid end stops and joins it before the summaries are forgotten, and the last plot letting the
+// buffer go joins it. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
 // writes it; the caller may fill rows at or past the valid end between two set_audio calls.
 #include <QPointer>
 #include <qcustomplot.h>
