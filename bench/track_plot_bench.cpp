@@ -1,6 +1,8 @@
 // Track plots: twelve plots at a typical pane size, each one channel of a 10-minute, 12-channel, 48 kHz
-// recording. Prints the median time of a full redraw of all twelve (envelopes and painting), of appending one
-// 10 s load chunk to all twelve and redrawing, the spectrogram time of one 10-minute channel beside its FFTs
+// recording. Prints the median time of a full redraw of all twelve (envelopes and painting); for appending one
+// 10 s load chunk to all twelve (the chunk's rows summarised on the plots' worker, then the twelve redrawn as
+// the event loop turns), the GUI thread's longest step per chunk, its median over the 60 chunks of a load, for
+// ten loads, and how many of them are at most 16 ms; the spectrogram time of one 10-minute channel beside its FFTs
 // alone and the whole picture's, and what switching one such plot to the spectrogram view costs the GUI thread
 // (the analysis runs on the plot's worker).
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./track_plot_bench
@@ -126,7 +128,21 @@ int main(int argc, char** argv) {
             plots[c]->replot(QCustomPlot::rpImmediateRefresh);
         }
     };
+    // Pumps events until no plot waits for rows being summarised, then once more for the redraws queued by
+    // the last of them; the longest turn.
+    auto settle = [&] {
+        double longest = 0.0;
+        bool waiting = true;
+        while (waiting) {
+            waiting = std::any_of(plots.begin(), plots.end(), [](const auto& p) { return p->summaries_pending(); });
+            const auto turn = Clock::now();
+            QApplication::processEvents();
+            longest = std::max(longest, ms_since(turn));
+        }
+        return longest;
+    };
     redraw_all(std::nullopt);  // summaries of the complete recording, made once
+    settle();
 
     std::vector<double> full;
     for (int i = 0; i < 30; ++i) {
@@ -149,24 +165,41 @@ int main(int argc, char** argv) {
     }
     std::printf("  of which envelopes %.2f ms, painting %.2f ms\n", median(data_only), median(paint_only));
 
-    // A load in progress: each step appends 10 s to every channel and redraws all twelve.
-    std::vector<double> append;
-    std::int64_t valid = 0;
-    for (auto& plot : plots) plot->clear_audio();
-    std::vector<double> append_data;
-    while (valid + 10 * rate <= static_cast<std::int64_t>(frames)) {
-        valid += 10 * rate;
-        const auto start = Clock::now();
-        for (std::size_t c = 0; c < channels; ++c) {
-            plots[c]->set_audio(kvr::views::PlotAudio::column(view, c, recording), rate, valid);
+    // Loads in progress: each step appends 10 s to every channel (set_audio of the twelve, then the event
+    // loop turns until they show it). The GUI thread's longest step per chunk, median over one load's chunks.
+    constexpr int loads = 10;
+    int within_frame = 0;
+    std::vector<double> load_medians;
+    std::vector<double> set_audio_steps;
+    std::vector<double> settle_steps;
+    for (int load = 0; load < loads; ++load) {
+        for (auto& plot : plots) plot->clear_audio();
+        settle();
+        std::vector<double> longest;
+        std::int64_t valid = 0;
+        while (valid + 10 * rate <= static_cast<std::int64_t>(frames)) {
+            valid += 10 * rate;
+            const auto start = Clock::now();
+            for (std::size_t c = 0; c < channels; ++c) {
+                plots[c]->set_audio(kvr::views::PlotAudio::column(view, c, recording), rate, valid);
+            }
+            const double step = ms_since(start);
+            const double turns = settle();
+            set_audio_steps.push_back(step);
+            settle_steps.push_back(turns);
+            longest.push_back(std::max(step, turns));
         }
-        append_data.push_back(ms_since(start));
-        for (auto& plot : plots) plot->replot(QCustomPlot::rpImmediateRefresh);
-        append.push_back(ms_since(start));
+        load_medians.push_back(median(longest));
+        if (load_medians.back() <= 16.0) ++within_frame;
     }
-    std::printf("append one 10 s chunk to 12 plots and redraw: median %.2f ms over %zu chunks (target <= 16 ms)\n",
-                median(append), append.size());
-    std::printf("  of which envelopes %.2f ms\n", median(append_data));
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("append one 10 s chunk to 12 plots until shown: the GUI thread's longest step, median over 60 "
+                "chunks, in %d of %d loads at most 16 ms (target: 9 of 10); load %.1f\n  per load:",
+                within_frame, loads, load[0]);
+    for (double m : load_medians) std::printf(" %.2f", m);
+    std::printf(" ms\n  median step: the twelve set_audio %.2f ms, the longest turn after them %.2f ms\n",
+                median(set_audio_steps), median(settle_steps));
 
     std::vector<float> channel(frames);
     for (std::size_t i = 0; i < frames; ++i) channel[i] = (*recording)[i * channels];

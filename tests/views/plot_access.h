@@ -49,6 +49,14 @@ inline bool wait_for_spectrogram(WaveformPlot& plot) {
     return !plot.spectrogram_pending();
 }
 
+// Pumps events until the rows the plot draws are summarised and drawn (false after 30 s).
+inline bool wait_for_summaries(WaveformPlot& plot) {
+    QElapsedTimer clock;
+    clock.start();
+    while (plot.summaries_pending() && clock.elapsed() < 30000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !plot.summaries_pending();
+}
+
 inline std::shared_ptr<std::vector<float>> samples(std::size_t n, float value = 0.0f) {
     return std::make_shared<std::vector<float>>(n, value);
 }

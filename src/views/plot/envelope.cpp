@@ -196,11 +196,43 @@ void ColumnSummaries::clear() {
     ++generation_;
 }
 
+namespace {
+
+// Merges rows [begin, end) of every column of a buffer of `n` columns from `base` into lo[c], hi[c].
 // Comparisons with NaN are false, so a NaN sample changes neither bound (and the loops vectorise).
-void ColumnSummaries::scan_rows(std::size_t begin, std::size_t end, float* lo, float* hi) const {
+void scan_buffer_rows(const float* base, std::size_t n, std::size_t begin, std::size_t end, float* lo, float* hi) {
     if (end <= begin) return;
-    if (columns_ == 1) return merge_run(base_ + begin, end - begin, lo[0], hi[0]);
-    merge_rows(base_ + begin * columns_, end - begin, columns_, columns_, lo, hi);
+    if (n == 1) return merge_run(base + begin, end - begin, lo[0], hi[0]);
+    merge_rows(base + begin * n, end - begin, n, n, lo, hi);
+}
+
+// Summarises base blocks [first, last) of a buffer of `n` columns into lo and hi from entry 0 (both hold
+// (last - first) * n entries).
+void summarise_block_range(const float* base, std::size_t n, std::size_t first, std::size_t last, float* lo,
+                           float* hi) {
+    constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
+    for (std::size_t b = first; b < last; ++b) {
+        const std::size_t at = (b - first) * n;
+        std::fill_n(lo + at, n, kInf);
+        std::fill_n(hi + at, n, -kInf);
+        scan_buffer_rows(base, n, b * block, (b + 1) * block, lo + at, hi + at);
+    }
+}
+
+}  // namespace
+
+void ColumnSummaries::scan_rows(std::size_t begin, std::size_t end, float* lo, float* hi) const {
+    scan_buffer_rows(base_, columns_, begin, end, lo, hi);
+}
+
+void ColumnSummaries::reserve_level(std::size_t level) {
+    Level& l = levels_[level];
+    if (l.lo.capacity() != 0) return;
+    std::size_t rows_per_block = MinMaxPyramid::BASE_BLOCK;
+    for (std::size_t k = 0; k < level; ++k) rows_per_block *= MinMaxPyramid::FANOUT;
+    const std::size_t entries = frames_ / rows_per_block * columns_;
+    l.lo.reserve(entries);
+    l.hi.reserve(entries);
 }
 
 void ColumnSummaries::extend(std::size_t valid) {
@@ -212,12 +244,42 @@ void ColumnSummaries::extend(std::size_t valid) {
     const std::size_t first = blocks(0);
     const std::size_t last = valid / block;
     if (last > first) {
-        base.lo.resize(last * n, kInf);
-        base.hi.resize(last * n, -kInf);
-        for (std::size_t b = first; b < last; ++b) scan_rows(b * block, (b + 1) * block, &base.lo[b * n], &base.hi[b * n]);
+        reserve_level(0);
+        base.lo.resize(last * n);
+        base.hi.resize(last * n);
+        summarise_block_range(base_, n, first, last, &base.lo[first * n], &base.hi[first * n]);
         build_levels();
     }
     covered_ = valid;
+}
+
+SummaryBlocks ColumnSummaries::summarise_blocks(const float* base, std::size_t columns, std::size_t first,
+                                                std::size_t count) {
+    SummaryBlocks out;
+    out.first = first;
+    out.count = count;
+    out.columns = std::max<std::size_t>(columns, 1);
+    out.lo.resize(count * out.columns);
+    out.hi.resize(count * out.columns);
+    summarise_block_range(base, out.columns, first, first + count, out.lo.data(), out.hi.data());
+    return out;
+}
+
+bool ColumnSummaries::append(const SummaryBlocks& blocks_made) {
+    constexpr std::size_t block = MinMaxPyramid::BASE_BLOCK;
+    const std::size_t n = columns_;
+    const std::size_t first = blocks(0);
+    if (blocks_made.columns != n || blocks_made.first != first || blocks_made.lo.size() != blocks_made.count * n ||
+        blocks_made.hi.size() != blocks_made.count * n || (first + blocks_made.count) * block > frames_)
+        return false;
+    if (blocks_made.count == 0) return true;
+    reserve_level(0);
+    Level& base = levels_[0];
+    base.lo.insert(base.lo.end(), blocks_made.lo.begin(), blocks_made.lo.end());
+    base.hi.insert(base.hi.end(), blocks_made.hi.begin(), blocks_made.hi.end());
+    build_levels();
+    covered_ = std::max(covered_, (first + blocks_made.count) * block);
+    return true;
 }
 
 // Higher levels from the complete groups of the level below.
@@ -225,7 +287,10 @@ void ColumnSummaries::build_levels() {
     const std::size_t n = columns_;
     constexpr std::size_t fan = MinMaxPyramid::FANOUT;
     for (std::size_t k = 0; blocks(k) >= fan; ++k) {
-        if (k + 1 == levels_.size()) levels_.emplace_back();
+        if (k + 1 == levels_.size()) {
+            levels_.emplace_back();
+            reserve_level(k + 1);
+        }
         const std::size_t groups = blocks(k) / fan;
         const std::size_t done = blocks(k + 1);
         if (groups <= done) continue;

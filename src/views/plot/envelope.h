@@ -52,6 +52,17 @@ private:
     std::size_t covered_ = 0;
 };
 
+// Complete base blocks of the rows of every column of one buffer, summarised apart from its ColumnSummaries
+// (on a worker, while the buffer's rows stay unchanged) and appended to them in one step: entry
+// (block - first) * columns + c of `lo` and `hi` for blocks [first, first + count).
+struct SummaryBlocks {
+    std::size_t first = 0;
+    std::size_t count = 0;
+    std::size_t columns = 0;
+    std::vector<float> lo;
+    std::vector<float> hi;
+};
+
 // The summaries of every column of one interleaved buffer (`columns` floats per frame from `base`), kept as one
 // pyramid whose blocks hold every column side by side, extended together in one pass over the rows, so that
 // plots of different columns of one recording read it once and a bucket's extremes for all columns cost one
@@ -66,6 +77,16 @@ public:
     // Summarises rows [covered(), valid) of every column; clear() first when covered rows changed.
     void extend(std::size_t valid);
     void clear();
+    // Rows summarised in complete base blocks (rows past them, up to covered(), are read where drawn).
+    std::size_t block_rows() const { return blocks(0) * MinMaxPyramid::BASE_BLOCK; }
+    // Summarises base blocks [first, first + count) of a buffer of `columns` columns from `base`: reads those
+    // rows only and touches no ColumnSummaries, so a worker may make them.
+    static SummaryBlocks summarise_blocks(const float* base, std::size_t columns, std::size_t first,
+                                          std::size_t count);
+    // Appends blocks made by summarise_blocks for this buffer when they follow the blocks summarised (first ==
+    // block_rows() / BASE_BLOCK, same columns, within the frames) and covers their rows; false, and nothing
+    // changed, otherwise. Costs the new blocks, not the rows under them.
+    bool append(const SummaryBlocks& blocks);
     ChannelView view(std::size_t c) const { return {base_ + c, frames_, columns_}; }
     // The buffer summarised: first float, frames and columns.
     const float* base() const { return base_; }
@@ -98,6 +119,8 @@ private:
         std::vector<float> hi;
     };
     std::size_t blocks(std::size_t level) const { return levels_[level].lo.size() / columns_; }
+    // Room for every block of the whole buffer at `level`, asked for once: a growing level is never copied.
+    void reserve_level(std::size_t level);
     void build_levels();
     // Merges rows [begin, end) of every column into lo[c], hi[c].
     void scan_rows(std::size_t begin, std::size_t end, float* lo, float* hi) const;

@@ -51,24 +51,28 @@ void style_lane(PlotLane* lane, QMargins margins) {
     lane->axis(QCPAxis::atBottom)->setPadding(0);
 }
 
-// The summaries of one buffer's columns, shared by every plot that shows one of them while it is alive. A
-// buffer without an owner gets summaries of its own. GUI thread only.
+// The summaries of one buffer's columns (in their feed), shared by every plot that shows one of them while it
+// is alive. A buffer without an owner gets summaries of its own. GUI thread only.
 // Summaries made elsewhere (`prepared`, of this very buffer) are adopted when no plot holds summaries of it yet.
-std::shared_ptr<ColumnSummaries> summaries_for(const void* owner, const float* base, std::size_t frames,
-                                               std::size_t columns, std::shared_ptr<ColumnSummaries> prepared) {
+std::shared_ptr<SummaryFeed> summaries_for(const void* owner, const float* base, std::size_t frames,
+                                           std::size_t columns, std::shared_ptr<ColumnSummaries> prepared) {
     using Key = std::tuple<const void*, const float*, std::size_t, std::size_t>;
-    static std::map<Key, std::weak_ptr<ColumnSummaries>> shared;
+    static std::map<Key, std::weak_ptr<SummaryFeed>> shared;
     if (prepared && (prepared->base() != base || prepared->frames() != frames || prepared->columns() != columns))
         prepared.reset();
-    if (owner == nullptr) return prepared ? prepared : std::make_shared<ColumnSummaries>(base, frames, columns);
+    auto made = [&] {
+        return std::make_shared<SummaryFeed>(prepared ? prepared
+                                                      : std::make_shared<ColumnSummaries>(base, frames, columns));
+    };
+    if (owner == nullptr) return made();
     std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<ColumnSummaries>& slot = shared[Key{owner, base, frames, columns}];
-    std::shared_ptr<ColumnSummaries> summaries = slot.lock();
-    if (!summaries) {
-        summaries = prepared ? prepared : std::make_shared<ColumnSummaries>(base, frames, columns);
-        slot = summaries;
+    std::weak_ptr<SummaryFeed>& slot = shared[Key{owner, base, frames, columns}];
+    std::shared_ptr<SummaryFeed> feed = slot.lock();
+    if (!feed) {
+        feed = made();
+        slot = feed;
     }
-    return summaries;
+    return feed;
 }
 
 std::optional<std::array<QRgb, 256>> plot_colour_table() {
@@ -302,24 +306,29 @@ bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
             _mix = std::make_shared<std::vector<float>>(audio.frames);
             Channel channel;
             channel.view = {_mix->data(), _mix->size(), 1};
-            channel.summaries = summaries_for(nullptr, _mix->data(), _mix->size(), 1, nullptr);
+            channel.feed = summaries_for(nullptr, _mix->data(), _mix->size(), 1, nullptr);
+            channel.summaries = channel.feed->summaries();
+            channel.keep_alive = _mix;
             _channels.push_back(std::move(channel));
         } else {
             // A column of an interleaved buffer (raw channel), a frames x 2 or x 1 buffer, or a mono array.
             const std::size_t first = audio.one_d ? audio.column_index : 0;
             const float* base = audio.data - first;
             const std::size_t width = audio.stride;
-            auto summaries = summaries_for(audio.owner.get(), base, audio.frames, width, audio.summaries);
-            if (same) summaries->clear();  // the valid end shrank: rows past it are being written again
+            auto feed = summaries_for(audio.owner.get(), base, audio.frames, width, audio.summaries);
+            if (same) feed->clear();  // the valid end shrank: rows past it are being written again
             const std::size_t drawn = audio.one_d ? 1 : std::min<std::size_t>(audio.channels, 2);
             for (std::size_t c = 0; c < drawn; ++c) {
                 Channel channel;
-                channel.view = summaries->view(first + c);
-                channel.summaries = summaries;
+                channel.view = feed->summaries()->view(first + c);
+                channel.feed = feed;
+                channel.summaries = feed->summaries();
+                channel.keep_alive = audio.owner;
                 channel.column = first + c;
                 _channels.push_back(std::move(channel));
             }
         }
+        _link_feeds();
     }
     if (mixed) extend_mix(extent);
     _summary_extent = extent;
@@ -329,29 +338,54 @@ bool WaveformPlot::adopt_buffer(const PlotAudio& audio, std::optional<std::int64
 void WaveformPlot::set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end) {
     if (mono.data == nullptr && mono.frames > 0) return;
     if (sample_rate != _sr) _channels.clear(), _has_raw = false;  // summaries belong to one rate's buffer
-    if (adopt_buffer(mono, valid_end)) _stop_spectrogram_job();  // its rows may be written again
+    const bool replaced = adopt_buffer(mono, valid_end);
+    if (replaced) _stop_spectrogram_job();  // its rows may be written again
     _sr = sample_rate;
     _valid_end = valid_end;
     _spec_cache.reset();  // the shown picture stays until the new one is adopted
     _set_stereo(!mono.one_d && mono.channels == 2);
+    // No repaint when the waveform keeps the strokes it shows (its rows are being summarised).
+    bool redraw = true;
     if (_mode == QStringLiteral("spectrogram")) {
         _refresh_spectrogram();
     } else {
-        _refresh();
+        redraw = _refresh() || replaced;
     }
     if (_live_follow && !_live_user_panned && valid_end && sample_rate > 0) {
         const double t_end = static_cast<double>(*valid_end) / sample_rate;
         const QCPRange r = x_range();
         if (t_end > r.upper) set_x_range(r.lower, t_end);
     }
-    schedule_replot();
+    if (redraw) schedule_replot();
 }
 
 void WaveformPlot::extend_summaries(std::int64_t valid_end) {
     if (!_has_raw || valid_end <= 0 || (!_raw.one_d && _raw.channels > 2)) return;  // a mix is made when drawn
     const auto rows = static_cast<std::size_t>(std::min<std::int64_t>(valid_end, static_cast<std::int64_t>(_raw.frames)));
     for (Channel& channel : _channels)
-        if (channel.summaries) channel.summaries->extend(rows);
+        if (channel.feed) channel.feed->extend(rows, channel.keep_alive);
+}
+
+bool WaveformPlot::summaries_pending() const {
+    return std::any_of(_channels.begin(), _channels.end(),
+                       [](const Channel& channel) { return channel.feed && channel.feed->pending(); });
+}
+
+void WaveformPlot::_link_feeds() {
+    for (const QMetaObject::Connection& link : _feed_links) disconnect(link);
+    _feed_links.clear();
+    _awaiting_summaries = false;
+    for (std::size_t i = 0; i < _channels.size(); ++i) {
+        SummaryFeed* feed = _channels[i].feed.get();
+        if (feed && (i == 0 || feed != _channels[i - 1].feed.get()))
+            _feed_links.push_back(connect(feed, &SummaryFeed::extended, this, &WaveformPlot::_on_summaries_extended));
+    }
+}
+
+void WaveformPlot::_on_summaries_extended() {
+    if (!_awaiting_summaries) return;
+    _awaiting_summaries = false;
+    if (_mode == QStringLiteral("waveform")) _refresh();
 }
 
 void WaveformPlot::clear_audio() {
@@ -359,6 +393,7 @@ void WaveformPlot::clear_audio() {
     _has_raw = false;
     _stop_spectrogram_job();
     _channels.clear();
+    _link_feeds();
     _mix.reset();
     _mixed_rows = 0;
     _summary_extent = 0;
@@ -372,22 +407,23 @@ void WaveformPlot::clear_audio() {
 
 // ---- waveform ----------------------------------------------------------------------------------------------
 
-void WaveformPlot::_refresh() {
+bool WaveformPlot::_refresh() {
     if (!_has_raw || _raw.frames == 0 || _channels.empty()) {
         curve->clear_data();
         _curve_r->clear_data();
-        return;
+        return true;
     }
-    _draw_channel(curve, _main, _channels[0]);
+    bool drawn = _draw_channel(curve, _main, _channels[0]);
     if (_channels.size() == 2) {
-        _draw_channel(_curve_r, _plot_r, _channels[1]);
+        drawn = _draw_channel(_curve_r, _plot_r, _channels[1]) || drawn;
     } else {
         _curve_r->clear_data();
     }
-    schedule_replot();
+    if (drawn) schedule_replot();
+    return drawn;
 }
 
-void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& channel) {
+bool WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& channel) {
     const std::size_t n_total = channel.view.length;
     std::size_t end = n_total;
     if (_valid_end) end = static_cast<std::size_t>(std::clamp<std::int64_t>(*_valid_end, 0, std::int64_t(n_total)));
@@ -396,16 +432,24 @@ void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
         std::vector<float> y(end);
         for (std::size_t i = 0; i < end; ++i) y[i] = channel.view[i];
         target->set_data(std::move(y), SampleCurve::Connect::all, _sr, 1.0, 0.0);
-        return;
+        return true;
     }
     // A valid end of 0: nothing is valid yet, nothing is drawn.
     const std::size_t effective_n = end;
     const std::size_t bucket = std::max<std::size_t>(1, effective_n / target_buckets);
-    const std::size_t n_buckets = effective_n / bucket;
+    std::size_t n_buckets = effective_n / bucket;
+    if (n_buckets > 0 && !channel.feed->extend(n_buckets * bucket, channel.keep_alive)) {
+        // Many rows are being summarised on the feed's worker: drawn again once they are. Until then the
+        // strokes drawn last for this buffer stay, or the buckets whose rows are summarised are drawn.
+        _awaiting_summaries = true;
+        if (channel.drawn) return false;
+        n_buckets = std::min(n_buckets, channel.summaries->covered() / bucket);
+    }
     if (n_buckets == 0) {
         target->clear_data();
-        return;
+        return true;
     }
+    channel.drawn = true;
     const ColumnSummaries::Buckets& extremes = channel.summaries->buckets(bucket, n_buckets);
     const std::size_t columns = channel.summaries->columns();
     auto lo = [&](std::size_t i) { return extremes.lo[i * columns + channel.column]; };
@@ -427,6 +471,7 @@ void WaveformPlot::_draw_channel(SampleCurve* target, PlotLane* vb, Channel& cha
     }
     target->set_data(std::move(y), SampleCurve::Connect::pairs, _sr, static_cast<double>(bucket),
                      static_cast<double>(bucket) * 0.5);
+    return true;
 }
 
 void WaveformPlot::_apply_waveform_y_range() {

@@ -5,7 +5,10 @@
 // limits, x links to other plots, Ctrl+wheel zoom and clicks reported as times in seconds.
 // GUI thread only. The spectrogram is made on a worker thread owned by the plot, which reads the shown buffer
 // (kept alive by shared ownership) and hands back painted images; a new buffer, a shorter valid end or the
-// plot's end stops and joins it first, so it never reads rows being written again. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
+// plot's end stops and joins it first, so it never reads rows being written again. Many new rows are
+// summarised on the worker of the buffer's summary feed (summary_feed.h), shared by the plots of that buffer;
+// a shorter valid end stops and joins it before the summaries are forgotten, and the last plot letting the
+// buffer go joins it. The plot borrows the buffer it shows (PlotAudio keeps it alive through its owner) and never
 // writes it; the caller may fill rows at or past the valid end between two set_audio calls.
 #include <QPointer>
 #include <qcustomplot.h>
@@ -21,6 +24,7 @@
 #include "views/plot/plot_base.h"
 #include "views/plot/spectrogram.h"
 #include "views/plot/spectrogram_picture.h"
+#include "views/plot/summary_feed.h"
 
 namespace kvr::views {
 
@@ -65,9 +69,12 @@ public:
     // Shows a buffer; only samples before `valid_end` (none: all; 0: none yet) are drawn and summarised.
     void set_audio(const PlotAudio& mono, int sample_rate, std::optional<std::int64_t> valid_end = std::nullopt);
     void clear_audio();
-    // Summarises the shown buffer's rows below `valid_end` now, ahead of the next redraw (a loading buffer's
-    // summaries then grow with each chunk); the rows must not change afterwards.
+    // Summarises the shown buffer's rows below `valid_end` ahead of the next redraw (a loading buffer's
+    // summaries then grow with each chunk; many rows at once on a worker); the rows must not change afterwards.
     void extend_summaries(std::int64_t valid_end);
+    // Whether rows this plot is to draw are being summarised on a worker: until then it shows the strokes it
+    // drew last for this buffer, or those of the rows already summarised, and redraws once they are.
+    bool summaries_pending() const;
     // "waveform" or "spectrogram"; any other text is ignored. The spectrogram appears when its worker is done.
     void set_view_mode(const QString& mode);
     // Whether a spectrogram is being made on the worker for the shown buffer.
@@ -108,19 +115,25 @@ private:
     friend struct WaveformPlotAccess;  // tests
 
     // One drawn channel: its samples and the min/max summaries of its buffer's valid part, shared by the plots
-    // of one recording's columns, which also keep the buckets last drawn.
+    // of one recording's columns (through one feed), which also keep the buckets last drawn; what keeps the
+    // summarised buffer alive; whether strokes of this buffer are drawn.
     struct Channel {
         ChannelView view;
+        std::shared_ptr<SummaryFeed> feed = nullptr;
         std::shared_ptr<ColumnSummaries> summaries = nullptr;
+        std::shared_ptr<const void> keep_alive = nullptr;
         std::size_t column = 0;
+        bool drawn = false;
     };
 
     void _retranslate_ui();
     std::vector<PlotLane*> _lane_plots(bool all_lanes = false) const;
     PlotLane* _lane_vb_at(QPointF scene_pos) const;
     void _set_stereo(bool stereo);
-    void _refresh();
-    void _draw_channel(SampleCurve* curve, PlotLane* vb, Channel& channel);
+    // Draws the waveform's channels; false when every channel kept its strokes (see _draw_channel).
+    bool _refresh();
+    // False when the channel keeps the strokes drawn last (rows it is to draw are being summarised).
+    bool _draw_channel(SampleCurve* curve, PlotLane* vb, Channel& channel);
     void _refresh_spectrogram();
     void _start_spectrogram_job(std::int64_t rows);
     void _stop_spectrogram_job();
@@ -134,6 +147,9 @@ private:
     // True when the buffer was taken anew (another buffer, or the same with a shorter valid end).
     bool adopt_buffer(const PlotAudio& audio, std::optional<std::int64_t> valid_end);
     void extend_mix(std::size_t rows);
+    // Follows the feeds of the drawn channels (a redraw once rows this plot waits for are summarised).
+    void _link_feeds();
+    void _on_summaries_extended();
     WaveformPlot* _link_root();
     std::vector<WaveformPlot*> _link_group();
     void _request_x(const QCPRange& range);
@@ -162,6 +178,8 @@ private:
     std::shared_ptr<std::vector<float>> _mix;
     std::size_t _mixed_rows = 0;
     std::size_t _summary_extent = 0;
+    std::vector<QMetaObject::Connection> _feed_links;
+    bool _awaiting_summaries = false;
     int _sr = 48000;
     QString _mode = QStringLiteral("waveform");
     // The spectrogram of the shown buffer once made; the worker making it, the id of its job (results of

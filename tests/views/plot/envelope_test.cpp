@@ -136,5 +136,47 @@ TEST(Envelope, ScaledSummariesAreThoseOfTheScaledCopy) {
     }
 }
 
+// Blocks summarised apart (as a worker makes them) and appended run by run, runs of any length, end equal to
+// the summaries extended in one step, with NaN rows among them; blocks that do not follow those summarised, of
+// other columns or past the buffer are refused and change nothing.
+TEST(Envelope, BlocksAppendedInRunsEqualOneExtension) {
+    std::mt19937 rng(13);
+    std::normal_distribution<float> d(0.0f, 0.5f);
+    constexpr std::size_t COLUMNS = 3;
+    constexpr std::size_t BLOCK = MinMaxPyramid::BASE_BLOCK;
+    const std::size_t frames = 150007;
+    std::vector<float> samples(frames * COLUMNS);
+    for (float& x : samples) x = d(rng);
+    for (std::size_t i = 4000 * COLUMNS; i < 4100 * COLUMNS; ++i) samples[i] = std::numeric_limits<float>::quiet_NaN();
+    ColumnSummaries whole(samples.data(), frames, COLUMNS);
+    whole.extend(frames);
+    ColumnSummaries runs(samples.data(), frames, COLUMNS);
+    runs.extend(100);  // three blocks and a part: the runs go on from the blocks summarised
+    std::size_t at = 3;
+    for (std::size_t count : {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{63}, std::size_t{1000}}) {
+        ASSERT_TRUE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at, count)));
+        at += count;
+        EXPECT_EQ(runs.block_rows(), at * BLOCK);
+        EXPECT_EQ(runs.covered(), at * BLOCK);
+    }
+    const std::size_t rest = frames / BLOCK - at;
+    // Refused: a gap, an overlap, other columns, blocks past the buffer's frames.
+    const std::size_t before = runs.covered();
+    EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at + 1, 2)));
+    EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at - 1, 2)));
+    EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS - 1, at, 2)));
+    EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at, rest + 1)));
+    EXPECT_EQ(runs.covered(), before);
+    ASSERT_TRUE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at, rest)));
+    runs.extend(frames);  // the rows past the last whole block
+    EXPECT_EQ(runs.covered(), frames);
+    for (std::size_t bucket : {std::size_t{1}, std::size_t{31}, std::size_t{256}, std::size_t{2049}, std::size_t{37501}}) {
+        const auto& a = runs.buckets(bucket, frames / bucket);
+        const auto& b = whole.buckets(bucket, frames / bucket);
+        ASSERT_EQ(a.lo, b.lo) << "bucket " << bucket;
+        ASSERT_EQ(a.hi, b.hi) << "bucket " << bucket;
+    }
+}
+
 }  // namespace
 }  // namespace kvr::views

@@ -74,6 +74,7 @@ TEST_F(PlotTest, ValidEndOfTenMinuteBufferGivesOnePixelStrokes) {
     plot.set_audio(PlotAudio::mono(buf), 48000, 0);
     EXPECT_EQ(c->point_count(), 0u);
     plot.set_audio(PlotAudio::mono(buf), 48000, 1LL << 40);
+    ASSERT_TRUE(wait_for_summaries(plot));  // ten minutes at once: summarised on a worker, then drawn
     EXPECT_EQ(c->point_count(), 2 * 4000u);
 }
 
@@ -86,16 +87,14 @@ TEST_F(PlotTest, SilentStretchIsAOnePixelBand) {
     EXPECT_NEAR(c->y_at(1), px / 2, 1e-7);
 }
 
-// Strokes of `column` of a frames x width recording drawn with `valid` leading frames, against the direct
-// computation.
-void expect_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width, std::size_t column,
-                    std::size_t valid) {
+// Strokes of the first `n_buckets` buckets of `bucket` rows of `column`, against the direct computation.
+void expect_leading_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width,
+                            std::size_t column, std::size_t bucket, std::size_t n_buckets) {
     WaveformPlotAccess a{plot};
-    const std::size_t bucket = std::max<std::size_t>(1, valid / 4000);
     SampleCurve* c = a.curve();
-    ASSERT_EQ(c->point_count(), 2 * (valid / bucket));
+    ASSERT_EQ(c->point_count(), 2 * n_buckets);
     const double px = 2.0 / a.main()->rect().height();
-    for (std::size_t b = 0; b < valid / bucket; ++b) {
+    for (std::size_t b = 0; b < n_buckets; ++b) {
         float lo = 10, hi = -10;
         for (std::size_t i = b * bucket; i < (b + 1) * bucket; ++i) {
             lo = std::min(lo, block[i * width + column]);
@@ -104,7 +103,16 @@ void expect_strokes(WaveformPlot& plot, const std::vector<float>& block, std::si
         const float mid = 0.5f * (lo + hi);
         ASSERT_EQ(c->y_at(2 * b), std::min(lo, mid - static_cast<float>(0.5 * px))) << b;
         ASSERT_EQ(c->y_at(2 * b + 1), std::max(hi, mid + static_cast<float>(0.5 * px))) << b;
+        ASSERT_DOUBLE_EQ(c->x_at(2 * b), (b * bucket + 0.5 * bucket) / 48000.0);
     }
+}
+
+// Strokes of `column` of a frames x width recording drawn with `valid` leading frames, against the direct
+// computation.
+void expect_strokes(WaveformPlot& plot, const std::vector<float>& block, std::size_t width, std::size_t column,
+                    std::size_t valid) {
+    const std::size_t bucket = std::max<std::size_t>(1, valid / 4000);
+    expect_leading_strokes(plot, block, width, column, bucket, valid / bucket);
 }
 
 TEST_F(PlotTest, StrokesFollowABufferFilledInPlace) {
@@ -161,10 +169,48 @@ TEST_F(PlotTest, ALoadingBufferIsSummarisedOnlyAsFarAsItIsValidAndItsSummaryGrow
         EXPECT_EQ(a.summaries()->covered(), valid);
         expect_strokes(plot, *block, width, 1, valid);
     }
-    // Finished: the rest of the buffer is summarised once, by the same summaries.
+    // Finished: the rest of the buffer is summarised once, by the same summaries (on a worker: many rows).
     plot.set_audio(PlotAudio::column(view, 1, block), 48000);
+    EXPECT_TRUE(plot.summaries_pending());
+    expect_strokes(plot, *block, width, 1, 3 * chunk);  // the strokes of the last chunk stay meanwhile
+    ASSERT_TRUE(wait_for_summaries(plot));
     EXPECT_EQ(a.summaries(), summaries);
+    EXPECT_EQ(a.summaries()->generation(), generation);
     EXPECT_EQ(a.summaries()->covered(), frames);
+    expect_strokes(plot, *block, width, 1, frames);
+}
+
+
+TEST_F(PlotTest, ALongBufferIsDrawnAsFarAsItIsSummarisedWithoutWaitingForTheRest) {
+    // A finished one-minute 6-channel recording shown by two plots of its columns, whose summaries cover its
+    // first rows only: the rest is summarised on a worker, and the plots draw at once the buckets whose rows
+    // are summarised; once all are, both show every bucket.
+    const std::size_t frames = 48000 * 60, width = 6, summarised = 700000;
+    auto block = std::make_shared<std::vector<float>>(frames * width);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> d(-1.0f, 1.0f);
+    for (float& x : *block) x = d(rng);
+    const dsp::AudioView view{block->data(), frames, width, false};
+    auto prepared = std::make_shared<ColumnSummaries>(block->data(), frames, width);
+    prepared->extend(summarised);
+    WaveformPlot other;
+    other.resize(800, 200);
+    other.show();
+    QApplication::processEvents();
+    PlotAudio audio = PlotAudio::column(view, 5, block);
+    audio.summaries = prepared;
+    plot.set_audio(audio, 48000);
+    other.set_audio(PlotAudio::column(view, 2, block), 48000);
+    EXPECT_TRUE(plot.summaries_pending());
+    EXPECT_TRUE(other.summaries_pending());
+    const std::size_t bucket = frames / 4000;
+    expect_leading_strokes(plot, *block, width, 5, bucket, summarised / bucket);
+    expect_leading_strokes(other, *block, width, 2, bucket, summarised / bucket);
+    ASSERT_TRUE(wait_for_summaries(plot));
+    EXPECT_FALSE(other.summaries_pending());
+    EXPECT_EQ(a.summaries(), prepared.get());
+    expect_strokes(plot, *block, width, 5, frames);
+    expect_strokes(other, *block, width, 2, frames);
 }
 
 TEST_F(PlotTest, SummariesMadeBeforehandAreAdoptedForTheirOwnBufferOnly) {

@@ -1,0 +1,63 @@
+#pragma once
+// SummaryFeed: the summaries of one buffer's columns (ColumnSummaries) as the plots showing that buffer share
+// them, extended off the GUI thread. When more rows become valid than a short step summarises, a worker owned
+// by the feed summarises their base blocks (reading rows that no longer change, the buffer kept alive by the
+// feed meanwhile) in runs of a bounded size, posting each run; the GUI thread appends a run in one step that
+// costs the run's blocks, never the rows under them, and emits `extended` once the rows asked for are covered.
+// Until then the summaries cover what was appended so far, and plots draw only that.
+// Thread rules: GUI thread only; the worker touches nothing of the feed but posts runs to it, and the feed
+// stops and joins it before it forgets its summaries, starts over or goes.
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "views/plot/envelope.h"
+
+namespace kvr::views {
+
+class SummaryFeed : public QObject {
+    Q_OBJECT
+public:
+    // At most this many samples (rows times columns) are summarised at once on the GUI thread; more go to the
+    // worker. A worker's run holds at most RUN_BLOCK_ENTRIES block entries (blocks times columns).
+    static constexpr std::size_t SYNC_SAMPLES = std::size_t{1} << 21;
+    static constexpr std::size_t RUN_BLOCK_ENTRIES = std::size_t{1} << 17;
+
+    explicit SummaryFeed(std::shared_ptr<ColumnSummaries> summaries);
+    ~SummaryFeed() override;
+    SummaryFeed(const SummaryFeed&) = delete;
+    SummaryFeed& operator=(const SummaryFeed&) = delete;
+
+    const std::shared_ptr<ColumnSummaries>& summaries() const { return summaries_; }
+    // Has rows [0, valid) of the buffer summarised (valid is capped at its frames): at once when few are
+    // missing, else on the worker, `keep_alive` keeping the buffer alive until then. The rows must not change
+    // afterwards (else clear() first). True when they are covered on return.
+    bool extend(std::size_t valid, std::shared_ptr<const void> keep_alive);
+    // Whether the worker is summarising rows asked for.
+    bool pending() const { return running_; }
+    // Stops the worker, then forgets every summary (the buffer's rows are being written again).
+    void clear();
+
+Q_SIGNALS:
+    // The rows last asked for are covered.
+    void extended();
+
+private:
+    // Covers the rows asked for at once when few samples are missing (true), else starts the worker on them.
+    bool advance();
+    void start_worker();
+    void stop_worker();
+    // A run of the worker's job `job` (none: it failed; `last`: its final run).
+    void adopt(std::uint64_t job, const SummaryBlocks* blocks, bool last);
+
+    std::shared_ptr<ColumnSummaries> summaries_;
+    std::size_t target_ = 0;
+    std::shared_ptr<const void> keep_alive_;
+    std::jthread worker_;
+    std::uint64_t job_ = 0;
+    bool running_ = false;
+};
+
+}  // namespace kvr::views
