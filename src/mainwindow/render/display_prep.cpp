@@ -69,6 +69,7 @@ bool scale_in_parts(const float* src, std::size_t n, float factor, float* dst, c
     const std::size_t parts = std::clamp<std::size_t>(n / LEAST_PART, 1, PARTS);
     const std::size_t each = (n / parts + 3) / 4 * 4;  // whole vectors in every part but the last
     std::vector<std::jthread> helpers;
+    helpers.reserve(parts - 1);
     for (std::size_t p = 1; p < parts; ++p) {
         const std::size_t begin = std::min(n, p * each);
         const std::size_t end = p + 1 == parts ? n : std::min(n, begin + each);
