@@ -2,7 +2,7 @@
 // "Camera Vantrel (Halvek)". First one track, "Manual Beam", from its refresh to "{job} ready", against the
 // console loop on the same recording and mode, alternately, best of several runs each: prints the window's
 // multiple of the console loop's throughput (target at least 0.9) and the GUI thread's longest stall (the longest
-// gap between two turns of a zero-interval timer; target under 50 ms). Then two tracks rendering at once
+// gap between two turns of a 1 ms timer; target under 50 ms). Then two tracks rendering at once
 // ("Manual Beam" and the kit's first mode), from the mode picks to both "{job} ready" texts: the seconds, the
 // multiple of real time, the progress texts and partial redraws seen, the longest stall, the longest handling of
 // one chunk and of a last chunk. The load of a 10-minute 12-channel file is measured by file_open_bench, the
@@ -108,8 +108,13 @@ int main(int argc, char** argv) {
     });
     double longest_stall_ms = 0.0;
     auto last_turn = Clock::now();
+    // The GUI thread sleeps between events, as the window's own event loop does: a loop spinning on
+    // processEvents (or a zero-interval probe) would take a core from the render's threads whenever the machine
+    // is busy, since the process's threads share one scheduling group. The probe is a 1 ms timer.
+    const auto turn = [&app] { app.processEvents(QEventLoop::WaitForMoreEvents); };
     QTimer probe;
-    probe.setInterval(0);
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(1);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const auto now = Clock::now();
         longest_stall_ms = std::max(longest_stall_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
@@ -118,7 +123,7 @@ int main(int argc, char** argv) {
     const auto settle = [&] {  // the GUI thread keeps turning while the last preparations are reaped
         while (gui::TracksInternals::display_prep(*tracks).threads() > 0 ||
                !gui::TracksInternals::in_flight(*tracks).keys().empty())
-            app.processEvents(QEventLoop::AllEvents, 5);
+            turn();
     };
 
     // One track, Manual Beam, against the console loop: alternately, best of RUNS each.
@@ -126,7 +131,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Camera Vantrel (Halvek) / Manual Beam is not in the Mode list\n");
         return 1;
     }
-    while (ready < 1) app.processEvents(QEventLoop::AllEvents, 5);  // a first render warms what the kit needs
+    while (ready < 1) turn();  // a first render warms what the kit needs
     settle();
     const processors::SourceFactory beam = tracks->_lookup_factory(pane->proc_id, "Manual Beam");
     const dsp::AudioView view{record->audio->data(), static_cast<std::size_t>(record->frames()), CHANNELS, false};
@@ -140,14 +145,14 @@ int main(int argc, char** argv) {
         pane->show_processing();
         gui::TracksInternals::buffer_release(*tracks).release(
             std::exchange(gui::TracksInternals::proc_result(*tracks)[beam_track], nullptr));
-        while (gui::TracksInternals::buffer_release(*tracks).pending() > 0) app.processEvents(QEventLoop::AllEvents, 5);
+        while (gui::TracksInternals::buffer_release(*tracks).pending() > 0) turn();
         ready = 0;
         longest_stall_ms = 0.0;
         const auto w0 = Clock::now();
         probe.start();
         last_turn = Clock::now();
         tracks->_refresh_proc(beam_track);
-        while (ready < 1) app.processEvents(QEventLoop::AllEvents, 5);
+        while (ready < 1) turn();
         one_window_s = std::min(one_window_s, seconds_since(w0));
         settle();
         probe.stop();
@@ -189,12 +194,12 @@ int main(int argc, char** argv) {
     }
     second->set_selected_source(first_mode);
     tracks->_refresh_proc(std::to_string(second->proc_id));  // rendering already when the pick changed the mode
-    while (ready < 2) app.processEvents(QEventLoop::AllEvents, 5);
+    while (ready < 2) turn();
     const double window_s = seconds_since(t0);
     // The GUI thread keeps turning while the last preparations are reaped.
     while (gui::TracksInternals::display_prep(*tracks).threads() > 0 ||
            !gui::TracksInternals::in_flight(*tracks).keys().empty())
-        app.processEvents(QEventLoop::AllEvents, 5);
+        turn();
     probe.stop();
 
     const std::string mode_key = pane->selected_source().toStdString();

@@ -373,8 +373,8 @@ TEST(DisplayPrep, ShownCopiesAndSummariesAreThoseOfTheScaledBuffer) {
 
 // A render's display assembled as its rows arrive is the one the preparation makes of the finished buffer: the
 // peak, each shown copy byte for byte and its summaries, for a mono and a two-column output, normalized or not,
-// several gains at once, a result shorter than the buffer, an overflowing gain (repaired as _scale_buf does) and
-// a silent output; the output buffer itself is kept as the result when it has the final length.
+// several gains at once, a result shorter than the buffer, an overflowing gain (repaired as _scale_buf does), a
+// silent output and one scaled in parts; the output buffer itself is kept as the result when it has the final length.
 TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
     struct Case {
         std::size_t columns;
@@ -393,6 +393,8 @@ TEST(DisplayAssembly, TheDisplayIsThePreparationOfTheFinishedBuffer) {
         {2, long_frames, long_frames, {20}, false, 3.0e38f, false},  // the product overflows at +20 dB
         {1, 5000, 5000, {0, 12}, true, 0.0f, true},
         {1, 1000, 0, {0}, true, 0.0f, false},
+        // Long enough to be scaled in three parts at once, the last one ending off a vector's width.
+        {2, (std::size_t{3} << 21) + 3, (std::size_t{3} << 21) + 3, {6}, true, 0.0f, false},
     };
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const Case& c = cases[n];

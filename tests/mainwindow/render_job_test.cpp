@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -203,6 +205,101 @@ TEST_F(RenderJobTest, CancellingStopsBeforeTheNextChunkAndAReplacedRecordEvenBef
         EXPECT_EQ(script->closes.load(), 1);
         filing = std::make_shared<RegistryIdentity>();
     }
+}
+
+// ---- the chunk handoff ----------------------------------------------------------------------------------------
+
+// What a handoff's thread posted, by chunk index, and a gate its posts wait for.
+struct HandoffLog {
+    std::mutex mutex;
+    std::vector<int> posted;       // guarded by mutex
+    std::vector<std::int64_t> at;  // guarded by mutex
+    std::atomic<bool> gate{true};
+    std::atomic<int> attempts{0};
+    int fail_at = -1;
+    detail::ChunkHandoff::Post post() {
+        return [this](std::int64_t out_start, int idx, AudioBlock data) {
+            ++attempts;
+            EXPECT_TRUE(wait_until([this] { return gate.load(); }));
+            if (idx == fail_at) throw std::runtime_error("post failed");
+            std::lock_guard lock(mutex);
+            posted.push_back(idx);
+            at.push_back(out_start);
+            EXPECT_EQ(data.data, std::vector<float>(3, static_cast<float>(idx)));
+        };
+    }
+    std::vector<int> seen() {
+        std::lock_guard lock(mutex);
+        return posted;
+    }
+};
+
+AudioBlock chunk_of(int idx) { return AudioBlock{std::vector<float>(3, static_cast<float>(idx)), 1, true}; }
+
+// Chunks go out in the order handed, each with its start and samples, all of them once `drain` returns; the
+// chunks still waiting when the handoff goes are posted before it returns.
+TEST(ChunkHandoff, PostsInOrderAndDrainWaitsForEveryChunk) {
+    HandoffLog log;
+    {
+        detail::ChunkHandoff handoff(log.post());
+        for (int i = 0; i < 7; ++i) handoff.hand(3 * i, i, chunk_of(i));
+        handoff.drain();
+        EXPECT_EQ(log.seen(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(log.at, (std::vector<std::int64_t>{0, 3, 6, 9, 12, 15, 18}));
+
+        log.gate.store(false);  // the next post waits: one chunk taken, DEPTH more waiting
+        for (int i = 7; i < 8 + static_cast<int>(detail::ChunkHandoff::DEPTH); ++i) handoff.hand(3 * i, i, chunk_of(i));
+        ASSERT_TRUE(wait_until([&] { return log.attempts.load() == 8; }));
+        log.gate.store(true);
+    }
+    EXPECT_EQ(log.seen(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// A failing post is rethrown by the next drain and hand; nothing handed after it is posted.
+TEST(ChunkHandoff, AFailureIsRethrownAndLaterChunksAreDropped) {
+    HandoffLog failing;
+    failing.fail_at = 1;
+    failing.gate.store(false);  // chunks 1 and 2 wait behind chunk 0
+    {
+        detail::ChunkHandoff handoff(failing.post());
+        for (int i = 0; i < 3; ++i) handoff.hand(3 * i, i, chunk_of(i));
+        failing.gate.store(true);
+        EXPECT_THROW(handoff.drain(), std::runtime_error);
+        EXPECT_THROW(handoff.hand(9, 3, chunk_of(3)), std::runtime_error);
+        EXPECT_THROW(handoff.drain(), std::runtime_error);
+    }
+    EXPECT_EQ(failing.seen(), (std::vector<int>{0}));
+    EXPECT_EQ(failing.attempts.load(), 2);  // chunk 2 dropped unposted
+}
+
+// ---- the result queue's waker --------------------------------------------------------------------------------
+
+// The waker is called for the messages that end a render (a last chunk, a failure, a display made ready) and for
+// no other; a failing waker loses no message; once unset it is never called.
+TEST(ResultQueueWaker, WakesForTheEndOfARenderOnly) {
+    ResultQueue queue;
+    int wakes = 0;
+    queue.set_waker([&wakes] { ++wakes; });
+    const RenderCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 48000};
+    ChunkMsg chunk;
+    chunk.cache_key = key;
+    queue.put(chunk);
+    queue.put(LoadProgressMsg{});
+    EXPECT_EQ(wakes, 0);
+    chunk.is_last = true;
+    queue.put(chunk);
+    EXPECT_EQ(wakes, 1);
+    queue.put(ProcessingErrorMsg{key, "failed", 1});
+    queue.put(InputErrorMsg{key, "refused", 1});
+    queue.put(DisplayReadyMsg{});
+    EXPECT_EQ(wakes, 4);
+
+    queue.set_waker([] { throw std::runtime_error("no event"); });
+    queue.put(chunk);
+    queue.set_waker(nullptr);
+    queue.put(chunk);
+    EXPECT_EQ(wakes, 4);
+    EXPECT_EQ(queue.take_all().size(), 8u);
 }
 
 // ---- sanitize and echo column helpers -----------------------------------------------------------------------

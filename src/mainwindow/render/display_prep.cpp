@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <system_error>
 #include <utility>
 
 #include <sys/mman.h>
@@ -50,6 +51,40 @@ void scale_run(const float* src, std::size_t n, float factor, float* dst) {
         std::memcpy(dst + i, &v, sizeof v);
     }
     for (; i < n; ++i) dst[i] = src[i] * factor;
+}
+
+// scale_run over n samples, in parts on up to PARTS threads (the caller's among them) for a long run: a pass over a
+// recording-sized output is bound by one core's share of the memory bandwidth. Each part checks `stop` between
+// stretches; false when it was requested.
+bool scale_in_parts(const float* src, std::size_t n, float factor, float* dst, const std::stop_token& stop) {
+    constexpr std::size_t STRETCH = std::size_t{1} << 18;  // samples between two stop checks
+    constexpr std::size_t PARTS = 4;
+    constexpr std::size_t LEAST_PART = std::size_t{1} << 22;
+    const auto part = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; i += STRETCH) {
+            if (stop.stop_requested()) return;
+            scale_run(src + i, std::min(end - i, STRETCH), factor, dst + i);
+        }
+    };
+    const std::size_t parts = std::clamp<std::size_t>(n / LEAST_PART, 1, PARTS);
+    const std::size_t each = (n / parts + 3) / 4 * 4;  // whole vectors in every part but the last
+    std::vector<std::jthread> helpers;
+    helpers.reserve(parts - 1);
+    for (std::size_t p = 1; p < parts; ++p) {
+        const std::size_t begin = std::min(n, p * each);
+        const std::size_t end = p + 1 == parts ? n : std::min(n, begin + each);
+        try {
+            helpers.emplace_back([&part, begin, end] {
+                cpu_state::clear_upper_vector_state();  // started from the caller's thread: its register state
+                part(begin, end);
+            });
+        } catch (const std::system_error&) {
+            part(begin, end);  // no thread to spare: done here
+        }
+    }
+    part(0, std::min(n, each));
+    for (std::jthread& helper : helpers) helper.join();
+    return !stop.stop_requested();
 }
 
 // The shown copy of `source` at `scale` (display_scale's _scale_buf) and the summaries of its columns, made
@@ -207,12 +242,7 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
             }
             out->channels = in.channels;
             out->one_d = in.one_d;
-            constexpr std::size_t STRETCH = std::size_t{1} << 18;  // samples between two stop checks
-            for (std::size_t i = 0; i < in.data.size(); i += STRETCH) {
-                if (stop.stop_requested()) return nullptr;
-                const std::size_t n = std::min(in.data.size() - i, STRETCH);
-                scale_run(in.data.data() + i, n, factor, out->data.data() + i);
-            }
+            if (!scale_in_parts(in.data.data(), in.data.size(), factor, out->data.data(), stop)) return nullptr;
             shown.summaries =
                 std::make_shared<views::ColumnSummaries>(summaries_.scaled_for(out->data.data(), frames, factor));
             shown.buffer = std::move(out);

@@ -6,7 +6,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -39,6 +43,60 @@ dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vect
         if (at >= 0 && at < ref_len) block.data[f * out_ch + in_ch] = (*echo_ref)[static_cast<std::size_t>(at)];
     }
     return block;
+}
+
+ChunkHandoff::ChunkHandoff(Post post) : post_(std::move(post)), thread_([this] { run(); }) {}
+
+ChunkHandoff::~ChunkHandoff() {
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+}
+
+void ChunkHandoff::hand(std::int64_t out_start, int idx, dsp::AudioBlock data) {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return items_.size() < DEPTH || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    items_.push_back(Item{out_start, idx, std::move(data)});
+    lock.unlock();
+    cv_.notify_all();
+}
+
+void ChunkHandoff::drain() {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [this] { return (items_.empty() && !busy_) || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+}
+
+void ChunkHandoff::run() noexcept {
+    cpu_state::clear_upper_vector_state();  // started from the job's thread: its register state
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        cv_.wait(lock, [this] { return !items_.empty() || closing_; });
+        if (items_.empty()) return;
+        Item item = std::move(items_.front());
+        items_.pop_front();
+        const bool drop = static_cast<bool>(failure_);
+        busy_ = true;
+        lock.unlock();
+        cv_.notify_all();  // room for one more
+        std::exception_ptr failed;
+        if (!drop) {
+            try {
+                post_(item.out_start, item.idx, std::move(item.data));
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }
+        item = Item{};  // the chunk's samples are freed outside the lock
+        lock.lock();
+        busy_ = false;
+        if (failed && !failure_) failure_ = failed;
+        cv_.notify_all();
+    }
 }
 
 }  // namespace detail
@@ -195,6 +253,18 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
     std::int64_t start = 0;
     std::int64_t out_start = 0;
     int idx = 0;
+    // A job that writes its output places and posts its chunks beside the render (its last one itself, once
+    // the others are out); without a thread for that, it does so in turn.
+    std::optional<detail::ChunkHandoff> handoff;
+    if (writes_output_) {
+        try {
+            // Each chunk is handed once it passed the checks that come before a post.
+            handoff.emplace(
+                [this](std::int64_t at, int i, dsp::AudioBlock data) { post_chunk(at, i, std::move(data), false); });
+        } catch (const std::system_error&) {
+            handoff.reset();
+        }
+    }
     for (;;) {
         if (stopped()) return close_quietly(source);
         const Bounds b = bounds(start);
@@ -220,13 +290,20 @@ void Worker::loop(std::unique_ptr<processors::SourceStream>& source) {
             std::max<std::int64_t>(0, std::min<std::int64_t>(static_cast<std::int64_t>(out.frames()),
                                                              spec_.n_out_cap - out_start));
         if (!filed()) return close_quietly(source);
-        if (done) return finish(source, out_start, idx, std::move(out));
-        post_chunk(out_start, idx, std::move(out), false);
+        if (done) {
+            if (handoff) handoff->drain();
+            return finish(source, out_start, idx, std::move(out));
+        }
+        if (handoff)
+            handoff->hand(out_start, idx, std::move(out));
+        else
+            post_chunk(out_start, idx, std::move(out), false);
         start = b.end;
         out_start += n_take;
         ++idx;
     }
     // The input ended without a chunk flagged last (a take stopped on a chunk boundary, an empty section).
+    if (handoff) handoff->drain();
     finish(source, out_start, idx, _sanitize(source->flush()));
 }
 

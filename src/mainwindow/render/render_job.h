@@ -13,8 +13,10 @@
 // stops, posting nothing more, at its next check once it is cancelled, its record leaves the registry, or (a
 // take with an echo reference) the take's buffer is replaced by a trimmed copy. Every message carries the
 // job's id, unique in the process. The thread catches everything; its source stream is created, used and
-// closed on it. Destroying a RenderJob cancels it and waits for its thread: the GUI thread does that only
-// on close or for a job that has finished (RenderJobs keeps that rule).
+// closed on it. A job that writes its output hands each chunk but the last to a second thread of its own, which
+// places and posts it while the next one is processed; that thread is joined before the job's thread ends.
+// Destroying a RenderJob cancels it and waits for its thread: the GUI thread does that only on close or for a job
+// that has finished (RenderJobs keeps that rule).
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,12 @@
 #pragma once
 // Private helpers of the render job, reachable from tests.
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "dsp/audio_block.h"
@@ -14,5 +20,43 @@ std::int64_t chunk_samples_for(double seconds, int sample_rate);
 // `echo_ref` is absent or shorter.
 dsp::AudioBlock with_echo_ref_column(const dsp::AudioView& rows, const std::vector<float>* echo_ref,
                                      std::int64_t first);
+
+// Places and posts a job's chunks, in order, on a thread of its own while the job's thread processes the next one:
+// the copy into the output and the growth of its summaries leave the render's path. At most DEPTH chunks wait
+// (`hand` waits for room). Once a post has failed, the chunks after it are dropped and `hand` and `drain` rethrow
+// that failure. `drain` returns once every chunk handed is posted or dropped. The destructor lets the thread post
+// or drop the chunks still waiting, then joins it. Used by one thread (the job's); `post` runs on the handoff's
+// thread, so what it touches is the user's again only after the next `drain` or the destructor.
+class ChunkHandoff {
+public:
+    using Post = std::function<void(std::int64_t out_start, int idx, dsp::AudioBlock data)>;
+    static constexpr std::size_t DEPTH = 2;
+
+    // Throws std::system_error when no thread can be started.
+    explicit ChunkHandoff(Post post);
+    ~ChunkHandoff();
+    ChunkHandoff(const ChunkHandoff&) = delete;
+    ChunkHandoff& operator=(const ChunkHandoff&) = delete;
+
+    void hand(std::int64_t out_start, int idx, dsp::AudioBlock data);
+    void drain();
+
+private:
+    struct Item {
+        std::int64_t out_start = 0;
+        int idx = 0;
+        dsp::AudioBlock data;
+    };
+    void run() noexcept;
+
+    const Post post_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<Item> items_;      // guarded by mutex_
+    bool busy_ = false;           // guarded by mutex_: an item is being posted
+    bool closing_ = false;        // guarded by mutex_
+    std::exception_ptr failure_;  // guarded by mutex_
+    std::thread thread_;          // last: started once the rest is set up
+};
 
 }  // namespace kvr::gui::detail
