@@ -19,6 +19,7 @@
 #include "samples/ca_certs_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
+#include "samples/system_curl.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ int main() {
         kvr::test::HttpsStore store(pki);
         store.serve_file(sl::url_for_("", entry.path()), std::move(clip));
         kvr::ca_certs::ssl_context();  // built before the measurement, as on a second download
+        kvr::system_curl::libcurl();   // and libcurl opened, as the first transfer of a program leaves it
         for (int run = 0; run < 3; ++run)
             measure(downloaded, [&] { sl::download(entry, work / "download_cache", store.base_url()); });
     }

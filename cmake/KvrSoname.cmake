@@ -8,3 +8,14 @@ function(kvr_soname_of out library)
   endif()
   set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
+
+# kvr_open_on_first_use(<target> <source> <define> <library file>)
+# Adds <source> (the table of a library's functions, bound through src/common/system_library.h) to <target>,
+# compiled with <define>="<the library's soname>", and links the dynamic loader instead of the library.
+function(kvr_open_on_first_use target source define library)
+  kvr_soname_of(soname "${library}")
+  target_sources(${target} PRIVATE ${source})
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  set_source_files_properties(${source} PROPERTIES
+      COMPILE_DEFINITIONS "${define}=\"${soname}\"")
+endfunction()

@@ -18,7 +18,7 @@
 
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/base/result_queue.h"
-#include "views/plot/envelope.h"
+#include "views/envelope/envelope.h"
 
 namespace kvr::gui {
 

@@ -1,4 +1,4 @@
-#include "views/plot/envelope.h"
+#include "views/envelope/envelope.h"
 
 #include <algorithm>
 #include <cstring>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <thread>
 
-#include "views/plot/envelope.h"
+#include "views/envelope/envelope.h"
 
 namespace kvr::views {
 

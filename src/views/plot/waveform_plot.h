@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
-#include "views/plot/envelope.h"
+#include "views/envelope/envelope.h"
 #include "views/plot/plot_base.h"
 #include "views/plot/spectrogram.h"
 #include "views/plot/spectrogram_picture.h"

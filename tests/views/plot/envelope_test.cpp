@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "views/plot/envelope.h"
+#include "views/envelope/envelope.h"
 
 namespace kvr::views {
 namespace {
