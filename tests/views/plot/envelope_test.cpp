@@ -165,7 +165,11 @@ TEST(Envelope, BlocksAppendedInRunsEqualOneExtension) {
     EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at + 1, 2)));
     EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at - 1, 2)));
     EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS - 1, at, 2)));
-    EXPECT_FALSE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at, rest + 1)));
+    SummaryBlocks past_the_end = ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at, rest);
+    past_the_end.count += 1;  // one block more than the buffer holds (made up: no sample is read past its end)
+    past_the_end.lo.resize(past_the_end.count * COLUMNS, 0.0f);
+    past_the_end.hi.resize(past_the_end.count * COLUMNS, 0.0f);
+    EXPECT_FALSE(runs.append(past_the_end));
     EXPECT_EQ(runs.covered(), before);
     ASSERT_TRUE(runs.append(ColumnSummaries::summarise_blocks(samples.data(), COLUMNS, at, rest)));
     runs.extend(frames);  // the rows past the last whole block
