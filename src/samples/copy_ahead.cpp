@@ -1,5 +1,5 @@
 // The copying thread behind a copy's owner.
-#include "samples/piece_copier_internal.h"
+#include "samples/copy_ahead_internal.h"
 
 #include <utility>
 

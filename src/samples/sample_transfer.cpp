@@ -13,7 +13,7 @@
 
 #include "common/text_forms.h"
 #include "samples/ca_certs.h"
-#include "samples/piece_copier_internal.h"
+#include "samples/copy_ahead_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
 #include "samples/system_curl.h"

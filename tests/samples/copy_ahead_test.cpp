@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "samples/piece_copier_internal.h"
+#include "samples/copy_ahead_internal.h"
 
 namespace kvr::sample_library {
 namespace {
