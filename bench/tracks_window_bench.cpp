@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     const dsp::AudioView view{record->audio->data(), static_cast<std::size_t>(record->frames()), CHANNELS, false};
     constexpr int RUNS = 5;
     double one_window_s = 1e300, one_console_s = 1e300, one_stall_ms = 0.0;
-    const std::string beam_track = std::to_string(pane->proc_id);
+    const int beam_track = pane->proc_id;
     for (int run = 0; run < RUNS; ++run) {
         // The run before is let go of (its cache entry and what the track shows) and freed before the timing
         // starts, as the console loop's run starts with its predecessor's buffer freed.
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     second->set_selected_source(first_mode);
-    tracks->_refresh_proc(std::to_string(second->proc_id));  // rendering already when the pick changed the mode
+    tracks->_refresh_proc(second->proc_id);  // rendering already when the pick changed the mode
     while (ready < 2) turn();
     const double window_s = seconds_since(t0);
     // The GUI thread keeps turning while the last preparations are reaped.

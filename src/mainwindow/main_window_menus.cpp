@@ -232,7 +232,7 @@ void MainWindow::_on_auto_normalize_toggled(bool on) {
     _auto_normalize = on;
     if (context_.settings) context_.settings->setValue(QString::fromUtf8(AUTO_NORMALIZE_KEY_.data()), on);
     for (QWidget* card : loaded_files_->cards())
-        for (const std::string& proc_id : tracks_->processor_pane_ids(card)) tracks_->_refresh_proc(proc_id);
+        for (const int proc_id : tracks_->processor_pane_ids(card)) tracks_->_refresh_proc(proc_id);
 }
 
 bool MainWindow::_reveal_in_os(const QString& path) { return context_.reveal_in_os(path); }

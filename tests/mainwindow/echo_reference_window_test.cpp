@@ -184,7 +184,7 @@ TEST_F(EchoTrack, LoadAsksForAFileAndAClickPlaysFromTheLockLine) {
     LiveRecordingInternals::lock_time(live()) = 0.25;
     LiveRecordingInternals::on_echo_ref_pane_clicked(live(), SLOT, 0.9);
     EXPECT_EQ(last_status(), slot_record()->basename + ": AEC Speaker Playback  \u25b6  from 0.250 s");
-    EXPECT_EQ(TracksInternals::active_proc(window_->tracks()), std::to_string(pane()->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(window_->tracks()), pane()->proc_id);
     EXPECT_EQ(LiveRecordingInternals::find_echo_ref_pane(live(), pane()->proc_id), pane());
     window_->player->pause();
     window_->showNormal();

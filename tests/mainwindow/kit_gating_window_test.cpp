@@ -130,7 +130,7 @@ TEST_F(KitGatingWindow, AFourChannelFileEnablesTheFourChannelKitsAndListsItsChan
     // On the Pellavine kit the track lists its modes at the kit's rates; a chosen 32 kHz survives a rebuild.
     card->set_selected_hardware("Pellavine");
     Tracks& tracks = window_->tracks();
-    tracks._rebuild_source_list_for_proc(std::to_string(pane.proc_id));
+    tracks._rebuild_source_list_for_proc(pane.proc_id);
     EXPECT_EQ(pane.sr_combo->count(), 3);
     EXPECT_EQ(tracks._pane_hw_id(&pane, card), "Pellavine");
     pane.sr_combo->setCurrentIndex(pane.sr_combo->findData(32000));
@@ -165,7 +165,7 @@ TEST_F(KitGatingWindow, AKitRunningOnlyAboveTheFileRateOffersNone) {
     card->set_hardware_options({"External", "Drasken"});
     card->set_selected_hardware("Drasken");
     views::TrackPane& pane = *card->processor_panes()[0];
-    window_->tracks()._rebuild_source_list_for_proc(std::to_string(pane.proc_id));
+    window_->tracks()._rebuild_source_list_for_proc(pane.proc_id);
     EXPECT_EQ(modes_of(pane), std::vector<std::string>{"(None)"});
     EXPECT_EQ(pane.sr_combo->count(), 1);
     EXPECT_EQ(pane.selected_sample_rate(), 16000);

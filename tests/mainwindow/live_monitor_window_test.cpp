@@ -39,7 +39,7 @@ TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
     ASSERT_TRUE(a->monitor_btn->isVisible() || a->monitor_btn->isVisibleTo(slot_));
     click_l(a);
     ASSERT_TRUE(LiveRecordingInternals::mic_monitor(live()));
-    EXPECT_EQ(LiveRecordingInternals::monitor_proc_id(live()), std::to_string(a->proc_id));
+    EXPECT_EQ(LiveRecordingInternals::monitor_proc_id(live()), a->proc_id);
     EXPECT_EQ(last_status(), "Live monitoring: " + a->selected_source().toStdString());
     EXPECT_TRUE(output().is_active());
     EXPECT_FALSE(a->config_btn->isEnabled());  // the monitored track's Settings stay shut
@@ -48,7 +48,7 @@ TEST_F(LiveMonitorTrack, MonitoringMovesFromOneTrackToAnother) {
     EXPECT_FALSE(a->monitor_btn->isChecked());
     EXPECT_EQ(a_toggles.count(), 0);  // unchecked with its signals blocked
     EXPECT_TRUE(b->monitor_btn->isChecked());
-    EXPECT_EQ(LiveRecordingInternals::monitor_proc_id(live()), std::to_string(b->proc_id));
+    EXPECT_EQ(LiveRecordingInternals::monitor_proc_id(live()), b->proc_id);
     EXPECT_EQ(TracksInternals::monitor_feed(window_->tracks())->monitored(), b->proc_id);
     click_l(b);
     EXPECT_EQ(last_status(), "Live monitoring off.");

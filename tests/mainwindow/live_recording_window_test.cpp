@@ -437,7 +437,7 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     FileWidget* card = open_recording("input.wav", 2);
     views::TrackPane* pane = card->processor_panes().front();
     Tracks& tracks = window_->tracks();
-    const std::string proc_id = std::to_string(pane->proc_id);
+    const int proc_id = pane->proc_id;
     const RenderCacheKey key = key_of(card, pane);
     TracksInternals::proc_result(tracks)[proc_id] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});

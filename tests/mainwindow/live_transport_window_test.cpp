@@ -37,7 +37,7 @@ protected:
     views::TrackPane* first_pane(FileWidget* card) { return card->processor_panes().front(); }
     bool has_result(views::TrackPane* pane) {
         const auto& results = TracksInternals::proc_result(window_->tracks());
-        const auto it = results.find(std::to_string(pane->proc_id));
+        const auto it = results.find(pane->proc_id);
         return it != results.end() && it->second;
     }
     static bool lock_shown_at(views::PlotPane* pane, double t) {
@@ -94,7 +94,7 @@ TEST_F(LiveTransport, AClickPlaysFromTheLockOrFromTheClampedTime) {
     EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from -0.250 s");
     EXPECT_TRUE(player.is_playing());
     EXPECT_EQ(player.position_seconds(), 0.0);
-    EXPECT_EQ(TracksInternals::active_proc(window_->tracks()), std::to_string(pane->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(window_->tracks()), pane->proc_id);
 
     // A lock at 5 s: a click at 12 s plays from 5 s.
     LiveRecordingInternals::lock_time(live()) = 5.0;
@@ -113,7 +113,7 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(card->set_selected_hardware("Pellavine"));
     Tracks& tracks = window_->tracks();
-    tracks._rebuild_source_list_for_proc(std::to_string(pane->proc_id));
+    tracks._rebuild_source_list_for_proc(pane->proc_id);
     pane->sr_combo->setCurrentIndex(pane->sr_combo->findData(32000));
     ASSERT_TRUE(
         test::pump_until([&] { return TracksInternals::in_flight(tracks).keys().empty(); }, std::chrono::seconds(60)));
@@ -125,7 +125,7 @@ TEST_F(LiveTransport, ARecordingStillLoadingPlaysItsLoadedPrefixAtTheTracksRate)
     lf.publish_loaded(96000);
     auto shown = std::make_shared<dsp::AudioBlock>();
     shown->data.assign(100000, 0.25f);
-    TracksInternals::proc_result(tracks)[std::to_string(pane->proc_id)] = shown;
+    TracksInternals::proc_result(tracks)[pane->proc_id] = shown;
     Q_EMIT pane->clicked_at_time(pane->proc_id, 0.0);
     ASSERT_TRUE(window_->player->is_playing());
     const long pulled = play_to_end();
@@ -151,10 +151,10 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     (void)c;
     Tracks& tracks = window_->tracks();
     for (views::TrackPane* pane : a->processor_panes())
-        TracksInternals::proc_result(tracks)[std::to_string(pane->proc_id)] = nullptr;
+        TracksInternals::proc_result(tracks)[pane->proc_id] = nullptr;
     LiveRecordingInternals::lock_time(live()) = 1.5;
     window_->_toggle_play_pause();
-    EXPECT_EQ(TracksInternals::active_proc(tracks), std::to_string(first_pane(b)->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(tracks), first_pane(b)->proc_id);
     EXPECT_EQ(last_status(), "b.wav: Channel 0  \u25b6  from 1.500 s");
     EXPECT_DOUBLE_EQ(window_->player->position_seconds(), 1.5);
 
@@ -163,7 +163,7 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     EXPECT_FALSE(window_->player->is_playing());
     Q_EMIT first_pane(c)->right_clicked();
     EXPECT_EQ(last_status(), "Playing");
-    EXPECT_EQ(TracksInternals::active_proc(tracks), std::to_string(first_pane(b)->proc_id));
+    EXPECT_EQ(TracksInternals::active_proc(tracks), first_pane(b)->proc_id);
 }
 
 TEST_F(LiveTransport, PlayingGreysRecordAndNormalizationUntilTheTickAfterTheEnd) {

@@ -41,7 +41,7 @@ class SpyTracks final : public Tracks {
 public:
     using Tracks::Tracks;
     void _on_file_hw_changed(const std::string&) override { ++kit_changes; }
-    void _refresh_proc(const std::string& proc_id) override {
+    void _refresh_proc(int proc_id) override {
         ++refreshes[proc_id];
         Tracks::_refresh_proc(proc_id);
     }
@@ -52,7 +52,7 @@ public:
     }
     int kit_changes = 0;
     int mode_changes = 0;
-    std::map<std::string, int> refreshes;
+    std::map<int, int> refreshes;
 };
 
 class SpyCompanions final : public CompanionWindows {
@@ -134,7 +134,7 @@ protected:
         for (FileWidget* c : cards()) out.push_back(c->file_path.toStdString());
         return out;
     }
-    static std::string pid(views::TrackPane* pane) { return std::to_string(pane->proc_id); }
+    static int pid(views::TrackPane* pane) { return pane->proc_id; }
     // (source, rate, gain, colour) of every track of a card.
     static std::vector<std::string> track_summary(FileWidget* c) {
         std::vector<std::string> out;
@@ -345,7 +345,7 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     open({take, other});
     FileWidget* c = card(take);
     tracks()._add_processor_pane(c, std::nullopt);
-    const std::string played = pid(c->processor_panes()[0]), monitored = pid(c->processor_panes()[1]);
+    const int played = pid(c->processor_panes()[0]), monitored = pid(c->processor_panes()[1]);
     TracksInternals::plugin_pane_cfg(tracks())->replace({c->processor_panes()[0]->proc_id, "Pellavine", "Beam"},
                                                         gain_config(1));
     put_render(take, "Channel 0");
@@ -517,7 +517,7 @@ TEST_F(RegistryChanges, AnAcceptedSwapRekeysTheCardAndLoadsTheNewFile) {
     std::ofstream(dir_.file("other.wav.tmp")).close();
     FileWidget* c = card(take);
     select_kit(c, "External");
-    const std::string track = pid(c->processor_panes()[0]);
+    const int track = pid(c->processor_panes()[0]);
     TracksInternals::active_proc(tracks()) = track;
     start_player();
     put_render(take, "Channel 0");

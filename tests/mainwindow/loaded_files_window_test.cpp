@@ -35,12 +35,12 @@ namespace {
 class CountingTracks final : public Tracks {
 public:
     using Tracks::Tracks;
-    void _refresh_proc(const std::string& proc_id) override {
+    void _refresh_proc(int proc_id) override {
         ++refreshes[proc_id];
         Tracks::_refresh_proc(proc_id);
     }
     void _on_file_hw_changed(const std::string& key) override { throw std::runtime_error("kit change failed for " + key); }
-    std::map<std::string, int> refreshes;
+    std::map<int, int> refreshes;
 };
 
 // Notes each plugin batch with the number of cards open at that moment.
@@ -115,7 +115,7 @@ protected:
         for (FileWidget* card : cards()) out.push_back(records().at(card->file_path.toStdString())->basename);
         return out;
     }
-    std::string proc_id(FileWidget* card, int i = 0) { return std::to_string(card->processor_panes().at(i)->proc_id); }
+    int proc_id(FileWidget* card, int i = 0) { return card->processor_panes().at(i)->proc_id; }
 
     std::unique_ptr<MainWindow> window_;
     MainWindow* raw_window_ = nullptr;

@@ -44,9 +44,9 @@ public:
     CardTracks(MainWindowContext& c, CallLog& log, std::vector<std::string> labels)
         : Tracks(c), log_(log), labels_(std::move(labels)) {}
     std::vector<std::string> _hw_labels_for() override { return labels_; }
-    std::vector<std::string> processor_pane_ids(QWidget* card) override { return panes.at(card); }
-    void _refresh_proc(const std::string& proc_id) override { log_.push_back("refresh " + proc_id); }
-    std::map<QWidget*, std::vector<std::string>> panes;
+    std::vector<int> processor_pane_ids(QWidget* card) override { return panes.at(card); }
+    void _refresh_proc(int proc_id) override { log_.push_back("refresh " + std::to_string(proc_id)); }
+    std::map<QWidget*, std::vector<int>> panes;
 
 private:
     CallLog& log_;
@@ -293,7 +293,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     auto w = window();
     auto& tracks = dynamic_cast<CardTracks&>(w->tracks());
     FileWidget first(QStringLiteral("a"), QStringLiteral("a"), {}), second(QStringLiteral("b"), QStringLiteral("b"), {});
-    tracks.panes = {{&first, {"p1", "p2"}}, {&second, {"p3"}}};
+    tracks.panes = {{&first, {1, 2}}, {&second, {3}}};
     LoadedFilesInternals::file_widgets(w->loaded_files()) = {&second, &first};
     auto buf = std::make_shared<dsp::AudioBlock>();
     buf->data.resize(16);
@@ -310,7 +310,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     w->menus().auto_normalize_action->setChecked(true);
     EXPECT_TRUE(w->_auto_normalize);
     EXPECT_EQ(settings().value("auto_normalize").toBool(), true);
-    EXPECT_EQ(log_, (CallLog{"refresh p3", "refresh p1", "refresh p2", "refresh p3", "refresh p1", "refresh p2"}));
+    EXPECT_EQ(log_, (CallLog{"refresh 3", "refresh 1", "refresh 2", "refresh 3", "refresh 1", "refresh 2"}));
     EXPECT_EQ(TracksInternals::proc_cache(tracks).size(), 1u);
     EXPECT_EQ(TracksInternals::proc_cache(tracks).bytes(), 64);
 }

@@ -57,8 +57,8 @@ using gui_test::make_shipped_registry;
 class SpyTracks : public Tracks {
 public:
     using Tracks::Tracks;
-    void _refresh_proc(const std::string& proc_id) override {
-        const int id = std::stoi(proc_id);
+    void _refresh_proc(int proc_id) override {
+        const int id = proc_id;
         const auto [pane, card] = _find_proc(id);
         std::shared_ptr<const ParamConfig> stored;
         if (pane && card)
@@ -141,7 +141,7 @@ protected:
         if (!card) return nullptr;
         card->set_selected_hardware(kit);
         for (views::TrackPane* pane : card->processor_panes())
-            spy_->_rebuild_source_list_for_proc(std::to_string(pane->proc_id));
+            spy_->_rebuild_source_list_for_proc(pane->proc_id);
         return card;
     }
     // The card's first track on "Linear Fixed".

@@ -175,8 +175,8 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
         ASSERT_FALSE(console.empty());
         EXPECT_EQ(entry->buf->data, console);
         // The track shows the finished render (gain 0 dB, normalized by its peak).
-        ASSERT_TRUE(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id)));
-        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id))->frames(),
+        ASSERT_TRUE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(),
                   entry->buf->frames());
     }
     // Partial redraws: each non-last chunk left the partial buffer valid up to its end.
@@ -210,19 +210,19 @@ TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJo
     window_->_drain_results();
     EXPECT_TRUE(statuses_.empty());
     EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), cached);
-    EXPECT_TRUE(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id)));
+    EXPECT_TRUE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
 
     // The current job's failure: the key leaves the jobs, the track is blanked, the status names the job.
     TracksInternals::proc_cache(tracks()).clear();
-    tracks()._refresh_proc(std::to_string(pane->proc_id));
+    tracks()._refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
     tracks()._on_processing_error(key, "plugin failed");
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
     EXPECT_FALSE(TracksInternals::partial_buf(tracks()).contains(key));
-    EXPECT_FALSE(TracksInternals::proc_result(tracks()).at(std::to_string(pane->proc_id)));
+    EXPECT_FALSE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
     EXPECT_EQ(statuses_.back(), "Error processing " + key.source_label + ": plugin failed");
 
-    tracks()._refresh_proc(std::to_string(pane->proc_id));
+    tracks()._refresh_proc(pane->proc_id);
     ASSERT_TRUE(TracksInternals::in_flight(tracks()).running(key));
     tracks()._on_input_error(key, "needs 8 channels");
     EXPECT_FALSE(TracksInternals::in_flight(tracks()).running(key));
@@ -298,7 +298,7 @@ TEST_F(TracksWindow, ThePlayingTrackPausesForItsRenderAndResumesWithTheNewBuffer
     ASSERT_TRUE(settle_renders());
     window_->_drain_results();
     views::TrackPane* pane = card->processor_panes().front();
-    const std::string id = std::to_string(pane->proc_id);
+    const int id = pane->proc_id;
     audio::AudioPlayer& player = *window_->player;
     player.load_mono(TracksInternals::proc_result(tracks()).at(id), 48000);
     player.play();
@@ -343,7 +343,7 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     EXPECT_EQ(entry.type, "pane");
     EXPECT_EQ(entry.file_path, a->file_path.toStdString());
     EXPECT_EQ(entry.color, std::string(views::PANE_COLORS[0]));
-    EXPECT_FALSE(TracksInternals::proc_result(tracks()).contains(std::to_string(removed)));
+    EXPECT_FALSE(TracksInternals::proc_result(tracks()).contains(removed));
     EXPECT_EQ(tracks_a[1]->plot->x_link(), nullptr);
     EXPECT_EQ(b1->plot->x_link(), tracks_a[1]->plot);
 
@@ -360,7 +360,7 @@ TEST_F(TracksWindow, ATracksTimeAxisIsFittedToItsCardOnceWhenItHasNoEntryForIt) 
     FileWidget* card = open(path);
     ASSERT_NE(card, nullptr);
     views::TrackPane* pane = card->processor_panes().front();
-    const std::string id = std::to_string(pane->proc_id);
+    const int id = pane->proc_id;
     TracksInternals::proc_xlimits_for(tracks()).erase(id);
     pane->plot->set_x_range(0.0, 0.5);
     tracks()._refresh_proc(id);
@@ -434,7 +434,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     // A raw channel of the loaded recording: shown as it is at once, its copy and peak made on a worker.
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 2")));
-    const std::string raw_id = std::to_string(raw->proc_id);
+    const int raw_id = raw->proc_id;
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));
     const Audio recording = read_audio(path);
     const RenderBuffer shown = TracksInternals::proc_result(tracks())[raw_id];
@@ -451,7 +451,7 @@ TEST_F(TracksWindow, LongFinishedBuffersArePreparedOnAWorkerAndAdoptedWhole) {
     ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
     views::TrackPane* beam = card->processor_panes().front();
     ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
-    const std::string beam_id = std::to_string(beam->proc_id);
+    const int beam_id = beam->proc_id;
     EXPECT_EQ(TracksInternals::proc_result(tracks())[beam_id], nullptr);
     EXPECT_EQ(beam->placeholder->text(), "(processing\u2026)");
     EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
@@ -499,7 +499,7 @@ TEST_F(TracksWindow, ARawChannelOfALabelledSectionIsShownOnceItsCopyIsReady) {
     ASSERT_GT(start, 0);
     views::TrackPane* raw = card->processor_panes().front();
     ASSERT_TRUE(raw->set_selected_source(QStringLiteral("Channel 1")));
-    const std::string raw_id = std::to_string(raw->proc_id);
+    const int raw_id = raw->proc_id;
     ASSERT_EQ(TracksInternals::proc_result(tracks())[raw_id], nullptr);
     EXPECT_TRUE(raw->placeholder->isVisibleTo(raw));  // "(processing…)" meanwhile, no plot of the section
     ASSERT_TRUE(test::pump_until([&] { return TracksInternals::proc_result(tracks())[raw_id] != nullptr; }));

@@ -102,7 +102,7 @@ public:
     virtual std::size_t undo_depth() const = 0;
     // Monotonic seconds (the files part's clock seam) and each track's last redraw while its recording loads.
     virtual double monotonic_now() const = 0;
-    virtual std::map<std::string, double>& last_proc_redraw() = 0;
+    virtual std::map<int, double>& last_proc_redraw() = 0;
 };
 
 // The tracks part: find a track, its time-axis links, its renders and the live monitor's feed.
@@ -113,11 +113,11 @@ public:
     virtual std::optional<int> _get_leader_proc_id() const = 0;
     virtual void _update_x_links() = 0;
     // Track id -> the registry key its time axis was last fitted to.
-    virtual std::map<std::string, std::string>& proc_xlimits_for() = 0;
+    virtual std::map<int, std::string>& proc_xlimits_for() = 0;
     virtual const std::shared_ptr<MonitorFeed>& monitor_feed() const = 0;
     // The track the player plays; the track whose render resumes the paused playback.
-    virtual std::optional<std::string>& active_proc() = 0;
-    virtual std::optional<std::string>& resume_after_render() = 0;
+    virtual std::optional<int>& active_proc() = 0;
+    virtual std::optional<int>& resume_after_render() = 0;
     virtual const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const = 0;
     virtual KitGating _gating() const = 0;
     virtual DeviceFacts _device_facts() const = 0;
@@ -127,11 +127,11 @@ public:
     virtual bool _pane_has_mode(int proc_id) const = 0;
     virtual bool _fw_has_mode(FileWidget* fw) const = 0;
     virtual processors::SourceFactory _lookup_factory(int proc_id, const std::string& source_label) const = 0;
-    virtual bool _is_raw_source(const std::string& proc_id) = 0;
-    virtual void _refresh_proc(const std::string& proc_id) = 0;
+    virtual bool _is_raw_source(int proc_id) = 0;
+    virtual void _refresh_proc(int proc_id) = 0;
     virtual void _refresh_metrics(views::TrackPane* pp) = 0;
     virtual void _sync_hw_for_file(const std::string& file_path) = 0;
-    virtual void _rebuild_source_list_for_proc(const std::string& proc_id) = 0;
+    virtual void _rebuild_source_list_for_proc(int proc_id) = 0;
     virtual views::TrackPane* _add_processor_pane(FileWidget* card,
                                                       const std::optional<QString>& color = std::nullopt) = 0;
     virtual void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) = 0;
@@ -147,9 +147,9 @@ public:
     virtual void _refresh_doa_button(FileWidget* card) = 0;
     virtual bool _loaded_file_fits_kit(const std::string& label, int n_channels, int sample_rate) = 0;
     // The buffer the track shows and plays, or null.
-    virtual RenderBuffer shown_buffer(const std::string& proc_id) const = 0;
-    virtual std::optional<views::PlotAudio> _raw_buffer_for(const std::string& proc_id) = 0;
-    virtual void _set_proc_audio(const std::string& proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
+    virtual RenderBuffer shown_buffer(int proc_id) const = 0;
+    virtual std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) = 0;
+    virtual void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
                                  int sample_rate, std::optional<std::int64_t> valid_end) = 0;
     // The running renders `which` picks cancelled, with their partial buffers; the cache entries it picks.
     virtual void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) = 0;
@@ -174,10 +174,10 @@ public:
     virtual ~LiveSlot() = default;
     virtual const std::optional<std::string>& recording_path() const = 0;
     virtual void clear_recording_path() = 0;
-    // The track monitored live, as its id text.
-    virtual const std::optional<std::string>& monitored_proc() const = 0;
+    // The track monitored live.
+    virtual const std::optional<int>& monitored_proc() const = 0;
     // Stops the live monitor of a track that goes.
-    virtual void forget_monitored(const std::string& proc_id) = 0;
+    virtual void forget_monitored(int proc_id) = 0;
     // Seconds of the play-from-here lock line.
     virtual const std::optional<double>& lock_time() const = 0;
     virtual void _toggle_play_pause() = 0;
@@ -191,7 +191,7 @@ public:
     virtual bool _mic_monitor_running() const = 0;
     virtual void _reassert_live_initial_range(const std::string& path) = 0;
     virtual void _on_proc_clicked(int proc_id, double time_seconds) = 0;
-    virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds) = 0;
+    virtual void _on_proc_double_clicked(int proc_id, double seconds) = 0;
     virtual void _on_proc_monitor_toggled(int proc_id, bool enabled) = 0;
     virtual void _apply_monitor_visibility() = 0;
     // A card's Echo Reference track: its Load, sample menu, Clear and click.

@@ -220,7 +220,7 @@ void LoadedFiles::_wire_card(FileWidget* card, bool is_recorder) {
     on(echo, &views::PlotPane::clicked_at_time,
        [live, key_of](int, double t) { live->_on_echo_ref_pane_clicked(key_of(), t); });
     on(echo, &views::PlotPane::double_clicked_at_time,
-       [live](int proc_id, double t) { live->_on_proc_double_clicked(std::to_string(proc_id), t); });
+       [live](int proc_id, double t) { live->_on_proc_double_clicked(proc_id, t); });
     on(echo, &views::PlotPane::right_clicked, [live] { live->_toggle_play_pause(); });
 }
 

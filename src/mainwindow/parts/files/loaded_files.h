@@ -82,7 +82,7 @@ private:
     void register_record(const std::string& key, const LoadedFilePtr& lf) override { _files[key] = lf; }
     std::size_t undo_depth() const override { return _undo_stack.size(); }
     double monotonic_now() const override;
-    std::map<std::string, double>& last_proc_redraw() override { return _last_proc_redraw; }
+    std::map<int, double>& last_proc_redraw() override { return _last_proc_redraw; }
 
     // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
     // the rest go on. The paths that are no regular file are logged one by one and said together in one error
@@ -171,7 +171,7 @@ private:
     // Closed recordings and removed tracks that Undo can bring back, oldest first (memory only).
     std::vector<UndoEntry> _undo_stack;
     // Track id -> monotonic seconds of its last redraw while its recording loads.
-    std::map<std::string, double> _last_proc_redraw;
+    std::map<int, double> _last_proc_redraw;
 
     // Seams: the open dialog (empty: QFileDialog::getOpenFileNames) and the monotonic clock in seconds.
     OpenFilesDialog get_open_file_names;

@@ -24,7 +24,6 @@ namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 bool is_regular_file(const std::string& path) {
@@ -84,11 +83,11 @@ void LoadedFiles::_drop_render_state(const std::string& key) {
 void LoadedFiles::_forget_track_state(FileWidget* card, bool closing) {
     if (!links_) return;
     for (views::TrackPane* pane : card->processor_panes()) {
-        const std::string pid = proc_key(pane);
+        const int proc_id = pane->proc_id;
         // The pane registry stays while the track does (a swap keeps its tracks).
         links_->tracks->forget_track(pane, closing);
-        _last_proc_redraw.erase(pid);
-        if (closing) links_->live->forget_monitored(pid);
+        _last_proc_redraw.erase(proc_id);
+        if (closing) links_->live->forget_monitored(proc_id);
     }
 }
 
@@ -172,7 +171,7 @@ bool LoadedFiles::_restore_file_entry(const UndoEntry& entry, bool initial_load)
             _select_mode_silently(pane, record_source(record), record.variant);
             tracks._apply_saved_sample_rate(pane, record.sample_rate);
             pane->set_gain_db(record_gain_db(record));
-            tracks._refresh_proc(proc_key(pane));
+            tracks._refresh_proc(pane->proc_id);
             tracks._refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
         }
     }
@@ -192,7 +191,7 @@ void LoadedFiles::_undo_pane(const UndoEntry& entry) {
     _select_mode_silently(pane, record_source(entry.track), entry.track.variant);
     tracks._apply_saved_sample_rate(pane, entry.track.sample_rate);
     pane->set_gain_db(record_gain_db(entry.track));
-    tracks._refresh_proc(proc_key(pane));
+    tracks._refresh_proc(pane->proc_id);
     tracks._refresh_metrics(pane);  // the mode was selected silently: cells and settings line follow it
     _restretch_files();
     tracks._update_x_links();
@@ -221,13 +220,13 @@ views::TrackPane* LoadedFiles::_add_track_from_state(FileWidget* fw, const Track
         const std::shared_ptr<void> deferred = tracks.defer_renders();  // its first mode is not the state's: no render of it
         pane = tracks._add_processor_pane(fw, qstr(state.color));
     }
-    const std::string pid = proc_key(pane);
+    const int proc_id = pane->proc_id;
     for (const auto& [kit_mode, cfg] : state.cfg)
-        tracks.plugin_pane_configs()->replace({pane->proc_id, kit_mode.first, kit_mode.second}, *cfg);
+        tracks.plugin_pane_configs()->replace({proc_id, kit_mode.first, kit_mode.second}, *cfg);
     _select_mode_silently(pane, state.source, state.variant);
-    tracks._rebuild_source_list_for_proc(pid);
+    tracks._rebuild_source_list_for_proc(proc_id);
     tracks._apply_saved_sample_rate(pane, state.sample_rate);
-    tracks._rebuild_source_list_for_proc(pid);
+    tracks._rebuild_source_list_for_proc(proc_id);
     pane->set_gain_db(state.gain_db);
     tracks._refresh_metrics(pane);
     return pane;

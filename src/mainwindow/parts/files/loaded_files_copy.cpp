@@ -25,7 +25,6 @@ namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
 
 }  // namespace
 
@@ -72,7 +71,7 @@ void LoadedFiles::_on_duplicate_recording(const std::string& file_path) {
         _fit_tracks_to_section(card, key, *copy);
     }
     tracks.copy_renders(file_path, key);
-    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
+    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
     links_->live->_refresh_echo_ref_pane(card);
     _restretch_files();
     tracks._update_x_links();
@@ -161,9 +160,9 @@ void LoadedFiles::_swap_in(FileWidget* card, const LoadedFilePtr& old_lf, const 
             const auto label = relabel.find(pane->proc_id);
             if (label != relabel.end()) {
                 _select_mode_silently(pane, label->second, std::nullopt);
-                tracks._rebuild_source_list_for_proc(proc_key(pane));
+                tracks._rebuild_source_list_for_proc(pane->proc_id);
             }
-            tracks._refresh_proc(proc_key(pane));
+            tracks._refresh_proc(pane->proc_id);
             tracks._refresh_metrics(pane);
         }
         links_->live->_refresh_echo_ref_pane(card);

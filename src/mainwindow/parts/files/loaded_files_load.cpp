@@ -22,7 +22,6 @@ namespace kvr::gui {
 namespace {
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-std::string proc_key(const views::TrackPane* pane) { return std::to_string(pane->proc_id); }
 
 double extent_seconds(std::int64_t frames, int sample_rate) {
     const double seconds = sample_rate > 0 ? static_cast<double>(frames) / sample_rate : 0.0;
@@ -51,7 +50,7 @@ void LoadedFiles::_on_load_progress(const std::string& path, std::int64_t sample
     const double interval = live ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
     TrackLookup& tracks = *links_->tracks;
     for (views::TrackPane* pane : card->processor_panes()) {
-        const std::string proc_id = proc_key(pane);
+        const int proc_id = pane->proc_id;
         if (!tracks._is_raw_source(proc_id)) continue;
         const std::optional<views::PlotAudio> buffer = tracks._raw_buffer_for(proc_id);
         if (!buffer) continue;
@@ -78,7 +77,7 @@ void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& pa
     const std::optional<int> leader = links_ ? links_->tracks->_get_leader_proc_id() : std::nullopt;
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
-        if (links_) links_->tracks->proc_xlimits_for()[proc_key(pane)] = path;
+        if (links_) links_->tracks->proc_xlimits_for()[pane->proc_id] = path;
     }
 }
 
@@ -97,7 +96,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
         for (views::TrackPane* pane : card->processor_panes()) {
             pane->set_x_limits(0.0, duration);
             pane->set_initial_x_range(0.0, duration);
-            links_->tracks->proc_xlimits_for()[proc_key(pane)] = path;
+            links_->tracks->proc_xlimits_for()[pane->proc_id] = path;
         }
     }
     live._update_monitor_btn_enabled_states();
@@ -146,8 +145,8 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
         }
         TrackLookup& tracks = *links_->tracks;
         for (views::TrackPane* pane : card->processor_panes()) {
-            if (lf.sections) tracks._rebuild_source_list_for_proc(proc_key(pane));
-            tracks._refresh_proc(proc_key(pane));
+            if (lf.sections) tracks._rebuild_source_list_for_proc(pane->proc_id);
+            tracks._refresh_proc(pane->proc_id);
         }
     }
     links_->live->_refresh_echo_ref_pane(card);
@@ -173,7 +172,7 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
     if (FileWidget* card = _file_widget_for(path)) {
         card->set_recorder_state("idle");
-        for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(proc_key(pane));
+        for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
     }
     live._update_monitor_btn_enabled_states();
     live._resume_mic_monitor_after_recording();
@@ -214,8 +213,8 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
         [&file_path, section](const RenderCacheKey& k) { return k.path == file_path && k.section_idx != section; });
     if (FileWidget* card = _file_widget_for(file_path)) {
         for (views::TrackPane* pane : card->processor_panes()) {
-            tracks._rebuild_source_list_for_proc(proc_key(pane));
-            tracks._refresh_proc(proc_key(pane));
+            tracks._rebuild_source_list_for_proc(pane->proc_id);
+            tracks._refresh_proc(pane->proc_id);
         }
         _fit_tracks_to_section(card, file_path, lf);
     }

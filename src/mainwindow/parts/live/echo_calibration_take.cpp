@@ -204,9 +204,9 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->set_x_limits(0.0, duration);
         pane->set_initial_x_range(0.0, duration);
-        tracks.proc_xlimits_for()[std::to_string(pane->proc_id)] = path;
+        tracks.proc_xlimits_for()[pane->proc_id] = path;
     }
-    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(std::to_string(pane->proc_id));
+    for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
 }
 
 void LiveRecording::_fail_unplayed_echo_cal(const std::string& path, LoadedFile& lf) {

@@ -257,7 +257,7 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     if (_refuse_without_output(player)) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
     TrackLookup& tracks = *links_->tracks;
-    tracks.active_proc() = std::to_string(pane->proc_id);
+    tracks.active_proc() = pane->proc_id;
     tracks.resume_after_render().reset();
     for (FileWidget* fw : files.cards())
         if (fw)

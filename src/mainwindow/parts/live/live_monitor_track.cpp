@@ -42,7 +42,7 @@ QString error_text(const std::exception& e) {
 
 }  // namespace
 
-void LiveRecording::forget_monitored(const std::string& proc_id) {
+void LiveRecording::forget_monitored(int proc_id) {
     if (_monitor_proc_id != proc_id) return;
     _stop_mic_monitor();
     _monitor_proc_id.reset();
@@ -50,17 +50,8 @@ void LiveRecording::forget_monitored(const std::string& proc_id) {
 }
 
 void LiveRecording::_set_monitored(std::optional<int> proc_id) {
-    _monitor_proc_id = proc_id ? std::optional<std::string>(std::to_string(*proc_id)) : std::nullopt;
+    _monitor_proc_id = proc_id;
     if (links_ && links_->tracks->monitor_feed()) links_->tracks->monitor_feed()->set_monitored(proc_id);
-}
-
-std::optional<int> LiveRecording::_monitored_id() const {
-    if (!_monitor_proc_id) return std::nullopt;
-    try {
-        return std::stoi(*_monitor_proc_id);
-    } catch (...) {
-        return std::nullopt;
-    }
 }
 
 bool LiveRecording::_is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const {
@@ -78,14 +69,14 @@ void LiveRecording::_on_proc_monitor_toggled(int proc_id, bool enabled) {
             return;
         }
         _stop_mic_monitor();
-        const std::optional<int> previous = _monitored_id();
+        const std::optional<int> previous = _monitor_proc_id;
         if (previous && *previous != proc_id) uncheck_quietly(tracks._find_proc(*previous).first);
         _set_monitored(proc_id);
         if (!_start_mic_monitor(proc_id)) {
             uncheck_quietly(tracks._find_proc(proc_id).first);
             _set_monitored(std::nullopt);
         }
-    } else if (_monitored_id() == proc_id) {
+    } else if (_monitor_proc_id == proc_id) {
         _stop_mic_monitor();
         _set_monitored(std::nullopt);
         _show_status(MwText::tr("Live monitoring off."));
@@ -176,7 +167,7 @@ void LiveRecording::_stop_mic_monitor() {
 }
 
 void LiveRecording::_restart_mic_monitor_if_active(int proc_id) {
-    if (!links_ || _monitored_id() != proc_id || !_mic_monitor) return;
+    if (!links_ || _monitor_proc_id != proc_id || !_mic_monitor) return;
     TrackLookup& tracks = *links_->tracks;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) return;
@@ -211,7 +202,7 @@ void LiveRecording::_update_monitor_btn_enabled_states() {
         _mic_monitor->stop();
         _mic_monitor.reset();
     }
-    const std::optional<int> monitored = _monitored_id();
+    const std::optional<int> monitored = _monitor_proc_id;
     for (const auto& [key, lf] : files.files()) {
         FileWidget* card = files._file_widget_for(key);
         if (!card) continue;
@@ -222,7 +213,7 @@ void LiveRecording::_update_monitor_btn_enabled_states() {
             pane->monitor_btn->setVisible(is_live);
             if (!is_live) continue;
             if (_is_echo_cancelling(pane, card)) {
-                if (_monitored_id() == pane->proc_id) {
+                if (_monitor_proc_id == pane->proc_id) {
                     _stop_mic_monitor();
                     _set_monitored(std::nullopt);
                 }
@@ -240,7 +231,7 @@ void LiveRecording::_update_monitor_btn_enabled_states() {
 void LiveRecording::_apply_monitor_visibility() { _update_monitor_btn_enabled_states(); }
 
 void LiveRecording::_resume_mic_monitor_after_recording() {
-    const std::optional<int> monitored = _monitored_id();
+    const std::optional<int> monitored = _monitor_proc_id;
     if (!monitored || _mic_monitor || !links_) return;
     if (!_start_mic_monitor(*monitored)) {
         uncheck_quietly(links_->tracks->_find_proc(*monitored).first);

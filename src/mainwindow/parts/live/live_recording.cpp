@@ -245,9 +245,8 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
     _update_monitor_btn_enabled_states();
     for (views::TrackPane* pane : fw->processor_panes()) {
-        const std::string proc_id = std::to_string(pane->proc_id);
-        tracks.proc_xlimits_for().erase(proc_id);
-        tracks._refresh_proc(proc_id);
+        tracks.proc_xlimits_for().erase(pane->proc_id);
+        tracks._refresh_proc(pane->proc_id);
     }
     QTimer::singleShot(0, window_widget(), [this, path] { _reassert_live_initial_range(path); });
 

@@ -108,8 +108,8 @@ private:
 
     // What the sibling parts read and ask (LiveSlot).
     void clear_recording_path() override { _recording_path.reset(); }
-    const std::optional<std::string>& monitored_proc() const override { return _monitor_proc_id; }
-    void forget_monitored(const std::string& proc_id) override;
+    const std::optional<int>& monitored_proc() const override { return _monitor_proc_id; }
+    void forget_monitored(int proc_id) override;
     const std::optional<double>& lock_time() const override { return _lock_time; }
 
     // ---- The live slot (live_recording.cpp)
@@ -132,7 +132,7 @@ private:
     // cannot open, says so in the status bar and plays nothing.
     virtual void _on_proc_clicked(int proc_id, double time_seconds);
     // A double-click on any pane sets the lock line at the time (0 at least), or clears it.
-    virtual void _on_proc_double_clicked(const std::string& proc_id, double seconds);
+    virtual void _on_proc_double_clicked(int proc_id, double seconds);
     virtual void _apply_lock_to_all_panes();
     // Record, "+ Add Track", Export Raw Audio, Ambisonics, the device pickers and Automatic Normalization as the
     // current take and playback allow.
@@ -218,7 +218,7 @@ private:
 
     std::optional<std::string> _recording_path;  // registry key of the live slot that records
     std::optional<double> _lock_time;            // seconds of the play-from-here lock line
-    std::optional<std::string> _monitor_proc_id;  // the track monitored live (set through _set_monitored)
+    std::optional<int> _monitor_proc_id;  // the track monitored live (set through _set_monitored)
     std::unique_ptr<audio::LiveMicMonitor> _mic_monitor;  // the running live microphone monitor, or none
     std::unique_ptr<TakeCapture> _capture;       // the capture of the current or last take
 
@@ -237,7 +237,6 @@ private:
 
     // The monitored track, kept in `_monitor_proc_id` and in the render jobs' monitor feed (atomic there).
     void _set_monitored(std::optional<int> proc_id);
-    std::optional<int> _monitored_id() const;
     bool _is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const;
     // After a source was handed to the player: when its output stream did not open, pauses it, says "No output
     // device: ..." in the status bar and returns true.

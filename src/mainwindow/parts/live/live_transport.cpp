@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "audio/audio_player.h"
@@ -44,7 +43,7 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
         return;
     }
     TrackLookup& tracks = *links_->tracks;
-    RenderBuffer buf = tracks.shown_buffer(std::to_string(proc_id));
+    RenderBuffer buf = tracks.shown_buffer(proc_id);
     if (!buf) return;
     const auto [pane, card] = tracks._find_proc(proc_id);
     if (!pane || !card) return;
@@ -65,7 +64,7 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     player.load_mono(buf, out_sr);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
-    tracks.active_proc() = std::to_string(proc_id);
+    tracks.active_proc() = proc_id;
     tracks.resume_after_render().reset();
     for (FileWidget* fw : links_->files->cards())
         if (fw)
@@ -89,7 +88,7 @@ bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
     return true;
 }
 
-void LiveRecording::_on_proc_double_clicked(const std::string&, double seconds) {
+void LiveRecording::_on_proc_double_clicked(int, double seconds) {
     if (!_lock_time)
         _lock_time = std::max(0.0, seconds);
     else
@@ -116,7 +115,7 @@ void LiveRecording::_toggle_play_pause() {
         for (FileWidget* fw : links_->files->cards()) {
             if (!fw) continue;
             for (views::TrackPane* pane : fw->processor_panes()) {
-                if (tracks.shown_buffer(std::to_string(pane->proc_id))) {
+                if (tracks.shown_buffer(pane->proc_id)) {
                     _on_proc_clicked(pane->proc_id, 0.0);
                     return;
                 }
@@ -134,10 +133,9 @@ void LiveRecording::_tick_playhead() {
     audio::AudioPlayer& player = *links_->window.player;
     if (!player.is_playing()) return;
     const double t = player.position_seconds();
-    const std::optional<std::string>& active = links_->tracks->active_proc();
+    const std::optional<int> active = links_->tracks->active_proc();
     if (!active) return;
-    int proc_id = 0;
-    if (std::from_chars(active->data(), active->data() + active->size(), proc_id).ec != std::errc()) return;
+    const int proc_id = *active;
     if (views::TrackPane* pane = links_->tracks->_find_proc(proc_id).first)
         pane->set_playhead(t);
     else if (views::EchoReferencePane* echo = _find_echo_ref_pane(proc_id))

@@ -193,7 +193,7 @@ void PluginLoading::_rerender_all_cards() {
         FileWidget* card = shared_.links->files->_file_widget_for(key.toStdString());
         if (!card) continue;
         for (views::TrackPane* pane : card->processor_panes()) {
-            tracks._refresh_proc(std::to_string(pane->proc_id));
+            tracks._refresh_proc(pane->proc_id);
             tracks._refresh_metrics(pane);
         }
     }

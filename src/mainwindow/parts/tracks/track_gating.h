@@ -46,7 +46,7 @@ public:
     // The card's DoA, Ambisonics and Transcription buttons, its live DoA window and its export text.
     void _refresh_doa_button(FileWidget* card);
     // The track's Mode list for its card's kit and recording; its rows kept in the track table.
-    void _rebuild_source_list_for_proc(const std::string& proc_key);
+    void _rebuild_source_list_for_proc(int proc_id);
     // The track's pane and card, or (null, null); echo-reference panes are not searched.
     std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const;
     // The first track of the first card that has one.

@@ -69,11 +69,11 @@ public:
     // The benchmark-platform picker's slot (the row chosen).
     virtual void _on_chipset_changed(int row);
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
-    void _refresh_proc(const std::string& proc_id) override;
+    void _refresh_proc(int proc_id) override;
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
     std::vector<std::string> _hw_labels_for() override { return gating_._hw_labels_for(); }
     // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
-    virtual std::vector<std::string> processor_pane_ids(QWidget* card);
+    virtual std::vector<int> processor_pane_ids(QWidget* card);
 
     // Called once by the window after `_build_ui`: the sibling parts and the window's objects (borrowed).
     void attach(const PartLinks& links) {
@@ -118,16 +118,16 @@ public:
 
     // ---- Render results (tracks_render.cpp)
     // The track's Mode list for its card's kit and recording.
-    void _rebuild_source_list_for_proc(const std::string& proc_id) override {
+    void _rebuild_source_list_for_proc(int proc_id) override {
         gating_._rebuild_source_list_for_proc(proc_id);
     }
     // The track shows a channel of its recording as it is.
-    bool _is_raw_source(const std::string& proc_id) override;
+    bool _is_raw_source(int proc_id) override;
     // That channel's column of the active section (a view of the record's buffer), or none.
-    std::optional<views::PlotAudio> _raw_buffer_for(const std::string& proc_id) override;
+    std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) override;
     // The same as the display chokepoint below for a raw column of a recording that is still loading (shown as
     // it is unless a gain applies).
-    void _set_proc_audio(const std::string& proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
+    void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
                          int sample_rate, std::optional<std::int64_t> valid_end) override;
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
     // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
@@ -180,12 +180,12 @@ public:
     void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
         _proc_cache.drop_by(predicate);
     }
-    std::map<std::string, std::string>& proc_xlimits_for() override { return _proc_xlimits_for; }
+    std::map<int, std::string>& proc_xlimits_for() override { return _proc_xlimits_for; }
     const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return _monitor_feed; }
-    std::optional<std::string>& active_proc() override { return _active_proc; }
-    std::optional<std::string>& resume_after_render() override { return _resume_after_render; }
+    std::optional<int>& active_proc() override { return _active_proc; }
+    std::optional<int>& resume_after_render() override { return _resume_after_render; }
     const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return table_.plugin_pane_cfg; }
-    RenderBuffer shown_buffer(const std::string& proc_id) const override;
+    RenderBuffer shown_buffer(int proc_id) const override;
     bool renders_running() const override { return !_in_flight.keys().empty(); }
     void drop_all_renders() override {
         _proc_cache.clear();
@@ -223,7 +223,7 @@ private:
     // ---- Render results (tracks_render.cpp)
     // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
     // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
-    virtual RenderBuffer _set_proc_audio(const std::string& proc_id, views::TrackPane* pane,
+    virtual RenderBuffer _set_proc_audio(int proc_id, views::TrackPane* pane,
                                          const RenderBuffer& base, int sample_rate,
                                          std::optional<std::int64_t> valid_end = std::nullopt,
                                          double peak_factor = 1.0);
@@ -231,13 +231,13 @@ private:
     // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)", and adopted
     // by `_on_display_ready`. `peak` none: measured by the preparation, which also puts the buffer in the cache.
     // `keep_shown`: the track keeps showing what it shows until then (a new gain for the same audio).
-    virtual void _show_finished(const std::string& proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+    virtual void _show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                                 const RenderBuffer& base, int sample_rate, std::optional<double> peak,
                                 bool keep_shown = false);
     // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
     // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
     // made while it loaded: the whole recording), else "(processing…)".
-    virtual void _show_raw_column(const std::string& proc_id, views::TrackPane* pane,
+    virtual void _show_raw_column(int proc_id, views::TrackPane* pane,
                                   const RenderCacheKey& cache_key, const views::PlotAudio& raw, int sample_rate,
                                   bool interim_view = true);
     // Every track that would render `cache_key` now, cards in order.
@@ -313,12 +313,12 @@ private:
     void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
     // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the
     // player.
-    void _show_prepared(const std::string& proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+    void _show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                         const PreparedDisplay& prepared, int sample_rate);
     // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
     DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
                                         const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
-    void _hand_to_player(const std::string& proc_id, const RenderBuffer& shown, int sample_rate);
+    void _hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate);
 
     // The window (the dialogs' parent, the timers' context), null before `attach`.
     QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
@@ -329,7 +329,7 @@ private:
     // Drops the large buffers the tracks let go of on a worker (declared first: it outlives their holders).
     BufferRelease _buffer_release;
     // Track id -> the buffer the track shows and plays (null: none).
-    std::map<std::string, RenderBuffer> _proc_result;
+    std::map<int, RenderBuffer> _proc_result;
     // Each track's Mode rows and plugin parameters, read by the pieces below and by this façade.
     TrackTable table_;
     // Render cache: every finished render, bounded in bytes, least recently used first.
@@ -342,10 +342,10 @@ private:
     std::unordered_map<RenderCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
     std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
     // The track the player plays; the track whose render resumes the paused playback.
-    std::optional<std::string> _active_proc;
-    std::optional<std::string> _resume_after_render;
+    std::optional<int> _active_proc;
+    std::optional<int> _resume_after_render;
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
-    std::map<std::string, std::string> _proc_xlimits_for;
+    std::map<int, std::string> _proc_xlimits_for;
     // What render jobs see of the live monitor; the window detaches it before the monitor goes.
     std::shared_ptr<MonitorFeed> _monitor_feed;
     // Display preparations on workers; track id -> the preparation the track waits for (none for a render's
@@ -355,7 +355,7 @@ private:
         int sample_rate = 0;
     };
     DisplayPrepJobs _display_prep;
-    std::map<std::string, PendingDisplay> _display_pending;
+    std::map<int, PendingDisplay> _display_pending;
     std::unordered_map<RenderCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
     // Buffers of at most this many samples are prepared on the GUI thread at once (a few milliseconds).
     std::size_t _sync_display_max_samples = std::size_t{1} << 20;

@@ -34,41 +34,41 @@ DisplayPrepRequest Tracks::_display_request(const RenderCacheKey& cache_key,
     return request;
 }
 
-void Tracks::_hand_to_player(const std::string& proc_key, const RenderBuffer& shown, int sample_rate) {
+void Tracks::_hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate) {
     audio::AudioPlayer* player = links_ ? links_->window.player : nullptr;
-    if (!player || _active_proc != proc_key || !player->has_source() || !shown) return;
+    if (!player || _active_proc != proc_id || !player->has_source() || !shown) return;
     player->replace_source(shown, sample_rate);
-    if (_resume_after_render == proc_key) {
+    if (_resume_after_render == proc_id) {
         _resume_after_render.reset();
         if (!links_->live->recording_path()) player->play();
     }
 }
 
-void Tracks::_show_prepared(const std::string& proc_key, views::TrackPane* pane, const RenderCacheKey& cache_key,
+void Tracks::_show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                             const PreparedDisplay& prepared, int sample_rate) {
     if (!pane) return;
     const double scale = _pane_display_scale(pane->selected_gain_db(), prepared.peak);
     const PreparedDisplay::Shown* shown = prepared.shown_at(scale);
     if (!shown) {  // the gain changed while the copy was made: made again (on a worker when long)
-        _show_finished(proc_key, pane, cache_key, prepared.result, sample_rate, prepared.peak, /*keep_shown=*/true);
+        _show_finished(proc_id, pane, cache_key, prepared.result, sample_rate, prepared.peak, /*keep_shown=*/true);
         return;
     }
-    _display_pending.erase(proc_key);
-    _proc_result[proc_key] = shown->buffer;
+    _display_pending.erase(proc_id);
+    _proc_result[proc_id] = shown->buffer;
     views::PlotAudio audio = views::PlotAudio::of(shown->buffer->view(), shown->buffer);
     audio.summaries = shown->summaries;
     pane->set_audio(audio, sample_rate);
-    _hand_to_player(proc_key, shown->buffer, sample_rate);
+    _hand_to_player(proc_id, shown->buffer, sample_rate);
 }
 
-void Tracks::_show_finished(const std::string& proc_key, views::TrackPane* pane, const RenderCacheKey& cache_key,
+void Tracks::_show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                             const RenderBuffer& base, int sample_rate, std::optional<double> peak, bool keep_shown) {
     if (!pane) return;
     if (samples_of(base) <= _sync_display_max_samples) {
         const double measured = peak ? *peak : _peak_normalize_full(base);
         if (!peak) _proc_cache_put(cache_key, base, measured);
-        _display_pending.erase(proc_key);
-        _set_proc_audio(proc_key, pane, base, sample_rate, std::nullopt, measured);
+        _display_pending.erase(proc_id);
+        _set_proc_audio(proc_id, pane, base, sample_rate, std::nullopt, measured);
         return;
     }
     DisplayPrepRequest request = _display_request(cache_key, {{pane->proc_id, pane}});
@@ -76,20 +76,20 @@ void Tracks::_show_finished(const std::string& proc_key, views::TrackPane* pane,
     request.frames = static_cast<std::int64_t>(base->frames());
     request.peak = peak;
     if (!keep_shown) {
-        _proc_result[proc_key] = nullptr;
+        _proc_result[proc_id] = nullptr;
         pane->show_processing();
     }
-    _display_pending[proc_key] = {_display_prep.start(std::move(request), context_.results), sample_rate};
+    _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
-void Tracks::_show_raw_column(const std::string& proc_key, views::TrackPane* pane, const RenderCacheKey& cache_key,
+void Tracks::_show_raw_column(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                               const views::PlotAudio& raw, int sample_rate, bool interim_view) {
     if (!pane) return;
     if (raw.frames <= _sync_display_max_samples) {
         auto column = std::make_shared<dsp::AudioBlock>();
         column->data.resize(raw.frames);
         for (std::size_t i = 0; i < raw.frames; ++i) column->data[i] = raw.data[i * raw.stride];
-        _show_finished(proc_key, pane, cache_key, column, sample_rate, std::nullopt);
+        _show_finished(proc_id, pane, cache_key, column, sample_rate, std::nullopt);
         return;
     }
     DisplayPrepRequest request = _display_request(cache_key, {{pane->proc_id, pane}});
@@ -98,12 +98,12 @@ void Tracks::_show_raw_column(const std::string& proc_key, views::TrackPane* pan
     request.column_stride = raw.stride;
     request.frames = static_cast<std::int64_t>(raw.frames);
     // Until then the channel as it is where its summaries grew while it loaded; a section's would be made here.
-    _proc_result[proc_key] = nullptr;
+    _proc_result[proc_id] = nullptr;
     if (interim_view)
         pane->set_audio(raw, sample_rate);
     else
         pane->show_processing();
-    _display_pending[proc_key] = {_display_prep.start(std::move(request), context_.results), sample_rate};
+    _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
 void Tracks::_adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
@@ -145,7 +145,7 @@ void Tracks::_finish_render(const RenderCacheKey& cache_key, const PreparedDispl
     _partial_valid_end.erase(cache_key);
     _proc_cache_put(cache_key, prepared.result, prepared.peak);
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
-        _show_prepared(std::to_string(proc_id), pane, cache_key, prepared, cache_key.sample_rate);
+        _show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
                                     {{"job", QString::fromStdString(_human_key(cache_key))}}));
 }
@@ -161,7 +161,7 @@ void Tracks::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t jo
         if (prepared) _finish_render(cache_key, *prepared);
         return;
     }
-    std::vector<std::pair<std::string, int>> waiting;  // (track id, rate): showing one may refresh others
+    std::vector<std::pair<int, int>> waiting;  // (track id, rate): showing one may refresh others
     for (auto it = _display_pending.begin(); it != _display_pending.end();) {
         if (it->second.token != token) {
             ++it;
@@ -171,12 +171,12 @@ void Tracks::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t jo
         it = _display_pending.erase(it);
     }
     bool cached = false;
-    for (const auto& [proc_key, sample_rate] : waiting) {
-        const auto [pane, card] = _find_proc(std::stoi(proc_key));
+    for (const auto& [proc_id, sample_rate] : waiting) {
+        const auto [pane, card] = _find_proc(proc_id);
         if (!pane || !prepared) continue;
         if (!cached) _proc_cache_put(cache_key, prepared->result, prepared->peak);
         cached = true;
-        _show_prepared(proc_key, pane, cache_key, *prepared, sample_rate);
+        _show_prepared(proc_id, pane, cache_key, *prepared, sample_rate);
     }
 }
 

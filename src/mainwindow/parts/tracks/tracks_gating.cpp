@@ -58,7 +58,7 @@ void TrackGating::_sync_hw_for_file(const std::string& file_path) {
         if (plan.empty_mode_lists)
             clear_source_list(*pane);
         else
-            _rebuild_source_list_for_proc(std::to_string(pane->proc_id));
+            _rebuild_source_list_for_proc(pane->proc_id);
     }
     _refresh_doa_button(card);
 }
@@ -73,8 +73,7 @@ void TrackGating::_refresh_doa_button(FileWidget* card) {
     card->_refresh_export_btn_text();
 }
 
-void TrackGating::_rebuild_source_list_for_proc(const std::string& proc_key) {
-    const int proc_id = std::stoi(proc_key);
+void TrackGating::_rebuild_source_list_for_proc(int proc_id) {
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane || !card || !links_) return;
     const auto& files = links_->files->files();
@@ -104,7 +103,7 @@ void TrackGating::_rebuild_source_list_for_proc(const std::string& proc_key) {
     for (const auto& [key, record] : files) any_live = any_live || (record && record->live.load());
     const auto& monitored = links_->live->monitored_proc();
     pane->set_config_visible(true);
-    pane->set_config_enabled(_pane_has_mode(proc_id) && !any_live && !(monitored && *monitored == proc_key));
+    pane->set_config_enabled(_pane_has_mode(proc_id) && !any_live && !(monitored && *monitored == proc_id));
 }
 
 std::pair<views::TrackPane*, FileWidget*> TrackGating::_find_proc(int proc_id) const {

@@ -17,7 +17,7 @@ public:
     static auto& partial_buf(Tracks& t) { return t._partial_buf; }
     static auto& partial_valid_end(Tracks& t) { return t._partial_valid_end; }
     static auto& finishing(Tracks& t) { return t._finishing; }
-    static std::map<std::string, RenderBuffer>& proc_result(Tracks& t) { return t._proc_result; }
+    static std::map<int, RenderBuffer>& proc_result(Tracks& t) { return t._proc_result; }
     static DisplayPrepJobs& display_prep(Tracks& t) { return t._display_prep; }
     static auto& display_pending(Tracks& t) { return t._display_pending; }
     static std::size_t& sync_display_max_samples(Tracks& t) { return t._sync_display_max_samples; }
@@ -40,9 +40,9 @@ public:
     // Tracks: their Mode rows, parameters, playback, time-axis fits, the live monitor's feed.
     static std::map<int, ProcOptionList>& proc_options(Tracks& t) { return t.table_.proc_options; }
     static std::shared_ptr<PluginPaneConfigs>& plugin_pane_cfg(Tracks& t) { return t.table_.plugin_pane_cfg; }
-    static std::optional<std::string>& active_proc(Tracks& t) { return t._active_proc; }
-    static std::optional<std::string>& resume_after_render(Tracks& t) { return t._resume_after_render; }
-    static std::map<std::string, std::string>& proc_xlimits_for(Tracks& t) { return t._proc_xlimits_for; }
+    static std::optional<int>& active_proc(Tracks& t) { return t._active_proc; }
+    static std::optional<int>& resume_after_render(Tracks& t) { return t._resume_after_render; }
+    static std::map<int, std::string>& proc_xlimits_for(Tracks& t) { return t._proc_xlimits_for; }
     static std::shared_ptr<MonitorFeed>& monitor_feed(Tracks& t) { return t._monitor_feed; }
     static std::optional<nlohmann::ordered_json>& polar_index(Tracks& t) { return t._polar_index; }
     static void remove_proc_pane(Tracks& t, int proc_id, bool push_undo) { t._remove_proc_pane(proc_id, push_undo); }

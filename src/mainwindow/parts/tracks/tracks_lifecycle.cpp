@@ -29,7 +29,6 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
-std::string proc_key(int proc_id) { return std::to_string(proc_id); }
 
 // "sample_rate" of a saved track as a whole number of Hz: numbers are cut to their whole part, texts must hold
 // a whole number; anything else is none.
@@ -58,9 +57,8 @@ std::optional<int> saved_rate(const nlohmann::ordered_json& proc_cfg) {
 views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
     views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
-    const std::string key = proc_key(proc_id);
     if (links_) links_->files->_restretch_files();
-    _proc_result[key] = nullptr;
+    _proc_result[proc_id] = nullptr;
     table_.proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
@@ -69,7 +67,7 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
         QObject::connect(pane, &views::PlotPane::clicked_at_time, pane,
                          [&live](int id, double seconds) { live._on_proc_clicked(id, seconds); });
         QObject::connect(pane, &views::PlotPane::double_clicked_at_time, pane,
-                         [&live](int id, double seconds) { live._on_proc_double_clicked(proc_key(id), seconds); });
+                         [&live](int id, double seconds) { live._on_proc_double_clicked(id, seconds); });
         pane->set_lock_line(live.lock_time());
         pane->set_view_mode(links_->window.spectrogram_view() ? QStringLiteral("spectrogram")
                                                                                 : QStringLiteral("waveform"));
@@ -91,9 +89,9 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
             });
         }
     }
-    _rebuild_source_list_for_proc(key);
+    _rebuild_source_list_for_proc(proc_id);
     _update_x_links();
-    if (_renders_deferred == 0) _refresh_proc(key);
+    if (_renders_deferred == 0) _refresh_proc(proc_id);
     _refresh_metrics(pane);
     if (links_) {
         links_->live->_update_monitor_btn_enabled_states();
@@ -111,7 +109,7 @@ void Tracks::_on_proc_source_changed(int proc_id, const QString&) {
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane) return;
     _refresh_metrics(pane);
-    _refresh_proc(proc_key(proc_id));
+    _refresh_proc(proc_id);
     if (links_) {
         links_->live->_update_monitor_btn_enabled_states();
         links_->live->_restart_mic_monitor_if_active(proc_id);
@@ -145,18 +143,17 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
             diagnostic(std::string("[undo] pane-remove snapshot failed: ") + typeid(e).name() + ": " + e.what());
         }
     }
-    const std::string key = proc_key(proc_id);
-    _proc_result.erase(key);
+    _proc_result.erase(proc_id);
     table_.proc_options.erase(proc_id);
-    files.last_proc_redraw().erase(key);
-    _proc_xlimits_for.erase(key);
+    files.last_proc_redraw().erase(proc_id);
+    _proc_xlimits_for.erase(proc_id);
     _drop_plugin_pane_cfg(proc_id);
-    if (_active_proc == key) {
+    if (_active_proc == proc_id) {
         _active_proc.reset();
         _resume_after_render.reset();
         if (links_->window.player) links_->window.player->pause();
     }
-    links_->live->forget_monitored(key);
+    links_->live->forget_monitored(proc_id);
     card->remove_proc_pane(proc_id);
     if (card->processor_panes().isEmpty()) _add_processor_pane(card);
     files._restretch_files();
@@ -198,13 +195,13 @@ void Tracks::_on_file_hw_changed(const std::string& file_path) {
     if (is_live_slot && !family.empty() && context_.settings)
         context_.settings->setValue(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(), LAST_RECORDER_KIT_KEY_.size()),
                                     qstr(family));
-    for (views::TrackPane* pane : card->processor_panes()) _rebuild_source_list_for_proc(proc_key(pane->proc_id));
+    for (views::TrackPane* pane : card->processor_panes()) _rebuild_source_list_for_proc(pane->proc_id);
     if (is_live_slot)
         _apply_recorder_config_for_family(card, family);
     else if (!family.empty() && !_gating().registry().default_recording_panes_for_family(family).empty())
         _apply_single_first_mode(card);
     for (views::TrackPane* pane : card->processor_panes()) {
-        _refresh_proc(proc_key(pane->proc_id));
+        _refresh_proc(pane->proc_id);
         _refresh_metrics(pane);
     }
     _refresh_doa_button(card);
@@ -241,7 +238,7 @@ void Tracks::_apply_recorder_config_for_family(FileWidget* card, const std::stri
             pane->set_selected_source(qstr(source), variant);
         }
         if (entry.contains("sample_rate") && !entry["sample_rate"].is_null()) _apply_saved_sample_rate(pane, entry);
-        _refresh_proc(proc_key(pane->proc_id));
+        _refresh_proc(pane->proc_id);
     }
 }
 
@@ -254,9 +251,9 @@ void Tracks::_apply_single_first_mode(FileWidget* card) {
             const QSignalBlocker blocker(pane->option_combo);
             pane->option_combo->setCurrentIndex(0);
         }
-        _rebuild_source_list_for_proc(proc_key(pane->proc_id));
+        _rebuild_source_list_for_proc(pane->proc_id);
     }
-    _refresh_proc(proc_key(pane->proc_id));
+    _refresh_proc(pane->proc_id);
     _refresh_metrics(pane);
 }
 
@@ -276,7 +273,7 @@ void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, std::optional<int>
     if (sample_rate) _apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
 }
 
-RenderBuffer Tracks::shown_buffer(const std::string& proc_id) const {
+RenderBuffer Tracks::shown_buffer(int proc_id) const {
     const auto found = _proc_result.find(proc_id);
     return found == _proc_result.end() ? nullptr : found->second;
 }
@@ -309,19 +306,19 @@ void Tracks::forget_recording_renders(const std::string& key) {
 }
 
 void Tracks::forget_track(views::TrackPane* pane, bool closing) {
-    const std::string pid = proc_key(pane->proc_id);
+    const int proc_id = pane->proc_id;
     if (closing) {
         // The track's plot lets go of its buffer now and the buffer is freed on a worker (a closing card's
         // plots would otherwise free a recording-sized buffer here, when they go).
         pane->set_audio(std::nullopt, 48000);
-        const auto shown = _proc_result.find(pid);
+        const auto shown = _proc_result.find(proc_id);
         if (shown != _proc_result.end()) _buffer_release.release(std::move(shown->second));
-        _proc_result.erase(pid);
-        table_.proc_options.erase(pane->proc_id);
-        _drop_plugin_pane_cfg(pane->proc_id);
+        _proc_result.erase(proc_id);
+        table_.proc_options.erase(proc_id);
+        _drop_plugin_pane_cfg(proc_id);
     }
-    _proc_xlimits_for.erase(pid);
-    if (_active_proc == pid) {
+    _proc_xlimits_for.erase(proc_id);
+    if (_active_proc == proc_id) {
         _active_proc.reset();
         _resume_after_render.reset();
         if (links_ && links_->window.player) links_->window.player->pause();

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -29,13 +28,6 @@ namespace {
 std::string utf8(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-std::optional<int> parse_proc_id(const std::string& text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // ceil(frames * out_sr / sr) in integers.
 std::int64_t output_frames(std::int64_t frames, int out_sr, int sr) {
     if (sr <= 0) return 0;
@@ -47,10 +39,10 @@ views::PlotAudio plot_of(const RenderBuffer& buf) { return views::PlotAudio::of(
 
 }  // namespace
 
-std::vector<std::string> Tracks::processor_pane_ids(QWidget* card) {
-    std::vector<std::string> ids;
+std::vector<int> Tracks::processor_pane_ids(QWidget* card) {
+    std::vector<int> ids;
     if (auto* file_card = qobject_cast<FileWidget*>(card))
-        for (views::TrackPane* pane : file_card->processor_panes()) ids.push_back(std::to_string(pane->proc_id));
+        for (views::TrackPane* pane : file_card->processor_panes()) ids.push_back(pane->proc_id);
     return ids;
 }
 
@@ -60,10 +52,9 @@ void Tracks::_show_status(const QString& text) const {
 
 // ---- Raw channels
 
-bool Tracks::_is_raw_source(const std::string& proc_key) {
-    const std::optional<int> proc_id = parse_proc_id(proc_key);
-    if (!proc_id || !links_) return true;
-    const auto [pane, card] = _find_proc(*proc_id);
+bool Tracks::_is_raw_source(int proc_id) {
+    if (!links_) return true;
+    const auto [pane, card] = _find_proc(proc_id);
     if (!pane || !card) return true;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return true;
@@ -73,10 +64,9 @@ bool Tracks::_is_raw_source(const std::string& proc_key) {
     return it->second->channel_index_for_label(source).has_value();
 }
 
-std::optional<views::PlotAudio> Tracks::_raw_buffer_for(const std::string& proc_key) {
-    const std::optional<int> proc_id = parse_proc_id(proc_key);
-    if (!proc_id || !links_) return std::nullopt;
-    const auto [pane, card] = _find_proc(*proc_id);
+std::optional<views::PlotAudio> Tracks::_raw_buffer_for(int proc_id) {
+    if (!links_) return std::nullopt;
+    const auto [pane, card] = _find_proc(proc_id);
     if (!pane || !card) return std::nullopt;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return std::nullopt;
@@ -91,18 +81,16 @@ std::optional<views::PlotAudio> Tracks::_raw_buffer_for(const std::string& proc_
 
 // ---- The refresh
 
-void Tracks::_refresh_proc(const std::string& proc_key) {
-    const std::optional<int> parsed = parse_proc_id(proc_key);
-    const auto [pp, fw] = parsed && links_ ? _find_proc(*parsed) : std::pair<views::TrackPane*, FileWidget*>{};
+void Tracks::_refresh_proc(int proc_id) {
+    const auto [pp, fw] = links_ ? _find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
-        _proc_result[proc_key] = nullptr;
+        _proc_result[proc_id] = nullptr;
         return;
     }
-    const int proc_id = *parsed;
     views::TrackPane* const pane = pp;
-    _display_pending.erase(proc_key);  // whatever the track waited for is superseded
-    const auto blank = [this, &proc_key, pane](int rate) {
-        _proc_result[proc_key] = nullptr;
+    _display_pending.erase(proc_id);  // whatever the track waited for is superseded
+    const auto blank = [this, proc_id, pane](int rate) {
+        _proc_result[proc_id] = nullptr;
         pane->set_audio(std::nullopt, rate);
     };
     const std::string path = utf8(fw->file_path);
@@ -113,7 +101,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
     const bool live = lf->live.load();
     pp->set_live_follow(live);
 
-    const auto fitted = _proc_xlimits_for.find(proc_key);
+    const auto fitted = _proc_xlimits_for.find(proc_id);
     if ((fitted == _proc_xlimits_for.end() || fitted->second != path) && lf->frames() > 0) {
         const auto [sec_start, sec_end] = lf->section_slice();
         const double sr = static_cast<double>(lf->sample_rate);
@@ -130,7 +118,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
         } else {
             pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, _get_leader_proc_id() == proc_id);
         }
-        _proc_xlimits_for[proc_key] = path;
+        _proc_xlimits_for[proc_id] = path;
     }
 
     const std::string source_label = utf8(pp->selected_source());
@@ -139,7 +127,7 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
     processors::SourceFactory factory = _lookup_factory(proc_id, source_label);
     if (!factory) return blank(lf->sample_rate);
     if (factory.output_sample_rate.value_or(lf->sample_rate) != out_sr) {
-        _rebuild_source_list_for_proc(proc_key);
+        _rebuild_source_list_for_proc(proc_id);
         out_sr = _pane_output_sr(hw_id, lf->sample_rate, pp);
         factory = _lookup_factory(proc_id, source_label);
         if (!factory) return blank(lf->sample_rate);
@@ -147,43 +135,43 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
 
     const int section_idx = lf->sections && !lf->sections->empty() ? lf->section_idx : -1;
     const RenderCacheKey cache_key = _proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
-    if (_is_raw_source(proc_key)) {
-        const std::optional<views::PlotAudio> raw = _raw_buffer_for(proc_key);
+    if (_is_raw_source(proc_id)) {
+        const std::optional<views::PlotAudio> raw = _raw_buffer_for(proc_id);
         if (!raw) return blank(lf->sample_rate);
         if (lf->loading) {
-            _proc_result[proc_key] = nullptr;
-            _set_proc_audio(proc_key, pp, *raw, lf->sample_rate, lf->valid_frames());
+            _proc_result[proc_id] = nullptr;
+            _set_proc_audio(proc_id, pp, *raw, lf->sample_rate, lf->valid_frames());
             return;
         }
         if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key))
-            _show_finished(proc_key, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
+            _show_finished(proc_id, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
         else
-            _show_raw_column(proc_key, pp, cache_key, *raw, lf->sample_rate,
+            _show_raw_column(proc_id, pp, cache_key, *raw, lf->sample_rate,
                              lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
         return;
     }
     if (lf->loading && !live) {
-        _proc_result[proc_key] = nullptr;
+        _proc_result[proc_id] = nullptr;
         pp->show_processing();
         return;
     }
     if (lf->frames() == 0) {
-        _proc_result[proc_key] = nullptr;
+        _proc_result[proc_id] = nullptr;
         pp->show_waiting_for_recording();
         return;
     }
     if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
-        _show_finished(proc_key, pp, cache_key, entry->buf, out_sr, entry->peak);
+        _show_finished(proc_id, pp, cache_key, entry->buf, out_sr, entry->peak);
         return;
     }
     if (_in_flight.running(cache_key)) {
         const auto partial = _partial_buf.find(cache_key);
         if (partial != _partial_buf.end() && partial->second) {
             const auto valid = _partial_valid_end.find(cache_key);
-            _set_proc_audio(proc_key, pp, partial->second, out_sr,
+            _set_proc_audio(proc_id, pp, partial->second, out_sr,
                             valid == _partial_valid_end.end() ? 0 : valid->second);
         } else {
-            _proc_result[proc_key] = nullptr;
+            _proc_result[proc_id] = nullptr;
             pp->show_processing();
         }
         _pause_for_render(proc_id);
@@ -195,10 +183,9 @@ void Tracks::_refresh_proc(const std::string& proc_key) {
 void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::string& path,
                                const LoadedFilePtr& lf, const RenderCacheKey& cache_key,
                                const processors::SourceFactory& factory, int out_sr) {
-    const std::string proc_key = std::to_string(proc_id);
     // What the track showed is let go of on a worker (the plot lets go of it first): it may be the only holder
     // of a recording-sized buffer.
-    RenderBuffer shown = std::exchange(_proc_result[proc_key], nullptr);
+    RenderBuffer shown = std::exchange(_proc_result[proc_id], nullptr);
     pane->show_processing();
     _buffer_release.release(std::move(shown));
     _pause_for_render(proc_id);
@@ -332,15 +319,14 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
     auto& last_redraw = links_->files->last_proc_redraw();
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
-        const std::string proc_key = std::to_string(proc_id);
-        _display_pending.erase(proc_key);
-        _proc_result[proc_key] = partial;
-        const auto last = last_redraw.find(proc_key);
+        _display_pending.erase(proc_id);
+        _proc_result[proc_id] = partial;
+        const auto last = last_redraw.find(proc_id);
         // The last chunk is not drawn: the finished display replaces the partial one (drawing it would
         // summarise every row not yet drawn on this thread).
         if (!is_last && now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
             pane->set_audio(plot_of(partial), out_sr, valid_now);
-            last_redraw[proc_key] = now;
+            last_redraw[proc_id] = now;
         }
     }
     const QString job = qstr(_human_key(cache_key));
@@ -365,7 +351,7 @@ void Tracks::_clear_failed_job(const RenderCacheKey& cache_key, const std::strin
     _partial_valid_end.erase(cache_key);
     // The failure stays in the track until its next render (a mode, kit or rate change starts one).
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
-        _proc_result[std::to_string(proc_id)] = nullptr;
+        _proc_result[proc_id] = nullptr;
         pane->set_audio(std::nullopt, 48000);
         if (!msg.empty()) pane->show_render_error(qstr(msg));
     }
@@ -390,29 +376,28 @@ void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string&
 
 void Tracks::_pause_for_render(int proc_id) {
     if (!links_ || !links_->window.player) return;
-    const std::string proc_key = std::to_string(proc_id);
-    if (_active_proc == proc_key && links_->window.player->is_playing()) {
+    if (_active_proc == proc_id && links_->window.player->is_playing()) {
         links_->window.player->pause();
-        _resume_after_render = proc_key;
+        _resume_after_render = proc_id;
     }
 }
 
-RenderBuffer Tracks::_set_proc_audio(const std::string& proc_key, views::TrackPane* pane, const RenderBuffer& base,
+RenderBuffer Tracks::_set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base,
                                      int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
     const double scale = _pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
     RenderBuffer scaled = _scale_buf(base, scale);
-    _display_pending.erase(proc_key);
-    _proc_result[proc_key] = scaled;
+    _display_pending.erase(proc_id);
+    _proc_result[proc_id] = scaled;
     if (pane) pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
                               valid_end);
-    if (!valid_end) _hand_to_player(proc_key, scaled, sample_rate);
+    if (!valid_end) _hand_to_player(proc_id, scaled, sample_rate);
     return scaled;
 }
 
-void Tracks::_set_proc_audio(const std::string& proc_key, views::TrackPane* pane, const views::PlotAudio& buffer,
+void Tracks::_set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
                              int sample_rate, std::optional<std::int64_t> valid_end) {
     if (!pane) return;
-    _display_pending.erase(proc_key);
+    _display_pending.erase(proc_id);
     const double scale = _pane_display_scale(pane->selected_gain_db(), 1.0);
     if (scale == 1.0) return pane->set_audio(buffer, sample_rate, valid_end);
     auto column = std::make_shared<dsp::AudioBlock>();

@@ -47,7 +47,6 @@ ConfigDialogOutcome run_plugin_config_dialog(const ConfigDialogRequest& request,
 }
 
 std::string utf8(const QString& text) { return text.toStdString(); }
-std::string proc_key(int proc_id) { return std::to_string(proc_id); }
 std::optional<std::string_view> view_of(const std::optional<std::string>& text) {
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
@@ -106,7 +105,7 @@ public:
         return entry ? entry->buf : nullptr;
     }
     TrackBuffer display_buffer(int proc_id) override {
-        if (RenderBuffer shown = tracks_.shown_buffer(proc_key(proc_id))) return shown;
+        if (RenderBuffer shown = tracks_.shown_buffer(proc_id)) return shown;
         return unscaled_buffer(proc_id);
     }
     // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a
@@ -120,16 +119,15 @@ public:
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
     TrackBuffer unscaled_buffer(int proc_id) override {
-        const std::string key = proc_key(proc_id);
-        if (!tracks_._is_raw_source(key)) return nullptr;
-        const std::optional<views::PlotAudio> raw = tracks_._raw_buffer_for(key);
+        if (!tracks_._is_raw_source(proc_id)) return nullptr;
+        const std::optional<views::PlotAudio> raw = tracks_._raw_buffer_for(proc_id);
         if (!raw || !raw->data) return nullptr;
         auto column = std::make_shared<dsp::AudioBlock>();
         column->data.resize(raw->frames);
         for (std::size_t i = 0; i < raw->frames; ++i) column->data[i] = raw->data[i * raw->stride];
         return column;
     }
-    void refresh_proc(int proc_id) override { tracks_._refresh_proc(proc_key(proc_id)); }
+    void refresh_proc(int proc_id) override { tracks_._refresh_proc(proc_id); }
 
     LoadedFilePtr record_of(FileWidget* card) const {
         const OpenFiles* files = gating_.open_files();
@@ -209,7 +207,7 @@ void Tracks::_connect_track_settings(views::TrackPane* pane) {
 void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane || !card) return;
-    if (links_ && links_->live->monitored_proc() == proc_key(proc_id) && links_->window.live_monitor)
+    if (links_ && links_->live->monitored_proc() == proc_id && links_->window.live_monitor)
         links_->window.live_monitor->set_volume(_monitor_volume(gain_db));
     TracksAudioSource& source = settings_parts().source;
     const LoadedFilePtr record = source.record_of(card);
@@ -220,18 +218,18 @@ void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
                                                section_of(*record), out_sr);
     const std::optional<ProcCacheEntry> entry = _proc_cache_get(key);
     if (!entry) {
-        _refresh_proc(proc_key(proc_id));
+        _refresh_proc(proc_id);
         return;
     }
     // The new gain's copy is made off the GUI thread; the track shows the old one until then.
-    _show_finished(proc_key(proc_id), pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
+    _show_finished(proc_id, pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
 }
 
 void Tracks::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
     const auto [pane, card] = _find_proc(proc_id);
     if (!pane) return;
-    _rebuild_source_list_for_proc(proc_key(proc_id));
-    _refresh_proc(proc_key(proc_id));
+    _rebuild_source_list_for_proc(proc_id);
+    _refresh_proc(proc_id);
     _refresh_metrics(pane);
     if (links_) links_->live->_restart_mic_monitor_if_active(proc_id);
 }
@@ -293,7 +291,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     if (rate_changed)
         pane->sr_combo->setCurrentIndex(rate_row);  // the rate change renders the track with the new values
     else
-        _refresh_proc(proc_key(proc_id));
+        _refresh_proc(proc_id);
     if (!params_changed) return;
 
     _refresh_metrics(pane);
