@@ -1,6 +1,6 @@
-// The tracks part's finished buffers: a render's finish and the display of a long finished buffer (a cached
-// render, a raw channel) are prepared on a worker (display_prep.h) and adopted here in one step, so that no
-// GUI-thread step grows with a recording's length.
+// The tracks part's display: a long finished buffer (a cached render, a raw channel, a render's output) is
+// prepared on a worker (display_prep.h) and adopted here in one step, so that no GUI-thread step grows with a
+// recording's length.
 #include <QCoreApplication>
 #include <QString>
 
@@ -9,18 +9,21 @@
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/render/display_scale.h"
-#include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/parts/tracks/track_display.h"
+#include "mainwindow/parts/tracks/track_gating.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 
 namespace {
 
+views::PlotAudio plot_of(const RenderBuffer& buf) { return views::PlotAudio::of(buf->view(), buf); }
+
 std::size_t samples_of(const RenderBuffer& buf) { return buf ? buf->data.size() : 0; }
 
 }  // namespace
 
-DisplayPrepRequest Tracks::_display_request(const RenderCacheKey& cache_key,
+DisplayPrepRequest TrackDisplay::_display_request(const RenderCacheKey& cache_key,
                                             const std::vector<std::pair<int, views::TrackPane*>>& panes) const {
     DisplayPrepRequest request;
     request.key = cache_key;
@@ -34,7 +37,7 @@ DisplayPrepRequest Tracks::_display_request(const RenderCacheKey& cache_key,
     return request;
 }
 
-void Tracks::_hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate) {
+void TrackDisplay::_hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate) {
     audio::AudioPlayer* player = links_ ? links_->window.player : nullptr;
     if (!player || _active_proc != proc_id || !player->has_source() || !shown) return;
     player->replace_source(shown, sample_rate);
@@ -44,10 +47,10 @@ void Tracks::_hand_to_player(int proc_id, const RenderBuffer& shown, int sample_
     }
 }
 
-void Tracks::_show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+void TrackDisplay::_show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                             const PreparedDisplay& prepared, int sample_rate) {
     if (!pane) return;
-    const double scale = _pane_display_scale(pane->selected_gain_db(), prepared.peak);
+    const double scale = gating_._pane_display_scale(pane->selected_gain_db(), prepared.peak);
     const PreparedDisplay::Shown* shown = prepared.shown_at(scale);
     if (!shown) {  // the gain changed while the copy was made: made again (on a worker when long)
         _show_finished(proc_id, pane, cache_key, prepared.result, sample_rate, prepared.peak, /*keep_shown=*/true);
@@ -61,12 +64,12 @@ void Tracks::_show_prepared(int proc_id, views::TrackPane* pane, const RenderCac
     _hand_to_player(proc_id, shown->buffer, sample_rate);
 }
 
-void Tracks::_show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                             const RenderBuffer& base, int sample_rate, std::optional<double> peak, bool keep_shown) {
     if (!pane) return;
     if (samples_of(base) <= _sync_display_max_samples) {
         const double measured = peak ? *peak : _peak_normalize_full(base);
-        if (!peak) _proc_cache_put(cache_key, base, measured);
+        if (!peak) cache_.put(cache_key, base, measured);
         _display_pending.erase(proc_id);
         _set_proc_audio(proc_id, pane, base, sample_rate, std::nullopt, measured);
         return;
@@ -82,7 +85,7 @@ void Tracks::_show_finished(int proc_id, views::TrackPane* pane, const RenderCac
     _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
-void Tracks::_show_raw_column(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+void TrackDisplay::_show_raw_column(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
                               const views::PlotAudio& raw, int sample_rate, bool interim_view) {
     if (!pane) return;
     if (raw.frames <= _sync_display_max_samples) {
@@ -106,61 +109,8 @@ void Tracks::_show_raw_column(int proc_id, views::TrackPane* pane, const RenderC
     _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
-void Tracks::_adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
-                               const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared) {
-    _job_chunk = JobChunk{cache_key, written_into, std::move(prepared)};
-    if (!output) return;
-    std::shared_ptr<dsp::AudioBlock>& slot = _partial_buf[cache_key];
-    if (!slot) slot = std::move(output);
-}
-
-void Tracks::_start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
-                           std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared) {
-    if (prepared && prepared->result && static_cast<std::int64_t>(prepared->result->frames()) == final_len) {
-        // Made by the job as it rendered: adopted now, and what the tracks do not keep is freed on a worker.
-        _finish_render(cache_key, *prepared);
-        _buffer_release.release(std::move(prepared));
-        return;
-    }
-    DisplayPrepRequest request = _display_request(cache_key, _procs_matching(cache_key));
-    request.job_id = _in_flight.current_id(cache_key);
-    request.buffer = partial;
-    request.frames = final_len;
-    const std::size_t samples = static_cast<std::size_t>(std::max<std::int64_t>(final_len, 0)) * partial->channels;
-    if (samples <= _sync_display_max_samples) {
-        if (const std::shared_ptr<const PreparedDisplay> prepared = prepare_display(request))
-            _finish_render(cache_key, *prepared);
-        else
-            _clear_failed_job(cache_key, "");
-        return;
-    }
-    _finishing[cache_key] = request;
-    _display_prep.start(std::move(request), context_.results);
-}
-
-void Tracks::_finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared) {
-    _in_flight.finish(cache_key);
-    _finishing.erase(cache_key);
-    _partial_buf.erase(cache_key);
-    _partial_valid_end.erase(cache_key);
-    _proc_cache_put(cache_key, prepared.result, prepared.peak);
-    for (const auto& [proc_id, pane] : _procs_matching(cache_key))
-        _show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
-    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
-                                    {{"job", QString::fromStdString(_human_key(cache_key))}}));
-}
-
-void Tracks::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
-                               std::shared_ptr<const PreparedDisplay> prepared) {
-    if (job_id != 0) {
-        if (!_accepts_job_message(cache_key, job_id)) return;  // cancelled or replaced meanwhile
-        if (!prepared) {  // the worker failed (out of memory): finished here as before
-            const auto it = _finishing.find(cache_key);
-            if (it != _finishing.end()) prepared = prepare_display(it->second);
-        }
-        if (prepared) _finish_render(cache_key, *prepared);
-        return;
-    }
+void TrackDisplay::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t token,
+                                     std::shared_ptr<const PreparedDisplay> prepared) {
     std::vector<std::pair<int, int>> waiting;  // (track id, rate): showing one may refresh others
     for (auto it = _display_pending.begin(); it != _display_pending.end();) {
         if (it->second.token != token) {
@@ -172,12 +122,70 @@ void Tracks::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t jo
     }
     bool cached = false;
     for (const auto& [proc_id, sample_rate] : waiting) {
-        const auto [pane, card] = _find_proc(proc_id);
+        const auto [pane, card] = gating_._find_proc(proc_id);
         if (!pane || !prepared) continue;
-        if (!cached) _proc_cache_put(cache_key, prepared->result, prepared->peak);
+        if (!cached) cache_.put(cache_key, prepared->result, prepared->peak);
         cached = true;
         _show_prepared(proc_id, pane, cache_key, *prepared, sample_rate);
     }
+}
+
+void TrackDisplay::_pause_for_render(int proc_id) {
+    if (!links_ || !links_->window.player) return;
+    if (_active_proc == proc_id && links_->window.player->is_playing()) {
+        links_->window.player->pause();
+        _resume_after_render = proc_id;
+    }
+}
+
+RenderBuffer TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base,
+                                           int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
+    const double scale = gating_._pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
+    RenderBuffer scaled = _scale_buf(base, scale);
+    _display_pending.erase(proc_id);
+    _proc_result[proc_id] = scaled;
+    if (pane) pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
+                              valid_end);
+    if (!valid_end) _hand_to_player(proc_id, scaled, sample_rate);
+    return scaled;
+}
+
+void TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
+                             int sample_rate, std::optional<std::int64_t> valid_end) {
+    if (!pane) return;
+    _display_pending.erase(proc_id);
+    const double scale = gating_._pane_display_scale(pane->selected_gain_db(), 1.0);
+    if (scale == 1.0) return pane->set_audio(buffer, sample_rate, valid_end);
+    auto column = std::make_shared<dsp::AudioBlock>();
+    const std::size_t frames =
+        std::min<std::size_t>(buffer.frames, valid_end ? static_cast<std::size_t>(std::max<std::int64_t>(*valid_end, 0))
+                                                       : buffer.frames);
+    column->data.resize(frames);
+    for (std::size_t i = 0; i < frames; ++i) column->data[i] = buffer.data[i * buffer.stride];
+    const RenderBuffer scaled = _scale_buf(column, scale);
+    pane->set_audio(plot_of(scaled), sample_rate, valid_end);
+}
+
+
+void TrackDisplay::start_preparation(DisplayPrepRequest request) { _display_prep.start(std::move(request), context_.results); }
+
+RenderBuffer TrackDisplay::shown_buffer(int proc_id) const {
+    const auto found = _proc_result.find(proc_id);
+    return found == _proc_result.end() ? nullptr : found->second;
+}
+
+void TrackDisplay::forget_shown(int proc_id, bool on_worker) {
+    const auto shown = _proc_result.find(proc_id);
+    if (shown == _proc_result.end()) return;
+    if (on_worker) release_.release(std::move(shown->second));
+    _proc_result.erase(shown);
+}
+
+void TrackDisplay::stop_playing(int proc_id) {
+    if (_active_proc != proc_id) return;
+    _active_proc.reset();
+    _resume_after_render.reset();
+    if (links_ && links_->window.player) links_->window.player->pause();
 }
 
 }  // namespace kvr::gui

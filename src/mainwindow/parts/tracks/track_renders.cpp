@@ -1,24 +1,21 @@
 // The tracks part's renders: bringing a track up to date (blank, raw channel, cached render, a render in flight
-// or a new render job), the render jobs' chunks and failures, and the display chokepoint that every finished
-// buffer passes on its way to a track and the player.
+// or a new render job), the render jobs' chunks, failures and finish.
 #include <QCoreApplication>
-#include <QStatusBar>
 #include <QString>
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "audio/audio_player.h"
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants.h"
-#include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/parts/tracks/track_display.h"
+#include "mainwindow/parts/tracks/track_gating.h"
+#include "mainwindow/parts/tracks/track_renders.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -39,22 +36,15 @@ views::PlotAudio plot_of(const RenderBuffer& buf) { return views::PlotAudio::of(
 
 }  // namespace
 
-std::vector<int> Tracks::processor_pane_ids(QWidget* card) {
-    std::vector<int> ids;
-    if (auto* file_card = qobject_cast<FileWidget*>(card))
-        for (views::TrackPane* pane : file_card->processor_panes()) ids.push_back(pane->proc_id);
-    return ids;
-}
-
-void Tracks::_show_status(const QString& text) const {
+void TrackRenders::_show_status(const QString& text) const {
     if (links_ && context_.show_status) context_.show_status(text);
 }
 
 // ---- Raw channels
 
-bool Tracks::_is_raw_source(int proc_id) {
+bool TrackRenders::_is_raw_source(int proc_id) const {
     if (!links_) return true;
-    const auto [pane, card] = _find_proc(proc_id);
+    const auto [pane, card] = gating_._find_proc(proc_id);
     if (!pane || !card) return true;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return true;
@@ -64,9 +54,9 @@ bool Tracks::_is_raw_source(int proc_id) {
     return it->second->channel_index_for_label(source).has_value();
 }
 
-std::optional<views::PlotAudio> Tracks::_raw_buffer_for(int proc_id) {
+std::optional<views::PlotAudio> TrackRenders::_raw_buffer_for(int proc_id) const {
     if (!links_) return std::nullopt;
-    const auto [pane, card] = _find_proc(proc_id);
+    const auto [pane, card] = gating_._find_proc(proc_id);
     if (!pane || !card) return std::nullopt;
     const std::string source = utf8(pane->selected_source());
     if (source.empty() || source == NONE_ROW_LABEL) return std::nullopt;
@@ -81,16 +71,16 @@ std::optional<views::PlotAudio> Tracks::_raw_buffer_for(int proc_id) {
 
 // ---- The refresh
 
-void Tracks::_refresh_proc(int proc_id) {
-    const auto [pp, fw] = links_ ? _find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
+void TrackRenders::_refresh_proc(int proc_id) {
+    const auto [pp, fw] = links_ ? gating_._find_proc(proc_id) : std::pair<views::TrackPane*, FileWidget*>{};
     if (!pp || !fw) {
-        _proc_result[proc_id] = nullptr;
+        display_.set_shown(proc_id, nullptr);
         return;
     }
     views::TrackPane* const pane = pp;
-    _display_pending.erase(proc_id);  // whatever the track waited for is superseded
+    display_.drop_pending(proc_id);  // whatever the track waited for is superseded
     const auto blank = [this, proc_id, pane](int rate) {
-        _proc_result[proc_id] = nullptr;
+        display_.set_shown(proc_id, nullptr);
         pane->set_audio(std::nullopt, rate);
     };
     const std::string path = utf8(fw->file_path);
@@ -116,79 +106,79 @@ void Tracks::_refresh_proc(int proc_id) {
             pp->set_x_limits(0.0, std::max(duration, initial_zoom));
             pp->set_initial_x_range(0.0, std::min(10.0, duration));
         } else {
-            pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, _get_leader_proc_id() == proc_id);
+            pp->fit_x_axis(std::max(duration, initial_zoom), initial_zoom, gating_._get_leader_proc_id() == proc_id);
         }
         _proc_xlimits_for[proc_id] = path;
     }
 
     const std::string source_label = utf8(pp->selected_source());
-    const std::optional<std::string> hw_id = _pane_hw_id(pp, fw);
-    int out_sr = _pane_output_sr(hw_id, lf->sample_rate, pp);
-    processors::SourceFactory factory = _lookup_factory(proc_id, source_label);
+    const std::optional<std::string> hw_id = gating_._pane_hw_id(pp, fw);
+    int out_sr = gating_._pane_output_sr(hw_id, lf->sample_rate, pp);
+    processors::SourceFactory factory = gating_._lookup_factory(proc_id, source_label);
     if (!factory) return blank(lf->sample_rate);
     if (factory.output_sample_rate.value_or(lf->sample_rate) != out_sr) {
-        _rebuild_source_list_for_proc(proc_id);
-        out_sr = _pane_output_sr(hw_id, lf->sample_rate, pp);
-        factory = _lookup_factory(proc_id, source_label);
+        gating_._rebuild_source_list_for_proc(proc_id);
+        out_sr = gating_._pane_output_sr(hw_id, lf->sample_rate, pp);
+        factory = gating_._lookup_factory(proc_id, source_label);
         if (!factory) return blank(lf->sample_rate);
     }
 
     const int section_idx = lf->sections && !lf->sections->empty() ? lf->section_idx : -1;
-    const RenderCacheKey cache_key = _proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
+    const RenderCacheKey cache_key = gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
     if (_is_raw_source(proc_id)) {
         const std::optional<views::PlotAudio> raw = _raw_buffer_for(proc_id);
         if (!raw) return blank(lf->sample_rate);
         if (lf->loading) {
-            _proc_result[proc_id] = nullptr;
-            _set_proc_audio(proc_id, pp, *raw, lf->sample_rate, lf->valid_frames());
+            display_.set_shown(proc_id, nullptr);
+            display_._set_proc_audio(proc_id, pp, *raw, lf->sample_rate, lf->valid_frames());
             return;
         }
-        if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key))
-            _show_finished(proc_id, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
+        if (const std::optional<ProcCacheEntry> entry = cache_.get(cache_key))
+            display_._show_finished(proc_id, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
         else
-            _show_raw_column(proc_id, pp, cache_key, *raw, lf->sample_rate,
+            display_._show_raw_column(proc_id, pp, cache_key, *raw, lf->sample_rate,
                              lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
         return;
     }
     if (lf->loading && !live) {
-        _proc_result[proc_id] = nullptr;
+        display_.set_shown(proc_id, nullptr);
         pp->show_processing();
         return;
     }
     if (lf->frames() == 0) {
-        _proc_result[proc_id] = nullptr;
+        display_.set_shown(proc_id, nullptr);
         pp->show_waiting_for_recording();
         return;
     }
-    if (const std::optional<ProcCacheEntry> entry = _proc_cache_get(cache_key)) {
-        _show_finished(proc_id, pp, cache_key, entry->buf, out_sr, entry->peak);
+    if (const std::optional<ProcCacheEntry> entry = cache_.get(cache_key)) {
+        display_._show_finished(proc_id, pp, cache_key, entry->buf, out_sr, entry->peak);
         return;
     }
     if (_in_flight.running(cache_key)) {
         const auto partial = _partial_buf.find(cache_key);
         if (partial != _partial_buf.end() && partial->second) {
             const auto valid = _partial_valid_end.find(cache_key);
-            _set_proc_audio(proc_id, pp, partial->second, out_sr,
+            display_._set_proc_audio(proc_id, pp, partial->second, out_sr,
                             valid == _partial_valid_end.end() ? 0 : valid->second);
         } else {
-            _proc_result[proc_id] = nullptr;
+            display_.set_shown(proc_id, nullptr);
             pp->show_processing();
         }
-        _pause_for_render(proc_id);
+        display_._pause_for_render(proc_id);
         return;
     }
     _start_render_job(proc_id, pp, path, lf, cache_key, factory, out_sr);
 }
 
-void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::string& path,
+void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const std::string& path,
                                const LoadedFilePtr& lf, const RenderCacheKey& cache_key,
                                const processors::SourceFactory& factory, int out_sr) {
     // What the track showed is let go of on a worker (the plot lets go of it first): it may be the only holder
     // of a recording-sized buffer.
-    RenderBuffer shown = std::exchange(_proc_result[proc_id], nullptr);
+    RenderBuffer shown = display_.take_shown(proc_id);
     pane->show_processing();
-    _buffer_release.release(std::move(shown));
-    _pause_for_render(proc_id);
+    release_.release(std::move(shown));
+    display_._pause_for_render(proc_id);
 
     RenderJobSpec spec = render_job_spec_for(lf, proc_id, cache_key, factory, out_sr);
     spec.filing = _filing_for(path, lf);
@@ -199,10 +189,10 @@ void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::s
     // the track shows "(processing…)", never a buffer of zeros.
     spec.out_channels = static_cast<std::size_t>(std::max(n_out_ch, 1));
     spec.out_one_d = n_out_ch <= 1;
-    const DisplayPrepRequest display = _display_request(cache_key, _procs_matching(cache_key));
+    const DisplayPrepRequest display = display_._display_request(cache_key, _procs_matching(cache_key));
     spec.display_gains_db = display.gains_db;
     spec.auto_normalize = display.auto_normalize;
-    spec.prepare_storage_above = _sync_display_max_samples;
+    spec.prepare_storage_above = display_.sync_max_samples();
 
     const auto& recording = links_->live->recording_path();
     if (!recording || *recording != path)
@@ -214,7 +204,7 @@ void Tracks::_start_render_job(int proc_id, views::TrackPane* pane, const std::s
     _in_flight.start(std::move(spec));
 }
 
-std::shared_ptr<const RegistryIdentity> Tracks::_filing_for(const std::string& path, const LoadedFilePtr& lf) {
+std::shared_ptr<const RegistryIdentity> TrackRenders::_filing_for(const std::string& path, const LoadedFilePtr& lf) {
     Filing& filing = _filings[path];
     if (filing.identity && filing.record.lock() == lf) return filing.identity;
     if (filing.identity) filing.identity->revoke();
@@ -222,7 +212,7 @@ std::shared_ptr<const RegistryIdentity> Tracks::_filing_for(const std::string& p
     return filing.identity;
 }
 
-void Tracks::_sweep_render_jobs() {
+void TrackRenders::_sweep_render_jobs() {
     if (links_) {
         const auto& files = links_->files->files();
         for (auto it = _filings.begin(); it != _filings.end();) {
@@ -245,18 +235,17 @@ void Tracks::_sweep_render_jobs() {
         }
     }
     _in_flight.reap();
-    _display_prep.reap();
+    display_.reap();
 }
 
-void Tracks::cancel_and_join_jobs() {
+void TrackRenders::cancel_and_join_jobs() {
     if (_monitor_feed) _monitor_feed->detach();
     _in_flight.cancel_and_join_all();
-    _display_prep.cancel_and_join_all();
 }
 
 // ---- Results
 
-std::vector<std::pair<int, views::TrackPane*>> Tracks::_procs_matching(const RenderCacheKey& cache_key) const {
+std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(const RenderCacheKey& cache_key) const {
     std::vector<std::pair<int, views::TrackPane*>> out;
     if (!links_) return out;
     const auto& files = links_->files->files();
@@ -268,9 +257,9 @@ std::vector<std::pair<int, views::TrackPane*>> Tracks::_procs_matching(const Ren
         const LoadedFile& lf = *it->second;
         const int section_idx = lf.sections && !lf.sections->empty() ? lf.section_idx : -1;
         for (views::TrackPane* pane : card->processor_panes()) {
-            const std::optional<std::string> hw_id = _pane_hw_id(pane, card);
-            const int pane_sr = _pane_output_sr(hw_id, lf.sample_rate, pane);
-            if (_proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx, pane_sr) ==
+            const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
+            const int pane_sr = gating_._pane_output_sr(hw_id, lf.sample_rate, pane);
+            if (gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx, pane_sr) ==
                 cache_key)
                 out.emplace_back(pane->proc_id, pane);
         }
@@ -278,7 +267,7 @@ std::vector<std::pair<int, views::TrackPane*>> Tracks::_procs_matching(const Ren
     return out;
 }
 
-void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+void TrackRenders::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
                             dsp::AudioBlock chunk_data, bool is_last) {
     if (!links_) return;
     const double now = links_->files->monotonic_now();
@@ -319,8 +308,8 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
     const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
     auto& last_redraw = links_->files->last_proc_redraw();
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
-        _display_pending.erase(proc_id);
-        _proc_result[proc_id] = partial;
+        display_.drop_pending(proc_id);
+        display_.set_shown(proc_id, partial);
         const auto last = last_redraw.find(proc_id);
         // The last chunk is not drawn: the finished display replaces the partial one (drawing it would
         // summarise every row not yet drawn on this thread).
@@ -343,21 +332,21 @@ void Tracks::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start,
             {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
 }
 
-void Tracks::_clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::_clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg) {
     _in_flight.finish(cache_key);
     _finishing.erase(cache_key);
-    _resume_after_render.reset();
+    display_.cancel_resume();
     _partial_buf.erase(cache_key);
     _partial_valid_end.erase(cache_key);
     // The failure stays in the track until its next render (a mode, kit or rate change starts one).
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
-        _proc_result[proc_id] = nullptr;
+        display_.set_shown(proc_id, nullptr);
         pane->set_audio(std::nullopt, 48000);
         if (!msg.empty()) pane->show_render_error(qstr(msg));
     }
 }
 
-void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::_on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
@@ -365,49 +354,101 @@ void Tracks::_on_processing_error(const RenderCacheKey& cache_key, const std::st
                                     {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
 }
 
-void Tracks::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
                                     {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
 }
 
-// ---- The display chokepoint
+// ---- A render's finish
 
-void Tracks::_pause_for_render(int proc_id) {
-    if (!links_ || !links_->window.player) return;
-    if (_active_proc == proc_id && links_->window.player->is_playing()) {
-        links_->window.player->pause();
-        _resume_after_render = proc_id;
+void TrackRenders::_adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                               const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared) {
+    _job_chunk = JobChunk{cache_key, written_into, std::move(prepared)};
+    if (!output) return;
+    std::shared_ptr<dsp::AudioBlock>& slot = _partial_buf[cache_key];
+    if (!slot) slot = std::move(output);
+}
+
+void TrackRenders::_start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
+                           std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared) {
+    if (prepared && prepared->result && static_cast<std::int64_t>(prepared->result->frames()) == final_len) {
+        // Made by the job as it rendered: adopted now, and what the tracks do not keep is freed on a worker.
+        _finish_render(cache_key, *prepared);
+        release_.release(std::move(prepared));
+        return;
+    }
+    DisplayPrepRequest request = display_._display_request(cache_key, _procs_matching(cache_key));
+    request.job_id = _in_flight.current_id(cache_key);
+    request.buffer = partial;
+    request.frames = final_len;
+    const std::size_t samples = static_cast<std::size_t>(std::max<std::int64_t>(final_len, 0)) * partial->channels;
+    if (samples <= display_.sync_max_samples()) {
+        if (const std::shared_ptr<const PreparedDisplay> prepared = prepare_display(request))
+            _finish_render(cache_key, *prepared);
+        else
+            _clear_failed_job(cache_key, "");
+        return;
+    }
+    _finishing[cache_key] = request;
+    display_.start_preparation(std::move(request));
+}
+
+void TrackRenders::_finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared) {
+    _in_flight.finish(cache_key);
+    _finishing.erase(cache_key);
+    _partial_buf.erase(cache_key);
+    _partial_valid_end.erase(cache_key);
+    cache_.put(cache_key, prepared.result, prepared.peak);
+    for (const auto& [proc_id, pane] : _procs_matching(cache_key))
+        display_._show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
+    _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
+                                    {{"job", QString::fromStdString(_human_key(cache_key))}}));
+}
+
+void TrackRenders::_on_display_ready(const RenderCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {
+    if (!prepared) {  // the worker failed (out of memory): finished here as before
+        const auto it = _finishing.find(cache_key);
+        if (it != _finishing.end()) prepared = prepare_display(it->second);
+    }
+    if (prepared) _finish_render(cache_key, *prepared);
+}
+
+// ---- What the other pieces and the siblings ask
+
+void TrackRenders::cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) {
+    for (const RenderCacheKey& key : _in_flight.cancel_if(which)) {
+        _partial_buf.erase(key);
+        _partial_valid_end.erase(key);
     }
 }
 
-RenderBuffer Tracks::_set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base,
-                                     int sample_rate, std::optional<std::int64_t> valid_end, double peak_factor) {
-    const double scale = _pane_display_scale(pane ? pane->selected_gain_db() : 0, peak_factor);
-    RenderBuffer scaled = _scale_buf(base, scale);
-    _display_pending.erase(proc_id);
-    _proc_result[proc_id] = scaled;
-    if (pane) pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
-                              valid_end);
-    if (!valid_end) _hand_to_player(proc_id, scaled, sample_rate);
-    return scaled;
+void TrackRenders::copy_renders(const std::string& from, const std::string& to) {
+    // A snapshot: storing entries reorders the cache and may evict.
+    const std::vector<std::pair<RenderCacheKey, ProcCacheEntry>> entries(cache_.entries().begin(),
+                                                                          cache_.entries().end());
+    for (const auto& [render_key, entry] : entries) {
+        if (render_key.path != from) continue;
+        RenderCacheKey copied = render_key;
+        copied.path = to;
+        cache_.put(copied, entry.buf, entry.peak);
+    }
 }
 
-void Tracks::_set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
-                             int sample_rate, std::optional<std::int64_t> valid_end) {
-    if (!pane) return;
-    _display_pending.erase(proc_id);
-    const double scale = _pane_display_scale(pane->selected_gain_db(), 1.0);
-    if (scale == 1.0) return pane->set_audio(buffer, sample_rate, valid_end);
-    auto column = std::make_shared<dsp::AudioBlock>();
-    const std::size_t frames =
-        std::min<std::size_t>(buffer.frames, valid_end ? static_cast<std::size_t>(std::max<std::int64_t>(*valid_end, 0))
-                                                       : buffer.frames);
-    column->data.resize(frames);
-    for (std::size_t i = 0; i < frames; ++i) column->data[i] = buffer.data[i * buffer.stride];
-    const RenderBuffer scaled = _scale_buf(column, scale);
-    pane->set_audio(plot_of(scaled), sample_rate, valid_end);
+void TrackRenders::forget_recording_renders(const std::string& key) {
+    const auto of_file = [&key](const RenderCacheKey& render_key) { return render_key.path == key; };
+    cache_.drop_by(of_file);
+    _in_flight.cancel_if(of_file);
+    std::erase_if(_partial_buf, [&](const auto& entry) { return of_file(entry.first); });
+    std::erase_if(_partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
+}
+
+void TrackRenders::count_render_memory(MemoryCounts& counts) const {
+    for (const auto& [key, buffer] : _partial_buf)
+        if (buffer) counts.partial_bytes += buffer->data.size() * sizeof(float);
+    counts.cache_entries = static_cast<std::int64_t>(cache_.size());
+    counts.cache_bytes = cache_.bytes();
 }
 
 }  // namespace kvr::gui

@@ -1,11 +1,12 @@
 #pragma once
 // The main window's part for tracks and rendering: the track panes, their source options, the render cache and
 // the buffers of running renders. GUI thread only; render workers reach it through the result queue.
-// Renders run as render jobs (render_jobs.h), one thread each, owned here; their messages come back through the
-// result queue and are accepted only while their job is the current one for its key. The window cancels and
-// joins every job on close. Tests derive from this class to spy on it.
-// This class is the part's façade: it owns the track table (track_table.h) and the pieces that read it, so far
-// the kit gating and track lookups (track_gating.h); it keeps the renders, displays, lifecycle and settings.
+// Renders run as render jobs (render_jobs.h), one thread each; their messages come back through the result queue
+// and are accepted only while their job is the current one for its key. The window cancels and joins every job
+// on close. Tests derive from this class to spy on it.
+// This class is the part's façade: it owns the track table (track_table.h), the render cache and the pieces that
+// read them: the kit gating and track lookups (track_gating.h), the display (track_display.h) and the renders
+// (track_renders.h); it keeps the lifecycle and settings.
 #include <QPointer>
 #include <QString>
 
@@ -35,7 +36,9 @@
 #include "mainwindow/rules/track_export.h"
 #include "mainwindow/rules/track_settings.h"
 #include "mainwindow/rules/track_sources.h"
+#include "mainwindow/parts/tracks/track_display.h"
 #include "mainwindow/parts/tracks/track_gating.h"
+#include "mainwindow/parts/tracks/track_renders.h"
 #include "mainwindow/parts/tracks/track_table.h"
 
 class QWidget;
@@ -56,12 +59,18 @@ public:
     // Result-queue handlers ("chunk", "input_error", "error"); the window's drain passes only messages of the
     // key's current job.
     virtual void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
-                                dsp::AudioBlock chunk_data, bool is_last);
-    virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
-    virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
+                                dsp::AudioBlock chunk_data, bool is_last) {
+        renders_._on_chunk_done(cache_key, start, idx, n_chunks, std::move(chunk_data), is_last);
+    }
+    virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
+        renders_._on_input_error(cache_key, msg);
+    }
+    virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
+        renders_._on_processing_error(cache_key, msg);
+    }
     // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
     virtual bool _accepts_job_message(const RenderCacheKey& cache_key, std::uint64_t job_id) const {
-        return _in_flight.is_current(cache_key, job_id);
+        return renders_._accepts_job_message(cache_key, job_id);
     }
 
     // The Spectrogram toggle: every display pane to spectrogram view (true) or waveform view.
@@ -69,7 +78,7 @@ public:
     // The benchmark-platform picker's slot (the row chosen).
     virtual void _on_chipset_changed(int row);
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
-    void _refresh_proc(int proc_id) override;
+    void _refresh_proc(int proc_id) override { renders_._refresh_proc(proc_id); }
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
     std::vector<std::string> _hw_labels_for() override { return gating_._hw_labels_for(); }
     // The `proc_id` of each track pane of a file card, in the card's pane order (no echo-reference pane).
@@ -79,13 +88,15 @@ public:
     void attach(const PartLinks& links) {
         links_ = &links;
         gating_.attach(links);
+        display_.attach(links);
+        renders_.attach(links);
     }
     // What render jobs see of the live monitor (the window sets it once it has built the monitor).
-    void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { _monitor_feed = std::move(feed); }
+    void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { renders_.set_monitor_feed(std::move(feed)); }
     // Frees on a worker what the tracks did not keep of a display preparation.
     void release_buffer(std::shared_ptr<const void> holder) { _buffer_release.release(std::move(holder)); }
     // The renders' share of the memory log: partial buffers, cache entries and bytes.
-    void count_render_memory(MemoryCounts& counts) const;
+    void count_render_memory(MemoryCounts& counts) const { renders_.count_render_memory(counts); }
 
     // ---- Track lifecycle (tracks_lifecycle.cpp)
     // While one lives, a new track is wired and listed but not rendered: for callers that set the track's mode
@@ -116,34 +127,45 @@ public:
     void _apply_recorder_config_for_family(FileWidget* card, const std::string& family) override;
     void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) override;
 
-    // ---- Render results (tracks_render.cpp)
+    // ---- Renders and their display (TrackRenders, TrackDisplay)
     // The track's Mode list for its card's kit and recording.
     void _rebuild_source_list_for_proc(int proc_id) override {
         gating_._rebuild_source_list_for_proc(proc_id);
     }
     // The track shows a channel of its recording as it is.
-    bool _is_raw_source(int proc_id) override;
+    bool _is_raw_source(int proc_id) override { return renders_._is_raw_source(proc_id); }
     // That channel's column of the active section (a view of the record's buffer), or none.
     std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) override;
-    // The same as the display chokepoint below for a raw column of a recording that is still loading (shown as
-    // it is unless a gain applies).
+    // The display chokepoint for a raw column of a recording that is still loading (shown as it is unless a
+    // gain applies).
     void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
-                         int sample_rate, std::optional<std::int64_t> valid_end) override;
+                         int sample_rate, std::optional<std::int64_t> valid_end) override {
+        display_._set_proc_audio(proc_id, pane, buffer, sample_rate, valid_end);
+    }
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
     // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
     virtual void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
-                                   std::shared_ptr<const PreparedDisplay> prepared);
+                                   std::shared_ptr<const PreparedDisplay> prepared) {
+        if (job_id == 0) return display_._on_display_ready(cache_key, token, std::move(prepared));
+        if (!_accepts_job_message(cache_key, job_id)) return;  // cancelled or replaced meanwhile
+        renders_._on_display_ready(cache_key, std::move(prepared));
+    }
     // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
     // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
     // buffer itself and, with its last chunk, the display it made are kept for that one call.
     void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
                            const dsp::AudioBlock* written_into = nullptr,
-                           std::shared_ptr<const PreparedDisplay> prepared = nullptr);
+                           std::shared_ptr<const PreparedDisplay> prepared = nullptr) {
+        renders_._adopt_job_output(cache_key, std::move(output), written_into, std::move(prepared));
+    }
     // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
     // job threads. The drain timer calls it before each pass.
-    void _sweep_render_jobs();
+    void _sweep_render_jobs() { renders_._sweep_render_jobs(); }
     // The window's close: cancels every job and waits for every job thread.
-    void cancel_and_join_jobs();
+    void cancel_and_join_jobs() {
+        renders_.cancel_and_join_jobs();
+        display_.cancel_and_join();
+    }
     // Kit gating of a card for its recording, then its tracks' Source lists.
     void _sync_hw_for_file(const std::string& file_path) override { gating_._sync_hw_for_file(file_path); }
 
@@ -180,21 +202,19 @@ public:
     void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
         _proc_cache.drop_by(predicate);
     }
-    std::map<int, std::string>& proc_xlimits_for() override { return _proc_xlimits_for; }
-    const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return _monitor_feed; }
-    std::optional<int>& active_proc() override { return _active_proc; }
-    std::optional<int>& resume_after_render() override { return _resume_after_render; }
+    std::map<int, std::string>& proc_xlimits_for() override { return renders_.proc_xlimits_for(); }
+    const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return renders_.monitor_feed(); }
+    std::optional<int>& active_proc() override { return display_.active_proc(); }
+    std::optional<int>& resume_after_render() override { return display_.resume_after_render(); }
     const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return table_.plugin_pane_cfg; }
-    RenderBuffer shown_buffer(int proc_id) const override;
-    bool renders_running() const override { return !_in_flight.keys().empty(); }
-    void drop_all_renders() override {
-        _proc_cache.clear();
-        _partial_buf.clear();
-        _partial_valid_end.clear();
+    RenderBuffer shown_buffer(int proc_id) const override { return display_.shown_buffer(proc_id); }
+    bool renders_running() const override { return renders_.renders_running(); }
+    void drop_all_renders() override { renders_.drop_all_renders(); }
+    void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) override {
+        renders_.cancel_renders(which);
     }
-    void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) override;
-    void copy_renders(const std::string& from, const std::string& to) override;
-    void forget_recording_renders(const std::string& key) override;
+    void copy_renders(const std::string& from, const std::string& to) override { renders_.copy_renders(from, to); }
+    void forget_recording_renders(const std::string& key) override { renders_.forget_recording_renders(key); }
     void forget_track(views::TrackPane* pane, bool closing) override;
     std::shared_ptr<void> defer_renders() override { return std::make_shared<DeferredRenders>(*this); }
 
@@ -220,32 +240,12 @@ private:
         _apply_saved_sample_rate(pane, std::optional<int>(sample_rate));
     }
 
-    // ---- Render results (tracks_render.cpp)
-    // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
-    // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
-    virtual RenderBuffer _set_proc_audio(int proc_id, views::TrackPane* pane,
-                                         const RenderBuffer& base, int sample_rate,
-                                         std::optional<std::int64_t> valid_end = std::nullopt,
-                                         double peak_factor = 1.0);
-    // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
-    // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)", and adopted
-    // by `_on_display_ready`. `peak` none: measured by the preparation, which also puts the buffer in the cache.
-    // `keep_shown`: the track keeps showing what it shows until then (a new gain for the same audio).
-    virtual void _show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                                const RenderBuffer& base, int sample_rate, std::optional<double> peak,
-                                bool keep_shown = false);
-    // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
-    // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
-    // made while it loaded: the whole recording), else "(processing…)".
-    virtual void _show_raw_column(int proc_id, views::TrackPane* pane,
-                                  const RenderCacheKey& cache_key, const views::PlotAudio& raw, int sample_rate,
-                                  bool interim_view = true);
-    // Every track that would render `cache_key` now, cards in order.
-    std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
-    // The job's name: its mode key.
-    static std::string _human_key(const RenderCacheKey& cache_key) { return cache_key.source_label; }
-    // Pauses the player while the track it plays renders; the render's landing resumes it.
-    void _pause_for_render(int proc_id);
+    // ---- The display, for the lifecycle and settings
+    void _show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+                        const RenderBuffer& base, int sample_rate, std::optional<double> peak,
+                        bool keep_shown = false) {
+        display_._show_finished(proc_id, pane, cache_key, base, sample_rate, peak, keep_shown);
+    }
 
     // ---- Kit gating (tracks_gating.cpp)
     // Forgets every parameter entry of the track.
@@ -286,39 +286,10 @@ private:
     void _proc_cache_put(const ProcCacheKey& key, RenderBuffer buf, double peak) {
         _proc_cache.put(key, std::move(buf), peak);
     }
-    void _proc_cache_drop(const ProcCacheKey& key) { _proc_cache.drop(key); }
     // The factor a track's raw buffer is shown at: its gain, and the window's automatic normalization.
     double _pane_display_scale(int gain_db, double peak_factor) const {
         return gating_._pane_display_scale(gain_db, peak_factor);
     }
-
-    // ---- Render jobs and their display (tracks_render.cpp, tracks_display.cpp)
-    // A record's filing under its registry key, as render jobs test it.
-    struct Filing {
-        std::weak_ptr<LoadedFile> record;
-        std::shared_ptr<RegistryIdentity> identity;
-    };
-    std::shared_ptr<const RegistryIdentity> _filing_for(const std::string& path, const LoadedFilePtr& lf);
-    void _start_render_job(int proc_id, views::TrackPane* pane, const std::string& path, const LoadedFilePtr& lf,
-                           const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
-    void _show_status(const QString& text) const;
-    // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
-    // preparation), no resume is pending.
-    void _clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg);
-    // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
-    // until `_finish_render` adopts it.
-    // `prepared`: the display the job made of this output (adopted at once when it has the final length).
-    void _start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
-                       std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared = nullptr);
-    void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
-    // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the
-    // player.
-    void _show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                        const PreparedDisplay& prepared, int sample_rate);
-    // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
-    DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
-                                        const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
-    void _hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate);
 
     // The window (the dialogs' parent, the timers' context), null before `attach`.
     QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
@@ -328,50 +299,20 @@ private:
 
     // Drops the large buffers the tracks let go of on a worker (declared first: it outlives their holders).
     BufferRelease _buffer_release;
-    // Track id -> the buffer the track shows and plays (null: none).
-    std::map<int, RenderBuffer> _proc_result;
     // Each track's Mode rows and plugin parameters, read by the pieces below and by this façade.
     TrackTable table_;
     // Render cache: every finished render, bounded in bytes, least recently used first.
     RenderCache _proc_cache;
-    // Render jobs by key: the keys being rendered, their threads and current job ids.
-    RenderJobs _in_flight;
     // The polar-pattern index, read once at construction, or none.
     std::optional<nlohmann::ordered_json> _polar_index;
-    // Buffers being filled by running renders (full length) and the frames written into each.
-    std::unordered_map<RenderCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
-    std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
-    // The track the player plays; the track whose render resumes the paused playback.
-    std::optional<int> _active_proc;
-    std::optional<int> _resume_after_render;
-    // Track id -> the registry key whose extent the track's time axis was last fitted to.
-    std::map<int, std::string> _proc_xlimits_for;
-    // What render jobs see of the live monitor; the window detaches it before the monitor goes.
-    std::shared_ptr<MonitorFeed> _monitor_feed;
-    // Display preparations on workers; track id -> the preparation the track waits for (none for a render's
-    // finish, whose tracks are found by key); renders being finished by a preparation, by key.
-    struct PendingDisplay {
-        std::uint64_t token = 0;
-        int sample_rate = 0;
-    };
-    DisplayPrepJobs _display_prep;
-    std::map<int, PendingDisplay> _display_pending;
-    std::unordered_map<RenderCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
-    // Buffers of at most this many samples are prepared on the GUI thread at once (a few milliseconds).
-    std::size_t _sync_display_max_samples = std::size_t{1} << 20;
-    // What `_adopt_job_output` kept of the chunk message being handled (`_on_chunk_done` takes it).
-    struct JobChunk {
-        RenderCacheKey cache_key;
-        const dsp::AudioBlock* written_into = nullptr;
-        std::shared_ptr<const PreparedDisplay> prepared;
-    };
-    JobChunk _job_chunk;
 
     MainWindowContext& context_;
     const PartLinks* links_ = nullptr;
-    // Kit gating, Source lists and track lookups.
+    // Kit gating, Source lists and track lookups; what each track shows and plays; the render jobs. Declared in
+    // this order: the renders use the display and the gating, and go first.
     TrackGating gating_;
-    std::map<std::string, Filing> _filings;
+    TrackDisplay display_;
+    TrackRenders renders_;
     int _renders_deferred = 0;
     std::shared_ptr<TrackSettingsParts> settings_parts_;
 };

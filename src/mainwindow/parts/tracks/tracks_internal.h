@@ -12,15 +12,15 @@ public:
     static const PartLinks* links(Tracks& t) { return t.links_; }
 
     // Renders: the jobs, the cache, the buffers being filled, the shown buffers, the display preparations.
-    static RenderJobs& in_flight(Tracks& t) { return t._in_flight; }
+    static RenderJobs& in_flight(Tracks& t) { return t.renders_._in_flight; }
     static RenderCache& proc_cache(Tracks& t) { return t._proc_cache; }
-    static auto& partial_buf(Tracks& t) { return t._partial_buf; }
-    static auto& partial_valid_end(Tracks& t) { return t._partial_valid_end; }
-    static auto& finishing(Tracks& t) { return t._finishing; }
-    static std::map<int, RenderBuffer>& proc_result(Tracks& t) { return t._proc_result; }
-    static DisplayPrepJobs& display_prep(Tracks& t) { return t._display_prep; }
-    static auto& display_pending(Tracks& t) { return t._display_pending; }
-    static std::size_t& sync_display_max_samples(Tracks& t) { return t._sync_display_max_samples; }
+    static auto& partial_buf(Tracks& t) { return t.renders_._partial_buf; }
+    static auto& partial_valid_end(Tracks& t) { return t.renders_._partial_valid_end; }
+    static auto& finishing(Tracks& t) { return t.renders_._finishing; }
+    static std::map<int, RenderBuffer>& proc_result(Tracks& t) { return t.display_._proc_result; }
+    static DisplayPrepJobs& display_prep(Tracks& t) { return t.display_._display_prep; }
+    static auto& display_pending(Tracks& t) { return t.display_._display_pending; }
+    static std::size_t& sync_display_max_samples(Tracks& t) { return t.display_._sync_display_max_samples; }
     static BufferRelease& buffer_release(Tracks& t) { return t._buffer_release; }
     static std::optional<ProcCacheEntry> proc_cache_get(Tracks& t, const ProcCacheKey& key) {
         return t._proc_cache_get(key);
@@ -40,10 +40,10 @@ public:
     // Tracks: their Mode rows, parameters, playback, time-axis fits, the live monitor's feed.
     static std::map<int, ProcOptionList>& proc_options(Tracks& t) { return t.table_.proc_options; }
     static std::shared_ptr<PluginPaneConfigs>& plugin_pane_cfg(Tracks& t) { return t.table_.plugin_pane_cfg; }
-    static std::optional<int>& active_proc(Tracks& t) { return t._active_proc; }
-    static std::optional<int>& resume_after_render(Tracks& t) { return t._resume_after_render; }
-    static std::map<int, std::string>& proc_xlimits_for(Tracks& t) { return t._proc_xlimits_for; }
-    static std::shared_ptr<MonitorFeed>& monitor_feed(Tracks& t) { return t._monitor_feed; }
+    static std::optional<int>& active_proc(Tracks& t) { return t.display_._active_proc; }
+    static std::optional<int>& resume_after_render(Tracks& t) { return t.display_._resume_after_render; }
+    static std::map<int, std::string>& proc_xlimits_for(Tracks& t) { return t.renders_._proc_xlimits_for; }
+    static std::shared_ptr<MonitorFeed>& monitor_feed(Tracks& t) { return t.renders_._monitor_feed; }
     static std::optional<nlohmann::ordered_json>& polar_index(Tracks& t) { return t._polar_index; }
     static void remove_proc_pane(Tracks& t, int proc_id, bool push_undo) { t._remove_proc_pane(proc_id, push_undo); }
     static bool polar_button_applies(Tracks& t) { return t._polar_button_applies(); }

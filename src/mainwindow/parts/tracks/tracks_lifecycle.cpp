@@ -58,7 +58,7 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
     views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
     if (links_) links_->files->_restretch_files();
-    _proc_result[proc_id] = nullptr;
+    display_.set_shown(proc_id, nullptr);
     table_.proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
@@ -143,16 +143,12 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
             diagnostic(std::string("[undo] pane-remove snapshot failed: ") + typeid(e).name() + ": " + e.what());
         }
     }
-    _proc_result.erase(proc_id);
+    display_.forget_shown(proc_id, /*on_worker=*/false);
     table_.proc_options.erase(proc_id);
     files.last_proc_redraw().erase(proc_id);
-    _proc_xlimits_for.erase(proc_id);
+    renders_.proc_xlimits_for().erase(proc_id);
     _drop_plugin_pane_cfg(proc_id);
-    if (_active_proc == proc_id) {
-        _active_proc.reset();
-        _resume_after_render.reset();
-        if (links_->window.player) links_->window.player->pause();
-    }
+    display_.stop_playing(proc_id);
     links_->live->forget_monitored(proc_id);
     card->remove_proc_pane(proc_id);
     if (card->processor_panes().isEmpty()) _add_processor_pane(card);
@@ -273,56 +269,18 @@ void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, std::optional<int>
     if (sample_rate) _apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
 }
 
-RenderBuffer Tracks::shown_buffer(int proc_id) const {
-    const auto found = _proc_result.find(proc_id);
-    return found == _proc_result.end() ? nullptr : found->second;
-}
-
-void Tracks::cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) {
-    for (const RenderCacheKey& key : _in_flight.cancel_if(which)) {
-        _partial_buf.erase(key);
-        _partial_valid_end.erase(key);
-    }
-}
-
-void Tracks::copy_renders(const std::string& from, const std::string& to) {
-    // A snapshot: storing entries reorders the cache and may evict.
-    const std::vector<std::pair<RenderCacheKey, ProcCacheEntry>> entries(_proc_cache.entries().begin(),
-                                                                          _proc_cache.entries().end());
-    for (const auto& [render_key, entry] : entries) {
-        if (render_key.path != from) continue;
-        RenderCacheKey copied = render_key;
-        copied.path = to;
-        _proc_cache_put(copied, entry.buf, entry.peak);
-    }
-}
-
-void Tracks::forget_recording_renders(const std::string& key) {
-    const auto of_file = [&key](const RenderCacheKey& render_key) { return render_key.path == key; };
-    _proc_cache_drop_by(of_file);
-    _in_flight.cancel_if(of_file);
-    std::erase_if(_partial_buf, [&](const auto& entry) { return of_file(entry.first); });
-    std::erase_if(_partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
-}
-
 void Tracks::forget_track(views::TrackPane* pane, bool closing) {
     const int proc_id = pane->proc_id;
     if (closing) {
         // The track's plot lets go of its buffer now and the buffer is freed on a worker (a closing card's
         // plots would otherwise free a recording-sized buffer here, when they go).
         pane->set_audio(std::nullopt, 48000);
-        const auto shown = _proc_result.find(proc_id);
-        if (shown != _proc_result.end()) _buffer_release.release(std::move(shown->second));
-        _proc_result.erase(proc_id);
+        display_.forget_shown(proc_id, /*on_worker=*/true);
         table_.proc_options.erase(proc_id);
         _drop_plugin_pane_cfg(proc_id);
     }
-    _proc_xlimits_for.erase(proc_id);
-    if (_active_proc == proc_id) {
-        _active_proc.reset();
-        _resume_after_render.reset();
-        if (links_ && links_->window.player) links_->window.player->pause();
-    }
+    renders_.proc_xlimits_for().erase(proc_id);
+    display_.stop_playing(proc_id);
 }
 
 }  // namespace kvr::gui

@@ -51,20 +51,13 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
-// The job maps come as a set of keys or as the render-job table; both answer these two questions.
+// The job maps come as a set of keys or as the render-job table; both answer this question.
 template <class Jobs>
 bool job_running(const Jobs& jobs, const RenderCacheKey& key) {
     if constexpr (requires { jobs.running(key); })
         return jobs.running(key);
     else
         return jobs.contains(key);
-}
-template <class Jobs>
-void job_abandon(Jobs& jobs, const RenderCacheKey& key) {
-    if constexpr (requires { jobs.cancel(key); })
-        jobs.cancel(key);
-    else
-        jobs.erase(key);
 }
 
 // A track, its card and the card's file record (null when the card has none).
@@ -190,7 +183,7 @@ TrackSettingsParts& Tracks::settings_parts() {
             table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
-    settings_parts_ = std::make_shared<TrackSettingsParts>(TracksAudioSource(*this, gating_, _proc_cache, _in_flight),
+    settings_parts_ = std::make_shared<TrackSettingsParts>(TracksAudioSource(*this, gating_, _proc_cache, renders_.jobs()),
                                                            _gating().registry(), std::move(exporting),
                                                            std::move(metrics));
     return *settings_parts_;
@@ -278,11 +271,7 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
             const int out_sr = _pane_output_sr(kit_id, record->sample_rate, pane);
             const RenderCacheKey old_key =
                 _proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
-            if (job_running(_in_flight, old_key)) {
-                job_abandon(_in_flight, old_key);
-                _partial_buf.erase(old_key);
-                _partial_valid_end.erase(old_key);
-            }
+            renders_.cancel_renders([&old_key](const RenderCacheKey& key) { return key == old_key; });
         }
         table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.

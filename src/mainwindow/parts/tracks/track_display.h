@@ -1,0 +1,124 @@
+#pragma once
+// The tracks part's display: what each track shows and the player plays. Every buffer on its way to a track
+// passes here: scaled by the track's gain and normalization, shown at once when it is short, else prepared on a
+// worker (display_prep.h) while the track shows "(processing…)" and adopted when the preparation's message
+// arrives. Owns the shown buffers, the active and resuming track and the display preparations; reads the render
+// cache and the kit gating it is handed. GUI thread only.
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/rules/part_links.h"
+
+namespace kvr::views {
+class TrackPane;
+struct PlotAudio;
+}  // namespace kvr::views
+
+namespace kvr::gui {
+
+class TrackGating;
+
+class TrackDisplay {
+public:
+    TrackDisplay(MainWindowContext& context, TrackGating& gating, RenderCache& cache, BufferRelease& release)
+        : context_(context), gating_(gating), cache_(cache), release_(release) {}
+    TrackDisplay(const TrackDisplay&) = delete;
+    TrackDisplay& operator=(const TrackDisplay&) = delete;
+
+    // Called once with the part's links (borrowed).
+    void attach(const PartLinks& links) { links_ = &links; }
+
+    // The display chokepoint: `base` scaled by the track's gain and normalization, shown up to `valid_end`
+    // (none: finished audio, also handed to the player when it holds this track). Returns what was shown.
+    RenderBuffer _set_proc_audio(int proc_id, views::TrackPane* pane, const RenderBuffer& base, int sample_rate,
+                           std::optional<std::int64_t> valid_end = std::nullopt, double peak_factor = 1.0);
+    // The same for a raw column of a recording that is still loading (shown as it is unless a gain applies).
+    void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
+                   std::optional<std::int64_t> valid_end);
+    // A finished buffer (a render's output or a raw channel) shown on a track: at once when it is short, else
+    // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)".
+    // `peak` none: measured by the preparation, which also puts the buffer in the cache. `keep_shown`: the track
+    // keeps showing what it shows until then (a new gain for the same audio).
+    void _show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key, const RenderBuffer& base,
+                       int sample_rate, std::optional<double> peak, bool keep_shown = false);
+    // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
+    // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
+    // made while it loaded: the whole recording), else "(processing…)".
+    void _show_raw_column(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+                         const views::PlotAudio& raw, int sample_rate, bool interim_view = true);
+    // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the player.
+    void _show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+                       const PreparedDisplay& prepared, int sample_rate);
+    // A preparation for tracks (not a render's finish) is in: the tracks still waiting for `token` show it (null
+    // `prepared`: it failed, they keep what they show).
+    void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t token,
+                           std::shared_ptr<const PreparedDisplay> prepared);
+    // Starts a preparation whose result no track waits for by token (a render's finish).
+    void start_preparation(DisplayPrepRequest request);
+    // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
+    DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
+                                   const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
+    // Buffers of at most this many samples are prepared on the GUI thread at once.
+    std::size_t sync_max_samples() const { return _sync_display_max_samples; }
+
+    // The buffer the track shows is `buffer` (null: none; its placeholder or partial drawing is up to the caller).
+    void set_shown(int proc_id, RenderBuffer buffer) { _proc_result[proc_id] = std::move(buffer); }
+    // Whatever the track waited for is superseded.
+    void drop_pending(int proc_id) { _display_pending.erase(proc_id); }
+    // What the track showed, taken (it is freed by the caller).
+    RenderBuffer take_shown(int proc_id) { return std::exchange(_proc_result[proc_id], nullptr); }
+    // The buffer the track shows and plays, or null.
+    RenderBuffer shown_buffer(int proc_id) const;
+    // The track's shown buffer forgotten; `on_worker`: freed on a worker (it may hold a recording's size).
+    void forget_shown(int proc_id, bool on_worker);
+    // Playback of the track stopped (its card goes or is swapped).
+    void stop_playing(int proc_id);
+    // Pauses the player while the track it plays renders; the render's landing resumes it.
+    void _pause_for_render(int proc_id);
+    // A failed render: no resume is pending.
+    void cancel_resume() { _resume_after_render.reset(); }
+
+    std::optional<int>& active_proc() { return _active_proc; }
+    std::optional<int>& resume_after_render() { return _resume_after_render; }
+    // Joins returned preparation threads; cancels and joins every one (the window's close).
+    void reap() { _display_prep.reap(); }
+    void cancel_and_join() { _display_prep.cancel_and_join_all(); }
+
+private:
+    friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
+
+    void _hand_to_player(int proc_id, const RenderBuffer& shown, int sample_rate);
+
+    MainWindowContext& context_;
+    TrackGating& gating_;
+    RenderCache& cache_;
+    BufferRelease& release_;
+    const PartLinks* links_ = nullptr;
+
+    // Track id -> the buffer the track shows and plays (null: none).
+    std::map<int, RenderBuffer> _proc_result;
+    // The track the player plays; the track whose render resumes the paused playback.
+    std::optional<int> _active_proc;
+    std::optional<int> _resume_after_render;
+    // Display preparations on workers; track id -> the preparation the track waits for.
+    struct PendingDisplay {
+        std::uint64_t token = 0;
+        int sample_rate = 0;
+    };
+    DisplayPrepJobs _display_prep;
+    std::map<int, PendingDisplay> _display_pending;
+    // Buffers of at most this many samples are prepared on the GUI thread at once (a few milliseconds).
+    std::size_t _sync_display_max_samples = std::size_t{1} << 20;
+};
+
+}  // namespace kvr::gui

@@ -1,0 +1,156 @@
+#pragma once
+// The tracks part's renders: bringing a track up to date (blank, raw channel, cached render, a render in flight
+// or a new render job), the render jobs and their chunks, failures and finish. Renders run as render jobs
+// (render_jobs.h), one thread each, owned here; their messages come back through the result queue and the
+// façade passes on only those of a key's current job. Owns the jobs, their partial buffers, the records'
+// filings and the tracks' time-axis fits; shows through the display it is handed, caches in the render cache it
+// is handed. GUI thread only.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/base/memory_log.h"
+#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_jobs.h"
+#include "mainwindow/rules/part_links.h"
+
+namespace kvr::views {
+class TrackPane;
+struct PlotAudio;
+}  // namespace kvr::views
+
+namespace kvr::gui {
+
+class FileWidget;
+class TrackDisplay;
+class TrackGating;
+
+class TrackRenders {
+public:
+    TrackRenders(MainWindowContext& context, TrackGating& gating, TrackDisplay& display, RenderCache& cache,
+                 BufferRelease& release)
+        : context_(context), gating_(gating), display_(display), cache_(cache), release_(release) {}
+    TrackRenders(const TrackRenders&) = delete;
+    TrackRenders& operator=(const TrackRenders&) = delete;
+
+    // Called once with the part's links (borrowed).
+    void attach(const PartLinks& links) { links_ = &links; }
+    void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { _monitor_feed = std::move(feed); }
+    const std::shared_ptr<MonitorFeed>& monitor_feed() const { return _monitor_feed; }
+
+    // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
+    void _refresh_proc(int proc_id);
+    // The track shows a channel of its recording as it is.
+    bool _is_raw_source(int proc_id) const;
+    // That channel's column of the active section (a view of the record's buffer), or none.
+    std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) const;
+
+    // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
+    bool _accepts_job_message(const RenderCacheKey& cache_key, std::uint64_t job_id) const {
+        return _in_flight.is_current(cache_key, job_id);
+    }
+    // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
+    // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
+    // buffer itself and, with its last chunk, the display it made are kept for that one call.
+    void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                          const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared);
+    // The current job's messages ("chunk", "input_error", "error").
+    void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                       dsp::AudioBlock chunk_data, bool is_last);
+    void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
+    void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
+    // The preparation of the current job's output is in (null: it failed on its worker and is made here).
+    void _on_display_ready(const RenderCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared);
+
+    // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
+    // job threads.
+    void _sweep_render_jobs();
+    // The window's close: detaches the monitor feed, cancels every job and waits for every job thread.
+    void cancel_and_join_jobs();
+
+    // The running renders `which` picks cancelled, with their partial buffers.
+    void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which);
+    // The finished renders of the recording under `from` filed again under `to` (a duplicated card).
+    void copy_renders(const std::string& from, const std::string& to);
+    // Every render of the recording under `key` dropped: its cache entries, its jobs and their partial buffers.
+    void forget_recording_renders(const std::string& key);
+    bool renders_running() const { return !_in_flight.keys().empty(); }
+    // The render jobs, as the export asks whether a track's render still runs.
+    const RenderJobs& jobs() const { return _in_flight; }
+    // Every finished and partial render dropped.
+    void drop_all_renders() {
+        cache_.clear();
+        _partial_buf.clear();
+        _partial_valid_end.clear();
+    }
+    // Track id -> the registry key whose extent the track's time axis was last fitted to.
+    std::map<int, std::string>& proc_xlimits_for() { return _proc_xlimits_for; }
+    // The renders' share of the memory log: partial buffers, cache entries and bytes.
+    void count_render_memory(MemoryCounts& counts) const;
+
+private:
+    friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
+
+    // A record's filing under its registry key, as render jobs test it.
+    struct Filing {
+        std::weak_ptr<LoadedFile> record;
+        std::shared_ptr<RegistryIdentity> identity;
+    };
+    std::shared_ptr<const RegistryIdentity> _filing_for(const std::string& path, const LoadedFilePtr& lf);
+    void _start_render_job(int proc_id, views::TrackPane* pane, const std::string& path, const LoadedFilePtr& lf,
+                   const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
+    void _show_status(const QString& text) const;
+    // The job's name: its mode key.
+    static std::string _human_key(const RenderCacheKey& cache_key) { return cache_key.source_label; }
+    // Every track that would render `cache_key` now, cards in order.
+    std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
+    // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
+    // preparation), no resume is pending.
+    void _clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg);
+    // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
+    // until `_finish_render` adopts it. `prepared`: the display the job made of this output (adopted at once when it has
+    // the final length).
+    void _start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
+                      std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared);
+    void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
+
+    MainWindowContext& context_;
+    TrackGating& gating_;
+    TrackDisplay& display_;
+    RenderCache& cache_;
+    BufferRelease& release_;
+    const PartLinks* links_ = nullptr;
+
+    // Render jobs by key: the keys being rendered, their threads and current job ids.
+    RenderJobs _in_flight;
+    // Buffers being filled by running renders (full length) and the frames written into each.
+    std::unordered_map<RenderCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
+    std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
+    // Renders being finished by a preparation, by key.
+    std::unordered_map<RenderCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
+    // Track id -> the registry key whose extent the track's time axis was last fitted to.
+    std::map<int, std::string> _proc_xlimits_for;
+    // What render jobs see of the live monitor; the window detaches it before the monitor goes.
+    std::shared_ptr<MonitorFeed> _monitor_feed;
+    // What `_adopt_job_output` kept of the chunk message being handled (`_on_chunk_done` takes it).
+    struct JobChunk {
+        RenderCacheKey cache_key;
+        const dsp::AudioBlock* written_into = nullptr;
+        std::shared_ptr<const PreparedDisplay> prepared;
+    };
+    JobChunk _job_chunk;
+    std::map<std::string, Filing> _filings;
+};
+
+}  // namespace kvr::gui
