@@ -58,9 +58,23 @@ Audio read_audio(const std::string& path) {
     return out;
 }
 
-// Records, per chunk handled, the frames its key's partial buffer shows as valid.
+// Records, per chunk handled, the frames its key's partial buffer shows as valid; and, in `steps`, every track
+// added, refreshed or measured through the part's overridable functions, in order.
 struct ChunkSpy final : Tracks {
     using Tracks::Tracks;
+    views::TrackPane* _add_processor_pane(FileWidget* card,
+                                          const std::optional<QString>& color = std::nullopt) override {
+        steps.push_back("add");
+        return Tracks::_add_processor_pane(card, color);
+    }
+    void _refresh_proc(int proc_id) override {
+        steps.push_back("refresh " + std::to_string(proc_id));
+        Tracks::_refresh_proc(proc_id);
+    }
+    void _refresh_metrics(views::TrackPane* pane) override {
+        steps.push_back("metrics " + std::to_string(pane->proc_id));
+        Tracks::_refresh_metrics(pane);
+    }
     void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
                         bool is_last) override {
         Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
@@ -72,6 +86,7 @@ struct ChunkSpy final : Tracks {
             prepared_on_a_worker_after_last.push_back(TracksInternals::finishing(*this).count(key) > 0);
         }
     }
+    std::vector<std::string> steps;
     std::vector<std::int64_t> partial_valid_ends;
     std::vector<bool> still_in_flight_after_last;
     std::vector<bool> prepared_on_a_worker_after_last;
@@ -352,6 +367,50 @@ TEST_F(TracksWindow, ColoursRotateRemovalPushesOnePaneEntryAndTimeAxesFollowTheN
     TracksInternals::remove_proc_pane(tracks(), added->proc_id, false);
     EXPECT_EQ(undo_stack().size(), depth + 1);
     EXPECT_EQ(b->processor_panes().size(), 1);
+}
+
+// The lifecycle adds, renders and measures tracks through the part's overridable functions, so an override
+// sees each of those calls.
+TEST_F(TracksWindow, TracksAddedRemovedRepickedOrReshapedReachTheOverrides) {
+    const std::string path = (fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string();
+    FileWidget* card = open(path);
+    ASSERT_NE(card, nullptr);
+    using Steps = std::vector<std::string>;
+    Steps& steps = tracks().steps;
+    const auto id = [](views::TrackPane* pane) { return std::to_string(pane->proc_id); };
+
+    // A kit with default tracks: the one track on the kit's first mode, then every track brought up to date.
+    ASSERT_EQ(card->processor_panes().size(), 1);
+    views::TrackPane* first = card->processor_panes().front();
+    steps.clear();
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    EXPECT_EQ(steps,
+              (Steps{"refresh " + id(first), "metrics " + id(first), "refresh " + id(first), "metrics " + id(first)}));
+
+    steps.clear();
+    tracks()._on_add_processor_clicked(path);  // "+ Add Track"
+    views::TrackPane* added = card->processor_panes().back();
+    EXPECT_EQ(steps, (Steps{"add", "refresh " + id(added), "metrics " + id(added)}));
+
+    steps.clear();
+    ASSERT_TRUE(added->set_selected_source(QStringLiteral("Manual Beam")));
+    EXPECT_EQ(steps, (Steps{"metrics " + id(added), "refresh " + id(added)}));
+
+    steps.clear();
+    {
+        const Tracks::DeferredRenders deferred(tracks());
+        tracks()._on_add_processor_clicked(path);
+    }
+    views::TrackPane* held = card->processor_panes().back();
+    EXPECT_EQ(steps, (Steps{"add", "metrics " + id(held)}));
+
+    // The teardown of a card's last track adds a fresh one.
+    steps.clear();
+    for (views::TrackPane* pane : panes_of(card)) Q_EMIT pane->remove_requested(pane->proc_id);
+    ASSERT_EQ(card->processor_panes().size(), 1);
+    views::TrackPane* fresh = card->processor_panes().front();
+    EXPECT_EQ(steps, (Steps{"add", "refresh " + id(fresh), "metrics " + id(fresh)}));
+    ASSERT_TRUE(settle_renders());
 }
 
 TEST_F(TracksWindow, ATracksTimeAxisIsFittedToItsCardOnceWhenItHasNoEntryForIt) {

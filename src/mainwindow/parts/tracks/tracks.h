@@ -5,8 +5,10 @@
 // and are accepted only while their job is the current one for its key. The window cancels and joins every job
 // on close. Tests derive from this class to spy on it.
 // This class is the part's façade: it owns the track table (track_table.h), the render cache and the pieces that
-// read them: the kit gating and track lookups (track_gating.h), the display (track_display.h) and the renders
-// (track_renders.h); it keeps the lifecycle and settings.
+// read them: the kit gating and track lookups (track_gating.h), the display (track_display.h), the renders
+// (track_renders.h), the track lifecycle (track_lifecycle.h) and the setting handlers
+// (track_settings_handlers.h). The last two run the façade's overridable steps through `TrackSteps`
+// (track_steps.h), so a spy's override sees the pieces' calls too.
 #include <QPointer>
 #include <QString>
 
@@ -38,7 +40,10 @@
 #include "mainwindow/rules/track_sources.h"
 #include "mainwindow/parts/tracks/track_display.h"
 #include "mainwindow/parts/tracks/track_gating.h"
+#include "mainwindow/parts/tracks/track_lifecycle.h"
 #include "mainwindow/parts/tracks/track_renders.h"
+#include "mainwindow/parts/tracks/track_settings_handlers.h"
+#include "mainwindow/parts/tracks/track_steps.h"
 #include "mainwindow/parts/tracks/track_table.h"
 
 class QWidget;
@@ -46,7 +51,6 @@ class QWidget;
 namespace kvr::gui {
 
 class FileWidget;
-struct TrackSettingsParts;
 
 class Tracks : public TrackLookup {
 public:
@@ -74,9 +78,9 @@ public:
     }
 
     // The Spectrogram toggle: every display pane to spectrogram view (true) or waveform view.
-    virtual void _on_spectrogram_toggled(bool checked);
+    virtual void _on_spectrogram_toggled(bool checked) { lifecycle_._on_spectrogram_toggled(checked); }
     // The benchmark-platform picker's slot (the row chosen).
-    virtual void _on_chipset_changed(int row);
+    virtual void _on_chipset_changed(int row) { settings_._on_chipset_changed(row); }
     // Brings one track up to date: blank, raw channel, cached render, a render in flight or a new render job.
     void _refresh_proc(int proc_id) override { renders_._refresh_proc(proc_id); }
     // The kit dropdown's labels that the release channel shows, in dropdown order (the same for every card).
@@ -90,6 +94,8 @@ public:
         gating_.attach(links);
         display_.attach(links);
         renders_.attach(links);
+        lifecycle_.attach(links);
+        settings_.attach(links);
     }
     // What render jobs see of the live monitor (the window sets it once it has built the monitor).
     void set_monitor_feed(std::shared_ptr<MonitorFeed> feed) { renders_.set_monitor_feed(std::move(feed)); }
@@ -98,34 +104,44 @@ public:
     // The renders' share of the memory log: partial buffers, cache entries and bytes.
     void count_render_memory(MemoryCounts& counts) const { renders_.count_render_memory(counts); }
 
-    // ---- Track lifecycle (tracks_lifecycle.cpp)
+    // ---- Track lifecycle (TrackLifecycle, tracks_lifecycle.cpp)
     // While one lives, a new track is wired and listed but not rendered: for callers that set the track's mode
     // and rate up afterwards and render it themselves.
     class DeferredRenders {
     public:
-        explicit DeferredRenders(Tracks& tracks) : tracks_(tracks) { ++tracks_._renders_deferred; }
-        ~DeferredRenders() { --tracks_._renders_deferred; }
+        explicit DeferredRenders(Tracks& tracks) : lifecycle_(tracks.lifecycle_) { lifecycle_.hold_renders(); }
+        ~DeferredRenders() { lifecycle_.release_renders(); }
         DeferredRenders(const DeferredRenders&) = delete;
         DeferredRenders& operator=(const DeferredRenders&) = delete;
 
     private:
-        Tracks& tracks_;
+        TrackLifecycle& lifecycle_;
     };
     // Appends a track to the card (`color` none: the card's rotation), wires it, builds its Mode list and
     // renders it.
     views::TrackPane* _add_processor_pane(FileWidget* card,
-                                              const std::optional<QString>& color = std::nullopt) override;
+                                          const std::optional<QString>& color = std::nullopt) override {
+        return lifecycle_._add_processor_pane(card, color);
+    }
     // A card's "+ Add Track".
-    void _on_add_processor_clicked(const std::string& file_path) override;
+    void _on_add_processor_clicked(const std::string& file_path) override {
+        lifecycle_._on_add_processor_clicked(file_path);
+    }
     // Every display pane follows the leader's time axis; the leader follows none.
-    void _update_x_links() override;
+    void _update_x_links() override { lifecycle_._update_x_links(); }
     // A card's kit change: Mode lists rebuilt, tracks reshaped to the kit, re-rendered.
-    void _on_file_hw_changed(const std::string& file_path) override;
+    void _on_file_hw_changed(const std::string& file_path) override { lifecycle_._on_file_hw_changed(file_path); }
     // The family's default tracks (records with "source", optionally "variant" and "sample_rate").
-    std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family) override;
+    std::vector<nlohmann::ordered_json> _default_panes_for_family(const std::string& family) override {
+        return lifecycle_._default_panes_for_family(family);
+    }
     // The live slot's preset of tracks for the family.
-    void _apply_recorder_config_for_family(FileWidget* card, const std::string& family) override;
-    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) override;
+    void _apply_recorder_config_for_family(FileWidget* card, const std::string& family) override {
+        lifecycle_._apply_recorder_config_for_family(card, family);
+    }
+    void _apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) override {
+        lifecycle_._apply_saved_sample_rate(pane, sample_rate);
+    }
 
     // ---- Renders and their display (TrackRenders, TrackDisplay)
     // The track's Mode list for its card's kit and recording.
@@ -190,13 +206,13 @@ public:
         return gating_._lookup_factory(proc_id, source_label);
     }
 
-    // ---- Track settings, export and metrics (tracks_settings.cpp)
+    // ---- Track settings, export and metrics (TrackSettingsHandlers, tracks_settings.cpp)
     // The track's output as the export and the Transcription window read it.
-    PaneAudio _pane_audio_for(int proc_id) override;
+    PaneAudio _pane_audio_for(int proc_id) override { return settings_._pane_audio_for(proc_id); }
     // One track's metrics row, settings line and polar request.
-    void _refresh_metrics(views::TrackPane* pp) override;
+    void _refresh_metrics(views::TrackPane* pp) override { settings_._refresh_metrics(pp); }
     // The settings line of a track on its card's kit.
-    std::string _settings_summary(views::TrackPane* pp) override;
+    std::string _settings_summary(views::TrackPane* pp) override { return settings_._settings_summary(pp); }
 
     // ---- What the sibling parts read and ask (TrackLookup)
     void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
@@ -225,58 +241,6 @@ public:
 private:
     friend class TracksInternals;  // tests' view of the state (tracks_internal.h)
 
-    // ---- Track lifecycle (tracks_lifecycle.cpp)
-    virtual void _on_proc_source_changed(int proc_id, const QString& source_label);
-    // A track's remove button: the teardown with an undo entry.
-    virtual void _on_proc_remove(int proc_id);
-    // The teardown of a track; `push_undo` pushes a "pane" entry (never for the live slot's tracks).
-    virtual void _remove_proc_pane(int proc_id, bool push_undo);
-    // One track on the first mode of its Mode list.
-    virtual void _apply_single_first_mode(FileWidget* card);
-    // Selects the saved pipeline rate ("sample_rate": a number or a text holding a whole number) when the
-    // track's rate picker offers it exactly; silently.
-    static void _apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg);
-    void _apply_saved_sample_rate(views::TrackPane* pane, int sample_rate) {
-        _apply_saved_sample_rate(pane, std::optional<int>(sample_rate));
-    }
-
-    // ---- The display, for the lifecycle and settings
-    void _show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                        const RenderBuffer& base, int sample_rate, std::optional<double> peak,
-                        bool keep_shown = false) {
-        display_._show_finished(proc_id, pane, cache_key, base, sample_rate, peak, keep_shown);
-    }
-
-    // ---- Kit gating (tracks_gating.cpp)
-    // Forgets every parameter entry of the track.
-    void _drop_plugin_pane_cfg(int proc_id) { table_.plugin_pane_cfg->drop_track(proc_id); }
-    // A factory that hands the track's current parameters (kit, mode) to every source it builds.
-    processors::SourceFactory _wrap_plugin_factory(const processors::SourceFactory& fac, int proc_id,
-                                                   const std::string& kit_id, const std::string& mode) const {
-        return gui::_wrap_plugin_factory(fac, table_.plugin_pane_cfg, proc_id, kit_id, mode);
-    }
-
-    // ---- Track settings, export and metrics (tracks_settings.cpp)
-    // Connects a new track pane's gain, rate, Settings and Export signals to the handlers below. Called once by
-    // `_add_processor_pane` for each track it adds.
-    void _connect_track_settings(views::TrackPane* pane);
-    // Gain: rescales the cached render (no render), else renders the track.
-    virtual void _on_proc_gain_changed(int proc_id, int gain_db);
-    // Pipeline rate: Mode list rebuilt at the new rate, track rendered, metrics refreshed.
-    virtual void _on_proc_sr_changed(int proc_id, int sr_hz);
-    // Settings button: the track-settings dialog; new values stored, then the track rendered with them.
-    virtual void _on_proc_config_clicked(int proc_id);
-    // Export button: the track's raw output written as a 32-bit float WAV file.
-    virtual void _on_proc_export(int proc_id);
-    // Every track's metrics row, cards and panes in order.
-    virtual void _refresh_all_metrics();
-    std::optional<std::string> _selected_chipset();
-    bool _polar_button_applies();
-    // The track-settings dialog (empty: PluginConfigDialog run modally) and the export's save-file dialog
-    // (empty: the toolkit's); tests script them.
-    ConfigDialogRunner _config_dialog_runner;
-    SaveFileDialog _save_file_dialog;
-
     // ---- Render cache and display scale
     ProcCacheKey _proc_cache_key(int proc_id, const std::string& path, const std::optional<std::string>& hw_id,
                                   const std::string& source_label, int section_idx, double sample_rate) const {
@@ -291,20 +255,12 @@ private:
         return gating_._pane_display_scale(gain_db, peak_factor);
     }
 
-    // The window (the dialogs' parent, the timers' context), null before `attach`.
-    QWidget* window_widget() const { return links_ ? links_->window.window : nullptr; }
-
-    // The export, the metrics refresh and the track source they read, made on first use (after attach_window).
-    TrackSettingsParts& settings_parts();
-
     // Drops the large buffers the tracks let go of on a worker (declared first: it outlives their holders).
     BufferRelease _buffer_release;
     // Each track's Mode rows and plugin parameters, read by the pieces below and by this façade.
     TrackTable table_;
     // Render cache: every finished render, bounded in bytes, least recently used first.
     RenderCache _proc_cache;
-    // The polar-pattern index, read once at construction, or none.
-    std::optional<nlohmann::ordered_json> _polar_index;
 
     MainWindowContext& context_;
     const PartLinks* links_ = nullptr;
@@ -313,8 +269,12 @@ private:
     TrackGating gating_;
     TrackDisplay display_;
     TrackRenders renders_;
-    int _renders_deferred = 0;
-    std::shared_ptr<TrackSettingsParts> settings_parts_;
+    // The steps the pieces below run through the façade (declared before them: they hold it).
+    TrackSteps steps_;
+    // Adding, wiring and removing tracks; a card's kit change.
+    TrackLifecycle lifecycle_;
+    // Each track's gain, rate, Settings and Export handlers and its metrics row.
+    TrackSettingsHandlers settings_;
 };
 
 }  // namespace kvr::gui

@@ -44,13 +44,15 @@ public:
     static std::optional<int>& resume_after_render(Tracks& t) { return t.display_._resume_after_render; }
     static std::map<int, std::string>& proc_xlimits_for(Tracks& t) { return t.renders_._proc_xlimits_for; }
     static std::shared_ptr<MonitorFeed>& monitor_feed(Tracks& t) { return t.renders_._monitor_feed; }
-    static std::optional<nlohmann::ordered_json>& polar_index(Tracks& t) { return t._polar_index; }
-    static void remove_proc_pane(Tracks& t, int proc_id, bool push_undo) { t._remove_proc_pane(proc_id, push_undo); }
-    static bool polar_button_applies(Tracks& t) { return t._polar_button_applies(); }
+    static std::optional<nlohmann::ordered_json>& polar_index(Tracks& t) { return t.settings_._polar_index; }
+    static void remove_proc_pane(Tracks& t, int proc_id, bool push_undo) {
+        t.lifecycle_._remove_proc_pane(proc_id, push_undo);
+    }
+    static bool polar_button_applies(Tracks& t) { return t.settings_._polar_button_applies(); }
 
     // The dialogs tests script.
-    static ConfigDialogRunner& config_dialog_runner(Tracks& t) { return t._config_dialog_runner; }
-    static SaveFileDialog& save_file_dialog(Tracks& t) { return t._save_file_dialog; }
+    static ConfigDialogRunner& config_dialog_runner(Tracks& t) { return t.settings_._config_dialog_runner; }
+    static SaveFileDialog& save_file_dialog(Tracks& t) { return t.settings_._save_file_dialog; }
 };
 
 }  // namespace kvr::gui

@@ -1,5 +1,7 @@
-// The tracks part's track lifecycle: adding and wiring a track, the teardown with its undo entry, the window-wide
-// time-axis links and Spectrogram toggle, and a card's kit change with the kit's default tracks.
+// The tracks part's track lifecycle (TrackLifecycle): adding and wiring a track, the teardown with its undo entry,
+// the window-wide time-axis links and Spectrogram toggle, and a card's kit change with the kit's default tracks.
+// Also the façade's share of a track's renders that its siblings ask: the shown buffer, a card's renders
+// cancelled, copied or forgotten, a track forgotten.
 #include <QComboBox>
 #include <QPushButton>
 #include <QSettings>
@@ -19,6 +21,7 @@
 #include "config/vantrel_config.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants_internal.h"
+#include "mainwindow/parts/tracks/track_lifecycle.h"
 #include "mainwindow/parts/tracks/tracks.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
@@ -54,11 +57,11 @@ std::optional<int> saved_rate(const nlohmann::ordered_json& proc_cfg) {
 
 }  // namespace
 
-views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
+views::TrackPane* TrackLifecycle::_add_processor_pane(FileWidget* card, const std::optional<QString>& color) {
     views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
     if (links_) links_->files->_restretch_files();
-    display_.set_shown(proc_id, nullptr);
+    steps_.list_shown(proc_id);
     table_.proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
@@ -74,7 +77,7 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
         QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live._toggle_play_pause(); });
     }
     QObject::connect(pane, &views::TrackPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
-    _connect_track_settings(pane);
+    steps_.connect_track_settings(pane);
     if (pane->monitor_btn) {
         pane->monitor_btn->setVisible(false);  // the live slot's tracks show it (the monitor's button rules)
         if (links_) {
@@ -89,10 +92,10 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
             });
         }
     }
-    _rebuild_source_list_for_proc(proc_id);
+    gating_._rebuild_source_list_for_proc(proc_id);
     _update_x_links();
-    if (_renders_deferred == 0) _refresh_proc(proc_id);
-    _refresh_metrics(pane);
+    if (_renders_deferred == 0) steps_.refresh_proc(proc_id);
+    steps_.refresh_metrics(pane);
     if (links_) {
         links_->live->_update_monitor_btn_enabled_states();
         card->set_transcription_button_visible(links_->companions->_transcription_button_applies(card));
@@ -100,26 +103,26 @@ views::TrackPane* Tracks::_add_processor_pane(FileWidget* card, const std::optio
     return pane;
 }
 
-void Tracks::_on_add_processor_clicked(const std::string& file_path) {
+void TrackLifecycle::_on_add_processor_clicked(const std::string& file_path) {
     if (!links_) return;
-    if (FileWidget* card = links_->files->_file_widget_for(file_path)) _add_processor_pane(card);
+    if (FileWidget* card = links_->files->_file_widget_for(file_path)) steps_.add_processor_pane(card, std::nullopt);
 }
 
-void Tracks::_on_proc_source_changed(int proc_id, const QString&) {
-    const auto [pane, card] = _find_proc(proc_id);
+void TrackLifecycle::_on_proc_source_changed(int proc_id, const QString&) {
+    const auto [pane, card] = gating_._find_proc(proc_id);
     if (!pane) return;
-    _refresh_metrics(pane);
-    _refresh_proc(proc_id);
+    steps_.refresh_metrics(pane);
+    steps_.refresh_proc(proc_id);
     if (links_) {
         links_->live->_update_monitor_btn_enabled_states();
         links_->live->_restart_mic_monitor_if_active(proc_id);
     }
 }
 
-void Tracks::_on_proc_remove(int proc_id) { _remove_proc_pane(proc_id, true); }
+void TrackLifecycle::_on_proc_remove(int proc_id) { _remove_proc_pane(proc_id, true); }
 
-void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
-    const auto [pane, card] = _find_proc(proc_id);
+void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
+    const auto [pane, card] = gating_._find_proc(proc_id);
     if (!pane || !card || !links_) return;
     const std::string file_path = utf8(card->file_path);
     OpenFiles& files = *links_->files;
@@ -143,20 +146,18 @@ void Tracks::_remove_proc_pane(int proc_id, bool push_undo) {
             diagnostic(std::string("[undo] pane-remove snapshot failed: ") + typeid(e).name() + ": " + e.what());
         }
     }
-    display_.forget_shown(proc_id, /*on_worker=*/false);
     table_.proc_options.erase(proc_id);
     files.last_proc_redraw().erase(proc_id);
-    renders_.proc_xlimits_for().erase(proc_id);
-    _drop_plugin_pane_cfg(proc_id);
-    display_.stop_playing(proc_id);
+    table_.plugin_pane_cfg->drop_track(proc_id);
+    steps_.forget_shown(proc_id);
     links_->live->forget_monitored(proc_id);
     card->remove_proc_pane(proc_id);
-    if (card->processor_panes().isEmpty()) _add_processor_pane(card);
+    if (card->processor_panes().isEmpty()) steps_.add_processor_pane(card, std::nullopt);
     files._restretch_files();
     _update_x_links();
 }
 
-void Tracks::_update_x_links() {
+void TrackLifecycle::_update_x_links() {
     if (!links_) return;
     std::vector<views::PlotPane*> panes;
     for (FileWidget* card : links_->files->cards())
@@ -172,7 +173,7 @@ void Tracks::_update_x_links() {
     for (views::PlotPane* pane : panes) pane->link_x_to(pane == leader ? nullptr : leader->plot);
 }
 
-void Tracks::_on_spectrogram_toggled(bool on) {
+void TrackLifecycle::_on_spectrogram_toggled(bool on) {
     if (!links_) return;
     const QString mode = on ? QStringLiteral("spectrogram") : QStringLiteral("waveform");
     for (FileWidget* card : links_->files->cards())
@@ -182,7 +183,7 @@ void Tracks::_on_spectrogram_toggled(bool on) {
 
 // ---- Kit change and default tracks
 
-void Tracks::_on_file_hw_changed(const std::string& file_path) {
+void TrackLifecycle::_on_file_hw_changed(const std::string& file_path) {
     if (!links_) return;
     FileWidget* card = links_->files->_file_widget_for(file_path);
     if (!card) return;
@@ -191,33 +192,35 @@ void Tracks::_on_file_hw_changed(const std::string& file_path) {
     if (is_live_slot && !family.empty() && context_.settings)
         context_.settings->setValue(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(), LAST_RECORDER_KIT_KEY_.size()),
                                     qstr(family));
-    for (views::TrackPane* pane : card->processor_panes()) _rebuild_source_list_for_proc(pane->proc_id);
+    for (views::TrackPane* pane : card->processor_panes())
+        gating_._rebuild_source_list_for_proc(pane->proc_id);
     if (is_live_slot)
         _apply_recorder_config_for_family(card, family);
-    else if (!family.empty() && !_gating().registry().default_recording_panes_for_family(family).empty())
+    else if (!family.empty() && !gating_._gating().registry().default_recording_panes_for_family(family).empty())
         _apply_single_first_mode(card);
     for (views::TrackPane* pane : card->processor_panes()) {
-        _refresh_proc(pane->proc_id);
-        _refresh_metrics(pane);
+        steps_.refresh_proc(pane->proc_id);
+        steps_.refresh_metrics(pane);
     }
-    _refresh_doa_button(card);
+    gating_._refresh_doa_button(card);
     LiveSlot& live = *links_->live;
     live._refresh_echo_ref_pane(card);
     live._apply_monitor_visibility();
 }
 
-std::vector<nlohmann::ordered_json> Tracks::_default_panes_for_family(const std::string& family) {
-    std::vector<nlohmann::ordered_json> panes = _gating().registry().default_recording_panes_for_family(family);
+std::vector<nlohmann::ordered_json> TrackLifecycle::_default_panes_for_family(const std::string& family) {
+    std::vector<nlohmann::ordered_json> panes = gating_._gating().registry().default_recording_panes_for_family(family);
     if (!panes.empty()) return panes;
     for (const std::string& source : vantrel_config::default_recording_sources())
         panes.push_back(nlohmann::ordered_json{{"source", source}});
     return panes;
 }
 
-void Tracks::_apply_recorder_config_for_family(FileWidget* card, const std::string& family) {
+void TrackLifecycle::_apply_recorder_config_for_family(FileWidget* card, const std::string& family) {
     const std::vector<nlohmann::ordered_json> panes = _default_panes_for_family(family);
     if (panes.empty()) return;
-    while (card->processor_panes().size() < static_cast<qsizetype>(panes.size())) _add_processor_pane(card);
+    while (card->processor_panes().size() < static_cast<qsizetype>(panes.size()))
+        steps_.add_processor_pane(card, std::nullopt);
     while (card->processor_panes().size() > static_cast<qsizetype>(panes.size()))
         _remove_proc_pane(card->processor_panes().back()->proc_id, false);
     const QList<views::TrackPane*> tracks = card->processor_panes();
@@ -234,12 +237,12 @@ void Tracks::_apply_recorder_config_for_family(FileWidget* card, const std::stri
             pane->set_selected_source(qstr(source), variant);
         }
         if (entry.contains("sample_rate") && !entry["sample_rate"].is_null()) _apply_saved_sample_rate(pane, entry);
-        _refresh_proc(pane->proc_id);
+        steps_.refresh_proc(pane->proc_id);
     }
 }
 
-void Tracks::_apply_single_first_mode(FileWidget* card) {
-    if (card->processor_panes().isEmpty()) _add_processor_pane(card);
+void TrackLifecycle::_apply_single_first_mode(FileWidget* card) {
+    if (card->processor_panes().isEmpty()) steps_.add_processor_pane(card, std::nullopt);
     while (card->processor_panes().size() > 1) _remove_proc_pane(card->processor_panes().back()->proc_id, false);
     views::TrackPane* pane = card->processor_panes().front();
     if (pane->option_combo && pane->option_combo->count() > 0) {
@@ -247,13 +250,13 @@ void Tracks::_apply_single_first_mode(FileWidget* card) {
             const QSignalBlocker blocker(pane->option_combo);
             pane->option_combo->setCurrentIndex(0);
         }
-        _rebuild_source_list_for_proc(pane->proc_id);
+        gating_._rebuild_source_list_for_proc(pane->proc_id);
     }
-    _refresh_proc(pane->proc_id);
-    _refresh_metrics(pane);
+    steps_.refresh_proc(pane->proc_id);
+    steps_.refresh_metrics(pane);
 }
 
-void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg) {
+void TrackLifecycle::_apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::ordered_json& proc_cfg) {
     const std::optional<int> rate = saved_rate(proc_cfg);
     if (!pane || !rate || !pane->sr_combo) return;
     for (int row = 0; row < pane->sr_combo->count(); ++row) {
@@ -265,9 +268,11 @@ void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, const nlohmann::or
     }
 }
 
-void Tracks::_apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) {
+void TrackLifecycle::_apply_saved_sample_rate(views::TrackPane* pane, std::optional<int> sample_rate) {
     if (sample_rate) _apply_saved_sample_rate(pane, nlohmann::ordered_json{{"sample_rate", *sample_rate}});
 }
+
+// ---- The façade's share of a track's renders (Tracks)
 
 void Tracks::forget_track(views::TrackPane* pane, bool closing) {
     const int proc_id = pane->proc_id;
@@ -277,7 +282,7 @@ void Tracks::forget_track(views::TrackPane* pane, bool closing) {
         pane->set_audio(std::nullopt, 48000);
         display_.forget_shown(proc_id, /*on_worker=*/true);
         table_.proc_options.erase(proc_id);
-        _drop_plugin_pane_cfg(proc_id);
+        table_.plugin_pane_cfg->drop_track(proc_id);
     }
     renders_.proc_xlimits_for().erase(proc_id);
     display_.stop_playing(proc_id);

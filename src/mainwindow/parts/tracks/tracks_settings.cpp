@@ -1,6 +1,6 @@
 // The tracks part's setting changes (gain, pipeline rate, the Settings dialog), its Export button and its
-// metrics row: the handlers wired to each track pane, over the export, metrics and settings rules of
-// track_export.h, track_metrics_refresh.h and track_settings.h.
+// metrics row (TrackSettingsHandlers): the handlers wired to each track pane, over the export, metrics and
+// settings rules of track_export.h, track_metrics_refresh.h and track_settings.h.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -21,8 +21,9 @@
 #include "mainwindow/base/gui_constants_internal.h"
 #include "audio/live_monitor.h"
 #include "mainwindow/parts/tracks/track_metrics_refresh.h"
-#include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/parts/tracks/track_settings_handlers.h"
 #include "plugins/plugin_api.h"
+#include "polar/polar_index.h"
 #include "registry/kit_registry.h"
 #include "views/dialogs/plugin_config_dialog.h"
 #include "views/panes/track_pane.h"
@@ -51,15 +52,6 @@ std::optional<std::string_view> view_of(const std::optional<std::string>& text) 
     return text ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 
-// The job maps come as a set of keys or as the render-job table; both answer this question.
-template <class Jobs>
-bool job_running(const Jobs& jobs, const RenderCacheKey& key) {
-    if constexpr (requires { jobs.running(key); })
-        return jobs.running(key);
-    else
-        return jobs.contains(key);
-}
-
 // A track, its card and the card's file record (null when the card has none).
 struct TrackAt {
     views::TrackPane* pane = nullptr;
@@ -71,40 +63,40 @@ int section_of(const LoadedFile& lf) { return lf.sections && !lf.sections->empty
 
 }  // namespace
 
-// The tracks part as the export reads it: the façade's API, the track lookups, the render cache and jobs.
+// The tracks part as the export reads it: the façade's steps, the track lookups, the render cache and jobs.
 class TracksAudioSource final : public TrackAudioSource {
 public:
-    TracksAudioSource(Tracks& tracks, const TrackGating& gating, RenderCache& cache, const RenderJobs& jobs)
-        : tracks_(tracks), gating_(gating), cache_(cache), jobs_(jobs) {}
+    TracksAudioSource(const TrackSteps& steps, const TrackGating& gating, RenderCache& cache, const RenderJobs& jobs)
+        : steps_(steps), gating_(gating), cache_(cache), jobs_(jobs) {}
 
     std::optional<TrackAudioInfo> track_info(int proc_id) override {
-        const auto [pane, card] = tracks_._find_proc(proc_id);
+        const auto [pane, card] = gating_._find_proc(proc_id);
         if (!pane || !card) return std::nullopt;
         TrackAudioInfo info;
         info.card_path = utf8(card->file_path);
         info.selected_source = utf8(pane->selected_source());
         if (const LoadedFilePtr record = record_of(card)) {
-            const std::optional<std::string> hw_id = tracks_._pane_hw_id(pane, card);
+            const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
             info.record = ExportRecord{record->path, record->basename};
-            info.output_rate = tracks_._pane_output_sr(hw_id, record->sample_rate, pane);
+            info.output_rate = gating_._pane_output_sr(hw_id, record->sample_rate, pane);
             info.key = gating_._proc_cache_key(proc_id, info.card_path, hw_id, info.selected_source,
                                                section_of(*record), info.output_rate);
         }
         return info;
     }
-    bool in_flight(const RenderCacheKey& key) override { return job_running(jobs_, key); }
+    bool in_flight(const RenderCacheKey& key) override { return jobs_.running(key); }
     TrackBuffer cache_get(const RenderCacheKey& key) override {
         const std::optional<ProcCacheEntry> entry = cache_.get(key);
         return entry ? entry->buf : nullptr;
     }
     TrackBuffer display_buffer(int proc_id) override {
-        if (RenderBuffer shown = tracks_.shown_buffer(proc_id)) return shown;
+        if (RenderBuffer shown = steps_.shown_buffer(proc_id)) return shown;
         return unscaled_buffer(proc_id);
     }
     // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a
     // gain nor normalization applies.
     double display_scale(int proc_id) override {
-        const auto [pane, card] = tracks_._find_proc(proc_id);
+        const auto [pane, card] = gating_._find_proc(proc_id);
         if (!pane) return 1.0;
         if (const RenderBuffer raw = unscaled_buffer(proc_id))
             return gating_._pane_display_scale(pane->selected_gain_db(), _peak_normalize_full(raw));
@@ -112,15 +104,15 @@ public:
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
     TrackBuffer unscaled_buffer(int proc_id) override {
-        if (!tracks_._is_raw_source(proc_id)) return nullptr;
-        const std::optional<views::PlotAudio> raw = tracks_._raw_buffer_for(proc_id);
+        if (!steps_.is_raw_source(proc_id)) return nullptr;
+        const std::optional<views::PlotAudio> raw = steps_.raw_buffer_for(proc_id);
         if (!raw || !raw->data) return nullptr;
         auto column = std::make_shared<dsp::AudioBlock>();
         column->data.resize(raw->frames);
         for (std::size_t i = 0; i < raw->frames; ++i) column->data[i] = raw->data[i * raw->stride];
         return column;
     }
-    void refresh_proc(int proc_id) override { tracks_._refresh_proc(proc_id); }
+    void refresh_proc(int proc_id) override { steps_.refresh_proc(proc_id); }
 
     LoadedFilePtr record_of(FileWidget* card) const {
         const OpenFiles* files = gating_.open_files();
@@ -129,7 +121,7 @@ public:
     }
 
 private:
-    Tracks& tracks_;
+    const TrackSteps& steps_;
     const TrackGating& gating_;
     RenderCache& cache_;
     const RenderJobs& jobs_;
@@ -146,7 +138,14 @@ struct TrackSettingsParts {
     TrackMetricsRefresh metrics;
 };
 
-TrackSettingsParts& Tracks::settings_parts() {
+TrackSettingsHandlers::TrackSettingsHandlers(MainWindowContext& context, TrackTable& table, TrackGating& gating,
+                                             RenderCache& cache, const RenderJobs& jobs, const TrackSteps& steps)
+    : context_(context), table_(table), gating_(gating), cache_(cache), jobs_(jobs), steps_(steps),
+      _polar_index(polar_pattern::load_index()) {}
+
+TrackSettingsHandlers::~TrackSettingsHandlers() = default;
+
+TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
     if (settings_parts_) return *settings_parts_;
     TrackExport::Services exporting;
     exporting.settings = context_.settings;
@@ -165,8 +164,8 @@ TrackSettingsParts& Tracks::settings_parts() {
     metrics.chipset_combo = [this]() -> QComboBox* { return links_ ? links_->window.chipset_picker : nullptr; };
     metrics.metrics_stale = METRICS_STALE_;
     metrics.hw_id_for = [this](views::TrackPane& pane) {
-        const auto [found, card] = _find_proc(pane.proc_id);
-        return found == &pane ? _pane_hw_id(&pane, card) : std::nullopt;
+        const auto [found, card] = gating_._find_proc(pane.proc_id);
+        return found == &pane ? gating_._pane_hw_id(&pane, card) : std::nullopt;
     };
     metrics.config_for = [this](int proc_id, const std::optional<std::string>& hw_id,
                                 const std::optional<std::string>& mode) {
@@ -177,19 +176,19 @@ TrackSettingsParts& Tracks::settings_parts() {
     metrics.is_dev_channel = [this] { return links_ && links_->window.dev_channel(); };
     metrics.polar_request = [this](views::TrackPane& pane, const std::optional<std::string>& hw_id,
                                    const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
-        const kit_registry::EntryPtr cfg = hw_id && !hw_id->empty() ? _gating().registry().hardware_config(*hw_id)
-                                                                    : nullptr;
+        const kit_registry::EntryPtr cfg =
+            hw_id && !hw_id->empty() ? gating_._gating().registry().hardware_config(*hw_id) : nullptr;
         const auto config =
             table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
-    settings_parts_ = std::make_shared<TrackSettingsParts>(TracksAudioSource(*this, gating_, _proc_cache, renders_.jobs()),
-                                                           _gating().registry(), std::move(exporting),
+    settings_parts_ = std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, jobs_),
+                                                           gating_._gating().registry(), std::move(exporting),
                                                            std::move(metrics));
     return *settings_parts_;
 }
 
-void Tracks::_connect_track_settings(views::TrackPane* pane) {
+void TrackSettingsHandlers::_connect_track_settings(views::TrackPane* pane) {
     using views::TrackPane;
     QObject::connect(pane, &TrackPane::gain_changed, pane, [this](int id, int db) { _on_proc_gain_changed(id, db); });
     QObject::connect(pane, &TrackPane::sr_changed, pane, [this](int id, int hz) { _on_proc_sr_changed(id, hz); });
@@ -197,41 +196,41 @@ void Tracks::_connect_track_settings(views::TrackPane* pane) {
     QObject::connect(pane, &TrackPane::export_requested, pane, [this](int id) { _on_proc_export(id); });
 }
 
-void Tracks::_on_proc_gain_changed(int proc_id, int gain_db) {
-    const auto [pane, card] = _find_proc(proc_id);
+void TrackSettingsHandlers::_on_proc_gain_changed(int proc_id, int gain_db) {
+    const auto [pane, card] = gating_._find_proc(proc_id);
     if (!pane || !card) return;
     if (links_ && links_->live->monitored_proc() == proc_id && links_->window.live_monitor)
         links_->window.live_monitor->set_volume(_monitor_volume(gain_db));
     TracksAudioSource& source = settings_parts().source;
     const LoadedFilePtr record = source.record_of(card);
     if (!record) return;
-    const std::optional<std::string> hw_id = _pane_hw_id(pane, card);
-    const int out_sr = _pane_output_sr(hw_id, record->sample_rate, pane);
-    const RenderCacheKey key = _proc_cache_key(proc_id, utf8(card->file_path), hw_id, utf8(pane->selected_source()),
-                                               section_of(*record), out_sr);
-    const std::optional<ProcCacheEntry> entry = _proc_cache_get(key);
+    const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
+    const int out_sr = gating_._pane_output_sr(hw_id, record->sample_rate, pane);
+    const RenderCacheKey key = gating_._proc_cache_key(proc_id, utf8(card->file_path), hw_id,
+                                                       utf8(pane->selected_source()), section_of(*record), out_sr);
+    const std::optional<ProcCacheEntry> entry = cache_.get(key);
     if (!entry) {
-        _refresh_proc(proc_id);
+        steps_.refresh_proc(proc_id);
         return;
     }
     // The new gain's copy is made off the GUI thread; the track shows the old one until then.
-    _show_finished(proc_id, pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
+    steps_.show_finished(proc_id, pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
 }
 
-void Tracks::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
-    const auto [pane, card] = _find_proc(proc_id);
+void TrackSettingsHandlers::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
+    const auto [pane, card] = gating_._find_proc(proc_id);
     if (!pane) return;
-    _rebuild_source_list_for_proc(proc_id);
-    _refresh_proc(proc_id);
-    _refresh_metrics(pane);
+    gating_._rebuild_source_list_for_proc(proc_id);
+    steps_.refresh_proc(proc_id);
+    steps_.refresh_metrics(pane);
     if (links_) links_->live->_restart_mic_monitor_if_active(proc_id);
 }
 
-void Tracks::_on_proc_config_clicked(int proc_id) {
-    const auto [pane, card] = _find_proc(proc_id);
+void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
+    const auto [pane, card] = gating_._find_proc(proc_id);
     if (!pane || !card) return;
-    const kit_registry::Registry& registry = _gating().registry();
-    const std::optional<std::string> kit_id = _pane_hw_id(pane, card);
+    const kit_registry::Registry& registry = gating_._gating().registry();
+    const std::optional<std::string> kit_id = gating_._pane_hw_id(pane, card);
     const std::string mode = utf8(pane->selected_source());
     const std::shared_ptr<plugin::Plugin> iface =
         registry.config_iface_for_kit(view_of(kit_id), mode.empty() ? std::nullopt : std::optional<std::string_view>(mode));
@@ -268,10 +267,10 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     if (params_changed) {
         // The render of the old values is abandoned (its job stops at its next chunk); its cache entry stays.
         if (const LoadedFilePtr record = settings_parts().source.record_of(card)) {
-            const int out_sr = _pane_output_sr(kit_id, record->sample_rate, pane);
+            const int out_sr = gating_._pane_output_sr(kit_id, record->sample_rate, pane);
             const RenderCacheKey old_key =
-                _proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
-            renders_.cancel_renders([&old_key](const RenderCacheKey& key) { return key == old_key; });
+                gating_._proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
+            steps_.cancel_renders([&old_key](const RenderCacheKey& key) { return key == old_key; });
         }
         table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.
@@ -280,10 +279,10 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
     if (rate_changed)
         pane->sr_combo->setCurrentIndex(rate_row);  // the rate change renders the track with the new values
     else
-        _refresh_proc(proc_id);
+        steps_.refresh_proc(proc_id);
     if (!params_changed) return;
 
-    _refresh_metrics(pane);
+    steps_.refresh_metrics(pane);
     QString name;
     if (plugin_kit) name = QString::fromStdString(iface->display_name());
     else if (!mode.empty()) name = QString::fromStdString(mode);
@@ -295,39 +294,42 @@ void Tracks::_on_proc_config_clicked(int proc_id) {
             {{"name", name}}));
 }
 
-void Tracks::_on_proc_export(int proc_id) { settings_parts().exporter._on_proc_export(proc_id); }
+void TrackSettingsHandlers::_on_proc_export(int proc_id) { settings_parts().exporter._on_proc_export(proc_id); }
 
-PaneAudio Tracks::_pane_audio_for(int proc_id) {
+PaneAudio TrackSettingsHandlers::_pane_audio_for(int proc_id) {
     TracksAudioSource& source = settings_parts().source;
     const std::optional<TrackAudioInfo> info = source.track_info(proc_id);
     return info ? gui::_pane_audio_for(source, proc_id, *info) : PaneAudio{};
 }
 
-void Tracks::_refresh_metrics(views::TrackPane* pp) {
+void TrackSettingsHandlers::_refresh_metrics(views::TrackPane* pp) {
     if (pp) settings_parts().metrics._refresh_metrics(*pp);
 }
 
-void Tracks::_refresh_all_metrics() {
+void TrackSettingsHandlers::_refresh_all_metrics() {
     if (!links_) return;
     for (FileWidget* card : links_->files->cards())
-        for (views::TrackPane* pane : card->processor_panes()) _refresh_metrics(pane);
+        for (views::TrackPane* pane : card->processor_panes()) steps_.refresh_metrics(pane);
 }
 
-void Tracks::_on_chipset_changed(int /*row*/) {
+void TrackSettingsHandlers::_on_chipset_changed(int /*row*/) {
     const std::optional<std::string> chipset = _selected_chipset();
     if (!chipset) return;
     if (context_.settings) context_.settings->setValue(QStringLiteral("chipset"), QString::fromStdString(*chipset));
     _refresh_all_metrics();
 }
 
-std::optional<std::string> Tracks::_selected_chipset() { return settings_parts().metrics._selected_chipset(); }
+std::optional<std::string> TrackSettingsHandlers::_selected_chipset() {
+    return settings_parts().metrics._selected_chipset();
+}
 
-bool Tracks::_polar_button_applies() { return settings_parts().metrics._polar_button_applies(); }
+bool TrackSettingsHandlers::_polar_button_applies() { return settings_parts().metrics._polar_button_applies(); }
 
-std::string Tracks::_settings_summary(views::TrackPane* pp) {
+std::string TrackSettingsHandlers::_settings_summary(views::TrackPane* pp) {
     if (!pp) return "";
-    const auto [pane, card] = _find_proc(pp->proc_id);
-    return settings_parts().metrics._settings_summary(*pp, pane == pp ? _pane_hw_id(pp, card) : std::nullopt);
+    const auto [pane, card] = gating_._find_proc(pp->proc_id);
+    return settings_parts().metrics._settings_summary(*pp,
+                                                      pane == pp ? gating_._pane_hw_id(pp, card) : std::nullopt);
 }
 
 }  // namespace kvr::gui
