@@ -44,8 +44,8 @@ using namespace bench_render;
 // Counts the handled chunks that redrew a track (its redraw time moved).
 struct CountingTracks final : gui::Tracks {
     using Tracks::Tracks;
-    void _on_chunk_done(const gui::RenderCacheKey& key, std::int64_t start, int idx, int n_chunks,
-                        dsp::AudioBlock data, bool is_last) override {
+    void _on_chunk_done(const gui::ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
+                        bool is_last) override {
         const auto& redraws = gui::TracksInternals::links(*this)->files->last_proc_redraw();
         const auto before = redraws;
         const auto t0 = Clock::now();
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     gui::LoadedFilesInternals::files(window.loaded_files())[key] = record;
     gui::FileWidget* card = gui::LoadedFilesInternals::create_file_widget(window.loaded_files(), key, record);
     card->set_selected_hardware(QStringLiteral("Ostrel"));  // the kit's first mode starts: stop it, no timing
-    for (const gui::RenderCacheKey& k : gui::TracksInternals::in_flight(*tracks).keys())
+    for (const gui::ProcCacheKey& k : gui::TracksInternals::in_flight(*tracks).keys())
         gui::TracksInternals::in_flight(*tracks).cancel(k);
     gui::TracksInternals::partial_buf(*tracks).clear();
     gui::TracksInternals::partial_valid_end(*tracks).clear();

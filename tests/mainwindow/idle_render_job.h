@@ -7,7 +7,7 @@
 
 namespace kvr::gui::test_jobs {
 
-inline void start_idle_job(RenderJobs& jobs, const RenderCacheKey& key) {
+inline void start_idle_job(RenderJobs& jobs, const ProcCacheKey& key) {
     RenderJobSpec spec;
     spec.cache_key = key;
     spec.results = std::make_shared<ResultQueue>();

@@ -438,7 +438,7 @@ TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
     views::TrackPane* pane = card->processor_panes().front();
     Tracks& tracks = window_->tracks();
     const int proc_id = pane->proc_id;
-    const RenderCacheKey key = key_of(card, pane);
+    const ProcCacheKey key = key_of(card, pane);
     TracksInternals::proc_result(tracks)[proc_id] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});
     test::DiagnosticLines log;

@@ -178,7 +178,7 @@ protected:
     }
 
     // The render-cache key a track of a card renders under now.
-    RenderCacheKey key_of(FileWidget* card, views::TrackPane* pane) {
+    ProcCacheKey key_of(FileWidget* card, views::TrackPane* pane) {
         Tracks& tracks = window_->tracks();
         const LoadedFile& lf = *records().at(card->file_path.toStdString());
         const std::optional<std::string> hw = tracks._pane_hw_id(pane, card);

@@ -160,8 +160,8 @@ protected:
             }
         FAIL() << "no Undo shortcut";
     }
-    static RenderCacheKey render_key(const std::string& file, const std::string& source) {
-        return RenderCacheKey{file, "", source, -1, std::nullopt, 8000};
+    static ProcCacheKey render_key(const std::string& file, const std::string& source) {
+        return ProcCacheKey{file, "", source, -1, std::nullopt, 8000};
     }
     bool cached(const std::string& file) {
         const auto& entries = TracksInternals::proc_cache(tracks()).entries();
@@ -369,8 +369,7 @@ TEST_F(RegistryChanges, ClosingTearsDownTheCardsRenderStatePlayerAndMonitorOnly)
     EXPECT_FALSE(LiveRecordingInternals::monitor_proc_id(live()));
     EXPECT_FALSE(cached(take));
     EXPECT_TRUE(cached(other));
-    EXPECT_EQ(TracksInternals::in_flight(tracks()).keys(),
-              (std::vector<RenderCacheKey>{render_key(other, "Channel 1")}));
+    EXPECT_EQ(TracksInternals::in_flight(tracks()).keys(), (std::vector<ProcCacheKey>{render_key(other, "Channel 1")}));
     EXPECT_TRUE(TracksInternals::partial_buf(tracks()).empty());
     EXPECT_TRUE(TracksInternals::partial_valid_end(tracks()).empty());
     EXPECT_FALSE(LoadedFilesInternals::last_proc_redraw(files()).count(played));

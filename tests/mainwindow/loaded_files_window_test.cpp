@@ -212,9 +212,9 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
 
     const int other_before = tracks().refreshes[proc_id(other_card)];
     const int before = tracks().refreshes[proc_id(card)];
-    for (const RenderCacheKey& key : {RenderCacheKey{take, "", "Channel 0", 0, std::nullopt, 8000},
-                                      RenderCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
-                                      RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}})
+    for (const ProcCacheKey& key : {ProcCacheKey{take, "", "Channel 0", 0, std::nullopt, 8000},
+                                    ProcCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
+                                    ProcCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}})
         test_jobs::start_idle_job(TracksInternals::in_flight(tracks()), key);
     LoadedFilesInternals::on_file_section_changed(files(), take, lf.section_idx);  // the selected one: nothing happens
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before);
@@ -224,11 +224,11 @@ TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRer
     EXPECT_EQ(tracks().refreshes[proc_id(card)], before + 1);
     EXPECT_EQ(tracks().refreshes[proc_id(other_card)], other_before);
     // Renders of the take's other sections are abandoned; the new section's and the other card's go on.
-    const std::vector<RenderCacheKey> keys = TracksInternals::in_flight(tracks()).keys();
-    EXPECT_EQ((std::unordered_set<RenderCacheKey, ProcCacheKeyHash>(keys.begin(), keys.end())),
-              (std::unordered_set<RenderCacheKey, ProcCacheKeyHash>{
-                  RenderCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
-                  RenderCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));
+    const std::vector<ProcCacheKey> keys = TracksInternals::in_flight(tracks()).keys();
+    EXPECT_EQ((std::unordered_set<ProcCacheKey, ProcCacheKeyHash>(keys.begin(), keys.end())),
+              (std::unordered_set<ProcCacheKey, ProcCacheKeyHash>{
+                  ProcCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
+                  ProcCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));
 }
 
 TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutSections) {

@@ -226,17 +226,17 @@ struct LoggingFiles final : LoadedFiles {
 };
 struct LoggingTracks final : Tracks {
     LoggingTracks(MainWindowContext& c, Log& log) : Tracks(c), log(log) {}
-    void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
+    void _on_chunk_done(const ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
                         bool is_last) override {
         log.events.push_back("chunk " + key.path + " " + std::to_string(start) + " " + std::to_string(idx) + "/" +
                              std::to_string(n_chunks) + " " + std::to_string(data.frames()) + (is_last ? " last" : ""));
     }
     // Every render message counts as its job's (no job runs here).
-    bool _accepts_job_message(const RenderCacheKey&, std::uint64_t) const override { return true; }
-    void _on_input_error(const RenderCacheKey& key, const std::string& msg) override {
+    bool _accepts_job_message(const ProcCacheKey&, std::uint64_t) const override { return true; }
+    void _on_input_error(const ProcCacheKey& key, const std::string& msg) override {
         log.events.push_back("input_error " + key.path + " " + msg);
     }
-    void _on_processing_error(const RenderCacheKey& key, const std::string& msg) override {
+    void _on_processing_error(const ProcCacheKey& key, const std::string& msg) override {
         log.events.push_back("processing_error " + key.path + " " + msg);
     }
     Log& log;
@@ -263,7 +263,7 @@ TEST_F(ResultDrain, EveryKindReachesItsHandlerInOrderInOnePass) {
     window->_drain_results();
     EXPECT_TRUE(log.events.empty());
     ResultQueue& q = *window->context().results;
-    const RenderCacheKey key{"x.wav", "kit", "Beam", -1, std::nullopt, 16000};
+    const ProcCacheKey key{"x.wav", "kit", "Beam", -1, std::nullopt, 16000};
     q.put(LoadProgressMsg{"x.wav", 480000});
     q.put(ChunkMsg{key, 0, 0, 2, {std::vector<float>(5, 0.5f)}, false});
     q.put(LoadDoneMsg{"x.wav", 1200000});
@@ -373,7 +373,7 @@ TEST_F(MainWindowConstruction, TheWindowsMemoryLineCountsBuffers) {
     auto& records = LoadedFilesInternals::files(window.loaded_files());
     records["a.wav"] = file;
     records["b.wav"] = std::make_shared<LoadedFile>();  // no buffer yet: not counted
-    TracksInternals::partial_buf(window.tracks())[RenderCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
+    TracksInternals::partial_buf(window.tracks())[ProcCacheKey{"a.wav", "", "Raw", -1, std::nullopt, 48000}] =
         std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{std::vector<float>(262144)});
     window._log_memory_snapshot();
     window.context().resident_set_bytes = [] { return std::optional<std::uint64_t>{1048576}; };

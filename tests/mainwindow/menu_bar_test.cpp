@@ -297,7 +297,7 @@ TEST_F(MenuBar, NormalizationRescalesEveryPaneInCardOrderAndWritesOnlyOnAChange)
     LoadedFilesInternals::file_widgets(w->loaded_files()) = {&second, &first};
     auto buf = std::make_shared<dsp::AudioBlock>();
     buf->data.resize(16);
-    TracksInternals::proc_cache(tracks).put(RenderCacheKey{}, buf, 1.0);
+    TracksInternals::proc_cache(tracks).put(ProcCacheKey{}, buf, 1.0);
     ASSERT_TRUE(w->menus().auto_normalize_action->isChecked());
 
     w->_on_auto_normalize_toggled(true);

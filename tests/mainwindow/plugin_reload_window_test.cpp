@@ -81,7 +81,7 @@ TEST_F(ReloadWindow, WhileATrackRendersOnlyTheBusyMessageShows) {
     const std::size_t cached = TracksInternals::proc_cache(tracks()).size();
     ASSERT_GT(cached, 0u);
     const auto bundled = registry_->bundled_plugin_interfaces();
-    RenderCacheKey key;
+    ProcCacheKey key;
     key.source_label = "busy";
     test_jobs::start_idle_job(TracksInternals::in_flight(tracks()), key);
     window_->player->play();

@@ -225,7 +225,7 @@ TEST_F(RenderJobLive, JobsByKeyDropLateIdsCancelAndJoin) {
     const LoadedFilePtr y = take(48000, 1);
     y->key = "<live>/other";  // before any job is fixed from it
     const RenderJobSpec x_spec = live_spec(x, std::make_shared<Script>());
-    const RenderCacheKey kx = x_spec.cache_key;
+    const ProcCacheKey kx = x_spec.cache_key;
     const std::uint64_t first = jobs.start(x_spec);
     EXPECT_TRUE(jobs.running(kx));
     EXPECT_TRUE(jobs.is_current(kx, first));
@@ -236,14 +236,14 @@ TEST_F(RenderJobLive, JobsByKeyDropLateIdsCancelAndJoin) {
     EXPECT_TRUE(jobs.is_current(kx, second));
     const RenderJobSpec y_spec = live_spec(y, std::make_shared<Script>());
     jobs.start(y_spec);
-    std::vector<RenderCacheKey> keys = jobs.keys();
+    std::vector<ProcCacheKey> keys = jobs.keys();
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_TRUE(keys[0] == kx ? keys[1] == y_spec.cache_key : (keys[0] == y_spec.cache_key && keys[1] == kx));
     EXPECT_EQ(jobs.threads(), 3u);
 
     // Cancelling a recording's jobs: they stop at their next check and are joined once they have returned.
-    EXPECT_EQ(jobs.cancel_if([](const RenderCacheKey& k) { return k.path == "<live>/slot"; }),
-              std::vector<RenderCacheKey>{kx});
+    EXPECT_EQ(jobs.cancel_if([](const ProcCacheKey& k) { return k.path == "<live>/slot"; }),
+              std::vector<ProcCacheKey>{kx});
     EXPECT_FALSE(jobs.running(kx));
     EXPECT_FALSE(jobs.is_current(kx, second));
     EXPECT_TRUE(wait_until([&] {

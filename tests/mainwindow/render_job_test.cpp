@@ -280,7 +280,7 @@ TEST(ResultQueueWaker, WakesForTheEndOfARenderOnly) {
     ResultQueue queue;
     int wakes = 0;
     queue.set_waker([&wakes] { ++wakes; });
-    const RenderCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 48000};
+    const ProcCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 48000};
     ChunkMsg chunk;
     chunk.cache_key = key;
     queue.put(chunk);
@@ -323,7 +323,7 @@ TEST(RenderJobHelpers, AJobFixesItsValuesFromTheRecordAtItsStart) {
     const LoadedFilePtr file = recording(1000, 2);
     file->sections = std::vector<AudacitySection>{{"a", 0, 500}, {"b", 600, 700}};
     file->section_idx = 1;
-    const RenderCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 16000};
+    const ProcCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 16000};
     RenderJobSpec spec = render_job_spec_for(file, 3, key, processors::channel_factory(0), 16000);
     EXPECT_EQ(spec.proc_id, 3);
     EXPECT_EQ(spec.cache_key, key);

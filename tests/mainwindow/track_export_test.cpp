@@ -25,7 +25,7 @@ TrackBuffer block(std::vector<float> data, std::size_t channels = 1) {
     return std::make_shared<const dsp::AudioBlock>(dsp::AudioBlock{std::move(data), channels, channels == 1});
 }
 
-RenderCacheKey key_of(const std::string& file) { return RenderCacheKey{file, "kit", "Linear Fixed", -1, {}, 16000}; }
+ProcCacheKey key_of(const std::string& file) { return ProcCacheKey{file, "kit", "Linear Fixed", -1, {}, 16000}; }
 
 // A track source over a real render cache and in-flight set, whose per-track answers the test sets; it records
 // the renders asked for.
@@ -86,7 +86,7 @@ struct ExportFixture : ::testing::Test {
         tracks.infos[1] = TrackAudioInfo{dir.file("rec/take1.wav"), ExportRecord{dir.file("rec/take1.wav"), "take1.wav"},
                                          key_of(dir.file("rec/take1.wav")), 16000, "Linear Fixed"};
     }
-    RenderCacheKey key() const { return *tracks.infos.at(1).key; }
+    ProcCacheKey key() const { return *tracks.infos.at(1).key; }
     std::string written_by_writer(const std::vector<float>& samples, int channels, int rate) {
         const fs::path reference = dir / "reference.wav";
         float_audio_writer::write_float_audio(reference, samples, channels, rate);

@@ -75,7 +75,7 @@ struct ChunkSpy final : Tracks {
         steps.push_back("metrics " + std::to_string(pane->proc_id));
         Tracks::_refresh_metrics(pane);
     }
-    void _on_chunk_done(const RenderCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
+    void _on_chunk_done(const ProcCacheKey& key, std::int64_t start, int idx, int n_chunks, dsp::AudioBlock data,
                         bool is_last) override {
         Tracks::_on_chunk_done(key, start, idx, n_chunks, std::move(data), is_last);
         if (!is_last) partial_valid_ends.push_back(TracksInternals::partial_valid_end(*this).at(key));
@@ -257,7 +257,7 @@ TEST_F(TracksWindow, AFailedRenderShowsItsErrorInTheTrackUntilTheNextModeChange)
     // A mode whose render fails: the failure replaces "(processing…)" and stays, Export stays disabled.
     pane->set_selected_source(QStringLiteral("Manual Beam"));
     ASSERT_EQ(TracksInternals::in_flight(tracks()).keys().size(), 1u);
-    const RenderCacheKey key = TracksInternals::in_flight(tracks()).keys().front();
+    const ProcCacheKey key = TracksInternals::in_flight(tracks()).keys().front();
     tracks()._on_processing_error(key, "sample rate 9999991 Hz is outside the rates of a recording");
     const QString shown = QStringLiteral("Processing failed: sample rate 9999991 Hz is outside the rates of a recording");
     EXPECT_EQ(pane->placeholder->text(), shown);

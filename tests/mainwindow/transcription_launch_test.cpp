@@ -32,8 +32,8 @@ TrackBuffer block(std::size_t frames, std::size_t channels = 1) {
         dsp::AudioBlock{std::vector<float>(frames * channels, 0.5f), channels, channels == 1});
 }
 
-RenderCacheKey key_of(const std::string& mode, int rate = 16000) {
-    return RenderCacheKey{"/d/take.wav", "kit", mode, -1, {}, rate};
+ProcCacheKey key_of(const std::string& mode, int rate = 16000) {
+    return ProcCacheKey{"/d/take.wav", "kit", mode, -1, {}, rate};
 }
 
 TEST(TranscriptionTrackRecords, OnePerPaneInOrderWithNotesSharedBuffersAndIdentities) {

@@ -22,9 +22,6 @@ namespace kvr::gui {
 
 class AudioBuffer;
 
-// The render-cache key of a render job (render_cache_key.h).
-using RenderCacheKey = ProcCacheKey;
-
 // `load_id`: the record of the loader that posted it (LoadedFile::load_id), so that a late message of a closed
 // entry never reaches a new entry under the same key (a live take's messages name its slot's record too); 0: any
 // entry under the key.
@@ -49,7 +46,7 @@ struct PreparedDisplay;
 // Render-job messages carry the id of the job that posted them (unique in the process), so a handler can
 // drop messages of a job that is no longer the running one for its key.
 struct ChunkMsg {  // "chunk"
-    RenderCacheKey cache_key;
+    ProcCacheKey cache_key;
     std::int64_t start = 0;  // output frame of the chunk's first frame
     int idx = 0;
     int n_chunks = 1;
@@ -66,12 +63,12 @@ struct ChunkMsg {  // "chunk"
     std::shared_ptr<const PreparedDisplay> prepared = nullptr;
 };
 struct ProcessingErrorMsg {  // "error"
-    RenderCacheKey cache_key;
+    ProcCacheKey cache_key;
     std::string msg;
     std::uint64_t job_id = 0;
 };
 struct InputErrorMsg {  // "input_error"
-    RenderCacheKey cache_key;
+    ProcCacheKey cache_key;
     std::string msg;
     std::uint64_t job_id = 0;
 };
@@ -79,7 +76,7 @@ struct InputErrorMsg {  // "input_error"
 // A finished buffer made ready for its tracks on a worker (display_prep.h): `job_id` is the render job whose
 // output it is (0: none), `token` the preparation's own id.
 struct DisplayReadyMsg {  // "display_ready"
-    RenderCacheKey cache_key;
+    ProcCacheKey cache_key;
     std::uint64_t job_id = 0;
     std::uint64_t token = 0;
     std::shared_ptr<const PreparedDisplay> prepared;

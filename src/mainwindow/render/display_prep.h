@@ -25,7 +25,7 @@ namespace kvr::gui {
 // A source to prepare: a whole buffer (`buffer`, trimmed to `frames` frames), or one column of an interleaved
 // recording (`column_data[i * column_stride]` for i < frames, kept alive by `column_owner`).
 struct DisplayPrepRequest {
-    RenderCacheKey key;
+    ProcCacheKey key;
     std::uint64_t job_id = 0;  // the render job whose output this is; 0 for a buffer that needs no job
     std::uint64_t token = 0;   // unique per request (DisplayPrepJobs::start sets it)
     RenderBuffer buffer;

@@ -412,7 +412,7 @@ void Worker::post_failure(const std::string& msg) noexcept {
 
 // ---- a new job's values -----------------------------------------------------------------------------------
 
-RenderJobSpec render_job_spec_for(const LoadedFilePtr& lf, int proc_id, RenderCacheKey cache_key,
+RenderJobSpec render_job_spec_for(const LoadedFilePtr& lf, int proc_id, ProcCacheKey cache_key,
                                   processors::SourceFactory factory, int out_sr) {
     RenderJobSpec spec;
     spec.proc_id = proc_id;

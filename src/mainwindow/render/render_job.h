@@ -83,7 +83,7 @@ private:
 // What a job fixes at its start. The window fills it from the track and its record (GUI thread).
 struct RenderJobSpec {
     int proc_id = 0;              // the track whose refresh started the job
-    RenderCacheKey cache_key;
+    ProcCacheKey cache_key;
     LoadedFilePtr record;         // read for its take counters only
     std::shared_ptr<const RegistryIdentity> filing;  // the record's filing under cache_key.path
     processors::SourceFactory factory;  // the track's mode (called once, on the job's thread)
@@ -119,7 +119,7 @@ struct RenderJobSpec {
 // active section, the rate, the live flag, and for a live slot's take ("<live>/" key) the echo reference, the
 // calibration wait and the epoch; the output buffer's length at `out_sr`. The caller adds the filing, the
 // queue and the monitor feed.
-RenderJobSpec render_job_spec_for(const LoadedFilePtr& lf, int proc_id, RenderCacheKey cache_key,
+RenderJobSpec render_job_spec_for(const LoadedFilePtr& lf, int proc_id, ProcCacheKey cache_key,
                                   processors::SourceFactory factory, int out_sr);
 
 class RenderJob {
@@ -131,7 +131,7 @@ public:
     RenderJob& operator=(const RenderJob&) = delete;
 
     std::uint64_t id() const { return id_; }
-    const RenderCacheKey& cache_key() const { return cache_key_; }
+    const ProcCacheKey& cache_key() const { return cache_key_; }
     // The job stops at its next check, posting nothing more. Never waits.
     void cancel();
     // The thread's body has returned (it posts nothing more). Never waits.
@@ -141,7 +141,7 @@ public:
 
 private:
     std::uint64_t id_;
-    RenderCacheKey cache_key_;
+    ProcCacheKey cache_key_;
     std::shared_ptr<std::atomic<bool>> finished_;
     std::jthread thread_;  // last: stopped and joined first
 };

@@ -9,7 +9,7 @@ namespace kvr::gui {
 RenderJobs::~RenderJobs() { cancel_and_join_all(); }
 
 std::uint64_t RenderJobs::start(RenderJobSpec spec) {
-    const RenderCacheKey key = spec.cache_key;
+    const ProcCacheKey key = spec.cache_key;
     cancel(key);
     auto job = std::make_unique<RenderJob>(std::move(spec));
     const std::uint64_t id = job->id();
@@ -17,14 +17,14 @@ std::uint64_t RenderJobs::start(RenderJobSpec spec) {
     return id;
 }
 
-bool RenderJobs::running(const RenderCacheKey& key) const { return running_.count(key) != 0; }
+bool RenderJobs::running(const ProcCacheKey& key) const { return running_.count(key) != 0; }
 
-std::uint64_t RenderJobs::current_id(const RenderCacheKey& key) const {
+std::uint64_t RenderJobs::current_id(const ProcCacheKey& key) const {
     const auto it = running_.find(key);
     return it == running_.end() ? 0 : it->second->id();
 }
 
-bool RenderJobs::is_current(const RenderCacheKey& key, std::uint64_t job_id) const {
+bool RenderJobs::is_current(const ProcCacheKey& key, std::uint64_t job_id) const {
     return job_id != 0 && current_id(key) == job_id;
 }
 
@@ -33,28 +33,28 @@ void RenderJobs::retire(Running::iterator it) {
     running_.erase(it);
 }
 
-void RenderJobs::finish(const RenderCacheKey& key) {
+void RenderJobs::finish(const ProcCacheKey& key) {
     const auto it = running_.find(key);
     if (it != running_.end()) retire(it);
 }
 
-void RenderJobs::cancel(const RenderCacheKey& key) {
+void RenderJobs::cancel(const ProcCacheKey& key) {
     const auto it = running_.find(key);
     if (it == running_.end()) return;
     it->second->cancel();
     retire(it);
 }
 
-std::vector<RenderCacheKey> RenderJobs::cancel_if(const std::function<bool(const RenderCacheKey&)>& matches) {
-    std::vector<RenderCacheKey> cancelled;
+std::vector<ProcCacheKey> RenderJobs::cancel_if(const std::function<bool(const ProcCacheKey&)>& matches) {
+    std::vector<ProcCacheKey> cancelled;
     for (const auto& [key, job] : running_)
         if (matches(key)) cancelled.push_back(key);
-    for (const RenderCacheKey& key : cancelled) cancel(key);
+    for (const ProcCacheKey& key : cancelled) cancel(key);
     return cancelled;
 }
 
-std::vector<RenderCacheKey> RenderJobs::keys() const {
-    std::vector<RenderCacheKey> out;
+std::vector<ProcCacheKey> RenderJobs::keys() const {
+    std::vector<ProcCacheKey> out;
     out.reserve(running_.size());
     for (const auto& [key, job] : running_) out.push_back(key);
     return out;

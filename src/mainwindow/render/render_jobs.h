@@ -23,19 +23,19 @@ public:
     // Starts a job for spec.cache_key and returns its id. A job still running for the key is cancelled first.
     std::uint64_t start(RenderJobSpec spec);
     // The key is rendering ("in flight").
-    bool running(const RenderCacheKey& key) const;
+    bool running(const ProcCacheKey& key) const;
     // The key's running job, 0 when none.
-    std::uint64_t current_id(const RenderCacheKey& key) const;
+    std::uint64_t current_id(const ProcCacheKey& key) const;
     // A message of job `job_id` for `key` belongs to the key's running job (else it is late: drop it).
-    bool is_current(const RenderCacheKey& key, std::uint64_t job_id) const;
+    bool is_current(const ProcCacheKey& key, std::uint64_t job_id) const;
     // The key's job ended (its last chunk or its failure was handled): the key is no longer rendering.
-    void finish(const RenderCacheKey& key);
+    void finish(const ProcCacheKey& key);
     // Cancels the key's job: the key is no longer rendering and its thread stops at its next check.
-    void cancel(const RenderCacheKey& key);
+    void cancel(const ProcCacheKey& key);
     // Cancels every running job whose key matches (all jobs of a recording, ...); returns their keys.
-    std::vector<RenderCacheKey> cancel_if(const std::function<bool(const RenderCacheKey&)>& matches);
+    std::vector<ProcCacheKey> cancel_if(const std::function<bool(const ProcCacheKey&)>& matches);
     // The rendering keys, in no particular order.
-    std::vector<RenderCacheKey> keys() const;
+    std::vector<ProcCacheKey> keys() const;
     // Joins the threads of ended or cancelled jobs that have returned. Never waits.
     void reap();
     // Threads not joined yet (running or retired).
@@ -44,7 +44,7 @@ public:
     void cancel_and_join_all();
 
 private:
-    using Running = std::unordered_map<RenderCacheKey, std::unique_ptr<RenderJob>, ProcCacheKeyHash>;
+    using Running = std::unordered_map<ProcCacheKey, std::unique_ptr<RenderJob>, ProcCacheKeyHash>;
     void retire(Running::iterator it);
 
     Running running_;

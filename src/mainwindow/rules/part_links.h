@@ -152,8 +152,8 @@ public:
     virtual void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
                                  int sample_rate, std::optional<std::int64_t> valid_end) = 0;
     // The running renders `which` picks cancelled, with their partial buffers; the cache entries it picks.
-    virtual void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) = 0;
-    virtual void _proc_cache_drop_by(const std::function<bool(const RenderCacheKey&)>& predicate) = 0;
+    virtual void cancel_renders(const std::function<bool(const ProcCacheKey&)>& which) = 0;
+    virtual void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) = 0;
     // The finished renders of the recording under `from` filed again under `to` (a duplicated card).
     virtual void copy_renders(const std::string& from, const std::string& to) = 0;
     // Some render job runs; every render, finished or partial, dropped (the plugins changed).

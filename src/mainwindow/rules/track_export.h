@@ -33,7 +33,7 @@ struct PaneAudio {
     TrackBuffer buf;                     // none: nothing to hand out
     std::optional<int> sample_rate;      // Hz; none exactly when buf is none
     bool pending = false;                // the track's current render key is being rendered
-    std::optional<RenderCacheKey> key;   // the key of the track's settings; none without a file record
+    std::optional<ProcCacheKey> key;     // the key of the track's settings; none without a file record
 };
 
 // The file record behind a track's card, as far as the export reads it.
@@ -46,7 +46,7 @@ struct ExportRecord {
 struct TrackAudioInfo {
     std::string card_path;                // the card's file_path
     std::optional<ExportRecord> record;   // none: the card has no file record
-    std::optional<RenderCacheKey> key;    // with a record: the track's render-cache key
+    std::optional<ProcCacheKey> key;      // with a record: the track's render-cache key
     int output_rate = 48000;              // with a record: the track's output rate
     std::string selected_source;          // the track's mode key ("" with no mode)
 };
@@ -59,9 +59,9 @@ public:
     // The track's pane and card (`_find_proc`): none when either is missing.
     virtual std::optional<TrackAudioInfo> track_info(int proc_id) = 0;
     // Whether `key` is being rendered (`_in_flight`).
-    virtual bool in_flight(const RenderCacheKey& key) = 0;
+    virtual bool in_flight(const ProcCacheKey& key) = 0;
     // The render cache's buffer for `key`, null on a miss; a hit becomes the most recently used.
-    virtual TrackBuffer cache_get(const RenderCacheKey& key) = 0;
+    virtual TrackBuffer cache_get(const ProcCacheKey& key) = 0;
     // The buffer last pushed to the track (`_proc_result`), null when none, and the display scale (gain and
     // normalization) it carries over the raw output; exactly 1.0 when it is the raw output itself.
     virtual TrackBuffer display_buffer(int proc_id) = 0;
@@ -76,10 +76,10 @@ public:
 // borrowed; they outlive this object). The tracks part derives from it for the per-track half.
 class RenderCacheAudioSource : public TrackAudioSource {
 public:
-    using InFlight = std::unordered_set<RenderCacheKey, ProcCacheKeyHash>;
+    using InFlight = std::unordered_set<ProcCacheKey, ProcCacheKeyHash>;
     RenderCacheAudioSource(RenderCache& cache, const InFlight& in_flight) : cache_(cache), in_flight_(in_flight) {}
-    bool in_flight(const RenderCacheKey& key) override { return in_flight_.contains(key); }
-    TrackBuffer cache_get(const RenderCacheKey& key) override {
+    bool in_flight(const ProcCacheKey& key) override { return in_flight_.contains(key); }
+    TrackBuffer cache_get(const ProcCacheKey& key) override {
         const std::optional<ProcCacheEntry> entry = cache_.get(key);
         return entry ? entry->buf : nullptr;
     }

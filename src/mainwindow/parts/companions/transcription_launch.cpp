@@ -64,10 +64,10 @@ std::vector<tx::TrackAudio> _transcription_track_records(const std::vector<Trans
     return records;
 }
 
-nlohmann::json _transcription_identity(const RenderCacheKey& key, std::size_t frames) {
+nlohmann::json _transcription_identity(const ProcCacheKey& key, std::size_t frames) {
     // GUI thread only. Holds each key seen (a few per edit of a track's settings) for the life of the process.
-    static std::unordered_map<RenderCacheKey, long long, ProcCacheKeyHash>* const numbers =
-        new std::unordered_map<RenderCacheKey, long long, ProcCacheKeyHash>();
+    static std::unordered_map<ProcCacheKey, long long, ProcCacheKeyHash>* const numbers =
+        new std::unordered_map<ProcCacheKey, long long, ProcCacheKeyHash>();
     const auto [it, added] = numbers->try_emplace(key, static_cast<long long>(numbers->size()) + 1);
     return nlohmann::json::array({it->second, frames});
 }

@@ -37,7 +37,7 @@ std::vector<transcription::TrackAudio> _transcription_track_records(const std::v
 
 // The identity of a render: [a number this process gives each distinct render-cache key, frames]. Equal keys get
 // equal numbers for the life of the process, so equal identities mean the same audio.
-nlohmann::json _transcription_identity(const RenderCacheKey& key, std::size_t frames);
+nlohmann::json _transcription_identity(const ProcCacheKey& key, std::size_t frames);
 
 // The snapshot of the card `path` (empty when the card is gone).
 std::vector<transcription::TrackAudio> _transcription_tracks(const PartLinks& links, const std::string& path);

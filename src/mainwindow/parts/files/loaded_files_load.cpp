@@ -168,8 +168,8 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     }
     // The take's live renders go with its audio: none of them finishes later as a track "ready" over the failure.
     TrackLookup& tracks = *links_->tracks;
-    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
+    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     if (FileWidget* card = _file_widget_for(path)) {
         card->set_recorder_state("idle");
         for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
@@ -210,7 +210,7 @@ void LoadedFiles::_on_file_section_changed(const std::string& file_path, int sec
     TrackLookup& tracks = *links_->tracks;
     const int section = lf.section_idx;
     tracks.cancel_renders(
-        [&file_path, section](const RenderCacheKey& k) { return k.path == file_path && k.section_idx != section; });
+        [&file_path, section](const ProcCacheKey& k) { return k.path == file_path && k.section_idx != section; });
     if (FileWidget* card = _file_widget_for(file_path)) {
         for (views::TrackPane* pane : card->processor_panes()) {
             tracks._rebuild_source_list_for_proc(pane->proc_id);

@@ -195,8 +195,8 @@ void LiveRecording::_finish_echo_cal_trim(const std::string& path, const LoadedF
 
 void LiveRecording::_rerender_trimmed_take(const std::string& path, const LoadedFilePtr& lf) {
     TrackLookup& tracks = *links_->tracks;
-    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
+    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     FileWidget* card = links_->files->_file_widget_for(path);
     if (!card) return;
     card->enable_recorder_export(lf->frames() > 0);

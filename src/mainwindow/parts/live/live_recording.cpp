@@ -241,8 +241,8 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     tracks.resume_after_render().reset();
     if (player.is_playing()) player.pause();
 
-    tracks.cancel_renders([&path](const RenderCacheKey& k) { return k.path == path; });
-    tracks._proc_cache_drop_by([&path](const RenderCacheKey& k) { return k.path == path; });
+    tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
+    tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     _update_monitor_btn_enabled_states();
     for (views::TrackPane* pane : fw->processor_panes()) {
         tracks.proc_xlimits_for().erase(pane->proc_id);

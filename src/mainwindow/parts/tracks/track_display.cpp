@@ -23,8 +23,8 @@ std::size_t samples_of(const RenderBuffer& buf) { return buf ? buf->data.size() 
 
 }  // namespace
 
-DisplayPrepRequest TrackDisplay::_display_request(const RenderCacheKey& cache_key,
-                                            const std::vector<std::pair<int, views::TrackPane*>>& panes) const {
+DisplayPrepRequest TrackDisplay::_display_request(const ProcCacheKey& cache_key,
+                                                  const std::vector<std::pair<int, views::TrackPane*>>& panes) const {
     DisplayPrepRequest request;
     request.key = cache_key;
     request.auto_normalize = links_ ? links_->window.auto_normalize() : true;
@@ -47,8 +47,8 @@ void TrackDisplay::_hand_to_player(int proc_id, const RenderBuffer& shown, int s
     }
 }
 
-void TrackDisplay::_show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                            const PreparedDisplay& prepared, int sample_rate) {
+void TrackDisplay::_show_prepared(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                                  const PreparedDisplay& prepared, int sample_rate) {
     if (!pane) return;
     const double scale = gating_._pane_display_scale(pane->selected_gain_db(), prepared.peak);
     const PreparedDisplay::Shown* shown = prepared.shown_at(scale);
@@ -64,8 +64,9 @@ void TrackDisplay::_show_prepared(int proc_id, views::TrackPane* pane, const Ren
     _hand_to_player(proc_id, shown->buffer, sample_rate);
 }
 
-void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                            const RenderBuffer& base, int sample_rate, std::optional<double> peak, bool keep_shown) {
+void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                                  const RenderBuffer& base, int sample_rate, std::optional<double> peak,
+                                  bool keep_shown) {
     if (!pane) return;
     if (samples_of(base) <= _sync_display_max_samples) {
         const double measured = peak ? *peak : _peak_normalize_full(base);
@@ -85,8 +86,8 @@ void TrackDisplay::_show_finished(int proc_id, views::TrackPane* pane, const Ren
     _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
-void TrackDisplay::_show_raw_column(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                              const views::PlotAudio& raw, int sample_rate, bool interim_view) {
+void TrackDisplay::_show_raw_column(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                                    const views::PlotAudio& raw, int sample_rate, bool interim_view) {
     if (!pane) return;
     if (raw.frames <= _sync_display_max_samples) {
         auto column = std::make_shared<dsp::AudioBlock>();
@@ -109,7 +110,7 @@ void TrackDisplay::_show_raw_column(int proc_id, views::TrackPane* pane, const R
     _display_pending[proc_id] = {_display_prep.start(std::move(request), context_.results), sample_rate};
 }
 
-void TrackDisplay::_on_display_ready(const RenderCacheKey& cache_key, std::uint64_t token,
+void TrackDisplay::_on_display_ready(const ProcCacheKey& cache_key, std::uint64_t token,
                                      std::shared_ptr<const PreparedDisplay> prepared) {
     std::vector<std::pair<int, int>> waiting;  // (track id, rate): showing one may refresh others
     for (auto it = _display_pending.begin(); it != _display_pending.end();) {

@@ -49,25 +49,25 @@ public:
     // prepared on a worker (peak, scaled copy, plot summaries) while the track shows "(processing…)".
     // `peak` none: measured by the preparation, which also puts the buffer in the cache. `keep_shown`: the track
     // keeps showing what it shows until then (a new gain for the same audio).
-    void _show_finished(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key, const RenderBuffer& base,
-                       int sample_rate, std::optional<double> peak, bool keep_shown = false);
+    void _show_finished(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key, const RenderBuffer& base,
+                        int sample_rate, std::optional<double> peak, bool keep_shown = false);
     // The same for a raw channel of a loaded recording without a cache entry: the column copy is made on the
     // worker too. Until then the track shows the channel as it is when `interim_view` (its plot summaries were
     // made while it loaded: the whole recording), else "(processing…)".
-    void _show_raw_column(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                         const views::PlotAudio& raw, int sample_rate, bool interim_view = true);
+    void _show_raw_column(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                          const views::PlotAudio& raw, int sample_rate, bool interim_view = true);
     // Shows a prepared copy for the track's gain (else has one made, as `_show_finished`) and hands it to the player.
-    void _show_prepared(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                       const PreparedDisplay& prepared, int sample_rate);
+    void _show_prepared(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
+                        const PreparedDisplay& prepared, int sample_rate);
     // A preparation for tracks (not a render's finish) is in: the tracks still waiting for `token` show it (null
     // `prepared`: it failed, they keep what they show).
-    void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t token,
+    void _on_display_ready(const ProcCacheKey& cache_key, std::uint64_t token,
                            std::shared_ptr<const PreparedDisplay> prepared);
     // Starts a preparation whose result no track waits for by token (a render's finish).
     void start_preparation(DisplayPrepRequest request);
     // The gains of the tracks in `panes`, each once, and the request fields every preparation shares.
-    DisplayPrepRequest _display_request(const RenderCacheKey& cache_key,
-                                   const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
+    DisplayPrepRequest _display_request(const ProcCacheKey& cache_key,
+                                        const std::vector<std::pair<int, views::TrackPane*>>& panes) const;
     // Buffers of at most this many samples are prepared on the GUI thread at once.
     std::size_t sync_max_samples() const { return _sync_display_max_samples; }
 

@@ -124,7 +124,7 @@ void TrackRenders::_refresh_proc(int proc_id) {
     }
 
     const int section_idx = lf->sections && !lf->sections->empty() ? lf->section_idx : -1;
-    const RenderCacheKey cache_key = gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
+    const ProcCacheKey cache_key = gating_._proc_cache_key(proc_id, path, hw_id, source_label, section_idx, out_sr);
     if (_is_raw_source(proc_id)) {
         const std::optional<views::PlotAudio> raw = _raw_buffer_for(proc_id);
         if (!raw) return blank(lf->sample_rate);
@@ -171,8 +171,8 @@ void TrackRenders::_refresh_proc(int proc_id) {
 }
 
 void TrackRenders::_start_render_job(int proc_id, views::TrackPane* pane, const std::string& path,
-                               const LoadedFilePtr& lf, const RenderCacheKey& cache_key,
-                               const processors::SourceFactory& factory, int out_sr) {
+                                     const LoadedFilePtr& lf, const ProcCacheKey& cache_key,
+                                     const processors::SourceFactory& factory, int out_sr) {
     // What the track showed is let go of on a worker (the plot lets go of it first): it may be the only holder
     // of a recording-sized buffer.
     RenderBuffer shown = display_.take_shown(proc_id);
@@ -225,8 +225,8 @@ void TrackRenders::_sweep_render_jobs() {
             // Closed, swapped or replaced under its key: the record's jobs stop at their next check.
             it->second.identity->revoke();
             const std::string path = it->first;
-            for (const RenderCacheKey& key :
-                 _in_flight.cancel_if([&path](const RenderCacheKey& k) { return k.path == path; })) {
+            for (const ProcCacheKey& key :
+                 _in_flight.cancel_if([&path](const ProcCacheKey& k) { return k.path == path; })) {
                 _partial_buf.erase(key);
                 _partial_valid_end.erase(key);
                 _finishing.erase(key);
@@ -245,7 +245,7 @@ void TrackRenders::cancel_and_join_jobs() {
 
 // ---- Results
 
-std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(const RenderCacheKey& cache_key) const {
+std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(const ProcCacheKey& cache_key) const {
     std::vector<std::pair<int, views::TrackPane*>> out;
     if (!links_) return out;
     const auto& files = links_->files->files();
@@ -267,8 +267,8 @@ std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(con
     return out;
 }
 
-void TrackRenders::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
-                            dsp::AudioBlock chunk_data, bool is_last) {
+void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                                  dsp::AudioBlock chunk_data, bool is_last) {
     if (!links_) return;
     const double now = links_->files->monotonic_now();
     const auto& files = links_->files->files();
@@ -332,7 +332,7 @@ void TrackRenders::_on_chunk_done(const RenderCacheKey& cache_key, std::int64_t 
             {{"job", job}, {"idx", QString::number(idx + 1)}, {"n_chunks", QString::number(n_chunks)}}));
 }
 
-void TrackRenders::_clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::_clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg) {
     _in_flight.finish(cache_key);
     _finishing.erase(cache_key);
     display_.cancel_resume();
@@ -346,7 +346,7 @@ void TrackRenders::_clear_failed_job(const RenderCacheKey& cache_key, const std:
     }
 }
 
-void TrackRenders::_on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::_on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
@@ -354,7 +354,7 @@ void TrackRenders::_on_processing_error(const RenderCacheKey& cache_key, const s
                                     {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
 }
 
-void TrackRenders::_on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
+void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
@@ -363,16 +363,17 @@ void TrackRenders::_on_input_error(const RenderCacheKey& cache_key, const std::s
 
 // ---- A render's finish
 
-void TrackRenders::_adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
-                               const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared) {
+void TrackRenders::_adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                                     const dsp::AudioBlock* written_into,
+                                     std::shared_ptr<const PreparedDisplay> prepared) {
     _job_chunk = JobChunk{cache_key, written_into, std::move(prepared)};
     if (!output) return;
     std::shared_ptr<dsp::AudioBlock>& slot = _partial_buf[cache_key];
     if (!slot) slot = std::move(output);
 }
 
-void TrackRenders::_start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
-                           std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared) {
+void TrackRenders::_start_finish(const ProcCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
+                                 std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared) {
     if (prepared && prepared->result && static_cast<std::int64_t>(prepared->result->frames()) == final_len) {
         // Made by the job as it rendered: adopted now, and what the tracks do not keep is freed on a worker.
         _finish_render(cache_key, *prepared);
@@ -395,7 +396,7 @@ void TrackRenders::_start_finish(const RenderCacheKey& cache_key, const std::sha
     display_.start_preparation(std::move(request));
 }
 
-void TrackRenders::_finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared) {
+void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedDisplay& prepared) {
     _in_flight.finish(cache_key);
     _finishing.erase(cache_key);
     _partial_buf.erase(cache_key);
@@ -407,7 +408,7 @@ void TrackRenders::_finish_render(const RenderCacheKey& cache_key, const Prepare
                                     {{"job", QString::fromStdString(_human_key(cache_key))}}));
 }
 
-void TrackRenders::_on_display_ready(const RenderCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {
+void TrackRenders::_on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {
     if (!prepared) {  // the worker failed (out of memory): finished here as before
         const auto it = _finishing.find(cache_key);
         if (it != _finishing.end()) prepared = prepare_display(it->second);
@@ -417,8 +418,8 @@ void TrackRenders::_on_display_ready(const RenderCacheKey& cache_key, std::share
 
 // ---- What the other pieces and the siblings ask
 
-void TrackRenders::cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) {
-    for (const RenderCacheKey& key : _in_flight.cancel_if(which)) {
+void TrackRenders::cancel_renders(const std::function<bool(const ProcCacheKey&)>& which) {
+    for (const ProcCacheKey& key : _in_flight.cancel_if(which)) {
         _partial_buf.erase(key);
         _partial_valid_end.erase(key);
     }
@@ -426,18 +427,18 @@ void TrackRenders::cancel_renders(const std::function<bool(const RenderCacheKey&
 
 void TrackRenders::copy_renders(const std::string& from, const std::string& to) {
     // A snapshot: storing entries reorders the cache and may evict.
-    const std::vector<std::pair<RenderCacheKey, ProcCacheEntry>> entries(cache_.entries().begin(),
-                                                                          cache_.entries().end());
+    const std::vector<std::pair<ProcCacheKey, ProcCacheEntry>> entries(cache_.entries().begin(),
+                                                                       cache_.entries().end());
     for (const auto& [render_key, entry] : entries) {
         if (render_key.path != from) continue;
-        RenderCacheKey copied = render_key;
+        ProcCacheKey copied = render_key;
         copied.path = to;
         cache_.put(copied, entry.buf, entry.peak);
     }
 }
 
 void TrackRenders::forget_recording_renders(const std::string& key) {
-    const auto of_file = [&key](const RenderCacheKey& render_key) { return render_key.path == key; };
+    const auto of_file = [&key](const ProcCacheKey& render_key) { return render_key.path == key; };
     cache_.drop_by(of_file);
     _in_flight.cancel_if(of_file);
     std::erase_if(_partial_buf, [&](const auto& entry) { return of_file(entry.first); });

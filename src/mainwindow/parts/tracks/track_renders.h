@@ -57,21 +57,21 @@ public:
     std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) const;
 
     // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
-    bool _accepts_job_message(const RenderCacheKey& cache_key, std::uint64_t job_id) const {
+    bool _accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {
         return _in_flight.is_current(cache_key, job_id);
     }
     // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
     // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
     // buffer itself and, with its last chunk, the display it made are kept for that one call.
-    void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
-                          const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared);
+    void _adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+                           const dsp::AudioBlock* written_into, std::shared_ptr<const PreparedDisplay> prepared);
     // The current job's messages ("chunk", "input_error", "error").
-    void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
-                       dsp::AudioBlock chunk_data, bool is_last);
-    void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg);
-    void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg);
+    void _on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+                        dsp::AudioBlock chunk_data, bool is_last);
+    void _on_input_error(const ProcCacheKey& cache_key, const std::string& msg);
+    void _on_processing_error(const ProcCacheKey& cache_key, const std::string& msg);
     // The preparation of the current job's output is in (null: it failed on its worker and is made here).
-    void _on_display_ready(const RenderCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared);
+    void _on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared);
 
     // Revokes the filings of records no longer filed under their key and cancels their jobs; joins returned
     // job threads.
@@ -80,7 +80,7 @@ public:
     void cancel_and_join_jobs();
 
     // The running renders `which` picks cancelled, with their partial buffers.
-    void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which);
+    void cancel_renders(const std::function<bool(const ProcCacheKey&)>& which);
     // The finished renders of the recording under `from` filed again under `to` (a duplicated card).
     void copy_renders(const std::string& from, const std::string& to);
     // Every render of the recording under `key` dropped: its cache entries, its jobs and their partial buffers.
@@ -109,21 +109,21 @@ private:
     };
     std::shared_ptr<const RegistryIdentity> _filing_for(const std::string& path, const LoadedFilePtr& lf);
     void _start_render_job(int proc_id, views::TrackPane* pane, const std::string& path, const LoadedFilePtr& lf,
-                   const RenderCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
+                           const ProcCacheKey& cache_key, const processors::SourceFactory& factory, int out_sr);
     void _show_status(const QString& text) const;
     // The job's name: its mode key.
-    static std::string _human_key(const RenderCacheKey& cache_key) { return cache_key.source_label; }
+    static std::string _human_key(const ProcCacheKey& cache_key) { return cache_key.source_label; }
     // Every track that would render `cache_key` now, cards in order.
-    std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const RenderCacheKey& cache_key) const;
+    std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const ProcCacheKey& cache_key) const;
     // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
     // preparation), no resume is pending.
-    void _clear_failed_job(const RenderCacheKey& cache_key, const std::string& msg);
+    void _clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg);
     // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
     // until `_finish_render` adopts it. `prepared`: the display the job made of this output (adopted at once when it has
     // the final length).
-    void _start_finish(const RenderCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
-                      std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared);
-    void _finish_render(const RenderCacheKey& cache_key, const PreparedDisplay& prepared);
+    void _start_finish(const ProcCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
+                       std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared);
+    void _finish_render(const ProcCacheKey& cache_key, const PreparedDisplay& prepared);
 
     MainWindowContext& context_;
     TrackGating& gating_;
@@ -135,17 +135,17 @@ private:
     // Render jobs by key: the keys being rendered, their threads and current job ids.
     RenderJobs _in_flight;
     // Buffers being filled by running renders (full length) and the frames written into each.
-    std::unordered_map<RenderCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
-    std::unordered_map<RenderCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
+    std::unordered_map<ProcCacheKey, std::shared_ptr<dsp::AudioBlock>, ProcCacheKeyHash> _partial_buf;
+    std::unordered_map<ProcCacheKey, std::int64_t, ProcCacheKeyHash> _partial_valid_end;
     // Renders being finished by a preparation, by key.
-    std::unordered_map<RenderCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
+    std::unordered_map<ProcCacheKey, DisplayPrepRequest, ProcCacheKeyHash> _finishing;
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
     std::map<int, std::string> _proc_xlimits_for;
     // What render jobs see of the live monitor; the window detaches it before the monitor goes.
     std::shared_ptr<MonitorFeed> _monitor_feed;
     // What `_adopt_job_output` kept of the chunk message being handled (`_on_chunk_done` takes it).
     struct JobChunk {
-        RenderCacheKey cache_key;
+        ProcCacheKey cache_key;
         const dsp::AudioBlock* written_into = nullptr;
         std::shared_ptr<const PreparedDisplay> prepared;
     };

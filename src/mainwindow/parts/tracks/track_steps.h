@@ -38,11 +38,11 @@ struct TrackSteps {
     std::function<bool(int proc_id)> is_raw_source;
     std::function<std::optional<views::PlotAudio>(int proc_id)> raw_buffer_for;
     // A finished buffer shown on a track (`keep_shown`: the track shows what it shows until then).
-    std::function<void(int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
-                       const RenderBuffer& base, int sample_rate, std::optional<double> peak, bool keep_shown)>
+    std::function<void(int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key, const RenderBuffer& base,
+                       int sample_rate, std::optional<double> peak, bool keep_shown)>
         show_finished;
     // The running renders `which` picks cancelled, with their partial buffers.
-    std::function<void(const std::function<bool(const RenderCacheKey&)>& which)> cancel_renders;
+    std::function<void(const std::function<bool(const ProcCacheKey&)>& which)> cancel_renders;
 };
 
 }  // namespace kvr::gui

@@ -29,12 +29,12 @@ Tracks::Tracks(MainWindowContext& context)
     steps_.shown_buffer = [this](int proc_id) { return shown_buffer(proc_id); };
     steps_.is_raw_source = [this](int proc_id) { return _is_raw_source(proc_id); };
     steps_.raw_buffer_for = [this](int proc_id) { return _raw_buffer_for(proc_id); };
-    steps_.show_finished = [this](int proc_id, views::TrackPane* pane, const RenderCacheKey& cache_key,
+    steps_.show_finished = [this](int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
                                   const RenderBuffer& base, int sample_rate, std::optional<double> peak,
                                   bool keep_shown) {
         display_._show_finished(proc_id, pane, cache_key, base, sample_rate, peak, keep_shown);
     };
-    steps_.cancel_renders = [this](const std::function<bool(const RenderCacheKey&)>& which) { cancel_renders(which); };
+    steps_.cancel_renders = [this](const std::function<bool(const ProcCacheKey&)>& which) { cancel_renders(which); };
 }
 
 Tracks::~Tracks() = default;

@@ -62,18 +62,18 @@ public:
 
     // Result-queue handlers ("chunk", "input_error", "error"); the window's drain passes only messages of the
     // key's current job.
-    virtual void _on_chunk_done(const RenderCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
+    virtual void _on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
                                 dsp::AudioBlock chunk_data, bool is_last) {
         renders_._on_chunk_done(cache_key, start, idx, n_chunks, std::move(chunk_data), is_last);
     }
-    virtual void _on_input_error(const RenderCacheKey& cache_key, const std::string& msg) {
+    virtual void _on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
         renders_._on_input_error(cache_key, msg);
     }
-    virtual void _on_processing_error(const RenderCacheKey& cache_key, const std::string& msg) {
+    virtual void _on_processing_error(const ProcCacheKey& cache_key, const std::string& msg) {
         renders_._on_processing_error(cache_key, msg);
     }
     // A render message of job `job_id` for `cache_key` belongs to the key's running job (else it is late).
-    virtual bool _accepts_job_message(const RenderCacheKey& cache_key, std::uint64_t job_id) const {
+    virtual bool _accepts_job_message(const ProcCacheKey& cache_key, std::uint64_t job_id) const {
         return renders_._accepts_job_message(cache_key, job_id);
     }
 
@@ -160,7 +160,7 @@ public:
     }
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
     // the tracks still waiting for this preparation. Null `prepared`: the preparation failed.
-    virtual void _on_display_ready(const RenderCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
+    virtual void _on_display_ready(const ProcCacheKey& cache_key, std::uint64_t job_id, std::uint64_t token,
                                    std::shared_ptr<const PreparedDisplay> prepared) {
         if (job_id == 0) return display_._on_display_ready(cache_key, token, std::move(prepared));
         if (!_accepts_job_message(cache_key, job_id)) return;  // cancelled or replaced meanwhile
@@ -169,7 +169,7 @@ public:
     // A job's chunk message before `_on_chunk_done` handles it: the output buffer the job allocated for
     // `cache_key` becomes the key's partial buffer (unless it has one); whether the job wrote the chunk into that
     // buffer itself and, with its last chunk, the display it made are kept for that one call.
-    void _adopt_job_output(const RenderCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
+    void _adopt_job_output(const ProcCacheKey& cache_key, std::shared_ptr<dsp::AudioBlock> output,
                            const dsp::AudioBlock* written_into = nullptr,
                            std::shared_ptr<const PreparedDisplay> prepared = nullptr) {
         renders_._adopt_job_output(cache_key, std::move(output), written_into, std::move(prepared));
@@ -226,7 +226,7 @@ public:
     RenderBuffer shown_buffer(int proc_id) const override { return display_.shown_buffer(proc_id); }
     bool renders_running() const override { return renders_.renders_running(); }
     void drop_all_renders() override { renders_.drop_all_renders(); }
-    void cancel_renders(const std::function<bool(const RenderCacheKey&)>& which) override {
+    void cancel_renders(const std::function<bool(const ProcCacheKey&)>& which) override {
         renders_.cancel_renders(which);
     }
     void copy_renders(const std::string& from, const std::string& to) override { renders_.copy_renders(from, to); }

@@ -84,8 +84,8 @@ public:
         }
         return info;
     }
-    bool in_flight(const RenderCacheKey& key) override { return jobs_.running(key); }
-    TrackBuffer cache_get(const RenderCacheKey& key) override {
+    bool in_flight(const ProcCacheKey& key) override { return jobs_.running(key); }
+    TrackBuffer cache_get(const ProcCacheKey& key) override {
         const std::optional<ProcCacheEntry> entry = cache_.get(key);
         return entry ? entry->buf : nullptr;
     }
@@ -206,8 +206,8 @@ void TrackSettingsHandlers::_on_proc_gain_changed(int proc_id, int gain_db) {
     if (!record) return;
     const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
     const int out_sr = gating_._pane_output_sr(hw_id, record->sample_rate, pane);
-    const RenderCacheKey key = gating_._proc_cache_key(proc_id, utf8(card->file_path), hw_id,
-                                                       utf8(pane->selected_source()), section_of(*record), out_sr);
+    const ProcCacheKey key = gating_._proc_cache_key(proc_id, utf8(card->file_path), hw_id,
+                                                     utf8(pane->selected_source()), section_of(*record), out_sr);
     const std::optional<ProcCacheEntry> entry = cache_.get(key);
     if (!entry) {
         steps_.refresh_proc(proc_id);
@@ -268,9 +268,9 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
         // The render of the old values is abandoned (its job stops at its next chunk); its cache entry stays.
         if (const LoadedFilePtr record = settings_parts().source.record_of(card)) {
             const int out_sr = gating_._pane_output_sr(kit_id, record->sample_rate, pane);
-            const RenderCacheKey old_key =
+            const ProcCacheKey old_key =
                 gating_._proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
-            steps_.cancel_renders([&old_key](const RenderCacheKey& key) { return key == old_key; });
+            steps_.cancel_renders([&old_key](const ProcCacheKey& key) { return key == old_key; });
         }
         table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.
