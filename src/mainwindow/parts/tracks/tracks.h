@@ -104,7 +104,7 @@ public:
     // The renders' share of the memory log: partial buffers, cache entries and bytes.
     void count_render_memory(MemoryCounts& counts) const { renders_.count_render_memory(counts); }
 
-    // ---- Track lifecycle (TrackLifecycle, tracks_lifecycle.cpp)
+    // ---- Track lifecycle (TrackLifecycle)
     // While one lives, a new track is wired and listed but not rendered: for callers that set the track's mode
     // and rate up afterwards and render it themselves.
     class DeferredRenders {
@@ -185,7 +185,7 @@ public:
     // Kit gating of a card for its recording, then its tracks' Source lists.
     void _sync_hw_for_file(const std::string& file_path) override { gating_._sync_hw_for_file(file_path); }
 
-    // ---- Kit gating and track lookups (TrackGating, tracks_gating.cpp)
+    // ---- Kit gating and track lookups (TrackGating)
     KitGating _gating() const override { return gating_._gating(); }
     DeviceFacts _device_facts() const override { return gating_._device_facts(); }
     void _refresh_doa_button(FileWidget* card) override { gating_._refresh_doa_button(card); }
@@ -206,7 +206,7 @@ public:
         return gating_._lookup_factory(proc_id, source_label);
     }
 
-    // ---- Track settings, export and metrics (TrackSettingsHandlers, tracks_settings.cpp)
+    // ---- Track settings, export and metrics (TrackSettingsHandlers)
     // The track's output as the export and the Transcription window read it.
     PaneAudio _pane_audio_for(int proc_id) override { return settings_._pane_audio_for(proc_id); }
     // One track's metrics row, settings line and polar request.
