@@ -26,14 +26,14 @@
 
 #include "audio/fake_audio_backend.h"
 #include "common/allocator_tuning.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
-#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
-#include "views/panes/track_pane.h"
 #include "views/base/views_module.h"
+#include "views/panes/track_pane.h"
 
 namespace {
 

@@ -26,15 +26,15 @@
 
 #include "audio/fake_audio_backend.h"
 #include "common/allocator_tuning.h"
-#include "mainwindow/render/display_prep.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "pipeline/offline_driver.h"
 #include "registry/kit_registry.h"
-#include "views/panes/track_pane.h"
 #include "render_bench_recording.h"
+#include "views/panes/track_pane.h"
 
 namespace {
 

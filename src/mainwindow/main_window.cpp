@@ -32,17 +32,17 @@
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
-#include "mainwindow/widgets/drop_targets.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/base/memory_log.h"
-#include "views/selector/cascading_combo.h"
+#include "mainwindow/widgets/drop_targets.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
 #include "shell/winsparkle.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 

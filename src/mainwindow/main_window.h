@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/rules/benchmark_data.h"
-#include "mainwindow/parts/companions/companion_windows.h"
-#include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/base/gui_constants.h"
-#include "mainwindow/parts/live/live_recording.h"
-#include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/main_window_menus.h"
 #include "mainwindow/main_window_toolbar.h"
-#include "mainwindow/rules/part_links.h"
+#include "mainwindow/parts/companions/companion_windows.h"
+#include "mainwindow/parts/devices/device_selection.h"
+#include "mainwindow/parts/files/loaded_files.h"
+#include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/parts/plugins/plugin_part.h"
 #include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/rules/benchmark_data.h"
+#include "mainwindow/rules/part_links.h"
 
 class QAction;
 class QActionGroup;

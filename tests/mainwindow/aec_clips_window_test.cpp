@@ -2,9 +2,9 @@
 // stamped copies, listed with the download glyph where they must be fetched; a pick loads one or fetches it.
 #include <QPushButton>
 
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"
 #include "views/panes/echo_reference_pane.h"

@@ -13,20 +13,20 @@
 #include <gtest/gtest.h>
 
 #include "config/runtime_paths.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/parts/companions/ambisonics_launch.h"
 #include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
-#include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/parts/live/live_recording.h"
-#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/parts/files/loaded_files.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/records/transcript_sidecar.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/records/transcript_sidecar.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "views/selector/cascading_combo.h"
-#include "shipped_registry.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "companion_windows_support.h"
-#include "mainwindow/parts/live/live_recording.h"
-#include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "transcription/model_catalogue.h"
 #include "views/transcription_window/transcription_window.h"

@@ -18,11 +18,11 @@
 
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
+#include "mainwindow/main_window.h"
 #include "mainwindow/parts/companions/companion_windows.h"
 #include "mainwindow/parts/companions/companion_windows_internal.h"
-#include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"

@@ -10,8 +10,8 @@
 
 #include "companion_windows_support.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
-#include "mainwindow/rules/doa_kits.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/rules/doa_kits.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
 

@@ -19,16 +19,16 @@
 #include "audio/fake_audio_backend.h"
 #include "audio/portaudio_backend.h"
 #include "config/vantrel_config_internal.h"
-#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/main_window.h"
+#include "mainwindow/parts/devices/device_selection_internal.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
-#include "views/selector/cascading_combo.h"
 #include "views/base/views_module.h"
+#include "views/selector/cascading_combo.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

@@ -20,8 +20,8 @@
 
 #include "common/json_reader.h"
 #include "companion_windows_support.h"
-#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/records/loaded_file.h"
 
 namespace kvr::gui {
 namespace {

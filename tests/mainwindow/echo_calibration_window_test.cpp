@@ -8,11 +8,11 @@
 
 #include "audio/echo_calibration.h"
 #include "audio/reference_player.h"
-#include "support/diagnostic_lines.h"
-#include "support/virtual_room.h"
 #include "live_window_support.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "support/diagnostic_lines.h"
+#include "support/virtual_room.h"
 
 namespace kvr::gui {
 namespace {

@@ -7,11 +7,11 @@
 
 #include "audio/audio_player.h"
 #include "audio/reference_player.h"
-#include "views/panes/echo_reference_pane.h"
 #include "live_window_support.h"
-#include "support/hostile_recordings.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "support/hostile_recordings.h"
+#include "views/panes/echo_reference_pane.h"
 
 namespace kvr::gui {
 namespace {

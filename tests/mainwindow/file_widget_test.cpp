@@ -16,14 +16,14 @@
 #include <map>
 #include <memory>
 
-#include "registry/fake_iface.h"
 #include "card_kits.h"
+#include "registry/fake_iface.h"
 #include "support/pump_events.h"
-#include "views/selector/cascading_combo.h"
 #include "views/base/duplicate_icon.h"
+#include "views/base/views_module.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
-#include "views/base/views_module.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::views {
 // The pane's colour (its private member), for the rotation tests.

@@ -21,9 +21,9 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "pipeline/recording_reader.h"
 #include "support/diagnostic_lines.h"
 #include "support/hostile_recordings.h"

@@ -15,17 +15,17 @@
 
 #include "audio/wav_metadata.h"
 #include "card_kits.h"
-#include "mainwindow/widgets/card_sync.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/card_sync.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/selector/cascading_combo.h"
 #include "views/panes/track_pane.h"
+#include "views/selector/cascading_combo.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

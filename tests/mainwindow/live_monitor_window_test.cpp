@@ -6,10 +6,10 @@
 
 #include "audio/live_mic_monitor.h"
 #include "audio/live_monitor.h"
-#include "views/panes/track_pane.h"
 #include "live_window_support.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "views/panes/track_pane.h"
 
 namespace kvr::gui {
 namespace {

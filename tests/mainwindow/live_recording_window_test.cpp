@@ -19,20 +19,20 @@
 #include "audio/fake_audio_backend.h"
 #include "audio/monotonic_clock.h"
 #include "audio/stream_reaper.h"
-#include "mainwindow/widgets/file_widget.h"
+#include "live_window_support.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/selector/cascading_combo.h"
 #include "views/panes/track_pane.h"
 #include "views/plot/waveform_plot.h"
-#include "live_window_support.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 namespace {

@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_player.h"
-#include "mainwindow/widgets/file_widget.h"
+#include "live_window_support.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
-#include "live_window_support.h"
 #include "views/plot_access.h"
 
 namespace kvr::gui {

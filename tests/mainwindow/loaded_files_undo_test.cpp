@@ -18,19 +18,19 @@
 
 #include "audio/audio_player.h"
 #include "card_kits.h"
-#include "mainwindow/widgets/file_widget.h"
+#include "idle_render_job.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/selector/cascading_combo.h"
 #include "views/panes/track_pane.h"
 #include "views/plot/waveform_plot.h"
-#include "idle_render_job.h"
+#include "views/selector/cascading_combo.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

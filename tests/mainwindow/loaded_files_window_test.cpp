@@ -15,17 +15,17 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/widgets/file_widget.h"
+#include "idle_render_job.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "recording_files.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
-#include "idle_render_job.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

@@ -27,15 +27,15 @@
 #include "audio/fake_audio_backend.h"
 #include "benchmarks/benchmarks.h"
 #include "config/vantrel_config.h"
-#include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
-#include "window_test_support.h"
+#include "mainwindow/widgets/drop_targets.h"
 #include "shell/i18n.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
 #include "views/selector/cascading_combo.h"
+#include "window_test_support.h"
 
 namespace kvr::gui {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
-#include "mainwindow/main_window.h"
 #include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/main_window.h"
 #include "support/pump_events.h"
 #include "views/base/views_module.h"
 

@@ -24,14 +24,14 @@
 #include "audio/fake_audio_backend.h"
 #include "config/platform_support.h"
 #include "config/vantrel_config.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
-#include "window_test_support.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "shell/i18n.h"
 #include "support/pump_events.h"
 #include "support/temp_dir.h"
+#include "window_test_support.h"
 
 namespace kvr::gui {
 namespace {

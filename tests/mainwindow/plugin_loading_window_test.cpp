@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/widgets/drop_targets.h"
 
 namespace kvr::gui {
 namespace {

@@ -7,13 +7,13 @@
 
 #include "audio/audio_player.h"
 #include "idle_render_job.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_error.h"
 #include "registry/template_kits.h"
 #include "support/calibration_fixture.h"
 #include "views/panes/track_pane.h"
-#include "mainwindow/parts/tracks/tracks_internal.h"
 
 namespace kvr::gui {
 namespace {

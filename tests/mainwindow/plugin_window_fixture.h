@@ -19,11 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "card_kits.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_part_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "support/diagnostic_lines.h"
 #include "support/pump_events.h"

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "audio/reference_player.h"
-#include "support/fake_plugin.h"
 #include "live_window_support.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
+#include "support/fake_plugin.h"
 
 namespace kvr::gui {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/display_scale.h"
-#include "mainwindow/rules/plugin_pane_config.h"
 #include "mainwindow/render/render_cache.h"
+#include "mainwindow/rules/plugin_pane_config.h"
 #include "registry/fake_iface.h"
 #include "support/memory_registry.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "mainwindow/render/render_job_internal.h"
-#include "pipeline/source_options.h"
 #include "pipeline/offline_driver.h"
+#include "pipeline/source_options.h"
 #include "render_job_test_support.h"
 
 namespace kvr::gui {

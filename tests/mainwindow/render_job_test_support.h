@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "mainwindow/render/render_job.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/render/render_job.h"
 #include "pipeline/offline_driver.h"
 #include "pipeline/source_stream.h"
 

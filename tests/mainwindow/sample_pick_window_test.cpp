@@ -3,13 +3,13 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
-#include "views/selector/cascading_combo.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "sample_window_fixture.h"
 #include "support/wav_files.h"
 #include "transcription/model_catalogue.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui::sample_test {
 namespace {

@@ -22,13 +22,13 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/plugins/plugin_part_internal.h"
 #include "mainwindow/parts/plugins/samples_internal.h"
+#include "samples/ca_certs_internal.h"
 #include "samples/sample_library.h"
 #include "samples/sample_library_internal.h"
 #include "shipped_registry.h"
 #include "support/data_dir.h"
 #include "support/https_store.h"
 #include "support/pump_events.h"
-#include "samples/ca_certs_internal.h"
 #include "window_test_support.h"
 
 namespace kvr::gui::sample_test {

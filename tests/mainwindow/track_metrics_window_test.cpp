@@ -14,14 +14,14 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/windows/polar_pattern_window.h"
 #include "views/panes/track_pane.h"
+#include "views/windows/polar_pattern_window.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

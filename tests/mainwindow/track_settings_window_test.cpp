@@ -26,20 +26,20 @@
 
 #include <unistd.h>
 
+#include "idle_render_job.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/render/display_scale.h"
 #include "mainwindow/rules/benchmark_data.h"
 #include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/records/loaded_file.h"
-#include "mainwindow/main_window.h"
-#include "mainwindow/parts/tracks/tracks_internal.h"
-#include "mainwindow/render/display_scale.h"
-#include "mainwindow/parts/tracks/tracks.h"
-#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "registry/kit_registry.h"
 #include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
-#include "idle_render_job.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

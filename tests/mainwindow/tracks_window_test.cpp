@@ -19,18 +19,18 @@
 #include <sndfile.h>
 
 #include "audio/audio_player.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
+#include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
-#include "views/panes/track_pane.h"
 #include "views/base/views_module.h"
+#include "views/panes/track_pane.h"
 #include "views/plot/waveform_plot.h"
-#include "shipped_registry.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

@@ -12,13 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "shipped_registry.h"
 #include "support/pump_events.h"
 #include "views/panes/track_pane.h"
-#include "shipped_registry.h"
 #include "window_test_support.h"
 
 namespace kvr::gui {

@@ -16,9 +16,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "mainwindow/parts/plugins/plugin_loading_internal.h"
-#include "mainwindow/parts/files/loaded_files_internal.h"
 #include "common/errors.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "plugins/ziz_calib.h"
 #include "registry/template_kits.h"
 #include "support/calibration_fixture.h"

@@ -13,10 +13,10 @@
 #include <memory>
 #include <thread>
 
-#include "mainwindow/records/file_registry.h"
 #include "mainwindow/base/gui_constants.h"
-#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/records/loaded_file.h"
 
 namespace kvr::gui {
 

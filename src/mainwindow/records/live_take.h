@@ -26,8 +26,8 @@
 #include <thread>
 
 #include "audio/audio_broker.h"
-#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/records/loaded_file.h"
 
 namespace kvr::gui {
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "mainwindow/render/render_cache.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/render/render_cache.h"
 #include "views/envelope/envelope.h"
 
 namespace kvr::gui {

@@ -28,8 +28,8 @@
 #include "audio/monotonic_clock.h"
 #include "dsp/audio_block.h"
 #include "mainwindow/base/gui_constants.h"
-#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/records/loaded_file.h"
 #include "pipeline/source_stream.h"
 
 namespace kvr::audio {

@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/rules/kit_gating.h"
-#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/base/main_window_context.h"
-#include "mainwindow/rules/plugin_pane_config.h"
-#include "mainwindow/render/render_cache.h"
-#include "mainwindow/rules/track_export.h"
+#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/undo_history.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/rules/plugin_pane_config.h"
+#include "mainwindow/rules/track_export.h"
 #include "pipeline/source_stream.h"
 #include "samples/sample_library.h"
 

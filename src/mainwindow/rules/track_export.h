@@ -16,8 +16,8 @@
 #include <string>
 #include <unordered_set>
 
-#include "mainwindow/render/render_cache.h"
 #include "mainwindow/base/result_queue.h"
+#include "mainwindow/render/render_cache.h"
 
 class QSettings;
 class QWidget;

@@ -16,12 +16,12 @@
 #include "mainwindow/base/asset_paths.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
-#include "views/windows/analysis_window_factory.h"
-#include "views/selector/cascading_combo.h"
 #include "views/base/duplicate_icon.h"
+#include "views/base/views_module.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
-#include "views/base/views_module.h"
+#include "views/selector/cascading_combo.h"
+#include "views/windows/analysis_window_factory.h"
 
 namespace kvr::gui {
 

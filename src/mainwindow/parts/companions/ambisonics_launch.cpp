@@ -9,11 +9,11 @@
 
 #include "audio/audio_player.h"
 #include "config/runtime_paths.h"
-#include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/rules/kit_gating.h"
 #include "mainwindow/records/loaded_file.h"
-#include "mainwindow/rules/part_links.h"
 #include "mainwindow/records/transcript_sidecar.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "views/selector/cascading_combo.h"
 

@@ -12,10 +12,10 @@
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/companions/ambisonics_launch.h"
 #include "mainwindow/parts/companions/companion_windows.h"
-#include "mainwindow/records/file_registry.h"
-#include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/parts/companions/transcription_launch.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/records/loaded_file.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "transcription/model_catalogue.h"
 #include "views/transcription_window/transcription_window.h"
 

@@ -24,8 +24,8 @@
 #include "doa/doa_calibration.h"
 #include "doa/engine_spec.h"
 #include "mainwindow/parts/companions/companion_windows.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/records/loaded_file.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {

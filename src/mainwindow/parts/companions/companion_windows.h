@@ -23,10 +23,10 @@
 
 #include "ambisonics/ambisonics.h"
 #include "doa/takes/doa_take.h"
-#include "mainwindow/rules/doa_view_settings.h"
-#include "mainwindow/widgets/live_doa_window.h"
 #include "mainwindow/base/main_window_context.h"
+#include "mainwindow/rules/doa_view_settings.h"
 #include "mainwindow/rules/part_links.h"
+#include "mainwindow/widgets/live_doa_window.h"
 
 namespace kvr::gui {
 

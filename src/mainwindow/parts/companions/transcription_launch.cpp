@@ -5,13 +5,13 @@
 
 #include <unordered_map>
 
-#include "mainwindow/widgets/file_widget.h"
-#include "mainwindow/records/loaded_file.h"
-#include "mainwindow/rules/part_links.h"
 #include "mainwindow/base/main_window_internal.h"
+#include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/transcript_sidecar.h"
-#include "views/selector/cascading_combo.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 

@@ -13,8 +13,8 @@
 #include "mainwindow/parts/devices/device_selection.h"
 #include "mainwindow/parts/devices/device_selection_internal.h"
 #include "pipeline/pipeline_rates.h"
-#include "views/selector/cascading_combo.h"
 #include "views/base/views_module.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 

@@ -12,8 +12,8 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"

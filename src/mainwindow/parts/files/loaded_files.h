@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/base/main_window_context.h"
 #include "mainwindow/records/file_loader.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
-#include "mainwindow/base/main_window_context.h"
-#include "mainwindow/rules/part_links.h"
 #include "mainwindow/records/swap_check.h"
 #include "mainwindow/records/undo_history.h"
+#include "mainwindow/rules/part_links.h"
 
 class QWidget;
 

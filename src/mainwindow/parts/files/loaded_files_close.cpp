@@ -13,10 +13,10 @@
 #include "common/failure_name.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/files/loaded_files.h"
-#include "views/selector/cascading_combo.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 

@@ -12,12 +12,12 @@
 
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/files/loaded_files.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "pipeline/pipeline_rates.h"
 #include "registry/kit_registry.h"
-#include "views/selector/cascading_combo.h"
 #include "views/panes/track_pane.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::gui {
 

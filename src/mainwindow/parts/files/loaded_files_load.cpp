@@ -12,9 +12,9 @@
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "doa/takes/doa_take.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/files/loaded_files.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {

@@ -18,8 +18,8 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "pipeline/loopback_routing.h"
 #include "views/panes/track_pane.h"
 

@@ -17,8 +17,8 @@
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "common/unicode.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants_internal.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {

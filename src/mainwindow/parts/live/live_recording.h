@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/render/display_scale.h"
+#include "mainwindow/base/main_window_context.h"
 #include "mainwindow/records/live_take.h"
 #include "mainwindow/records/loaded_file.h"
-#include "mainwindow/base/main_window_context.h"
+#include "mainwindow/render/display_scale.h"
 #include "mainwindow/rules/part_links.h"
 #include "pipeline/source_stream.h"
 #include "samples/sample_library.h"

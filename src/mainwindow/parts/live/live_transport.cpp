@@ -10,8 +10,8 @@
 
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/live/live_recording.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 

@@ -10,9 +10,9 @@
 
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/rules/track_export.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "pipeline/float_audio_writer.h"
 #include "pipeline/loopback_routing.h"
 #include "plugins/plugin_api.h"

@@ -9,9 +9,9 @@
 
 #include "config/runtime_paths.h"
 #include "mainwindow/base/gui_constants.h"
-#include "mainwindow/rules/kit_gating.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
+#include "mainwindow/rules/kit_gating.h"
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
 #include "views/base/download_icon.h"

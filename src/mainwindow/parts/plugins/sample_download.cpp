@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "common/qt_text/placeholders.h"
 #include "common/diagnostics.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
 

@@ -8,9 +8,9 @@
 #include <system_error>
 
 #include "common/qt_text/placeholders.h"
+#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/samples.h"
-#include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "transcription/model_catalogue.h"
 #include "transcription/model_loading.h"
 

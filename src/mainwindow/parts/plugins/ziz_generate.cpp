@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/qt_text/placeholders.h"
 #include "calibrator/product/ziz_calibrate.h"
 #include "common/errors.h"
+#include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/parts/plugins/ziz_calibrations.h"

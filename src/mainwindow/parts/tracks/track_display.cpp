@@ -8,9 +8,9 @@
 
 #include "audio/audio_player.h"
 #include "common/qt_text/placeholders.h"
-#include "mainwindow/render/display_scale.h"
 #include "mainwindow/parts/tracks/track_display.h"
 #include "mainwindow/parts/tracks/track_gating.h"
+#include "mainwindow/render/display_scale.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {

@@ -4,10 +4,10 @@
 #include <QVariant>
 
 #include "config/vantrel_config.h"
-#include "mainwindow/widgets/card_sync.h"
-#include "mainwindow/render/display_scale.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/parts/tracks/track_gating.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/widgets/card_sync.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
 

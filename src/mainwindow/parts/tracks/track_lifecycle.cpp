@@ -19,10 +19,10 @@
 #include "common/diagnostics.h"
 #include "common/text_forms.h"
 #include "config/vantrel_config.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/parts/tracks/track_lifecycle.h"
 #include "mainwindow/parts/tracks/tracks.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
 #include "views/panes/track_pane.h"
 

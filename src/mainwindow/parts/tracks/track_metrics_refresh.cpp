@@ -5,8 +5,8 @@
 #include <QVariantMap>
 
 #include "benchmarks/benchmark_platforms.h"
-#include "views/windows/analysis_window_factory.h"
 #include "views/panes/track_pane.h"
+#include "views/windows/analysis_window_factory.h"
 
 namespace kvr::gui {
 namespace {

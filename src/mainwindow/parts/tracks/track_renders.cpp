@@ -10,12 +10,12 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "mainwindow/render/display_scale.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/tracks/track_display.h"
 #include "mainwindow/parts/tracks/track_gating.h"
 #include "mainwindow/parts/tracks/track_renders.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {

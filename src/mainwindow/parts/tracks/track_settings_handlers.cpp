@@ -12,16 +12,16 @@
 
 #include <limits>
 
+#include "audio/live_monitor.h"
 #include "common/qt_text/placeholders.h"
 #include "config/runtime_paths.h"
-#include "mainwindow/rules/doa_kits.h"
-#include "mainwindow/render/display_scale.h"
-#include "mainwindow/widgets/file_widget.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
-#include "audio/live_monitor.h"
 #include "mainwindow/parts/tracks/track_metrics_refresh.h"
 #include "mainwindow/parts/tracks/track_settings_handlers.h"
+#include "mainwindow/render/display_scale.h"
+#include "mainwindow/rules/doa_kits.h"
+#include "mainwindow/widgets/file_widget.h"
 #include "plugins/plugin_api.h"
 #include "polar/polar_index.h"
 #include "registry/kit_registry.h"

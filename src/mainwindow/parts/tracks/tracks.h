@@ -25,19 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/render/buffer_release.h"
-#include "mainwindow/render/display_prep.h"
-#include "mainwindow/rules/kit_gating.h"
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/base/memory_log.h"
-#include "mainwindow/rules/part_links.h"
-#include "mainwindow/rules/plugin_pane_config.h"
-#include "mainwindow/render/render_cache.h"
-#include "mainwindow/render/render_jobs.h"
 #include "mainwindow/base/result_queue.h"
-#include "mainwindow/rules/track_export.h"
-#include "mainwindow/rules/track_settings.h"
-#include "mainwindow/rules/track_sources.h"
 #include "mainwindow/parts/tracks/track_display.h"
 #include "mainwindow/parts/tracks/track_gating.h"
 #include "mainwindow/parts/tracks/track_lifecycle.h"
@@ -45,6 +35,16 @@
 #include "mainwindow/parts/tracks/track_settings_handlers.h"
 #include "mainwindow/parts/tracks/track_steps.h"
 #include "mainwindow/parts/tracks/track_table.h"
+#include "mainwindow/render/buffer_release.h"
+#include "mainwindow/render/display_prep.h"
+#include "mainwindow/render/render_cache.h"
+#include "mainwindow/render/render_jobs.h"
+#include "mainwindow/rules/kit_gating.h"
+#include "mainwindow/rules/part_links.h"
+#include "mainwindow/rules/plugin_pane_config.h"
+#include "mainwindow/rules/track_export.h"
+#include "mainwindow/rules/track_settings.h"
+#include "mainwindow/rules/track_sources.h"
 
 class QWidget;
 
