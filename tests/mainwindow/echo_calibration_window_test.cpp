@@ -182,8 +182,7 @@ TEST_F(EchoCalibration, AnEarlyStopIsMeasuredOnWhatItHasAndTrimmedOnTheGuiThread
             EXPECT_NE(tagged[0].find("(confidence 0.0)"), std::string::npos) << tagged[0];
         }
         for (views::TrackPane* pane : slot->processor_panes())
-            EXPECT_EQ(TracksInternals::proc_xlimits_for(window_->tracks()).at(pane->proc_id),
-                      "<live>/Recording 1");
+            EXPECT_EQ(TracksInternals::proc_xlimits_for(window_->tracks()).at(pane->proc_id), "<live>/Recording 1");
         window_.reset();
         statuses_.clear();
     }

@@ -150,8 +150,7 @@ TEST_F(LiveTransport, SpaceStartsTheFirstRenderedTrackThenTogglesWhateverPlays) 
     FileWidget* c = recording("c.wav");
     (void)c;
     Tracks& tracks = window_->tracks();
-    for (views::TrackPane* pane : a->processor_panes())
-        TracksInternals::proc_result(tracks)[pane->proc_id] = nullptr;
+    for (views::TrackPane* pane : a->processor_panes()) TracksInternals::proc_result(tracks)[pane->proc_id] = nullptr;
     LiveRecordingInternals::lock_time(live()) = 1.5;
     window_->_toggle_play_pause();
     EXPECT_EQ(TracksInternals::active_proc(tracks), first_pane(b)->proc_id);

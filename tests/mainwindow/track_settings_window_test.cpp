@@ -140,8 +140,7 @@ protected:
         FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
         if (!card) return nullptr;
         card->set_selected_hardware(kit);
-        for (views::TrackPane* pane : card->processor_panes())
-            spy_->_rebuild_source_list_for_proc(pane->proc_id);
+        for (views::TrackPane* pane : card->processor_panes()) spy_->_rebuild_source_list_for_proc(pane->proc_id);
         return card;
     }
     // The card's first track on "Linear Fixed".

@@ -191,8 +191,7 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
         EXPECT_EQ(entry->buf->data, console);
         // The track shows the finished render (gain 0 dB, normalized by its peak).
         ASSERT_TRUE(TracksInternals::proc_result(tracks()).at(pane->proc_id));
-        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(),
-                  entry->buf->frames());
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(), entry->buf->frames());
     }
     // Partial redraws: each non-last chunk left the partial buffer valid up to its end.
     std::vector<std::int64_t> valid_ends = tracks().partial_valid_ends;

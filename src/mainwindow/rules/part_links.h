@@ -149,8 +149,8 @@ public:
     // The buffer the track shows and plays, or null.
     virtual RenderBuffer shown_buffer(int proc_id) const = 0;
     virtual std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) = 0;
-    virtual void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
-                                 int sample_rate, std::optional<std::int64_t> valid_end) = 0;
+    virtual void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
+                                 std::optional<std::int64_t> valid_end) = 0;
     // The running renders `which` picks cancelled, with their partial buffers; the cache entries it picks.
     virtual void cancel_renders(const std::function<bool(const ProcCacheKey&)>& which) = 0;
     virtual void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) = 0;

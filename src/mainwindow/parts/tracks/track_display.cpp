@@ -145,30 +145,31 @@ RenderBuffer TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, 
     RenderBuffer scaled = _scale_buf(base, scale);
     _display_pending.erase(proc_id);
     _proc_result[proc_id] = scaled;
-    if (pane) pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
-                              valid_end);
+    if (pane)
+        pane->set_audio(scaled ? std::optional<views::PlotAudio>(plot_of(scaled)) : std::nullopt, sample_rate,
+                        valid_end);
     if (!valid_end) _hand_to_player(proc_id, scaled, sample_rate);
     return scaled;
 }
 
-void TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
-                             int sample_rate, std::optional<std::int64_t> valid_end) {
+void TrackDisplay::_set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
+                                   std::optional<std::int64_t> valid_end) {
     if (!pane) return;
     _display_pending.erase(proc_id);
     const double scale = gating_._pane_display_scale(pane->selected_gain_db(), 1.0);
     if (scale == 1.0) return pane->set_audio(buffer, sample_rate, valid_end);
     auto column = std::make_shared<dsp::AudioBlock>();
-    const std::size_t frames =
-        std::min<std::size_t>(buffer.frames, valid_end ? static_cast<std::size_t>(std::max<std::int64_t>(*valid_end, 0))
-                                                       : buffer.frames);
+    const std::size_t frames = std::min<std::size_t>(
+        buffer.frames, valid_end ? static_cast<std::size_t>(std::max<std::int64_t>(*valid_end, 0)) : buffer.frames);
     column->data.resize(frames);
     for (std::size_t i = 0; i < frames; ++i) column->data[i] = buffer.data[i * buffer.stride];
     const RenderBuffer scaled = _scale_buf(column, scale);
     pane->set_audio(plot_of(scaled), sample_rate, valid_end);
 }
 
-
-void TrackDisplay::start_preparation(DisplayPrepRequest request) { _display_prep.start(std::move(request), context_.results); }
+void TrackDisplay::start_preparation(DisplayPrepRequest request) {
+    _display_prep.start(std::move(request), context_.results);
+}
 
 RenderBuffer TrackDisplay::shown_buffer(int proc_id) const {
     const auto found = _proc_result.find(proc_id);

@@ -73,7 +73,7 @@ views::TrackPane* TrackLifecycle::_add_processor_pane(FileWidget* card, const st
                          [&live](int id, double seconds) { live._on_proc_double_clicked(id, seconds); });
         pane->set_lock_line(live.lock_time());
         pane->set_view_mode(links_->window.spectrogram_view() ? QStringLiteral("spectrogram")
-                                                                                : QStringLiteral("waveform"));
+                                                              : QStringLiteral("waveform"));
         QObject::connect(pane, &views::PlotPane::right_clicked, pane, [&live] { live._toggle_play_pause(); });
     }
     QObject::connect(pane, &views::TrackPane::remove_requested, pane, [this](int id) { _on_proc_remove(id); });
@@ -192,8 +192,7 @@ void TrackLifecycle::_on_file_hw_changed(const std::string& file_path) {
     if (is_live_slot && !family.empty() && context_.settings)
         context_.settings->setValue(QString::fromLatin1(LAST_RECORDER_KIT_KEY_.data(), LAST_RECORDER_KIT_KEY_.size()),
                                     qstr(family));
-    for (views::TrackPane* pane : card->processor_panes())
-        gating_._rebuild_source_list_for_proc(pane->proc_id);
+    for (views::TrackPane* pane : card->processor_panes()) gating_._rebuild_source_list_for_proc(pane->proc_id);
     if (is_live_slot)
         _apply_recorder_config_for_family(card, family);
     else if (!family.empty() && !gating_._gating().registry().default_recording_panes_for_family(family).empty())

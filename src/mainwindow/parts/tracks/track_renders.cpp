@@ -137,7 +137,7 @@ void TrackRenders::_refresh_proc(int proc_id) {
             display_._show_finished(proc_id, pp, cache_key, entry->buf, lf->sample_rate, entry->peak);
         else
             display_._show_raw_column(proc_id, pp, cache_key, *raw, lf->sample_rate,
-                             lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
+                                      lf->section_slice() == std::pair<std::int64_t, std::int64_t>{0, lf->frames()});
         return;
     }
     if (lf->loading && !live) {
@@ -159,7 +159,7 @@ void TrackRenders::_refresh_proc(int proc_id) {
         if (partial != _partial_buf.end() && partial->second) {
             const auto valid = _partial_valid_end.find(cache_key);
             display_._set_proc_audio(proc_id, pp, partial->second, out_sr,
-                            valid == _partial_valid_end.end() ? 0 : valid->second);
+                                     valid == _partial_valid_end.end() ? 0 : valid->second);
         } else {
             display_.set_shown(proc_id, nullptr);
             pp->show_processing();
@@ -259,8 +259,8 @@ std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(con
         for (views::TrackPane* pane : card->processor_panes()) {
             const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
             const int pane_sr = gating_._pane_output_sr(hw_id, lf.sample_rate, pane);
-            if (gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx, pane_sr) ==
-                cache_key)
+            if (gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx,
+                                        pane_sr) == cache_key)
                 out.emplace_back(pane->proc_id, pane);
         }
     }

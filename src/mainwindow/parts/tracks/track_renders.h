@@ -119,8 +119,8 @@ private:
     // preparation), no resume is pending.
     void _clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg);
     // A render's last chunk is in: its output is prepared (on a worker when long) and the key stays in flight
-    // until `_finish_render` adopts it. `prepared`: the display the job made of this output (adopted at once when it has
-    // the final length).
+    // until `_finish_render` adopts it. `prepared`: the display the job made of this output (adopted at once when it
+    // has the final length).
     void _start_finish(const ProcCacheKey& cache_key, const std::shared_ptr<dsp::AudioBlock>& partial,
                        std::int64_t final_len, std::shared_ptr<const PreparedDisplay> prepared);
     void _finish_render(const ProcCacheKey& cache_key, const PreparedDisplay& prepared);

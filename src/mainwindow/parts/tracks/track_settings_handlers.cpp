@@ -36,8 +36,8 @@ ConfigDialogOutcome run_plugin_config_dialog(const ConfigDialogRequest& request,
     const std::optional<plugin_params::ParamConfig> config =
         request.plugin ? std::optional<plugin_params::ParamConfig>(request.config) : std::nullopt;
     views::PluginConfigDialog dialog(request.plugin.get(), config, parent, request.sample_rates, request.current_rate,
-                                     request.angle_params, request.omit_params, request.dev_mode,
-                                     request.show_version, request.mode_name);
+                                     request.angle_params, request.omit_params, request.dev_mode, request.show_version,
+                                     request.mode_name);
     ConfigDialogOutcome out;
     out.accepted = dialog.exec() == QDialog::Accepted;
     if (out.accepted) {
@@ -130,7 +130,9 @@ private:
 struct TrackSettingsParts {
     TrackSettingsParts(TracksAudioSource audio_source, const kit_registry::Registry& registry,
                        TrackExport::Services export_services, TrackMetricsRefresh::Services metrics_services)
-        : source(std::move(audio_source)), kits(registry), exporter(source, std::move(export_services)),
+        : source(std::move(audio_source)),
+          kits(registry),
+          exporter(source, std::move(export_services)),
           metrics((metrics_services.kits = &kits, std::move(metrics_services))) {}
     TracksAudioSource source;
     RegistryKitLookup kits;
@@ -140,7 +142,12 @@ struct TrackSettingsParts {
 
 TrackSettingsHandlers::TrackSettingsHandlers(MainWindowContext& context, TrackTable& table, TrackGating& gating,
                                              RenderCache& cache, const RenderJobs& jobs, const TrackSteps& steps)
-    : context_(context), table_(table), gating_(gating), cache_(cache), jobs_(jobs), steps_(steps),
+    : context_(context),
+      table_(table),
+      gating_(gating),
+      cache_(cache),
+      jobs_(jobs),
+      steps_(steps),
       _polar_index(polar_pattern::load_index()) {}
 
 TrackSettingsHandlers::~TrackSettingsHandlers() = default;
@@ -174,17 +181,18 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
     metrics.has_polar_index = _polar_index.has_value();
     metrics.is_frozen = [this] { return context_.is_frozen ? context_.is_frozen() : runtime_paths::is_frozen(); };
     metrics.is_dev_channel = [this] { return links_ && links_->window.dev_channel(); };
-    metrics.polar_request = [this](views::TrackPane& pane, const std::optional<std::string>& hw_id,
-                                   const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
+    metrics.polar_request = [this](
+                                views::TrackPane& pane, const std::optional<std::string>& hw_id,
+                                const std::optional<std::string>& mode) -> std::optional<polar_pattern::PolarRequest> {
         const kit_registry::EntryPtr cfg =
             hw_id && !hw_id->empty() ? gating_._gating().registry().hardware_config(*hw_id) : nullptr;
         const auto config =
             table_.plugin_pane_cfg->lookup(PaneCfgKey{pane.proc_id, hw_id.value_or(""), mode.value_or("")});
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
-    settings_parts_ = std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, jobs_),
-                                                           gating_._gating().registry(), std::move(exporting),
-                                                           std::move(metrics));
+    settings_parts_ =
+        std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, jobs_),
+                                             gating_._gating().registry(), std::move(exporting), std::move(metrics));
     return *settings_parts_;
 }
 
@@ -232,8 +240,8 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
     const kit_registry::Registry& registry = gating_._gating().registry();
     const std::optional<std::string> kit_id = gating_._pane_hw_id(pane, card);
     const std::string mode = utf8(pane->selected_source());
-    const std::shared_ptr<plugin::Plugin> iface =
-        registry.config_iface_for_kit(view_of(kit_id), mode.empty() ? std::nullopt : std::optional<std::string_view>(mode));
+    const std::shared_ptr<plugin::Plugin> iface = registry.config_iface_for_kit(
+        view_of(kit_id), mode.empty() ? std::nullopt : std::optional<std::string_view>(mode));
     const PaneCfgKey cfg_key{proc_id, kit_id.value_or(""), mode};
     const bool plugin_kit = registry.is_plugin_kit(view_of(kit_id));
 
@@ -284,10 +292,14 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
 
     steps_.refresh_metrics(pane);
     QString name;
-    if (plugin_kit) name = QString::fromStdString(iface->display_name());
-    else if (!mode.empty()) name = QString::fromStdString(mode);
-    else if (!iface->info().name.empty()) name = QString::fromStdString(iface->info().name);
-    else name = QString::fromStdString(iface->display_name());
+    if (plugin_kit)
+        name = QString::fromStdString(iface->display_name());
+    else if (!mode.empty())
+        name = QString::fromStdString(mode);
+    else if (!iface->info().name.empty())
+        name = QString::fromStdString(iface->info().name);
+    else
+        name = QString::fromStdString(iface->display_name());
     if (context_.show_status)
         context_.show_status(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Updated {name} configuration for this track."),
@@ -328,8 +340,7 @@ bool TrackSettingsHandlers::_polar_button_applies() { return settings_parts().me
 std::string TrackSettingsHandlers::_settings_summary(views::TrackPane* pp) {
     if (!pp) return "";
     const auto [pane, card] = gating_._find_proc(pp->proc_id);
-    return settings_parts().metrics._settings_summary(*pp,
-                                                      pane == pp ? gating_._pane_hw_id(pp, card) : std::nullopt);
+    return settings_parts().metrics._settings_summary(*pp, pane == pp ? gating_._pane_hw_id(pp, card) : std::nullopt);
 }
 
 }  // namespace kvr::gui

@@ -145,17 +145,15 @@ public:
 
     // ---- Renders and their display (TrackRenders, TrackDisplay)
     // The track's Mode list for its card's kit and recording.
-    void _rebuild_source_list_for_proc(int proc_id) override {
-        gating_._rebuild_source_list_for_proc(proc_id);
-    }
+    void _rebuild_source_list_for_proc(int proc_id) override { gating_._rebuild_source_list_for_proc(proc_id); }
     // The track shows a channel of its recording as it is.
     bool _is_raw_source(int proc_id) override { return renders_._is_raw_source(proc_id); }
     // That channel's column of the active section (a view of the record's buffer), or none.
     std::optional<views::PlotAudio> _raw_buffer_for(int proc_id) override;
     // The display chokepoint for a raw column of a recording that is still loading (shown as it is unless a
     // gain applies).
-    void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer,
-                         int sample_rate, std::optional<std::int64_t> valid_end) override {
+    void _set_proc_audio(int proc_id, views::TrackPane* pane, const views::PlotAudio& buffer, int sample_rate,
+                         std::optional<std::int64_t> valid_end) override {
         display_._set_proc_audio(proc_id, pane, buffer, sample_rate, valid_end);
     }
     // A preparation's result ("display_ready"): a render's finish (its job's current message) or the displays of
