@@ -19,11 +19,6 @@
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/rules/part_links.h"
 
-namespace kvr::views {
-class TrackPane;
-struct PlotAudio;
-}  // namespace kvr::views
-
 namespace kvr::gui {
 
 class TrackGating;

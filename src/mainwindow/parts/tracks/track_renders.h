@@ -25,14 +25,8 @@
 #include "mainwindow/render/render_jobs.h"
 #include "mainwindow/rules/part_links.h"
 
-namespace kvr::views {
-class TrackPane;
-struct PlotAudio;
-}  // namespace kvr::views
-
 namespace kvr::gui {
 
-class FileWidget;
 class TrackDisplay;
 class TrackGating;
 
