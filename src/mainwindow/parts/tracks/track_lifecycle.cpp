@@ -61,7 +61,7 @@ views::TrackPane* TrackLifecycle::_add_processor_pane(FileWidget* card, const st
     views::TrackPane* pane = card->add_proc_pane(color);
     const int proc_id = pane->proc_id;
     if (links_) links_->files->_restretch_files();
-    steps_.list_shown(proc_id);
+    display_.set_shown(proc_id, nullptr);
     table_.proc_options[proc_id] = {};
     QObject::connect(pane, &views::TrackPane::source_changed, pane,
                      [this](int id, const QString& label) { _on_proc_source_changed(id, label); });
@@ -149,7 +149,9 @@ void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
     table_.proc_options.erase(proc_id);
     files.last_proc_redraw().erase(proc_id);
     table_.plugin_pane_cfg->drop_track(proc_id);
-    steps_.forget_shown(proc_id);
+    display_.forget_shown(proc_id, /*on_worker=*/false);
+    renders_.proc_xlimits_for().erase(proc_id);
+    display_.stop_playing(proc_id);
     links_->live->forget_monitored(proc_id);
     card->remove_proc_pane(proc_id);
     if (card->processor_panes().isEmpty()) steps_.add_processor_pane(card, std::nullopt);

@@ -25,11 +25,14 @@ class TrackPane;
 namespace kvr::gui {
 
 class FileWidget;
+class TrackDisplay;
+class TrackRenders;
 
 class TrackLifecycle {
 public:
-    TrackLifecycle(MainWindowContext& context, TrackTable& table, TrackGating& gating, const TrackSteps& steps)
-        : context_(context), table_(table), gating_(gating), steps_(steps) {}
+    TrackLifecycle(MainWindowContext& context, TrackTable& table, TrackGating& gating, TrackDisplay& display,
+                   TrackRenders& renders, const TrackSteps& steps)
+        : context_(context), table_(table), gating_(gating), display_(display), renders_(renders), steps_(steps) {}
     TrackLifecycle(const TrackLifecycle&) = delete;
     TrackLifecycle& operator=(const TrackLifecycle&) = delete;
 
@@ -74,6 +77,8 @@ private:
     MainWindowContext& context_;
     TrackTable& table_;
     TrackGating& gating_;
+    TrackDisplay& display_;
+    TrackRenders& renders_;
     const TrackSteps& steps_;
     const PartLinks* links_ = nullptr;
     // The holds on new tracks' renders (Tracks::DeferredRenders).

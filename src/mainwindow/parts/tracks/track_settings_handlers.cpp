@@ -17,7 +17,9 @@
 #include "config/runtime_paths.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
+#include "mainwindow/parts/tracks/track_display.h"
 #include "mainwindow/parts/tracks/track_metrics_refresh.h"
+#include "mainwindow/parts/tracks/track_renders.h"
 #include "mainwindow/parts/tracks/track_settings_handlers.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/rules/doa_kits.h"
@@ -66,8 +68,9 @@ int section_of(const LoadedFile& lf) { return lf.sections && !lf.sections->empty
 // The tracks part as the export reads it: the façade's steps, the track lookups, the render cache and jobs.
 class TracksAudioSource final : public TrackAudioSource {
 public:
-    TracksAudioSource(const TrackSteps& steps, const TrackGating& gating, RenderCache& cache, const RenderJobs& jobs)
-        : steps_(steps), gating_(gating), cache_(cache), jobs_(jobs) {}
+    TracksAudioSource(const TrackSteps& steps, const TrackGating& gating, RenderCache& cache,
+                      const TrackDisplay& display, const TrackRenders& renders)
+        : steps_(steps), gating_(gating), cache_(cache), display_(display), renders_(renders) {}
 
     std::optional<TrackAudioInfo> track_info(int proc_id) override {
         const auto [pane, card] = gating_._find_proc(proc_id);
@@ -84,13 +87,13 @@ public:
         }
         return info;
     }
-    bool in_flight(const ProcCacheKey& key) override { return jobs_.running(key); }
+    bool in_flight(const ProcCacheKey& key) override { return renders_.jobs().running(key); }
     TrackBuffer cache_get(const ProcCacheKey& key) override {
         const std::optional<ProcCacheEntry> entry = cache_.get(key);
         return entry ? entry->buf : nullptr;
     }
     TrackBuffer display_buffer(int proc_id) override {
-        if (RenderBuffer shown = steps_.shown_buffer(proc_id)) return shown;
+        if (RenderBuffer shown = display_.shown_buffer(proc_id)) return shown;
         return unscaled_buffer(proc_id);
     }
     // Exactly 1 only when known to be: with the raw channel at hand its own factor, else 1 only when neither a
@@ -104,8 +107,8 @@ public:
         return pane->selected_gain_db() == 0 && !normalized ? 1.0 : std::numeric_limits<double>::quiet_NaN();
     }
     TrackBuffer unscaled_buffer(int proc_id) override {
-        if (!steps_.is_raw_source(proc_id)) return nullptr;
-        const std::optional<views::PlotAudio> raw = steps_.raw_buffer_for(proc_id);
+        if (!renders_._is_raw_source(proc_id)) return nullptr;
+        const std::optional<views::PlotAudio> raw = renders_._raw_buffer_for(proc_id);
         if (!raw || !raw->data) return nullptr;
         auto column = std::make_shared<dsp::AudioBlock>();
         column->data.resize(raw->frames);
@@ -124,7 +127,8 @@ private:
     const TrackSteps& steps_;
     const TrackGating& gating_;
     RenderCache& cache_;
-    const RenderJobs& jobs_;
+    const TrackDisplay& display_;
+    const TrackRenders& renders_;
 };
 
 struct TrackSettingsParts {
@@ -141,12 +145,14 @@ struct TrackSettingsParts {
 };
 
 TrackSettingsHandlers::TrackSettingsHandlers(MainWindowContext& context, TrackTable& table, TrackGating& gating,
-                                             RenderCache& cache, const RenderJobs& jobs, const TrackSteps& steps)
+                                             RenderCache& cache, TrackDisplay& display, TrackRenders& renders,
+                                             const TrackSteps& steps)
     : context_(context),
       table_(table),
       gating_(gating),
       cache_(cache),
-      jobs_(jobs),
+      display_(display),
+      renders_(renders),
       steps_(steps),
       _polar_index(polar_pattern::load_index()) {}
 
@@ -191,7 +197,7 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
         return _polar_request(cfg.get(), _polar_index, hw_id, mode, pane.selected_sample_rate(), config.get());
     };
     settings_parts_ =
-        std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, jobs_),
+        std::make_shared<TrackSettingsParts>(TracksAudioSource(steps_, gating_, cache_, display_, renders_),
                                              gating_._gating().registry(), std::move(exporting), std::move(metrics));
     return *settings_parts_;
 }
@@ -222,7 +228,7 @@ void TrackSettingsHandlers::_on_proc_gain_changed(int proc_id, int gain_db) {
         return;
     }
     // The new gain's copy is made off the GUI thread; the track shows the old one until then.
-    steps_.show_finished(proc_id, pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
+    display_._show_finished(proc_id, pane, key, entry->buf, out_sr, entry->peak, /*keep_shown=*/true);
 }
 
 void TrackSettingsHandlers::_on_proc_sr_changed(int proc_id, int /*sr_hz*/) {
@@ -278,7 +284,7 @@ void TrackSettingsHandlers::_on_proc_config_clicked(int proc_id) {
             const int out_sr = gating_._pane_output_sr(kit_id, record->sample_rate, pane);
             const ProcCacheKey old_key =
                 gating_._proc_cache_key(proc_id, utf8(card->file_path), kit_id, mode, section_of(*record), out_sr);
-            steps_.cancel_renders([&old_key](const ProcCacheKey& key) { return key == old_key; });
+            renders_.cancel_renders([&old_key](const ProcCacheKey& key) { return key == old_key; });
         }
         table_.plugin_pane_cfg->replace(cfg_key, std::move(*new_values));
         // A camera window of this kit on the card resolves its engine configuration again.

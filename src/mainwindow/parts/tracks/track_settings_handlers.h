@@ -28,13 +28,15 @@ class TrackPane;
 
 namespace kvr::gui {
 
+class TrackDisplay;
+class TrackRenders;
 struct TrackSettingsParts;
 
 class TrackSettingsHandlers {
 public:
     // Reads the polar-pattern index.
     TrackSettingsHandlers(MainWindowContext& context, TrackTable& table, TrackGating& gating, RenderCache& cache,
-                          const RenderJobs& jobs, const TrackSteps& steps);
+                          TrackDisplay& display, TrackRenders& renders, const TrackSteps& steps);
     ~TrackSettingsHandlers();
     TrackSettingsHandlers(const TrackSettingsHandlers&) = delete;
     TrackSettingsHandlers& operator=(const TrackSettingsHandlers&) = delete;
@@ -78,7 +80,8 @@ private:
     TrackTable& table_;
     TrackGating& gating_;
     RenderCache& cache_;
-    const RenderJobs& jobs_;
+    TrackDisplay& display_;
+    TrackRenders& renders_;
     const TrackSteps& steps_;
     const PartLinks* links_ = nullptr;
     // The polar-pattern index, read once at construction, or none.

@@ -10,8 +10,8 @@ Tracks::Tracks(MainWindowContext& context)
       gating_(context, table_),
       display_(context, gating_, _proc_cache, _buffer_release),
       renders_(context, gating_, display_, _proc_cache, _buffer_release),
-      lifecycle_(context, table_, gating_, steps_),
-      settings_(context, table_, gating_, _proc_cache, renders_.jobs(), steps_) {
+      lifecycle_(context, table_, gating_, display_, renders_, steps_),
+      settings_(context, table_, gating_, _proc_cache, display_, renders_, steps_) {
     _proc_cache.set_release([this](RenderBuffer buf) { _buffer_release.release(std::move(buf)); });
     // Each step calls the façade's (virtual) function, so that a spy deriving from Tracks sees the pieces' calls.
     steps_.refresh_proc = [this](int proc_id) { _refresh_proc(proc_id); };
@@ -20,21 +20,6 @@ Tracks::Tracks(MainWindowContext& context)
         return _add_processor_pane(card, color);
     };
     steps_.connect_track_settings = [this](views::TrackPane* pane) { settings_._connect_track_settings(pane); };
-    steps_.list_shown = [this](int proc_id) { display_.set_shown(proc_id, nullptr); };
-    steps_.forget_shown = [this](int proc_id) {
-        display_.forget_shown(proc_id, /*on_worker=*/false);
-        renders_.proc_xlimits_for().erase(proc_id);
-        display_.stop_playing(proc_id);
-    };
-    steps_.shown_buffer = [this](int proc_id) { return shown_buffer(proc_id); };
-    steps_.is_raw_source = [this](int proc_id) { return _is_raw_source(proc_id); };
-    steps_.raw_buffer_for = [this](int proc_id) { return _raw_buffer_for(proc_id); };
-    steps_.show_finished = [this](int proc_id, views::TrackPane* pane, const ProcCacheKey& cache_key,
-                                  const RenderBuffer& base, int sample_rate, std::optional<double> peak,
-                                  bool keep_shown) {
-        display_._show_finished(proc_id, pane, cache_key, base, sample_rate, peak, keep_shown);
-    };
-    steps_.cancel_renders = [this](const std::function<bool(const ProcCacheKey&)>& which) { cancel_renders(which); };
 }
 
 Tracks::~Tracks() = default;
