@@ -48,6 +48,9 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     cfg.grid_id = KVDSP_GRID_HALFSPHERE;
     cfg.n_points = 64;
     cfg.vad_threshold_db = 6.0f;
+    /* The beam follows talkers: the map reads the voice band, where a steady hiss above it cannot win. */
+    cfg.band_lo_hz = KVDSP_AUTOSTEER_BAND_LO_HZ;
+    cfg.band_hi_hz = KVDSP_AUTOSTEER_BAND_HI_HZ;
     if (kvdsp_srp_init(&s->srp, &cfg) != 0) return -1;
     /* Steering a beam needs far less than the tracker's schedule: one observation per 16 hops (43 ms at
      * 48 kHz) and one map per 32 (85 ms, the steering step scaled to match) keep the mode cheap. */

@@ -36,6 +36,8 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 
 #define KVDSP_AUTOSTEER_OBS_HOPS 16   /* tracker schedule of the autosteered beam (kvdsp_srp_set_schedule) */
 #define KVDSP_AUTOSTEER_SWEEP_HOPS 32
+#define KVDSP_AUTOSTEER_BAND_LO_HZ 500.0f  /* the tracker's front end for the beam: the voice band */
+#define KVDSP_AUTOSTEER_BAND_HI_HZ 3000.0f
 
 typedef struct kvdsp_autosteer_t {
     kvdsp_srp_t srp;

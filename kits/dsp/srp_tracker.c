@@ -257,8 +257,15 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
                 ++s->n_ref;
             }
     }
+    {
+        float lo = cfg->band_lo_hz, hi = cfg->band_hi_hz;
+        if (!(kvdsp_isfinite(lo) && lo > 0.0f)) lo = KVDSP_SRP_BAND_LO_HZ;
+        s->dc_r = (float)exp(-2.0 * KVDSP_PI * (double)lo / s->fs);
+        s->lp_a = (kvdsp_isfinite(hi) && hi > 0.0f && hi < 0.5f * s->fs)
+                      ? (float)(1.0 - exp(-2.0 * KVDSP_PI * (double)hi / s->fs))
+                      : 0.0f;
+    }
     plan_schedule(s);
-    s->dc_r = 1.0f - (float)(2.0 * KVDSP_PI * 100.0 / s->fs);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
     s->bypass = 0;
@@ -271,6 +278,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->up, 0, sizeof s->up);
     memset(s->dc_x1, 0, sizeof s->dc_x1);
     memset(s->dc_y1, 0, sizeof s->dc_y1);
+    memset(s->lp_y1, 0, sizeof s->lp_y1);
+    s->level = 0.0f;
     memset(s->bits, 0, sizeof s->bits);
     memset(s->map, 0, sizeof s->map);
     s->map_sum = 0.0;
@@ -323,7 +332,9 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->slice = 0;
     s->map_sum = 0.0;
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
-    s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, 0.030);
+    s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
+    s->quiet_alpha = s->corr_alpha * KVDSP_SRP_QUIET_WEIGHT;
+    s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -446,7 +457,7 @@ static void refresh(kvdsp_srp_t *s) {
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
 
-/* DC blocker and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
+/* High-pass and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
  * sample of block b0, read at `step`): bit f of w = sample f > 0 (bits outside the blocks 0); returns the sum of
  * squares. Eight samples per loop turn, their bits packed in one expression. */
 static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p, uint64_t w[2], int b0, int b1) {
@@ -456,14 +467,16 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += s8) {
         const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3], v4 = x[s4], v5 = x[s5], v6 = x[s6], v7 = x[s7];
-        const float y0 = v0 - x1 + r * y1;
-        const float ya = v1 - v0 + r * y0;
-        const float yb = v2 - v1 + r * ya;
-        const float yc = v3 - v2 + r * yb;
-        const float yd = v4 - v3 + r * yc;
-        const float ye = v5 - v4 + r * yd;
-        const float yf = v6 - v5 + r * ye;
-        const float yg = v7 - v6 + r * yf;
+        const float d0 = v0 - x1, d1 = v1 - v0, d2 = v2 - v1, d3 = v3 - v2, d4 = v4 - v3, d5 = v5 - v4, d6 = v6 - v5,
+                    d7 = v7 - v6;
+        const float y0 = d0 + r * y1;
+        const float ya = d1 + r * y0;
+        const float yb = d2 + r * ya;
+        const float yc = d3 + r * yb;
+        const float yd = d4 + r * yc;
+        const float ye = d5 + r * yd;
+        const float yf = d6 + r * ye;
+        const float yg = d7 + r * yf;
         e += y0 * y0;
         e += ya * ya;
         e += yb * yb;
@@ -488,6 +501,48 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     s->dc_x1[m] = x0;
     s->dc_y1[m] = 0.0f;
+    s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
+}
+
+/* hop_bits with the low-pass (two one-pole stages of factor a, states zp[0], zp[1]) after the high-pass. */
+static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p, float *y1p, float *zp, uint64_t w[2],
+                         int b0, int b1) {
+    float x1 = *x1p, y1 = *y1p, q = zp[0], z = zp[1], e = 0.0f;
+    w[0] = w[1] = 0;
+    for (int b = b0; b < b1; ++b) {
+        uint32_t byte = 0;
+        for (int k = 0; k < 8; ++k, x += step) {
+            const float v = x[0], d = v - x1;
+            y1 = d + r * y1;
+            x1 = v;
+            q += a * (y1 - q);
+            z += a * (q - z);
+            e += z * z;
+            byte |= (uint32_t)(z > 0.0f) << k;
+        }
+        w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
+    }
+    *x1p = x1;
+    *y1p = kvdsp_flush(y1);
+    zp[0] = kvdsp_flush(q);
+    zp[1] = kvdsp_flush(z);
+    return e;
+}
+
+/* dc_run with the low-pass. */
+static void dc_run_lp(const float *x, int step, int n, float r, float a, float *x1p, float *y1p, float *zp) {
+    float x1 = *x1p, y1 = *y1p, q = zp[0], z = zp[1];
+    for (int f = 0; f < n; ++f, x += step) {
+        const float v = x[0];
+        y1 = v - x1 + r * y1;
+        x1 = v;
+        q += a * (y1 - q);
+        z += a * (q - z);
+    }
+    *x1p = x1;
+    *y1p = kvdsp_flush(y1);
+    zp[0] = kvdsp_flush(q);
+    zp[1] = kvdsp_flush(z);
 }
 
 /* The DC blocker alone over n samples (a multiple of 4) of one microphone. */
@@ -660,9 +715,15 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
             if (s->dc_cold) dc_restart(s, m, x[0]);
-            if (b0 > 0) dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
             uint64_t w[2];
-            energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1);
+            if (s->lp_a > 0.0f) {
+                if (b0 > 0) dc_run_lp(x, step, 8 * b0, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m], s->lp_y1[m]);
+                energy += hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m],
+                                      s->lp_y1[m], w, b0, b1);
+            } else {
+                if (b0 > 0) dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+                energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1);
+            }
             uint64_t *b = s->bits[m];
             b[0] = b[2];
             b[1] = b[3];
@@ -672,9 +733,18 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         s->dc_cold = b1 < KVDSP_SRP_HOP / 8;
         /* 2. The observation: smoothed polarity-coincidence correlation over the 128 bits centred on the
          * boundary between this hop and the last. */
-        if (phase == K - 1)
+        const float e_now = energy / (float)(s->n_used * 8 * (b1 - b0));
+        if (phase == K - 1) {
+            /* Onsets carry the direct sound before the room's reflections catch up: an observation whose level
+             * stands KVDSP_SRP_ONSET_RATIO over the recent level counts fully, any other one (steady sound,
+             * reverberant tails) with a small weight, so a steady source is still tracked, slowly. With the gate
+             * bypassed every observation counts fully. */
+            const float alpha =
+                (s->bypass || e_now > KVDSP_SRP_ONSET_RATIO * s->level) ? s->corr_alpha : s->quiet_alpha;
+            s->level += s->level_alpha * (e_now - s->level);
             for (int p = 0; p < s->n_eval; ++p)
-                pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], s->corr_alpha);
+                pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
+        }
         /* 3. Mean square over the samples with bits (voice activity below). */
         s->sweep_energy += (double)energy / (double)(s->n_used * 8 * (b1 - b0));
         s->v_count += 1;
@@ -683,7 +753,10 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
             if (s->dc_cold) dc_restart(s, m, x[0]);
-            dc_run(x, step, KVDSP_SRP_HOP, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            if (s->lp_a > 0.0f)
+                dc_run_lp(x, step, KVDSP_SRP_HOP, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m], s->lp_y1[m]);
+            else
+                dc_run(x, step, KVDSP_SRP_HOP, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
         }
         s->dc_cold = 0;
     } else {
