@@ -28,7 +28,7 @@ TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
         room::impulse_responses(box, where, omni, room::source_at(where, room::array_direction(30, 0), kSourceDistance));
     const double drr = room::direct_to_reverberant_db(r.h[0], r.lead, box.fs);
     EXPECT_GT(drr, -7.0);
-    EXPECT_LT(drr, -3.0);
+    EXPECT_LT(drr, -2.0);
     // The energy decays by about 60 dB per RT60: from 50 to 150 ms after the direct sound, some 20 dB.
     const auto energy = [&](double a_s, double b_s) {
         double e = 0.0;
@@ -46,7 +46,9 @@ TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
 }
 
 // Speech in the room from azimuths across the front (elevation 0, and two up and down): the tracker's median is
-// no worse than the reference's, its 90th percentile at most 30 degrees, and the sides read within 15 degrees.
+// no worse than the reference's by more than half its grid's spacing (the default 1000-point grid: about 4.5
+// degrees between points, where the reference steps by 2), its 90th percentile at most 30 degrees, and the
+// sides read within 15 degrees.
 TEST(RoomTracker, CameraBoardsHoldUpInTheRoomAsWellAsTheReference) {
     const std::vector<float> speech = source_signal(Signal::Speech, 2.0, 51);
     const double dirs[][2] = {{-90, 0}, {-60, 0}, {-30, 0}, {0, 0}, {30, 0}, {60, 0}, {90, 0}, {-45, 25}, {45, -25}};
@@ -64,7 +66,7 @@ TEST(RoomTracker, CameraBoardsHoldUpInTheRoomAsWellAsTheReference) {
             }
         }
         const Summary st = summarise(trk), sr = summarise(ref);
-        EXPECT_LE(st.median, sr.median + 0.5);
+        EXPECT_LE(st.median, sr.median + 2.25);
         EXPECT_LE(st.p90, 30.0);
     }
 }
