@@ -529,21 +529,6 @@ static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p,
     return e;
 }
 
-/* dc_run with the low-pass. */
-static void dc_run_lp(const float *x, int step, int n, float r, float a, float *x1p, float *y1p, float *zp) {
-    float x1 = *x1p, y1 = *y1p, q = zp[0], z = zp[1];
-    for (int f = 0; f < n; ++f, x += step) {
-        const float v = x[0];
-        y1 = v - x1 + r * y1;
-        x1 = v;
-        q += a * (y1 - q);
-        z += a * (q - z);
-    }
-    *x1p = x1;
-    *y1p = kvdsp_flush(y1);
-    zp[0] = kvdsp_flush(q);
-    zp[1] = kvdsp_flush(z);
-}
 
 /* The DC blocker alone over n samples (a multiple of 4) of one microphone. */
 static void dc_run(const float *x, int step, int n, float r, float *x1p, float *y1p) {
@@ -717,7 +702,11 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             if (s->dc_cold) dc_restart(s, m, x[0]);
             uint64_t w[2];
             if (s->lp_a > 0.0f) {
-                if (b0 > 0) dc_run_lp(x, step, 8 * b0, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m], s->lp_y1[m]);
+                /* The low-pass settles within a few samples: only the high-pass runs ahead of the bits. */
+                if (b0 > 0) {
+                    dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+                    s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
+                }
                 energy += hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m],
                                       s->lp_y1[m], w, b0, b1);
             } else {
@@ -753,10 +742,8 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
             if (s->dc_cold) dc_restart(s, m, x[0]);
-            if (s->lp_a > 0.0f)
-                dc_run_lp(x, step, KVDSP_SRP_HOP, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m], s->lp_y1[m]);
-            else
-                dc_run(x, step, KVDSP_SRP_HOP, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            dc_run(x, step, KVDSP_SRP_HOP, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
         }
         s->dc_cold = 0;
     } else {
