@@ -457,7 +457,7 @@ static void refresh(kvdsp_srp_t *s) {
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
 
-/* High-pass and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
+/* DC blocker (the front end's high-pass) and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
  * sample of block b0, read at `step`): bit f of w = sample f > 0 (bits outside the blocks 0); returns the sum of
  * squares. Eight samples per loop turn, their bits packed in one expression. */
 static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p, uint64_t w[2], int b0, int b1) {
@@ -467,16 +467,14 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b, x += s8) {
         const float v0 = x[0], v1 = x[step], v2 = x[s2], v3 = x[s3], v4 = x[s4], v5 = x[s5], v6 = x[s6], v7 = x[s7];
-        const float d0 = v0 - x1, d1 = v1 - v0, d2 = v2 - v1, d3 = v3 - v2, d4 = v4 - v3, d5 = v5 - v4, d6 = v6 - v5,
-                    d7 = v7 - v6;
-        const float y0 = d0 + r * y1;
-        const float ya = d1 + r * y0;
-        const float yb = d2 + r * ya;
-        const float yc = d3 + r * yb;
-        const float yd = d4 + r * yc;
-        const float ye = d5 + r * yd;
-        const float yf = d6 + r * ye;
-        const float yg = d7 + r * yf;
+        const float y0 = v0 - x1 + r * y1;
+        const float ya = v1 - v0 + r * y0;
+        const float yb = v2 - v1 + r * ya;
+        const float yc = v3 - v2 + r * yb;
+        const float yd = v4 - v3 + r * yc;
+        const float ye = v5 - v4 + r * yd;
+        const float yf = v6 - v5 + r * ye;
+        const float yg = v7 - v6 + r * yf;
         e += y0 * y0;
         e += ya * ya;
         e += yb * yb;
@@ -512,8 +510,8 @@ static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p,
     for (int b = b0; b < b1; ++b) {
         uint32_t byte = 0;
         for (int k = 0; k < 8; ++k, x += step) {
-            const float v = x[0], d = v - x1;
-            y1 = d + r * y1;
+            const float v = x[0];
+            y1 = v - x1 + r * y1;
             x1 = v;
             q += a * (y1 - q);
             z += a * (q - z);
@@ -528,7 +526,6 @@ static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p,
     zp[1] = kvdsp_flush(z);
     return e;
 }
-
 
 /* The DC blocker alone over n samples (a multiple of 4) of one microphone. */
 static void dc_run(const float *x, int step, int n, float r, float *x1p, float *y1p) {
