@@ -69,11 +69,10 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
 
-    std::printf("\nAutosteered Cardioids, talker and a steady 4-8 kHz noise 4.6 dB lower, in the room: SNR gain over "
-                "the omni (dB) and steering error (deg)\n");
-    const struct {
-        double talker_az, noise_az;
-    } scenes[] = {{-30, 40}, {20, -50}, {0, 60}, {45, -20}};
+    std::printf(
+        "\nAutosteered Cardioids, talker and a steady 4-8 kHz noise 4.6 dB lower, in the room: SNR gain over "
+        "the omni (dB) and steering error (deg)\n");
+    const struct { double talker_az, noise_az; } scenes[] = {{-30, 40}, {20, -50}, {0, 60}, {45, -20}};
     for (Board b : {Board::Halvek, Board::Drasken}) {
         for (const auto& sc : scenes) {
             const std::vector<float> talk = kvr::kit_scene::speech_like(kFs, 3.0, 71, 0.05);
@@ -89,7 +88,8 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::printf("\nPellavine pass (the Gorvith engine, 480-sample chunks), speech: azimuth reading minus truth (deg)\n");
+    std::printf(
+        "\nPellavine pass (the Gorvith engine, 480-sample chunks), speech: azimuth reading minus truth (deg)\n");
     for (Field f : {Field::PlaneWave, Field::Room}) {
         std::vector<double> offsets;
         for (int az = 0; az < 360; az += quick ? 30 : 10) {

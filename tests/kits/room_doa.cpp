@@ -146,8 +146,9 @@ std::vector<std::vector<float>> fixture(const std::vector<room::Capsule>& caps, 
     }
     std::vector<std::vector<float>> out = room::convolve(signal, r);
     for (std::size_t c = 0; c < out.size(); ++c) {
-        const std::vector<float> n = kit_scene::white_noise(kFs, static_cast<double>(signal.size()) / kFs,
-                                                            seed * 31u + static_cast<std::uint32_t>(c), sensor_noise_rms);
+        const std::vector<float> n =
+            kit_scene::white_noise(kFs, static_cast<double>(signal.size()) / kFs,
+                                   seed * 31u + static_cast<std::uint32_t>(c), sensor_noise_rms);
         for (std::size_t i = 0; i < out[c].size() && i < n.size(); ++i) out[c][i] += n[i];
     }
     return out;
@@ -158,8 +159,8 @@ double tracker_error_deg(Board b, const std::vector<std::vector<float>>& mics, c
     kvblock_doa_exports_reset_globals();
     std::vector<float> geo;
     for (const room::Capsule& c : caps)
-        geo.insert(geo.end(), {float(c.pos_m[0]), float(c.pos_m[1]), float(c.pos_m[2]), float(c.axis[0]), float(c.axis[1]),
-                               float(c.axis[2]), c.pattern == room::Pattern::Cardioid ? 1.0f : 0.0f});
+        geo.insert(geo.end(), {float(c.pos_m[0]), float(c.pos_m[1]), float(c.pos_m[2]), float(c.axis[0]),
+                               float(c.axis[1]), float(c.axis[2]), c.pattern == room::Pattern::Cardioid ? 1.0f : 0.0f});
     const std::uint32_t cols[4] = {1, 3, 5, 7};
     if (kvblock_spaced_cardioids_doa_set_mic_geometry(geo.data(), cols, 4, 8) != 0) return 180.0;
     void* model = rnnoise_model_from_file_name_bin_heavy("mini");
@@ -171,7 +172,9 @@ double tracker_error_deg(Board b, const std::vector<std::vector<float>>& mics, c
     const std::size_t from = frames_from(from_s);
     for (std::size_t f = 0; f + kHop <= mics[0].size(); f += kHop) {
         for (int m = 0; m < 4; ++m)
-            for (int k = 0; k < kHop; ++k) feed[static_cast<std::size_t>((2 * m + 1) * kHop + k)] = 10.0f * mics[static_cast<std::size_t>(m)][f + static_cast<std::size_t>(k)];
+            for (int k = 0; k < kHop; ++k)
+                feed[static_cast<std::size_t>((2 * m + 1) * kHop + k)] =
+                    10.0f * mics[static_cast<std::size_t>(m)][f + static_cast<std::size_t>(k)];
         TrackRecord tr[3];
         float dirs[8];
         kvblock_spaced_cardioids_doa_process_block(h, feed.data(), reinterpret_cast<float*>(tr), dirs);
@@ -208,7 +211,8 @@ double autosteer_gain_db(Board b, const std::vector<std::vector<float>>& talker,
                 in[f * width + c] = a[column_of(c)][f] + (plus ? (*plus)[column_of(c)][f] : 0.0f);
         return in;
     };
-    const std::vector<float> mix = feed_of(talker, &noise), t_in = feed_of(talker, nullptr), n_in = feed_of(noise, nullptr);
+    const std::vector<float> mix = feed_of(talker, &noise), t_in = feed_of(talker, nullptr),
+                             n_in = feed_of(noise, nullptr);
     const std::vector<room::Capsule> caps = board_capsules(b);
     kvdsp_geometry_t g = geometry_of(caps);
     int idx[4];
@@ -247,8 +251,8 @@ double pellavine_azimuth_deg(const std::vector<std::vector<float>>& wxyz) {
     constexpr std::size_t kChunk = 480;
     for (std::size_t f = 0; f + kChunk <= wxyz[0].size(); f += kChunk)
         kvblock_vantrel_kits_doa_process_batch_no_output(state.get(), wxyz[0].data() + f, wxyz[1].data() + f,
-                                                         wxyz[2].data() + f, wxyz[3].data() + f, static_cast<int>(kChunk),
-                                                         40.0f, 10.0f);
+                                                         wxyz[2].data() + f, wxyz[3].data() + f,
+                                                         static_cast<int>(kChunk), 40.0f, 10.0f);
     float az = 0, el = 0, in = 0;
     kvblock_vantrel_kits_doa_get_doa(state.get(), &az, &el, &in);
     kvblock_rnnoise_heavy_4ch_gorvith_destroy(state.get());

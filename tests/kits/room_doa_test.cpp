@@ -24,15 +24,16 @@ TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
 
     const std::vector<room::Capsule> omni = {{{0, 0, 0}, {0, 0, 1}, room::Pattern::Omni}};
     const room::Placement where = fixture_placement();
-    const room::Responses r =
-        room::impulse_responses(box, where, omni, room::source_at(where, room::array_direction(30, 0), kSourceDistance));
+    const room::Responses r = room::impulse_responses(
+        box, where, omni, room::source_at(where, room::array_direction(30, 0), kSourceDistance));
     const double drr = room::direct_to_reverberant_db(r.h[0], r.lead, box.fs);
     EXPECT_GT(drr, -7.0);
     EXPECT_LT(drr, -2.0);
     // The energy decays by about 60 dB per RT60: from 50 to 150 ms after the direct sound, some 20 dB.
     const auto energy = [&](double a_s, double b_s) {
         double e = 0.0;
-        for (auto i = static_cast<std::size_t>(r.lead + a_s * box.fs); i < static_cast<std::size_t>(r.lead + b_s * box.fs); ++i)
+        for (auto i = static_cast<std::size_t>(r.lead + a_s * box.fs);
+             i < static_cast<std::size_t>(r.lead + b_s * box.fs); ++i)
             e += static_cast<double>(r.h[0][i]) * r.h[0][i];
         return e;
     };
@@ -41,7 +42,8 @@ TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
 
     // A plane wave on the Drasken board: the reference reads it to its grid step.
     const Vec3 u = room::array_direction(-40, 10);
-    const auto mics = fixture(board_capsules(Board::Drasken), Field::PlaneWave, source_signal(Signal::Speech, 1.0, 3), u, 4);
+    const auto mics =
+        fixture(board_capsules(Board::Drasken), Field::PlaneWave, source_signal(Signal::Speech, 1.0, 3), u, 4);
     EXPECT_LE(room::angle_deg(room::srp_phat(mics, board_capsules(Board::Drasken), 0, mics[0].size()), u), 2.5);
 }
 

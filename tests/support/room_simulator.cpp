@@ -67,9 +67,7 @@ void add_impulse(std::vector<float>& h, double t, double g) {
 }
 
 // Coordinate of image `i` along one axis of length L (|i| reflections).
-double image_coordinate(int i, double s, double L) {
-    return (i % 2 == 0) ? i * L + s : (i + 1) * L - s;
-}
+double image_coordinate(int i, double s, double L) { return (i % 2 == 0) ? i * L + s : (i + 1) * L - s; }
 
 Vec3 to_room(const Placement& p, const Vec3& v) {
     return {v[0] * p.ex[0] + v[1] * p.ey[0] + v[2] * p.ez[0], v[0] * p.ex[1] + v[1] * p.ey[1] + v[2] * p.ez[1],
@@ -83,9 +81,9 @@ Vec3 to_array(const Placement& p, const Vec3& v) { return {dot(v, p.ex), dot(v, 
 double directivity(const Capsule& c, const Vec3& u) {
     const double d = dot(u, c.axis);
     switch (c.pattern) {
-    case Pattern::Figure8: return d;
-    case Pattern::Cardioid: return 0.5 * (1.0 + d);
-    default: return 1.0;
+        case Pattern::Figure8: return d;
+        case Pattern::Cardioid: return 0.5 * (1.0 + d);
+        default: return 1.0;
     }
 }
 
@@ -195,14 +193,16 @@ Vec3 srp_phat(const std::vector<std::vector<float>>& mics, const std::vector<Cap
     const std::size_t m = mics.size();
     const auto N = static_cast<std::size_t>(o.frame);
     const std::size_t k0 = static_cast<std::size_t>(std::ceil(o.f_lo_hz * static_cast<double>(N) / o.fs));
-    const std::size_t k1 = std::min(N / 2, static_cast<std::size_t>(std::floor(o.f_hi_hz * static_cast<double>(N) / o.fs)));
+    const std::size_t k1 =
+        std::min(N / 2, static_cast<std::size_t>(std::floor(o.f_hi_hz * static_cast<double>(N) / o.fs)));
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     for (std::size_t i = 0; i < m; ++i)
         for (std::size_t j = i + 1; j < m; ++j) pairs.emplace_back(i, j);
     // Summed PHAT cross-spectra per pair and bin.
     std::vector<std::vector<Complex>> G(pairs.size(), std::vector<Complex>(k1 + 1));
     std::vector<double> window(N);
-    for (std::size_t i = 0; i < N; ++i) window[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(N));
+    for (std::size_t i = 0; i < N; ++i)
+        window[i] = 0.5 - 0.5 * std::cos(2.0 * kPi * static_cast<double>(i) / static_cast<double>(N));
     to = std::min(to, mics.empty() ? 0 : mics[0].size());
     std::vector<std::vector<Complex>> spec(m, std::vector<Complex>(N));
     for (std::size_t start = from; start + N <= to; start += N / 2) {
