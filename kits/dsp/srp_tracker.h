@@ -42,7 +42,7 @@ extern "C" {
 #define KVDSP_SRP_MAX_SLICES 128
 #define KVDSP_SRP_HOP_BUDGET 18000 /* wasm instructions per hop the schedule aims for */
 #define KVDSP_SRP_BAND_LO_HZ 3000.0f  /* default corner of the front end's high-pass */
-#define KVDSP_SRP_CORR_TAU_S 0.050     /* correlation smoothing (onsets) */
+#define KVDSP_SRP_CORR_TAU_S 0.030     /* correlation smoothing (onsets) */
 #define KVDSP_SRP_ONSET_RATIO 2.0f     /* an onset: level over twice the recent level */
 #define KVDSP_SRP_QUIET_WEIGHT 0.125f  /* weight of other observations */
 #define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
