@@ -457,15 +457,14 @@ static void refresh(kvdsp_srp_t *s) {
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
 
-/* The whole band's level for the voice-activity gate, cheaply: the mean square about their mean of 8 samples
- * spread evenly over the n samples from x (n a multiple of 8). */
+/* The whole band's level for the voice-activity gate, cheaply: the mean square about their mean of 4 samples
+ * spread evenly over the n samples from x (n a multiple of 4); the gate averages it over 8 hops. */
 static float probe_level(const float *x, int step, int n) {
-    const int d = (n / 8) * step;
-    const float v0 = x[0], v1 = x[d], v2 = x[2 * d], v3 = x[3 * d], v4 = x[4 * d], v5 = x[5 * d], v6 = x[6 * d],
-                v7 = x[7 * d];
-    const float m = (((v0 + v1) + (v2 + v3)) + ((v4 + v5) + (v6 + v7))) * 0.125f;
-    const float a0 = v0 - m, a1 = v1 - m, a2 = v2 - m, a3 = v3 - m, a4 = v4 - m, a5 = v5 - m, a6 = v6 - m, a7 = v7 - m;
-    return ((a0 * a0 + a1 * a1) + (a2 * a2 + a3 * a3) + (a4 * a4 + a5 * a5) + (a6 * a6 + a7 * a7)) * 0.125f;
+    const int d = (n / 4) * step;
+    const float v0 = x[0], v1 = x[d], v2 = x[2 * d], v3 = x[3 * d];
+    const float m = ((v0 + v1) + (v2 + v3)) * 0.25f;
+    const float a0 = v0 - m, a1 = v1 - m, a2 = v2 - m, a3 = v3 - m;
+    return ((a0 * a0 + a1 * a1) + (a2 * a2 + a3 * a3)) * 0.25f;
 }
 
 /* DC blocker (the front end's high-pass) and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
@@ -703,29 +702,24 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             else
                 b1 = (63 + s->lag_reach) / 8 + 1;
         }
-        float energy = 0.0f, wide = 0.0f;
+        float energy = 0.0f;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
             if (s->dc_cold) dc_restart(s, m, x[0]);
             uint64_t w[2];
-            float wm;
             if (s->lp_a > 0.0f) {
                 /* The low-pass settles within a few samples: only the high-pass runs ahead of the bits. */
                 if (b0 > 0) {
                     dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
                     s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
                 }
-                /* A band-limited front end already reads the voice band: its gate reads the same band. */
-                wm = hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m], s->lp_y1[m],
-                                 w, b0, b1);
-                energy += wm;
+                energy += hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m],
+                                      s->lp_y1[m], w, b0, b1);
             } else {
                 if (b0 > 0) dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
                 energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1);
-                wm = k == 0 ? probe_level(x + 8 * b0 * step, step, 8 * (b1 - b0)) : 0.0f;
             }
-            wide += wm;
             uint64_t *b = s->bits[m];
             b[0] = b[2];
             b[1] = b[3];
@@ -749,7 +743,10 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         }
         /* 3. Mean square of the whole band over the samples with bits (voice activity below): the high band alone
          * leaves voiced syllables, whose energy lies lower, under the gate. */
-        s->sweep_energy += s->lp_a > 0.0f ? (double)wide / (double)(s->n_used * 8 * (b1 - b0)) : (double)wide;
+        s->sweep_energy +=
+            s->lp_a > 0.0f /* a band-limited front end already reads the voice band: so does its gate */
+                ? (double)energy / (double)(s->n_used * 8 * (b1 - b0))
+                : (double)probe_level(in + s->cfg.rows[s->used[0]] * lay.ch_step + 8 * b0 * step, step, 8 * (b1 - b0));
         s->v_count += 1;
     } else if (phase == K - 3) {
         for (int k = 0; k < s->n_used; ++k) {
