@@ -457,21 +457,20 @@ static void refresh(kvdsp_srp_t *s) {
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
 
-/* The whole band's level for the voice-activity gate, cheaply: the mean square about their mean of 4 samples
- * spread evenly over the n samples from x (n a multiple of 4); the gate averages it over 8 hops. */
-static float probe_level(const float *x, int step, int n) {
-    const int d = (n / 4) * step;
-    const float v0 = x[0], v1 = x[d], v2 = x[2 * d], v3 = x[3 * d];
-    const float m = ((v0 + v1) + (v2 + v3)) * 0.25f;
-    const float a0 = v0 - m, a1 = v1 - m, a2 = v2 - m, a3 = v3 - m;
-    return ((a0 * a0 + a1 * a1) + (a2 * a2 + a3 * a3)) * 0.25f;
+/* Sum of squares about the mean of n samples from their sum and sum of squares (never below 0). */
+static inline float wide_level(float sum, float sq, int n) {
+    const float v = n > 0 ? sq - sum * sum / (float)n : 0.0f;
+    return v > 0.0f ? v : 0.0f;
 }
 
 /* DC blocker (the front end's high-pass) and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
  * sample of block b0, read at `step`): bit f of w = sample f > 0 (bits outside the blocks 0); returns the sum of
- * squares. Eight samples per loop turn, their bits packed in one expression. */
-static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p, uint64_t w[2], int b0, int b1) {
-    float x1 = *x1p, y1 = *y1p, e = 0.0f;
+ * squares of the high-passed samples, and in *wide the input's sum of squares about its mean over these samples
+ * (the whole band's level, for the voice-activity gate). Eight samples per loop turn, their bits packed in one
+ * expression. */
+static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p, uint64_t w[2], int b0, int b1,
+                      float *wide) {
+    float x1 = *x1p, y1 = *y1p, e = 0.0f, sum = 0.0f, sq = 0.0f;
     const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step, s5 = 5 * step, s6 = 6 * step, s7 = 7 * step,
               s8 = 8 * step;
     w[0] = w[1] = 0;
@@ -493,6 +492,8 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
         e += ye * ye;
         e += yf * yf;
         e += yg * yg;
+        sum += ((v0 + v1) + (v2 + v3)) + ((v4 + v5) + (v6 + v7));
+        sq += ((v0 * v0 + v1 * v1) + (v2 * v2 + v3 * v3)) + ((v4 * v4 + v5 * v5) + (v6 * v6 + v7 * v7));
         const uint32_t byte = (uint32_t)(y0 > 0.0f) | (uint32_t)(ya > 0.0f) << 1 | (uint32_t)(yb > 0.0f) << 2 |
                               (uint32_t)(yc > 0.0f) << 3 | (uint32_t)(yd > 0.0f) << 4 | (uint32_t)(ye > 0.0f) << 5 |
                               (uint32_t)(yf > 0.0f) << 6 | (uint32_t)(yg > 0.0f) << 7;
@@ -502,6 +503,7 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
     }
     *x1p = x1;
     *y1p = kvdsp_flush(y1);
+    *wide = wide_level(sum, sq, 8 * (b1 - b0));
     return e;
 }
 
@@ -702,24 +704,28 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             else
                 b1 = (63 + s->lag_reach) / 8 + 1;
         }
-        float energy = 0.0f;
+        float energy = 0.0f, wide = 0.0f;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
             if (s->dc_cold) dc_restart(s, m, x[0]);
             uint64_t w[2];
+            float wm;
             if (s->lp_a > 0.0f) {
                 /* The low-pass settles within a few samples: only the high-pass runs ahead of the bits. */
                 if (b0 > 0) {
                     dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
                     s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
                 }
-                energy += hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m],
-                                      s->lp_y1[m], w, b0, b1);
+                /* A band-limited front end already reads the voice band: its gate reads the same band. */
+                wm = hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m], s->lp_y1[m],
+                                 w, b0, b1);
+                energy += wm;
             } else {
                 if (b0 > 0) dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
-                energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1);
+                energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1, &wm);
             }
+            wide += wm;
             uint64_t *b = s->bits[m];
             b[0] = b[2];
             b[1] = b[3];
@@ -743,10 +749,7 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         }
         /* 3. Mean square of the whole band over the samples with bits (voice activity below): the high band alone
          * leaves voiced syllables, whose energy lies lower, under the gate. */
-        s->sweep_energy +=
-            s->lp_a > 0.0f /* a band-limited front end already reads the voice band: so does its gate */
-                ? (double)energy / (double)(s->n_used * 8 * (b1 - b0))
-                : (double)probe_level(in + s->cfg.rows[s->used[0]] * lay.ch_step + 8 * b0 * step, step, 8 * (b1 - b0));
+        s->sweep_energy += (double)wide / (double)(s->n_used * 8 * (b1 - b0));
         s->v_count += 1;
     } else if (phase == K - 3) {
         for (int k = 0; k < s->n_used; ++k) {
