@@ -2,7 +2,7 @@
  * One-bit steered-response-power direction tracker: the engine behind the spaced-cardioid DoA exports and
  * the "Autosteered Cardioids" modes. Per 128-sample hop pair observed: sign bits of the microphones of the
  * evaluated pairs after a high-pass (3 kHz by default: where the room's diffuse sound no longer correlates
- * across the array) and an optional low-pass, polarity-coincidence correlation per pair (smoothed, 50 ms, onsets
+ * across the array) and an optional low-pass, polarity-coincidence correlation per pair (smoothed, 30 ms, onsets
  * weighted fully and other observations by 1/8 while the gate is on, so reverberant tails and steady sound
  * move it little); per sweep: a map over a search grid evaluated a slice per hop against the correlations
  * frozen at the sweep start, up to three local-maximum peaks at least 25 degrees apart, a voice-activity gate
