@@ -5,10 +5,10 @@
 #include <span>
 #include <tuple>
 
-#include "calibrator/stages/calib.h"
+#include "calibrator/stages/array_measurement.h"
 #include "calibrator/base/linalg.h"
 #include "calibrator/base/stats.h"
-#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/array_measurement_internal.h"
 
 namespace kvr::calibrator {
 

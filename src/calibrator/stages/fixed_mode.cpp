@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calibrator/stages/calib_internal.h"
-#include "calibrator/stages/core_internal.h"
-#include "calibrator/stages/fixed.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/array_measurement_internal.h"
+#include "calibrator/stages/stft_internal.h"
+#include "calibrator/stages/fixed_mode.h"
+#include "calibrator/stages/omni_score.h"
 
 namespace kvr::calibrator {
 

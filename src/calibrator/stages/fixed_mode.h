@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calibrator/base/nd_array.h"
-#include "calibrator/stages/calib.h"
+#include "calibrator/stages/array_measurement.h"
 
 namespace kvr::calibrator {
 

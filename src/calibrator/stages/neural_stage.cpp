@@ -15,9 +15,9 @@
 #include "calibrator/base/file_io_internal.h"
 #include "calibrator/base/npy_internal.h"
 #include "calibrator/base/sound_file_internal.h"
-#include "calibrator/stages/ai_internal.h"
+#include "calibrator/stages/neural_stage_internal.h"
 #include "calibrator/stages/child_process_internal.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "config/runtime_paths.h"
 
 namespace kvr::calibrator {

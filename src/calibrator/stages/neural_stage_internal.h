@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/stages/ai.h"
+#include "calibrator/stages/neural_stage.h"
 
 namespace kvr::calibrator {
 

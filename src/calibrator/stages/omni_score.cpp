@@ -1,4 +1,4 @@
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/omni_score.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft_internal.h"
 #include "dsp/fft.h"
 
 namespace kvr::calibrator {

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "calibrator/base/linalg.h"
-#include "calibrator/stages/calib.h"
-#include "calibrator/stages/calib_internal.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/array_measurement.h"
+#include "calibrator/stages/array_measurement_internal.h"
+#include "calibrator/stages/stft.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator {

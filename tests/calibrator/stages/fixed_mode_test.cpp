@@ -6,9 +6,9 @@
 #include <complex>
 #include <random>
 
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/fixed.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/fixed_mode.h"
+#include "calibrator/stages/omni_score.h"
 #include "take_generator.h"
 
 namespace kvr::calibrator {

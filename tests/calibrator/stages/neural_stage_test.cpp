@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "support/temp_dir.h"
-#include "calibrator/stages/ai.h"
-#include "calibrator/stages/ai_internal.h"
+#include "calibrator/stages/neural_stage.h"
+#include "calibrator/stages/neural_stage_internal.h"
 #include "calibrator/stages/child_process_internal.h"
 #include "scene.h"
 

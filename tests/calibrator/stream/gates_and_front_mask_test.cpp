@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator/stream/stream.h"
 #include "calibrator/stream/stream_internal.h"
 #include "stream_fixtures.h"
