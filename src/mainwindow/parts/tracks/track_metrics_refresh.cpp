@@ -41,7 +41,11 @@ void TrackMetricsRefresh::_on_chipset_changed(int /*index*/) {
 void TrackMetricsRefresh::_refresh_all_metrics() {
     if (!services_.panes_in_order) return;
     for (views::TrackPane* pane : services_.panes_in_order()) {
-        if (pane) _refresh_metrics(*pane);
+        if (!pane) continue;
+        if (services_.refresh_one)
+            services_.refresh_one(*pane);
+        else
+            _refresh_metrics(*pane);
     }
 }
 
