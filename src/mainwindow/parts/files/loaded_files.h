@@ -82,7 +82,9 @@ private:
     void register_record(const std::string& key, const LoadedFilePtr& lf) override { _files[key] = lf; }
     std::size_t undo_depth() const override { return _undo_stack.size(); }
     double monotonic_now() const override;
-    std::map<int, double>& last_proc_redraw() override { return _last_proc_redraw; }
+    const std::map<int, double>& last_proc_redraw() const override { return _last_proc_redraw; }
+    void note_proc_redraw(int proc_id, double now) override { _last_proc_redraw[proc_id] = now; }
+    void forget_proc_redraw(int proc_id) override { _last_proc_redraw.erase(proc_id); }
 
     // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
     // the rest go on. The paths that are no regular file are logged one by one and said together in one error

@@ -77,7 +77,7 @@ void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& pa
     const std::optional<int> leader = links_ ? links_->tracks->_get_leader_proc_id() : std::nullopt;
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
-        if (links_) links_->tracks->proc_xlimits_for()[pane->proc_id] = path;
+        if (links_) links_->tracks->fit_proc_xlimits(pane->proc_id, path);
     }
 }
 
@@ -96,7 +96,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
         for (views::TrackPane* pane : card->processor_panes()) {
             pane->set_x_limits(0.0, duration);
             pane->set_initial_x_range(0.0, duration);
-            links_->tracks->proc_xlimits_for()[pane->proc_id] = path;
+            links_->tracks->fit_proc_xlimits(pane->proc_id, path);
         }
     }
     live._update_monitor_btn_enabled_states();

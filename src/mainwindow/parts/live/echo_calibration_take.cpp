@@ -204,7 +204,7 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->set_x_limits(0.0, duration);
         pane->set_initial_x_range(0.0, duration);
-        tracks.proc_xlimits_for()[pane->proc_id] = path;
+        tracks.fit_proc_xlimits(pane->proc_id, path);
     }
     for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
 }

@@ -238,14 +238,14 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     fw->set_recorder_state("recording");
     _update_record_btns_enabled();
     TrackLookup& tracks = *links_->tracks;
-    tracks.resume_after_render().reset();
+    tracks.clear_resume_after_render();
     if (player.is_playing()) player.pause();
 
     tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
     tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     _update_monitor_btn_enabled_states();
     for (views::TrackPane* pane : fw->processor_panes()) {
-        tracks.proc_xlimits_for().erase(pane->proc_id);
+        tracks.forget_proc_xlimits(pane->proc_id);
         tracks._refresh_proc(pane->proc_id);
     }
     QTimer::singleShot(0, window_widget(), [this, path] { _reassert_live_initial_range(path); });

@@ -64,8 +64,7 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     player.load_mono(buf, out_sr);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
-    tracks.active_proc() = proc_id;
-    tracks.resume_after_render().reset();
+    tracks.start_playing(proc_id);
     for (FileWidget* fw : links_->files->cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
@@ -123,7 +122,7 @@ void LiveRecording::_toggle_play_pause() {
         }
         return;
     }
-    tracks.resume_after_render().reset();
+    tracks.clear_resume_after_render();
     _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
 }
 

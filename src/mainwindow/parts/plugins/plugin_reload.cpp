@@ -139,7 +139,7 @@ void PluginLoading::_on_reload_plugins_clicked() {
                 "MainWindow", "Can't reload plugins while processing is in progress — try again in a moment."));
             return;
         }
-        tracks.resume_after_render().reset();
+        tracks.clear_resume_after_render();
         if (shared_.links->window.player && shared_.links->window.player->is_playing()) shared_.links->window.player->pause();
 
         ReloadRun run;

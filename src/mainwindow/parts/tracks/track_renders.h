@@ -89,7 +89,8 @@ public:
         _partial_valid_end.clear();
     }
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
-    std::map<int, std::string>& proc_xlimits_for() { return _proc_xlimits_for; }
+    void fit_proc_xlimits(int proc_id, const std::string& key) { _proc_xlimits_for[proc_id] = key; }
+    void forget_proc_xlimits(int proc_id) { _proc_xlimits_for.erase(proc_id); }
     // The renders' share of the memory log: partial buffers, cache entries and bytes.
     void count_render_memory(MemoryCounts& counts) const;
 
