@@ -24,7 +24,7 @@
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/transcript_sidecar.h"
 #include "mainwindow/widgets/file_widget.h"
-#include "shipped_registry.h"
+#include "shipped_window_fixture.h"
 #include "support/pump_events.h"
 #include "views/selector/cascading_combo.h"
 #include "window_test_support.h"
@@ -122,19 +122,12 @@ TEST(AmbisonicsTrack, CasesWithoutATrack) {
     EXPECT_EQ(live->capsules.values, (std::vector<float>{0, 1, 2, 4, 10, 11, 12, 14}));
 }
 
-class AmbisonicsLaunchWindow : public WindowTestBase {
+class AmbisonicsLaunchWindow : public ShippedWindowTest {
 protected:
-    static void SetUpTestSuite() { shipped_ = gui_test::make_shipped_registry().release(); }
-    static void TearDownTestSuite() { delete shipped_; }
     void SetUp() override {
         WindowTestBase::SetUp();
-        MainWindowContext c = base_context();
-        c.registry = shipped_;
+        MainWindowContext c = shipped_context();
         window_ = std::make_unique<MainWindow>(std::move(c), MainWindowParts{});
-    }
-    void TearDown() override {
-        window_.reset();
-        WindowTestBase::TearDown();
     }
     void add_input_row(const QString& text, QVariant data, bool enabled = true) {
         views::CascadingComboBox* picker = window_->toolbar().input_device_combo;
@@ -145,10 +138,7 @@ protected:
         return QVariantList{device, channels, torvu, rate};
     }
 
-    static kit_registry::Registry* shipped_;
-    std::unique_ptr<MainWindow> window_;
 };
-kit_registry::Registry* AmbisonicsLaunchWindow::shipped_ = nullptr;
 
 TEST_F(AmbisonicsLaunchWindow, InputsTable) {
     const auto iface = pellavine_like({0, 1, 2, 3}, {4, 5, 6, 7});

@@ -42,6 +42,7 @@ void CompanionWindowTest::make_window(MainWindowParts parts, std::optional<int> 
     c.audio = backend_.get();
     c.registry = registry_.get();
     c.clock = &clock_;
+    if (manual_polls_) c.schedule_poll = polls_.scheduler();
     if (!parts.device_selection) {
         parts.device_selection = [this](MainWindowContext& context) {
             DeviceEnvironment env;

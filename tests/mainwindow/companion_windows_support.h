@@ -175,6 +175,9 @@ protected:
     std::unique_ptr<MainWindow> window_;
     FakeDoaWindows fakes_;
     std::vector<std::string> statuses_;
+    // True before make_window: the part's arming polls wait for `polls_` instead of timers.
+    bool manual_polls_ = false;
+    ManualPolls polls_;
 };
 
 }  // namespace kvr::gui

@@ -34,6 +34,7 @@ class TakeVideoTest : public CompanionWindowTest {
 protected:
     void SetUp() override {
         CompanionWindowTest::SetUp();
+        manual_polls_ = true;
         make_window();
         Internals::takes_folder(companions()) = dir_ / "takes";
     }
@@ -154,7 +155,10 @@ TEST_F(TakeVideoTest, ArmingWaitsFortyPollsForTheFirstBlockAndStopsSilentlyWhenT
     ASSERT_TRUE(slot);
     DiagnosticLines log;
     start_take(slot, "late", std::nullopt);
-    ASSERT_TRUE(pump_until([&] { return !log.starting("[doa-take]").empty(); }));
+    for (int poll = 0; poll < 39; ++poll) ASSERT_EQ(polls_.run_pending(), 1u) << poll;
+    EXPECT_TRUE(log.starting("[doa-take]").empty());
+    ASSERT_EQ(polls_.run_pending(), 1u);  // the fortieth poll gives up
+    EXPECT_EQ(polls_.pending(), 0u);
     EXPECT_EQ(log.starting("[doa-take]"),
               (std::vector<std::string>{"[doa-take] no audio callback yet \u2014 skipping video capture for this take"}));
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
@@ -162,14 +166,17 @@ TEST_F(TakeVideoTest, ArmingWaitsFortyPollsForTheFirstBlockAndStopsSilentlyWhenT
     log.clear();
     start_take(slot, "ended", std::nullopt);
     LiveRecordingInternals::recording_path(window_->live_recording()).reset();
-    // Polling stops at the next poll without a word (forty polls would end with the line after 2 s).
-    pump_until([] { return false; }, std::chrono::milliseconds(2600));
+    // Polling stops at the next poll without a word.
+    ASSERT_EQ(polls_.run_pending(), 1u);
+    EXPECT_EQ(polls_.pending(), 0u);
     EXPECT_TRUE(Internals::doa_take_writers(companions()).empty());
     EXPECT_TRUE(log.starting("[doa-take]").empty());
 
     // The first block arriving within the polls starts the writer.
     start_take(slot, "soon", std::nullopt);
     record(slot)->capture_t0 = 1002.0;
+    ASSERT_EQ(polls_.run_pending(), 1u);
+    EXPECT_EQ(polls_.pending(), 0u);
     ASSERT_TRUE(pump_until([&] { return Internals::doa_take_writers(companions()).count(key(slot)) == 1; }));
     EXPECT_EQ(Internals::doa_take_writers(companions()).at(key(slot))->audio_t0, 1002.0);
 }

@@ -58,6 +58,7 @@ protected:
     void SetUp() override {
         LiveWindow::SetUp();
         setenv("KVR_UPDATE_CHANNEL", "development", 1);
+        manual_polls_ = true;
     }
     // A slot on `kit` with a 2 s reference, recording.
     FileWidget* record_with_reference(const std::string& kit = AEC_KIT, double reference_s = 2.0) {
@@ -77,6 +78,7 @@ protected:
                 LiveRecordingInternals::ref_player(live()) ? backend().last_output_stream() : nullptr;
             const std::vector<float> block = room.next_block(output, BLOCK);
             backend().last_input_stream()->pump_input(block);
+            polls_.run_pending();
             const bool first = room.frames() <= static_cast<std::int64_t>(BLOCK);
             test::pump_until([] { return false; }, std::chrono::milliseconds(first ? 40 : 1));
         }
@@ -126,7 +128,7 @@ TEST_F(EchoCalibration, ATakeIsMeasuredAndTrimmedSoTheReferenceLeadsItsEchoBy140
 
 TEST_F(EchoCalibration, AFirstBlockThatComesLateStartsThePlaybackWithIt) {
     FileWidget* slot = record_with_reference();
-    test::pump_until([] { return false; }, std::chrono::milliseconds(1000));  // 50 arming polls, no block yet
+    for (int poll = 0; poll < 50; ++poll) ASSERT_EQ(polls_.run_pending(), 1u) << poll;  // no block yet
     EXPECT_TRUE(slot_record()->echo_cal_state.pending());
     EXPECT_FALSE(LiveRecordingInternals::ref_player(live()));
     test::VirtualRoom room(room_options());
@@ -205,7 +207,8 @@ TEST_F(EchoCalibration, ATakeStoppedBeforeItsPlaybackStartedFailsAtItsEnd) {
     EXPECT_TRUE(tagged[0].ends_with(": the take ended before the AEC Speaker Playback started; reference left "
                                     "unaligned"))
         << tagged[0];
-    test::pump_until([] { return false; }, std::chrono::milliseconds(100));  // the arming poll is over too
+    polls_.run_pending();  // the arming poll is over too
+    EXPECT_EQ(polls_.pending(), 0u);
     EXPECT_FALSE(LiveRecordingInternals::ref_player(live()));
     EXPECT_EQ(lf->echo_cal_state, "failed");
 }

@@ -21,7 +21,7 @@
 #include "mainwindow/widgets/card_sync.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
-#include "shipped_registry.h"
+#include "shipped_window_fixture.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
@@ -33,26 +33,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using gui_test::make_shipped_registry;
-
-class KitGatingWindow : public WindowTestBase {
+class KitGatingWindow : public ShippedWindowTest {
 protected:
     static void SetUpTestSuite() {
+        ShippedWindowTest::SetUpTestSuite();
         card_kits_ = gui_test::make_card_kits_registry().release();
-        shipped_ = make_shipped_registry().release();
     }
     static void TearDownTestSuite() {
         delete card_kits_;
-        delete shipped_;
+        ShippedWindowTest::TearDownTestSuite();
     }
     void open_window(kit_registry::Registry* registry) {
         MainWindowContext c = base_context();
         c.registry = registry;
         window_ = std::make_unique<MainWindow>(std::move(c));
-    }
-    void TearDown() override {
-        window_.reset();
-        WindowTestBase::TearDown();
     }
     FileWidget* open(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
@@ -92,11 +86,8 @@ protected:
     }
 
     static kit_registry::Registry* card_kits_;
-    static kit_registry::Registry* shipped_;
-    std::unique_ptr<MainWindow> window_;
 };
 kit_registry::Registry* KitGatingWindow::card_kits_ = nullptr;
-kit_registry::Registry* KitGatingWindow::shipped_ = nullptr;
 
 TEST_F(KitGatingWindow, AMonoFileForcesAndDisablesExternal) {
     FileWidget* card = open_test_file("mono.wav", 1, 48000);

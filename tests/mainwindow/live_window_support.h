@@ -24,7 +24,7 @@
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
-#include "shipped_registry.h"
+#include "shipped_window_fixture.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
@@ -66,21 +66,15 @@ inline std::vector<audio::FakeDevice> default_devices() {
             output_device(2)};
 }
 
-class LiveWindow : public WindowTestBase {
+class LiveWindow : public ShippedWindowTest {
 protected:
-    static void SetUpTestSuite() { shipped_ = gui_test::make_shipped_registry().release(); }
-    static void TearDownTestSuite() { delete shipped_; }
-    void TearDown() override {
-        window_.reset();
-        WindowTestBase::TearDown();
-    }
 
     void make_window(std::vector<audio::FakeDevice> list = default_devices(), int max_sec = 20) {
         backend_ = std::make_unique<audio::FakeAudioBackend>(
             list, std::vector<audio::HostApiInfo>{{0, "ALSA", list.empty() ? -1 : 0, 2}}, clock_);
-        MainWindowContext c = base_context();
+        MainWindowContext c = shipped_context();
         c.audio = backend_.get();
-        c.registry = shipped_;
+        if (manual_polls_) c.schedule_poll = polls_.scheduler();
         c.clock = &clock_;
         MainWindowParts parts;
         parts.live_recording = [max_sec](MainWindowContext& context) {
@@ -187,13 +181,13 @@ protected:
                                                tracks._pane_output_sr(hw, lf.sample_rate, pane));
     }
 
-    static kit_registry::Registry* shipped_;
     audio::ManualClock clock_{1000.0};
+    // True before make_window: the parts' arming polls wait for `polls_` instead of timers.
+    bool manual_polls_ = false;
+    ManualPolls polls_;
     std::unique_ptr<audio::FakeAudioBackend> backend_;
-    std::unique_ptr<MainWindow> window_;
     std::vector<std::string> statuses_;
 };
 
-inline kit_registry::Registry* LiveWindow::shipped_ = nullptr;
 
 }  // namespace kvr::gui

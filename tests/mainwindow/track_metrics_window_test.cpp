@@ -17,7 +17,7 @@
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/widgets/file_widget.h"
-#include "shipped_registry.h"
+#include "shipped_window_fixture.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
@@ -49,22 +49,15 @@ void PrintTo(const MetricsView& view, std::ostream* os) {
     for (const std::string& text : view.texts) *os << "\n  " << text;
 }
 
-class TrackMetricsWindow : public WindowTestBase {
+class TrackMetricsWindow : public ShippedWindowTest {
 protected:
-    static void SetUpTestSuite() { shipped_ = gui_test::make_shipped_registry().release(); }
-    static void TearDownTestSuite() { delete shipped_; }
     void SetUp() override {
         WindowTestBase::SetUp();
-        MainWindowContext c = base_context();
-        c.registry = shipped_;
+        MainWindowContext c = shipped_context();
         window_ = std::make_unique<MainWindow>(std::move(c));
         QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
             if (!text.isEmpty()) status_.push_back(text.toStdString());
         });
-    }
-    void TearDown() override {
-        window_.reset();
-        WindowTestBase::TearDown();
     }
     Tracks& tracks() { return window_->tracks(); }
     LoadedFiles& files() { return window_->loaded_files(); }
@@ -93,11 +86,8 @@ protected:
         return MetricsView::of(pane);
     }
 
-    static kit_registry::Registry* shipped_;
-    std::unique_ptr<MainWindow> window_;
     std::vector<std::string> status_;
 };
-kit_registry::Registry* TrackMetricsWindow::shipped_ = nullptr;
 
 TEST_F(TrackMetricsWindow, AKitChangeRefreshesEveryTracksCellsSettingsLineAndButtons) {
     FileWidget* card = open_on("take.wav", QStringLiteral("Pellavine"));

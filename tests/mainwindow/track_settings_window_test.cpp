@@ -36,7 +36,7 @@
 #include "mainwindow/rules/benchmark_data.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
-#include "shipped_registry.h"
+#include "shipped_window_fixture.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/panes/track_pane.h"
@@ -49,8 +49,6 @@ namespace fs = std::filesystem;
 using plugin_params::ParamConfig;
 
 constexpr char kPellavine[] = "Pellavine";
-
-using gui_test::make_shipped_registry;
 
 // Records every render request (with the values stored for the track at that moment) and every metrics
 // refresh (with the stored platform at that moment).
@@ -89,14 +87,11 @@ public:
     std::string chipset_label(const std::string& id) override { return "Platform " + id; }
 };
 
-class TrackSettingsWindow : public WindowTestBase {
+class TrackSettingsWindow : public ShippedWindowTest {
 protected:
-    static void SetUpTestSuite() { shipped_ = make_shipped_registry().release(); }
-    static void TearDownTestSuite() { delete shipped_; }
 
     void open_window(bool frozen = false) {
-        MainWindowContext c = base_context();
-        c.registry = shipped_;
+        MainWindowContext c = shipped_context();
         c.is_frozen = [frozen] { return frozen; };
         MainWindowParts parts;
         parts.tracks = [this](MainWindowContext& context) {
@@ -118,10 +113,6 @@ protected:
             dialog_starts_.push_back(start.toStdString());
             return QString::fromStdString(export_to_);
         };
-    }
-    void TearDown() override {
-        window_.reset();
-        WindowTestBase::TearDown();
     }
     // A new 4-channel 48 kHz recording opened as a user drops it, its card on the Pellavine kit.
     FileWidget* open_pellavine(const std::string& name) {
@@ -196,8 +187,6 @@ protected:
     }
     std::string last_export_dir() { return settings().value("last_export_dir").toString().toStdString(); }
 
-    static kit_registry::Registry* shipped_;
-    std::unique_ptr<MainWindow> window_;
     views::TrackPane* pane_ = nullptr;
     SpyTracks* spy_ = nullptr;
     ConfigDialogOutcome answer_;
@@ -206,7 +195,6 @@ protected:
     std::vector<std::string> dialog_starts_;
     std::string export_to_;  // the save dialog's answer ("" cancels)
 };
-kit_registry::Registry* TrackSettingsWindow::shipped_ = nullptr;
 
 TEST_F(TrackSettingsWindow, NewValuesAreStoredBeforeTheRenderAndARenderOfEarlierValuesShowsFromTheCache) {
     open_window();

@@ -25,7 +25,7 @@
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
-#include "shipped_registry.h"
+#include "shipped_window_fixture.h"
 #include "support/pump_events.h"
 #include "support/wav_files.h"
 #include "views/base/views_module.h"
@@ -92,23 +92,16 @@ struct ChunkSpy final : Tracks {
     std::vector<bool> prepared_on_a_worker_after_last;
 };
 
-class TracksWindow : public WindowTestBase {
+class TracksWindow : public ShippedWindowTest {
 protected:
-    static void SetUpTestSuite() { shipped_ = gui_test::make_shipped_registry().release(); }
-    static void TearDownTestSuite() { delete shipped_; }
     void SetUp() override {
         WindowTestBase::SetUp();
-        MainWindowContext c = base_context();
-        c.registry = shipped_;
+        MainWindowContext c = shipped_context();
         MainWindowParts parts;
         parts.tracks = [](MainWindowContext& context) { return std::make_unique<ChunkSpy>(context); };
         window_ = std::make_unique<MainWindow>(std::move(c), std::move(parts));
         QObject::connect(window_->status_bar_items().status, &QStatusBar::messageChanged,
                          [this](const QString& text) { statuses_.push_back(text.toStdString()); });
-    }
-    void TearDown() override {
-        window_.reset();
-        WindowTestBase::TearDown();
     }
     ChunkSpy& tracks() { return static_cast<ChunkSpy&>(window_->tracks()); }
     LoadedFiles& files() { return window_->loaded_files(); }
@@ -160,12 +153,9 @@ protected:
         return std::count(texts.begin(), texts.end(), text) > 0;
     }
 
-    static kit_registry::Registry* shipped_;
-    std::unique_ptr<MainWindow> window_;
     std::vector<std::string> statuses_;
     int console_runs_ = 0;
 };
-kit_registry::Registry* TracksWindow::shipped_ = nullptr;
 
 TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
     const std::string path = tiled_demo(21.0);  // chunks of 10 s, 10 s and 1 s: "chunk 1/2", "chunk 2/2"

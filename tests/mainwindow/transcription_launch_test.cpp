@@ -16,7 +16,7 @@
 #include "mainwindow/parts/companions/transcription_launch.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/widgets/file_widget.h"
-#include "shipped_registry.h"
+#include "shipped_window_fixture.h"
 #include "support/pump_events.h"
 #include "views/panes/track_pane.h"
 #include "window_test_support.h"
@@ -85,19 +85,12 @@ TEST(TranscriptionIdentity, EqualKeysAndFramesAreEqualOthersDiffer) {
     EXPECT_NE(a, _transcription_identity(key_of("Beam"), 100));
 }
 
-class TranscriptionLaunchWindow : public WindowTestBase {
+class TranscriptionLaunchWindow : public ShippedWindowTest {
 protected:
-    static void SetUpTestSuite() { shipped_ = gui_test::make_shipped_registry().release(); }
-    static void TearDownTestSuite() { delete shipped_; }
     void SetUp() override {
         WindowTestBase::SetUp();
-        MainWindowContext c = base_context();
-        c.registry = shipped_;
+        MainWindowContext c = shipped_context();
         window_ = std::make_unique<MainWindow>(std::move(c), MainWindowParts{});
-    }
-    void TearDown() override {
-        window_.reset();
-        WindowTestBase::TearDown();
     }
     FileWidget* open(const std::string& path) {
         window_->_on_drop({QString::fromStdString(path)});
@@ -114,10 +107,7 @@ protected:
         return path;
     }
 
-    static kit_registry::Registry* shipped_;
-    std::unique_ptr<MainWindow> window_;
 };
-kit_registry::Registry* TranscriptionLaunchWindow::shipped_ = nullptr;
 
 TEST_F(TranscriptionLaunchWindow, ACardsTracksCarriedReferenceAndStores) {
     const std::string path = demo_copy("take.flac");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "mainwindow/base/asset_paths.h"
+#include "mainwindow/base/poll_timer.h"
 #include "mainwindow/base/result_queue.h"
 
 class QDialog;
@@ -70,6 +71,8 @@ struct MainWindowContext {
     // The Help menu's dialogs, made with the window as parent. Empty: views::ChangelogDialog and LicensesDialog.
     std::function<std::unique_ptr<QDialog>(QWidget*)> make_changelog_dialog;
     std::function<std::unique_ptr<QDialog>(QWidget*)> make_licenses_dialog;
+    // How the parts schedule their arming polls. Empty: single-shot Qt timers.
+    PollScheduler schedule_poll;
 };
 
 }  // namespace kvr::gui
