@@ -306,8 +306,8 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     _partial_valid_end[cache_key] = valid_now;
 
     const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
-    OpenFiles& files = *links_->files;
-    const std::map<int, double>& last_redraw = files.last_proc_redraw();
+    OpenFiles& open_files = *links_->files;
+    const std::map<int, double>& last_redraw = open_files.last_proc_redraw();
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         display_.drop_pending(proc_id);
         display_.set_shown(proc_id, partial);
@@ -316,7 +316,7 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
         // summarise every row not yet drawn on this thread).
         if (!is_last && now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
             pane->set_audio(plot_of(partial), out_sr, valid_now);
-            files.note_proc_redraw(proc_id, now);
+            open_files.note_proc_redraw(proc_id, now);
         }
     }
     const QString job = qstr(_human_key(cache_key));
