@@ -1,4 +1,4 @@
-#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/label_sections.h"
 
 #include <QChar>
 

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
-#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/label_sections.h"
 
 namespace kvr::doa_take {
 struct DoaTake;

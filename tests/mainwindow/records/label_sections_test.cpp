@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/label_sections.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {

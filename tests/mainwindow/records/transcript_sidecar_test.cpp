@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/label_sections.h"
 #include "mainwindow/records/transcript_sidecar.h"
 #include "support/temp_dir.h"
 

@@ -18,7 +18,7 @@
 
 #include "audio/audio_player.h"
 #include "card_kits.h"
-#include "idle_render_job.h"
+#include "render/idle_render_job.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "idle_render_job.h"
+#include "render/idle_render_job.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "audio/audio_player.h"
-#include "idle_render_job.h"
+#include "render/idle_render_job.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_archive.h"

@@ -26,7 +26,7 @@
 
 #include <unistd.h>
 
-#include "idle_render_job.h"
+#include "render/idle_render_job.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks.h"
