@@ -5,7 +5,7 @@
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/live/live_recording_internal.h"
 #include "mainwindow/widgets/file_widget.h"
-#include "parts/plugins/sample_window_fixture.h"
+#include "sample_window_fixture.h"
 #include "support/wav_files.h"
 #include "views/panes/echo_reference_pane.h"
 
