@@ -241,8 +241,9 @@ int main(int argc, char** argv) {
         painted.push_back(ms_since(start));
     }
     getloadavg(load, 3);
-    std::printf("full redraw of 12 plots shown in a window (%s platform): median %.2f ms (target <= 12 ms); load %.1f\n",
-                QGuiApplication::platformName().toUtf8().constData(), median(painted), load[0]);
+    std::printf(
+        "full redraw of 12 plots shown in a window (%s platform): median %.2f ms (target <= 12 ms); load %.1f\n",
+        QGuiApplication::platformName().toUtf8().constData(), median(painted), load[0]);
     for (auto& plot : plots) plot->setParent(nullptr);
     return 0;
 }

@@ -227,7 +227,9 @@ void to_pixels(bool vertical, bool reversed, double lower, double upper, double 
 void LinearAxisPixels::convert(const float* values, double* out, std::size_t n, double limit) const {
     to_pixels(
         vertical_, reversed_, lower_, upper_, size_, extent_, origin_, limit, out, n,
-        [values](std::size_t k) { return Lanes{values[k], values[k + 1]}; },
+        [values](std::size_t k) {
+            return Lanes{values[k], values[k + 1]};
+        },
         [values](std::size_t k) { return static_cast<double>(values[k]); });
 }
 

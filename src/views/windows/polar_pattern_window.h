@@ -8,10 +8,10 @@
 // shared with the workers under one mutex) and computes; it reports through the window's queued signals only
 // while the window is alive (a guarded receiver, cleared first by the destructor). When a run's result arrives
 // the GUI thread draws its figures one per turn of the event loop (QCustomPlot is a widget) and a worker
-// (named "polar-figures") crops them and encodes them as PNG files; the window shows the worker's cropped pictures
-// as they are (the PNG files are kept for Save PNG and the cache); a newer run or a close drops them. Closing or ending the dialog cancels the run
-// and empties both caches; the destructor cancels every live run and joins its workers (the computation polls
-// its cancel flag before every kit run, so the wait is one step at most).
+// (named "polar-figures") crops them and encodes them as PNG files; the window shows the worker's cropped
+// pictures as they are (the PNG files are kept for Save PNG and the cache); a newer run or a close drops them.
+// Closing or ending the dialog cancels the run and empties both caches; the destructor cancels every live run and
+// joins its workers (the computation polls its cancel flag before every kit run, so the wait is one step at most).
 #include "polar/polar_records.h"
 #include "polar/figures/polar_figures.h"
 
@@ -60,7 +60,7 @@ protected:
 private:
     void _rescale();
     mutable std::optional<QByteArray> _png;  // bytes not decoded yet
-    mutable QPixmap _pixmap;  // null: no figure (or not decoded yet)
+    mutable QPixmap _pixmap;                 // null: no figure (or not decoded yet)
     bool _scale_on_show = false;  // hidden in a shown window (another tab): scaled when it appears
 };
 

@@ -130,9 +130,17 @@ TEST(SampleCurvePixels, TheBlockConversionIsQCustomPlotsOwnCoordinateBitForBit) 
         for (QCPAxis* axis : {canvas.plot.xAxis, canvas.plot.yAxis}) {
             const auto pixels = LinearAxisPixels::of(*axis);
             ASSERT_TRUE(pixels.has_value());
-            std::vector<float> values{0.0f, -0.0f, 1.0f, -1.0f, 1e-30f, 3e38f, -3e38f,
-                                      std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-                                      static_cast<float>(axis->range().lower), static_cast<float>(axis->range().upper)};
+            std::vector<float> values{0.0f,
+                                      -0.0f,
+                                      1.0f,
+                                      -1.0f,
+                                      1e-30f,
+                                      3e38f,
+                                      -3e38f,
+                                      std::numeric_limits<float>::infinity(),
+                                      -std::numeric_limits<float>::infinity(),
+                                      static_cast<float>(axis->range().lower),
+                                      static_cast<float>(axis->range().upper)};
             for (int i = 0; i < 1001; ++i) values.push_back(any(rng) * static_cast<float>(axis->range().size()));
             std::vector<double> out(values.size());
             pixels->convert(values.data(), out.data(), values.size(), kLimit);
@@ -142,8 +150,8 @@ TEST(SampleCurvePixels, TheBlockConversionIsQCustomPlotsOwnCoordinateBitForBit) 
             }
             // x = ((first + k) * step + offset) / rate, an odd count so that the last one goes alone.
             for (const auto& [first, step, offset, rate] :
-                 {std::tuple{std::size_t{0}, 7200.0, 3600.0, 48000.0}, std::tuple{std::size_t{12345}, 1.0, 0.0, 44100.0},
-                  std::tuple{std::size_t{3}, 0.37, -5.0, 1.0}}) {
+                 {std::tuple{std::size_t{0}, 7200.0, 3600.0, 48000.0},
+                  std::tuple{std::size_t{12345}, 1.0, 0.0, 44100.0}, std::tuple{std::size_t{3}, 0.37, -5.0, 1.0}}) {
                 std::vector<double> xs(777);
                 pixels->convert_indices(first, step, offset, rate, xs.data(), xs.size(), kLimit);
                 for (std::size_t k = 0; k < xs.size(); ++k) {
@@ -169,9 +177,30 @@ TEST(SampleCurvePixels, ACurveDrawsThePixelsOfAPointByPointDrawing) {
         bool log_values;
     };
     const Case cases[] = {
-        {"min/max pairs of a long recording", SampleCurve::Connect::pairs, 8000, 7200.0, 3600.0, {0.0, 600.0}, false, false},
-        {"pairs, zoomed between buckets", SampleCurve::Connect::pairs, 8000, 7200.0, 3600.0, {101.3, 103.9}, false, false},
-        {"a line through every sample", SampleCurve::Connect::all, 5000, 1.0, 0.0, {0.0, 5000.0 / 48000.0}, false, false},
+        {"min/max pairs of a long recording",
+         SampleCurve::Connect::pairs,
+         8000,
+         7200.0,
+         3600.0,
+         {0.0, 600.0},
+         false,
+         false},
+        {"pairs, zoomed between buckets",
+         SampleCurve::Connect::pairs,
+         8000,
+         7200.0,
+         3600.0,
+         {101.3, 103.9},
+         false,
+         false},
+        {"a line through every sample",
+         SampleCurve::Connect::all,
+         5000,
+         1.0,
+         0.0,
+         {0.0, 5000.0 / 48000.0},
+         false,
+         false},
         {"a line on a reversed axis", SampleCurve::Connect::all, 3001, 1.0, 0.0, {0.01, 0.05}, true, false},
         {"a logarithmic value axis", SampleCurve::Connect::pairs, 4000, 720.0, 360.0, {0.0, 60.0}, false, true},
     };
@@ -193,8 +222,8 @@ TEST(SampleCurvePixels, ACurveDrawsThePixelsOfAPointByPointDrawing) {
         auto* curve = new SampleCurve(ours.plot.xAxis, ours.plot.yAxis);
         curve->setPen(QPen(QColor(0x4e, 0xa1, 0xff), 1));
         curve->set_data(ys, c.connect, 48000.0, c.step, c.offset);
-        auto* drawn = new PointByPointCurve(reference.plot.xAxis, reference.plot.yAxis, ys, c.connect, 48000.0, c.step,
-                                            c.offset);
+        auto* drawn =
+            new PointByPointCurve(reference.plot.xAxis, reference.plot.yAxis, ys, c.connect, 48000.0, c.step, c.offset);
         drawn->setPen(QPen(QColor(0x4e, 0xa1, 0xff), 1));
         const QImage image = ours.drawn();
         EXPECT_EQ(image, reference.drawn());

@@ -110,7 +110,7 @@ struct Script {
     std::string fail_stimulus;    // compute throws PolarError for this stimulus
     bool render_fails = false;
     bool bad_heatmap = false;
-    bool bytes_only = false;  // encoding hands over no picture
+    bool bytes_only = false;                 // encoding hands over no picture
     std::function<void(int drawn)> on_draw;  // called on the GUI thread before each figure is drawn
     int draws = 0;
     std::vector<std::string> warnings{"first warning", "second warning"};
