@@ -189,7 +189,7 @@ inline Lanes clamp_lanes(Lanes p, double limit) {
     return hi < p ? hi : p;
 }
 
-// The pixels of n values, `value(k)` giving the k-th as Lanes for two at a time and as a double for one.
+// The pixels of n values: `pair(k)` gives the k-th and the next as Lanes, `one(k)` the k-th alone.
 template <bool Vertical, bool Reversed, class Pair, class One>
 void to_pixels(double lower, double upper, double size, double extent, double origin, double limit, double* out,
                std::size_t n, Pair pair, One one) {
