@@ -1,8 +1,10 @@
 // The render cache (keys, recency, the byte bound), the sanitizing of kit output and the display scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <stop_token>
 #include <string>
@@ -194,6 +196,46 @@ TEST(RenderCache, DropsAndClear) {
     cache.clear();
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_EQ(cache.bytes(), 0);
+}
+
+// What is shown stays whatever its age; of the rest only the most recently used entry stays, and the others
+// hand their buffers to the release. A table of shown sets over the entries A (oldest) .. E (newest).
+TEST(RenderCache, KeepingTheShownAndOneMoreDropsTheOlderUnshownEntries) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> shown;
+        std::vector<std::string> kept;  // oldest first
+    };
+    const Case cases[] = {
+        {"nothing shown: the newest", {}, {"E"}},
+        {"two shown, the newest unshown stays", {"A", "C"}, {"A", "C", "E"}},
+        {"the newest shown: the next unshown stays", {"B", "E"}, {"B", "D", "E"}},
+        {"all shown", {"A", "B", "C", "D", "E"}, {"A", "B", "C", "D", "E"}},
+        {"all but one shown", {"A", "B", "D", "E"}, {"A", "B", "C", "D", "E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RenderCache cache;
+        std::vector<const dsp::AudioBlock*> released;
+        cache.set_release([&](RenderBuffer buf) { released.push_back(buf.get()); });
+        std::map<std::string, RenderBuffer> buffers;
+        for (const char* label : {"A", "B", "C", "D", "E"}) {
+            buffers[label] = of_bytes(40);
+            cache.put(key(label), buffers[label], 0.5);
+        }
+        cache.keep_shown_and_one([&](const ProcCacheKey& k) {
+            return std::find(c.shown.begin(), c.shown.end(), k.source_label) != c.shown.end();
+        });
+        EXPECT_EQ(labels_in_order(cache), c.kept);
+        EXPECT_EQ(cache.bytes(), static_cast<std::int64_t>(40 * c.kept.size()));
+        EXPECT_EQ(released.size(), 5 - c.kept.size());
+        for (const std::string& label : c.kept) {
+            const auto entry = cache.get(key(label));  // still served, with its peak
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->buf, buffers[label]);
+            EXPECT_EQ(entry->peak, 0.5);
+        }
+    }
 }
 
 // Entries that leave (evicted, replaced, dropped, cleared) hand their buffers to the release hook; what stays is

@@ -79,6 +79,7 @@ void TrackRenders::_refresh_proc(int proc_id) {
     }
     views::TrackPane* const pane = pp;
     display_.drop_pending(proc_id);  // whatever the track waited for is superseded
+    _keep_shown_renders();           // a render this track showed may be shown no more
     const auto blank = [this, proc_id, pane](int rate) {
         display_.set_shown(proc_id, nullptr);
         pane->set_audio(std::nullopt, rate);
@@ -245,8 +246,8 @@ void TrackRenders::cancel_and_join_jobs() {
 
 // ---- Results
 
-std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(const ProcCacheKey& cache_key) const {
-    std::vector<std::pair<int, views::TrackPane*>> out;
+std::vector<TrackRenders::TrackKey> TrackRenders::_track_keys() const {
+    std::vector<TrackKey> out;
     if (!links_) return out;
     const auto& files = links_->files->files();
     for (FileWidget* card : links_->files->cards()) {
@@ -259,12 +260,27 @@ std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(con
         for (views::TrackPane* pane : card->processor_panes()) {
             const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
             const int pane_sr = gating_._pane_output_sr(hw_id, lf.sample_rate, pane);
-            if (gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx,
-                                        pane_sr) == cache_key)
-                out.emplace_back(pane->proc_id, pane);
+            out.push_back({pane->proc_id, pane,
+                           gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()),
+                                                   section_idx, pane_sr)});
         }
     }
     return out;
+}
+
+std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(const ProcCacheKey& cache_key) const {
+    std::vector<std::pair<int, views::TrackPane*>> out;
+    for (const TrackKey& track : _track_keys())
+        if (track.key == cache_key) out.emplace_back(track.proc_id, track.pane);
+    return out;
+}
+
+void TrackRenders::_keep_shown_renders() {
+    if (!links_) return;
+    const std::vector<TrackKey> tracks = _track_keys();
+    cache_.keep_shown_and_one([&tracks](const ProcCacheKey& key) {
+        return std::any_of(tracks.begin(), tracks.end(), [&key](const TrackKey& track) { return track.key == key; });
+    });
 }
 
 void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,

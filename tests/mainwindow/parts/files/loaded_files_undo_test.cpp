@@ -418,11 +418,27 @@ TEST_F(RegistryChanges, DuplicateSitsBelowItsSourceSharesItsBufferAndRendersAndO
     EXPECT_EQ(tracks().kit_changes, kit_changes);
     EXPECT_EQ(tracks().mode_changes, mode_changes);
     EXPECT_EQ(records().at(copy)->audio, records().at(take)->audio);
-    // Both renders are there under the copy's key, sharing their buffers; nothing is being rendered.
+    // The renders the copy's tracks show are there under its key, sharing the source's buffers; of the two stored
+    // here, which no track shows, the cache keeps one render more at most; nothing is being rendered.
     int copied = 0;
     for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries())
         if (key.path == copy) ++copied;
-    EXPECT_EQ(copied, source_renders);  // the two stored here and the tracks' own
+    for (views::TrackPane* pane : dup->processor_panes()) {
+        const std::string label = pane->selected_source().toStdString();
+        SCOPED_TRACE(label);
+        const RenderBuffer* source_buf = nullptr;
+        const RenderBuffer* copy_buf = nullptr;
+        for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries()) {
+            if (key.source_label != label) continue;
+            if (key.path == take) source_buf = &entry.buf;
+            if (key.path == copy) copy_buf = &entry.buf;
+        }
+        ASSERT_TRUE(source_buf && copy_buf);
+        EXPECT_EQ(*copy_buf, *source_buf);
+    }
+    EXPECT_GE(copied, static_cast<int>(dup->processor_panes().size()));
+    EXPECT_LE(copied, static_cast<int>(dup->processor_panes().size()) + 1);
+    EXPECT_LT(copied, source_renders);  // the source's stored renders beyond one went
     EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
 
     LoadedFilesInternals::on_duplicate_recording(files(), copy);

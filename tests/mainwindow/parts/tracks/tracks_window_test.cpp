@@ -195,6 +195,45 @@ TEST_F(TracksWindow, ADemoOnTwoModesRendersInChunksAndEqualsTheConsoleProgram) {
     EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
 }
 
+// The render cache keeps what the tracks show and one render more: a track trying mode after mode leaves the
+// other track's render, its own and the one it showed before; the one before is served again without a job, an
+// older one renders again.
+TEST_F(TracksWindow, TheCacheKeepsTheShownRendersAndOneMore) {
+    FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->set_selected_hardware(HALVEK_KIT));
+    views::TrackPane* first = card->processor_panes().front();
+    views::TrackPane* beam = tracks()._add_processor_pane(card);
+    ASSERT_TRUE(beam->set_selected_source(QStringLiteral("Manual Beam")));
+    ASSERT_TRUE(settle_renders());
+    std::vector<std::string> modes;  // the first track's picks
+    for (int row = 0; row < first->option_combo->count() && modes.size() < 3; ++row) {
+        const QVariant key = first->option_combo->itemData(row, views::SourceKeyRole);
+        if (!key.isValid() || key.isNull() || key.toString() == QStringLiteral("Manual Beam")) continue;
+        first->option_combo->setCurrentIndex(row);
+        ASSERT_TRUE(settle_renders());
+        if (!tracks()._is_raw_source(first->proc_id)) modes.push_back(first->selected_source().toStdString());
+    }
+    ASSERT_EQ(modes.size(), 3u);
+    std::vector<std::string> labels;
+    for (const auto& [key, entry] : TracksInternals::proc_cache(tracks()).entries()) labels.push_back(key.source_label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Manual Beam", modes[1], modes[2]}));
+    // Both shown renders are served as they were rendered.
+    for (views::TrackPane* pane : {first, beam}) {
+        const std::optional<ProcCacheEntry> entry = cached_for(pane);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(TracksInternals::proc_result(tracks()).at(pane->proc_id)->frames(), entry->buf->frames());
+    }
+    // The render shown before: from the cache, no job. The older one: a job again.
+    ASSERT_TRUE(first->set_selected_source(QString::fromStdString(modes[1])));
+    EXPECT_TRUE(TracksInternals::in_flight(tracks()).keys().empty());
+    ASSERT_TRUE(settle_renders());
+    ASSERT_TRUE(first->set_selected_source(QString::fromStdString(modes[0])));
+    EXPECT_FALSE(TracksInternals::in_flight(tracks()).keys().empty());
+    ASSERT_TRUE(settle_renders());
+    EXPECT_EQ(TracksInternals::proc_cache(tracks()).size(), 3u);
+}
+
 TEST_F(TracksWindow, LateMessagesOfAnAbandonedJobAreDroppedAndFailuresClearTheJob) {
     FileWidget* card = open((fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac").string());
     ASSERT_NE(card, nullptr);
