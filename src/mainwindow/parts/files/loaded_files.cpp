@@ -13,6 +13,7 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/echo_reference_pane.h"
@@ -110,12 +111,7 @@ std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& p
     try {
         return open_recording_file(path, context_.available_memory_bytes);
     } catch (const std::exception& e) {
-        _report_load_failure(
-            path,
-            placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
-                               {{"filename", qstr(std::filesystem::path(path).filename().string())},
-                                {"error", QString::fromUtf8(e.what())}}),
-            e.what());
+        _report_load_failure(path, refusal_text(e, qstr(std::filesystem::path(path).filename().string())), e.what());
         return std::nullopt;
     }
 }
