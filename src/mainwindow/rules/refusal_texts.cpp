@@ -62,12 +62,14 @@ QString refusal_text(const std::exception& error, const QString& file) {
     }
     if (dynamic_cast<const capped_read::FileTooLargeError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is too large to open: {detail}"), file, detail);
-    if (dynamic_cast<const OpenRecordingError*>(&error) || dynamic_cast<const recording_reader::RecordingReadError*>(&error))
+    if (dynamic_cast<const OpenRecordingError*>(&error) ||
+        dynamic_cast<const recording_reader::RecordingReadError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened as a recording: {detail}"), file,
                         detail);
     if (dynamic_cast<const npz::FormatError*>(&error))
-        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or not in a form the program reads: {detail}"),
-                        file, detail);
+        return sentence(
+            QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or not in a form the program reads: {detail}"), file,
+            detail);
     if (dynamic_cast<const plugin::PluginError*>(&error))
         return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: {detail}"), file, detail);
     if (dynamic_cast<const wasm_engine::EngineError*>(&error))
@@ -89,6 +91,12 @@ QString refusal_text(const std::exception_ptr& error, const QString& file) {
     } catch (...) {  // not a std::exception: no words of its own
     }
     return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file);
+}
+
+QString reason_text(const std::string& reason) {
+    if (reason == "not found") return QCoreApplication::translate("RefusalTexts", "not found");
+    const QString known = known_reason(reason);
+    return known.isEmpty() ? QString::fromStdString(reason) : known;
 }
 
 QString skipped_path_text(const std::string& reason, const QString& file) {

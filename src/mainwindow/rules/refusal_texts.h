@@ -18,6 +18,10 @@ QString refusal_text(const std::exception& error, const QString& file);
 // The same for a stored failure; one that is no std::exception gives the last form with an empty detail.
 QString refusal_text(const std::exception_ptr& error, const QString& file);
 
+// A file check's reason (`skipped_path_reason`: "not found", "it is a folder", ...; file_opening's) translated;
+// a reason it does not know (the system's own text) unchanged.
+QString reason_text(const std::string& reason);
+
 // A path's skip reason (`skipped_path_reason`: "not found", "it is a folder", ...) as a translated sentence
 // keeping `file`; a reason it does not know (the system's own text) becomes the detail of the last form above.
 QString skipped_path_text(const std::string& reason, const QString& file);

@@ -76,8 +76,8 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
         if (const std::optional<std::string> reason = skipped_path_reason(utf8(path))) {
             const std::string name = std::filesystem::path(utf8(path)).filename().string();
             last_skip = placeholders::fill(QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}"),
-                                           {{"filename", qstr(name)}, {"reason", qstr(*reason)}});
-            skipped.append(qstr(name) + QStringLiteral(" (") + qstr(*reason) + QStringLiteral(")"));
+                                           {{"filename", qstr(name)}, {"reason", reason_text(*reason)}});
+            skipped.append(qstr(name) + QStringLiteral(" (") + reason_text(*reason) + QStringLiteral(")"));
             diagnostic("[load-error] " + utf8(path) + ": " + *reason);
             continue;
         }
