@@ -273,10 +273,13 @@ void EqParamButton::_refresh() {
     if (_eq && !_eq->is_flat()) {
         QStringList parts;
         if (_eq->n_active != 0)
-            parts << (_eq->n_active == 1 ? tr("1 stage")
-                                         : placeholders::fill(tr("{n} stages"), {{"n", QString::number(_eq->n_active)}}));
-        if (_eq->master_db != 0.0)
-            parts << placeholders::fill(tr("{db} dB"), {{"db", QString::fromStdString(text_forms::format_signed_g(_eq->master_db))}});
+            parts << (_eq->n_active == 1
+                          ? tr("1 stage")
+                          : placeholders::fill(tr("{n} stages"), {{"n", QString::number(_eq->n_active)}}));
+        if (_eq->master_db != 0.0) {
+            const QString db = QString::fromStdString(text_forms::format_signed_g(_eq->master_db));
+            parts << placeholders::fill(tr("{db} dB"), {{"db", db}});
+        }
         summary = parts.join(QStringLiteral(", "));
     }
     setText(placeholders::fill(tr("{summary} - Edit..."), {{"summary", summary}}));

@@ -124,8 +124,8 @@ void OutputPickers::_refresh_device_warning(std::optional<int> device_idx) {
         warn->setToolTip(QString());
         return;
     }
-    warn->setToolTip(QCoreApplication::translate("MainWindow",
-                                                 "This output device isn't configured for 48 kHz.\nTo fix this issue:\n") +
+    warn->setToolTip(
+        QCoreApplication::translate("MainWindow", "This output device isn't configured for 48 kHz.\nTo fix this issue:\n") +
                      warning_steps(common_.environment.os));
     warn->show();
 }

@@ -352,14 +352,16 @@ void TrackRenders::_on_processing_error(const ProcCacheKey& cache_key, const std
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
-                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
+                                     {"msg", qstr(msg)}}));
 }
 
 void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
-                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}, {"msg", qstr(msg)}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
+                                     {"msg", qstr(msg)}}));
 }
 
 // ---- A render's finish
