@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # GUI
   qt6-base-dev qt6-3d-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  # Qt's own texts (file dialogs, standard buttons, context menus) in the interface's languages
+  qt6-translations-l10n
   libqcustomplot-dev libqcustomplot2.1-qt6 libgl-dev
   # Qt 3D's CMake package needs Qt OpenGL's, which Debian ships apart
   libqt6opengl6-dev

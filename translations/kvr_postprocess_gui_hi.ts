@@ -489,39 +489,39 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation>&amp;फ़ाइल</translation>
+        <translation>फ़ाइल (&amp;F)</translation>
     </message>
     <message>
         <source>&amp;Options</source>
-        <translation>&amp;विकल्प</translation>
+        <translation>विकल्प (&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Languages</source>
-        <translation>&amp;भाषाएँ</translation>
+        <translation>भाषाएँ (&amp;L)</translation>
     </message>
     <message>
         <source>&amp;Tools</source>
-        <translation>&amp;टूल</translation>
+        <translation>टूल (&amp;T)</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;सहायता</translation>
+        <translation>सहायता (&amp;H)</translation>
     </message>
     <message>
         <source>&amp;Debug</source>
-        <translation>&amp;डीबग</translation>
+        <translation>डीबग (&amp;D)</translation>
     </message>
     <message>
         <source>Load &amp;Sample Recording</source>
-        <translation>&amp;नमूना रिकॉर्डिंग लोड करें</translation>
+        <translation>नमूना रिकॉर्डिंग लोड करें (&amp;S)</translation>
     </message>
     <message>
         <source>&amp;User Manuals</source>
-        <translation>&amp;उपयोगकर्ता पुस्तिकाएँ</translation>
+        <translation>उपयोगकर्ता पुस्तिकाएँ (&amp;U)</translation>
     </message>
     <message>
         <source>&amp;Load Recording…</source>
-        <translation>&amp;रिकॉर्डिंग लोड करें…</translation>
+        <translation>रिकॉर्डिंग लोड करें (&amp;L)…</translation>
     </message>
     <message>
         <source>Load one or more .wav or .flac files.</source>
@@ -529,7 +529,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Load &amp;Plugin…</source>
-        <translation>&amp;प्लगइन लोड करें…</translation>
+        <translation>प्लगइन लोड करें (&amp;P)…</translation>
     </message>
     <message>
         <source>Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive holding one.</source>
@@ -537,7 +537,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Open Plugins &amp;Folder</source>
-        <translation>प्लगइन &amp;फ़ोल्डर खोलें</translation>
+        <translation>प्लगइन फ़ोल्डर खोलें (&amp;F)</translation>
     </message>
     <message>
         <source>Open the folder the app loads .kvp plugins from in the file explorer.</source>
@@ -545,7 +545,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Load Generalized Beamformer &amp;Calibration…</source>
-        <translation>Generalized Beamformer &amp;कैलिब्रेशन लोड करें…</translation>
+        <translation>Generalized Beamformer कैलिब्रेशन लोड करें (&amp;C)…</translation>
     </message>
     <message>
         <source>Load .ziz calibrations for this session; those in the calibrations folder load at every start.</source>
@@ -561,7 +561,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation>&amp;बाहर निकलें</translation>
+        <translation>बाहर निकलें (&amp;X)</translation>
     </message>
     <message>
         <source>Quit the application.</source>
@@ -569,7 +569,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Automatic &amp;Normalization</source>
-        <translation>स्वचालित &amp;नॉर्मलाइज़ेशन</translation>
+        <translation>स्वचालित नॉर्मलाइज़ेशन (&amp;N)</translation>
     </message>
     <message>
         <source>Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks display at their raw output amplitude. Exported .wav files always carry the raw output either way.</source>
@@ -577,7 +577,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Apply DoA to Recording…</source>
-        <translation>रिकॉर्डिंग पर DoA &amp;लागू करें…</translation>
+        <translation>रिकॉर्डिंग पर DoA लागू करें (&amp;A)…</translation>
     </message>
     <message>
         <source>Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; writes the tracked directions as &lt;name&gt;_doa.txt and the video with the dot drawn on it as &lt;name&gt;_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file &lt;name&gt;.txt beside it, also scores the result and writes &lt;name&gt;_score.png.</source>
@@ -585,7 +585,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Generate Generalized Beamformer &amp;Calibration…</source>
-        <translation>Generalized Beamformer &amp;कैलिब्रेशन बनाएँ…</translation>
+        <translation>Generalized Beamformer कैलिब्रेशन बनाएँ (&amp;C)…</translation>
     </message>
     <message>
         <source>Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the Generalized Beamformer lists.</source>
@@ -597,7 +597,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Check for Update…</source>
-        <translation>&amp;अपडेट जाँचें…</translation>
+        <translation>अपडेट जाँचें (&amp;C)…</translation>
     </message>
     <message>
         <source>Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.</source>
@@ -605,7 +605,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Change&amp;log…</source>
-        <translation>&amp;बदलाव सूची…</translation>
+        <translation>बदलाव सूची (&amp;L)…</translation>
     </message>
     <message>
         <source>Show the per-version history of changes to the Vantrel Interface.</source>
@@ -613,7 +613,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Third-Party Licenses…</source>
-        <translation>&amp;तृतीय-पक्ष लाइसेंस…</translation>
+        <translation>तृतीय-पक्ष लाइसेंस (&amp;T)…</translation>
     </message>
     <message>
         <source>Show the open-source notices and license texts of the third-party components bundled with this application.</source>
@@ -621,7 +621,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;View Logs</source>
-        <translation>&amp;लॉग देखें</translation>
+        <translation>लॉग देखें (&amp;V)</translation>
     </message>
     <message>
         <source>Open the current session&apos;s diagnostic log (application.log) in the default text editor.</source>
@@ -629,7 +629,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Reload Plugins</source>
-        <translation>प्लगइन &amp;फिर से लोड करें</translation>
+        <translation>प्लगइन फिर से लोड करें (&amp;R)</translation>
     </message>
     <message>
         <source>Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a recompile takes effect without restarting (development channel only).</source>
@@ -637,7 +637,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Clear Cache…</source>
-        <translation>&amp;कैश साफ़ करें…</translation>
+        <translation>कैश साफ़ करें (&amp;C)…</translation>
     </message>
     <message>
         <source>Delete the downloaded sample recordings and speech-to-text models; they download again when next needed (development channel only).</source>
@@ -645,7 +645,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Open &amp;Benchmark Results</source>
-        <translation>&amp;बेंचमार्क परिणाम खोलें</translation>
+        <translation>बेंचमार्क परिणाम खोलें (&amp;B)</translation>
     </message>
     <message>
         <source>Open the benchmark results behind each track&apos;s MCPS and memory, in the application that opens CSV files (development channel only).</source>
@@ -661,7 +661,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>View &amp;Settings File</source>
-        <translation>&amp;सेटिंग्स फ़ाइल देखें</translation>
+        <translation>सेटिंग्स फ़ाइल देखें (&amp;S)</translation>
     </message>
     <message>
         <source>Open the user settings file (language, last export folder, ...) in the default text editor.</source>
@@ -1268,10 +1268,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}: हार्डवेयर चुनें, फिर ● रिकॉर्ड पर क्लिक करें।</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>रिकॉर्ड करने से पहले प्लेबैक रोकें।</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>एक और रिकॉर्डर पहले से कैप्चर कर रहा है — पहले उसे रोकें।</translation>
     </message>
@@ -1350,6 +1346,38 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>कैश साफ़ हुआ ({size} MB)।</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. टास्कबार में स्पीकर आइकन पर राइट-क्लिक करें → “Sound settings”।
+  2. “Output” के नीचे डिवाइस पर क्लिक करें → “Properties”।
+  3. “Format” में 48000 Hz वाला विकल्प चुनें (जैसे “24 bit, 48000 Hz”)।</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. Audio MIDI Setup खोलें (Applications → Utilities)।
+  2. साइडबार में यह डिवाइस चुनें।
+  3. “Format” को 48000 Hz पर सेट करें।</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. अपनी ध्वनि सेटिंग्स खोलें (जैसे pavucontrol, या GNOME/KDE Sound)।
+  2. इस डिवाइस का आउटपुट प्रोफ़ाइल चुनें।
+  3. 48000 Hz सैंपल रेट चुनें, या अपने PipeWire / PulseAudio कॉन्फ़िगरेशन में default-sample-rate = 48000 सेट करें।</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>यह आउटपुट डिवाइस 48 kHz पर सेट नहीं है।
+इसे ठीक करने के लिए:
+</translation>
     </message>
 </context>
 <context>
@@ -2303,6 +2331,128 @@ does. Both stay at 0 in silence.</source>
         <source>Total latency</source>
         <translation>कुल विलंब</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>चैनल {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>बाहरी</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>लागू नहीं</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>यह एक फ़ोल्डर है</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>यह एक पाइप (FIFO) है, फ़ाइल नहीं</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>यह एक पाइप (FIFO) है जिसमें कोई प्रोग्राम नहीं लिखता</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>यह एक डिवाइस या सॉकेट है, फ़ाइल नहीं</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>यह सामान्य फ़ाइल नहीं है</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>{file} नहीं खोली जा सकती: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file} मौजूद नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>{file} पढ़ी नहीं जा सकती: अनुमति नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>{file} पढ़ी नहीं जा सकती: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file} खोलने के लिए बहुत बड़ी है: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>{file} को रिकॉर्डिंग के रूप में नहीं खोला जा सकता: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file} क्षतिग्रस्त है या ऐसे रूप में नहीं है जिसे प्रोग्राम पढ़ता है: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>प्लगइन {file} अपने सैंडबॉक्स में विफल हुआ: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file} में ऐसा कुछ है जिसे प्रोग्राम उपयोग नहीं कर सकता: {detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>{file} खोलने के लिए पर्याप्त मेमोरी नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>{file} खोली नहीं जा सकी: {detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>नहीं मिली</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name}: {value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>बंद</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 चरण</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} चरण</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>सैंपल रेट: {rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ: चालू</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ: बंद</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2500,6 +2650,13 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>लागू नहीं</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2512,6 +2669,29 @@ or click Load Recording</source>
     <message>
         <source>Close</source>
         <translation>बंद करें</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
     </message>
 </context>
 <context>
@@ -2619,6 +2799,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA ट्रैकर रुक गया: {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>स्वतः-निर्देशित</translation>
     </message>
 </context>
 <context>
@@ -2776,6 +2963,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>बंद</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 चरण</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} चरण</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - संपादित करें...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2866,6 +3076,10 @@ or click Load Recording</source>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>DoA विंडो से (x, y, z) पेस्ट करें</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>सैंपल रेट:</translation>
     </message>
 </context>
 <context>
@@ -2972,36 +3186,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>{counts} कैप्सूल पर टिक करें।</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>स्वतः-निर्देशित</translation>
     </message>
 </context>
 </TS>

@@ -1268,10 +1268,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}：选择硬件，然后点击“● 录音”。</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>录音前请先停止播放。</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>另一个录音机正在采集 — 请先停止它。</translation>
     </message>
@@ -1350,6 +1346,38 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>缓存已清除（{size} MB）。</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. 右键单击任务栏中的扬声器图标 → “声音设置”。
+  2. 单击“输出”下的设备 → “属性”。
+  3. 在“格式”下选择 48000 Hz 选项（例如“24 位，48000 Hz”）。</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. 打开“音频 MIDI 设置”（应用程序 → 实用工具）。
+  2. 在边栏中选择此设备。
+  3. 将“格式”设为 48000 Hz。</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. 打开声音设置（例如 pavucontrol，或 GNOME/KDE 的“声音”）。
+  2. 选择此设备的输出配置。
+  3. 选择 48000 Hz 采样率，或在 PipeWire / PulseAudio 配置中设置 default-sample-rate = 48000。</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>此输出设备未设置为 48 kHz。
+解决方法：
+</translation>
     </message>
 </context>
 <context>
@@ -2206,6 +2234,128 @@ does. Both stay at 0 in silence.</source>
         <source>Total latency</source>
         <translation>总延迟</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>通道 {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>外部</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>不适用</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是文件夹</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>它是管道（FIFO），不是文件</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>它是没有程序写入的管道（FIFO）</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>它是设备或套接字，不是文件</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>无法打开 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file} 不存在。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>无法读取 {file}：权限被拒绝。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>无法读取 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file} 太大，无法打开：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>无法将 {file} 作为录音打开：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file} 已损坏或不是程序可读取的格式：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>插件 {file} 被拒绝：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>插件 {file} 在其沙箱中失败：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file} 含有程序无法使用的内容：{detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>内存不足，无法打开 {file}。</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>未能打开 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name}：{value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 级</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 级</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>采样率：{rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ：开</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ：关</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2403,6 +2553,13 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>不适用</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2415,6 +2572,29 @@ or click Load Recording</source>
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>没有跟踪的声源</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>无法打开相机 {index}。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>无法打开相机 {index}：{err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>相机已停止发送画面。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>相机已打开，但没有发送画面。</translation>
     </message>
 </context>
 <context>
@@ -2522,6 +2702,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA 跟踪器已停止：{err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>自动指向</translation>
     </message>
 </context>
 <context>
@@ -2679,6 +2866,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 级</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 级</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - 编辑...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2769,6 +2979,10 @@ or click Load Recording</source>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>从 DoA 窗口粘贴 (x, y, z)</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>采样率：</translation>
     </message>
 </context>
 <context>
@@ -2875,36 +3089,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>请勾选 {counts} 个麦克风单元。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>没有跟踪的声源</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>无法打开相机 {index}。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>无法打开相机 {index}：{err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>相机已停止发送画面。</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>相机已打开，但没有发送画面。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>自动指向</translation>
     </message>
 </context>
 </TS>

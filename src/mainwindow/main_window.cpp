@@ -306,7 +306,9 @@ void MainWindow::_build_card_area() {
     card_area_.files_scroll = new QScrollArea();
     card_area_.files_scroll->setWidget(card_area_.files_host);
     card_area_.files_scroll->setWidgetResizable(true);
-    card_area_.files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A card keeps its controls' room (its layout's minimum width): where the window is narrower, as at its
+    // minimum width on a scaled screen, the card area scrolls sideways rather than cut the card off.
+    card_area_.files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     card_area_.files_scroll->setFrameShape(QFrame::NoFrame);
 
     card_area_.empty_hint = new EmptyHintWidget(on_drop);

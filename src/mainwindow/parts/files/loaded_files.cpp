@@ -13,6 +13,7 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/echo_reference_pane.h"
@@ -75,8 +76,8 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
         if (const std::optional<std::string> reason = skipped_path_reason(utf8(path))) {
             const std::string name = std::filesystem::path(utf8(path)).filename().string();
             last_skip = placeholders::fill(QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}"),
-                                           {{"filename", qstr(name)}, {"reason", qstr(*reason)}});
-            skipped.append(qstr(name) + QStringLiteral(" (") + qstr(*reason) + QStringLiteral(")"));
+                                           {{"filename", qstr(name)}, {"reason", reason_text(*reason)}});
+            skipped.append(qstr(name) + QStringLiteral(" (") + reason_text(*reason) + QStringLiteral(")"));
             diagnostic("[load-error] " + utf8(path) + ": " + *reason);
             continue;
         }
@@ -110,12 +111,7 @@ std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& p
     try {
         return open_recording_file(path, context_.available_memory_bytes);
     } catch (const std::exception& e) {
-        _report_load_failure(
-            path,
-            placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
-                               {{"filename", qstr(std::filesystem::path(path).filename().string())},
-                                {"error", QString::fromUtf8(e.what())}}),
-            e.what());
+        _report_load_failure(path, refusal_text(e, qstr(std::filesystem::path(path).filename().string())), e.what());
         return std::nullopt;
     }
 }

@@ -27,6 +27,7 @@
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_error.h"
@@ -204,14 +205,14 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
     }
 
     std::vector<std::pair<std::string, std::size_t>> loaded;  // version, interfaces
-    std::vector<std::pair<QString, std::string>> failures;     // path as given, message
+    QStringList failures;                                      // the refusals' sentences
     for (std::size_t i = 0; i < reads.size(); ++i) {
         const QString& path = paths[static_cast<qsizetype>(i)];
         const fs::path file = to_path(path);
         std::vector<PluginPtr> interfaces = std::move(reads[i].interfaces);
         std::exception_ptr error = reads[i].error;
         if (skipped[i]) {
-            failures.emplace_back(path, *skipped[i]);
+            failures.append(skipped_path_text(*skipped[i], _path_basename(path)));
             diagnostic("[plugin] refused " + file.string() + ": " + *skipped[i]);
             continue;
         }
@@ -225,7 +226,7 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         if (error) {
             const std::optional<std::string> refusal = _plugin_refusal_text(error);
             if (!refusal) std::rethrow_exception(error);  // a fault ends the batch, the paths after it unsaid
-            failures.emplace_back(path, *refusal);  // a refused build's interfaces are dropped
+            failures.append(refusal_text(error, _path_basename(path)));  // a refused build's interfaces are dropped
             diagnostic("[plugin] refused " + file.string() + ": " + *refusal);
             continue;
         }
@@ -244,8 +245,7 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
     if (!loaded.empty()) shared_.regate_cards();
     if (!failures.empty()) {
         QStringList lines;
-        for (const auto& [path, message] : failures)
-            lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + qstr(message));
+        for (const QString& sentence : failures) lines.append(QStringLiteral("\u2022 ") + sentence);
         const QString title = QCoreApplication::translate("MainWindow", "Load Plugin");
         const QString text = placeholders::fill(
             QCoreApplication::translate("MainWindow", "These plugins could not be loaded:\n\n{details}"),

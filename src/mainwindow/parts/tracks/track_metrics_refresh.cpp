@@ -72,7 +72,7 @@ std::string TrackMetricsRefresh::_settings_summary(views::TrackPane& pp,
                                                    const std::optional<std::string>& hw_id) const {
     const std::optional<std::string> mode = mode_key_of(pp);
     const int rate = pp.selected_sample_rate();
-    if (!services_.kits) return rate != 0 ? "Sample Rate: " + std::to_string(rate) : std::string();
+    if (!services_.kits) return rate != 0 ? gui::sample_rate_item(rate) : std::string();
     return gui::_settings_summary(*services_.kits, hw_id, mode, rate, config_of(pp, hw_id, mode).get());
 }
 

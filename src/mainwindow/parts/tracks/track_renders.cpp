@@ -16,6 +16,7 @@
 #include "mainwindow/parts/tracks/track_renders.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "views/base/shown_labels.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -335,7 +336,7 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
             open_files.note_proc_redraw(proc_id, now);
         }
     }
-    const QString job = qstr(_human_key(cache_key));
+    const QString job = views::shown_source_label(qstr(_human_key(cache_key)));
     if (is_last) {
         // The peak, the scaled copies and their summaries are made on a worker for a long output; the key stays
         // in flight until they are adopted ("{job} ready").
@@ -368,14 +369,16 @@ void TrackRenders::_on_processing_error(const ProcCacheKey& cache_key, const std
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
-                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
+                                     {"msg", qstr(msg)}}));
 }
 
 void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
-                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
+                                     {"msg", qstr(msg)}}));
 }
 
 // ---- A render's finish
@@ -422,7 +425,7 @@ void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedD
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
         display_._show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
-                                    {{"job", QString::fromStdString(_human_key(cache_key))}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}}));
 }
 
 void TrackRenders::_on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {

@@ -141,21 +141,21 @@ TEST_F(HostileRecordingsWindow, EachFileLoadsWhole_OrIsRefusedWithTheReadersMess
         {"unknown.flac", [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_claiming(flac(s), 0)); },
          "", "", 4800},
         {"rate.wav", edited_wav([](std::string& b) { test::put_le(b, 24, 9999991, 4); }),
-         "Failed to open rate.wav: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)",
+         "rate.wav cannot be opened as a recording: sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)",
          "sample rate 9999991 Hz is outside the rates of a recording (1000 to 768000 Hz)"},
         {"ch0.wav", edited_wav([](std::string& b) { test::put_le(b, 22, 0, 2); }),
-         "Failed to open ch0.wav: Channel count is zero.", "Channel count is zero."},
+         "ch0.wav cannot be opened as a recording: Channel count is zero.", "Channel count is zero."},
         {"ch65535.wav", edited_wav([](std::string& b) { test::put_le(b, 22, 65535, 2); }),
-         "Failed to open ch65535.wav: Too many channels specified.", "Too many channels specified."},
+         "ch65535.wav cannot be opened as a recording: Too many channels specified.", "Too many channels specified."},
         {"truncated.wav", [&](const std::string& p, const std::string& s) { const std::string b = wav(s); test::write_bytes(p, b.substr(0, b.size() - 400)); },
          "Load error (truncated.wav): the file is truncated (4700 frames present, more declared in its header)",
          "the file is truncated (4700 frames present, more declared in its header)"},
         {"empty.wav", [&](const std::string& p, const std::string&) { test::write_audio(p, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 48000, {}); },
-         "Failed to open empty.wav: the recording is empty (0 frames)", "the recording is empty (0 frames)"},
+         "empty.wav cannot be opened as a recording: the recording is empty (0 frames)", "the recording is empty (0 frames)"},
         {"empty.flac", [&](const std::string& p, const std::string& s) { test::write_bytes(p, test::flac_without_frames(flac(s))); },
          "Load error (empty.flac): the recording is empty (0 frames)", "the recording is empty (0 frames)"},
         {"short_chunk.wav", edited_wav([&](std::string& b) { test::put_le(b, data_size(b), 2, 4); }),
-         "Failed to open short_chunk.wav: the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)",
+         "short_chunk.wav cannot be opened as a recording: the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)",
          "the file is truncated (its data chunk holds 2 bytes, less than one frame of 4 bytes)"},
         {"folder", [](const std::string& p, const std::string&) { std::filesystem::create_directory(p); },
          "Skipped folder: it is a folder", ""},
@@ -238,7 +238,7 @@ TEST_F(HostileRecordingsWindow, AFileWithoutReadPermissionIsRefusedUnlessThisUse
         const std::string reason = reader_says(path);
         EXPECT_FALSE(reason.empty());
         EXPECT_TRUE(records().empty());
-        EXPECT_EQ(error_field(), "Failed to open locked.wav: " + reason);
+        EXPECT_EQ(error_field(), "locked.wav cannot be opened as a recording: " + reason);
         EXPECT_EQ(log.starting("[load-error]"), (std::vector<std::string>{"[load-error] " + path + ": " + reason}));
     }
     ::chmod(path.c_str(), 0644);
@@ -253,7 +253,7 @@ TEST_F(HostileRecordingsWindow, ARecordingThatCannotFitTheFreeMemoryIsRefusedNam
     free_memory_ = 512 * 1024;
     open(wav);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(), "Failed to open take.wav: the recording needs 750.0 KiB of memory; 512.0 KiB is free");
+    EXPECT_EQ(error_field(), "take.wav cannot be opened as a recording: the recording needs 750.0 KiB of memory; 512.0 KiB is free");
     // Of unknown length, read in 10 s chunks: the first chunk is already more than is free.
     open(flac);
     EXPECT_TRUE(records().empty());
@@ -290,7 +290,7 @@ TEST_F(HostileRecordingsWindow, AClaimBeyondTheFreeMemoryIsTruncatedWhenTheFileH
     free_memory_ = std::uint64_t{8} << 20;
     open(whole);
     EXPECT_TRUE(records().empty());
-    EXPECT_EQ(error_field(), "Failed to open whole.wav: the recording needs 9.2 MiB of memory; 8.0 MiB is free");
+    EXPECT_EQ(error_field(), "whole.wav cannot be opened as a recording: the recording needs 9.2 MiB of memory; 8.0 MiB is free");
 }
 
 TEST_F(HostileRecordingsWindow, PeakMemoryOfARealRecordingStaysUnderTwiceItsFloatSize) {

@@ -515,7 +515,7 @@ TEST_F(RegistryChanges, RefusedSwapsChangeNothing) {
     LoadedFilesInternals::on_swap_recording(files(), quad);
     next_swap_file_ = dir_.file("missing.wav");
     LoadedFilesInternals::on_swap_recording(files(), quad);
-    EXPECT_EQ(messages_.back().rfind("Failed to open missing.wav: ", 0), 0u);
+    EXPECT_EQ(messages_.back().rfind("missing.wav cannot be opened as a recording: ", 0), 0u);
     records().at(quad)->loading = true;
     dialogs_.clear();
     LoadedFilesInternals::on_swap_recording(files(), quad);

@@ -160,8 +160,8 @@ TEST_F(LoadedFilesWindow, AnUnreadableFileFailsAloneAndTheBatchGoesOn) {
     drop({bad, dir_.file("missing.wav"), good});
     EXPECT_EQ(keys(), (std::vector<std::string>{good}));
     ASSERT_FALSE(messages_.empty());
-    EXPECT_EQ(messages_.front().rfind("Failed to open bad.wav: ", 0), 0u) << messages_.front();
-    EXPECT_GT(messages_.front().size(), std::string("Failed to open bad.wav: ").size());
+    EXPECT_EQ(messages_.front().rfind("bad.wav cannot be opened as a recording: ", 0), 0u) << messages_.front();
+    EXPECT_GT(messages_.front().size(), std::string("bad.wav cannot be opened as a recording: ").size());
     settle();
     EXPECT_EQ(messages_.back(), "Loaded good.wav.");
 }
@@ -188,7 +188,7 @@ TEST_F(LoadedFilesWindow, ProgressThenDoneAsTheStatusBarShowsThem) {
     drop({z});
     EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), z), nullptr);
     settle();
-    EXPECT_EQ(messages_, (std::vector<std::string>{"Failed to open z.wav: the recording is empty (0 frames)"}));
+    EXPECT_EQ(messages_, (std::vector<std::string>{"z.wav cannot be opened as a recording: the recording is empty (0 frames)"}));
 }
 
 TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRerendersItsCardOnly) {

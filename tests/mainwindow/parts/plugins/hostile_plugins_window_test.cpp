@@ -25,12 +25,15 @@ constexpr const char* BULLET = "\xE2\x80\xA2 ";
 
 // The line of the batch's warning that names `file`, without its bullet; "" when there is none.
 std::string warning_line(const std::string& warning, const std::string& file) {
-    const std::string key = std::string(BULLET) + file + ": ";
-    const std::size_t at = warning.find(key);
-    if (at == std::string::npos) return "";
-    const std::size_t from = at + std::string(BULLET).size();
-    const std::size_t end = warning.find('\n', at);
-    return warning.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    std::size_t at = 0;
+    while ((at = warning.find(BULLET, at)) != std::string::npos) {
+        const std::size_t from = at + std::string(BULLET).size();
+        const std::size_t end = warning.find('\n', from);
+        const std::string line = warning.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        if (line.find(file) != std::string::npos) return line;
+        at = from;
+    }
+    return "";
 }
 
 TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheirBatch) {
@@ -68,11 +71,12 @@ TEST_F(PluginWindow, TrapsSandboxFailuresAndPathsThatAreNoFileAreRefusalsOfTheir
         ASSERT_EQ(warnings_.size(), 1u);
         const std::string& warning = warnings_.front();
         EXPECT_EQ(warning.rfind("Load Plugin|These plugins could not be loaded:\n\n", 0), 0u) << warning;
-        EXPECT_EQ(warning_line(warning, "traps.kvp2").rfind("traps.kvp2: Trap: ", 0), 0u) << warning;
-        EXPECT_EQ(warning_line(warning, "fuel.kvp2"), "fuel.kvp2: Trap: all fuel consumed");
-        EXPECT_EQ(warning_line(warning, "dir.kvp2"), "dir.kvp2: it is a folder");
-        EXPECT_EQ(warning_line(warning, "gone.zip"), "gone.zip: not found");
-        EXPECT_EQ(warning_line(warning, "pipe.kvp"), "pipe.kvp: it is a pipe (FIFO), not a file");
+        EXPECT_EQ(warning_line(warning, "traps.kvp2").rfind("The plugin traps.kvp2 failed in its sandbox: ", 0), 0u)
+            << warning;
+        EXPECT_EQ(warning_line(warning, "fuel.kvp2"), "The plugin fuel.kvp2 failed in its sandbox: all fuel consumed");
+        EXPECT_EQ(warning_line(warning, "dir.kvp2"), "dir.kvp2 cannot be opened: it is a folder");
+        EXPECT_EQ(warning_line(warning, "gone.zip"), "gone.zip does not exist.");
+        EXPECT_EQ(warning_line(warning, "pipe.kvp"), "pipe.kvp cannot be opened: it is a pipe (FIFO), not a file");
         EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 2 + 4);  // five lines after the heading
 
         EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));

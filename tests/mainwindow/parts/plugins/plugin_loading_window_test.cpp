@@ -70,7 +70,7 @@ TEST_F(PluginWindow, TheSameFileTwiceRegistersOnceAndListsTheSecondCopy) {
     load_plugins({good, good});
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
     EXPECT_EQ(warnings_, (Log{std::string("Load Plugin|These plugins could not be loaded:\n\n"
-                                          "\xE2\x80\xA2 good.kvp2: ") +
+                                          "\xE2\x80\xA2 good.kvp2 holds something the program cannot use: ") +
                               DUPLICATE_1_0}));
     EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
     EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
@@ -95,12 +95,14 @@ TEST_F(PluginWindow, EveryFailureIsOneLineNamedByItsFile) {
     const std::string text = warnings_.front();
     const std::string head = "Load Plugin|These plugins could not be loaded:\n\n";
     ASSERT_EQ(text.substr(0, head.size()), head);
-    const std::string echo_line = "\xE2\x80\xA2 echo.kvp: echo.kvp: Echo reads 2 loopback channels; this app plays 1\n";
+    const std::string echo_line =
+        "\xE2\x80\xA2 The plugin echo.kvp was refused: echo.kvp: Echo reads 2 loopback channels; this app plays 1\n";
     EXPECT_EQ(text.substr(head.size(), echo_line.size()), echo_line);
-    const std::string two_line = "\xE2\x80\xA2 kvblock-two.zip: kvblock-two.zip";
+    const std::string two_line = "\xE2\x80\xA2 The plugin kvblock-two.zip was refused: kvblock-two.zip";
     EXPECT_EQ(text.substr(head.size() + echo_line.size(), two_line.size()), two_line);
     const std::string last_line =
-        "\n\xE2\x80\xA2 unnamed.kvp2: unnamed.kvp2: an interface reads 3 loopback channels; this app plays 1";
+        "\n\xE2\x80\xA2 The plugin unnamed.kvp2 was refused: unnamed.kvp2: an interface reads 3 loopback channels; this "
+        "app plays 1";
     EXPECT_EQ(text.substr(text.size() - last_line.size()), last_line);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
 
@@ -119,7 +121,8 @@ TEST_F(PluginWindow, AnArchiveIsRememberedByItsOwnPathAndTheLastPathsFolderIsKep
     EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", archive}}));
     EXPECT_EQ(last_plugin_dir(), (dir_ / "broken").string());
     ASSERT_EQ(warnings_.size(), 1u);
-    EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 bad.kvp: "), std::string::npos);
+    EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 The plugin bad.kvp was refused: "), std::string::npos)
+        << warnings_.front();
     EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
 }
 
