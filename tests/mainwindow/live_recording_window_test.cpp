@@ -5,6 +5,7 @@
 // and a render job's input error.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -270,8 +271,11 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     window_->showNormal();
     window_->resize(1400, 800);
     test::pump_until([] { return false; }, std::chrono::milliseconds(300));
-    EXPECT_EQ(last_status().substr(0, 26), "The take ended after 2.5 s");
-    EXPECT_EQ(window_->statusBar()->toolTip().contains("What was captured is kept."), true);
+    // The message stays in the error area (the tracks' "ready" may take the message area), whole in its tooltip.
+    const QLabel* held = window_->status_bar_items().error_status;
+    EXPECT_TRUE(held->isVisible());
+    EXPECT_TRUE(held->text().startsWith("The take ended after 2.5 s")) << held->text().toStdString();
+    EXPECT_TRUE(held->toolTip().contains("What was captured is kept."));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost.png"));
 }
 
@@ -338,7 +342,7 @@ TEST_F(LiveWindow, RecordIsRefusedWhilePlayingOrWhileAnotherSlotRecords) {
     EXPECT_EQ(last_status(), "Another recorder is already capturing \u2014 stop it first.");
     EXPECT_EQ(records().at("<live>/Recording 2")->frames(), 0);
     first->record_btn->click();
-    ASSERT_TRUE(wait_status_prefix("Loaded "));
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded"));
 }
 
 TEST_F(LiveWindow, AnAllocationFailureLeavesTheSlotAsItWas) {
@@ -420,6 +424,7 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     EXPECT_EQ(slot_record()->frames(), 4 * 128);
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
     // Stop ends a take on the device whose stop hangs.
+    statuses_.clear();
     record();
     pump(0, 4, 12);
     slot->record_btn->click();

@@ -317,7 +317,7 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     slot->record_btn->click();
-    ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_"));
 }
 
 TEST(LiveDeviceCatalogues, EveryLanguageTranslatesTheDeviceFailureTexts) {

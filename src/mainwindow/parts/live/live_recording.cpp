@@ -288,7 +288,11 @@ void LiveRecording::_report_device_lost(const std::string& path) {
     const double seconds = lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0;
     const std::string text = device_lost_message(seconds);
     diagnostic("[recorder] " + lf.basename + ": " + text);
-    _show_status(qstr(text));
+    // Held in the error area: the tracks' renders of the kept take report themselves in the message area.
+    if (context_.show_error_status)
+        context_.show_error_status(qstr(text));
+    else
+        _show_status(qstr(text));
 }
 
 void LiveRecording::_reassert_live_initial_range(const std::string& path) {
