@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -277,6 +278,16 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     EXPECT_TRUE(held->text().startsWith("The take ended after 2.5 s")) << held->text().toStdString();
     EXPECT_TRUE(held->toolTip().contains("What was captured is kept."));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost.png"));
+    // The same state in French.
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    window_->live_recording()._report_device_lost("<live>/Recording 1");
+    EXPECT_TRUE(held->text().startsWith(QString::fromUtf8("La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
+        << held->text().toStdString();
+    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost_fr.png"));
+    QCoreApplication::removeTranslator(&french);
 }
 
 TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {

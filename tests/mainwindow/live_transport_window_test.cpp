@@ -295,6 +295,17 @@ TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
     window_->resize(1400, 800);
     test::pump_until([] { return false; }, std::chrono::milliseconds(300));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/space_no_output.png"));
+    {
+        QTranslator french;
+        ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+        QCoreApplication::installTranslator(&french);
+        window_->_toggle_play_pause();
+        EXPECT_TRUE(QString::fromStdString(last_status()).startsWith(QString::fromUtf8("Lecture impossible : ")))
+            << last_status();
+        test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+        window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/space_no_output_fr.png"));
+        QCoreApplication::removeTranslator(&french);
+    }
 
     // An output device appears: Space plays.
     backend().set_devices({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true), output_device(2)});
