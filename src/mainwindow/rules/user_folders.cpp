@@ -39,7 +39,8 @@ bool existing_dir(const fs::path& dir) {
 }
 
 bool in_any(const fs::path& dir, const std::vector<fs::path>& own) {
-    return std::any_of(own.begin(), own.end(), [&](const fs::path& root) { return !root.empty() && inside(dir, root); });
+    return std::any_of(own.begin(), own.end(),
+                       [&](const fs::path& root) { return !root.empty() && inside(dir, root); });
 }
 
 }  // namespace
@@ -51,8 +52,7 @@ std::vector<fs::path> program_folders() {
     if (roots.source_tree) out.push_back(*roots.source_tree);
     try {
         out.push_back(runtime_paths::user_data_dir());
-    } catch (...) {
-    }
+    } catch (...) {}
     return out;
 }
 

@@ -28,8 +28,7 @@ std::optional<Cause> cause_of_code(int code) {
         case -9987:   // paTimedOut
         case -9986:   // paInternalError
             return Cause::Busy;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
