@@ -177,9 +177,9 @@ void StreamReaper::begin_exit(double budget_s) noexcept {
     try {
         const std::lock_guard lock(shared_->mutex);
         if (shared_->exit_deadline) return;
-        shared_->exit_deadline = Shared::Clock::now() + std::chrono::duration_cast<Shared::Clock::duration>(seconds(budget_s));
-    } catch (...) {
-    }
+        shared_->exit_deadline =
+            Shared::Clock::now() + std::chrono::duration_cast<Shared::Clock::duration>(seconds(budget_s));
+    } catch (...) {}
 }
 
 bool StreamReaper::wait(double bound_s) {

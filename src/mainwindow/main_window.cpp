@@ -338,9 +338,8 @@ void MainWindow::_build_status_bar_and_shortcuts() {
     status_bar_.status->addPermanentWidget(status_bar_.right_status);
     // A message longer than the bar is cut off there: its tooltip holds it whole, wrapped (rich text wraps).
     connect(status_bar_.status, &QStatusBar::messageChanged, this, [this](const QString& text) {
-        status_bar_.status->setToolTip(text.isEmpty() ? QString()
-                                                       : QStringLiteral("<qt>") + text.toHtmlEscaped() +
-                                                             QStringLiteral("</qt>"));
+        status_bar_.status->setToolTip(
+            text.isEmpty() ? QString() : QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
     });
     status_bar_.error_status_timer = new QTimer(this);
     status_bar_.error_status_timer->setSingleShot(true);

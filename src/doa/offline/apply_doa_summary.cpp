@@ -46,8 +46,8 @@ std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& t
         for (const doa_engine::DoaTrack& track : entry.tracks) {
             if (!track.lit()) continue;
             const double az = degrees(std::atan2(static_cast<double>(track.x), static_cast<double>(track.z)));
-            const double el = degrees(std::atan2(static_cast<double>(track.y),
-                                                 std::hypot(static_cast<double>(track.x), static_cast<double>(track.z))));
+            const double el = degrees(std::atan2(
+                static_cast<double>(track.y), std::hypot(static_cast<double>(track.x), static_cast<double>(track.z))));
             if (!std::isfinite(az) || !std::isfinite(el)) continue;
             const int bin = static_cast<int>(std::floor((az + 180.0) / (360.0 / AZ_BINS))) % AZ_BINS;
             lit.push_back({az, el, bin});

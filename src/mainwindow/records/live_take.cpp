@@ -112,8 +112,8 @@ std::string device_lost_message(double captured_s) {
                    "The take ended after {captured} s: the input device stopped delivering audio for {seconds}s "
                    "\u2014 it may have been unplugged, or its sound server stopped. What was captured is kept."),
                {{"captured", QString::fromStdString(text_forms::format_fixed(captured_s, 1))},
-                {"seconds", QString::fromStdString(
-                                text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1))}})
+                {"seconds",
+                 QString::fromStdString(text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1))}})
         .toStdString();
 }
 
@@ -226,7 +226,8 @@ void TakeCapture::run() {
     const std::int64_t n = lf.valid_frames();
     const double seconds = sr_ > 0 ? static_cast<double>(n) / sr_ : 0.0;
     if (device_lost)
-        diagnostic("[recorder] input stalled for " + text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1) +
+        diagnostic("[recorder] input stalled for " +
+                   text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1) +
                    "s: the take ends with what was captured");
     // An empty take is no recording: it is not kept.
     if (n == 0) throw std::runtime_error(nothing_recorded_message());

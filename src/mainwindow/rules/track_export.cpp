@@ -150,9 +150,9 @@ void TrackExport::_on_proc_export(int proc_id) {
     // The recording's folder when it is the user's, else the last one used, else the documents: never a folder
     // of the program's own (a shipped recording's lies in the installation, which may be read-only).
     const std::string last_dir = settings ? settings->value(kLastExportDirKey, QString()).toString().toStdString() : "";
-    const fs::path start = chooser_start_folder(
-        source_dir, last_dir, services_.own_folders ? *services_.own_folders : program_folders(),
-        services_.documents.empty() ? documents_folder() : services_.documents);
+    const fs::path start =
+        chooser_start_folder(source_dir, last_dir, services_.own_folders ? *services_.own_folders : program_folders(),
+                             services_.documents.empty() ? documents_folder() : services_.documents);
     const std::string suggested = (start / default_name).string();
     if (!services_.save_file_dialog) return;
     const QString chosen = services_.save_file_dialog(services_.dialog_parent, QStringLiteral("Export processed .wav"),

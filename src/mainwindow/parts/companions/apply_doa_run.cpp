@@ -133,21 +133,24 @@ void ApplyDoaAction::_show_apply_doa_result(const Summary& r, const QString& not
                            {{"name", name}, {"locked", QString::number(r.locked)}, {"dur", fixed(r.duration_s, 1)}})};
     // What was searched and what was found: the directions the tracker dwelt on.
     const bool azimuth_only = r.search == std::optional<std::string>("1D");
-    QString found = !r.search               ? MwText::tr("Search: azimuth and elevation (2D), then azimuth only (1D).")
-                    : azimuth_only          ? MwText::tr("Search: azimuth only (1D).")
-                                            : MwText::tr("Search: azimuth and elevation (2D).");
+    QString found = !r.search      ? MwText::tr("Search: azimuth and elevation (2D), then azimuth only (1D).")
+                    : azimuth_only ? MwText::tr("Search: azimuth only (1D).")
+                                   : MwText::tr("Search: azimuth and elevation (2D).");
     if (!r.dominant.empty()) {
-        found += "\n" + (r.dominant.size() == 1
-                             ? MwText::tr("Dominant direction (azimuth 0\u00b0 straight ahead, positive to the right):")
-                             : MwText::tr("Dominant directions (azimuth 0\u00b0 straight ahead, positive to the right):"));
+        found +=
+            "\n" + (r.dominant.size() == 1
+                        ? MwText::tr("Dominant direction (azimuth 0\u00b0 straight ahead, positive to the right):")
+                        : MwText::tr("Dominant directions (azimuth 0\u00b0 straight ahead, positive to the right):"));
         for (const doa_postprocess::DominantDirection& d : r.dominant) {
             const QString share = fixed(100.0 * d.share, 0);
-            found += "\n" + (azimuth_only
-                                 ? placeholders::fill(MwText::tr("azimuth {az}\u00b0 \u2014 {share}% of tracked updates"),
-                                                      {{"az", fixed(d.azimuth_deg, 0)}, {"share", share}})
-                                 : placeholders::fill(
-                                       MwText::tr("azimuth {az}\u00b0, elevation {el}\u00b0 \u2014 {share}% of tracked updates"),
-                                       {{"az", fixed(d.azimuth_deg, 0)}, {"el", fixed(d.elevation_deg, 0)}, {"share", share}}));
+            found +=
+                "\n" +
+                (azimuth_only
+                     ? placeholders::fill(MwText::tr("azimuth {az}\u00b0 \u2014 {share}% of tracked updates"),
+                                          {{"az", fixed(d.azimuth_deg, 0)}, {"share", share}})
+                     : placeholders::fill(
+                           MwText::tr("azimuth {az}\u00b0, elevation {el}\u00b0 \u2014 {share}% of tracked updates"),
+                           {{"az", fixed(d.azimuth_deg, 0)}, {"el", fixed(d.elevation_deg, 0)}, {"share", share}}));
         }
     }
     paragraphs << found;

@@ -87,7 +87,8 @@ bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
     if (!failure) return false;
     player.pause();
     diagnostic("[playback] output stream did not open: " + *failure);
-    _show_status(placeholders::fill(MwText::tr("Can't play: {error}"), {{"error", views::audio_error_sentence(*failure)}}));
+    _show_status(
+        placeholders::fill(MwText::tr("Can't play: {error}"), {{"error", views::audio_error_sentence(*failure)}}));
     return true;
 }
 
