@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTranslator>
 
 #include <memory>
@@ -253,6 +254,8 @@ TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecord
     EXPECT_EQ(last_status(),
               "Playback stopped at 0.976 s: the output device stopped playing \u2014 it may have been unplugged, or its "
               "sound server stopped. Pick a device in the Output list, then click a track to play again.");
+    // Longer than the bar: its tooltip holds it whole.
+    EXPECT_TRUE(window_->statusBar()->toolTip().contains("then click a track to play again."));
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_TRUE(slot->record_btn->isEnabled());
     EXPECT_EQ(slot->record_btn->toolTip(), "");

@@ -93,8 +93,9 @@ std::optional<fs::path> ApplyDoaAction::out_dir_for(const fs::path& folder) cons
     if (out == folder) return std::nullopt;
     std::error_code ec;
     fs::create_directories(out, ec);
-    if (ec) diagnostic("[doa-post] results folder " + out.string() + " could not be made: " + ec.message());
-    return out;
+    if (!ec) return out;
+    diagnostic("[doa-post] results folder " + out.string() + " could not be made: " + ec.message());
+    return std::nullopt;
 }
 
 void ApplyDoaAction::_on_apply_doa_clicked() {
