@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "config/runtime_paths.h"
 #include "mainwindow/base/asset_paths.h"
@@ -25,12 +26,9 @@ fs::path resolved(const fs::path& p) {
 
 bool inside(const fs::path& dir, const fs::path& root) {
     const fs::path d = resolved(dir), r = resolved(root);
-    auto di = d.begin();
-    for (auto ri = r.begin(); ri != r.end(); ++ri, ++di) {
-        if (ri->empty()) continue;  // a trailing separator
-        if (di == d.end() || *di != *ri) return false;
-    }
-    return true;
+    const auto [ri, di] = std::mismatch(r.begin(), r.end(), d.begin(), d.end());
+    // Every element of the root matched, or all but a trailing separator's empty one.
+    return ri == r.end() || (ri->empty() && std::next(ri) == r.end());
 }
 
 bool existing_dir(const fs::path& dir) {
