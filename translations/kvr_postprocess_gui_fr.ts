@@ -149,6 +149,25 @@ Le plus spatial, et le moins net.</translation>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>Le périphérique audio n’est pas disponible — il a peut-être été débranché, ou son serveur de son s’est arrêté. Choisissez un périphérique dans la liste Entrée ou Sortie, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>Le périphérique audio n’accepte pas ce nombre de canaux ou cette fréquence d’échantillonnage. Choisissez un autre périphérique, ou changez son format dans les réglages de son du système, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>Le système de son n’a pas pu utiliser le périphérique audio — un autre programme le monopolise peut-être, ou le serveur de son ne tourne pas. Fermez ce programme ou redémarrez le serveur de son, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>Aucun périphérique de sortie n’est disponible. Branchez des haut-parleurs ou un casque, ou choisissez un périphérique dans la liste Sortie, puis réessayez.</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ Le plus spatial, et le moins net.</translation>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>Le périphérique d’entrée ne fournit plus d’audio depuis {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. La prise s’arrête ici.</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>Aucun périphérique de sortie : {error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>Choisissez une source sur l’une des pistes de cet emplacement avant d’enregistrer.</translation>
@@ -1378,6 +1389,56 @@ To fix this issue:
         <translation>Ce périphérique de sortie n&apos;est pas réglé sur 48 kHz.
 Pour corriger cela :
 </translation>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>Recherche : azimut et élévation (2D), puis azimut seul (1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>Recherche : azimut seul (1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>Recherche : azimut et élévation (2D).</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>Direction dominante (azimut 0° droit devant, positif vers la droite) :</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>Directions dominantes (azimut 0° droit devant, positif vers la droite) :</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>azimut {az}° — {share} % des mises à jour suivies</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>azimut {az}°, élévation {el}° — {share} % des mises à jour suivies</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>Le dossier de cet enregistrement appartient au programme ou n’est pas accessible en écriture ; les résultats ont donc été placés dans {folder}</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>Lecture impossible : {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>Lecture arrêtée à {time_seconds:.3f} s : le périphérique de sortie ne joue plus — il a peut-être été débranché, ou son serveur de son s’est arrêté. Choisissez un périphérique dans la liste Sortie, puis cliquez sur une piste pour relancer la lecture.</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>Le périphérique d’entrée s’est ouvert mais n’a fourni aucun son en {seconds} s — il est peut-être suspendu, coupé ou utilisé par un autre programme. Rien n’a été enregistré : vérifiez le périphérique, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>La prise s’est arrêtée après {captured} s : le périphérique d’entrée n’a plus fourni de son pendant {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. Ce qui a été capturé est conservé.</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>Rien n’a été enregistré : le périphérique d’entrée n’a fourni aucun son avant la fin de la prise. Vérifiez qu’il est branché et non coupé, puis réessayez.</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>ऑडियो डिवाइस उपलब्ध नहीं है — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। इनपुट या आउटपुट सूची में कोई डिवाइस चुनें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>ऑडियो डिवाइस यह चैनल संख्या या यह सैंपल रेट स्वीकार नहीं करता। कोई दूसरा डिवाइस चुनें, या सिस्टम की साउंड सेटिंग में डिवाइस का फ़ॉर्मैट बदलें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>साउंड सिस्टम ऑडियो डिवाइस का उपयोग नहीं कर सका — हो सकता है कोई दूसरा प्रोग्राम उसे रोके हो, या साउंड सर्वर नहीं चल रहा हो। उस प्रोग्राम को बंद करें या साउंड सर्वर फिर से शुरू करें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>कोई आउटपुट डिवाइस उपलब्ध नहीं है। स्पीकर या हेडफ़ोन जोड़ें, या आउटपुट सूची में कोई डिवाइस चुनें, फिर से कोशिश करें।</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>इनपुट डिवाइस से {seconds}s तक कोई ऑडियो नहीं आया — शायद इसे अनप्लग कर दिया गया, या इसका साउंड सर्वर बंद हो गया। टेक यहीं समाप्त होता है।</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>कोई आउटपुट डिवाइस नहीं: {error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>रिकॉर्ड करने से पहले इस स्लॉट के किसी ट्रैक पर एक स्रोत चुनें।</translation>
@@ -1378,6 +1389,56 @@ To fix this issue:
         <translation>यह आउटपुट डिवाइस 48 kHz पर सेट नहीं है।
 इसे ठीक करने के लिए:
 </translation>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>खोज: दिगंश और उन्नयन (2D), फिर केवल दिगंश (1D)।</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>खोज: केवल दिगंश (1D)।</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>खोज: दिगंश और उन्नयन (2D)।</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>प्रमुख दिशा (दिगंश 0° ठीक सामने, दाईं ओर धनात्मक):</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>प्रमुख दिशाएँ (दिगंश 0° ठीक सामने, दाईं ओर धनात्मक):</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>दिगंश {az}° — ट्रैक किए गए अपडेट का {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>दिगंश {az}°, उन्नयन {el}° — ट्रैक किए गए अपडेट का {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>इस रिकॉर्डिंग का फ़ोल्डर प्रोग्राम का है या उसमें लिखा नहीं जा सकता, इसलिए परिणाम {folder} में गए</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>चला नहीं सकते: {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>प्लेबैक {time_seconds:.3f} सेकंड पर रुका: आउटपुट डिवाइस ने बजाना बंद कर दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। आउटपुट सूची में कोई डिवाइस चुनें, फिर दोबारा चलाने के लिए किसी ट्रैक पर क्लिक करें।</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>इनपुट डिवाइस खुला, पर {seconds} सेकंड में कोई ऑडियो नहीं आया — हो सकता है वह निलंबित, म्यूट या किसी दूसरे प्रोग्राम के उपयोग में हो। कुछ भी रिकॉर्ड नहीं हुआ: डिवाइस जाँचें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>टेक {captured} सेकंड के बाद समाप्त हुआ: इनपुट डिवाइस ने {seconds} सेकंड तक ऑडियो नहीं दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। जो कैप्चर हुआ वह रखा गया है।</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>कुछ भी रिकॉर्ड नहीं हुआ: टेक समाप्त होने से पहले इनपुट डिवाइस ने कोई ऑडियो नहीं दिया। जाँचें कि वह जुड़ा है और म्यूट नहीं है, फिर से कोशिश करें।</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>オーディオデバイスを使用できません。取り外されたか、サウンドサーバーが停止した可能性があります。「入力」または「出力」一覧でデバイスを選んでから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>オーディオデバイスがこのチャンネル数またはサンプルレートを受け付けません。別のデバイスを選ぶか、システムのサウンド設定でデバイスの形式を変更してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>サウンドシステムがオーディオデバイスを使用できませんでした。別のプログラムが占有しているか、サウンドサーバーが動いていない可能性があります。そのプログラムを閉じるかサウンドサーバーを再起動してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>使用できる出力デバイスがありません。スピーカーかヘッドホンを接続するか、「出力」一覧でデバイスを選んでから、もう一度お試しください。</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>入力デバイスから {seconds} 秒間オーディオが届いていません — 取り外されたか、サウンドサーバーが停止した可能性があります。テイクはここで終了します。</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>出力デバイスがありません: {error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>録音する前に、このスロットのいずれかのトラックでソースを選んでください。</translation>
@@ -1378,6 +1389,56 @@ To fix this issue:
         <translation>この出力デバイスは 48 kHz に設定されていません。
 直し方:
 </translation>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>探索: 方位角と仰角（2D）、続いて方位角のみ（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>探索: 方位角のみ（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>探索: 方位角と仰角（2D）。</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主な方向（方位角 0° が正面、右向きが正）:</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主な方向（複数、方位角 0° が正面、右向きが正）:</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}° — 追跡した更新の {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}°、仰角 {el}° — 追跡した更新の {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>この録音のフォルダーはプログラムのものか書き込みできないため、結果は {folder} に保存しました</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>再生できません: {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>{time_seconds:.3f} 秒で再生を停止しました。出力デバイスが再生を止めました。取り外されたか、サウンドサーバーが停止した可能性があります。「出力」一覧でデバイスを選び、トラックをクリックして再生し直してください。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>入力デバイスは開きましたが、{seconds} 秒以内に音声が届きませんでした。一時停止中、ミュート中、または別のプログラムが使用中の可能性があります。何も録音されていません。デバイスを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>テイクは {captured} 秒で終了しました。入力デバイスから {seconds} 秒間音声が届いていません。取り外されたか、サウンドサーバーが停止した可能性があります。取り込んだ分は保持されています。</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>何も録音されていません。テイクの終了までに入力デバイスから音声が届きませんでした。接続されていてミュートされていないことを確認してから、もう一度お試しください。</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>오디오 장치를 사용할 수 없습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 입력 또는 출력 목록에서 장치를 고른 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>오디오 장치가 이 채널 수나 샘플 레이트를 받아들이지 않습니다. 다른 장치를 고르거나 시스템 사운드 설정에서 장치 형식을 바꾼 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>사운드 시스템이 오디오 장치를 사용할 수 없었습니다. 다른 프로그램이 점유하고 있거나 사운드 서버가 실행 중이 아닐 수 있습니다. 그 프로그램을 닫거나 사운드 서버를 다시 시작한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>사용할 수 있는 출력 장치가 없습니다. 스피커나 헤드폰을 연결하거나 출력 목록에서 장치를 고른 후 다시 시도하세요.</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>입력 장치에서 {seconds}초 동안 오디오가 들어오지 않았습니다 — 분리되었거나 사운드 서버가 멈췄을 수 있습니다. 녹음은 여기서 끝납니다.</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>출력 장치 없음: {error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>녹음하기 전에 이 슬롯의 트랙 중 하나에서 소스를 선택하세요.</translation>
@@ -1378,6 +1389,56 @@ To fix this issue:
         <translation>이 출력 장치는 48 kHz로 설정되어 있지 않습니다.
 해결 방법:
 </translation>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>탐색: 방위각과 고도각(2D), 이어서 방위각만(1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>탐색: 방위각만(1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>탐색: 방위각과 고도각(2D).</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>주 방향(방위각 0°는 정면, 오른쪽이 양수):</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>주 방향들(방위각 0°는 정면, 오른쪽이 양수):</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>방위각 {az}° — 추적된 업데이트의 {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>방위각 {az}°, 고도각 {el}° — 추적된 업데이트의 {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>이 녹음의 폴더는 프로그램의 것이거나 쓸 수 없어서 결과를 {folder}에 저장했습니다</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>재생할 수 없습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>{time_seconds:.3f}초에서 재생이 중지되었습니다. 출력 장치가 재생을 멈췄습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 출력 목록에서 장치를 고른 후 트랙을 클릭해 다시 재생하세요.</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>입력 장치가 열렸지만 {seconds}초 안에 오디오를 전달하지 않았습니다. 일시 중지되었거나 음소거되었거나 다른 프로그램이 사용 중일 수 있습니다. 아무것도 녹음되지 않았습니다. 장치를 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>{captured}초 후 테이크가 끝났습니다. 입력 장치가 {seconds}초 동안 오디오를 전달하지 않았습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 캡처된 내용은 보존됩니다.</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>아무것도 녹음되지 않았습니다. 테이크가 끝나기 전에 입력 장치가 오디오를 전달하지 않았습니다. 연결되어 있고 음소거되지 않았는지 확인한 후 다시 시도하세요.</translation>
     </message>
 </context>
 <context>

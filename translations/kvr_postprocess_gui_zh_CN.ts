@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>音频设备不可用——它可能已被拔出，或其声音服务器已停止。请在“输入”或“输出”列表中选择设备，然后重试。</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>音频设备不接受此声道数或此采样率。请选择其他设备，或在系统声音设置中更改设备格式，然后重试。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>声音系统无法使用该音频设备——可能有其他程序占用了它，或声音服务器未运行。请关闭该程序或重启声音服务器，然后重试。</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>没有可用的输出设备。请连接扬声器或耳机，或在“输出”列表中选择设备，然后重试。</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>输入设备已有 {seconds} 秒没有送来音频 — 可能已被拔出，或其声音服务器已停止。本次录音到此结束。</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>没有输出设备：{error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>录音前请在此槽位的某条音轨上选择一个音源。</translation>
@@ -1378,6 +1389,56 @@ To fix this issue:
         <translation>此输出设备未设置为 48 kHz。
 解决方法：
 </translation>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>搜索：方位角和仰角（2D），然后仅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>搜索：仅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>搜索：方位角和仰角（2D）。</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 为正前方，向右为正）：</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 为正前方，向右为正）：</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}° —— 占跟踪更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}°，仰角 {el}° —— 占跟踪更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>此录音所在的文件夹属于本程序或无法写入，因此结果已保存到 {folder}</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>无法播放：{error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>播放在 {time_seconds:.3f} 秒处停止：输出设备已停止播放——它可能已被拔出，或其声音服务器已停止。请在“输出”列表中选择设备，然后点击音轨重新播放。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>输入设备已打开，但在 {seconds} 秒内没有提供任何音频——它可能已挂起、静音或正被其他程序使用。未录制任何内容：请检查设备后重试。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>录音在 {captured} 秒后结束：输入设备已有 {seconds} 秒未提供音频——它可能已被拔出，或其声音服务器已停止。已采集的内容已保留。</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>未录制任何内容：在录音结束前，输入设备没有提供任何音频。请确认设备已连接且未静音，然后重试。</translation>
     </message>
 </context>
 <context>

@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>音訊裝置無法使用——它可能已被拔除，或其聲音伺服器已停止。請在「輸入」或「輸出」清單中選擇裝置，然後重試。</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>音訊裝置不接受此聲道數或此取樣率。請選擇其他裝置，或在系統聲音設定中變更裝置格式，然後重試。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>聲音系統無法使用該音訊裝置——可能有其他程式佔用了它，或聲音伺服器未執行。請關閉該程式或重新啟動聲音伺服器，然後重試。</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>沒有可用的輸出裝置。請連接喇叭或耳機，或在「輸出」清單中選擇裝置，然後重試。</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>輸入裝置已有 {seconds} 秒沒有送來音訊 — 可能已被拔除，或其聲音伺服器已停止。本次錄音到此結束。</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>沒有輸出裝置：{error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>錄音前請在此槽位的某條音軌上選擇一個音源。</translation>
@@ -1378,6 +1389,56 @@ To fix this issue:
         <translation>此輸出裝置未設定為 48 kHz。
 解決方法：
 </translation>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>搜尋：方位角與仰角（2D），然後僅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>搜尋：僅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>搜尋：方位角與仰角（2D）。</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 為正前方，向右為正）：</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 為正前方，向右為正）：</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}° —— 占追蹤更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}°，仰角 {el}° —— 占追蹤更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>此錄音所在的資料夾屬於本程式或無法寫入，因此結果已儲存到 {folder}</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>無法播放：{error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>播放在 {time_seconds:.3f} 秒處停止：輸出裝置已停止播放——它可能已被拔除，或其聲音伺服器已停止。請在「輸出」清單中選擇裝置，然後點擊音軌重新播放。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>輸入裝置已開啟，但在 {seconds} 秒內沒有提供任何音訊——它可能已暫停、靜音或正被其他程式使用。未錄製任何內容：請檢查裝置後重試。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>錄音在 {captured} 秒後結束：輸入裝置已有 {seconds} 秒未提供音訊——它可能已被拔除，或其聲音伺服器已停止。已擷取的內容已保留。</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>未錄製任何內容：在錄音結束前，輸入裝置沒有提供任何音訊。請確認裝置已連接且未靜音，然後重試。</translation>
     </message>
 </context>
 <context>

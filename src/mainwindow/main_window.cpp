@@ -338,6 +338,11 @@ void MainWindow::_build_status_bar_and_shortcuts() {
     status_bar_.error_status->hide();
     status_bar_.status->addPermanentWidget(status_bar_.error_status, 1);
     status_bar_.status->addPermanentWidget(status_bar_.right_status);
+    // A message longer than the bar is cut off there: its tooltip holds it whole, wrapped (rich text wraps).
+    connect(status_bar_.status, &QStatusBar::messageChanged, this, [this](const QString& text) {
+        status_bar_.status->setToolTip(
+            text.isEmpty() ? QString() : QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
+    });
     status_bar_.error_status_timer = new QTimer(this);
     status_bar_.error_status_timer->setSingleShot(true);
     connect(status_bar_.error_status_timer, &QTimer::timeout, this, [this] {
@@ -407,6 +412,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (context_.closing) context_.closing();
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
     plugins_->samples().cancel_and_join_sample_download();
@@ -487,6 +493,7 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
                 if (m.buffer) loaded_files_->_adopt_loaded_buffer(m.key, std::move(m.buffer));
                 loaded_files_->_on_load_done(m.key, m.total_samples);
+                if (m.device_lost) live_recording_->_report_device_lost(m.key);
             } else {
                 loaded_files_->_on_load_error(m.key, m.msg);
             }

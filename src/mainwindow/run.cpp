@@ -18,6 +18,7 @@
 
 #include "audio/native_audio_messages.h"
 #include "audio/portaudio_backend.h"
+#include "audio/stream_reaper.h"
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
@@ -271,6 +272,8 @@ int run(int& argc, char** argv, const RunServices& services) {
 
     MainWindowContext context = services.window_context();  // 14
     context.settings = &settings;
+    // Once the window closes the process ends within the exit budget, however many streams hang in a driver.
+    context.closing = [] { audio::stream_reaper().begin_exit(audio::EXIT_STOP_BUDGET_S); };
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::unique_ptr<MainWindow> window;
     try {

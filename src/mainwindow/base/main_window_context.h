@@ -37,6 +37,9 @@ struct MainWindowContext {
     // The monotonic clock of the input broker and the live monitor; null: the steady clock.
     const audio::MonotonicClock* clock = nullptr;
     std::shared_ptr<ResultQueue> results = std::make_shared<ResultQueue>();
+    // Called once the window closes for good, before anything is stopped: the program's exit budget starts
+    // (stream_reaper.h). Empty: nothing.
+    std::function<void()> closing;
     // Shows a status-bar message without a timeout (GUI thread). Set by the window.
     std::function<void(const QString&)> show_status;
     // Reports a failure that escaped a slot as "unhandled exception" (a crash report) and lets the program go

@@ -35,6 +35,8 @@ struct LoadDoneMsg {  // "load_done"
     std::int64_t total_samples = 0;
     std::uint64_t load_id = 0;
     std::shared_ptr<AudioBuffer> buffer = nullptr;  // the filled buffer of a file of unknown length; else none
+    // A live take that ended because its input device stopped delivering: what it captured is the take.
+    bool device_lost = false;
 };
 struct LoadErrorMsg {  // "load_error"
     std::string key;

@@ -190,13 +190,16 @@ TEST_F(LiveTake, AFullBufferEndsTheTakeWithTheLastBlockCut) {
     EXPECT_FALSE(broker->is_open());
 }
 
-TEST_F(LiveTake, StopBeforeAnyBlockGivesNoSamples) {
+TEST_F(LiveTake, StopBeforeAnyBlockKeepsNoTakeAndSaysNothingWasRecorded) {
     const LoadedFilePtr lf = take_record(48000, 12);
     start(lf, 0);
     lf->cancel = true;
     const std::vector<ResultMessage> messages = final_messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(std::get<LoadDoneMsg>(messages[0]).total_samples, 0);
+    EXPECT_EQ(std::get<LoadErrorMsg>(messages[0]).msg,
+              "Nothing was recorded: the input device delivered no audio before the take ended. Check that it is "
+              "connected and not muted, then try again.");
+    EXPECT_EQ(lf->valid_frames(), 0);
     EXPECT_FALSE(lf->capture_t0);
 }
 
@@ -208,8 +211,8 @@ TEST_F(LiveTake, FailuresEndWithLoadErrorAndTheirText) {
         clock.advance(1.6);
         const std::vector<ResultMessage> messages = final_messages();
         EXPECT_EQ(std::get<LoadErrorMsg>(messages.back()).msg,
-                  "Stream opened but produced no audio within 1.5s \u2014 the device may still be held by another "
-                  "stream. Wait a moment and try again.");
+                  "The input device opened but delivered no audio within 1.5s \u2014 it may be suspended, muted or in "
+                  "use by another program. Nothing was recorded: check the device, then try again.");
         EXPECT_FALSE(broker->is_open());
         ASSERT_EQ(log.starting("[recorder] worker aborted: ").size(), 1u);
         EXPECT_EQ(log.starting("[recorder] worker aborted: ")[0],
@@ -291,22 +294,34 @@ TEST_F(LiveTake, LateBlocksOfAStreamKeptOpenNeverTouchACutBuffer) {
     broker->unsubscribe(other);
 }
 
-TEST_F(LiveTake, ADeviceLostMidTakeEndsItAsAFailedTakeWithinTheStallTimeout) {
-    const LoadedFilePtr lf = take_record(48000, 12);
+TEST_F(LiveTake, ADeviceLostMidTakeEndsItWithWhatWasCapturedOnceTheStallTimeoutPasses) {
+    // The sound server dies 2.5 s into the take: the stream goes inactive, delivers nothing more and its stop
+    // fails. The 2.5 s captured are the take, ended as Stop ends it.
+    const LoadedFilePtr lf = take_record(10 * 48000, 12);
     start(lf, 0);
-    pump(0, 3, 12);
-    // The sound server dies: the stream goes inactive, delivers nothing more and its stop fails.
+    constexpr int FRAMES = 480;
+    std::vector<float> block(static_cast<std::size_t>(FRAMES * 12));
+    for (int b = 0; b < 250; ++b) {
+        for (int f = 0; f < FRAMES; ++f)
+            for (int c = 0; c < 12; ++c) block[static_cast<std::size_t>(f * 12 + c)] = sample(b * FRAMES + f, c);
+        backend->last_stream()->pump_input(block);
+    }
     backend->last_stream()->lose_device();
     clock.advance(1.4);
     EXPECT_FALSE(capture->finished());  // within the timeout the take still runs
     clock.advance(0.2);
     const std::vector<ResultMessage> messages = final_messages();
-    EXPECT_EQ(std::get<LoadErrorMsg>(messages.back()).msg,
-              "The input device stopped delivering audio for 1.5s \u2014 it may have been unplugged, or its sound "
-              "server stopped. The take ends here.");
-    EXPECT_EQ(lf->valid_frames(), 3 * BLOCK);
+    const auto& done = std::get<LoadDoneMsg>(messages.back());
+    EXPECT_TRUE(done.device_lost);
+    EXPECT_EQ(done.total_samples, 120000);
+    EXPECT_EQ(lf->valid_frames(), 120000);
+    EXPECT_EQ(lf->audio->data()[(120000 - 1) * 12 + 11], sample(120000 - 1, 11));
+    EXPECT_EQ(device_lost_message(2.5),
+              "The take ended after 2.5 s: the input device stopped delivering audio for 1.5s \u2014 it may have "
+              "been unplugged, or its sound server stopped. What was captured is kept.");
     EXPECT_FALSE(broker->is_open());
     EXPECT_EQ(log.starting("[broker] close error (ignored): ").size(), 1u);
+    EXPECT_EQ(log.starting("[recorder] input stalled for 1.5s").size(), 1u);
 }
 
 TEST_F(LiveTake, ATakeEndsAndStopWorksWhileTheStreamsStopHangs) {

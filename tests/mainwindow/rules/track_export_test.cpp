@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QSettings>
 
 #include <filesystem>
@@ -78,7 +80,7 @@ struct ExportFixture : ::testing::Test {
                                       dialog_starts.push_back(start);
                                       return answer;
                                   },
-                                  nullptr}};
+                                  nullptr, dir / "docs", std::vector<fs::path>{dir / "shipped"}}};
 
     // Track 1: a recording rec/take1.wav in mode "Linear Fixed" at 16 kHz.
     void SetUp() override {
@@ -152,13 +154,42 @@ TEST_F(ExportFixture, ExportsTheRawCachedOutputAndRemembersTheFolder) {
     EXPECT_EQ(settings.value("last_export_dir").toString().toStdString(), dir.file("out"));
     EXPECT_TRUE(tracks.refreshed.empty());
 
-    // The next export starts in the remembered folder while it exists, else in the recording's own.
-    exporter._on_proc_export(1);
-    EXPECT_EQ(dialog_starts[1].toStdString(), dir.file("out/take1_Linear_Fixed.wav"));
-    fs::remove_all(dir / "out");
+    // The next export starts in the recording's own folder again: it is the user's.
     answer.clear();
     exporter._on_proc_export(1);
-    EXPECT_EQ(dialog_starts[2].toStdString(), dir.file("rec/take1_Linear_Fixed.wav"));
+    EXPECT_EQ(dialog_starts[1].toStdString(), dir.file("rec/take1_Linear_Fixed.wav"));
+}
+
+// A recording in a folder of the program's own (a shipped one) or one the user cannot write: the chooser opens
+// in the last folder used while it exists and is no program folder, else in the documents; never beside it.
+TEST_F(ExportFixture, AShippedOrReadOnlyRecordingsChooserOpensInTheLastFolderElseTheDocuments) {
+    fs::create_directories(dir / "shipped/assets/demo");
+    fs::create_directories(dir / "locked");
+    fs::create_directories(dir / "earlier");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        std::string recording, last_dir, start;
+    };
+    const std::vector<Case> cases = {
+        {"shipped/assets/demo/demo.wav", "earlier", "earlier"},
+        {"shipped/assets/demo/demo.wav", "", "docs"},
+        {"shipped/assets/demo/demo.wav", "shipped", "docs"},  // a remembered program folder is no start either
+        {"shipped/assets/demo/demo.wav", "gone", "docs"},
+        {"locked/take.wav", "earlier", "earlier"},
+        {"locked/take.wav", "", "docs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recording + " / " + c.last_dir);
+        if (c.recording.starts_with("locked") && ::geteuid() == 0) continue;  // root writes anywhere
+        tracks.infos[1] = TrackAudioInfo{dir.file(c.recording), ExportRecord{dir.file(c.recording), "x.wav"},
+                                         key_of(dir.file(c.recording)), 16000, "Linear Fixed"};
+        tracks.cache.put(*tracks.infos.at(1).key, block({0.1f}), 1.0);
+        settings.setValue("last_export_dir", c.last_dir.empty() ? QString() : QString::fromStdString(dir.file(c.last_dir)));
+        exporter._on_proc_export(1);
+        const std::string stem = fs::path(c.recording).stem().string();
+        EXPECT_EQ(dialog_starts.back().toStdString(), dir.file(c.start + "/" + stem + "_Linear_Fixed.wav"));
+    }
+    fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 TEST_F(ExportFixture, NothingToExportWhileRenderingOrWithNothingRendered) {
@@ -217,7 +248,7 @@ TEST_F(ExportFixture, AFailedWriteKeepsTheOldFileAndTheRememberedFolder) {
     EXPECT_EQ(slurp(dir / "old.xyz"), "old bytes");
     EXPECT_EQ(settings.value("last_export_dir").toString().toStdString(), dir.file("earlier"));
     for (const std::string& name : dir.listing()) EXPECT_FALSE(name.ends_with(".part")) << name;
-    EXPECT_EQ(dialog_starts.back().toStdString(), dir.file("earlier/take1_Linear_Fixed.wav"));
+    EXPECT_EQ(dialog_starts.back().toStdString(), dir.file("rec/take1_Linear_Fixed.wav"));
 }
 
 TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
@@ -228,7 +259,7 @@ TEST_F(ExportFixture, CancelWritesAndShowsNothing) {
     EXPECT_FALSE(settings.contains("last_export_dir"));
 }
 
-// Suggested names: a live take by its basename with no folder, a card without a record by its path (at
+// Suggested names: a live take by its basename in the documents (it has no folder), a card without a record by its path (at
 // 48000 Hz), a mode whose slug is empty with "_output.wav".
 TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) {
     tracks.infos[2] = TrackAudioInfo{"<live>/slot1", ExportRecord{"<live>/slot1", "Take 3.wav"},
@@ -240,7 +271,7 @@ TEST_F(ExportFixture, SuggestedNamesOfLiveTakesCardsWithoutRecordAndEmptySlugs) 
     answer = QString::fromStdString(dir.file("c.wav"));
     exporter._on_proc_export(3);
     ASSERT_EQ(dialog_starts.size(), 2u);
-    EXPECT_EQ(dialog_starts[0], "Take 3_AI_Medium_16k.wav");
+    EXPECT_EQ(dialog_starts[0].toStdString(), dir.file("docs/Take 3_AI_Medium_16k.wav"));
     EXPECT_EQ(dialog_starts[1].toStdString(), dir.file("rec/card_output.wav"));
     EXPECT_EQ(slurp(dir / "c.wav"), written_by_writer({0.3f}, 1, 48000));
 }

@@ -159,6 +159,7 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     LiveSlot& live = *links_->live;
     live.clear_recording_path();
     links_->companions->_discard_doa_video_capture(path);
+    if (lf) live._fail_unplayed_echo_cal(path, *lf);  // a calibration of a take not kept never ends otherwise
     live._stop_echo_ref_playback(path);
     if (lf) {
         lf->live.store(false);

@@ -279,6 +279,22 @@ void LiveRecording::_stop_recording() {
     if (found != files.end() && found->second) found->second->cancel = true;
 }
 
+void LiveRecording::_report_device_lost(const std::string& path) {
+    if (!links_) return;
+    const auto& files = links_->files->files();
+    const auto found = files.find(path);
+    if (found == files.end() || !found->second) return;
+    const LoadedFile& lf = *found->second;
+    const double seconds = lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0;
+    const std::string text = device_lost_message(seconds);
+    diagnostic("[recorder] " + lf.basename + ": " + text);
+    // Held in the error area: the tracks' renders of the kept take report themselves in the message area.
+    if (context_.show_error_status)
+        context_.show_error_status(qstr(text));
+    else
+        _show_status(qstr(text));
+}
+
 void LiveRecording::_reassert_live_initial_range(const std::string& path) {
     if (!links_) return;
     OpenFiles& files = *links_->files;

@@ -44,6 +44,7 @@ struct ApplyFixture : ::testing::Test {
     std::vector<std::string> statuses;
     QString pick;
     int picks = 0;
+    std::vector<std::string> starts;  // the chooser's start folder of each pick
     std::mutex seen_lock;
     std::vector<std::pair<int, QString>> progress_seen;  // (value, label); guarded by seen_lock
     ApplyDoaAction::Lookups lookups;
@@ -65,8 +66,9 @@ struct ApplyFixture : ::testing::Test {
     }
     ApplyDoaAction action() {
         ApplyDoaAction::Dialogs d;
-        d.open_file = [this](QWidget*, const QString&, const QString&, const QString&) {
+        d.open_file = [this](QWidget*, const QString&, const QString& start, const QString&) {
             ++picks;
+            starts.push_back(start.toStdString());
             return pick;
         };
         d.message = [this](QWidget*, Kind k, const QString& t, const QString& x) {
@@ -99,7 +101,12 @@ TEST_F(ApplyFixture, PellavineTakeRunsTheStoredDefaults) {
     EXPECT_EQ(shown[0].kind, Kind::Information);
     EXPECT_EQ(shown[0].title, "DoA applied");
     EXPECT_TRUE(shown[0].text.starts_with("Pellavine_2024-05-01_120000.wav \u2014 ")) << shown[0].text;
-    EXPECT_NE(shown[0].text.find(" tracked updates over 1.5s.\n\nWrote:\nPellavine_2024-05-01_120000_doa_1d.txt"),
+    // What was searched and the direction found (the talker 60 degrees to the left), then what was written.
+    EXPECT_NE(shown[0].text.find(" tracked updates over 1.5s.\n\nSearch: azimuth only (1D).\nDominant direction "
+                                 "(azimuth 0\u00b0 straight ahead, positive to the right):\nazimuth -60\u00b0 \u2014 "),
+              std::string::npos)
+        << shown[0].text;
+    EXPECT_NE(shown[0].text.find("% of tracked updates\n\nWrote:\nPellavine_2024-05-01_120000_doa_1d.txt"),
               std::string::npos)
         << shown[0].text;
     EXPECT_EQ(settings.value("last_export_dir").toString().toStdString(), dir.path().string());
@@ -124,6 +131,40 @@ TEST_F(ApplyFixture, TheShippedPellavineClipIsApplied) {
     EXPECT_EQ(shown[0].kind, Kind::Information) << shown[0].text;
     EXPECT_EQ(shown[0].title, "DoA applied");
     EXPECT_TRUE(fs::exists(clip.parent_path() / (clip.stem().string() + "_doa_1d.txt")));
+}
+
+// A recording in a folder of the program's own (a shipped one): the results go to the user's documents and the
+// summary says where; the chooser opens in the open recording's folder when it is the user's, else in the last
+// folder used, else in the documents.
+TEST_F(ApplyFixture, AShippedRecordingsResultsGoToTheDocumentsAndTheChooserNeverOpensInTheProgram) {
+    fs::create_directories(dir / "shipped/assets/demo");
+    fs::create_directories(dir / "mine");
+    lookups.own_folders = [this] { return std::vector<fs::path>{dir / "shipped"}; };
+    lookups.documents = [this] { return dir / "docs"; };
+    const fs::path wav = dir / "shipped/assets/demo/Pellavine_2024-05-01_120000.wav";
+    at::write_float_wav(wav, at::pellavine_recording(60.0, -10.0, 1.5), 4);
+    std::vector<std::pair<std::string, std::string>> loaded{{wav.string(), "Pellavine"}};
+    lookups.loaded_recordings = [&loaded] { return loaded; };
+    pick = QString::fromStdString(wav.string());
+    action()._on_apply_doa_clicked();
+    ASSERT_EQ(shown.size(), 1u);
+    const fs::path out = dir / "docs/Kelvarinth Vantrel Interface";
+    EXPECT_TRUE(fs::exists(out / "Pellavine_2024-05-01_120000_doa_1d.txt"));
+    EXPECT_FALSE(fs::exists(dir / "shipped/assets/demo/Pellavine_2024-05-01_120000_doa_1d.txt"));
+    EXPECT_NE(shown[0].text.find("\n\nThis recording's folder belongs to the program or can't be written, so the "
+                                 "results went to " + out.string()),
+              std::string::npos)
+        << shown[0].text;
+    // The first pick opened in the documents: the recording's folder is the program's, nothing was used yet.
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0], (dir / "docs").string());
+    // Now the last folder used is the documents' results folder; a recording of the user's own wins over it.
+    pick.clear();
+    action()._on_apply_doa_clicked();
+    EXPECT_EQ(starts.back(), out.string());
+    loaded = {{(dir / "mine/take.wav").string(), "Corvane"}};
+    action()._on_apply_doa_clicked();
+    EXPECT_EQ(starts.back(), (dir / "mine").string());
 }
 
 TEST_F(ApplyFixture, WhichRecordingsArePellavines) {
@@ -317,6 +358,7 @@ TEST_F(ApplyFixture, SummaryTexts) {
     r.az_video_out = dir / "take_doa_1d.avi";
     r.locked = 41;
     r.duration_s = 12.345;
+    r.dominant = {{30.2, -4.6, 0.62}, {-90.51, 12.0, 0.25}};
     kvr::doa_score::ScoreResult s;
     s.labels_path = dir / "take.txt";
     s.n_labels = 3;
@@ -334,6 +376,10 @@ TEST_F(ApplyFixture, SummaryTexts) {
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text,
               "take.wav \u2014 41 tracked updates over 12.3s.\n\n"
+              "Search: azimuth and elevation (2D), then azimuth only (1D).\n"
+              "Dominant directions (azimuth 0\u00b0 straight ahead, positive to the right):\n"
+              "azimuth 30\u00b0, elevation -5\u00b0 \u2014 62% of tracked updates\n"
+              "azimuth -91\u00b0, elevation 12\u00b0 \u2014 25% of tracked updates\n\n"
               "Scored against take.txt (3 labels):\nAzimuth+Elevation: angular error 4.2\u00b0 \u00b7 Detection 88% "
               "\u00b7 False alarm 86%\n\n"
               "Azimuth: azimuth error 2.0\u00b0 \u00b7 Detection 88% \u00b7 False alarm 86%\n\n"
@@ -346,10 +392,11 @@ TEST_F(ApplyFixture, SummaryTexts) {
     plain.values_out = dir / "p_doa.txt";
     plain.video_out = dir / "p_doa.avi";
     plain.duration_s = 1.0;
+    plain.search = "1D";
     plain.unreadable_labels = dir / "p.txt";
     a._show_apply_doa_result(plain, "");
     EXPECT_EQ(shown.back().text,
-              "p.wav \u2014 0 tracked updates over 1.0s.\n\nWrote:\np_doa.txt\np_doa.avi\n\n"
+              "p.wav \u2014 0 tracked updates over 1.0s.\n\nSearch: azimuth only (1D).\n\nWrote:\np_doa.txt\np_doa.avi\n\n"
               "p.txt is beside this recording but holds no readable labels, so the result wasn't scored. Each line "
               "needs a start time, an end time and a direction, tab-separated \u2014 for example:\n"
               "8.201596\t10.296267\t(-0.0273, 0.2234, 0.9743)");

@@ -5,8 +5,10 @@
 // and a render job's input error.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTranslator>
 
 #include <memory>
 #include <string>
@@ -221,17 +223,71 @@ TEST_F(LiveWindow, AFullBufferEndsTheTakeLikeStop) {
     EXPECT_FALSE(lf->cancel.load());
 }
 
-TEST_F(LiveWindow, StopBeforeAnyBlockRecordsNothing) {
+TEST_F(LiveWindow, StopBeforeAnyBlockKeepsNoTakeAndSaysNothingWasRecorded) {
     make_window(default_devices(), 5);
     FileWidget* slot = add_slot();
     slot->record_btn->click();
     slot->record_btn->click();
     slot->record_btn->click();  // Stop twice: the cancel flag twice
-    ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
-    EXPECT_EQ(slot->_record_state, "recorded");
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded: the input "
+                                   "device delivered no audio before the take ended."));
+    // No empty take: the slot is ready for a take again, with nothing to render or export.
+    EXPECT_EQ(slot->_record_state, "idle");
     EXPECT_EQ(slot_record()->frames(), 0);
     EXPECT_FALSE(slot->recorder_export_btn->isEnabled());
-    for (const std::string& s : statuses_) EXPECT_EQ(s.find("Recording error"), std::string::npos) << s;
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    for (const std::string& s : statuses_) EXPECT_EQ(s.find("Loaded "), std::string::npos) << s;
+}
+
+TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) {
+    make_window(default_devices(), 20);
+    FileWidget* slot = add_slot();
+    LoadedFilePtr lf = slot_record();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    const std::int64_t pumped = pump(0, 937, 12) + 64;  // 2.5 s at 48 kHz
+    std::vector<float> tail(64 * 12);
+    for (int f = 0; f < 64; ++f)
+        for (int c = 0; c < 12; ++c) tail[static_cast<std::size_t>(f * 12 + c)] = sample(937 * 128 + f, c);
+    backend().last_stream()->pump_input(tail);
+    ASSERT_EQ(pumped, 120000);
+    backend().last_stream()->lose_device();
+    clock_.advance(1.6);
+    ASSERT_TRUE(wait_status("The take ended after 2.5 s: the input device stopped delivering audio for 1.5s \u2014 "
+                            "it may have been unplugged, or its sound server stopped. What was captured is kept."));
+    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    EXPECT_EQ(lf->frames(), pumped);
+    EXPECT_EQ(lf->audio->data()[(pumped - 1) * 12 + 11], sample(pumped - 1, 11));
+    EXPECT_TRUE(slot->recorder_export_btn->isEnabled());
+    // Every track renders the kept take.
+    Tracks& tracks = window_->tracks();
+    ASSERT_TRUE(test::pump_until([&] {
+        for (views::TrackPane* pane : slot->processor_panes())
+            if (!tracks.shown_buffer(pane->proc_id)) return false;
+        return true;
+    }));
+    window_->live_recording()._tick_playhead();
+    EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    // The message stays in the error area (the tracks' "ready" may take the message area), whole in its tooltip.
+    const QLabel* held = window_->status_bar_items().error_status;
+    EXPECT_TRUE(held->isVisible());
+    EXPECT_TRUE(held->text().startsWith("The take ended after 2.5 s")) << held->text().toStdString();
+    EXPECT_TRUE(held->toolTip().contains("What was captured is kept."));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost.png"));
+    // The same state in French.
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    window_->live_recording()._report_device_lost("<live>/Recording 1");
+    EXPECT_TRUE(held->text().startsWith(QString::fromUtf8("La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
+        << held->text().toStdString();
+    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost_fr.png"));
+    QCoreApplication::removeTranslator(&french);
 }
 
 TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
@@ -250,8 +306,8 @@ TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
     clock_.advance(1.6);
-    expect_failure("Stream opened but produced no audio within 1.5s \u2014 the device may still be held by another "
-                   "stream. Wait a moment and try again.");
+    expect_failure("The input device opened but delivered no audio within 1.5s \u2014 it may be suspended, muted or in "
+                   "use by another program. Nothing was recorded: check the device, then try again.");
     // A device lost mid-take: the stream delivers what the take cannot hold.
     slot->record_btn->click();
     ASSERT_TRUE(wait_subscribed(1));
@@ -297,7 +353,7 @@ TEST_F(LiveWindow, RecordIsRefusedWhilePlayingOrWhileAnotherSlotRecords) {
     EXPECT_EQ(last_status(), "Another recorder is already capturing \u2014 stop it first.");
     EXPECT_EQ(records().at("<live>/Recording 2")->frames(), 0);
     first->record_btn->click();
-    ASSERT_TRUE(wait_status_prefix("Loaded "));
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded"));
 }
 
 TEST_F(LiveWindow, AnAllocationFailureLeavesTheSlotAsItWas) {
@@ -366,25 +422,20 @@ TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
     // A device that never delivers: the take fails with the first-callback timeout's text.
     record();
     clock_.advance(1.6);
-    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Stream opened but produced no audio"));
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
+                                   "delivered no audio"));
     EXPECT_EQ(slot->_record_state, "idle");
-    // A device lost mid-take: the take fails once the stall timeout has passed.
+    // A device lost mid-take: once the stall timeout has passed the take ends with what it captured.
     record();
     pump(0, 4, 12);
     stuck.back()->lose_device();
     clock_.advance(1.6);
-    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device stopped delivering "
-                                   "audio for 1.5s"));
-    EXPECT_EQ(slot->_record_state, "idle");
+    ASSERT_TRUE(wait_status_prefix("The take ended after 0.0 s: the input device stopped delivering audio for 1.5s"));
+    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_EQ(slot_record()->frames(), 4 * 128);
     EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
-    window_->showNormal();
-    window_->resize(1400, 800);
-    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
-    // The failure stays in the status bar: the discarded take's track renders never report themselves ready.
-    EXPECT_TRUE(last_status().starts_with("Recording error (Corvane_2026-12-18_104500): The input device stopped"))
-        << last_status();
-    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost.png"));
     // Stop ends a take on the device whose stop hangs.
+    statuses_.clear();
     record();
     pump(0, 4, 12);
     slot->record_btn->click();

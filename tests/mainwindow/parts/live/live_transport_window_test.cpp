@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTranslator>
 
 #include <memory>
@@ -214,7 +215,8 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     views::TrackPane* pane = first_pane(card);
     ASSERT_TRUE(has_result(pane));
     Q_EMIT pane->clicked_at_time(pane->proc_id, 1.163);
-    EXPECT_EQ(last_status(), "No output device: no default output device");
+    EXPECT_EQ(last_status(), "Can't play: No output device is available. Connect speakers or headphones, or pick a "
+                             "device in the Output list, then try again.");
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     // Nothing plays, so nothing locks Record.
@@ -232,6 +234,89 @@ TEST_F(LiveTransport, AClickWithoutAnOutputDeviceSaysSoAndPlaysNothing) {
     EXPECT_TRUE(window_->player->is_playing());
 }
 
+TEST_F(LiveTransport, AnOutputLostMidPlaybackStopsItSaysWhatFailedAndGivesRecordBack) {
+    make_window();
+    FileWidget* slot = add_slot();
+    FileWidget* card = recording("take.wav");
+    views::TrackPane* pane = first_pane(card);
+    ASSERT_TRUE(has_result(pane));
+    Q_EMIT pane->clicked_at_time(pane->proc_id, 0.876);
+    EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 0.876 s");
+    audio::FakeStream* out = backend().last_output_stream();
+    out->pull_output(4800);  // 0.1 s heard
+    live()._tick_playhead();
+    EXPECT_FALSE(slot->record_btn->isEnabled());
+    EXPECT_EQ(slot->record_btn->toolTip(), "Stop playback before recording.");
+
+    // The sound server dies: the stream no longer runs and nothing more is heard.
+    out->lose_device();
+    live()._tick_playhead();
+    EXPECT_EQ(last_status(),
+              "Playback stopped at 0.976 s: the output device stopped playing \u2014 it may have been unplugged, or its "
+              "sound server stopped. Pick a device in the Output list, then click a track to play again.");
+    // Longer than the bar: its tooltip holds it whole.
+    EXPECT_TRUE(window_->statusBar()->toolTip().contains("then click a track to play again."));
+    EXPECT_FALSE(window_->player->is_playing());
+    EXPECT_TRUE(slot->record_btn->isEnabled());
+    EXPECT_EQ(slot->record_btn->toolTip(), "");
+    EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/playback_output_lost.png"));
+
+    // The next click opens a fresh stream and plays.
+    const int opened = backend().streams_opened();
+    Q_EMIT pane->clicked_at_time(pane->proc_id, 2.0);
+    EXPECT_EQ(last_status(), "take.wav: Channel 0  \u25b6  from 2.000 s");
+    EXPECT_EQ(backend().streams_opened(), opened + 1);
+    EXPECT_NE(backend().last_output_stream(), out);
+    EXPECT_TRUE(window_->player->is_playing());
+    live()._tick_playhead();
+    EXPECT_TRUE(window_->player->is_playing());
+}
+
+TEST_F(LiveTransport, SpaceWithoutAnOutputDeviceSaysSoAsAClickDoes) {
+    make_window({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true)});
+    FileWidget* card = recording("take.wav");
+    views::TrackPane* pane = first_pane(card);
+    ASSERT_TRUE(has_result(pane));
+    const std::string refused =
+        "Can't play: No output device is available. Connect speakers or headphones, or pick a device in the Output "
+        "list, then try again.";
+    // Space with nothing loaded yet starts the first track, as a click: refused.
+    window_->_toggle_play_pause();
+    EXPECT_EQ(last_status(), refused);
+    EXPECT_FALSE(window_->player->is_playing());
+    // Space again, the track now the player's source: refused too, never "Playing".
+    statuses_.clear();
+    window_->_toggle_play_pause();
+    EXPECT_EQ(last_status(), refused);
+    EXPECT_FALSE(window_->player->is_playing());
+    for (const std::string& s : statuses_) EXPECT_NE(s, "Playing");
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/space_no_output.png"));
+    {
+        QTranslator french;
+        ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+        QCoreApplication::installTranslator(&french);
+        window_->_toggle_play_pause();
+        EXPECT_TRUE(QString::fromStdString(last_status()).startsWith(QString::fromUtf8("Lecture impossible : ")))
+            << last_status();
+        test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+        window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/space_no_output_fr.png"));
+        QCoreApplication::removeTranslator(&french);
+    }
+
+    // An output device appears: Space plays.
+    backend().set_devices({capture_device(0, "Kelvarinth Raw (hw:1,0)", 12, true), output_device(2)});
+    window_->_toggle_play_pause();
+    EXPECT_EQ(last_status(), "Playing");
+    EXPECT_TRUE(window_->player->is_playing());
+}
+
 TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     make_window();
     FileWidget* slot = add_slot();
@@ -246,15 +331,15 @@ TEST_F(LiveTransport, PlaybackIsRefusedWhileATakeRecords) {
     EXPECT_FALSE(window_->player->is_playing());
     EXPECT_FALSE(TracksInternals::active_proc(window_->tracks()));
     slot->record_btn->click();
-    ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_"));
 }
 
 TEST(LiveDeviceCatalogues, EveryLanguageTranslatesTheDeviceFailureTexts) {
     const std::vector<std::pair<const char*, const char*>> texts = {
-        {"The input device stopped delivering audio for {seconds}s \u2014 it may have been unplugged, or its sound "
-         "server stopped. The take ends here.",
-         "{seconds}"},
-        {"No output device: {error}", "{error}"},
+        {"The take ended after {captured} s: the input device stopped delivering audio for {seconds}s \u2014 it may "
+         "have been unplugged, or its sound server stopped. What was captured is kept.",
+         "{captured}"},
+        {"Can't play: {error}", "{error}"},
         {"Choose a source on one of this slot's tracks before recording.", nullptr},
         {"Stop playback before recording.", nullptr},
     };

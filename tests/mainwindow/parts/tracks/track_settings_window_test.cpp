@@ -555,12 +555,13 @@ TEST_F(TrackSettingsWindow, AFailedExportKeepsTheOldFileAndTheRememberedFolderWh
     EXPECT_TRUE(bytes_of(old_file) == old_bytes);
     EXPECT_EQ(last_export_dir(), remembered.string());
 
-    // The next dialog starts in the remembered folder while it exists, else beside the recording.
+    // The next dialog starts beside the recording, a folder of the user's, whether the remembered one exists or not.
     dialog_starts_.clear();
     export_once("");
     fs::remove_all(remembered);
     export_once("");
-    EXPECT_EQ(dialog_starts_, (std::vector<std::string>{old_file, dir_.file("take1_Linear_Fixed.wav")}));
+    EXPECT_EQ(dialog_starts_,
+              (std::vector<std::string>{dir_.file("take1_Linear_Fixed.wav"), dir_.file("take1_Linear_Fixed.wav")}));
 }
 
 TEST_F(TrackSettingsWindow, AnExportIntoAReadOnlyFolderKeepsTheFileItWouldReplace) {
