@@ -14,6 +14,7 @@
 // start alone. This bench runs the program's own services on a real display and counts from the user's action.
 #include <sndfile.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -117,23 +118,40 @@ int main() {
     write_recording(dir / "take_10m_8ch.wav", 600, 8);
     write_recording(dir / "take_20s_4ch.wav", 20, 4);
 
+    // The driver runs from a folder laid out as the bundle (every entry linked), so that it finds the shipped
+    // kit module, configuration and data beside itself as the program does.
+    const fs::path program = home / "program";
+    fs::create_directories(program);
+    for (const fs::directory_entry& entry : fs::directory_iterator(KVR_BENCH_BUNDLE_DIR))
+        fs::create_symlink(entry.path(), program / entry.path().filename());
+    const fs::path driver = program / "gui_seat_driver";
+    std::error_code linked;
+    fs::create_hard_link(KVR_BENCH_SEAT_DRIVER, driver, linked);
+    if (linked) fs::copy_file(KVR_BENCH_SEAT_DRIVER, driver);
+
     // The start: startup_bench's alternating rounds against a bare Qt window.
     const std::string start = run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
 
     // The sessions, each followed by the console program on the mode pick's file.
     std::map<std::string, std::vector<double>> figures;
     std::vector<double> console_s;
-    const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_SEAT_DIR=" + quoted(dir) + " " + quoted(KVR_BENCH_SEAT_DRIVER) +
+    const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_SEAT_DIR=" + quoted(dir) + " " + quoted(driver) +
                                 " 2>>" + quoted(home / "driver.log");
     const std::string console = quoted(KVR_BENCH_CLI) + " --input " + quoted(dir / "take_10m_8ch.wav") + " --output " +
                                 quoted(dir / "console_out.wav") +
                                 " --vantrel 'Camera Vantrel (Halvek)' --mode 'Manual Beam' > /dev/null 2>&1";
+    std::vector<double> start_ms;
     for (int s = 0; s < SESSIONS; ++s) {
+        timespec launched{};
+        clock_gettime(CLOCK_MONOTONIC, &launched);
         std::istringstream lines(run(session));
         for (std::string word, step; lines >> word;) {
             double value = 0;
             if (word == "seat" && lines >> step >> value) figures[step].push_back(value);
         }
+        if (const auto shown = figures.find("shown-at-ns"); shown != figures.end())
+            start_ms.push_back((shown->second.back() - (static_cast<double>(launched.tv_sec) * 1e9 +
+                                                        static_cast<double>(launched.tv_nsec))) / 1e6);
         double seconds = 0;
         run(console, &seconds);
         console_s.push_back(seconds);
@@ -143,7 +161,15 @@ int main() {
     double one = 0, five = 0, fifteen = 0;
     if (loadavg >> one >> five >> fifteen) std::printf("load average: %.2f, %.2f, %.2f\n", one, five, fifteen);
     std::printf("%s", start.c_str());
+    std::printf("(startup_bench's GUI program runs from the build's bench folder: no shipped kit module lies beside "
+                "it, so its start binds none)\n");
     std::printf("\n%d sessions of the GUI program (DISPLAY %s)\n", SESSIONS, display);
+    double bare_best = 0, bare_median = 0;
+    if (const auto at = start.find("bare Qt Widgets window:"); at != std::string::npos && !start_ms.empty() &&
+        std::sscanf(start.c_str() + at, "bare Qt Widgets window: best %lf ms median %lf", &bare_best, &bare_median) == 2)
+        std::printf("start with the shipped kits, to the window shown: best %.1f ms, median %.1f ms; against the bare "
+                    "window above: best %.2fx, median %.2fx (target at most 2.5x)\n",
+                    best(start_ms), median(start_ms), best(start_ms) / bare_best, median(start_ms) / bare_median);
     std::printf("%-34s %10s %10s\n", "step: longest GUI-thread gap", "best ms", "median ms");
     for (const char* step : {"after-start", "first-load", "first-close", "load-1m-2ch", "close-1m-2ch", "load-10m-2ch",
                              "close-10m-2ch", "load-60m-2ch", "close-60m-2ch", "load-10m-12ch", "close-10m-12ch",

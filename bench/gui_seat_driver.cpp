@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,7 +47,7 @@ using gui::TracksInternals;
 double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
 void report(const std::string& step, double value) {
-    std::printf("seat %s %.2f\n", step.c_str(), value);
+    std::printf("seat %s %.3f\n", step.c_str(), value);
     std::fflush(stdout);
 }
 
@@ -58,8 +61,20 @@ class Seat final : public QObject {
 public:
     explicit Seat(gui::MainWindow* window) : QObject(window), window_(window) { window->installEventFilter(this); }
 
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show && !started_) {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The start as startup_bench times it: the window's first expose, and that turn of the event loop over.
+        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle() != nullptr && !exposed_)
+            window_->windowHandle()->installEventFilter(this);
+        if (watched == window_->windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
+            window_->windowHandle()->isExposed()) {
+            exposed_ = true;
+            QTimer::singleShot(0, this, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                report("shown-at-ns", static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec));
+            });
+        }
+        if (watched == window_ && event->type() == QEvent::Show && !started_) {
             started_ = true;
             QTimer::singleShot(0, this, [this] {
                 try {
@@ -180,13 +195,15 @@ private:
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         double best = 1e300;
         double longest = 0.0;
+        // The kit's first mode is shown; each run picks Manual Beam, then the first mode again, with nothing
+        // cached (the first run warms what the kit needs).
         for (int run = 0; run < 3; ++run) {
-            TracksInternals::proc_cache(window_->tracks()).clear();
-            pick_until_ready(pane, first_mode);
             TracksInternals::proc_cache(window_->tracks()).clear();
             beat.mark();
             best = std::min(best, pick_until_ready(pane, QStringLiteral("Manual Beam")));
             longest = std::max(longest, beat.longest_gap_ms());
+            TracksInternals::proc_cache(window_->tracks()).clear();
+            pick_until_ready(pane, first_mode);
         }
         report("pick-to-ready-ms", best);
         report("pick-to-ready-gap", longest);
@@ -233,11 +250,13 @@ private:
         report("first-close", close(first));
         struct Recording {
             const char* step;
+            const char* file;
             int channels;
         };
-        for (const Recording r : {Recording{"1m-2ch", 2}, Recording{"10m-2ch", 2}, Recording{"60m-2ch", 2},
-                                  Recording{"10m-12ch", 12}}) {
-            const std::string path = path_of(std::string("take_") + r.step + ".wav");
+        for (const Recording r : {Recording{"1m-2ch", "take_1m_2ch.wav", 2}, Recording{"10m-2ch", "take_10m_2ch.wav", 2},
+                                  Recording{"60m-2ch", "take_60m_2ch.wav", 2},
+                                  Recording{"10m-12ch", "take_10m_12ch.wav", 12}}) {
+            const std::string path = path_of(r.file);
             report(std::string("load-") + r.step, load(path, r.channels));
             if (r.channels == 12) redraw_twelve(path);
             report(std::string("close-") + r.step, close(path));
@@ -249,6 +268,7 @@ private:
 
     gui::MainWindow* window_;
     bool started_ = false;
+    bool exposed_ = false;
 };
 
 }  // namespace
