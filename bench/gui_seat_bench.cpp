@@ -132,10 +132,11 @@ int main() {
     // The start: startup_bench's alternating rounds against a bare Qt window.
     const std::string start = run(quoted(KVR_BENCH_STARTUP_BENCH) + " 2>&1");
 
-    // The sessions, each followed by the console program on the mode pick's file.
+    // The sessions, each followed by the console program on the mode pick's file. The development channel
+    // shows the Polar Pattern button in a build laid out as shipped.
     std::map<std::string, std::vector<double>> figures;
     std::vector<double> console_s;
-    const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_SEAT_DIR=" + quoted(dir) + " " + quoted(driver) +
+    const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) + " " + quoted(driver) +
                                 " 2>>" + quoted(home / "driver.log");
     const std::string console = quoted(KVR_BENCH_CLI) + " --input " + quoted(dir / "take_10m_8ch.wav") + " --output " +
                                 quoted(dir / "console_out.wav") +
