@@ -136,8 +136,8 @@ int main() {
     // shows the Polar Pattern button in a build laid out as shipped.
     std::map<std::string, std::vector<double>> figures;
     std::vector<double> console_s;
-    const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) + " " + quoted(driver) +
-                                " 2>>" + quoted(home / "driver.log");
+    const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) + " " +
+                                quoted(driver) + " 2>>" + quoted(home / "driver.log");
     const std::string console = quoted(KVR_BENCH_CLI) + " --input " + quoted(dir / "take_10m_8ch.wav") + " --output " +
                                 quoted(dir / "console_out.wav") +
                                 " --vantrel 'Camera Vantrel (Halvek)' --mode 'Manual Beam' > /dev/null 2>&1";
@@ -151,8 +151,9 @@ int main() {
             if (word == "seat" && lines >> step >> value) figures[step].push_back(value);
         }
         if (const auto shown = figures.find("shown-at-ns"); shown != figures.end())
-            start_ms.push_back((shown->second.back() - (static_cast<double>(launched.tv_sec) * 1e9 +
-                                                        static_cast<double>(launched.tv_nsec))) / 1e6);
+            start_ms.push_back((shown->second.back() -
+                                (static_cast<double>(launched.tv_sec) * 1e9 + static_cast<double>(launched.tv_nsec))) /
+                               1e6);
         double seconds = 0;
         run(console, &seconds);
         console_s.push_back(seconds);
@@ -162,15 +163,19 @@ int main() {
     double one = 0, five = 0, fifteen = 0;
     if (loadavg >> one >> five >> fifteen) std::printf("load average: %.2f, %.2f, %.2f\n", one, five, fifteen);
     std::printf("%s", start.c_str());
-    std::printf("(startup_bench's GUI program runs from the build's bench folder: no shipped kit module lies beside "
-                "it, so its start binds none)\n");
+    std::printf(
+        "(startup_bench's GUI program runs from the build's bench folder: no shipped kit module lies beside "
+        "it, so its start binds none)\n");
     std::printf("\n%d sessions of the GUI program (DISPLAY %s)\n", SESSIONS, display);
     double bare_best = 0, bare_median = 0;
-    if (const auto at = start.find("bare Qt Widgets window:"); at != std::string::npos && !start_ms.empty() &&
-        std::sscanf(start.c_str() + at, "bare Qt Widgets window: best %lf ms median %lf", &bare_best, &bare_median) == 2)
-        std::printf("start with the shipped kits, to the window shown: best %.1f ms, median %.1f ms; against the bare "
-                    "window above: best %.2fx, median %.2fx (target at most 2.5x)\n",
-                    best(start_ms), median(start_ms), best(start_ms) / bare_best, median(start_ms) / bare_median);
+    if (const auto at = start.find("bare Qt Widgets window:");
+        at != std::string::npos && !start_ms.empty() &&
+        std::sscanf(start.c_str() + at, "bare Qt Widgets window: best %lf ms median %lf", &bare_best, &bare_median) ==
+            2)
+        std::printf(
+            "start with the shipped kits, to the window shown: best %.1f ms, median %.1f ms; against the bare "
+            "window above: best %.2fx, median %.2fx (target at most 2.5x)\n",
+            best(start_ms), median(start_ms), best(start_ms) / bare_best, median(start_ms) / bare_median);
     std::printf("%-34s %10s %10s\n", "step: longest GUI-thread gap", "best ms", "median ms");
     for (const char* step : {"after-start", "first-load", "first-close", "load-1m-2ch", "close-1m-2ch", "load-10m-2ch",
                              "close-10m-2ch", "load-60m-2ch", "close-60m-2ch", "load-10m-12ch", "close-10m-12ch",
@@ -181,13 +186,14 @@ int main() {
     }
     std::printf("(target: every gap at most 50 ms)\n");
     if (const auto found = figures.find("redraw-12-plots-ms"); found != figures.end())
-        std::printf("full redraw of 12 plots: best %.2f ms, median %.2f ms (target at most 12 ms)\n", best(found->second),
-                    median(found->second));
+        std::printf("full redraw of 12 plots: best %.2f ms, median %.2f ms (target at most 12 ms)\n",
+                    best(found->second), median(found->second));
     if (const auto found = figures.find("pick-to-ready-ms"); found != figures.end()) {
         const double window = best(found->second) / 1000.0;
-        std::printf("Manual Beam on 10 min of 8 channels: pick to \"... ready\" best %.2f s, console program best %.2f s "
-                    "(whole run); the window at %.2fx the console program (target at least 0.9x)\n",
-                    window, best(console_s), best(console_s) / window);
+        std::printf(
+            "Manual Beam on 10 min of 8 channels: pick to \"... ready\" best %.2f s, console program best %.2f s "
+            "(whole run); the window at %.2fx the console program (target at least 0.9x)\n",
+            window, best(console_s), best(console_s) / window);
     }
     fs::remove_all(home);
     return 0;

@@ -131,9 +131,11 @@ private:
         gui::FileWidget* card = Files::file_widget_for(files, path);
         double longest = beat.longest_gap_ms();
         if (tracks > 1) {
-            for (int ch = card->processor_panes().size(); ch < tracks; ++ch) window_->tracks()._add_processor_pane(card);
+            for (int ch = card->processor_panes().size(); ch < tracks; ++ch)
+                window_->tracks()._add_processor_pane(card);
             const QList<views::TrackPane*> panes = card->processor_panes();
-            for (int ch = 0; ch < panes.size(); ++ch) panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
+            for (int ch = 0; ch < panes.size(); ++ch)
+                panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
             beat.mark();
         }
         pump_until([&] { return !record->loading; }, "the load of " + path);
@@ -253,9 +255,9 @@ private:
             const char* file;
             int channels;
         };
-        for (const Recording r : {Recording{"1m-2ch", "take_1m_2ch.wav", 2}, Recording{"10m-2ch", "take_10m_2ch.wav", 2},
-                                  Recording{"60m-2ch", "take_60m_2ch.wav", 2},
-                                  Recording{"10m-12ch", "take_10m_12ch.wav", 12}}) {
+        for (const Recording r :
+             {Recording{"1m-2ch", "take_1m_2ch.wav", 2}, Recording{"10m-2ch", "take_10m_2ch.wav", 2},
+              Recording{"60m-2ch", "take_60m_2ch.wav", 2}, Recording{"10m-12ch", "take_10m_12ch.wav", 12}}) {
             const std::string path = path_of(r.file);
             report(std::string("load-") + r.step, load(path, r.channels));
             if (r.channels == 12) redraw_twelve(path);

@@ -30,8 +30,10 @@ AudioBuffer::AudioBuffer(std::int64_t frames, int channels) : frames_(frames), c
 }
 
 AudioBuffer::~AudioBuffer() {
-    if (mapped_) page_release::unmap_later(data_, byte_size());
-    else std::free(data_);
+    if (mapped_)
+        page_release::unmap_later(data_, byte_size());
+    else
+        std::free(data_);
 }
 
 namespace {
