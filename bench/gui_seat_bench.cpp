@@ -117,6 +117,7 @@ int main() {
     write_recording(dir / "take_10m_12ch.wav", 600, 12);
     write_recording(dir / "take_10m_8ch.wav", 600, 8);
     write_recording(dir / "take_20s_4ch.wav", 20, 4);
+    write_recording(dir / "take_1s_8ch.wav", 1, 8);
 
     // The driver runs from a folder laid out as the bundle (every entry linked), so that it finds the shipped
     // kit module, configuration and data beside itself as the program does.
@@ -138,9 +139,13 @@ int main() {
     std::vector<double> console_s;
     const std::string session = "KVR_GUI_HEARTBEAT=1 KVR_UPDATE_CHANNEL=development KVR_SEAT_DIR=" + quoted(dir) + " " +
                                 quoted(driver) + " 2>>" + quoted(home / "driver.log");
-    const std::string console = quoted(KVR_BENCH_CLI) + " --input " + quoted(dir / "take_10m_8ch.wav") + " --output " +
-                                quoted(dir / "console_out.wav") +
-                                " --vantrel 'Camera Vantrel (Halvek)' --mode 'Manual Beam' > /dev/null 2>&1";
+    // The console program's processing: its run on the file less its run on one second of the same kind (its
+    // start, the kit binding and its ending).
+    const auto console = [&](const char* input) {
+        return quoted(KVR_BENCH_CLI) + " --input " + quoted(dir / input) + " --output " +
+               quoted(dir / "console_out.wav") + " --vantrel 'Camera Vantrel (Halvek)' --mode 'Manual Beam' > /dev/null 2>&1";
+    };
+    std::vector<double> console_short_s;
     std::vector<double> start_ms;
     for (int s = 0; s < SESSIONS; ++s) {
         timespec launched{};
@@ -155,8 +160,10 @@ int main() {
                                 (static_cast<double>(launched.tv_sec) * 1e9 + static_cast<double>(launched.tv_nsec))) /
                                1e6);
         double seconds = 0;
-        run(console, &seconds);
+        run(console("take_10m_8ch.wav"), &seconds);
         console_s.push_back(seconds);
+        run(console("take_1s_8ch.wav"), &seconds);
+        console_short_s.push_back(seconds);
     }
 
     std::ifstream loadavg("/proc/loadavg");
@@ -190,10 +197,12 @@ int main() {
                     best(found->second), median(found->second));
     if (const auto found = figures.find("pick-to-ready-ms"); found != figures.end()) {
         const double window = best(found->second) / 1000.0;
-        std::printf(
-            "Manual Beam on 10 min of 8 channels: pick to \"... ready\" best %.2f s, console program best %.2f s "
-            "(whole run); the window at %.2fx the console program (target at least 0.9x)\n",
-            window, best(console_s), best(console_s) / window);
+        const double processing = best(console_s) - best(console_short_s);
+        std::printf("Manual Beam on 10 min of 8 channels: pick to \"... ready\" best %.2f s; console program best "
+                    "%.2f s whole run, %.2f s on 1 s of the same, so %.2f s processing; the window at %.2fx the "
+                    "console program's processing (target at least 0.9x), %.2fx its whole run\n",
+                    window, best(console_s), best(console_short_s), processing, processing / window,
+                    best(console_s) / window);
     }
     fs::remove_all(home);
     return 0;

@@ -29,7 +29,16 @@ std::atomic<bool> g_closed{false};
 
 class Worker {
 public:
-    Worker() : thread_([this](std::stop_token stop) { run(std::move(stop)); }) {}
+    Worker()
+        : thread_([this](std::stop_token stop) {
+              try {
+                  run(std::move(stop));
+              } catch (...) {
+                  // What it still held stays mapped; later mappings are unmapped by their callers.
+                  g_closed.store(true, std::memory_order_release);
+                  diagnostic("[memory] the page-release worker stopped");
+              }
+          }) {}
     ~Worker() {
         g_closed.store(true, std::memory_order_release);
         thread_.request_stop();
