@@ -32,6 +32,7 @@
 #include "registry/kit_registry.h"
 #include "shell/display_check.h"
 #include "shell/guarded_application.h"
+#include "shell/heartbeat.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
 
@@ -230,6 +231,7 @@ int run(int& argc, char** argv, const RunServices& services) {
     const std::vector<std::string> paths(argv + std::min(argc, 1), argv + argc);
     cpu_state::clear_upper_vector_state();  // making the application object leaves it dirty (Qt's string hash)
     QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
+    shell::Heartbeat::from_environment(app);     // measuring only: off unless asked for
     QApplication::setApplicationName(APP_NAME);  // 5
     QApplication::setApplicationDisplayName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION_NAME);

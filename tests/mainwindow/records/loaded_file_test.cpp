@@ -1,6 +1,8 @@
 // The loaded-file record, the registry's key and header rules, the header and buffer checks of opening, and the
 // loader's body run on the test's thread: chunks, ends, cancel and failures. No window.
 #include <sndfile.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +14,9 @@
 #include "mainwindow/records/file_loader.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
+#include "mainwindow/records/page_release.h"
 #include "recording_files.h"
+#include "support/pump_events.h"
 #include "support/temp_dir.h"
 #include "support/wav_files.h"
 
@@ -28,6 +32,54 @@ void fill_rows(LoadedFile& lf) {
     for (std::int64_t f = 0; f < lf.frames(); ++f)
         for (int c = 0; c < lf.n_channels; ++c)
             lf.audio->data()[f * lf.n_channels + c] = static_cast<float>(f * 10 + c);
+}
+
+// Whether any page of [data, data + bytes) is still mapped (mincore fails with ENOMEM on an unmapped page).
+bool any_page_mapped(const void* data, std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(data) / page * page;
+    unsigned char resident = 0;
+    for (std::uintptr_t at = base; at < reinterpret_cast<std::uintptr_t>(data) + bytes; at += page)
+        if (mincore(reinterpret_cast<void*>(at), page, &resident) == 0) return true;
+    return false;
+}
+
+TEST(AudioBufferPages, RecordingSizedBuffersAreZeroWritableAndGiveEveryPageBack) {
+    // Below the mapping threshold, at it, a byte past it (a partial last page) and over several slices.
+    struct Case {
+        std::int64_t frames;
+        int channels;
+    };
+    constexpr std::int64_t MIB = 1 << 20;
+    for (const Case c : {Case{MIB, 1}, Case{8 * MIB / 2, 2}, Case{8 * MIB + 1, 1}, Case{3 * MIB + 7, 12}}) {
+        const float* data = nullptr;
+        std::size_t bytes = 0;
+        {
+            AudioBuffer buffer(c.frames, c.channels);
+            data = buffer.data();
+            bytes = buffer.byte_size();
+            const std::size_t last = bytes / sizeof(float) - 1;
+            EXPECT_EQ(buffer.data()[0], 0.0f);
+            EXPECT_EQ(buffer.data()[last], 0.0f);
+            buffer.data()[0] = 1.0f;
+            buffer.data()[last] = 2.0f;
+            EXPECT_EQ(buffer.data()[last], 2.0f);
+        }
+        if (bytes < page_release::MAPPED_BYTES) continue;  // a C library block: its pages stay with the heap
+        ASSERT_TRUE(test::pump_until([] { return page_release::pending_bytes() == 0; }))
+            << page_release::pending_bytes() << " bytes still queued";
+        EXPECT_FALSE(any_page_mapped(data, bytes)) << bytes << " bytes";
+    }
+}
+
+TEST(AudioBufferPages, UnmappingInSlicesTakesBackTheWholeMapping) {
+    const std::size_t bytes = 2 * page_release::SLICE_BYTES + 12345;  // three slices, the last one partial
+    void* data = page_release::map_zeroed(bytes);
+    ASSERT_NE(data, nullptr);
+    static_cast<char*>(data)[bytes - 1] = 1;
+    EXPECT_TRUE(any_page_mapped(data, bytes));
+    page_release::unmap_in_slices(data, bytes);
+    EXPECT_FALSE(any_page_mapped(data, bytes));
 }
 
 TEST(LoadedFileRecord, KeyLabelsAndSummary) {

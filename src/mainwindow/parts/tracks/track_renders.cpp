@@ -461,7 +461,14 @@ void TrackRenders::forget_recording_renders(const std::string& key) {
     const auto of_file = [&key](const ProcCacheKey& render_key) { return render_key.path == key; };
     cache_.drop_by(of_file);
     _in_flight.cancel_if(of_file);
-    std::erase_if(_partial_buf, [&](const auto& entry) { return of_file(entry.first); });
+    for (auto it = _partial_buf.begin(); it != _partial_buf.end();) {
+        if (!of_file(it->first)) {
+            ++it;
+            continue;
+        }
+        release_.release(std::move(it->second));  // a buffer the length of the recording: freed on the worker
+        it = _partial_buf.erase(it);
+    }
     std::erase_if(_partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
 }
 
