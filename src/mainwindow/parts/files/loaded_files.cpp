@@ -51,9 +51,23 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
         else
             recordings.append(path);
     }
+    _drop_mark = _start_batch();
     if (links_ && !plugins.isEmpty()) links_->plugins->_load_plugin_paths(plugins);
     if (links_ && !calibrations.isEmpty()) links_->plugins->_load_ziz_paths(calibrations);
     if (!recordings.isEmpty()) _handle_drop(recordings, false);
+    _drop_mark.reset();
+}
+
+std::uint64_t LoadedFiles::_batch_mark() const {
+    if (_drop_mark) return *_drop_mark;
+    return context_.error_status_mark ? context_.error_status_mark() : 0;
+}
+
+std::uint64_t LoadedFiles::_start_batch() {
+    if (_drop_mark) return *_drop_mark;
+    const std::uint64_t mark = _batch_mark();
+    if (context_.clear_error_status_before) context_.clear_error_status_before(mark);
+    return mark;
 }
 
 void LoadedFiles::_on_load_clicked() {
@@ -68,6 +82,8 @@ void LoadedFiles::_on_load_clicked() {
 
 void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
     _reap_loaders();
+    const std::optional<std::uint64_t> outer_mark = _drop_mark;
+    _drop_mark = _start_batch();
     QStringList skipped;  // "<name> (<reason>)" of each path that is no regular file
     QString last_skip;
     for (const QString& path : paths) {
@@ -82,6 +98,7 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
         }
         _open_recording(path, _initial_load, hw_hint);
     }
+    _drop_mark = outer_mark;
     // One line in the window for every path of the batch that was skipped, after the good files went on.
     if (skipped.isEmpty()) return;
     const QString status =
@@ -101,6 +118,7 @@ bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const
     if (!opened) return false;
     const LoadedFilePtr lf = loading_record_for(*opened, _new_file_key(opened->path));
     _files[lf->key] = lf;
+    _batch_marks[lf->key] = _batch_mark();
     _create_file_widget(lf->key, lf, initial_load, false, hw_hint);
     _start_loader(lf);
     return true;
@@ -134,6 +152,10 @@ void LoadedFiles::_adopt_loaded_buffer(const std::string& path, AudioBufferPtr b
     LoadedFile& lf = *it->second;
     if (lf.live.load() || buffer->channels() != lf.n_channels) return;
     lf.audio = std::move(buffer);
+}
+
+void LoadedFiles::_adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars) {
+    if (sidecars && _files.contains(path)) _pending_sidecars[path] = std::move(sidecars);
 }
 
 void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {
