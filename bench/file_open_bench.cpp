@@ -9,7 +9,8 @@
 // Last, the files beside or inside a recording that cost more than their size would suggest: a 1-minute 2-channel
 // WAV with a label file at the label files' cap (16 MiB of rows "0<TAB>1<TAB>x", refused past its label cap), and a
 // WAV of 64 KB of audio whose iXML chunk holds 300 MB (a sparse file): for each, the window's peak resident growth
-// over the same recording opened without it (target at most 100 MiB) and the longest stall (target at most 50 ms).
+// with it and with the same recording opened without it (target: at most 100 MiB added) and the longest stall
+// (target at most 50 ms).
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./file_open_bench [scratch folder]
 // [--sidecars] (that last part alone)
 // The files take up to 2 GB at a time in the scratch folder (default: the system's temporary folder) and are
@@ -221,8 +222,8 @@ int main(int argc, char** argv) {
                     "and the close (target <= 50 ms)\n", minutes, stall);
         std::filesystem::remove(path);
     }
-    // A label file at its cap beside a 1-minute recording, then the iXML chunk of 300 MB: the growth over the same
-    // recording without it, the worst of three runs (memory) and the best (stall), each against its bare run.
+    // A label file at its cap beside a 1-minute recording, then the iXML chunk of 300 MB: the peak growth with it
+    // and with the same recording without it, the worst of three runs (memory), and the best run's stall.
     struct Sidecar {
         const char* what;
         std::function<bool(const std::string& wav)> write;  // the recording with the costly file; false: failed
@@ -275,9 +276,11 @@ int main(int argc, char** argv) {
         long bare = 0;
         for (int run = 0; run < 3; ++run) bare = std::max(bare, open_in_window(window, wav, 1, true).peak_growth_kib);
         std::filesystem::remove(wav);
-        std::printf("%s: peak resident growth %.1f MiB over the bare recording's %.1f MiB (target <= 100 MiB more), "
-                    "longest GUI stall %.1f ms (target <= 50 ms)\n",
-                    sidecar.what, static_cast<double>(with.peak_growth_kib - bare) / 1024.0,
+        // Pages freed by an earlier run may stay with the process and serve a later one: the growth with the file
+        // (its recording's own buffer included) bounds what the file adds.
+        std::printf("%s: peak resident growth %.1f MiB with it, recording included (%.1f MiB without it; target: "
+                    "at most 100 MiB added), longest GUI stall %.1f ms (target <= 50 ms)\n",
+                    sidecar.what, static_cast<double>(with.peak_growth_kib) / 1024.0,
                     static_cast<double>(bare) / 1024.0, with.longest_stall_ms);
     }
     std::filesystem::remove_all(scratch);
