@@ -40,6 +40,7 @@
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
+#include "support/peak_memory.h"
 #include "views/base/views_module.h"
 #include "views/panes/track_pane.h"
 
@@ -98,16 +99,6 @@ struct WindowRun {
     long peak_growth_kib = 0;  // the process's peak resident size during the run over its size before
 };
 
-// A "<key>: <n> kB" line of /proc/self/status; 0 when it is missing.
-long status_kib(const std::string& wanted) {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        long kib = 0;
-        if (key == wanted && status >> kib) return kib;
-    }
-    return 0;
-}
 
 // `settle`: the stall also covers the finished displays and the file's closing.
 WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, int channels, bool settle) {
@@ -123,8 +114,8 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
         last_turn = now;
     });
 
-    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from here
-    const long resident_before = status_kib("VmRSS:");
+    kvr::test::reset_peak();  // the peak starts again from here
+    const long resident_before = kvr::test::resident_kib().value_or(0);
     const Clock::time_point start = Clock::now();
     Files::handle_drop(files, {QString::fromStdString(path)});
     const auto found = Files::files(files).find(path);
@@ -155,7 +146,7 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
         while (seconds_since(closed) < 0.3) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     probe.stop();
-    run.peak_growth_kib = status_kib("VmHWM:") - resident_before;
+    run.peak_growth_kib = kvr::test::peak_kib().value_or(0) - resident_before;
     if (!settle) Files::on_file_remove_requested(files, path);
     Files::undo_stack(files).clear();  // the closed file's snapshot: its samples are not kept from one run to the next
     files.cancel_and_join_loaders();
