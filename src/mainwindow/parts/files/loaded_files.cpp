@@ -51,17 +51,22 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
         else
             recordings.append(path);
     }
-    _drop_mark = _start_batch();
+    const BatchScope batch(*this);
     if (links_ && !plugins.isEmpty()) links_->plugins->_load_plugin_paths(plugins);
     if (links_ && !calibrations.isEmpty()) links_->plugins->_load_ziz_paths(calibrations);
     if (!recordings.isEmpty()) _handle_drop(recordings, false);
-    _drop_mark.reset();
 }
 
 std::uint64_t LoadedFiles::_batch_mark() const {
     if (_drop_mark) return *_drop_mark;
     return context_.error_status_mark ? context_.error_status_mark() : 0;
 }
+
+LoadedFiles::BatchScope::BatchScope(LoadedFiles& files) : files_(files), outer_(files._drop_mark) {
+    files_._drop_mark = files_._start_batch();
+}
+
+LoadedFiles::BatchScope::~BatchScope() { files_._drop_mark = outer_; }
 
 std::uint64_t LoadedFiles::_start_batch() {
     if (_drop_mark) return *_drop_mark;
@@ -82,8 +87,7 @@ void LoadedFiles::_on_load_clicked() {
 
 void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
     _reap_loaders();
-    const std::optional<std::uint64_t> outer_mark = _drop_mark;
-    _drop_mark = _start_batch();
+    const BatchScope batch(*this);
     QStringList skipped;  // "<name> (<reason>)" of each path that is no regular file
     QString last_skip;
     for (const QString& path : paths) {
@@ -98,7 +102,6 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
         }
         _open_recording(path, _initial_load, hw_hint);
     }
-    _drop_mark = outer_mark;
     // One line in the window for every path of the batch that was skipped, after the good files went on.
     if (skipped.isEmpty()) return;
     const QString status =

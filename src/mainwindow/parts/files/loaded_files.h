@@ -161,6 +161,18 @@ private:
     // A new batch (unless a drop is under way): the error line drops what earlier batches left there, and the
     // batch's mark is returned.
     std::uint64_t _start_batch();
+    // A drop's batch for its scope: `_drop_mark` holds its mark until the scope ends, then what it held before.
+    class BatchScope {
+    public:
+        explicit BatchScope(LoadedFiles& files);
+        ~BatchScope();
+        BatchScope(const BatchScope&) = delete;
+        BatchScope& operator=(const BatchScope&) = delete;
+
+    private:
+        LoadedFiles& files_;
+        std::optional<std::uint64_t> outer_;
+    };
     // Closing's undo entry (step 2) and the render and per-track teardown shared with the swap.
     void _snapshot_for_undo(const std::string& key, FileWidget* card, const std::string& source_path);
     void _drop_render_state(const std::string& key);
