@@ -1268,10 +1268,6 @@ Choisissez Vantrel &gt; {kit} pour l’utiliser.</translation>
         <translation>{basename} : choisissez le matériel puis cliquez sur ● Enregistrer.</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>Arrêtez la lecture avant d’enregistrer.</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>Un autre enregistreur capture déjà — arrêtez-le d’abord.</translation>
     </message>
@@ -1350,6 +1346,26 @@ Choisissez Vantrel &gt; {kit} pour l’utiliser.</translation>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>Cache vidé ({size} Mo).</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} problèmes ; le dernier : {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Problèmes</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} problèmes signalés, du plus ancien au plus récent :</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>Détails…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename} : {file} n’a pas été utilisé : {reason}</translation>
     </message>
 </context>
 <context>
@@ -2544,6 +2560,29 @@ ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>Aucune source suivie</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>Impossible d’ouvrir la caméra {index}.</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>Impossible d’ouvrir la caméra {index} : {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>La caméra a cessé d’envoyer des images.</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>La caméra est ouverte mais n’envoie aucune image.</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::DoaCameraWindow</name>
     <message>
         <source>DoA — {kit}</source>
@@ -2648,6 +2687,13 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>Le suivi DoA s’est arrêté : {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>Orientation automatique</translation>
     </message>
 </context>
 <context>
@@ -3001,36 +3047,6 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>Cochez {counts} capsules.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>Aucune source suivie</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>Impossible d’ouvrir la caméra {index}.</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>Impossible d’ouvrir la caméra {index} : {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>La caméra a cessé d’envoyer des images.</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>La caméra est ouverte mais n’envoie aucune image.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>Orientation automatique</translation>
     </message>
 </context>
 </TS>

@@ -1268,10 +1268,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}: हार्डवेयर चुनें, फिर ● रिकॉर्ड पर क्लिक करें।</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>रिकॉर्ड करने से पहले प्लेबैक रोकें।</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>एक और रिकॉर्डर पहले से कैप्चर कर रहा है — पहले उसे रोकें।</translation>
     </message>
@@ -1350,6 +1346,26 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>कैश साफ़ हुआ ({size} MB)।</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} समस्याएँ; नवीनतम: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>समस्याएँ</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} समस्याएँ बताई गईं, सबसे पुरानी पहले:</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>विवरण…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file} का उपयोग नहीं हुआ: {reason}</translation>
     </message>
 </context>
 <context>
@@ -2515,6 +2531,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::DoaCameraWindow</name>
     <message>
         <source>DoA — {kit}</source>
@@ -2619,6 +2658,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA ट्रैकर रुक गया: {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>स्वतः-निर्देशित</translation>
     </message>
 </context>
 <context>
@@ -2972,36 +3018,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>{counts} कैप्सूल पर टिक करें।</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>स्वतः-निर्देशित</translation>
     </message>
 </context>
 </TS>

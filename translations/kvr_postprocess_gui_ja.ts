@@ -1268,10 +1268,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}: ハードウェアを選んでから「● 録音」をクリックしてください。</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>録音する前に再生を止めてください。</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>別のレコーダーが取り込み中です — 先に止めてください。</translation>
     </message>
@@ -1350,6 +1346,26 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>キャッシュを消去しました（{size} MB）。</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 件の問題。最新: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>問題</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} 件の問題が報告されました（古い順）:</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>詳細…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file} は使われませんでした: {reason}</translation>
     </message>
 </context>
 <context>
@@ -2475,6 +2491,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>追跡中の音源なし</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>カメラ {index} を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>カメラ {index} を開けませんでした: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>カメラから映像が届かなくなりました。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>カメラは開きましたが、映像が届きません。</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::DoaCameraWindow</name>
     <message>
         <source>DoA — {kit}</source>
@@ -2579,6 +2618,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA トラッカーが停止しました: {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>自動指向</translation>
     </message>
 </context>
 <context>
@@ -2932,36 +2978,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>カプセルを {counts} 個チェックしてください。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>追跡中の音源なし</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>カメラ {index} を開けませんでした。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>カメラ {index} を開けませんでした: {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>カメラから映像が届かなくなりました。</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>カメラは開きましたが、映像が届きません。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>自動指向</translation>
     </message>
 </context>
 </TS>

@@ -1268,10 +1268,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}: 하드웨어를 선택한 다음 ● 녹음을 클릭하세요.</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>녹음하기 전에 재생을 멈추세요.</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>다른 녹음기가 이미 캡처 중입니다 — 먼저 멈추세요.</translation>
     </message>
@@ -1350,6 +1346,26 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>캐시를 지웠습니다({size} MB).</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>문제 {count}건. 최근: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>문제</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>문제 {count}건이 보고되었습니다 (오래된 순):</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>자세히…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file}을(를) 사용하지 않았습니다: {reason}</translation>
     </message>
 </context>
 <context>
@@ -2482,6 +2498,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>추적 중인 음원 없음</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>카메라 {index}을(를) 열 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>카메라 {index}을(를) 열 수 없습니다: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>카메라가 영상 전송을 멈췄습니다.</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>카메라가 열렸지만 영상을 보내지 않습니다.</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::DoaCameraWindow</name>
     <message>
         <source>DoA — {kit}</source>
@@ -2586,6 +2625,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA 추적기가 멈췄습니다: {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>자동 조향</translation>
     </message>
 </context>
 <context>
@@ -2939,36 +2985,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>캡슐을 {counts}개 선택하세요.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>추적 중인 음원 없음</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>카메라 {index}을(를) 열 수 없습니다.</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>카메라 {index}을(를) 열 수 없습니다: {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>카메라가 영상 전송을 멈췄습니다.</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>카메라가 열렸지만 영상을 보내지 않습니다.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>자동 조향</translation>
     </message>
 </context>
 </TS>

@@ -1268,10 +1268,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}：選擇硬體，然後按一下「● 錄音」。</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>錄音前請先停止播放。</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>另一個錄音機正在擷取 — 請先停止它。</translation>
     </message>
@@ -1350,6 +1346,26 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>快取已清除（{size} MB）。</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 個問題；最新：{text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>問題</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>回報了 {count} 個問題（依時間先後）：</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>詳細資訊…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}：未使用 {file}：{reason}</translation>
     </message>
 </context>
 <context>
@@ -2418,6 +2434,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>沒有追蹤的聲源</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>無法開啟相機 {index}。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>無法開啟相機 {index}：{err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>相機已停止傳送畫面。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>相機已開啟，但沒有傳送畫面。</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::DoaCameraWindow</name>
     <message>
         <source>DoA — {kit}</source>
@@ -2522,6 +2561,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA 追蹤器已停止：{err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>自動指向</translation>
     </message>
 </context>
 <context>
@@ -2875,36 +2921,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>請勾選 {counts} 個麥克風單元。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>沒有追蹤的聲源</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>無法開啟相機 {index}。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>無法開啟相機 {index}：{err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>相機已停止傳送畫面。</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>相機已開啟，但沒有傳送畫面。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>自動指向</translation>
     </message>
 </context>
 </TS>
