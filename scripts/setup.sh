@@ -27,6 +27,8 @@ PACKAGES=(
   python3
   # formatting and static checks of the sources (.clang-format, .clang-tidy; see CONTRIBUTING.md)
   clang-format-14 clang-tidy-14
+  # the readers' fuzzing build (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes of clang-14
+  libclang-rt-14-dev
   # fonts for the interface's seven languages (Latin, Devanagari in core; Chinese, Japanese, Korean in cjk)
   # and the symbols the windows draw
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk

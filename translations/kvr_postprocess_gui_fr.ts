@@ -1439,6 +1439,24 @@ Pour corriger cela :
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>Rien n’a été enregistré : le périphérique d’entrée n’a fourni aucun son avant la fin de la prise. Vérifiez qu’il est branché et non coupé, puis réessayez.</translation>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} problèmes ; le dernier : {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Problèmes</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} problèmes signalés, du plus ancien au plus récent :</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>Détails…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename} : {file} n’a pas été utilisé : {reason}</translation>
     </message>
 </context>
 <context>

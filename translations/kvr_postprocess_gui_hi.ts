@@ -1439,6 +1439,24 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>कुछ भी रिकॉर्ड नहीं हुआ: टेक समाप्त होने से पहले इनपुट डिवाइस ने कोई ऑडियो नहीं दिया। जाँचें कि वह जुड़ा है और म्यूट नहीं है, फिर से कोशिश करें।</translation>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} समस्याएँ; नवीनतम: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>समस्याएँ</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} समस्याएँ बताई गईं, सबसे पुरानी पहले:</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>विवरण…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file} का उपयोग नहीं हुआ: {reason}</translation>
     </message>
 </context>
 <context>

@@ -1439,6 +1439,24 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>何も録音されていません。テイクの終了までに入力デバイスから音声が届きませんでした。接続されていてミュートされていないことを確認してから、もう一度お試しください。</translation>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 件の問題。最新: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>問題</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} 件の問題が報告されました（古い順）:</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>詳細…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file} は使われませんでした: {reason}</translation>
     </message>
 </context>
 <context>

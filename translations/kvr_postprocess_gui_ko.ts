@@ -1439,6 +1439,24 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>아무것도 녹음되지 않았습니다. 테이크가 끝나기 전에 입력 장치가 오디오를 전달하지 않았습니다. 연결되어 있고 음소거되지 않았는지 확인한 후 다시 시도하세요.</translation>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>문제 {count}건. 최근: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>문제</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>문제 {count}건이 보고되었습니다 (오래된 순):</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>자세히…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file}을(를) 사용하지 않았습니다: {reason}</translation>
     </message>
 </context>
 <context>

@@ -1439,6 +1439,24 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>未录制任何内容：在录音结束前，输入设备没有提供任何音频。请确认设备已连接且未静音，然后重试。</translation>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 个问题；最新：{text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>问题</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>报告了 {count} 个问题（按时间先后）：</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>详细信息…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}：未使用 {file}：{reason}</translation>
     </message>
 </context>
 <context>

@@ -1439,6 +1439,24 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>未錄製任何內容：在錄音結束前，輸入裝置沒有提供任何音訊。請確認裝置已連接且未靜音，然後重試。</translation>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 個問題；最新：{text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>問題</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>回報了 {count} 個問題（依時間先後）：</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>詳細資訊…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}：未使用 {file}：{reason}</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -84,6 +87,10 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
     context_.show_error_status = [this](const QString& text) { _show_error_status(text); };
+    context_.error_status_mark = [this] { return error_line_.mark(); };
+    context_.clear_error_status_before = [this](std::uint64_t mark) {
+        if (error_line_.clear_before(mark)) _refresh_error_line();
+    };
     context_.show_status_for = [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); };
     context_.reveal_in_os = [this](const QString& path) {
         if (context_.open_with_desktop) return context_.open_with_desktop(path);
@@ -320,11 +327,39 @@ void MainWindow::_build_card_area() {
 
 void MainWindow::_show_error_status(const QString& text) {
     statusBar()->showMessage(text);
+    error_line_.add(text);
+    _refresh_error_line();
+    if (status_bar_.error_status_timer) status_bar_.error_status_timer->start(ERROR_STATUS_HOLD_MS);
+}
+
+void MainWindow::_refresh_error_line() {
     if (!status_bar_.error_status) return;
-    status_bar_.error_status->setText(text);
-    status_bar_.error_status->setToolTip(text);
-    status_bar_.error_status->show();
-    status_bar_.error_status_timer->start(ERROR_STATUS_HOLD_MS);
+    status_bar_.error_status->setText(error_line_.summary());
+    status_bar_.error_status->setToolTip(error_line_.texts().join(QLatin1Char('\n')));
+    status_bar_.error_status->setVisible(!error_line_.empty());
+    status_bar_.error_details->setVisible(error_line_.count() > 1);
+    if (error_line_.empty() && status_bar_.error_status_timer) status_bar_.error_status_timer->stop();
+}
+
+void MainWindow::_show_error_details() {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("error_details_dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QCoreApplication::translate("MainWindow", "Problems"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(placeholders::fill(
+        QCoreApplication::translate("MainWindow", "{count} problems were reported, oldest first:"),
+        {{"count", QString::number(error_line_.count())}})));
+    auto* list = new QPlainTextEdit(error_line_.texts().join(QLatin1Char('\n')));
+    list->setObjectName(QStringLiteral("error_details_list"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->resize(720, 320);
+    dialog->show();
 }
 
 void MainWindow::_build_status_bar_and_shortcuts() {
@@ -336,7 +371,13 @@ void MainWindow::_build_status_bar_and_shortcuts() {
     status_bar_.error_status->setStyleSheet(QStringLiteral("color: #b00020; padding: 0 8px;"));
     status_bar_.error_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_bar_.error_status->hide();
+    status_bar_.error_details = new QPushButton(QCoreApplication::translate("MainWindow", "Details…"));
+    status_bar_.error_details->setObjectName(QStringLiteral("error_details"));
+    status_bar_.error_details->setFlat(true);
+    status_bar_.error_details->hide();
+    connect(status_bar_.error_details, &QPushButton::clicked, this, [this] { _show_error_details(); });
     status_bar_.status->addPermanentWidget(status_bar_.error_status, 1);
+    status_bar_.status->addPermanentWidget(status_bar_.error_details);
     status_bar_.status->addPermanentWidget(status_bar_.right_status);
     // A message longer than the bar is cut off there: its tooltip holds it whole, wrapped (rich text wraps).
     connect(status_bar_.status, &QStatusBar::messageChanged, this, [this](const QString& text) {
@@ -346,8 +387,8 @@ void MainWindow::_build_status_bar_and_shortcuts() {
     status_bar_.error_status_timer = new QTimer(this);
     status_bar_.error_status_timer->setSingleShot(true);
     connect(status_bar_.error_status_timer, &QTimer::timeout, this, [this] {
-        status_bar_.error_status->clear();
-        status_bar_.error_status->hide();
+        error_line_.clear();
+        _refresh_error_line();
     });
 
     status_bar_.space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
@@ -382,6 +423,10 @@ void MainWindow::_retranslate_ui() {
             QCoreApplication::translate("MainWindow", "Drag a .wav or .flac file here\nor click Load Recording"));
     if (status_bar_.right_status)
         status_bar_.right_status->setText(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+    if (status_bar_.error_details) {
+        status_bar_.error_details->setText(QCoreApplication::translate("MainWindow", "Details…"));
+        _refresh_error_line();
+    }
 }
 
 void MainWindow::_on_language_changed(const std::string& lang_code) {
@@ -492,6 +537,7 @@ void MainWindow::_dispatch(ResultMessage message) {
                 loaded_files_->_on_load_progress(m.key, m.samples_so_far);
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
                 if (m.buffer) loaded_files_->_adopt_loaded_buffer(m.key, std::move(m.buffer));
+                if (m.sidecars) loaded_files_->_adopt_sidecars(m.key, std::move(m.sidecars));
                 loaded_files_->_on_load_done(m.key, m.total_samples);
                 if (m.device_lost) live_recording_->_report_device_lost(m.key);
             } else {

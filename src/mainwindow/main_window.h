@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "mainwindow/base/error_line.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/main_window_menus.h"
@@ -87,7 +88,8 @@ struct CardArea {
 struct StatusBarItems {
     QStatusBar* status = nullptr;             // transient messages, shown without a timeout
     QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
-    QLabel* error_status = nullptr;           // the last failure to read, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QLabel* error_status = nullptr;           // the error line's summary, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QPushButton* error_details = nullptr;     // "Details…": every report on the error line; shown from two reports
     QTimer* error_status_timer = nullptr;     // clears `error_status`
     QShortcut* space_shortcut = nullptr;      // Space, application-wide: play or pause
 };
@@ -205,8 +207,13 @@ private:
     void _add_chipset_picker(QBoxLayout* row);
     void _attach_toolbar_row();
     void _build_status_bar_and_shortcuts();
-    // Shows `text` in the message area and in `status_bar_.error_status`, which keeps it for ERROR_STATUS_HOLD_MS.
+    // Shows `text` in the message area and adds it to the error line (`status_bar_.error_status`), which keeps
+    // its reports for ERROR_STATUS_HOLD_MS after the latest.
     void _show_error_status(const QString& text);
+    // The error line's label and Details button as `error_line_` holds them.
+    void _refresh_error_line();
+    // The Details button: a window listing every report on the error line (object name "error_details_dialog").
+    void _show_error_details();
     void _build_menubar();
     void _build_file_menu(QMenuBar* bar);
     void _build_help_menu(QMenuBar* bar);
@@ -227,6 +234,7 @@ private:
     ToolbarWidgets toolbar_;
     CardArea card_area_;
     StatusBarItems status_bar_;
+    ErrorLine error_line_;
     MainWindowContext context_;
     // Declared before the parts: they borrow it.
     PartLinks links_;

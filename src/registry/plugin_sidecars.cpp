@@ -57,7 +57,7 @@ Json read_mic_array(const std::filesystem::path& path) {
     }
     Json data;
     try {
-        data = json_reader::parse(text);
+        data = json_reader::parse(text, MAX_MIC_ARRAY_VALUES);
     } catch (const json_reader::JsonParseError& e) {
         throw InvalidValueError("not valid JSON (" + e.reason() + ")");
     }

@@ -4,6 +4,7 @@
 // by path). A folder becomes a DoA profile: the doa_camera, doa_camera_vid_pid and doa_viz keys of a hardware
 // entry plus the two file paths. Built-in kits keep their folder under assets/doa/<ABI group name>/.
 // Threads: any; the once-per-run report set is guarded by a lock. Nothing is cached: every call reads the disk.
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,10 +17,14 @@ namespace kvr::plugin_sidecars {
 inline constexpr std::string_view MIC_ARRAY_FILENAME = "doa_mic_array.json";
 inline constexpr std::string_view CAMERA_CALIBRATION_FILENAME = "doa_camera_calibration.json";
 
+// The most JSON values a doa_mic_array.json may hold (a board of 16 mics with its camera keys holds about 200):
+// the parsed description stays small whatever its megabyte of text holds.
+inline constexpr std::size_t MAX_MIC_ARRAY_VALUES = 100'000;
+
 // Reads and checks a doa_mic_array.json: one JSON object whose geometry block the geometry reader accepts.
 // Returns the whole object, every key kept in file order. Throws InvalidValueError: the system's description
 // of a read failure, the capped reader's refusal of a file over capped_read::MIC_ARRAY's cap (checked before
-// it is read), "not valid JSON ({reason})", "not a mic-array description", or the geometry reader's
+// it is read), "not valid JSON ({reason})" (more than MAX_MIC_ARRAY_VALUES values among the reasons), "not a mic-array description", or the geometry reader's
 // message.
 nlohmann::ordered_json read_mic_array(const std::filesystem::path& path);
 

@@ -173,6 +173,18 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"piped FLAC (spooled: the decoder needs to seek)",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             in = encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"empty pipe",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             in = std::string();
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read /dev/stdin: the recording is empty (0 frames)"},
         {"FLAC of unknown length",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              write_bytes(d.file("in.flac"), flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2), 0));

@@ -54,9 +54,13 @@ struct MainWindowContext {
     std::function<std::optional<std::uint64_t>()> available_memory_bytes;
     // Shows a status-bar message that goes after `ms` milliseconds (GUI thread). Set by the window.
     std::function<void(const QString&, int)> show_status_for;
-    // Shows a failure the user must read in the status bar and keeps it there a while (GUI thread). Set by the
-    // window.
+    // Shows a failure the user must read in the status bar and keeps it there a while, beside the earlier ones
+    // still on the error line (GUI thread). Set by the window.
     std::function<void(const QString&)> show_error_status;
+    // The error line's mark for a batch that starts now, and the clearing of what was reported before a mark
+    // (a good load of that batch). Set by the window; empty: no error line.
+    std::function<std::uint64_t()> error_status_mark;
+    std::function<void(std::uint64_t)> clear_error_status_before;
     // Hands a file or folder to the desktop's default handler; true when the desktop took it. Empty:
     // QDesktopServices::openUrl of the local-file URL.
     std::function<bool(const QString&)> open_with_desktop;

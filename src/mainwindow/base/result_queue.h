@@ -30,6 +30,7 @@ struct LoadProgressMsg {  // "load_progress"
     std::int64_t samples_so_far = 0;
     std::uint64_t load_id = 0;
 };
+struct RecordingSidecars;
 struct LoadDoneMsg {  // "load_done"
     std::string key;
     std::int64_t total_samples = 0;
@@ -37,6 +38,9 @@ struct LoadDoneMsg {  // "load_done"
     std::shared_ptr<AudioBuffer> buffer = nullptr;  // the filled buffer of a file of unknown length; else none
     // A live take that ended because its input device stopped delivering: what it captured is the take.
     bool device_lost = false;
+    // The files beside the recording, read on the loader's thread; none: the handler reads them (a live take,
+    // whose take sidecar is written when it ends).
+    std::shared_ptr<const RecordingSidecars> sidecars = nullptr;
 };
 struct LoadErrorMsg {  // "load_error"
     std::string key;

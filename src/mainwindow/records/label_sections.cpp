@@ -40,31 +40,32 @@ std::optional<double> parse_seconds(std::string_view field) {
     return negative ? -value : value;
 }
 
-std::vector<std::string_view> split_tabs(std::string_view line) {
+// The first three tab-separated fields of a line; fewer when it has fewer.
+std::vector<std::string_view> first_fields(std::string_view line) {
     std::vector<std::string_view> fields;
     std::size_t from = 0;
-    while (true) {
+    while (fields.size() < 3) {
         const std::size_t tab = line.find('\t', from);
         fields.push_back(line.substr(from, tab == std::string_view::npos ? std::string_view::npos : tab - from));
-        if (tab == std::string_view::npos) return fields;
+        if (tab == std::string_view::npos) break;
         from = tab + 1;
     }
+    return fields;
 }
 
-// Lines ended by LF, CRLF or CR, without their ends.
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
+// Calls `take` with each line ended by LF, CRLF or CR, without its end, in order, until it returns false.
+template <typename Take>
+void for_each_line(std::string_view text, Take take) {
     std::size_t from = 0;
     while (from < text.size()) {
         const std::size_t stop = text.find_first_of("\r\n", from);
         if (stop == std::string_view::npos) {
-            lines.push_back(text.substr(from));
-            break;
+            take(text.substr(from));
+            return;
         }
-        lines.push_back(text.substr(from, stop - from));
+        if (!take(text.substr(from, stop - from))) return;
         from = stop + (text[stop] == '\r' && stop + 1 < text.size() && text[stop + 1] == '\n' ? 2 : 1);
     }
-    return lines;
 }
 
 bool is_alnum(char32_t c) { return QChar::isLetterOrNumber(c); }
@@ -102,6 +103,10 @@ std::int64_t snr_of(std::string_view lowered) {
     return 0;
 }
 
+std::string too_many_labels_text(std::size_t most) {
+    return "the label file holds more than " + std::to_string(most) + " labels";
+}
+
 std::string decode_error_text(std::string_view text) {
     const auto bad = unicode::first_invalid(text);
     char buffer[96];
@@ -111,6 +116,8 @@ std::string decode_error_text(std::string_view text) {
 }
 
 }  // namespace
+
+TooManyLabelsError::TooManyLabelsError(std::size_t most) : UserError(too_many_labels_text(most)) {}
 
 std::string _audacity_labels_path_for(const std::string& wav_path, const std::string& suffix) {
     const fs::path wav(wav_path);
@@ -129,6 +136,25 @@ std::string _audacity_labels_path_for(const std::string& wav_path, const std::st
     return candidate.string();
 }
 
+std::vector<LabelRow> _parse_audacity_label_text(std::string_view text) {
+    if (!unicode::is_valid_utf8(text)) throw LabelDecodeError(decode_error_text(text));
+    std::vector<LabelRow> rows;
+    for_each_line(text, [&rows](std::string_view line) {
+        // The third field is the name; a fourth and later fields are not the name's (Audacity writes none).
+        const std::vector<std::string_view> fields = first_fields(line);
+        if (fields.size() < 3) return true;
+        const auto start = parse_seconds(fields[0]);
+        const auto end = parse_seconds(fields[1]);
+        if (!start || !end) return true;
+        std::string name = text_forms::strip(fields[2]);
+        if (name.empty()) return true;
+        if (rows.size() == MAX_LABEL_ROWS) throw TooManyLabelsError(MAX_LABEL_ROWS);
+        rows.push_back({*start, *end, std::move(name)});
+        return true;
+    });
+    return rows;
+}
+
 std::vector<LabelRow> _parse_audacity_label_file(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return {};
@@ -138,20 +164,7 @@ std::vector<LabelRow> _parse_audacity_label_file(const std::string& path) {
     } catch (const fs::filesystem_error&) {
         return {};
     }
-    if (!unicode::is_valid_utf8(text)) throw LabelDecodeError(decode_error_text(text));
-    std::vector<LabelRow> rows;
-    for (std::string_view line : split_lines(text)) {
-        if (text_forms::strip(line).empty()) continue;
-        const std::vector<std::string_view> fields = split_tabs(line);
-        if (fields.size() < 3) continue;
-        const auto start = parse_seconds(fields[0]);
-        const auto end = parse_seconds(fields[1]);
-        if (!start || !end) continue;
-        std::string name = text_forms::strip(fields[2]);
-        if (name.empty()) continue;
-        rows.push_back({*start, *end, std::move(name)});
-    }
-    return rows;
+    return _parse_audacity_label_text(text);
 }
 
 std::string _longest_common_prefix(std::string_view a, std::string_view b) {
@@ -215,10 +228,16 @@ std::vector<AudacitySection> _group_audacity_labels(const std::vector<LabelRow>&
         }
     }
     close();
-    std::stable_sort(sections.begin(), sections.end(), [](const AudacitySection& a, const AudacitySection& b) {
-        return _3quest_sort_key(a.name) < _3quest_sort_key(b.name);
-    });
-    return sections;
+    // Each key once (they lower-case and scan the names), then a stable sort of the positions by key.
+    std::vector<std::pair<SortKey3Quest, std::size_t>> keyed;
+    keyed.reserve(sections.size());
+    for (std::size_t i = 0; i < sections.size(); ++i) keyed.emplace_back(_3quest_sort_key(sections[i].name), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<AudacitySection> sorted;
+    sorted.reserve(sections.size());
+    for (const auto& entry : keyed) sorted.push_back(std::move(sections[entry.second]));
+    return sorted;
 }
 
 std::optional<std::vector<AudacitySection>> _load_audacity_sections(const std::string& wav_path, int sample_rate) {

@@ -2,6 +2,7 @@
 // Audacity label sidecars of a recording and the sections made of them: the sidecar naming rule, the reader of
 // the label format, the grouping of consecutive labels that share a clean common beginning into named
 // sections, and the 3QUEST order of the Section picker. Plain functions without state; any thread.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,6 +37,16 @@ public:
     using UserError::UserError;
 };
 
+// The most labels a label file may hold: far more than any recording's sections (a 3QUEST session has a few
+// dozen), few enough that the rows, the sections and the Section picker stay small.
+inline constexpr std::size_t MAX_LABEL_ROWS = 10'000;
+
+// A label file with more than MAX_LABEL_ROWS labels. what(): "the label file holds more than 10000 labels".
+class TooManyLabelsError : public UserError {
+public:
+    explicit TooManyLabelsError(std::size_t most);
+};
+
 inline constexpr int _SECTION_LCP_THRESHOLD = 5;
 
 // The sidecar of `wav_path` in its own folder: `<stem><suffix>` (content token removed, a trailing "_dut"
@@ -43,8 +54,11 @@ inline constexpr int _SECTION_LCP_THRESHOLD = 5;
 // Always a path; it need not exist.
 std::string _audacity_labels_path_for(const std::string& wav_path, const std::string& suffix = "_labels.txt");
 // The label rows of a file; empty when it cannot be opened or read. Throws LabelDecodeError on text that is
-// not UTF-8 and capped_read::FileTooLargeError on a file over the label files' cap.
+// not UTF-8, TooManyLabelsError past MAX_LABEL_ROWS rows (the reading stops there) and
+// capped_read::FileTooLargeError on a file over the label files' cap.
 std::vector<LabelRow> _parse_audacity_label_file(const std::string& path);
+// The label rows of a label file's text, with the same refusals.
+std::vector<LabelRow> _parse_audacity_label_text(std::string_view text);
 // Character by character (code points), case-sensitive.
 std::string _longest_common_prefix(std::string_view a, std::string_view b);
 // (bucket 2..8, secondary, text): 3QUEST conditions by SNR, highest first; then standard, low SNR, very low SNR,

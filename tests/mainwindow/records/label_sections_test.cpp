@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "common/capped_read.h"
 #include "mainwindow/records/label_sections.h"
+#include "support/peak_memory.h"
 #include "support/temp_dir.h"
 
 namespace kvr::gui {
@@ -142,6 +144,35 @@ TEST(AudacitySections, ThreeQuestOrder) {
     // An SNR too long for any integer type parses without throwing and sorts first.
     EXPECT_EQ(std::get<1>(_3quest_sort_key("3Quest SNR=" + std::string(40, '9'))),
               -std::numeric_limits<std::int64_t>::max());
+}
+
+// The reader stops at MAX_LABEL_ROWS labels: a file that holds more is refused as soon as the next label is
+// read, and a label file at its byte cap (rows of "0<TAB>1<TAB>x") is refused without building millions of rows:
+// this program's peak grows by far less than 100 MiB.
+TEST(AudacitySections, TheReaderBoundsTheLabelsItBuilds) {
+    std::string text;
+    for (std::size_t i = 0; i < MAX_LABEL_ROWS; ++i) text += "0\t1\tx\n";
+    EXPECT_EQ(_parse_audacity_label_text(text).size(), MAX_LABEL_ROWS);
+    EXPECT_EQ(_parse_audacity_label_text(text + "skipped\n\n1\t2\n").size(), MAX_LABEL_ROWS);
+    try {
+        _parse_audacity_label_text(text + "2\t3\ty\n");
+        FAIL() << "no refusal";
+    } catch (const TooManyLabelsError& e) {
+        EXPECT_EQ(std::string(e.what()), "the label file holds more than 10000 labels");
+    }
+
+    test::TempDir dir;
+    write(dir.path() / "take.wav", "");
+    std::string at_cap;
+    at_cap.reserve(capped_read::LABEL_FILE.cap);
+    while (at_cap.size() + 6 <= capped_read::LABEL_FILE.cap) at_cap += "0\t1\tx\n";
+    write(dir.path() / "take_labels.txt", at_cap);
+    at_cap = std::string();
+    if (test::kMemoryInstrumented) GTEST_SKIP() << "resident sizes mean nothing under a sanitizer";
+    ASSERT_TRUE(test::reset_peak());
+    const long before = *test::peak_kib();
+    EXPECT_THROW(_load_audacity_sections((dir.path() / "take.wav").string(), 48000), TooManyLabelsError);
+    EXPECT_LT(*test::peak_kib() - before, 100 * 1024);
 }
 
 }  // namespace

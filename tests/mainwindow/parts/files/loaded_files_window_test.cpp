@@ -2,10 +2,13 @@
 // open, the loader's messages as the status bar shows them, label sections and the Section picker, failed
 // and closed loads, and the end of a live take.
 #include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doa/takes/doa_take.h"
+#include "doa/takes/doa_take_internal.h"
 #include "render/idle_render_job.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
@@ -245,6 +250,66 @@ TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutS
               (std::vector<std::string>{"[sections] parse failed for " + take +
                                         ": LabelDecodeError: 'utf-8' codec can't decode byte 0xff in position 5"}));
     EXPECT_EQ(messages_.back(), "Loaded clip.wav.");
+    // The refusal is on the error line beside "Loaded".
+    const QLabel* line = window_->status_bar_items().error_status;
+    EXPECT_TRUE(line->isVisibleTo(window_.get()));
+    EXPECT_EQ(line->text().toStdString(),
+              "clip.wav: clip_labels.txt was not used: 'utf-8' codec can't decode byte 0xff in position 5");
+    EXPECT_FALSE(window_->status_bar_items().error_details->isVisibleTo(window_.get()));
+}
+
+// Several failures of one batch are summed up on the error line, every reason in its Details window; a good
+// file of the same batch keeps them, a good load of a later batch clears them. Sidecar refusals: too many
+// labels, a take sidecar of too many values.
+TEST_F(LoadedFilesWindow, FailuresOfABatchAreSummedUpAndALaterGoodLoadClearsThem) {
+    const std::string bad = dir_.file("bad.wav");
+    std::ofstream(bad) << "not audio at all";
+    const std::string labelled = dir_.file("long.wav");
+    test::write_wav(labelled, 1, 8000, 800);
+    {
+        std::ofstream labels(dir_.file("long_labels.txt"));
+        for (std::size_t i = 0; i <= MAX_LABEL_ROWS; ++i) labels << "0\t1\tx\n";
+    }
+    const std::string take = dir_.file("take.wav");
+    test::write_wav(take, 1, 8000, 800);
+    {
+        std::ofstream sidecar(doa_take::sidecar_path_for(take));
+        sidecar << "{\"frame_times\": [";
+        for (std::size_t i = 0; i < doa_take::MAX_SIDECAR_VALUES; ++i) sidecar << "0,";
+        sidecar << "0]}";
+    }
+    const std::string good = dir_.file("good.wav");
+    test::write_wav(good, 1, 8000, 800);
+    drop({bad, labelled, take, good});
+    settle();
+    EXPECT_EQ(keys().size(), 3u);
+    const QLabel* line = window_->status_bar_items().error_status;
+    QPushButton* details = window_->status_bar_items().error_details;
+    ASSERT_TRUE(line->isVisibleTo(window_.get()));
+    EXPECT_EQ(line->text().left(23).toStdString(), "3 problems; the latest:") << line->text().toStdString();
+    ASSERT_TRUE(details->isVisibleTo(window_.get()));
+    details->click();
+    auto* list = window_->findChild<QPlainTextEdit*>(QStringLiteral("error_details_list"));
+    ASSERT_NE(list, nullptr);
+    const QStringList reasons = list->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(reasons.size(), 3) << list->toPlainText().toStdString();
+    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("Failed to open bad.wav: "))) << reasons[0].toStdString();
+    const QString take_reason = QStringLiteral("take.wav: take.doatake.json was not used: invalid JSON: more than 1000000 values");
+    const QString label_reason =
+        QStringLiteral("long.wav: long_labels.txt was not used: the label file holds more than 10000 labels");
+    EXPECT_TRUE(reasons.contains(label_reason)) << list->toPlainText().toStdString();
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) { return r.startsWith(take_reason); }))
+        << list->toPlainText().toStdString();
+    list->window()->close();
+
+    // The next batch's good load clears the line.
+    const std::string later = dir_.file("later.wav");
+    test::write_wav(later, 1, 8000, 800);
+    drop({later});
+    settle();
+    EXPECT_FALSE(line->isVisibleTo(window_.get()));
+    EXPECT_FALSE(details->isVisibleTo(window_.get()));
+    EXPECT_EQ(messages_.back(), "Loaded later.wav.");
 }
 
 TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
