@@ -36,11 +36,11 @@ struct LoadDoneMsg {  // "load_done"
     std::int64_t total_samples = 0;
     std::uint64_t load_id = 0;
     std::shared_ptr<AudioBuffer> buffer = nullptr;  // the filled buffer of a file of unknown length; else none
-    // A live take that ended because its input device stopped delivering: what it captured is the take.
-    bool device_lost = false;
     // The files beside the recording, read on the loader's thread; none: the handler reads them (a live take,
     // whose take sidecar is written when it ends).
     std::shared_ptr<const RecordingSidecars> sidecars = nullptr;
+    // A live take that ended because its input device stopped delivering: what it captured is the take.
+    bool device_lost = false;
 };
 struct LoadErrorMsg {  // "load_error"
     std::string key;

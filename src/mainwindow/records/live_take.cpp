@@ -233,7 +233,7 @@ void TakeCapture::run() {
     if (n == 0) throw std::runtime_error(nothing_recorded_message());
     diagnostic("[recorder] worker done, captured " + std::to_string(n) + " samples (" +
                text_forms::format_fixed(seconds, 2) + "s)");
-    results_->put(LoadDoneMsg{lf.key, n, lf.load_id, nullptr, device_lost});
+    results_->put(LoadDoneMsg{lf.key, n, lf.load_id, nullptr, nullptr, device_lost});
 }
 
 void TakeCapture::_input_stream_worker() noexcept {
