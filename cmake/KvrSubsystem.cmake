@@ -129,8 +129,9 @@ endfunction()
 # kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI]
 #                    [HEADERS <folders...>] [INTERNAL_HEADERS <folders...>])
 # One GoogleTest executable per folder; every test case becomes a CTest test. Every suite links the test-support
-# library (tests/support, included as "support/<name>.h"). GUI suites use the shared main of tests/support (a
-# QApplication on the offscreen platform), carry the label `gui` and run with QT_QPA_PLATFORM=offscreen.
+# library (tests/support, included as "support/<name>.h") and uses one of its two shared mains, which give the
+# test its own HOME, XDG folders and TMPDIR (support/own_folders.h). GUI suites use the one with a QApplication
+# on the offscreen platform, carry the label `gui` and run with QT_QPA_PLATFORM=offscreen.
 # HEADERS adds the per-header compile tests of the public headers of each src/<folder>; INTERNAL_HEADERS adds
 # those of its *_internal.h headers as well.
 function(kvr_add_test_suite)
@@ -145,8 +146,8 @@ function(kvr_add_test_suite)
     add_executable(${ARG_NAME} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp")
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   else()
-    add_executable(${ARG_NAME} ${ARG_SOURCES})
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    add_executable(${ARG_NAME} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support GTest::gtest GTest::gmock)
   endif()
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   foreach(folder IN LISTS ARG_HEADERS)
@@ -161,6 +162,25 @@ function(kvr_add_test_suite)
     KVR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${ARG_LABELS}" ${_kvr_test_env})
+endfunction()
+
+# kvr_add_command_test(NAME <name> COMMAND <command> [<arguments>...] [WORKING_DIRECTORY <dir>])
+# A test that is no GoogleTest program (a script, a configure-time check run again): add_test's, with the
+# command run through kvr_own_folders, so it too has its own HOME, XDG folders and TMPDIR. Every plain test of
+# tests/ is registered through it.
+function(kvr_add_command_test)
+  cmake_parse_arguments(ARG "" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  # add_test turns a target named first into its file; behind the launcher it has to be named as one.
+  list(GET ARG_COMMAND 0 _program)
+  if(TARGET ${_program})
+    list(REMOVE_AT ARG_COMMAND 0)
+    list(PREPEND ARG_COMMAND $<TARGET_FILE:${_program}>)
+  endif()
+  set(_where)
+  if(ARG_WORKING_DIRECTORY)
+    set(_where WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND $<TARGET_FILE:kvr_own_folders> ${ARG_COMMAND} ${_where})
 endfunction()
 
 # kvr_add_header_tests(<suite> <folder> [INTERNAL])
