@@ -34,7 +34,6 @@
 #include "config/version.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
-#include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/base/memory_log.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -170,7 +169,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     if (_is_dev_channel) _register_bundled_ziz();
     device_selection_->_refresh_aec_output_visible();
     _remove_obsolete_keys({SESSION_KEY_});
-    _remove_obsolete_keys({main_window_class::TRANSCRIPTION_METRIC_KEY_});
+    _remove_obsolete_keys({TRANSCRIPTION_METRIC_KEY_});
     device_selection_->_update_input_status_widget();
     live_recording_->_update_add_recorder_btn_state();
 }
