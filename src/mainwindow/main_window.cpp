@@ -144,9 +144,6 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     result_timer = make_timer(this, 30, false);
     connect(result_timer, &QTimer::timeout, this, &MainWindow::_drain_results);
     result_timer->start();
-    // A render's end is taken at once, not at the next tick (a queued call: safe from any thread).
-    context_.results->set_waker(
-        [this] { QMetaObject::invokeMethod(this, &MainWindow::_drain_results, Qt::QueuedConnection); });
     _device_change_timer = make_timer(this, 500, true);
     connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
     device_selection_->attach_window({this, _device_change_timer,
@@ -175,7 +172,6 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 }
 
 MainWindow::~MainWindow() {
-    context_.results->set_waker(nullptr);  // the queue outlives the window: no worker's post reaches it after this
     // The sample worker reports to this window: it is stopped before anything of the window goes.
     if (plugins_) plugins_->samples().cancel_and_join_sample_download();
 }
