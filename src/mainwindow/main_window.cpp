@@ -30,6 +30,7 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
+#include "common/thread_handover.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
 #include "mainwindow/base/gui_constants.h"
@@ -201,10 +202,20 @@ void MainWindow::_fill_part_links() {
     w.dev_channel = [this] { return _is_dev_channel; };
     w.auto_normalize = [this] { return _auto_normalize; };
     w.spectrogram_view = [this] { return toolbar_.spec_btn && toolbar_.spec_btn->isChecked(); };
-    // From the sample worker's thread: the signals are queued to this window's thread.
-    w.sample_dl_total = [this](int total) { Q_EMIT _sample_dl_total(total); };
-    w.sample_dl_progress = [this](qint64 received) { Q_EMIT _sample_dl_progress(received); };
-    w.sample_dl_finished = [this](QVariant outcome) { Q_EMIT _sample_dl_finished(std::move(outcome)); };
+    // From the sample worker's thread: the signals are queued to this window's thread (the hand-over is marked
+    // for the thread checker, common/thread_handover.h; the slots in _build_ui take it over).
+    w.sample_dl_total = [this](int total) {
+        thread_handover::handed_over(this);
+        Q_EMIT _sample_dl_total(total);
+    };
+    w.sample_dl_progress = [this](qint64 received) {
+        thread_handover::handed_over(this);
+        Q_EMIT _sample_dl_progress(received);
+    };
+    w.sample_dl_finished = [this](QVariant outcome) {
+        thread_handover::handed_over(this);
+        Q_EMIT _sample_dl_finished(std::move(outcome));
+    };
 }
 
 DeviceWidgets MainWindow::_device_widgets() {
@@ -261,11 +272,18 @@ bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
 
 void MainWindow::_build_ui() {
     Samples* samples = &plugins_->samples();
-    connect(this, &MainWindow::_sample_dl_total, this, [samples](int total) { samples->_on_sample_dl_total(total); });
-    connect(this, &MainWindow::_sample_dl_progress, this,
-            [samples](qint64 received) { samples->_on_sample_dl_progress(received); });
-    connect(this, &MainWindow::_sample_dl_finished, this,
-            [samples](const QVariant& outcome) { samples->_on_sample_dl_finished(outcome); });
+    connect(this, &MainWindow::_sample_dl_total, this, [this, samples](int total) {
+        thread_handover::taken_over(this);
+        samples->_on_sample_dl_total(total);
+    });
+    connect(this, &MainWindow::_sample_dl_progress, this, [this, samples](qint64 received) {
+        thread_handover::taken_over(this);
+        samples->_on_sample_dl_progress(received);
+    });
+    connect(this, &MainWindow::_sample_dl_finished, this, [this, samples](const QVariant& outcome) {
+        thread_handover::taken_over(this);
+        samples->_on_sample_dl_finished(outcome);
+    });
     _build_menubar();
     _build_card_area();
 
