@@ -4,9 +4,10 @@
 usage: scripts/check_licence_list.py [--checking-build address|thread] THIRD_PARTY_LICENSES.txt PROGRAM ...
 
 Each PROGRAM is a staged program or a module one of them loads (kvr_video.so). Reads its dynamic section
-(readelf -d: its NEEDED entries, the libraries it links directly) and the library names it holds as texts of
-their own (a soname such as "libcurl.so.4": a library it opens by name on first use, see
-src/common/system_library.h), maps each library to the component that ships it, and fails when a component is missing from the
+(readelf -d: its NEEDED entries, the libraries it links directly) and the libraries it opens by name on first
+use: the sonames of its section .kvr_opened_libraries (KVR_OPENED_ON_FIRST_USE, src/common/system_library.h)
+and any other library name among its constant data (a dlopen of a literal name). Maps each library to the
+component that ships it, and fails when a component is missing from the
 notices' "Components:" list or has no section of its own, or when a library is one this table does not
 know (add it here with its component, and its notice to the file). The C and C++ runtime of the system
 (libc, libm, libstdc++, libgcc_s, the dynamic loader) is part of the platform, not a shipped component.
@@ -58,15 +59,20 @@ def needed(program):
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
 
 
-def opened_by_name(program):
+def section_bytes(program, name):
     sections = subprocess.run(["readelf", "-W", "-S", program], capture_output=True, text=True, check=True).stdout
-    found = re.search(r"\]\s+\.rodata\s+PROGBITS\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+)", sections)
+    found = re.search(r"\]\s+" + re.escape(name) + r"\s+PROGBITS\s+[0-9a-f]+\s+([0-9a-f]+)\s+([0-9a-f]+)", sections)
     if not found:
-        return []
+        return b""
     with open(program, "rb") as f:
         f.seek(int(found.group(1), 16))
-        data = f.read(int(found.group(2), 16))
-    return sorted({m.decode() for m in OPENED_BY_NAME.findall(data)})
+        return f.read(int(found.group(2), 16))
+
+
+def opened_by_name(program):
+    declared = [name.decode() for name in section_bytes(program, ".kvr_opened_libraries").split(b"\0") if name]
+    literal = [m.decode() for m in OPENED_BY_NAME.findall(section_bytes(program, ".rodata"))]
+    return sorted(set(declared + literal))
 
 
 def main():
