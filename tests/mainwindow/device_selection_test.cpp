@@ -540,8 +540,8 @@ TEST_F(DeviceSelectionTest, OutputFallBackPassNamesTheHostApi) {
 
 // The role under which the Output and AEC Speaker pickers keep a row's bare device name, read off the rows they
 // fill: one role, none of the selector's item-data roles, so neither overwrites the other's data on an item.
-using GuiConstants = DeviceSelectionTest;
-TEST_F(GuiConstants, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
+using OutputPickerRoles = DeviceSelectionTest;
+TEST_F(OutputPickerRoles, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
     auto w = window(OsKind::Linux, {device(0, "Built-in Output", 0, 0, 2), device(1, "USB Speakers", 0, 0, 2)},
                     linux_apis(-1, 0));
     const std::vector<int> selector_roles{views::DescriptionRole, views::SourceKeyRole, views::DescriptionKeyRole,
