@@ -30,7 +30,6 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
-#include "common/thread_handover.h"
 #include "config/vantrel_config.h"
 #include "config/version.h"
 #include "mainwindow/base/gui_constants.h"
@@ -202,19 +201,13 @@ void MainWindow::_fill_part_links() {
     w.dev_channel = [this] { return _is_dev_channel; };
     w.auto_normalize = [this] { return _auto_normalize; };
     w.spectrogram_view = [this] { return toolbar_.spec_btn && toolbar_.spec_btn->isChecked(); };
-    // From the sample worker's thread: the signals are queued to this window's thread (the hand-over is marked
-    // for the thread checker, common/thread_handover.h; the slots in _build_ui take it over).
-    w.sample_dl_total = [this](int total) {
-        thread_handover::handed_over(this);
-        Q_EMIT _sample_dl_total(total);
-    };
+    // From the sample worker's thread: each report is emitted on this window's thread by the next drain pass.
+    w.sample_dl_total = [this](int total) { _post_sample_report([this, total] { Q_EMIT _sample_dl_total(total); }); };
     w.sample_dl_progress = [this](qint64 received) {
-        thread_handover::handed_over(this);
-        Q_EMIT _sample_dl_progress(received);
+        _post_sample_report([this, received] { Q_EMIT _sample_dl_progress(received); });
     };
     w.sample_dl_finished = [this](QVariant outcome) {
-        thread_handover::handed_over(this);
-        Q_EMIT _sample_dl_finished(std::move(outcome));
+        _post_sample_report([this, outcome = std::move(outcome)] { Q_EMIT _sample_dl_finished(outcome); });
     };
 }
 
@@ -272,18 +265,11 @@ bool MainWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr
 
 void MainWindow::_build_ui() {
     Samples* samples = &plugins_->samples();
-    connect(this, &MainWindow::_sample_dl_total, this, [this, samples](int total) {
-        thread_handover::taken_over(this);
-        samples->_on_sample_dl_total(total);
-    });
-    connect(this, &MainWindow::_sample_dl_progress, this, [this, samples](qint64 received) {
-        thread_handover::taken_over(this);
-        samples->_on_sample_dl_progress(received);
-    });
-    connect(this, &MainWindow::_sample_dl_finished, this, [this, samples](const QVariant& outcome) {
-        thread_handover::taken_over(this);
-        samples->_on_sample_dl_finished(outcome);
-    });
+    connect(this, &MainWindow::_sample_dl_total, this, [samples](int total) { samples->_on_sample_dl_total(total); });
+    connect(this, &MainWindow::_sample_dl_progress, this,
+            [samples](qint64 received) { samples->_on_sample_dl_progress(received); });
+    connect(this, &MainWindow::_sample_dl_finished, this,
+            [samples](const QVariant& outcome) { samples->_on_sample_dl_finished(outcome); });
     _build_menubar();
     _build_card_area();
 
@@ -505,6 +491,20 @@ void MainWindow::_dispatch(ResultMessage message) {
         std::move(message));
 }
 
+void MainWindow::_post_sample_report(std::function<void()> report) {
+    const std::lock_guard lock(sample_reports_mutex_);
+    sample_reports_.push_back(std::move(report));
+}
+
+void MainWindow::_emit_sample_reports() {
+    std::vector<std::function<void()>> reports;
+    {
+        const std::lock_guard lock(sample_reports_mutex_);
+        reports.swap(sample_reports_);
+    }
+    for (const auto& report : reports) report();
+}
+
 void MainWindow::_drain_results() {
     // A failing handler ends the pass: its message is lost, the rest waits for the next tick. A pass also ends
     // once it has run for DRAIN_BUDGET (messages stay in order for the next tick), so a burst of messages never
@@ -512,6 +512,7 @@ void MainWindow::_drain_results() {
     constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(20);
     const auto start = std::chrono::steady_clock::now();
     try {
+        _emit_sample_reports();
         tracks_->_sweep_render_jobs();
         while (std::optional<ResultMessage> message = context_.results->take()) {
             _dispatch(std::move(*message));
