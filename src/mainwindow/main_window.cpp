@@ -37,7 +37,6 @@
 #include "config/version.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
-#include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/base/memory_log.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -152,9 +151,6 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     result_timer = make_timer(this, 30, false);
     connect(result_timer, &QTimer::timeout, this, &MainWindow::_drain_results);
     result_timer->start();
-    // A render's end is taken at once, not at the next tick (a queued call: safe from any thread).
-    context_.results->set_waker(
-        [this] { QMetaObject::invokeMethod(this, &MainWindow::_drain_results, Qt::QueuedConnection); });
     _device_change_timer = make_timer(this, 500, true);
     connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
     device_selection_->attach_window({this, _device_change_timer,
@@ -177,13 +173,12 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     if (_is_dev_channel) _register_bundled_ziz();
     device_selection_->_refresh_aec_output_visible();
     _remove_obsolete_keys({SESSION_KEY_});
-    _remove_obsolete_keys({main_window_class::TRANSCRIPTION_METRIC_KEY_});
+    _remove_obsolete_keys({TRANSCRIPTION_METRIC_KEY_});
     device_selection_->_update_input_status_widget();
     live_recording_->_update_add_recorder_btn_state();
 }
 
 MainWindow::~MainWindow() {
-    context_.results->set_waker(nullptr);  // the queue outlives the window: no worker's post reaches it after this
     // The sample worker reports to this window: it is stopped before anything of the window goes.
     if (plugins_) plugins_->samples().cancel_and_join_sample_download();
 }
@@ -213,10 +208,14 @@ void MainWindow::_fill_part_links() {
     w.dev_channel = [this] { return _is_dev_channel; };
     w.auto_normalize = [this] { return _auto_normalize; };
     w.spectrogram_view = [this] { return toolbar_.spec_btn && toolbar_.spec_btn->isChecked(); };
-    // From the sample worker's thread: the signals are queued to this window's thread.
-    w.sample_dl_total = [this](int total) { Q_EMIT _sample_dl_total(total); };
-    w.sample_dl_progress = [this](qint64 received) { Q_EMIT _sample_dl_progress(received); };
-    w.sample_dl_finished = [this](QVariant outcome) { Q_EMIT _sample_dl_finished(std::move(outcome)); };
+    // From the sample worker's thread: each report is emitted on this window's thread by the next drain pass.
+    w.sample_dl_total = [this](int total) { _post_sample_report([this, total] { Q_EMIT _sample_dl_total(total); }); };
+    w.sample_dl_progress = [this](qint64 received) {
+        _post_sample_report([this, received] { Q_EMIT _sample_dl_progress(received); });
+    };
+    w.sample_dl_finished = [this](QVariant outcome) {
+        _post_sample_report([this, outcome = std::move(outcome)] { Q_EMIT _sample_dl_finished(outcome); });
+    };
 }
 
 DeviceWidgets MainWindow::_device_widgets() {
@@ -547,6 +546,20 @@ void MainWindow::_dispatch(ResultMessage message) {
         std::move(message));
 }
 
+void MainWindow::_post_sample_report(std::function<void()> report) {
+    const std::lock_guard lock(sample_reports_mutex_);
+    sample_reports_.push_back(std::move(report));
+}
+
+void MainWindow::_emit_sample_reports() {
+    std::vector<std::function<void()>> reports;
+    {
+        const std::lock_guard lock(sample_reports_mutex_);
+        reports.swap(sample_reports_);
+    }
+    for (const auto& report : reports) report();
+}
+
 void MainWindow::_drain_results() {
     // A failing handler ends the pass: its message is lost, the rest waits for the next tick. A pass also ends
     // once it has run for DRAIN_BUDGET (messages stay in order for the next tick), so a burst of messages never
@@ -554,6 +567,7 @@ void MainWindow::_drain_results() {
     constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(20);
     const auto start = std::chrono::steady_clock::now();
     try {
+        _emit_sample_reports();
         tracks_->_sweep_render_jobs();
         while (std::optional<ResultMessage> message = context_.results->take()) {
             _dispatch(std::move(*message));

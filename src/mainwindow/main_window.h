@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -150,7 +151,8 @@ public:
     void _on_licenses_clicked();
     void _on_update_orv_firmware_clicked();
 
-    // The slot of `result_timer`: hands every queued worker message to its part, in order.
+    // The slot of `result_timer`: emits the sample worker's reports, then hands every queued worker message to
+    // its part, in order.
     void _drain_results();
     // The slot of `_mem_log_timer`: one "[mem] ..." line.
     void _log_memory_snapshot();
@@ -165,6 +167,15 @@ public:
     bool _is_dev_channel = false;
     // Automatic normalisation of tracks (setting "auto_normalize").
     bool _auto_normalize = true;
+
+    // The sample worker's reports (its total, bytes so far and outcome), in the order it made them: the worker
+    // appends them here under the lock, and each pass of the drain timer takes them and emits the three signals
+    // on the GUI thread. The lock is the whole hand-over (no toolkit call on the worker), one the thread checker
+    // sees.
+    std::mutex sample_reports_mutex_;
+    std::vector<std::function<void()>> sample_reports_;  // guarded by sample_reports_mutex_
+    void _post_sample_report(std::function<void()> report);
+    void _emit_sample_reports();
 
     // Timers, owned by the window, firing on the GUI thread.
     QTimer* playhead_timer = nullptr;       // 33 ms: the playhead
@@ -182,7 +193,8 @@ public:
     const StatusBarItems& status_bar_items() const { return status_bar_; }
 
 Q_SIGNALS:
-    // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
+    // The sample download's reports, emitted on the GUI thread (the worker's go through `sample_reports_`), and
+    // Core Audio's device change, emitted on its thread and queued to the GUI thread.
     void _sample_dl_total(int total);
     void _sample_dl_progress(qint64 received);  // bytes so far
     void _sample_dl_finished(QVariant outcome);

@@ -10,7 +10,6 @@
 
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
-#include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/base/result_queue.h"
 #include "mainwindow/main_window.h"
 #include "support/pump_events.h"
@@ -59,16 +58,6 @@ TEST(MainWindowHub, ClassSignalsQueueAWorkersEmissionToTheGuiThread) {
     ASSERT_TRUE(test::pump_until([&] { return !totals.empty(); }));
     EXPECT_EQ(totals, std::vector<int>{1234});
     EXPECT_TRUE(on_gui_thread);
-}
-
-// The output-name role of a picker's items is none of the selector's item-data roles, so the two never
-// overwrite each other's data on one item.
-TEST(GuiConstants, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
-    namespace mw = main_window_class;
-    for (const int role : {views::DescriptionRole, views::SourceKeyRole, views::DescriptionKeyRole, views::HwIdRole,
-                           views::VariantKeyRole, views::KitImagePathRole, views::DevOnlyRole, views::MenuGroupRole})
-        EXPECT_NE(mw::OUTPUT_NAME_ROLE_, role);
-    EXPECT_GT(mw::OUTPUT_NAME_ROLE_, Qt::UserRole);
 }
 
 // The log's label of each of the toolkit's message types; a type it does not know is logged as info (7: a value

@@ -272,36 +272,6 @@ TEST(ChunkHandoff, AFailureIsRethrownAndLaterChunksAreDropped) {
     EXPECT_EQ(failing.attempts.load(), 2);  // chunk 2 dropped unposted
 }
 
-// ---- the result queue's waker --------------------------------------------------------------------------------
-
-// The waker is called for the messages that end a render (a last chunk, a failure, a display made ready) and for
-// no other; a failing waker loses no message; once unset it is never called.
-TEST(ResultQueueWaker, WakesForTheEndOfARenderOnly) {
-    ResultQueue queue;
-    int wakes = 0;
-    queue.set_waker([&wakes] { ++wakes; });
-    const ProcCacheKey key{"x.wav", "kit", "Beam", 1, std::nullopt, 48000};
-    ChunkMsg chunk;
-    chunk.cache_key = key;
-    queue.put(chunk);
-    queue.put(LoadProgressMsg{});
-    EXPECT_EQ(wakes, 0);
-    chunk.is_last = true;
-    queue.put(chunk);
-    EXPECT_EQ(wakes, 1);
-    queue.put(ProcessingErrorMsg{key, "failed", 1});
-    queue.put(InputErrorMsg{key, "refused", 1});
-    queue.put(DisplayReadyMsg{});
-    EXPECT_EQ(wakes, 4);
-
-    queue.set_waker([] { throw std::runtime_error("no event"); });
-    queue.put(chunk);
-    queue.set_waker(nullptr);
-    queue.put(chunk);
-    EXPECT_EQ(wakes, 4);
-    EXPECT_EQ(queue.take_all().size(), 8u);
-}
-
 // ---- sanitize and echo column helpers -----------------------------------------------------------------------
 
 TEST(RenderJobHelpers, EchoReferenceColumnIsZeroPaddedAndChunkLengthsAreWholeFrames) {

@@ -538,6 +538,27 @@ TEST_F(DeviceSelectionTest, OutputFallBackPassNamesTheHostApi) {
     EXPECT_EQ(settings().value("output_device").toString(), "Monitor");
 }
 
+// The role under which the Output and AEC Speaker pickers keep a row's bare device name, read off the rows they
+// fill: one role, none of the selector's item-data roles, so neither overwrites the other's data on an item.
+using OutputPickerRoles = DeviceSelectionTest;
+TEST_F(OutputPickerRoles, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
+    auto w = window(OsKind::Linux, {device(0, "Built-in Output", 0, 0, 2), device(1, "USB Speakers", 0, 0, 2)},
+                    linux_apis(-1, 0));
+    const std::vector<int> selector_roles{views::DescriptionRole, views::SourceKeyRole, views::DescriptionKeyRole,
+                                          views::HwIdRole,        views::VariantKeyRole, views::KitImagePathRole,
+                                          views::DevOnlyRole,     views::MenuGroupRole};
+    for (QComboBox* combo : {w->toolbar().device_combo, w->toolbar().aec_device_combo}) {
+        SCOPED_TRACE(combo->objectName().toStdString());
+        const int row = combo->findText("USB Speakers · 48 kHz");
+        ASSERT_GE(row, 0) << rows(combo).join(", ").toStdString();
+        std::vector<int> name_roles;
+        for (int role = Qt::UserRole; role < Qt::UserRole + 256; ++role)
+            if (combo->itemData(row, role).toString() == "USB Speakers") name_roles.push_back(role);
+        ASSERT_EQ(name_roles.size(), 1u) << "the bare name is kept under exactly one role";
+        for (const int role : selector_roles) EXPECT_NE(name_roles.front(), role);
+    }
+}
+
 TEST_F(DeviceSelectionTest, AecSpeakerShowsOnlyWhileACardsKitCancelsEcho) {
     kit_registry::RegistrySources sources = kit_registry::default_sources();
     sources.load_hardware_config = [] {
