@@ -8,6 +8,7 @@
 // Handles (Instance, Func, Memory, Table, Global) are cheap copyable references into one store; each keeps its
 // store's state alive, so a handle never dangles, but it must be used under the same one-thread-at-a-time rule
 // as the store it came from.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +74,43 @@ public:
 
 private:
     TrapCode code_;
+};
+
+// A call ran past the bound its thread had set (CallBound): out of steps, or past the deadline. The module's
+// code was stopped where it was; its instance holds whatever it left, so the caller drops it.
+class BoundExceeded : public EngineError {
+public:
+    enum class Reason { Steps, Deadline };
+    BoundExceeded(Reason reason, const std::string& message) : EngineError(message), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// A bound on the WebAssembly code that the thread creating it runs, in any store and either back end, while the
+// bound lives: at most `steps` steps (a step is one loop iteration or one entry into a function that calls
+// others: every unbounded run takes steps without end), and nothing past `limit` of wall-clock time. Past either,
+// the running call fails with BoundExceeded (checked every STEP_SLICE steps). Bounds nest: an inner one counts
+// on its own while it lives. Without a bound a thread's calls run unbounded. Stack object of one thread.
+class CallBound {
+public:
+    static constexpr std::uint32_t STEP_SLICE = 4096;
+    CallBound(std::uint64_t steps, std::chrono::milliseconds limit);
+    ~CallBound();
+    CallBound(const CallBound&) = delete;
+    CallBound& operator=(const CallBound&) = delete;
+
+    // The next slice of steps for a guarded module (the engine's refuel), or BoundExceeded; STEP_SLICE when no
+    // bound is set on this thread.
+    static std::uint32_t refuel();
+
+private:
+    CallBound* outer_;
+    std::uint64_t steps_;
+    std::uint64_t spent_ = 0;
+    std::chrono::milliseconds limit_;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 // The host read or wrote module memory out of range: an address or length handed over by the module (or
