@@ -8,6 +8,7 @@
 // Handles (Instance, Func, Memory, Table, Global) are cheap copyable references into one store; each keeps its
 // store's state alive, so a handle never dangles, but it must be used under the same one-thread-at-a-time rule
 // as the store it came from.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -80,7 +81,7 @@ private:
 // code was stopped where it was; its instance holds whatever it left, so the caller drops it.
 class BoundExceeded : public EngineError {
 public:
-    enum class Reason { Steps, Deadline };
+    enum class Reason { Steps, Deadline, Cancelled };
     BoundExceeded(Reason reason, const std::string& message) : EngineError(message), reason_(reason) {}
     Reason reason() const { return reason_; }
 
@@ -102,8 +103,21 @@ public:
     CallBound& operator=(const CallBound&) = delete;
 
     // The next slice of steps for a guarded module (the engine's refuel), or BoundExceeded; STEP_SLICE when no
-    // bound is set on this thread.
+    // bound is set on this thread and no cancel flag is set for it.
     static std::uint32_t refuel();
+
+    // While a CancelOn lives, the calls of the thread creating it stop with BoundExceeded (Cancelled) once
+    // `flag` is true (another thread may set it), bounded or not. Stack object of one thread.
+    class CancelOn {
+    public:
+        explicit CancelOn(const std::atomic<bool>& flag);
+        ~CancelOn();
+        CancelOn(const CancelOn&) = delete;
+        CancelOn& operator=(const CancelOn&) = delete;
+
+    private:
+        const std::atomic<bool>* outer_;
+    };
 
 private:
     CallBound* outer_;

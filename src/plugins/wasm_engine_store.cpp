@@ -117,7 +117,12 @@ const Linker::Definition& detail::StoreState::linked_function(const Linker& link
 
 namespace {
 thread_local CallBound* g_bound = nullptr;  // the innermost bound of this thread
+thread_local const std::atomic<bool>* g_cancel = nullptr;  // this thread's cancel flag
 }  // namespace
+
+CallBound::CancelOn::CancelOn(const std::atomic<bool>& flag) : outer_(g_cancel) { g_cancel = &flag; }
+
+CallBound::CancelOn::~CancelOn() { g_cancel = outer_; }
 
 CallBound::CallBound(std::uint64_t steps, std::chrono::milliseconds limit)
     : outer_(g_bound), steps_(steps), limit_(limit), deadline_(std::chrono::steady_clock::now() + limit) {
@@ -127,6 +132,8 @@ CallBound::CallBound(std::uint64_t steps, std::chrono::milliseconds limit)
 CallBound::~CallBound() { g_bound = outer_; }
 
 std::uint32_t CallBound::refuel() {
+    if (g_cancel && g_cancel->load(std::memory_order_relaxed))
+        throw BoundExceeded(BoundExceeded::Reason::Cancelled, "was cancelled");
     CallBound* bound = g_bound;
     if (!bound) return STEP_SLICE;
     // Each refuel stands for the slice before it: a count high by at most one slice per instance.
