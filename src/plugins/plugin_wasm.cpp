@@ -75,6 +75,21 @@ std::string q(std::string_view s) { return text_forms::quoted(s); }
 
 }  // namespace
 
+namespace {
+std::mutex g_bounds_mutex;
+std::optional<SetupBounds> g_bounds_override;  // guarded by g_bounds_mutex
+}  // namespace
+
+SetupBounds setup_bounds() {
+    std::lock_guard lock(g_bounds_mutex);
+    return g_bounds_override.value_or(SETUP_BOUNDS);
+}
+
+void set_setup_bounds_for_testing(std::optional<SetupBounds> bounds) {
+    std::lock_guard lock(g_bounds_mutex);
+    g_bounds_override = bounds;
+}
+
 std::vector<Val> call_bounded(const wasm_engine::Func& f, std::span<const Val> args, const std::string& file,
                               std::string_view what) {
     return run_bounded(file, what, [&] { return f.call(args); });

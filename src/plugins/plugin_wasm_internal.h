@@ -48,14 +48,21 @@ inline constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kv
 // Every call into a module while its interfaces are read (instantiation, the accessor, the descriptor calls),
 // while an instance is made and configured, and the allocator calls around them, runs under these bounds; the
 // processing calls of a stream run unbounded. Over either, the plugin is refused.
-inline constexpr std::uint64_t SETUP_FUEL_STEPS = std::uint64_t{1} << 29;
-inline constexpr std::chrono::milliseconds SETUP_TIME_LIMIT{10000};
+struct SetupBounds {
+    std::uint64_t steps;
+    std::chrono::milliseconds limit;
+};
+inline constexpr SetupBounds SETUP_BOUNDS{std::uint64_t{1} << 29, std::chrono::milliseconds(10000)};
+// The bounds in force: SETUP_BOUNDS unless a test set others (nothing: SETUP_BOUNDS again). Any thread.
+SetupBounds setup_bounds();
+void set_setup_bounds_for_testing(std::optional<SetupBounds> bounds);
 
 // Runs `job` under the bounds; a bound exceeded becomes PluginError "<file>: <what> did not return (it ran past
 // ...); the plugin is refused".
 template <class Job>
 decltype(auto) run_bounded(const std::string& file, std::string_view what, Job&& job) {
-    wasm_engine::CallBound bound(SETUP_FUEL_STEPS, SETUP_TIME_LIMIT);
+    const SetupBounds bounds = setup_bounds();
+    wasm_engine::CallBound bound(bounds.steps, bounds.limit);
     try {
         return job();
     } catch (const wasm_engine::BoundExceeded& e) {

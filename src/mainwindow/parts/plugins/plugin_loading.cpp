@@ -435,7 +435,11 @@ void PluginLoading::_autoload_plugins() {
 }
 
 void PluginLoading::_schedule_autoload(QObject* window) {
-    QTimer::singleShot(0, window, [this] { _autoload_plugins(); });
+    _autoload_pending = true;
+    QTimer::singleShot(0, window, [this] {
+        _autoload_pending = false;
+        _autoload_plugins();
+    });
 }
 
 void PluginLoading::_on_open_plugins_folder_clicked() {

@@ -49,6 +49,8 @@ public:
     // The start-up scan, run on the window's first turn of the event loop (once it shows), not in its
     // constructor: a slow or hanging plugin never keeps the window from opening.
     void _schedule_autoload(QObject* window);
+    // True from `_schedule_autoload` until its scan starts.
+    bool _autoload_pending = false;
 
     // Menu handlers; a failure outside their own kinds goes to the context's `report_unhandled`; nothing leaves
     // them.
