@@ -670,7 +670,8 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
         EXPECT_EQ(call_tag(wat), expected_tag(wat));
         const auto after = native::build_stats();
         EXPECT_EQ(after.compilations, before.compilations + 1);
-        const auto key = native::cache_key(kvr::wasm_engine::wat_to_wasm(wat));
+        // The tier translates the guarded module (wasm_fuel_internal.h): its bytes name the entry.
+        const auto key = native::cache_key(native::translated_source(kvr::wasm_engine::wat_to_wasm(wat), false));
         ASSERT_TRUE(key);
         EXPECT_TRUE(fs::exists(dir.path / (*key + ".so")));
         EXPECT_TRUE(fs::exists(dir.path / (*key + ".so.sha256")));
@@ -691,7 +692,7 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
         TempDir shipped;
         const std::string wat = unique_wat();
         const auto bytes = kvr::wasm_engine::wat_to_wasm(wat);
-        native::build_into(bytes, shipped.path);
+        native::build_into(native::translated_source(bytes, false), shipped.path);
         const auto before = native::build_stats();
         kvr::wasm_engine::CompileOptions options;
         options.prebuilt_dirs = {shipped.path};
@@ -702,7 +703,7 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
         const auto after = native::build_stats();
         EXPECT_EQ(after.compilations, before.compilations);
         EXPECT_EQ(after.cache_loads, before.cache_loads + 1);
-        EXPECT_FALSE(fs::exists(dir.path / (*native::cache_key(bytes) + ".so")));
+        EXPECT_FALSE(fs::exists(dir.path / (*native::cache_key(native::translated_source(bytes, false)) + ".so")));
     }
     // Corrupt entries are detected and rebuilt, never loaded. Damaged files are written anew (not changed in
     // place): the earlier object is still mapped in this process.
@@ -745,7 +746,7 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
             EXPECT_EQ(call_tag(wat), expected_tag(wat));
             native::forget_loaded_objects_for_testing();
         }
-        const fs::path so = dir.path / (*native::cache_key(bytes) + ".so");
+        const fs::path so = dir.path / (*native::cache_key(native::translated_source(bytes, false)) + ".so");
         d.apply(so, fs::path(so.string() + ".sha256"));
         const auto before = native::build_stats();
         EXPECT_EQ(call_tag(wat), expected_tag(wat));
