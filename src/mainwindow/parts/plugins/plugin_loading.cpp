@@ -218,6 +218,37 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int ste
     if (run->error) std::rethrow_exception(run->error);
 }
 
+std::size_t PluginLoading::_read_on_worker(std::size_t count, const std::function<ReadEnd(std::size_t)>& read_one) {
+    std::size_t cancelled_from = count;
+    if (count == 0) return count;
+    _run_plugin_worker(
+        [&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (_load_cancelled()) {
+                    cancelled_from = i;
+                    return;
+                }
+                const ReadEnd end = read_one(i);
+                if (_load_cancelled()) {
+                    // A read that failed once Cancel was pressed counts as unread; one that ended well stands.
+                    cancelled_from = end == ReadEnd::Done ? i + 1 : i;
+                    return;
+                }
+                if (end == ReadEnd::Fault) return;
+                _load_step_done();
+            }
+        },
+        static_cast<int>(count));
+    return cancelled_from;
+}
+
+void PluginLoading::_report_cancelled(std::size_t unread) const {
+    diagnostic("[plugin] loading cancelled; " + std::to_string(unread) + " file(s) not loaded");
+    shared_.show_status(
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Plugin loading cancelled: {n} file(s) not loaded."),
+                           {{"n", QString::number(unread)}}));
+}
+
 std::optional<std::string> _plugin_refusal_text(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -249,33 +280,16 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
     std::vector<Read> reads(static_cast<std::size_t>(paths.size()));
     std::vector<std::optional<std::string>> skipped;  // why a path is no file to read, per path
     for (const QString& path : paths) skipped.push_back(skipped_path_reason(to_path(path).string()));
-    // The first path that Cancel left unread (a read that Cancel stopped counts as unread).
-    std::size_t cancelled_from = reads.size();
-    if (!paths.isEmpty()) {
-        _run_plugin_worker(
-            [&] {
-                for (std::size_t i = 0; i < reads.size(); ++i) {
-                    if (_load_cancelled()) {
-                        cancelled_from = i;
-                        return;
-                    }
-                    if (!skipped[i]) {
-                        try {
-                            reads[i].interfaces = _load_plugin_file(to_path(paths[static_cast<qsizetype>(i)]));
-                        } catch (...) {
-                            reads[i].error = std::current_exception();
-                            if (_load_cancelled()) {
-                                cancelled_from = i;
-                                return;
-                            }
-                            if (!_plugin_refusal_text(reads[i].error)) return;
-                        }
-                    }
-                    _load_step_done();
-                }
-            },
-            static_cast<int>(reads.size()));
-    }
+    const std::size_t cancelled_from = _read_on_worker(reads.size(), [&](std::size_t i) {
+        if (skipped[i]) return ReadEnd::Done;
+        try {
+            reads[i].interfaces = _load_plugin_file(to_path(paths[static_cast<qsizetype>(i)]));
+        } catch (...) {
+            reads[i].error = std::current_exception();
+            return _plugin_refusal_text(reads[i].error) ? ReadEnd::Failed : ReadEnd::Fault;
+        }
+        return ReadEnd::Done;
+    });
 
     std::vector<std::pair<std::string, std::size_t>> loaded;  // version, interfaces
     std::vector<std::pair<QString, std::string>> failures;     // path as given, message
@@ -327,11 +341,7 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         shared_.warn(title, text);
     }
     if (cancelled_from < reads.size()) {
-        const auto unread = reads.size() - cancelled_from;
-        diagnostic("[plugin] loading cancelled; " + std::to_string(unread) + " file(s) not loaded");
-        shared_.show_status(placeholders::fill(
-            QCoreApplication::translate("MainWindow", "Plugin loading cancelled: {n} file(s) not loaded."),
-            {{"n", QString::number(unread)}}));
+        _report_cancelled(reads.size() - cancelled_from);
     } else if (loaded.size() == 1) {
         const auto& [version, count] = loaded.front();
         shared_.show_status(placeholders::fill(
@@ -376,27 +386,15 @@ void PluginLoading::_autoload_plugins() {
     // Every file is read on the worker, then registered here in path order.
     std::vector<std::vector<PluginPtr>> reads(candidates.size());
     std::vector<std::exception_ptr> errors(candidates.size());
-    std::size_t cancelled_from = candidates.size();  // as in _load_plugin_paths
-    _run_plugin_worker(
-        [&] {
-            for (std::size_t i = 0; i < candidates.size(); ++i) {
-                if (_load_cancelled()) {
-                    cancelled_from = i;
-                    return;
-                }
-                try {
-                    reads[i] = _load_plugin_file(candidates[i]);
-                } catch (...) {
-                    errors[i] = std::current_exception();
-                    if (_load_cancelled()) {
-                        cancelled_from = i;
-                        return;
-                    }
-                }
-                _load_step_done();
-            }
-        },
-        static_cast<int>(candidates.size()));
+    const std::size_t cancelled_from = _read_on_worker(candidates.size(), [&](std::size_t i) {
+        try {
+            reads[i] = _load_plugin_file(candidates[i]);
+        } catch (...) {
+            errors[i] = std::current_exception();
+            return ReadEnd::Failed;
+        }
+        return ReadEnd::Done;
+    });
     QStringList refused;  // "• <file>: <reason>" for the warning
     for (std::size_t i = 0; i < cancelled_from; ++i) {
         const std::string file = candidates[i].filename().string();
@@ -420,13 +418,7 @@ void PluginLoading::_autoload_plugins() {
         diagnostic("[plugin] skipped " + file + ": " + reason);
         refused.append(QStringLiteral("\u2022 ") + qstr(file) + QStringLiteral(": ") + qstr(reason));
     }
-    if (cancelled_from < candidates.size()) {
-        const auto unread = candidates.size() - cancelled_from;
-        diagnostic("[plugin] loading the plugins folder cancelled; " + std::to_string(unread) + " file(s) not loaded");
-        shared_.show_status(placeholders::fill(
-            QCoreApplication::translate("MainWindow", "Plugin loading cancelled: {n} file(s) not loaded."),
-            {{"n", QString::number(unread)}}));
-    }
+    if (cancelled_from < candidates.size()) _report_cancelled(candidates.size() - cancelled_from);
     if (!refused.isEmpty())
         shared_.warn(QCoreApplication::translate("MainWindow", "Plugins folder"),
                      placeholders::fill(QCoreApplication::translate(

@@ -87,6 +87,13 @@ private:
     // For the running job (worker thread): one step done; whether Cancel was pressed.
     void _load_step_done() const;
     bool _load_cancelled() const;
+    // Reads `count` files on the worker with `read_one(i)` in order, behind the progress window; a Fault stops
+    // the reading there. Returns the first index Cancel left unread (a read that failed once Cancel was pressed
+    // counts as unread), `count` when the reading was not cancelled.
+    enum class ReadEnd { Done, Failed, Fault };
+    std::size_t _read_on_worker(std::size_t count, const std::function<ReadEnd(std::size_t)>& read_one);
+    // The status line and log line of a cancelled load.
+    void _report_cancelled(std::size_t unread) const;
     // The running load's shared state (set before its worker starts, cleared after the join).
     struct LoadRun;
     std::shared_ptr<LoadRun> _active_load;
