@@ -219,7 +219,8 @@ struct ModuleState;
 struct StoreState;
 }  // namespace detail
 
-// A compiled module: validated, translated for the interpreter and (when its engine meters fuel) instrumented.
+// A compiled module: validated, guarded (so that calls into it can be bounded, see CallBound), translated for the
+// interpreter and (when its engine meters fuel) instrumented.
 // Immutable; share it as ModulePtr between any number of threads and stores.
 class Module final {
 public:
