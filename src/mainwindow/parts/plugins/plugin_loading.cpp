@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QTimer>
 
@@ -183,7 +184,8 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int ste
     QObject::connect(&progress, &QProgressDialog::canceled, &progress, [run, &progress] {
         run->cancel.store(true, std::memory_order_relaxed);
         progress.setLabelText(QCoreApplication::translate("MainWindow", "Cancelling…"));
-        progress.setCancelButton(nullptr);
+        // The button is the signal's sender: disabled, not deleted, while its click is delivered.
+        for (QPushButton* button : progress.findChildren<QPushButton*>()) button->setEnabled(false);
     });
     QTimer show_later;  // a quick load never shows the window
     show_later.setSingleShot(true);
