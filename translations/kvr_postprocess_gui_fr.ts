@@ -1351,6 +1351,26 @@ Choisissez Vantrel &gt; {kit} pour l’utiliser.</translation>
         <source>Cache cleared ({size} MB).</source>
         <translation>Cache vidé ({size} Mo).</translation>
     </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Annulation…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>Chargement des plugins annulé : {n} fichier(s) non chargé(s).</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>Dossier des plugins</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>Ces plugins du dossier des plugins n’ont pas pu être chargés :
+
+{details}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

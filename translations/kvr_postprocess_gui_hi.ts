@@ -1351,6 +1351,26 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <source>Cache cleared ({size} MB).</source>
         <translation>कैश साफ़ हुआ ({size} MB)।</translation>
     </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>रद्द किया जा रहा है…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>प्लगइन लोड करना रद्द किया गया: {n} फ़ाइल(ें) लोड नहीं हुईं।</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>प्लगइन फ़ोल्डर</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>प्लगइन फ़ोल्डर के ये प्लगइन लोड नहीं हो सके:
+
+{details}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

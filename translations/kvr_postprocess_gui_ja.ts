@@ -1351,6 +1351,26 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <source>Cache cleared ({size} MB).</source>
         <translation>キャッシュを消去しました（{size} MB）。</translation>
     </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>キャンセルしています…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>プラグインの読み込みをキャンセルしました: {n} 個のファイルは読み込まれていません。</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>プラグインフォルダー</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>プラグインフォルダー内の次のプラグインを読み込めませんでした:
+
+{details}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -1351,6 +1351,26 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <source>Cache cleared ({size} MB).</source>
         <translation>캐시를 지웠습니다({size} MB).</translation>
     </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>취소하는 중…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>플러그인 불러오기를 취소했습니다: 파일 {n}개를 불러오지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>플러그인 폴더</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>플러그인 폴더의 다음 플러그인을 불러올 수 없습니다:
+
+{details}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>
