@@ -1457,6 +1457,24 @@ Pour corriger cela :
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename} : {file} n’a pas été utilisé : {reason}</translation>
+        <source>Cancelling…</source>
+        <translation>Annulation…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>Chargement des plugins annulé : {n} fichier(s) non chargé(s).</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>Dossier des plugins</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>Ces plugins du dossier des plugins n’ont pas pu être chargés :
+
+{details}</translation>
     </message>
 </context>
 <context>

@@ -1457,6 +1457,24 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}: {file} का उपयोग नहीं हुआ: {reason}</translation>
+        <source>Cancelling…</source>
+        <translation>रद्द किया जा रहा है…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>प्लगइन लोड करना रद्द किया गया: {n} फ़ाइल(ें) लोड नहीं हुईं।</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>प्लगइन फ़ोल्डर</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>प्लगइन फ़ोल्डर के ये प्लगइन लोड नहीं हो सके:
+
+{details}</translation>
     </message>
 </context>
 <context>

@@ -1457,6 +1457,24 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}: {file} は使われませんでした: {reason}</translation>
+        <source>Cancelling…</source>
+        <translation>キャンセルしています…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>プラグインの読み込みをキャンセルしました: {n} 個のファイルは読み込まれていません。</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>プラグインフォルダー</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>プラグインフォルダー内の次のプラグインを読み込めませんでした:
+
+{details}</translation>
     </message>
 </context>
 <context>

@@ -1457,6 +1457,24 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}: {file}을(를) 사용하지 않았습니다: {reason}</translation>
+        <source>Cancelling…</source>
+        <translation>취소하는 중…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>플러그인 불러오기를 취소했습니다: 파일 {n}개를 불러오지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>플러그인 폴더</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>플러그인 폴더의 다음 플러그인을 불러올 수 없습니다:
+
+{details}</translation>
     </message>
 </context>
 <context>

@@ -1457,6 +1457,24 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}：未使用 {file}：{reason}</translation>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>已取消加载插件：{n} 个文件未加载。</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>插件文件夹</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>插件文件夹中的以下插件无法加载：
+
+{details}</translation>
     </message>
 </context>
 <context>

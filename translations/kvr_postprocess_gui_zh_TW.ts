@@ -1457,6 +1457,24 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}：未使用 {file}：{reason}</translation>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>已取消載入外掛：{n} 個檔案未載入。</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>外掛資料夾</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>外掛資料夾中的下列外掛無法載入：
+
+{details}</translation>
     </message>
 </context>
 <context>

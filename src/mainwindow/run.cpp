@@ -29,6 +29,7 @@
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/run_internal.h"
+#include "mainwindow/widgets/drop_targets.h"
 #include "registry/kit_registry.h"
 #include "shell/display_check.h"
 #include "shell/guarded_application.h"
@@ -67,6 +68,10 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
         const std::filesystem::path path(arg);
         if (!std::filesystem::is_regular_file(path, ec)) {
             // A folder, a special file or a missing path: the drop says why it is not opened.
+            out.push_back(QString::fromStdString(arg));
+            continue;
+        }
+        if (_is_plugin_path(QString::fromStdString(arg))) {
             out.push_back(QString::fromStdString(arg));
             continue;
         }

@@ -40,7 +40,7 @@ TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
     EXPECT_NE(run.err.find("/kvblock/library_header/vantrel_kits/benchmark_results.csv\n"), std::string::npos)
         << run.err;
     const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.missing + "|" + files.folder + "|" +
-                             files.accepted_flac + "\n";
+                             files.archive + "|" + files.accepted_flac + "\n";
     EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 1) << run.out;
     const auto shown = run.out.find("[driver] shown\n");
     ASSERT_NE(shown, std::string::npos) << run.out;

@@ -2,14 +2,17 @@
 // interfaces are read, a sandbox failure of another kind, paths that are no file, a mic-array file far over its
 // cap beside a plugin. Each is one refusal of its batch (dialog and log), never a crash report, and the rest of
 // the batch loads; the files are read off the GUI thread, which goes on turning meanwhile.
+#include "plugins/plugin_wasm_internal.h"
 #include "plugins/wasm_engine.h"
 
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -168,6 +171,84 @@ TEST_F(PluginWindow, PluginFilesAreReadOffTheGuiThreadBehindTheProgressWindow) {
     plugins()._on_reload_plugins_clicked();
     probe.stop();
     EXPECT_TRUE(turned);
+}
+
+// ---- plugins whose code never returns
+
+const fs::path HANGS = KVR_HANG_FIXTURE_DIR;
+
+// Tight bounds for one test, the shipped ones again after it.
+struct SetupBoundsForTest {
+    explicit SetupBoundsForTest(plugin_wasm::SetupBounds bounds) { plugin_wasm::set_setup_bounds_for_testing(bounds); }
+    ~SetupBoundsForTest() { plugin_wasm::set_setup_bounds_for_testing(std::nullopt); }
+};
+
+TEST_F(PluginWindow, APluginThatNeverReturnsIsARefusalOfItsBatchAndTheRestLoads) {
+    open_window();
+    const SetupBoundsForTest bounds({std::uint64_t{1} << 20, std::chrono::milliseconds(600000)});
+    const fs::path hang = dir_ / "hang_in_accessor.kvp2";
+    fs::copy_file(HANGS / "hang_in_accessor.kvp2", hang);
+    load_plugins({hang, place("good.kvp2", "good.kvp2")});
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warning_line(warnings_[0], "hang_in_accessor.kvp2"),
+              "hang_in_accessor.kvp2: hang_in_accessor.kvp2: the interface accessor hang_get_abi_interface did not "
+              "return (it ran past its fuel of 1048576 steps); the plugin is refused");
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", dir_ / "good.kvp2"}}));
+    EXPECT_TRUE(unhandled_.empty());
+}
+
+TEST_F(PluginWindow, TheProgressWindowShowsDuringALongLoadAndCancelStopsIt) {
+    open_window();
+    window_->show();
+    // Nothing but Cancel ends this load.
+    const SetupBoundsForTest bounds({~std::uint64_t{0}, std::chrono::milliseconds(600000)});
+    const fs::path hang = dir_ / "hang_in_version.kvp2";
+    fs::copy_file(HANGS / "hang_in_version.kvp2", hang);
+    bool seen_visible = false;
+    int range = -1;
+    QTimer probe;
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* progress = window_->findChild<QProgressDialog*>(QStringLiteral("pluginLoadProgress"));
+        if (!progress || !progress->isVisible() || seen_visible) return;
+        seen_visible = true;
+        range = progress->maximum() - progress->minimum();
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();  // as the user does
+    });
+    probe.start();
+    load_plugins({hang, place("good.kvp2", "good.kvp2")});
+    probe.stop();
+    EXPECT_TRUE(seen_visible);
+    EXPECT_EQ(range, 2);  // one step per file
+    EXPECT_TRUE(loaded_plugin_paths().empty());
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(status(), "Plugin loading cancelled: 2 file(s) not loaded.");
+    EXPECT_TRUE(unhandled_.empty());
+}
+
+TEST_F(PluginWindow, APluginThatNeverReturnsInThePluginsFolderIsNamedOnceTheWindowHasOpened) {
+    const SetupBoundsForTest bounds({std::uint64_t{1} << 20, std::chrono::milliseconds(600000)});
+    fs::create_directories(plugins_dir());
+    fs::copy_file(HANGS / "hang_in_accessor.kvp2", plugins_dir() / "a_hang.kvp2");
+    place(plugins_dir(), "good.kvp2", "b_good.kvp2");
+    // The constructor reads nothing: the window exists before any plugin code runs.
+    MainWindowContext c = base_context();
+    c.registry = registry_.get();
+    auto window = std::make_unique<MainWindow>(std::move(c));
+    EXPECT_TRUE(window->plugins().loading()._autoload_pending);
+    EXPECT_TRUE(PluginLoadingInternals::loaded_plugin_paths(window->plugins().loading()).empty());
+    window.reset();
+
+    open_window();
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "b_good.kvp2"}}));
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0].rfind("Plugins folder|These plugins in the plugins folder could not be loaded:", 0), 0u)
+        << warnings_[0];
+    EXPECT_EQ(warning_line(warnings_[0], "a_hang.kvp2"),
+              "a_hang.kvp2: a_hang.kvp2: the interface accessor hang_get_abi_interface did not return (it ran past "
+              "its fuel of 1048576 steps); the plugin is refused");
 }
 
 }  // namespace

@@ -127,6 +127,8 @@ protected:
             dialogs_.push_back(caption.toStdString() + "|" + start.toStdString() + "|" + filter.toStdString());
             return chosen_;
         };
+        // The plugins folder loads on the window's first turn of the event loop.
+        EXPECT_TRUE(test::pump_until([this] { return !plugins()._autoload_pending; }));
         log_.clear();
     }
 
