@@ -1389,6 +1389,8 @@ To fix this issue:
         <translation>Ce périphérique de sortie n&apos;est pas réglé sur 48 kHz.
 Pour corriger cela :
 </translation>
+    </message>
+    <message>
         <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
         <translation>Recherche : azimut et élévation (2D), puis azimut seul (1D).</translation>
     </message>
@@ -1439,6 +1441,8 @@ Pour corriger cela :
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>Rien n’a été enregistré : le périphérique d’entrée n’a fourni aucun son avant la fin de la prise. Vérifiez qu’il est branché et non coupé, puis réessayez.</translation>
+    </message>
+    <message>
         <source>{count} problems; the latest: {text}</source>
         <translation>{count} problèmes ; le dernier : {text}</translation>
     </message>
@@ -1457,6 +1461,8 @@ Pour corriger cela :
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename} : {file} n’a pas été utilisé : {reason}</translation>
+    </message>
+    <message>
         <source>Cancelling…</source>
         <translation>Annulation…</translation>
     </message>

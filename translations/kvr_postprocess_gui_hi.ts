@@ -1389,6 +1389,8 @@ To fix this issue:
         <translation>यह आउटपुट डिवाइस 48 kHz पर सेट नहीं है।
 इसे ठीक करने के लिए:
 </translation>
+    </message>
+    <message>
         <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
         <translation>खोज: दिगंश और उन्नयन (2D), फिर केवल दिगंश (1D)।</translation>
     </message>
@@ -1439,6 +1441,8 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>कुछ भी रिकॉर्ड नहीं हुआ: टेक समाप्त होने से पहले इनपुट डिवाइस ने कोई ऑडियो नहीं दिया। जाँचें कि वह जुड़ा है और म्यूट नहीं है, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
         <source>{count} problems; the latest: {text}</source>
         <translation>{count} समस्याएँ; नवीनतम: {text}</translation>
     </message>
@@ -1457,6 +1461,8 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}: {file} का उपयोग नहीं हुआ: {reason}</translation>
+    </message>
+    <message>
         <source>Cancelling…</source>
         <translation>रद्द किया जा रहा है…</translation>
     </message>

@@ -1389,6 +1389,8 @@ To fix this issue:
         <translation>この出力デバイスは 48 kHz に設定されていません。
 直し方:
 </translation>
+    </message>
+    <message>
         <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
         <translation>探索: 方位角と仰角（2D）、続いて方位角のみ（1D）。</translation>
     </message>
@@ -1439,6 +1441,8 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>何も録音されていません。テイクの終了までに入力デバイスから音声が届きませんでした。接続されていてミュートされていないことを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
         <source>{count} problems; the latest: {text}</source>
         <translation>{count} 件の問題。最新: {text}</translation>
     </message>
@@ -1457,6 +1461,8 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}: {file} は使われませんでした: {reason}</translation>
+    </message>
+    <message>
         <source>Cancelling…</source>
         <translation>キャンセルしています…</translation>
     </message>

@@ -1389,6 +1389,8 @@ To fix this issue:
         <translation>이 출력 장치는 48 kHz로 설정되어 있지 않습니다.
 해결 방법:
 </translation>
+    </message>
+    <message>
         <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
         <translation>탐색: 방위각과 고도각(2D), 이어서 방위각만(1D).</translation>
     </message>
@@ -1439,6 +1441,8 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>아무것도 녹음되지 않았습니다. 테이크가 끝나기 전에 입력 장치가 오디오를 전달하지 않았습니다. 연결되어 있고 음소거되지 않았는지 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
         <source>{count} problems; the latest: {text}</source>
         <translation>문제 {count}건. 최근: {text}</translation>
     </message>
@@ -1457,6 +1461,8 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}: {file}을(를) 사용하지 않았습니다: {reason}</translation>
+    </message>
+    <message>
         <source>Cancelling…</source>
         <translation>취소하는 중…</translation>
     </message>

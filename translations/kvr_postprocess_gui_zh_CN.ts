@@ -1389,6 +1389,8 @@ To fix this issue:
         <translation>此输出设备未设置为 48 kHz。
 解决方法：
 </translation>
+    </message>
+    <message>
         <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
         <translation>搜索：方位角和仰角（2D），然后仅方位角（1D）。</translation>
     </message>
@@ -1439,6 +1441,8 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>未录制任何内容：在录音结束前，输入设备没有提供任何音频。请确认设备已连接且未静音，然后重试。</translation>
+    </message>
+    <message>
         <source>{count} problems; the latest: {text}</source>
         <translation>{count} 个问题；最新：{text}</translation>
     </message>
@@ -1457,6 +1461,8 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}：未使用 {file}：{reason}</translation>
+    </message>
+    <message>
         <source>Cancelling…</source>
         <translation>正在取消…</translation>
     </message>

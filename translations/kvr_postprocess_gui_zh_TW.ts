@@ -1389,6 +1389,8 @@ To fix this issue:
         <translation>此輸出裝置未設定為 48 kHz。
 解決方法：
 </translation>
+    </message>
+    <message>
         <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
         <translation>搜尋：方位角與仰角（2D），然後僅方位角（1D）。</translation>
     </message>
@@ -1439,6 +1441,8 @@ To fix this issue:
     <message>
         <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
         <translation>未錄製任何內容：在錄音結束前，輸入裝置沒有提供任何音訊。請確認裝置已連接且未靜音，然後重試。</translation>
+    </message>
+    <message>
         <source>{count} problems; the latest: {text}</source>
         <translation>{count} 個問題；最新：{text}</translation>
     </message>
@@ -1457,6 +1461,8 @@ To fix this issue:
     <message>
         <source>{basename}: {file} was not used: {reason}</source>
         <translation>{basename}：未使用 {file}：{reason}</translation>
+    </message>
+    <message>
         <source>Cancelling…</source>
         <translation>正在取消…</translation>
     </message>
