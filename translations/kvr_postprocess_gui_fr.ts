@@ -1482,6 +1482,10 @@ Pour corriger cela :
 
 {details}</translation>
     </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>Le fichier de kit {file} n’a pas été utilisé : {reason}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

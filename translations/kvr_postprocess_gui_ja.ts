@@ -1482,6 +1482,10 @@ To fix this issue:
 
 {details}</translation>
     </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>キットのファイル {file} は使用されませんでした: {reason}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

@@ -1482,6 +1482,10 @@ To fix this issue:
 
 {details}</translation>
     </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>키트 파일 {file}이(가) 사용되지 않았습니다: {reason}</translation>
+    </message>
 </context>
 <context>
     <name>PolarPatternWindow</name>

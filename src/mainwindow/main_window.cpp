@@ -41,6 +41,7 @@
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
+#include "registry/plugin_sidecars.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
 #include "shell/winsparkle.h"
@@ -91,6 +92,12 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
         if (error_line_.clear_before(mark)) _refresh_error_line();
     };
     context_.show_status_for = [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); };
+    // A kit file refused on any thread reaches the window through the result queue.
+    plugin_sidecars::set_refusal_listener(
+        [results = std::weak_ptr<ResultQueue>(context_.results)](const std::filesystem::path& file,
+                                                                 const std::string& reason) {
+            if (const auto queue = results.lock()) queue->put(KitFileRefusedMsg{file.string(), reason});
+        });
     context_.reveal_in_os = [this](const QString& path) {
         if (context_.open_with_desktop) return context_.open_with_desktop(path);
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -179,6 +186,7 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
 }
 
 MainWindow::~MainWindow() {
+    plugin_sidecars::set_refusal_listener({});
     // The sample worker reports to this window: it is stopped before anything of the window goes.
     if (plugins_) plugins_->samples().cancel_and_join_sample_download();
 }
@@ -530,6 +538,10 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id))
                     tracks_->_on_processing_error(m.cache_key, m.msg);
+            } else if constexpr (std::is_same_v<M, KitFileRefusedMsg>) {
+                _show_error_status(placeholders::fill(
+                    QCoreApplication::translate("MainWindow", "The kit file {file} was not used: {reason}"),
+                    {{"file", QString::fromStdString(m.file)}, {"reason", QString::fromStdString(m.reason)}}));
             } else if (!loaded_files_->_from_current_load(m.key, m.load_id)) {
                 return;  // posted for a closed entry whose key a new entry holds now
             } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {

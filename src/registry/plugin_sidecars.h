@@ -6,6 +6,7 @@
 // Threads: any; the once-per-run report set is guarded by a lock. Nothing is cached: every call reads the disk.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,5 +37,11 @@ std::filesystem::path builtin_dir(std::string_view group);
 // when there is no usable mic array (none given, no board file, or one that fails read_mic_array, which is
 // reported once per run as a "[plugin] " line on standard error). Other failures propagate.
 nlohmann::ordered_json doa_profile(const std::optional<std::filesystem::path>& directory, std::string_view group);
+
+// Who hears of a refused doa_mic_array.json besides the log (the window, to say it where the user looks): called
+// once per file per run, on the thread that read it, with the file and the refusal's reason. Empty: nobody. Any
+// thread may set it; the listener must be safe to call from any thread.
+using RefusalListener = std::function<void(const std::filesystem::path& file, const std::string& reason)>;
+void set_refusal_listener(RefusalListener listener);
 
 }  // namespace kvr::plugin_sidecars

@@ -87,8 +87,15 @@ struct DisplayReadyMsg {  // "display_ready"
     std::shared_ptr<const PreparedDisplay> prepared;
 };
 
+// A kit's file that was refused where it was read (a doa_mic_array.json that does not check out), for the window
+// to say.
+struct KitFileRefusedMsg {  // "kit_file_refused"
+    std::string file;
+    std::string reason;
+};
+
 using ResultMessage = std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg,
-                                   InputErrorMsg, DisplayReadyMsg>;
+                                   InputErrorMsg, DisplayReadyMsg, KitFileRefusedMsg>;
 
 class ResultQueue {
 public:
