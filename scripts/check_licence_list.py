@@ -38,6 +38,7 @@ COMPONENTS = [
     (r"libbz2\.so", ["bzip2 / libbzip2"]),
     (r"libnetcdf\.so", ["netCDF-C", "HDF5"]),
     (r"libhdf5\w*\.so", ["HDF5"]),
+    (r"libfontconfig\.so", ["Fontconfig"]),
 ]
 PLATFORM_RUNTIME = re.compile(r"(libc|libm|libstdc\+\+|libgcc_s|libpthread|libdl|librt|ld-linux[-\w]*)\.so")
 # The X display's client library, part of the desktop the GUI program runs on (never shipped): the program

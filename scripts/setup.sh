@@ -11,6 +11,8 @@ PACKAGES=(
   # Qt's own texts (file dialogs, standard buttons, context menus) in the interface's languages
   qt6-translations-l10n
   libqcustomplot-dev libqcustomplot2.1-qt6 libgl-dev
+  # the monitor button asks fontconfig which font draws its symbol
+  libfontconfig-dev
   # Qt 3D's CMake package needs Qt OpenGL's, which Debian ships apart
   libqt6opengl6-dev
   # audio, media, data
