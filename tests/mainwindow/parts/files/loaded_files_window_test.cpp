@@ -293,7 +293,7 @@ TEST_F(LoadedFilesWindow, FailuresOfABatchAreSummedUpAndALaterGoodLoadClearsThem
     ASSERT_NE(list, nullptr);
     const QStringList reasons = list->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(reasons.size(), 3) << list->toPlainText().toStdString();
-    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("Failed to open bad.wav: "))) << reasons[0].toStdString();
+    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("bad.wav cannot be opened as a recording: "))) << reasons[0].toStdString();
     const QString take_reason = QStringLiteral("take.wav: take.doatake.json was not used: invalid JSON: more than 1000000 values");
     const QString label_reason =
         QStringLiteral("long.wav: long_labels.txt was not used: the label file holds more than 10000 labels");

@@ -283,7 +283,8 @@ TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) 
     ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
     QCoreApplication::installTranslator(&french);
     window_->live_recording()._report_device_lost("<live>/Recording 1");
-    EXPECT_TRUE(held->text().startsWith(QString::fromUtf8("La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
+    // Said again, it is the line's second problem and its latest.
+    EXPECT_TRUE(held->text().contains(QString::fromUtf8("le dernier : La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
         << held->text().toStdString();
     test::pump_until([] { return false; }, std::chrono::milliseconds(200));
     window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost_fr.png"));
