@@ -9,15 +9,17 @@
 
 namespace kvr::gui {
 
-// Runs `poll` once after `delay_ms` on `context`'s thread; not at all once `context` is gone.
+// Runs `poll` once after `delay_ms` on `context`'s thread (the caller's without one); not at all once a given
+// `context` is gone.
 using PollScheduler = std::function<void(int delay_ms, QObject* context, std::function<void()> poll)>;
 
 // The scheduler of `seam`, or a single-shot Qt timer when it is empty.
 inline void schedule_poll(const PollScheduler& seam, int delay_ms, QObject* context, std::function<void()> poll) {
     if (seam) {
-        seam(delay_ms, context, [guard = QPointer<QObject>(context), poll = std::move(poll)] {
-            if (guard) poll();
-        });
+        seam(delay_ms, context,
+             [guard = QPointer<QObject>(context), bound = context != nullptr, poll = std::move(poll)] {
+                 if (!bound || guard) poll();
+             });
         return;
     }
     QTimer::singleShot(delay_ms, context, std::move(poll));
