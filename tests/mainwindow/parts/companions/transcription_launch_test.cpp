@@ -92,15 +92,6 @@ protected:
         MainWindowContext c = shipped_context();
         window_ = std::make_unique<MainWindow>(std::move(c), MainWindowParts{});
     }
-    FileWidget* open(const std::string& path) {
-        window_->_on_drop({QString::fromStdString(path)});
-        EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
-                if (lf->loading) return false;
-            return true;
-        }));
-        return LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
-    }
     std::string demo_copy(const std::string& name) {
         const std::string path = dir_.file(name);
         fs::copy_file(fs::path(KVR_TEST_SOURCE_DIR) / "assets/demo/halvek_camera_board.flac", path);

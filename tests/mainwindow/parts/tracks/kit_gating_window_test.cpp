@@ -48,15 +48,6 @@ protected:
         c.registry = registry;
         window_ = std::make_unique<MainWindow>(std::move(c));
     }
-    FileWidget* open(const std::string& path) {
-        window_->_on_drop({QString::fromStdString(path)});
-        EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : LoadedFilesInternals::files(window_->loaded_files()))
-                if (lf->loading) return false;
-            return true;
-        }));
-        return LoadedFilesInternals::file_widget_for(window_->loaded_files(), path);
-    }
     // A card-kits window with one new WAV of `channels` at `rate` opened in it.
     FileWidget* open_test_file(const std::string& name, int channels, int rate) {
         open_window(card_kits_);

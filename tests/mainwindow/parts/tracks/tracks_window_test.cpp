@@ -108,15 +108,6 @@ protected:
     // The files part's records by registry key and its undo history.
     auto& records() { return LoadedFilesInternals::files(files()); }
     auto& undo_stack() { return LoadedFilesInternals::undo_stack(files()); }
-    FileWidget* open(const std::string& path) {
-        window_->_on_drop({QString::fromStdString(path)});
-        EXPECT_TRUE(test::pump_until([&] {
-            for (const auto& [key, lf] : records())
-                if (lf->loading) return false;
-            return true;
-        }));
-        return LoadedFilesInternals::file_widget_for(files(), path);
-    }
     bool settle_renders() {
         return test::pump_until([&] { return TracksInternals::in_flight(tracks()).keys().empty(); },
                                 std::chrono::seconds(60));
