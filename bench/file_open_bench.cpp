@@ -6,7 +6,13 @@
 // longest gap between two turns of a zero-interval timer). Then 2-channel 24-bit WAV files of 1, 10 and 60
 // minutes: the longest stall of each, which must not grow with the length (target at most 50 ms each); the
 // stall counts the load, the tracks' finished displays and the file's closing.
+// Last, the files beside or inside a recording that cost more than their size would suggest: a 1-minute 2-channel
+// WAV with a label file at the label files' cap (16 MiB of rows "0<TAB>1<TAB>x", refused past its label cap), and a
+// WAV of 64 KB of audio whose iXML chunk holds 300 MB (a sparse file): for each, the window's peak resident growth
+// with it and with the same recording opened without it (target: at most 100 MiB added) and the longest stall
+// (target at most 50 ms).
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./file_open_bench [scratch folder]
+// [--sidecars] (that last part alone)
 // The files take up to 2 GB at a time in the scratch folder (default: the system's temporary folder) and are
 // removed as soon as they have been measured.
 #include <QApplication>
@@ -20,6 +26,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +40,7 @@
 #include "mainwindow/parts/tracks/tracks_internal.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
+#include "support/peak_memory.h"
 #include "views/base/views_module.h"
 #include "views/panes/track_pane.h"
 
@@ -87,7 +96,9 @@ double plain_read_seconds(const std::string& path, int channels, sf_count_t fram
 struct WindowRun {
     double seconds = 0.0;
     double longest_stall_ms = 0.0;
+    long peak_growth_kib = 0;  // the process's peak resident size during the run over its size before
 };
+
 
 // `settle`: the stall also covers the finished displays and the file's closing.
 WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, int channels, bool settle) {
@@ -103,6 +114,8 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
         last_turn = now;
     });
 
+    kvr::test::reset_peak();  // the peak starts again from here
+    const long resident_before = kvr::test::resident_kib().value_or(0);
     const Clock::time_point start = Clock::now();
     Files::handle_drop(files, {QString::fromStdString(path)});
     const auto found = Files::files(files).find(path);
@@ -133,6 +146,7 @@ WindowRun open_in_window(kvr::gui::MainWindow& window, const std::string& path, 
         while (seconds_since(closed) < 0.3) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     probe.stop();
+    run.peak_growth_kib = kvr::test::peak_kib().value_or(0) - resident_before;
     if (!settle) Files::on_file_remove_requested(files, path);
     Files::undo_stack(files).clear();  // the closed file's snapshot: its samples are not kept from one run to the next
     files.cancel_and_join_loaders();
@@ -146,6 +160,7 @@ int main(int argc, char** argv) {
     kvr::allocator_tuning::settle_thresholds();  // as the programs do at start
     kvr::views::set_up_module();
     QApplication app(argc, argv);
+    const bool sidecars_only = argc > 2 && std::string(argv[2]) == "--sidecars";
     const std::filesystem::path scratch =
         (argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path()) / "kvr_file_open_bench";
     std::filesystem::create_directories(scratch);
@@ -164,8 +179,10 @@ int main(int argc, char** argv) {
         int channels;
     };
     const sf_count_t ten_minutes = sf_count_t{RATE} * 600;
-    for (const Format& f : {Format{"WAV 24-bit", "take.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 12},
-                            Format{"FLAC 24-bit", "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 8}}) {
+    std::vector<Format> formats{Format{"WAV 24-bit", "take.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 12},
+                                Format{"FLAC 24-bit", "take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 8}};
+    if (sidecars_only) formats.clear();
+    for (const Format& f : formats) {
         const std::string path = (scratch / f.file).string();
         if (!write_recording(path, f.format, f.channels, ten_minutes)) return 1;
         plain_read_seconds(path, f.channels, ten_minutes, false);  // warms the cache
@@ -185,7 +202,7 @@ int main(int argc, char** argv) {
     }
     // The stall against the length: the best of three runs each (the longest stall of a run is what a user
     // feels; the best run shows what the window itself costs on a shared machine).
-    for (const int minutes : {1, 10, 60}) {
+    for (const int minutes : sidecars_only ? std::vector<int>{} : std::vector<int>{1, 10, 60}) {
         const std::string path = (scratch / "long.wav").string();
         const sf_count_t frames = sf_count_t{RATE} * 60 * minutes;
         if (!write_recording(path, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, frames)) return 1;
@@ -195,6 +212,67 @@ int main(int argc, char** argv) {
         std::printf("WAV 24-bit, %2d min x 2 ch: longest GUI stall %.1f ms through the load, the finished displays "
                     "and the close (target <= 50 ms)\n", minutes, stall);
         std::filesystem::remove(path);
+    }
+    // A label file at its cap beside a 1-minute recording, then the iXML chunk of 300 MB: the peak growth with it
+    // and with the same recording without it, the worst of three runs (memory), and the best run's stall.
+    struct Sidecar {
+        const char* what;
+        std::function<bool(const std::string& wav)> write;  // the recording with the costly file; false: failed
+        std::function<void(const std::string& wav)> remove;
+    };
+    const std::string labels = (scratch / "long_labels.txt").string();
+    const Sidecar sidecars[] = {
+        {"label file at its 16 MiB cap beside a 1-minute 2-channel WAV",
+         [&](const std::string& wav) {
+             if (!write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sf_count_t{RATE} * 60)) return false;
+             std::string rows;
+             while (rows.size() + 6 <= (std::size_t{16} << 20)) rows += "0\t1\tx\n";
+             std::ofstream(labels, std::ios::binary) << rows;
+             return true;
+         },
+         [&](const std::string&) { std::filesystem::remove(labels); }},
+        {"300 MB iXML chunk in a WAV of 64 KB of audio",
+         [&](const std::string& wav) {
+             if (!write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 32768)) return false;
+             const auto audio_size = std::filesystem::file_size(wav);
+             constexpr std::uint32_t CHUNK = 300'000'000;
+             {
+                 std::fstream file(wav, std::ios::in | std::ios::out | std::ios::binary);
+                 file.seekp(static_cast<std::streamoff>(audio_size));
+                 const char header[8] = {'i', 'X', 'M', 'L', static_cast<char>(CHUNK & 0xFF),
+                                         static_cast<char>((CHUNK >> 8) & 0xFF), static_cast<char>((CHUNK >> 16) & 0xFF),
+                                         static_cast<char>(CHUNK >> 24)};
+                 file.write(header, 8);
+             }
+             std::filesystem::resize_file(wav, audio_size + 8 + CHUNK);
+             return true;
+         },
+         [](const std::string&) {}},
+    };
+    for (const Sidecar& sidecar : sidecars) {
+        const std::string wav = (scratch / "long.wav").string();
+        if (!sidecar.write(wav)) return 1;
+        WindowRun with{0.0, 1e9, 0};
+        for (int run = 0; run < 3; ++run) {
+            const WindowRun r = open_in_window(window, wav, 1, true);
+            with.longest_stall_ms = std::min(with.longest_stall_ms, r.longest_stall_ms);
+            with.peak_growth_kib = std::max(with.peak_growth_kib, r.peak_growth_kib);
+        }
+        sidecar.remove(wav);
+        std::filesystem::remove(wav);
+        if (!(std::string(sidecar.what).find("iXML") != std::string::npos
+                  ? write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 32768)
+                  : write_recording(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, sf_count_t{RATE} * 60)))
+            return 1;
+        long bare = 0;
+        for (int run = 0; run < 3; ++run) bare = std::max(bare, open_in_window(window, wav, 1, true).peak_growth_kib);
+        std::filesystem::remove(wav);
+        // Pages freed by an earlier run may stay with the process and serve a later one: the growth with the file
+        // (its recording's own buffer included) bounds what the file adds.
+        std::printf("%s: peak resident growth %.1f MiB with it, recording included (%.1f MiB without it; target: "
+                    "at most 100 MiB added), longest GUI stall %.1f ms (target <= 50 ms)\n",
+                    sidecar.what, static_cast<double>(with.peak_growth_kib) / 1024.0,
+                    static_cast<double>(bare) / 1024.0, with.longest_stall_ms);
     }
     std::filesystem::remove_all(scratch);
     return 0;

@@ -7,6 +7,8 @@
 // (the analysis runs on the plot's worker).
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./track_plot_bench
 #include <QApplication>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -220,5 +222,28 @@ int main(int argc, char** argv) {
     }
     std::printf("switch a 10-minute plot to the spectrogram view: shown after %.1f ms, longest GUI-thread step "
                 "%.1f ms (target < 50 ms)\n", ms_since(switch_start), longest_turn);
+
+    // The twelve plots shown in one window, as a track list shows them: a full redraw then also paints each
+    // plot's buffer into the window (the figures above draw into the buffers only).
+    shown.set_view_mode(QStringLiteral("waveform"));
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (auto& plot : plots) column->addWidget(plot.get());
+    window.resize(1200, static_cast<int>(110 * channels));
+    window.show();
+    settle();
+    std::vector<double> painted;
+    for (int i = 0; i < 30; ++i) {
+        const auto start = Clock::now();
+        redraw_all(std::nullopt);
+        painted.push_back(ms_since(start));
+    }
+    getloadavg(load, 3);
+    std::printf(
+        "full redraw of 12 plots shown in a window (%s platform): median %.2f ms (target <= 12 ms); load %.1f\n",
+        QGuiApplication::platformName().toUtf8().constData(), median(painted), load[0]);
+    for (auto& plot : plots) plot->setParent(nullptr);
     return 0;
 }

@@ -5,8 +5,9 @@
 // gap between two turns of a 1 ms timer; target under 50 ms). Then two tracks rendering at once
 // ("Manual Beam" and the kit's first mode), from the mode picks to both "{job} ready" texts: the seconds, the
 // multiple of real time, the progress texts and partial redraws seen, the longest stall, the longest handling of
-// one chunk and of a last chunk. The load of a 10-minute 12-channel file is measured by file_open_bench, the
-// envelope append of a 10 s chunk to 12 plots by track_plot_bench.
+// one chunk and of a last chunk; what the window then holds against the float32 data it needs (target at most
+// 1.25), and again after two more modes on the first track. The load of a 10-minute 12-channel file is measured
+// by file_open_bench, the envelope append of a 10 s chunk to 12 plots by track_plot_bench.
 // Plain main printing figures; run offscreen: QT_QPA_PLATFORM=offscreen ./tracks_window_bench
 #include <QApplication>
 #include <QSettings>
@@ -20,12 +21,14 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "audio/fake_audio_backend.h"
 #include "common/allocator_tuning.h"
+#include "mainwindow/base/memory_log.h"
 #include "mainwindow/main_window.h"
 #include "mainwindow/parts/files/loaded_files_internal.h"
 #include "mainwindow/parts/tracks/tracks_internal.h"
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
         return part;
     };
     gui::MainWindow window(context, std::move(parts));
+    const double rss_before = static_cast<double>(gui::resident_set_bytes().value_or(0));
 
     const std::string key = (scratch / "bench.wav").string();
     const gui::LoadedFilePtr record =
@@ -210,6 +214,53 @@ int main(int argc, char** argv) {
                 window_s, SECONDS / window_s, progress_texts, tracks->partial_redraws, longest_stall_ms);
     std::printf("handling on the GUI thread: longest chunk %.1f ms, last chunk %.1f ms\n", tracks->longest_chunk_ms,
                 tracks->last_chunk_ms);
+    // What the window holds with the two renders shown: the recording, the render cache's entries and the
+    // tracks' shown buffers (a buffer held twice counted once), against the float32 data it needs (the recording
+    // and the two shown renders); and the resident growth since before the recording was made.
+    const auto memory_figure = [&](const char* when) {
+        std::set<const void*> seen;
+        std::uint64_t held = 0;
+        const auto count = [&](const void* buffer, std::uint64_t bytes) {
+            if (buffer && seen.insert(buffer).second) held += bytes;
+        };
+        const std::uint64_t recording = static_cast<std::uint64_t>(record->frames()) * CHANNELS * sizeof(float);
+        count(record->audio.get(), recording);
+        std::uint64_t needs = recording;
+        for (const int track : {pane->proc_id, second->proc_id}) {
+            const gui::RenderBuffer shown = tracks->shown_buffer(track);
+            if (shown) needs += shown->data.size() * sizeof(float);
+        }
+        std::size_t entries = 0;
+        for (const auto& [k, entry] : gui::TracksInternals::proc_cache(*tracks).entries()) {
+            ++entries;
+            if (entry.buf) count(entry.buf.get(), entry.buf->data.size() * sizeof(float));
+        }
+        for (const auto& [track, buffer] : gui::TracksInternals::proc_result(*tracks))
+            if (buffer) count(buffer.get(), buffer->data.size() * sizeof(float));
+        const double rss_growth = static_cast<double>(gui::resident_set_bytes().value_or(0)) - rss_before;
+        std::printf(
+            "%s: holds %.2f x the float32 data it needs (%.0f of %.0f MiB; %zu cache entries; resident "
+            "growth %.2f x; target <= 1.25 x)\n",
+            when, static_cast<double>(held) / static_cast<double>(needs), held / 1048576.0, needs / 1048576.0, entries,
+            rss_growth / static_cast<double>(needs));
+    };
+    memory_figure("two renders shown");
+    // Two more modes picked on the first track and then Manual Beam again (a cache hit): the cache keeps what is
+    // shown and one render more.
+    int picked = 0;
+    for (int row = 1; row < pane->option_combo->count() && picked < 2; ++row) {
+        const QString mode = pane->option_combo->itemText(row);
+        if (mode == QStringLiteral("Manual Beam") || mode == first_mode) continue;
+        ready = 0;
+        if (!pane->set_selected_source(mode)) continue;
+        while (ready < 1) turn();
+        settle();
+        ++picked;
+    }
+    pane->set_selected_source(QStringLiteral("Manual Beam"));
+    settle();
+    memory_figure("after two more modes and Manual Beam again");
+
     // What a worker does to show a finished buffer again (a cached render; a render makes its own display as it
     // runs): trim, peak, scaled copy, summaries.
     for (const auto& [k, entry] : gui::TracksInternals::proc_cache(*tracks).entries()) {

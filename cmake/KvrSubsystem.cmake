@@ -75,22 +75,40 @@ endfunction()
 # "doa/x.h" uses doa). An include of a folder that is neither the target's own nor one reached through its
 # DEPENDS (directly or through theirs) stops configuration, so an include into a subfolder above, a sibling
 # subfolder not depended on, or a parent folder declared above its child is refused like one into any other
-# folder above. Each subsystem records the folders it reaches for the ones above it. The dependency graph has no
-# cycle by construction: a DEPENDS entry must already exist when a subsystem is declared, so every edge points
-# to an earlier declaration.
+# folder above. A project header is named only that way: an include of a project folder in angle brackets
+# (#include <folder/...>, which the include path would resolve all the same) and a relative include climbing out
+# of the file's folder (#include "../...") are refused whatever they reach. Each subsystem records the folders it
+# reaches for the ones above it, and its name, folder and reach for the check over the whole tree that runs as a
+# test (cmake/KvrLayeringTree.cmake: an include added since the last configuration is caught there). The
+# dependency graph has no cycle by construction: a DEPENDS entry must already exist when a subsystem is
+# declared, so every edge points to an earlier declaration.
 function(_kvr_check_layering name depends)
   set(src_root "${PROJECT_SOURCE_DIR}/src")
   file(RELATIVE_PATH folder "${src_root}" "${CMAKE_CURRENT_SOURCE_DIR}")
   _kvr_record_reach(${name} reach "${folder}" "${depends}")
+  list(JOIN reach "," reach_list)
+  set_property(GLOBAL APPEND PROPERTY KVR_LAYERS "${name}|${folder}|${reach_list}")
+  _kvr_scan_layering(${name} "${folder}" "${src_root}" "${reach}" fault)
+  if(fault)
+    message(FATAL_ERROR "${fault}")
+  endif()
+endfunction()
 
-  file(GLOB_RECURSE candidates LIST_DIRECTORIES false RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
-       "${CMAKE_CURRENT_SOURCE_DIR}/*.h" "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+# _kvr_scan_layering(<target> <folder> <src root> <reach> <out-var>)
+# Scans the files of the subsystem in <src root>/<folder> (see _kvr_check_layering); sets <out-var> to the
+# message of the first refused include, or to "" when there is none. Runs at configure time and in script mode.
+function(_kvr_scan_layering name folder src_root reach out)
+  set(${out} "" PARENT_SCOPE)
+  set(dir_root "${src_root}/${folder}")
+  get_filename_component(project_root "${src_root}" DIRECTORY)
+  file(GLOB_RECURSE candidates LIST_DIRECTORIES false RELATIVE "${dir_root}"
+       "${dir_root}/*.h" "${dir_root}/*.cpp" "${dir_root}/*.c")
   foreach(relative IN LISTS candidates)
     # Files of a subfolder with its own CMakeLists.txt belong to that subsystem, not to this one.
     get_filename_component(dir "${relative}" DIRECTORY)
     set(own TRUE)
     while(NOT dir STREQUAL "")
-      if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      if(EXISTS "${dir_root}/${dir}/CMakeLists.txt")
         set(own FALSE)
         break()
       endif()
@@ -99,10 +117,28 @@ function(_kvr_check_layering name depends)
     if(NOT own)
       continue()
     endif()
-    set(file "${CMAKE_CURRENT_SOURCE_DIR}/${relative}")
-    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[A-Za-z0-9_]+/")
+    set(file "${dir_root}/${relative}")
+    file(RELATIVE_PATH where "${project_root}" "${file}")
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]([A-Za-z0-9_]+/|\\.\\./)")
     foreach(line IN LISTS includes)
+      if(line MATCHES "^[^\"<]*<([^>]*)>")
+        set(header "${CMAKE_MATCH_1}")
+        string(REGEX REPLACE "/.*$" "" top "${header}")
+        if(IS_DIRECTORY "${src_root}/${top}")
+          string(CONCAT fault "Layering: ${where} includes <${header}>, a header of the project folder ${top} in "
+                              "angle brackets. Include it as \"${header}\".")
+          set(${out} "${fault}" PARENT_SCOPE)
+          return()
+        endif()
+        continue()
+      endif()
       string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+      if(header MATCHES "^\\.\\./")
+        string(CONCAT fault "Layering: ${where} includes \"${header}\", a path out of its own folder. Include a "
+                            "project header by its path from src/, \"<folder>/<header>.h\".")
+        set(${out} "${fault}" PARENT_SCOPE)
+        return()
+      endif()
       # The longest subsystem folder the header lies in; a folder of src/ without a CMakeLists.txt anywhere
       # above the header is still checked under its first name, as no target reaches it.
       get_filename_component(used "${header}" DIRECTORY)
@@ -116,11 +152,12 @@ function(_kvr_check_layering name depends)
         endif()
       endif()
       if(NOT used IN_LIST reach)
-        file(RELATIVE_PATH where "${PROJECT_SOURCE_DIR}" "${file}")
         list(JOIN reach ", " reach_text)
-        message(FATAL_ERROR "Layering: ${where} includes \"${header}\", but ${name} does not reach the folder ${used} "
-                            "(its own folder and DEPENDS reach: ${reach_text}). Depend on the target of ${used} "
-                            "if it sits below ${folder}, or move the code.")
+        string(CONCAT fault "Layering: ${where} includes \"${header}\", but ${name} does not reach the folder "
+                            "${used} (its own folder and DEPENDS reach: ${reach_text}). Depend on the target of "
+                            "${used} if it sits below ${folder}, or move the code.")
+        set(${out} "${fault}" PARENT_SCOPE)
+        return()
       endif()
     endforeach()
   endforeach()
@@ -129,8 +166,9 @@ endfunction()
 # kvr_add_test_suite(NAME <exe> SOURCES <files...> LIBS <targets...> [LABELS <labels...>] [GUI]
 #                    [HEADERS <folders...>] [INTERNAL_HEADERS <folders...>])
 # One GoogleTest executable per folder; every test case becomes a CTest test. Every suite links the test-support
-# library (tests/support, included as "support/<name>.h"). GUI suites use the shared main of tests/support (a
-# QApplication on the offscreen platform), carry the label `gui` and run with QT_QPA_PLATFORM=offscreen.
+# library (tests/support, included as "support/<name>.h") and uses one of its two shared mains, which give the
+# test its own HOME, XDG folders and TMPDIR (support/own_folders.h). GUI suites use the one with a QApplication
+# on the offscreen platform, carry the label `gui` and run with QT_QPA_PLATFORM=offscreen.
 # HEADERS adds the per-header compile tests of the public headers of each src/<folder>; INTERNAL_HEADERS adds
 # those of its *_internal.h headers as well.
 function(kvr_add_test_suite)
@@ -145,8 +183,8 @@ function(kvr_add_test_suite)
     add_executable(${ARG_NAME} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/gui_test_main.cpp")
     target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   else()
-    add_executable(${ARG_NAME} ${ARG_SOURCES})
-    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    add_executable(${ARG_NAME} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp")
+    target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} kvr_test_support GTest::gtest GTest::gmock)
   endif()
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
   foreach(folder IN LISTS ARG_HEADERS)
@@ -161,6 +199,25 @@ function(kvr_add_test_suite)
     KVR_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(${ARG_NAME} DISCOVERY_MODE PRE_TEST
                        PROPERTIES LABELS "${ARG_LABELS}" ${_kvr_test_env})
+endfunction()
+
+# kvr_add_command_test(NAME <name> COMMAND <command> [<arguments>...] [WORKING_DIRECTORY <dir>])
+# A test that is no GoogleTest program (a script, a configure-time check run again): add_test's, with the
+# command run through kvr_own_folders, so it too has its own HOME, XDG folders and TMPDIR. Every plain test of
+# tests/ is registered through it.
+function(kvr_add_command_test)
+  cmake_parse_arguments(ARG "" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+  # add_test turns a target named first into its file; behind the launcher it has to be named as one.
+  list(GET ARG_COMMAND 0 _program)
+  if(TARGET ${_program})
+    list(REMOVE_AT ARG_COMMAND 0)
+    list(PREPEND ARG_COMMAND $<TARGET_FILE:${_program}>)
+  endif()
+  set(_where)
+  if(ARG_WORKING_DIRECTORY)
+    set(_where WORKING_DIRECTORY "${ARG_WORKING_DIRECTORY}")
+  endif()
+  add_test(NAME ${ARG_NAME} COMMAND $<TARGET_FILE:kvr_own_folders> ${ARG_COMMAND} ${_where})
 endfunction()
 
 # kvr_add_header_tests(<suite> <folder> [INTERNAL])

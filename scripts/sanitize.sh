@@ -5,7 +5,8 @@
 #   scripts/sanitize.sh thread    ThreadSanitizer in build-tsan/ (only the test programs it runs), then the suites
 #                                 that run threads
 # Extra arguments go to ctest (for example -R Render to run a subset). KVR_SANITIZE_JOBS sets the build's and the
-# tests' parallelism (default 6). The build compiles through ccache when it is installed (the cache's own settings
+# tests' parallelism (default 6; on a shared machine, KVR_SANITIZE_JOBS=4). After the thread suites, the reports
+# that the suppressions hid are counted per test program (scripts/sanitizers/count_suppressed.py). The build compiles through ccache when it is installed (the cache's own settings
 # come from the environment: CCACHE_DIR and the rest) and links one program at a time, since an instrumented link
 # of the larger test programs takes gigabytes of memory.
 set -euo pipefail
@@ -37,7 +38,8 @@ case "$kind" in
     dir=build-tsan
     option=-DKVR_SANITIZE_THREAD=ON
     # Reports that belong to Qt's own uninstrumented threads (scripts/sanitizers/tsan.supp says why).
-    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/sanitizers/tsan.supp
+    # Each test process prints what its suppressions matched at exit: counted per program after the run.
+    export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:print_suppressions=1:suppressions=$PWD/scripts/sanitizers/tsan.supp
     # The suites whose tests run more than one thread: the WebAssembly engine, runtime and compiled tier, the
     # plugin streams (WebAssembly and native), the offline driver, the kit registry's readers and the speech
     # model loader; the diagnostic log's tees and crash reports, the fake audio streams, the result queue and the
@@ -94,4 +96,7 @@ for suite in "${suites[@]}"; do
     exit 1
   fi
 done
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${filter[@]}" "$@"
+status=0
+ctest --test-dir "$dir" --output-on-failure -j "$jobs" "${filter[@]}" "$@" || status=$?
+python3 scripts/sanitizers/count_suppressed.py "$dir/Testing/Temporary/LastTest.log" || status=$?
+exit "$status"

@@ -8,7 +8,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   # GUI
   qt6-base-dev qt6-3d-dev qt6-serialport-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  # Qt's own texts (file dialogs, standard buttons, context menus) in the interface's languages
+  qt6-translations-l10n
   libqcustomplot-dev libqcustomplot2.1-qt6 libgl-dev
+  # the monitor button asks fontconfig which font draws its symbol
+  libfontconfig-dev
   # Qt 3D's CMake package needs Qt OpenGL's, which Debian ships apart
   libqt6opengl6-dev
   # audio, media, data
@@ -25,6 +29,8 @@ PACKAGES=(
   python3
   # formatting and static checks of the sources (.clang-format, .clang-tidy; see CONTRIBUTING.md)
   clang-format-14 clang-tidy-14
+  # the readers' fuzzing build (scripts/fuzz.sh): libFuzzer and the sanitizers' runtimes of clang-14
+  libclang-rt-14-dev
   # fonts for the interface's seven languages (Latin, Devanagari in core; Chinese, Japanese, Korean in cjk)
   # and the symbols the windows draw
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk

@@ -149,6 +149,25 @@ Le plus spatial, et le moins net.</translation>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>Le périphérique audio n’est pas disponible — il a peut-être été débranché, ou son serveur de son s’est arrêté. Choisissez un périphérique dans la liste Entrée ou Sortie, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>Le périphérique audio n’accepte pas ce nombre de canaux ou cette fréquence d’échantillonnage. Choisissez un autre périphérique, ou changez son format dans les réglages de son du système, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>Le système de son n’a pas pu utiliser le périphérique audio — un autre programme le monopolise peut-être, ou le serveur de son ne tourne pas. Fermez ce programme ou redémarrez le serveur de son, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>Aucun périphérique de sortie n’est disponible. Branchez des haut-parleurs ou un casque, ou choisissez un périphérique dans la liste Sortie, puis réessayez.</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ Le plus spatial, et le moins net.</translation>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>Le périphérique d’entrée ne fournit plus d’audio depuis {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. La prise s’arrête ici.</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>Aucun périphérique de sortie : {error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>Choisissez une source sur l’une des pistes de cet emplacement avant d’enregistrer.</translation>
@@ -1268,10 +1279,6 @@ Choisissez Vantrel &gt; {kit} pour l’utiliser.</translation>
         <translation>{basename} : choisissez le matériel puis cliquez sur ● Enregistrer.</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>Arrêtez la lecture avant d’enregistrer.</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>Un autre enregistreur capture déjà — arrêtez-le d’abord.</translation>
     </message>
@@ -1350,6 +1357,134 @@ Choisissez Vantrel &gt; {kit} pour l’utiliser.</translation>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>Cache vidé ({size} Mo).</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. Faites un clic droit sur l&apos;icône du haut-parleur dans la barre des tâches → « Paramètres du son ».
+  2. Cliquez sur le périphérique sous « Sortie » → « Propriétés ».
+  3. Sous « Format », choisissez une option à 48000 Hz (par ex. « 24 bits, 48000 Hz »).</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. Ouvrez Configuration audio et MIDI (Applications → Utilitaires).
+  2. Sélectionnez ce périphérique dans la barre latérale.
+  3. Réglez « Format » sur 48000 Hz.</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. Ouvrez vos paramètres de son (par ex. pavucontrol, ou Son de GNOME/KDE).
+  2. Sélectionnez le profil de sortie de ce périphérique.
+  3. Choisissez une fréquence d&apos;échantillonnage de 48000 Hz, ou réglez default-sample-rate = 48000 dans votre configuration PipeWire / PulseAudio.</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>Ce périphérique de sortie n&apos;est pas réglé sur 48 kHz.
+Pour corriger cela :
+</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>Recherche : azimut et élévation (2D), puis azimut seul (1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>Recherche : azimut seul (1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>Recherche : azimut et élévation (2D).</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>Direction dominante (azimut 0° droit devant, positif vers la droite) :</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>Directions dominantes (azimut 0° droit devant, positif vers la droite) :</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>azimut {az}° — {share} % des mises à jour suivies</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>azimut {az}°, élévation {el}° — {share} % des mises à jour suivies</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>Le dossier de cet enregistrement appartient au programme ou n’est pas accessible en écriture ; les résultats ont donc été placés dans {folder}</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>Lecture impossible : {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>Lecture arrêtée à {time_seconds:.3f} s : le périphérique de sortie ne joue plus — il a peut-être été débranché, ou son serveur de son s’est arrêté. Choisissez un périphérique dans la liste Sortie, puis cliquez sur une piste pour relancer la lecture.</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>Le périphérique d’entrée s’est ouvert mais n’a fourni aucun son en {seconds} s — il est peut-être suspendu, coupé ou utilisé par un autre programme. Rien n’a été enregistré : vérifiez le périphérique, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>La prise s’est arrêtée après {captured} s : le périphérique d’entrée n’a plus fourni de son pendant {seconds} s — il a peut-être été débranché, ou son serveur de son s’est arrêté. Ce qui a été capturé est conservé.</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>Rien n’a été enregistré : le périphérique d’entrée n’a fourni aucun son avant la fin de la prise. Vérifiez qu’il est branché et non coupé, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} problèmes ; le dernier : {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>Problèmes</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} problèmes signalés, du plus ancien au plus récent :</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>Détails…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename} : {file} n’a pas été utilisé : {reason}</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>Annulation…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>Chargement des plugins annulé : {n} fichier(s) non chargé(s).</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>Dossier des plugins</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>Ces plugins du dossier des plugins n’ont pas pu être chargés :
+
+{details}</translation>
+    </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>Le fichier de kit {file} n’a pas été utilisé : {reason}</translation>
     </message>
 </context>
 <context>
@@ -2332,6 +2467,128 @@ d&apos;autre. Les deux restent à 0 en silence.</translation>
         <source>Total latency</source>
         <translation>Latence totale</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>Canal {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>Externe</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>N/D</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>c&apos;est un dossier</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>c&apos;est un tube (FIFO), pas un fichier</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>c&apos;est un tube (FIFO) dans lequel aucun programme n&apos;écrit</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>c&apos;est un périphérique ou un socket, pas un fichier</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>{file} ne peut pas être ouvert : {detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file} n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>{file} ne peut pas être lu : permission refusée.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>{file} ne peut pas être lu : {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file} est trop volumineux pour être ouvert : {detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>{file} ne peut pas être ouvert comme enregistrement : {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file} est endommagé ou dans une forme que le programme ne lit pas : {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>Le plugin {file} a été refusé : {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>Le plugin {file} a échoué dans son bac à sable : {detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file} contient quelque chose que le programme ne peut pas utiliser : {detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>La mémoire ne suffit pas pour ouvrir {file}.</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>{file} n&apos;a pas pu être ouvert : {detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>introuvable</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name} : {value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 étage</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} étages</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>Fréquence d&apos;échantillonnage : {rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ : activé</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ : désactivé</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2529,6 +2786,13 @@ ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>N/D</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2541,6 +2805,29 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>Aucune source suivie</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>Impossible d’ouvrir la caméra {index}.</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>Impossible d’ouvrir la caméra {index} : {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>La caméra a cessé d’envoyer des images.</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>La caméra est ouverte mais n’envoie aucune image.</translation>
     </message>
 </context>
 <context>
@@ -2648,6 +2935,13 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>Le suivi DoA s’est arrêté : {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>Orientation automatique</translation>
     </message>
 </context>
 <context>
@@ -2805,6 +3099,29 @@ ou cliquez sur Charger un enregistrement</translation>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 étage</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} étages</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - Modifier...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2895,6 +3212,10 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>Coller (x, y, z) depuis la fenêtre DoA</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>Fréquence d&apos;échantillonnage :</translation>
     </message>
 </context>
 <context>
@@ -3001,36 +3322,6 @@ ou cliquez sur Charger un enregistrement</translation>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>Cochez {counts} capsules.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>Aucune source suivie</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>Impossible d’ouvrir la caméra {index}.</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>Impossible d’ouvrir la caméra {index} : {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>La caméra a cessé d’envoyer des images.</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>La caméra est ouverte mais n’envoie aucune image.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>Orientation automatique</translation>
     </message>
 </context>
 </TS>

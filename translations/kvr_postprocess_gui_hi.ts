@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>ऑडियो डिवाइस उपलब्ध नहीं है — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। इनपुट या आउटपुट सूची में कोई डिवाइस चुनें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>ऑडियो डिवाइस यह चैनल संख्या या यह सैंपल रेट स्वीकार नहीं करता। कोई दूसरा डिवाइस चुनें, या सिस्टम की साउंड सेटिंग में डिवाइस का फ़ॉर्मैट बदलें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>साउंड सिस्टम ऑडियो डिवाइस का उपयोग नहीं कर सका — हो सकता है कोई दूसरा प्रोग्राम उसे रोके हो, या साउंड सर्वर नहीं चल रहा हो। उस प्रोग्राम को बंद करें या साउंड सर्वर फिर से शुरू करें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>कोई आउटपुट डिवाइस उपलब्ध नहीं है। स्पीकर या हेडफ़ोन जोड़ें, या आउटपुट सूची में कोई डिवाइस चुनें, फिर से कोशिश करें।</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -418,14 +437,6 @@ The most spatial, and the least clear.</source>
 <context>
     <name>MainWindow</name>
     <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>इनपुट डिवाइस से {seconds}s तक कोई ऑडियो नहीं आया — शायद इसे अनप्लग कर दिया गया, या इसका साउंड सर्वर बंद हो गया। टेक यहीं समाप्त होता है।</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>कोई आउटपुट डिवाइस नहीं: {error}</translation>
-    </message>
-    <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>रिकॉर्ड करने से पहले इस स्लॉट के किसी ट्रैक पर एक स्रोत चुनें।</translation>
     </message>
@@ -489,39 +500,39 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;File</source>
-        <translation>&amp;फ़ाइल</translation>
+        <translation>फ़ाइल (&amp;F)</translation>
     </message>
     <message>
         <source>&amp;Options</source>
-        <translation>&amp;विकल्प</translation>
+        <translation>विकल्प (&amp;O)</translation>
     </message>
     <message>
         <source>&amp;Languages</source>
-        <translation>&amp;भाषाएँ</translation>
+        <translation>भाषाएँ (&amp;L)</translation>
     </message>
     <message>
         <source>&amp;Tools</source>
-        <translation>&amp;टूल</translation>
+        <translation>टूल (&amp;T)</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation>&amp;सहायता</translation>
+        <translation>सहायता (&amp;H)</translation>
     </message>
     <message>
         <source>&amp;Debug</source>
-        <translation>&amp;डीबग</translation>
+        <translation>डीबग (&amp;D)</translation>
     </message>
     <message>
         <source>Load &amp;Sample Recording</source>
-        <translation>&amp;नमूना रिकॉर्डिंग लोड करें</translation>
+        <translation>नमूना रिकॉर्डिंग लोड करें (&amp;S)</translation>
     </message>
     <message>
         <source>&amp;User Manuals</source>
-        <translation>&amp;उपयोगकर्ता पुस्तिकाएँ</translation>
+        <translation>उपयोगकर्ता पुस्तिकाएँ (&amp;U)</translation>
     </message>
     <message>
         <source>&amp;Load Recording…</source>
-        <translation>&amp;रिकॉर्डिंग लोड करें…</translation>
+        <translation>रिकॉर्डिंग लोड करें (&amp;L)…</translation>
     </message>
     <message>
         <source>Load one or more .wav or .flac files.</source>
@@ -529,7 +540,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Load &amp;Plugin…</source>
-        <translation>&amp;प्लगइन लोड करें…</translation>
+        <translation>प्लगइन लोड करें (&amp;P)…</translation>
     </message>
     <message>
         <source>Load one or more plugin Vantrel Kits from .kvp / .kvp2 plugin files, or from a .zip / .tar.bz2 archive holding one.</source>
@@ -537,7 +548,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Open Plugins &amp;Folder</source>
-        <translation>प्लगइन &amp;फ़ोल्डर खोलें</translation>
+        <translation>प्लगइन फ़ोल्डर खोलें (&amp;F)</translation>
     </message>
     <message>
         <source>Open the folder the app loads .kvp plugins from in the file explorer.</source>
@@ -545,7 +556,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Load Generalized Beamformer &amp;Calibration…</source>
-        <translation>Generalized Beamformer &amp;कैलिब्रेशन लोड करें…</translation>
+        <translation>Generalized Beamformer कैलिब्रेशन लोड करें (&amp;C)…</translation>
     </message>
     <message>
         <source>Load .ziz calibrations for this session; those in the calibrations folder load at every start.</source>
@@ -561,7 +572,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation>&amp;बाहर निकलें</translation>
+        <translation>बाहर निकलें (&amp;X)</translation>
     </message>
     <message>
         <source>Quit the application.</source>
@@ -569,7 +580,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Automatic &amp;Normalization</source>
-        <translation>स्वचालित &amp;नॉर्मलाइज़ेशन</translation>
+        <translation>स्वचालित नॉर्मलाइज़ेशन (&amp;N)</translation>
     </message>
     <message>
         <source>Peak-normalize each processed track for display so its waveform fills the ±1 range. When off, tracks display at their raw output amplitude. Exported .wav files always carry the raw output either way.</source>
@@ -577,7 +588,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Apply DoA to Recording…</source>
-        <translation>रिकॉर्डिंग पर DoA &amp;लागू करें…</translation>
+        <translation>रिकॉर्डिंग पर DoA लागू करें (&amp;A)…</translation>
     </message>
     <message>
         <source>Run direction-of-arrival (DoA) tracking over a recording already on disk. Pick the .wav or the .avi; writes the tracked directions as &lt;name&gt;_doa.txt and the video with the dot drawn on it as &lt;name&gt;_doa.avi. A Pellavine recording has no video: pick its .wav for the directions alone. With an Audacity label file &lt;name&gt;.txt beside it, also scores the result and writes &lt;name&gt;_score.png.</source>
@@ -585,7 +596,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Generate Generalized Beamformer &amp;Calibration…</source>
-        <translation>Generalized Beamformer &amp;कैलिब्रेशन बनाएँ…</translation>
+        <translation>Generalized Beamformer कैलिब्रेशन बनाएँ (&amp;C)…</translation>
     </message>
     <message>
         <source>Measure a device from one of its 3QUEST takes and save the calibration as a .ziz file, which the Generalized Beamformer lists.</source>
@@ -597,7 +608,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Check for Update…</source>
-        <translation>&amp;अपडेट जाँचें…</translation>
+        <translation>अपडेट जाँचें (&amp;C)…</translation>
     </message>
     <message>
         <source>Ask the Kelvarinth download server whether a newer version of the Vantrel Interface is available.</source>
@@ -605,7 +616,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Change&amp;log…</source>
-        <translation>&amp;बदलाव सूची…</translation>
+        <translation>बदलाव सूची (&amp;L)…</translation>
     </message>
     <message>
         <source>Show the per-version history of changes to the Vantrel Interface.</source>
@@ -613,7 +624,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Third-Party Licenses…</source>
-        <translation>&amp;तृतीय-पक्ष लाइसेंस…</translation>
+        <translation>तृतीय-पक्ष लाइसेंस (&amp;T)…</translation>
     </message>
     <message>
         <source>Show the open-source notices and license texts of the third-party components bundled with this application.</source>
@@ -621,7 +632,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;View Logs</source>
-        <translation>&amp;लॉग देखें</translation>
+        <translation>लॉग देखें (&amp;V)</translation>
     </message>
     <message>
         <source>Open the current session&apos;s diagnostic log (application.log) in the default text editor.</source>
@@ -629,7 +640,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Reload Plugins</source>
-        <translation>प्लगइन &amp;फिर से लोड करें</translation>
+        <translation>प्लगइन फिर से लोड करें (&amp;R)</translation>
     </message>
     <message>
         <source>Reload every loaded plugin (built-in and .kvp) from disk and invalidate every cached result, so a recompile takes effect without restarting (development channel only).</source>
@@ -637,7 +648,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>&amp;Clear Cache…</source>
-        <translation>&amp;कैश साफ़ करें…</translation>
+        <translation>कैश साफ़ करें (&amp;C)…</translation>
     </message>
     <message>
         <source>Delete the downloaded sample recordings and speech-to-text models; they download again when next needed (development channel only).</source>
@@ -645,7 +656,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>Open &amp;Benchmark Results</source>
-        <translation>&amp;बेंचमार्क परिणाम खोलें</translation>
+        <translation>बेंचमार्क परिणाम खोलें (&amp;B)</translation>
     </message>
     <message>
         <source>Open the benchmark results behind each track&apos;s MCPS and memory, in the application that opens CSV files (development channel only).</source>
@@ -661,7 +672,7 @@ or click Load Recording</source>
     </message>
     <message>
         <source>View &amp;Settings File</source>
-        <translation>&amp;सेटिंग्स फ़ाइल देखें</translation>
+        <translation>सेटिंग्स फ़ाइल देखें (&amp;S)</translation>
     </message>
     <message>
         <source>Open the user settings file (language, last export folder, ...) in the default text editor.</source>
@@ -1268,10 +1279,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}: हार्डवेयर चुनें, फिर ● रिकॉर्ड पर क्लिक करें।</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>रिकॉर्ड करने से पहले प्लेबैक रोकें।</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>एक और रिकॉर्डर पहले से कैप्चर कर रहा है — पहले उसे रोकें।</translation>
     </message>
@@ -1350,6 +1357,134 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>कैश साफ़ हुआ ({size} MB)।</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. टास्कबार में स्पीकर आइकन पर राइट-क्लिक करें → “Sound settings”।
+  2. “Output” के नीचे डिवाइस पर क्लिक करें → “Properties”।
+  3. “Format” में 48000 Hz वाला विकल्प चुनें (जैसे “24 bit, 48000 Hz”)।</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. Audio MIDI Setup खोलें (Applications → Utilities)।
+  2. साइडबार में यह डिवाइस चुनें।
+  3. “Format” को 48000 Hz पर सेट करें।</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. अपनी ध्वनि सेटिंग्स खोलें (जैसे pavucontrol, या GNOME/KDE Sound)।
+  2. इस डिवाइस का आउटपुट प्रोफ़ाइल चुनें।
+  3. 48000 Hz सैंपल रेट चुनें, या अपने PipeWire / PulseAudio कॉन्फ़िगरेशन में default-sample-rate = 48000 सेट करें।</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>यह आउटपुट डिवाइस 48 kHz पर सेट नहीं है।
+इसे ठीक करने के लिए:
+</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>खोज: दिगंश और उन्नयन (2D), फिर केवल दिगंश (1D)।</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>खोज: केवल दिगंश (1D)।</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>खोज: दिगंश और उन्नयन (2D)।</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>प्रमुख दिशा (दिगंश 0° ठीक सामने, दाईं ओर धनात्मक):</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>प्रमुख दिशाएँ (दिगंश 0° ठीक सामने, दाईं ओर धनात्मक):</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>दिगंश {az}° — ट्रैक किए गए अपडेट का {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>दिगंश {az}°, उन्नयन {el}° — ट्रैक किए गए अपडेट का {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>इस रिकॉर्डिंग का फ़ोल्डर प्रोग्राम का है या उसमें लिखा नहीं जा सकता, इसलिए परिणाम {folder} में गए</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>चला नहीं सकते: {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>प्लेबैक {time_seconds:.3f} सेकंड पर रुका: आउटपुट डिवाइस ने बजाना बंद कर दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। आउटपुट सूची में कोई डिवाइस चुनें, फिर दोबारा चलाने के लिए किसी ट्रैक पर क्लिक करें।</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>इनपुट डिवाइस खुला, पर {seconds} सेकंड में कोई ऑडियो नहीं आया — हो सकता है वह निलंबित, म्यूट या किसी दूसरे प्रोग्राम के उपयोग में हो। कुछ भी रिकॉर्ड नहीं हुआ: डिवाइस जाँचें, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>टेक {captured} सेकंड के बाद समाप्त हुआ: इनपुट डिवाइस ने {seconds} सेकंड तक ऑडियो नहीं दिया — हो सकता है वह निकाल दिया गया हो, या उसका साउंड सर्वर रुक गया हो। जो कैप्चर हुआ वह रखा गया है।</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>कुछ भी रिकॉर्ड नहीं हुआ: टेक समाप्त होने से पहले इनपुट डिवाइस ने कोई ऑडियो नहीं दिया। जाँचें कि वह जुड़ा है और म्यूट नहीं है, फिर से कोशिश करें।</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} समस्याएँ; नवीनतम: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>समस्याएँ</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} समस्याएँ बताई गईं, सबसे पुरानी पहले:</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>विवरण…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file} का उपयोग नहीं हुआ: {reason}</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>रद्द किया जा रहा है…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>प्लगइन लोड करना रद्द किया गया: {n} फ़ाइल(ें) लोड नहीं हुईं।</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>प्लगइन फ़ोल्डर</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>प्लगइन फ़ोल्डर के ये प्लगइन लोड नहीं हो सके:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>किट फ़ाइल {file} का उपयोग नहीं किया गया: {reason}</translation>
     </message>
 </context>
 <context>
@@ -2303,6 +2438,128 @@ does. Both stay at 0 in silence.</source>
         <source>Total latency</source>
         <translation>कुल विलंब</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>चैनल {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>बाहरी</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>लागू नहीं</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>यह एक फ़ोल्डर है</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>यह एक पाइप (FIFO) है, फ़ाइल नहीं</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>यह एक पाइप (FIFO) है जिसमें कोई प्रोग्राम नहीं लिखता</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>यह एक डिवाइस या सॉकेट है, फ़ाइल नहीं</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>यह सामान्य फ़ाइल नहीं है</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>{file} नहीं खोली जा सकती: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file} मौजूद नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>{file} पढ़ी नहीं जा सकती: अनुमति नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>{file} पढ़ी नहीं जा सकती: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file} खोलने के लिए बहुत बड़ी है: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>{file} को रिकॉर्डिंग के रूप में नहीं खोला जा सकता: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file} क्षतिग्रस्त है या ऐसे रूप में नहीं है जिसे प्रोग्राम पढ़ता है: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>प्लगइन {file} अस्वीकार किया गया: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>प्लगइन {file} अपने सैंडबॉक्स में विफल हुआ: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file} में ऐसा कुछ है जिसे प्रोग्राम उपयोग नहीं कर सकता: {detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>{file} खोलने के लिए पर्याप्त मेमोरी नहीं है।</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>{file} खोली नहीं जा सकी: {detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>नहीं मिली</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name}: {value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>बंद</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 चरण</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} चरण</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>सैंपल रेट: {rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ: चालू</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ: बंद</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2500,6 +2757,13 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>लागू नहीं</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2512,6 +2776,29 @@ or click Load Recording</source>
     <message>
         <source>Close</source>
         <translation>बंद करें</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
     </message>
 </context>
 <context>
@@ -2619,6 +2906,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA ट्रैकर रुक गया: {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>स्वतः-निर्देशित</translation>
     </message>
 </context>
 <context>
@@ -2776,6 +3070,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>बंद</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 चरण</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} चरण</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - संपादित करें...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2866,6 +3183,10 @@ or click Load Recording</source>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>DoA विंडो से (x, y, z) पेस्ट करें</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>सैंपल रेट:</translation>
     </message>
 </context>
 <context>
@@ -2972,36 +3293,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>{counts} कैप्सूल पर टिक करें।</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>कोई ट्रैक किया गया स्रोत नहीं</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>कैमरा {index} खोला नहीं जा सका।</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>कैमरा {index} खोला नहीं जा सका: {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>कैमरे ने चित्र भेजना बंद कर दिया।</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>कैमरा खुल गया, पर कोई चित्र नहीं भेज रहा।</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>स्वतः-निर्देशित</translation>
     </message>
 </context>
 </TS>

@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>オーディオデバイスを使用できません。取り外されたか、サウンドサーバーが停止した可能性があります。「入力」または「出力」一覧でデバイスを選んでから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>オーディオデバイスがこのチャンネル数またはサンプルレートを受け付けません。別のデバイスを選ぶか、システムのサウンド設定でデバイスの形式を変更してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>サウンドシステムがオーディオデバイスを使用できませんでした。別のプログラムが占有しているか、サウンドサーバーが動いていない可能性があります。そのプログラムを閉じるかサウンドサーバーを再起動してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>使用できる出力デバイスがありません。スピーカーかヘッドホンを接続するか、「出力」一覧でデバイスを選んでから、もう一度お試しください。</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>入力デバイスから {seconds} 秒間オーディオが届いていません — 取り外されたか、サウンドサーバーが停止した可能性があります。テイクはここで終了します。</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>出力デバイスがありません: {error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>録音する前に、このスロットのいずれかのトラックでソースを選んでください。</translation>
@@ -1268,10 +1279,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}: ハードウェアを選んでから「● 録音」をクリックしてください。</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>録音する前に再生を止めてください。</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>別のレコーダーが取り込み中です — 先に止めてください。</translation>
     </message>
@@ -1350,6 +1357,134 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>キャッシュを消去しました（{size} MB）。</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. タスクバーのスピーカー アイコンを右クリック → 「サウンドの設定」。
+  2. 「出力」のデバイスをクリック → 「プロパティ」。
+  3. 「形式」で 48000 Hz の項目（例: 「24 ビット、48000 Hz」）を選びます。</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. 「Audio MIDI 設定」を開きます（アプリケーション → ユーティリティ）。
+  2. サイドバーでこのデバイスを選択します。
+  3. 「フォーマット」を 48000 Hz に設定します。</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. サウンド設定を開きます（例: pavucontrol、GNOME/KDE のサウンド）。
+  2. このデバイスの出力プロファイルを選択します。
+  3. 48000 Hz のサンプルレートを選ぶか、PipeWire / PulseAudio の設定で default-sample-rate = 48000 にします。</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>この出力デバイスは 48 kHz に設定されていません。
+直し方:
+</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>探索: 方位角と仰角（2D）、続いて方位角のみ（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>探索: 方位角のみ（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>探索: 方位角と仰角（2D）。</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主な方向（方位角 0° が正面、右向きが正）:</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主な方向（複数、方位角 0° が正面、右向きが正）:</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}° — 追跡した更新の {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}°、仰角 {el}° — 追跡した更新の {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>この録音のフォルダーはプログラムのものか書き込みできないため、結果は {folder} に保存しました</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>再生できません: {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>{time_seconds:.3f} 秒で再生を停止しました。出力デバイスが再生を止めました。取り外されたか、サウンドサーバーが停止した可能性があります。「出力」一覧でデバイスを選び、トラックをクリックして再生し直してください。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>入力デバイスは開きましたが、{seconds} 秒以内に音声が届きませんでした。一時停止中、ミュート中、または別のプログラムが使用中の可能性があります。何も録音されていません。デバイスを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>テイクは {captured} 秒で終了しました。入力デバイスから {seconds} 秒間音声が届いていません。取り外されたか、サウンドサーバーが停止した可能性があります。取り込んだ分は保持されています。</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>何も録音されていません。テイクの終了までに入力デバイスから音声が届きませんでした。接続されていてミュートされていないことを確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 件の問題。最新: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>問題</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>{count} 件の問題が報告されました（古い順）:</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>詳細…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file} は使われませんでした: {reason}</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>キャンセルしています…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>プラグインの読み込みをキャンセルしました: {n} 個のファイルは読み込まれていません。</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>プラグインフォルダー</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>プラグインフォルダー内の次のプラグインを読み込めませんでした:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>キットのファイル {file} は使用されませんでした: {reason}</translation>
     </message>
 </context>
 <context>
@@ -2263,6 +2398,128 @@ does. Both stay at 0 in silence.</source>
         <source>Total latency</source>
         <translation>合計レイテンシ</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>チャンネル {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>外部</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>該当なし</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>フォルダーです</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>パイプ（FIFO）で、ファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>どのプログラムも書き込んでいないパイプ（FIFO）です</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>デバイスまたはソケットで、ファイルではありません</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>{file} を開けません: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file} は存在しません。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>{file} を読み込めません: アクセス権がありません。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>{file} を読み込めません: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file} は大きすぎて開けません: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>{file} を録音として開けません: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file} は壊れているか、プログラムが読めない形式です: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>プラグイン {file} は拒否されました: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>プラグイン {file} がサンドボックス内で失敗しました: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file} にはプログラムが使えない内容があります: {detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>{file} を開くためのメモリが足りません。</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>{file} を開けませんでした: {detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>見つかりません</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name}: {value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 段</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 段</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>サンプルレート: {rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ: オン</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ: オフ</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2460,6 +2717,13 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>該当なし</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2472,6 +2736,29 @@ or click Load Recording</source>
     <message>
         <source>Close</source>
         <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>追跡中の音源なし</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>カメラ {index} を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>カメラ {index} を開けませんでした: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>カメラから映像が届かなくなりました。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>カメラは開きましたが、映像が届きません。</translation>
     </message>
 </context>
 <context>
@@ -2579,6 +2866,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA トラッカーが停止しました: {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>自動指向</translation>
     </message>
 </context>
 <context>
@@ -2736,6 +3030,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 段</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 段</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - 編集...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2826,6 +3143,10 @@ or click Load Recording</source>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>DoA ウィンドウから (x, y, z) を貼り付け</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>サンプルレート:</translation>
     </message>
 </context>
 <context>
@@ -2932,36 +3253,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>カプセルを {counts} 個チェックしてください。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>追跡中の音源なし</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>カメラ {index} を開けませんでした。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>カメラ {index} を開けませんでした: {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>カメラから映像が届かなくなりました。</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>カメラは開きましたが、映像が届きません。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>自動指向</translation>
     </message>
 </context>
 </TS>

@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>오디오 장치를 사용할 수 없습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 입력 또는 출력 목록에서 장치를 고른 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>오디오 장치가 이 채널 수나 샘플 레이트를 받아들이지 않습니다. 다른 장치를 고르거나 시스템 사운드 설정에서 장치 형식을 바꾼 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>사운드 시스템이 오디오 장치를 사용할 수 없었습니다. 다른 프로그램이 점유하고 있거나 사운드 서버가 실행 중이 아닐 수 있습니다. 그 프로그램을 닫거나 사운드 서버를 다시 시작한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>사용할 수 있는 출력 장치가 없습니다. 스피커나 헤드폰을 연결하거나 출력 목록에서 장치를 고른 후 다시 시도하세요.</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>입력 장치에서 {seconds}초 동안 오디오가 들어오지 않았습니다 — 분리되었거나 사운드 서버가 멈췄을 수 있습니다. 녹음은 여기서 끝납니다.</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>출력 장치 없음: {error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>녹음하기 전에 이 슬롯의 트랙 중 하나에서 소스를 선택하세요.</translation>
@@ -1268,10 +1279,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}: 하드웨어를 선택한 다음 ● 녹음을 클릭하세요.</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>녹음하기 전에 재생을 멈추세요.</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>다른 녹음기가 이미 캡처 중입니다 — 먼저 멈추세요.</translation>
     </message>
@@ -1350,6 +1357,134 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>캐시를 지웠습니다({size} MB).</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. 작업 표시줄의 스피커 아이콘을 마우스 오른쪽 버튼으로 클릭 → ‘소리 설정’.
+  2. ‘출력’ 아래의 장치를 클릭 → ‘속성’.
+  3. ‘형식’에서 48000 Hz 항목(예: ‘24비트, 48000 Hz’)을 선택합니다.</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. Audio MIDI 설정을 엽니다(응용 프로그램 → 유틸리티).
+  2. 사이드바에서 이 장치를 선택합니다.
+  3. ‘포맷’을 48000 Hz로 설정합니다.</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. 사운드 설정을 엽니다(예: pavucontrol 또는 GNOME/KDE 사운드).
+  2. 이 장치의 출력 프로필을 선택합니다.
+  3. 48000 Hz 샘플 레이트를 선택하거나 PipeWire / PulseAudio 설정에서 default-sample-rate = 48000으로 설정합니다.</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>이 출력 장치는 48 kHz로 설정되어 있지 않습니다.
+해결 방법:
+</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>탐색: 방위각과 고도각(2D), 이어서 방위각만(1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>탐색: 방위각만(1D).</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>탐색: 방위각과 고도각(2D).</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>주 방향(방위각 0°는 정면, 오른쪽이 양수):</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>주 방향들(방위각 0°는 정면, 오른쪽이 양수):</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>방위각 {az}° — 추적된 업데이트의 {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>방위각 {az}°, 고도각 {el}° — 추적된 업데이트의 {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>이 녹음의 폴더는 프로그램의 것이거나 쓸 수 없어서 결과를 {folder}에 저장했습니다</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>재생할 수 없습니다: {error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>{time_seconds:.3f}초에서 재생이 중지되었습니다. 출력 장치가 재생을 멈췄습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 출력 목록에서 장치를 고른 후 트랙을 클릭해 다시 재생하세요.</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>입력 장치가 열렸지만 {seconds}초 안에 오디오를 전달하지 않았습니다. 일시 중지되었거나 음소거되었거나 다른 프로그램이 사용 중일 수 있습니다. 아무것도 녹음되지 않았습니다. 장치를 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>{captured}초 후 테이크가 끝났습니다. 입력 장치가 {seconds}초 동안 오디오를 전달하지 않았습니다. 분리되었거나 사운드 서버가 중지되었을 수 있습니다. 캡처된 내용은 보존됩니다.</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>아무것도 녹음되지 않았습니다. 테이크가 끝나기 전에 입력 장치가 오디오를 전달하지 않았습니다. 연결되어 있고 음소거되지 않았는지 확인한 후 다시 시도하세요.</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>문제 {count}건. 최근: {text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>문제</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>문제 {count}건이 보고되었습니다 (오래된 순):</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>자세히…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}: {file}을(를) 사용하지 않았습니다: {reason}</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>취소하는 중…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>플러그인 불러오기를 취소했습니다: 파일 {n}개를 불러오지 않았습니다.</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>플러그인 폴더</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>플러그인 폴더의 다음 플러그인을 불러올 수 없습니다:
+
+{details}</translation>
+    </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>키트 파일 {file}이(가) 사용되지 않았습니다: {reason}</translation>
     </message>
 </context>
 <context>
@@ -2270,6 +2405,128 @@ does. Both stay at 0 in silence.</source>
         <source>Total latency</source>
         <translation>총 지연 시간</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>채널 {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>외부</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>해당 없음</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>폴더입니다</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>파이프(FIFO)이며 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>어떤 프로그램도 쓰지 않는 파이프(FIFO)입니다</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>장치 또는 소켓이며 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>일반 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>{file}을(를) 열 수 없습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file}이(가) 없습니다.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>{file}을(를) 읽을 수 없습니다: 권한이 없습니다.</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>{file}을(를) 읽을 수 없습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file}이(가) 너무 커서 열 수 없습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>{file}을(를) 녹음으로 열 수 없습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file}이(가) 손상되었거나 프로그램이 읽을 수 없는 형식입니다: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>플러그인 {file}이(가) 거부되었습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>플러그인 {file}이(가) 샌드박스에서 실패했습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file}에 프로그램이 사용할 수 없는 내용이 있습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>{file}을(를) 열 메모리가 부족합니다.</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>{file}을(를) 열지 못했습니다: {detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>찾을 수 없음</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name}: {value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>끔</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1단</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n}단</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>샘플 레이트: {rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ: 켬</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ: 끔</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2467,6 +2724,13 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>해당 없음</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2479,6 +2743,29 @@ or click Load Recording</source>
     <message>
         <source>Close</source>
         <translation>닫기</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>추적 중인 음원 없음</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>카메라 {index}을(를) 열 수 없습니다.</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>카메라 {index}을(를) 열 수 없습니다: {err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>카메라가 영상 전송을 멈췄습니다.</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>카메라가 열렸지만 영상을 보내지 않습니다.</translation>
     </message>
 </context>
 <context>
@@ -2586,6 +2873,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA 추적기가 멈췄습니다: {err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>자동 조향</translation>
     </message>
 </context>
 <context>
@@ -2743,6 +3037,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>끔</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1단</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n}단</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - 편집...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2833,6 +3150,10 @@ or click Load Recording</source>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>DoA 창에서 (x, y, z) 붙여넣기</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>샘플 레이트:</translation>
     </message>
 </context>
 <context>
@@ -2939,36 +3260,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>캡슐을 {counts}개 선택하세요.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>추적 중인 음원 없음</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>카메라 {index}을(를) 열 수 없습니다.</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>카메라 {index}을(를) 열 수 없습니다: {err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>카메라가 영상 전송을 멈췄습니다.</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>카메라가 열렸지만 영상을 보내지 않습니다.</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>자동 조향</translation>
     </message>
 </context>
 </TS>

@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>音频设备不可用——它可能已被拔出，或其声音服务器已停止。请在“输入”或“输出”列表中选择设备，然后重试。</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>音频设备不接受此声道数或此采样率。请选择其他设备，或在系统声音设置中更改设备格式，然后重试。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>声音系统无法使用该音频设备——可能有其他程序占用了它，或声音服务器未运行。请关闭该程序或重启声音服务器，然后重试。</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>没有可用的输出设备。请连接扬声器或耳机，或在“输出”列表中选择设备，然后重试。</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>输入设备已有 {seconds} 秒没有送来音频 — 可能已被拔出，或其声音服务器已停止。本次录音到此结束。</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>没有输出设备：{error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>录音前请在此槽位的某条音轨上选择一个音源。</translation>
@@ -1268,10 +1279,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}：选择硬件，然后点击“● 录音”。</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>录音前请先停止播放。</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>另一个录音机正在采集 — 请先停止它。</translation>
     </message>
@@ -1350,6 +1357,134 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>缓存已清除（{size} MB）。</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. 右键单击任务栏中的扬声器图标 → “声音设置”。
+  2. 单击“输出”下的设备 → “属性”。
+  3. 在“格式”下选择 48000 Hz 选项（例如“24 位，48000 Hz”）。</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. 打开“音频 MIDI 设置”（应用程序 → 实用工具）。
+  2. 在边栏中选择此设备。
+  3. 将“格式”设为 48000 Hz。</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. 打开声音设置（例如 pavucontrol，或 GNOME/KDE 的“声音”）。
+  2. 选择此设备的输出配置。
+  3. 选择 48000 Hz 采样率，或在 PipeWire / PulseAudio 配置中设置 default-sample-rate = 48000。</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>此输出设备未设置为 48 kHz。
+解决方法：
+</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>搜索：方位角和仰角（2D），然后仅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>搜索：仅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>搜索：方位角和仰角（2D）。</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 为正前方，向右为正）：</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 为正前方，向右为正）：</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}° —— 占跟踪更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}°，仰角 {el}° —— 占跟踪更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>此录音所在的文件夹属于本程序或无法写入，因此结果已保存到 {folder}</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>无法播放：{error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>播放在 {time_seconds:.3f} 秒处停止：输出设备已停止播放——它可能已被拔出，或其声音服务器已停止。请在“输出”列表中选择设备，然后点击音轨重新播放。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>输入设备已打开，但在 {seconds} 秒内没有提供任何音频——它可能已挂起、静音或正被其他程序使用。未录制任何内容：请检查设备后重试。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>录音在 {captured} 秒后结束：输入设备已有 {seconds} 秒未提供音频——它可能已被拔出，或其声音服务器已停止。已采集的内容已保留。</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>未录制任何内容：在录音结束前，输入设备没有提供任何音频。请确认设备已连接且未静音，然后重试。</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 个问题；最新：{text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>问题</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>报告了 {count} 个问题（按时间先后）：</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>详细信息…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}：未使用 {file}：{reason}</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>已取消加载插件：{n} 个文件未加载。</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>插件文件夹</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>插件文件夹中的以下插件无法加载：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>未使用套件文件 {file}：{reason}</translation>
     </message>
 </context>
 <context>
@@ -2206,6 +2341,128 @@ does. Both stay at 0 in silence.</source>
         <source>Total latency</source>
         <translation>总延迟</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>通道 {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>外部</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>不适用</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是文件夹</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>它是管道（FIFO），不是文件</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>它是没有程序写入的管道（FIFO）</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>它是设备或套接字，不是文件</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是普通文件</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>无法打开 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file} 不存在。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>无法读取 {file}：权限被拒绝。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>无法读取 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file} 太大，无法打开：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>无法将 {file} 作为录音打开：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file} 已损坏或不是程序可读取的格式：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>插件 {file} 被拒绝：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>插件 {file} 在其沙箱中失败：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file} 含有程序无法使用的内容：{detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>内存不足，无法打开 {file}。</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>未能打开 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name}：{value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 级</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 级</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>采样率：{rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ：开</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ：关</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2403,6 +2660,13 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>不适用</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2415,6 +2679,29 @@ or click Load Recording</source>
     <message>
         <source>Close</source>
         <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>没有跟踪的声源</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>无法打开相机 {index}。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>无法打开相机 {index}：{err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>相机已停止发送画面。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>相机已打开，但没有发送画面。</translation>
     </message>
 </context>
 <context>
@@ -2522,6 +2809,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA 跟踪器已停止：{err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>自动指向</translation>
     </message>
 </context>
 <context>
@@ -2679,6 +2973,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 级</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 级</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - 编辑...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2769,6 +3086,10 @@ or click Load Recording</source>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>从 DoA 窗口粘贴 (x, y, z)</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>采样率：</translation>
     </message>
 </context>
 <context>
@@ -2875,36 +3196,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>请勾选 {counts} 个麦克风单元。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>没有跟踪的声源</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>无法打开相机 {index}。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>无法打开相机 {index}：{err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>相机已停止发送画面。</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>相机已打开，但没有发送画面。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>自动指向</translation>
     </message>
 </context>
 </TS>

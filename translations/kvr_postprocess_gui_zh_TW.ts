@@ -149,6 +149,25 @@ The most spatial, and the least clear.</source>
     </message>
 </context>
 <context>
+    <name>AudioErrorText</name>
+    <message>
+        <source>The audio device is not available — it may have been unplugged, or its sound server stopped. Pick a device in the Input or Output list, then try again.</source>
+        <translation>音訊裝置無法使用——它可能已被拔除，或其聲音伺服器已停止。請在「輸入」或「輸出」清單中選擇裝置，然後重試。</translation>
+    </message>
+    <message>
+        <source>The audio device does not accept this number of channels or this sample rate. Pick another device, or change the device&apos;s format in the system&apos;s sound settings, then try again.</source>
+        <translation>音訊裝置不接受此聲道數或此取樣率。請選擇其他裝置，或在系統聲音設定中變更裝置格式，然後重試。</translation>
+    </message>
+    <message>
+        <source>The sound system could not use the audio device — another program may hold it, or the sound server is not running. Close that program or restart the sound server, then try again.</source>
+        <translation>聲音系統無法使用該音訊裝置——可能有其他程式佔用了它，或聲音伺服器未執行。請關閉該程式或重新啟動聲音伺服器，然後重試。</translation>
+    </message>
+    <message>
+        <source>No output device is available. Connect speakers or headphones, or pick a device in the Output list, then try again.</source>
+        <translation>沒有可用的輸出裝置。請連接喇叭或耳機，或在「輸出」清單中選擇裝置，然後重試。</translation>
+    </message>
+</context>
+<context>
     <name>BenchmarkingDialog</name>
     <message>
         <source>CPU Family</source>
@@ -417,14 +436,6 @@ The most spatial, and the least clear.</source>
 </context>
 <context>
     <name>MainWindow</name>
-    <message>
-        <source>The input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. The take ends here.</source>
-        <translation>輸入裝置已有 {seconds} 秒沒有送來音訊 — 可能已被拔除，或其聲音伺服器已停止。本次錄音到此結束。</translation>
-    </message>
-    <message>
-        <source>No output device: {error}</source>
-        <translation>沒有輸出裝置：{error}</translation>
-    </message>
     <message>
         <source>Choose a source on one of this slot&apos;s tracks before recording.</source>
         <translation>錄音前請在此槽位的某條音軌上選擇一個音源。</translation>
@@ -1268,10 +1279,6 @@ Choose Vantrel &gt; {kit} to use it.</source>
         <translation>{basename}：選擇硬體，然後按一下「● 錄音」。</translation>
     </message>
     <message>
-        <source>Stop playback before recording.</source>
-        <translation>錄音前請先停止播放。</translation>
-    </message>
-    <message>
         <source>Another recorder is already capturing — stop it first.</source>
         <translation>另一個錄音機正在擷取 — 請先停止它。</translation>
     </message>
@@ -1350,6 +1357,134 @@ Choose Vantrel &gt; {kit} to use it.</source>
     <message>
         <source>Cache cleared ({size} MB).</source>
         <translation>快取已清除（{size} MB）。</translation>
+    </message>
+    <message>
+        <source>  1. Right-click the speaker icon in the taskbar → “Sound settings”.
+  2. Click the device under “Output” → “Properties”.
+  3. Under “Format”, choose a 48000 Hz option (e.g. “24 bit, 48000 Hz”).</source>
+        <translation>  1. 在工作列的喇叭圖示上按右鍵 → 「音效設定」。
+  2. 按一下「輸出」下的裝置 → 「內容」。
+  3. 在「格式」下選擇 48000 Hz 選項（例如「24 位元，48000 Hz」）。</translation>
+    </message>
+    <message>
+        <source>  1. Open Audio MIDI Setup (Applications → Utilities).
+  2. Select this device in the sidebar.
+  3. Set “Format” to 48000 Hz.</source>
+        <translation>  1. 打開「音訊 MIDI 設定」（應用程式 → 工具程式）。
+  2. 在側邊欄中選擇此裝置。
+  3. 將「格式」設為 48000 Hz。</translation>
+    </message>
+    <message>
+        <source>  1. Open your sound settings (e.g. pavucontrol, or GNOME/KDE Sound).
+  2. Select this device&apos;s output profile.
+  3. Choose a 48000 Hz sample rate, or set default-sample-rate = 48000 in your PipeWire / PulseAudio configuration.</source>
+        <translation>  1. 開啟聲音設定（例如 pavucontrol，或 GNOME/KDE 的「聲音」）。
+  2. 選擇此裝置的輸出設定檔。
+  3. 選擇 48000 Hz 取樣率，或在 PipeWire / PulseAudio 設定中設定 default-sample-rate = 48000。</translation>
+    </message>
+    <message>
+        <source>This output device isn&apos;t configured for 48 kHz.
+To fix this issue:
+</source>
+        <translation>此輸出裝置未設定為 48 kHz。
+解決方法：
+</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D), then azimuth only (1D).</source>
+        <translation>搜尋：方位角與仰角（2D），然後僅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth only (1D).</source>
+        <translation>搜尋：僅方位角（1D）。</translation>
+    </message>
+    <message>
+        <source>Search: azimuth and elevation (2D).</source>
+        <translation>搜尋：方位角與仰角（2D）。</translation>
+    </message>
+    <message>
+        <source>Dominant direction (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 為正前方，向右為正）：</translation>
+    </message>
+    <message>
+        <source>Dominant directions (azimuth 0° straight ahead, positive to the right):</source>
+        <translation>主要方向（方位角 0° 為正前方，向右為正）：</translation>
+    </message>
+    <message>
+        <source>azimuth {az}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}° —— 占追蹤更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>azimuth {az}°, elevation {el}° — {share}% of tracked updates</source>
+        <translation>方位角 {az}°，仰角 {el}° —— 占追蹤更新的 {share}%</translation>
+    </message>
+    <message>
+        <source>This recording&apos;s folder belongs to the program or can&apos;t be written, so the results went to {folder}</source>
+        <translation>此錄音所在的資料夾屬於本程式或無法寫入，因此結果已儲存到 {folder}</translation>
+    </message>
+    <message>
+        <source>Can&apos;t play: {error}</source>
+        <translation>無法播放：{error}</translation>
+    </message>
+    <message>
+        <source>Playback stopped at {time_seconds:.3f} s: the output device stopped playing — it may have been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track to play again.</source>
+        <translation>播放在 {time_seconds:.3f} 秒處停止：輸出裝置已停止播放——它可能已被拔除，或其聲音伺服器已停止。請在「輸出」清單中選擇裝置，然後點擊音軌重新播放。</translation>
+    </message>
+    <message>
+        <source>The input device opened but delivered no audio within {seconds}s — it may be suspended, muted or in use by another program. Nothing was recorded: check the device, then try again.</source>
+        <translation>輸入裝置已開啟，但在 {seconds} 秒內沒有提供任何音訊——它可能已暫停、靜音或正被其他程式使用。未錄製任何內容：請檢查裝置後重試。</translation>
+    </message>
+    <message>
+        <source>The take ended after {captured} s: the input device stopped delivering audio for {seconds}s — it may have been unplugged, or its sound server stopped. What was captured is kept.</source>
+        <translation>錄音在 {captured} 秒後結束：輸入裝置已有 {seconds} 秒未提供音訊——它可能已被拔除，或其聲音伺服器已停止。已擷取的內容已保留。</translation>
+    </message>
+    <message>
+        <source>Nothing was recorded: the input device delivered no audio before the take ended. Check that it is connected and not muted, then try again.</source>
+        <translation>未錄製任何內容：在錄音結束前，輸入裝置沒有提供任何音訊。請確認裝置已連接且未靜音，然後重試。</translation>
+    </message>
+    <message>
+        <source>{count} problems; the latest: {text}</source>
+        <translation>{count} 個問題；最新：{text}</translation>
+    </message>
+    <message>
+        <source>Problems</source>
+        <translation>問題</translation>
+    </message>
+    <message>
+        <source>{count} problems were reported, oldest first:</source>
+        <translation>回報了 {count} 個問題（依時間先後）：</translation>
+    </message>
+    <message>
+        <source>Details…</source>
+        <translation>詳細資訊…</translation>
+    </message>
+    <message>
+        <source>{basename}: {file} was not used: {reason}</source>
+        <translation>{basename}：未使用 {file}：{reason}</translation>
+    </message>
+    <message>
+        <source>Cancelling…</source>
+        <translation>正在取消…</translation>
+    </message>
+    <message>
+        <source>Plugin loading cancelled: {n} file(s) not loaded.</source>
+        <translation>已取消載入外掛：{n} 個檔案未載入。</translation>
+    </message>
+    <message>
+        <source>Plugins folder</source>
+        <translation>外掛資料夾</translation>
+    </message>
+    <message>
+        <source>These plugins in the plugins folder could not be loaded:
+
+{details}</source>
+        <translation>外掛資料夾中的下列外掛無法載入：
+
+{details}</translation>
+    </message>
+    <message>
+        <source>The kit file {file} was not used: {reason}</source>
+        <translation>未使用套件檔案 {file}：{reason}</translation>
     </message>
 </context>
 <context>
@@ -2206,6 +2341,128 @@ does. Both stay at 0 in silence.</source>
         <source>Total latency</source>
         <translation>總延遲</translation>
     </message>
+    <message>
+        <source>Channel {n}</source>
+        <translation>聲道 {n}</translation>
+    </message>
+    <message>
+        <source>External</source>
+        <translation>外部</translation>
+    </message>
+    <message>
+        <source>N/A</source>
+        <translation>不適用</translation>
+    </message>
+</context>
+<context>
+    <name>RefusalTexts</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>它是資料夾</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO), not a file</source>
+        <translation>它是管道（FIFO），不是檔案</translation>
+    </message>
+    <message>
+        <source>it is a pipe (FIFO) that no program writes to</source>
+        <translation>它是沒有程式寫入的管道（FIFO）</translation>
+    </message>
+    <message>
+        <source>it is a device or a socket, not a file</source>
+        <translation>它是裝置或通訊端，不是檔案</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>它不是一般檔案</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened: {detail}</source>
+        <translation>無法開啟 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} does not exist.</source>
+        <translation>{file} 不存在。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: permission denied.</source>
+        <translation>無法讀取 {file}：權限遭拒。</translation>
+    </message>
+    <message>
+        <source>{file} cannot be read: {detail}</source>
+        <translation>無法讀取 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} is too large to open: {detail}</source>
+        <translation>{file} 太大，無法開啟：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} cannot be opened as a recording: {detail}</source>
+        <translation>無法將 {file} 當作錄音開啟：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} is damaged or not in a form the program reads: {detail}</source>
+        <translation>{file} 已損壞或不是程式可讀取的格式：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} was refused: {detail}</source>
+        <translation>外掛程式 {file} 遭到拒絕：{detail}</translation>
+    </message>
+    <message>
+        <source>The plugin {file} failed in its sandbox: {detail}</source>
+        <translation>外掛程式 {file} 在其沙箱中失敗：{detail}</translation>
+    </message>
+    <message>
+        <source>{file} holds something the program cannot use: {detail}</source>
+        <translation>{file} 含有程式無法使用的內容：{detail}</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to open {file}.</source>
+        <translation>記憶體不足，無法開啟 {file}。</translation>
+    </message>
+    <message>
+        <source>{file} could not be opened: {detail}</source>
+        <translation>未能開啟 {file}：{detail}</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>找不到</translation>
+    </message>
+</context>
+<context>
+    <name>TrackSettingsLine</name>
+    <message>
+        <source>{name}: {value}</source>
+        <translation>{name}：{value}</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>關</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 級</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 級</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>Sample Rate: {rate}</source>
+        <translation>取樣率：{rate}</translation>
+    </message>
+    <message>
+        <source>EQ: On</source>
+        <translation>EQ：開</translation>
+    </message>
+    <message>
+        <source>EQ: Off</source>
+        <translation>EQ：關</translation>
+    </message>
 </context>
 <context>
     <name>TranscriptionWindow</name>
@@ -2403,6 +2660,13 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::BenchmarksWindow</name>
+    <message>
+        <source>N/A</source>
+        <translation>不適用</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::ChangelogDialog</name>
     <message>
         <source>CHANGELOG.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2415,6 +2679,29 @@ or click Load Recording</source>
     <message>
         <source>Close</source>
         <translation>關閉</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaCameraWidget</name>
+    <message>
+        <source>No tracked source</source>
+        <translation>沒有追蹤的聲源</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened.</source>
+        <translation>無法開啟相機 {index}。</translation>
+    </message>
+    <message>
+        <source>Camera {index} could not be opened: {err}</source>
+        <translation>無法開啟相機 {index}：{err}</translation>
+    </message>
+    <message>
+        <source>The camera stopped sending pictures.</source>
+        <translation>相機已停止傳送畫面。</translation>
+    </message>
+    <message>
+        <source>The camera opened but sends no pictures.</source>
+        <translation>相機已開啟，但沒有傳送畫面。</translation>
     </message>
 </context>
 <context>
@@ -2522,6 +2809,13 @@ or click Load Recording</source>
     <message>
         <source>DoA tracker stopped: {err}</source>
         <translation>DoA 追蹤器已停止：{err}</translation>
+    </message>
+</context>
+<context>
+    <name>kvr::views::DoaSphereWidget</name>
+    <message>
+        <source>Auto-steered</source>
+        <translation>自動指向</translation>
     </message>
 </context>
 <context>
@@ -2679,6 +2973,29 @@ or click Load Recording</source>
     </message>
 </context>
 <context>
+    <name>kvr::views::EqParamButton</name>
+    <message>
+        <source>Off</source>
+        <translation>關</translation>
+    </message>
+    <message>
+        <source>1 stage</source>
+        <translation>1 級</translation>
+    </message>
+    <message>
+        <source>{n} stages</source>
+        <translation>{n} 級</translation>
+    </message>
+    <message>
+        <source>{db} dB</source>
+        <translation>{db} dB</translation>
+    </message>
+    <message>
+        <source>{summary} - Edit...</source>
+        <translation>{summary} - 編輯...</translation>
+    </message>
+</context>
+<context>
     <name>kvr::views::LicensesDialog</name>
     <message>
         <source>THIRD_PARTY_LICENSES.txt could not be located. Please reinstall the application or contact {email}.</source>
@@ -2769,6 +3086,10 @@ or click Load Recording</source>
     <message>
         <source>Paste (x, y, z) from the DoA window</source>
         <translation>從 DoA 視窗貼上 (x, y, z)</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>取樣率：</translation>
     </message>
 </context>
 <context>
@@ -2875,36 +3196,6 @@ or click Load Recording</source>
     <message>
         <source>Tick {counts} capsules.</source>
         <translation>請勾選 {counts} 個麥克風單元。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaCameraWidget</name>
-    <message>
-        <source>No tracked source</source>
-        <translation>沒有追蹤的聲源</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened.</source>
-        <translation>無法開啟相機 {index}。</translation>
-    </message>
-    <message>
-        <source>Camera {index} could not be opened: {err}</source>
-        <translation>無法開啟相機 {index}：{err}</translation>
-    </message>
-    <message>
-        <source>The camera stopped sending pictures.</source>
-        <translation>相機已停止傳送畫面。</translation>
-    </message>
-    <message>
-        <source>The camera opened but sends no pictures.</source>
-        <translation>相機已開啟，但沒有傳送畫面。</translation>
-    </message>
-</context>
-<context>
-    <name>kvr::views::DoaSphereWidget</name>
-    <message>
-        <source>Auto-steered</source>
-        <translation>自動指向</translation>
     </message>
 </context>
 </TS>

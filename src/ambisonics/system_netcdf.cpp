@@ -8,7 +8,8 @@ namespace kvr::system_netcdf {
 namespace {
 
 NetCdf look_up() {
-    static system_library::SystemLibrary library(KVR_LIBNETCDF_SONAME);
+    KVR_OPENED_ON_FIRST_USE(soname, KVR_LIBNETCDF_SONAME);
+    static system_library::SystemLibrary library(soname);
     NetCdf f{};
     library.bind(f.open, "nc_open");
     library.bind(f.close, "nc_close");

@@ -180,6 +180,20 @@ void AudioPlayer::close_stream() {
 
 void AudioPlayer::close() { close_stream(); }
 
+bool AudioPlayer::stream_lost() const {
+    try {
+        return stream_ && !stream_->is_active();
+    } catch (...) {
+        return true;  // a stream that cannot say runs no more
+    }
+}
+
+bool AudioPlayer::ensure_stream() {
+    if (stream_lost()) close_stream();
+    if (!stream_) reopen_stream();
+    return stream_ != nullptr;
+}
+
 void AudioPlayer::reset_rs_locked() {
     if (!rs_) return;
     rs_->rs.reset();

@@ -56,6 +56,12 @@ public:
     // Control thread: why the last attempt to open the output stream failed ("[AudioPlayer] Failed to open
     // stream: ..." was printed), or none when a stream is open or none was tried since close().
     std::optional<std::string> stream_error() const { return stream_error_; }
+    // Control thread: the open stream no longer runs (its device went away after it opened, as a sound server
+    // that dies): nothing it plays is heard. False without an open stream.
+    bool stream_lost() const;
+    // Control thread: opens the stream when none is open (a failed open or close() left none) or the open one
+    // is lost; true when one runs afterwards, else stream_error() says why.
+    bool ensure_stream();
     // Stops and closes the stream; source, position, play flag and device stay.
     void close();
 

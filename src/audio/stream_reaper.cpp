@@ -1,9 +1,11 @@
 #include "audio/stream_reaper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -48,6 +50,7 @@ struct StreamReaper::Job {
 };
 
 struct StreamReaper::Shared {
+    using Clock = std::chrono::steady_clock;
     struct Entry {
         std::thread thread;
         std::shared_ptr<Job> job;
@@ -55,6 +58,14 @@ struct StreamReaper::Shared {
     std::mutex mutex;
     std::condition_variable changed;  // a job is done
     std::list<Entry> left;            // guarded by mutex
+    std::optional<Clock::time_point> exit_deadline;  // guarded by mutex: set by begin_exit
+
+    // `bound_s`, cut to what is left before the exit deadline. `mutex` held.
+    double bounded_locked(double bound_s) const {
+        if (!exit_deadline) return bound_s;
+        const double left_s = std::chrono::duration<double>(*exit_deadline - Clock::now()).count();
+        return std::clamp(left_s, 0.0, bound_s);
+    }
 
     // Joins the left threads whose job is done (they hold no lock by then). `mutex` held.
     void join_done_locked() {
@@ -73,7 +84,7 @@ StreamReaper::StreamReaper() : shared_(std::make_shared<Shared>()) {}
 
 StreamReaper::~StreamReaper() {
     try {
-        if (wait(EXIT_BOUND_S)) return;
+        if (wait(EXIT_BOUND_S)) return;  // cut to the exit deadline when there is one
         const std::lock_guard lock(shared_->mutex);
         log_line("[audio] " + std::to_string(shared_->left.size()) +
                  " stream stop(s) still inside the driver at exit; left to the process's end");
@@ -120,7 +131,7 @@ bool StreamReaper::stop_and_close(std::unique_ptr<AudioStream> stream,
         });
         std::unique_lock lock(shared_->mutex);
         shared_->join_done_locked();
-        if (shared_->changed.wait_for(lock, seconds(bound_s), [&] { return job->done; })) {
+        if (shared_->changed.wait_for(lock, seconds(shared_->bounded_locked(bound_s)), [&] { return job->done; })) {
             const std::vector<std::string> errors = std::move(job->errors);
             lock.unlock();
             node.back().thread.join();
@@ -162,9 +173,18 @@ int StreamReaper::pending() const {
     return n;
 }
 
+void StreamReaper::begin_exit(double budget_s) noexcept {
+    try {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->exit_deadline) return;
+        shared_->exit_deadline =
+            Shared::Clock::now() + std::chrono::duration_cast<Shared::Clock::duration>(seconds(budget_s));
+    } catch (...) {}
+}
+
 bool StreamReaper::wait(double bound_s) {
     std::unique_lock lock(shared_->mutex);
-    shared_->changed.wait_for(lock, seconds(bound_s), [&] {
+    shared_->changed.wait_for(lock, seconds(shared_->bounded_locked(bound_s)), [&] {
         for (const Shared::Entry& entry : shared_->left)
             if (!entry.job->done) return false;
         return true;

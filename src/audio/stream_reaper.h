@@ -19,13 +19,18 @@ namespace kvr::audio {
 // How long an owner waits for a stream's stop and close before it leaves them to the reaper, seconds: a few
 // times the longest buffer a stop drains (the broker's 0.2 s latency).
 inline constexpr double STOP_BOUND_S = 0.5;
-// How long the program's exit waits for the stops left to the reaper, seconds.
+// How long the program's exit waits for the stops left to the reaper, seconds: counted from begin_exit() when
+// the program called it (its window closing), so that stops made on the way out share the one budget.
 inline constexpr double EXIT_BOUND_S = 2.0;
+// What the program's exit gives the stops, from its window closing: the rest of EXIT_BOUND_S is the teardown's
+// (windows, workers, logs and settings written), so the process ends within EXIT_BOUND_S of the close.
+inline constexpr double EXIT_STOP_BUDGET_S = 1.5;
 
 class StreamReaper {
 public:
     StreamReaper();
-    // wait(EXIT_BOUND_S), then lets go of the threads still inside a driver.
+    // Waits for the stops left here, up to the exit deadline when begin_exit() set one, else EXIT_BOUND_S; then
+    // lets go of the threads still inside a driver.
     ~StreamReaper();
     StreamReaper(const StreamReaper&) = delete;
     StreamReaper& operator=(const StreamReaper&) = delete;
@@ -38,6 +43,10 @@ public:
     bool stop_and_close(std::unique_ptr<AudioStream> stream,
                         const std::function<void(const std::string&)>& on_error = {},
                         double bound_s = STOP_BOUND_S) noexcept;
+    // The program is ending: from now on every stop_and_close waits at most until `budget_s` seconds from now,
+    // and so does the final wait, so that the process ends within the budget however many streams hang. A
+    // later call never moves the deadline. Never throws.
+    void begin_exit(double budget_s = EXIT_BOUND_S) noexcept;
     // Stops left here whose thread has not returned yet.
     int pending() const;
     // Joins every left thread that has returned, waiting up to `bound_s` seconds for the others; true when

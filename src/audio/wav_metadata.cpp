@@ -1,6 +1,7 @@
 #include "audio/wav_metadata.h"
 
 #include "audio/wav_metadata_internal.h"
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/file_replace.h"
 #include "common/text_forms.h"
@@ -262,6 +263,13 @@ std::optional<std::vector<std::string>> read_channel_names(const std::filesystem
             if (header.compare(0, 4, "iXML") == 0) {
                 const std::uint64_t start = std::min<std::uint64_t>(position + 8, size);
                 const std::uint64_t length = std::min<std::uint64_t>(chunk_size, size - start);
+                // A chunk past the cap is not read at all: its names are ignored, and the log says so once.
+                if (length > MAX_IXML_BYTES) {
+                    diagnostic("[wav-metadata] " + path.filename().string() + ": its iXML chunk holds " +
+                               std::to_string(length) + " bytes, more than " + std::to_string(MAX_IXML_BYTES) +
+                               "; its channel names are ignored");
+                    return std::nullopt;
+                }
                 return _names_from_ixml(read_at(start, static_cast<std::size_t>(length)));
             }
             position += 8 + static_cast<std::uint64_t>(chunk_size) + (chunk_size & 1U);

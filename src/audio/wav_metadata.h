@@ -10,7 +10,8 @@ namespace kvr::wav_metadata {
 
 // The channel-name list of the file at `path`: position 0 names interleave index 1, and so on; a position
 // without a named track holds an empty text. Absent when the file cannot be read, is not RIFF/WAVE, has no
-// iXML chunk, the chunk does not parse as XML, or it names no usable track. Never throws.
+// iXML chunk, the chunk is larger than its cap (16 MiB: it is then not read, and the log says so), the chunk does
+// not parse as XML, or it names no usable track. Never throws.
 std::optional<std::vector<std::string>> read_channel_names(const std::filesystem::path& path) noexcept;
 
 // Rewrites the file so that it holds exactly one iXML chunk naming every entry of `names` (UTF-8), appended

@@ -34,6 +34,11 @@ private:
     std::size_t position_ = 12;
 };
 
+// The largest iXML chunk read, in bytes: an iXML document naming 1024 tracks takes about 130 KiB, and the text
+// a chunk becomes while it is parsed (about three times its bytes) stays far below the recording's own memory.
+// A larger chunk gives no names and is not read.
+inline constexpr std::uint64_t MAX_IXML_BYTES = std::uint64_t{16} << 20;
+
 // Indexes above this make a track unusable: a crafted index must not build a list of billions of names.
 inline constexpr long long MAX_TRACK_INDEX = 65535;
 

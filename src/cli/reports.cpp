@@ -22,6 +22,7 @@ namespace kvr::cli {
 namespace {
 
 using text_forms::format_fixed;
+using text_forms::replace_all;
 
 std::string grouped(std::uint64_t v) {
     std::string digits = std::to_string(v);
@@ -70,15 +71,6 @@ Json block_from_io_output(const ReportIo& io) {
     out["samples"] = *io.out_frames;
     out["sample_rate"] = io.out_sr;
     return out;
-}
-
-std::string replace_all(std::string s, std::string_view from, std::string_view to) {
-    std::size_t at = 0;
-    while ((at = s.find(from, at)) != std::string::npos) {
-        s.replace(at, from.size(), to);
-        at += to.size();
-    }
-    return s;
 }
 
 }  // namespace

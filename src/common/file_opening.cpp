@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sys/statfs.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -70,6 +73,19 @@ int open_for_reading(const std::filesystem::path& path, Pipes pipes) {
     return fd;
 }
 
+bool is_anonymous_pipe(const std::filesystem::path& path) {
+#ifdef __linux__
+    constexpr long PIPEFS_MAGIC_NUMBER = 0x50495045;  // the kernel's pipe file system ("PIPE")
+    struct statfs fs {};
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) && ::statfs(path.c_str(), &fs) == 0 &&
+           static_cast<long>(fs.f_type) == PIPEFS_MAGIC_NUMBER;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 std::optional<std::string> special_file_reason(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return std::nullopt;
@@ -80,6 +96,7 @@ int open_for_reading(const std::filesystem::path&, Pipes) {
     throw OpenForReadingError(std::strerror(ENOSYS), ENOSYS);
 }
 std::optional<std::string> special_file_reason(const std::filesystem::path&) { return std::nullopt; }
+bool is_anonymous_pipe(const std::filesystem::path&) { return false; }
 #endif
 
 }  // namespace kvr::file_opening

@@ -32,6 +32,10 @@ enum class Pipes { refused, accepted };
 // Throws OpenForReadingError.
 int open_for_reading(const std::filesystem::path& path, Pipes pipes);
 
+// Whether `path` (links followed) is an unnamed pipe, such as a program's standard input fed by another
+// program: unlike a named FIFO, one whose writer is gone never gets another. False where that cannot be told.
+bool is_anonymous_pipe(const std::filesystem::path& path);
+
 // For a caller whose library opens the path itself: PIPE_REFUSED for a FIFO, SPECIAL_FILE for a device or a
 // socket (the path's kind, links followed, read without opening it); none for anything else, a missing path
 // included.

@@ -6,8 +6,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 namespace kvr::json_reader {
 namespace {
@@ -16,7 +18,7 @@ using Json = nlohmann::ordered_json;
 
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) {}
+    Reader(std::string_view text, std::size_t max_values) : text_(text), max_values_(max_values) {}
 
     Json document() {
         Json value = parse_value(0);
@@ -44,6 +46,7 @@ private:
 
     Json parse_value(int depth) {
         if (depth > MAX_DEPTH) fail("nesting too deep");
+        if (++values_ > max_values_) fail("more than " + std::to_string(max_values_) + " values");
         skip_space();
         if (pos_ >= text_.size()) fail("unexpected end of text");
         const char c = text_[pos_];
@@ -68,13 +71,22 @@ private:
             ++pos_;
             return object;
         }
+        // The ordered object finds a name by a linear search: the members' positions by name keep a document
+        // of many members linear in its length.
+        auto& members = object.get_ref<Json::object_t&>();
+        std::unordered_map<std::string, std::size_t> position;
         for (;;) {
             skip_space();
             if (pos_ >= text_.size() || text_[pos_] != '"') fail("expected a member name");
-            const std::string key = parse_string();
+            std::string key = parse_string();
             skip_space();
             expect(':');
-            object[key] = parse_value(depth + 1);
+            Json value = parse_value(depth + 1);
+            const auto [at, added] = position.try_emplace(key, members.size());
+            if (added)
+                members.emplace_back(std::move(key), std::move(value));
+            else
+                (members.begin() + static_cast<std::ptrdiff_t>(at->second))->second = std::move(value);
             skip_space();
             if (pos_ < text_.size() && text_[pos_] == ',') {
                 ++pos_;
@@ -218,12 +230,16 @@ private:
     }
 
     std::string_view text_;
+    std::size_t max_values_;
+    std::size_t values_ = 0;
     std::size_t pos_ = 0;
 };
 
 }  // namespace
 
-nlohmann::ordered_json parse(std::string_view text) { return Reader(text).document(); }
+nlohmann::ordered_json parse(std::string_view text, std::size_t max_values) {
+    return Reader(text, max_values).document();
+}
 
 bool truthy(const nlohmann::ordered_json& value) {
     if (value.is_null()) return false;

@@ -7,6 +7,8 @@
 // surrogates must pair). Nesting is limited to MAX_DEPTH levels so hostile input cannot exhaust the stack;
 // recursive walks over a value (the writer, py_repr) keep to the same limit. Callers wrap the failure in their
 // own messages. Pure functions; any thread may call them.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,8 +33,10 @@ private:
     std::string reason_;
 };
 
-// The value of `text`; white space may surround it. Throws JsonParseError.
-nlohmann::ordered_json parse(std::string_view text);
+// The value of `text`; white space may surround it. Throws JsonParseError. `max_values` bounds what is built:
+// every value counts one (a member's name does not), and a document holding more is refused ("more than N
+// values at byte M") before its memory grows past them; a reader of files from outside passes its own bound.
+nlohmann::ordered_json parse(std::string_view text, std::size_t max_values = SIZE_MAX);
 
 // A value read as a yes/no setting: null, false, a zero number, an empty text, list or object are false;
 // everything else is true.

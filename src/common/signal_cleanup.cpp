@@ -1,13 +1,16 @@
 #include "common/signal_cleanup.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #endif
 
 namespace kvr::signal_cleanup {
@@ -54,9 +57,26 @@ Installed& installed() {
     return state;
 }
 
+// The write end of the watcher's pipe (-1 while there is no watcher), and the signal it is handling (0: none).
+std::atomic<int> g_watch_fd{-1};
+std::atomic<int> g_watched_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "read from a signal handler");
+
 extern "C" void remove_pending_and_reraise(int sig) {
     for (auto& slot : g_pending) {
         if (const char* file = slot.exchange(nullptr)) ::unlink(file);
+    }
+    const int fd = g_watch_fd.load();
+    int expected = 0;
+    if (fd >= 0 && g_watched_signal.compare_exchange_strong(expected, sig)) {
+        // The watcher cleans up and ends the process by this signal.
+        const unsigned char byte = static_cast<unsigned char>(sig);
+        const int saved = errno;
+        if (::write(fd, &byte, 1) == 1) {
+            errno = saved;
+            return;
+        }
+        errno = saved;
     }
     ::signal(sig, SIG_DFL);
     ::raise(sig);  // blocked until the handler returns, then the default action ends the process
@@ -100,7 +120,63 @@ void restore_handlers(Installed& state) {
     }
 }
 
+// The watcher of on_ending_signal: reads the pipe; a signal's number runs the clean-up and ends the process, a 0
+// (written at exit) stops it. Made once, joined when static objects go.
+struct Watcher {
+    std::atomic<void (*)() noexcept> cleanup{nullptr};
+    int read_fd = -1;
+    int write_fd = -1;
+    std::thread thread;
+
+    void run() {
+        for (;;) {
+            unsigned char byte = 0;
+            const ssize_t n = ::read(read_fd, &byte, 1);
+            if (n < 0 && errno == EINTR) continue;
+            if (n != 1 || byte == 0) return;
+            if (auto* fn = cleanup.load()) fn();
+            const int sig = byte;
+            ::signal(sig, SIG_DFL);
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, sig);
+            ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+            ::raise(sig);
+            ::_exit(128 + sig);  // not reached: the default action of every watched signal ends the process
+        }
+    }
+    ~Watcher() {
+        if (!thread.joinable()) return;
+        g_watch_fd.store(-1);
+        const unsigned char stop = 0;
+        if (::write(write_fd, &stop, 1) == 1) thread.join(); else thread.detach();
+        ::close(read_fd);
+        ::close(write_fd);
+    }
+};
+
+Watcher& watcher() {
+    static Watcher w;
+    return w;
+}
+
 }  // namespace
+
+void on_ending_signal(void (*cleanup)() noexcept) {
+    std::lock_guard hold(install_lock());
+    Watcher& w = watcher();
+    w.cleanup.store(cleanup);
+    if (w.thread.joinable()) return;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    w.read_fd = fds[0];
+    w.write_fd = fds[1];
+    // The handler never waits on a full pipe (it takes one byte per process).
+    ::fcntl(w.write_fd, F_SETFL, ::fcntl(w.write_fd, F_GETFL) | O_NONBLOCK);
+    w.thread = std::thread([&w] { w.run(); });
+    g_watch_fd.store(w.write_fd);
+    if (installed().guards++ == 0) install_handlers(installed());  // held for the rest of the process
+}
 
 RemoveOnSignal::RemoveOnSignal(const std::filesystem::path& file) : path_(file.string()) {
     {
@@ -125,6 +201,7 @@ RemoveOnSignal::~RemoveOnSignal() {
 #else
 RemoveOnSignal::RemoveOnSignal(const std::filesystem::path& file) : path_(file.string()) {}
 RemoveOnSignal::~RemoveOnSignal() = default;
+void on_ending_signal(void (*)() noexcept) {}
 #endif
 
 }  // namespace kvr::signal_cleanup

@@ -33,4 +33,12 @@ private:
     int slot_ = -1;
 };
 
+// Clean-up that no signal handler can do (removing a folder tree): `cleanup` runs on a watcher thread of its
+// own when one of the signals above arrives, after the covered files are removed, and the process then ends by
+// that signal with its default action. The handler only writes the signal's number to a pipe the watcher reads
+// (async-signal-safe); a second signal while the clean-up runs ends the process at once. One clean-up per
+// process: a later call replaces it. The watcher is stopped and joined when the process exits normally.
+// `cleanup` must not throw. POSIX only: elsewhere nothing happens.
+void on_ending_signal(void (*cleanup)() noexcept);
+
 }  // namespace kvr::signal_cleanup

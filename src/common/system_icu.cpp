@@ -13,7 +13,8 @@ namespace kvr::system_icu {
 namespace {
 
 Icu look_up() {
-    static system_library::SystemLibrary library(KVR_LIBICUUC_SONAME);
+    KVR_OPENED_ON_FIRST_USE(soname, KVR_LIBICUUC_SONAME);
+    static system_library::SystemLibrary library(soname);
     Icu f{};
     library.bind(f.char_type, KVR_ICU_SYMBOL(u_charType));
     library.bind(f.int_property_value, KVR_ICU_SYMBOL(u_getIntPropertyValue));

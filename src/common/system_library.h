@@ -10,6 +10,18 @@
 
 #include "common/errors.h"
 
+// KVR_OPENED_ON_FIRST_USE(name, soname) declares `static constexpr char name[] = soname`, the soname a
+// SystemLibrary opens, and keeps it (on ELF platforms) in the program's section .kvr_opened_libraries, where the
+// licence check (scripts/check_licence_list.py) reads what a program opens on first use:
+//     KVR_OPENED_ON_FIRST_USE(curl_soname, KVR_LIBCURL_SONAME);
+//     static system_library::SystemLibrary library(curl_soname);
+#if defined(__ELF__)
+#define KVR_OPENED_ON_FIRST_USE(name, soname) \
+    [[gnu::used, gnu::section(".kvr_opened_libraries")]] static constexpr char name[] = soname
+#else
+#define KVR_OPENED_ON_FIRST_USE(name, soname) static constexpr char name[] = soname
+#endif
+
 namespace kvr::system_library {
 
 // The library cannot be opened, or lacks a symbol. what(): "cannot load the {kind} {soname} ({loader's

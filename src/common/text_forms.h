@@ -77,6 +77,11 @@ std::string strip(std::string_view text);
 // Python's str.lower() restricted to ASCII letters; other bytes are copied unchanged.
 std::string ascii_lower(std::string_view text);
 
+// Python's str.replace(from, to): every non-overlapping occurrence of `from`, left to right, replaced by `to`.
+// The replacement is not searched again. An empty `from` (which Python expands between every character)
+// returns the text unchanged.
+std::string replace_all(std::string text, std::string_view from, std::string_view to);
+
 // ---- Implementation of the templates ----
 
 namespace detail {

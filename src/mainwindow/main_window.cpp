@@ -4,8 +4,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -34,11 +37,11 @@
 #include "config/version.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
-#include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/base/memory_log.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "registry/kit_registry.h"
+#include "registry/plugin_sidecars.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
 #include "shell/winsparkle.h"
@@ -84,7 +87,17 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     if (!context_.resident_set_bytes) context_.resident_set_bytes = [] { return resident_set_bytes(); };
     context_.show_status = [this](const QString& text) { statusBar()->showMessage(text); };
     context_.show_error_status = [this](const QString& text) { _show_error_status(text); };
+    context_.error_status_mark = [this] { return error_line_.mark(); };
+    context_.clear_error_status_before = [this](std::uint64_t mark) {
+        if (error_line_.clear_before(mark)) _refresh_error_line();
+    };
     context_.show_status_for = [this](const QString& text, int ms) { statusBar()->showMessage(text, ms); };
+    // A kit file refused on any thread reaches the window through the result queue.
+    plugin_sidecars::set_refusal_listener(
+        [results = std::weak_ptr<ResultQueue>(context_.results)](const std::filesystem::path& file,
+                                                                 const std::string& reason) {
+            if (const auto queue = results.lock()) queue->put(KitFileRefusedMsg{file.string(), reason});
+        });
     context_.reveal_in_os = [this](const QString& path) {
         if (context_.open_with_desktop) return context_.open_with_desktop(path);
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -145,9 +158,6 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     result_timer = make_timer(this, 30, false);
     connect(result_timer, &QTimer::timeout, this, &MainWindow::_drain_results);
     result_timer->start();
-    // A render's end is taken at once, not at the next tick (a queued call: safe from any thread).
-    context_.results->set_waker(
-        [this] { QMetaObject::invokeMethod(this, &MainWindow::_drain_results, Qt::QueuedConnection); });
     _device_change_timer = make_timer(this, 500, true);
     connect(_device_change_timer, &QTimer::timeout, this, [this] { device_selection_->_handle_device_change(); });
     device_selection_->attach_window({this, _device_change_timer,
@@ -166,17 +176,17 @@ MainWindow::MainWindow(MainWindowContext context, MainWindowParts parts)
     _remove_obsolete_keys({"input_device", "input_device_rate"});
     _remove_obsolete_keys({"doa_camera_index"});
 
-    plugins_->loading()._autoload_plugins();
+    plugins_->loading()._schedule_autoload(this);
     if (_is_dev_channel) _register_bundled_ziz();
     device_selection_->_refresh_aec_output_visible();
     _remove_obsolete_keys({SESSION_KEY_});
-    _remove_obsolete_keys({main_window_class::TRANSCRIPTION_METRIC_KEY_});
+    _remove_obsolete_keys({TRANSCRIPTION_METRIC_KEY_});
     device_selection_->_update_input_status_widget();
     live_recording_->_update_add_recorder_btn_state();
 }
 
 MainWindow::~MainWindow() {
-    context_.results->set_waker(nullptr);  // the queue outlives the window: no worker's post reaches it after this
+    plugin_sidecars::set_refusal_listener({});
     // The sample worker reports to this window: it is stopped before anything of the window goes.
     if (plugins_) plugins_->samples().cancel_and_join_sample_download();
 }
@@ -206,10 +216,14 @@ void MainWindow::_fill_part_links() {
     w.dev_channel = [this] { return _is_dev_channel; };
     w.auto_normalize = [this] { return _auto_normalize; };
     w.spectrogram_view = [this] { return toolbar_.spec_btn && toolbar_.spec_btn->isChecked(); };
-    // From the sample worker's thread: the signals are queued to this window's thread.
-    w.sample_dl_total = [this](int total) { Q_EMIT _sample_dl_total(total); };
-    w.sample_dl_progress = [this](qint64 received) { Q_EMIT _sample_dl_progress(received); };
-    w.sample_dl_finished = [this](QVariant outcome) { Q_EMIT _sample_dl_finished(std::move(outcome)); };
+    // From the sample worker's thread: each report is emitted on this window's thread by the next drain pass.
+    w.sample_dl_total = [this](int total) { _post_sample_report([this, total] { Q_EMIT _sample_dl_total(total); }); };
+    w.sample_dl_progress = [this](qint64 received) {
+        _post_sample_report([this, received] { Q_EMIT _sample_dl_progress(received); });
+    };
+    w.sample_dl_finished = [this](QVariant outcome) {
+        _post_sample_report([this, outcome = std::move(outcome)] { Q_EMIT _sample_dl_finished(outcome); });
+    };
 }
 
 DeviceWidgets MainWindow::_device_widgets() {
@@ -306,7 +320,9 @@ void MainWindow::_build_card_area() {
     card_area_.files_scroll = new QScrollArea();
     card_area_.files_scroll->setWidget(card_area_.files_host);
     card_area_.files_scroll->setWidgetResizable(true);
-    card_area_.files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A card keeps its controls' room (its layout's minimum width): where the window is narrower, as at its
+    // minimum width on a scaled screen, the card area scrolls sideways rather than cut the card off.
+    card_area_.files_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     card_area_.files_scroll->setFrameShape(QFrame::NoFrame);
 
     card_area_.empty_hint = new EmptyHintWidget(on_drop);
@@ -318,11 +334,39 @@ void MainWindow::_build_card_area() {
 
 void MainWindow::_show_error_status(const QString& text) {
     statusBar()->showMessage(text);
+    error_line_.add(text);
+    _refresh_error_line();
+    if (status_bar_.error_status_timer) status_bar_.error_status_timer->start(ERROR_STATUS_HOLD_MS);
+}
+
+void MainWindow::_refresh_error_line() {
     if (!status_bar_.error_status) return;
-    status_bar_.error_status->setText(text);
-    status_bar_.error_status->setToolTip(text);
-    status_bar_.error_status->show();
-    status_bar_.error_status_timer->start(ERROR_STATUS_HOLD_MS);
+    status_bar_.error_status->setText(error_line_.summary());
+    status_bar_.error_status->setToolTip(error_line_.texts().join(QLatin1Char('\n')));
+    status_bar_.error_status->setVisible(!error_line_.empty());
+    status_bar_.error_details->setVisible(error_line_.count() > 1);
+    if (error_line_.empty() && status_bar_.error_status_timer) status_bar_.error_status_timer->stop();
+}
+
+void MainWindow::_show_error_details() {
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("error_details_dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QCoreApplication::translate("MainWindow", "Problems"));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(new QLabel(placeholders::fill(
+        QCoreApplication::translate("MainWindow", "{count} problems were reported, oldest first:"),
+        {{"count", QString::number(error_line_.count())}})));
+    auto* list = new QPlainTextEdit(error_line_.texts().join(QLatin1Char('\n')));
+    list->setObjectName(QStringLiteral("error_details_list"));
+    list->setReadOnly(true);
+    list->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+    layout->addWidget(buttons);
+    dialog->resize(720, 320);
+    dialog->show();
 }
 
 void MainWindow::_build_status_bar_and_shortcuts() {
@@ -334,13 +378,24 @@ void MainWindow::_build_status_bar_and_shortcuts() {
     status_bar_.error_status->setStyleSheet(QStringLiteral("color: #b00020; padding: 0 8px;"));
     status_bar_.error_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status_bar_.error_status->hide();
+    status_bar_.error_details = new QPushButton(QCoreApplication::translate("MainWindow", "Details…"));
+    status_bar_.error_details->setObjectName(QStringLiteral("error_details"));
+    status_bar_.error_details->setFlat(true);
+    status_bar_.error_details->hide();
+    connect(status_bar_.error_details, &QPushButton::clicked, this, [this] { _show_error_details(); });
     status_bar_.status->addPermanentWidget(status_bar_.error_status, 1);
+    status_bar_.status->addPermanentWidget(status_bar_.error_details);
     status_bar_.status->addPermanentWidget(status_bar_.right_status);
+    // A message longer than the bar is cut off there: its tooltip holds it whole, wrapped (rich text wraps).
+    connect(status_bar_.status, &QStatusBar::messageChanged, this, [this](const QString& text) {
+        status_bar_.status->setToolTip(
+            text.isEmpty() ? QString() : QStringLiteral("<qt>") + text.toHtmlEscaped() + QStringLiteral("</qt>"));
+    });
     status_bar_.error_status_timer = new QTimer(this);
     status_bar_.error_status_timer->setSingleShot(true);
     connect(status_bar_.error_status_timer, &QTimer::timeout, this, [this] {
-        status_bar_.error_status->clear();
-        status_bar_.error_status->hide();
+        error_line_.clear();
+        _refresh_error_line();
     });
 
     status_bar_.space_shortcut = new QShortcut(QKeySequence(Qt::Key_Space), this);
@@ -375,6 +430,10 @@ void MainWindow::_retranslate_ui() {
             QCoreApplication::translate("MainWindow", "Drag a .wav or .flac file here\nor click Load Recording"));
     if (status_bar_.right_status)
         status_bar_.right_status->setText(QCoreApplication::translate("MainWindow", "Drag .wav or .flac onto the window to load"));
+    if (status_bar_.error_details) {
+        status_bar_.error_details->setText(QCoreApplication::translate("MainWindow", "Details…"));
+        _refresh_error_line();
+    }
 }
 
 void MainWindow::_on_language_changed(const std::string& lang_code) {
@@ -405,6 +464,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (context_.closing) context_.closing();
     device_selection_->_remove_coreaudio_listener();
     companion_windows_->close_all();
     plugins_->samples().cancel_and_join_sample_download();
@@ -478,18 +538,38 @@ void MainWindow::_dispatch(ResultMessage message) {
             } else if constexpr (std::is_same_v<M, ProcessingErrorMsg>) {
                 if (tracks_->_accepts_job_message(m.cache_key, m.job_id))
                     tracks_->_on_processing_error(m.cache_key, m.msg);
+            } else if constexpr (std::is_same_v<M, KitFileRefusedMsg>) {
+                _show_error_status(placeholders::fill(
+                    QCoreApplication::translate("MainWindow", "The kit file {file} was not used: {reason}"),
+                    {{"file", QString::fromStdString(m.file)}, {"reason", QString::fromStdString(m.reason)}}));
             } else if (!loaded_files_->_from_current_load(m.key, m.load_id)) {
                 return;  // posted for a closed entry whose key a new entry holds now
             } else if constexpr (std::is_same_v<M, LoadProgressMsg>) {
                 loaded_files_->_on_load_progress(m.key, m.samples_so_far);
             } else if constexpr (std::is_same_v<M, LoadDoneMsg>) {
                 if (m.buffer) loaded_files_->_adopt_loaded_buffer(m.key, std::move(m.buffer));
+                if (m.sidecars) loaded_files_->_adopt_sidecars(m.key, std::move(m.sidecars));
                 loaded_files_->_on_load_done(m.key, m.total_samples);
+                if (m.device_lost) live_recording_->_report_device_lost(m.key);
             } else {
                 loaded_files_->_on_load_error(m.key, m.msg);
             }
         },
         std::move(message));
+}
+
+void MainWindow::_post_sample_report(std::function<void()> report) {
+    const std::lock_guard lock(sample_reports_mutex_);
+    sample_reports_.push_back(std::move(report));
+}
+
+void MainWindow::_emit_sample_reports() {
+    std::vector<std::function<void()>> reports;
+    {
+        const std::lock_guard lock(sample_reports_mutex_);
+        reports.swap(sample_reports_);
+    }
+    for (const auto& report : reports) report();
 }
 
 void MainWindow::_drain_results() {
@@ -499,6 +579,7 @@ void MainWindow::_drain_results() {
     constexpr auto DRAIN_BUDGET = std::chrono::milliseconds(20);
     const auto start = std::chrono::steady_clock::now();
     try {
+        _emit_sample_reports();
         tracks_->_sweep_render_jobs();
         while (std::optional<ResultMessage> message = context_.results->take()) {
             _dispatch(std::move(*message));

@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "mainwindow/base/error_line.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/main_window_context.h"
 #include "mainwindow/main_window_menus.h"
@@ -87,7 +89,8 @@ struct CardArea {
 struct StatusBarItems {
     QStatusBar* status = nullptr;             // transient messages, shown without a timeout
     QLabel* right_status = nullptr;           // the drop hint or the hovered widget's status tip
-    QLabel* error_status = nullptr;           // the last failure to read, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QLabel* error_status = nullptr;           // the error line's summary, for ERROR_STATUS_HOLD_MS; hidden when empty
+    QPushButton* error_details = nullptr;     // "Details…": every report on the error line; shown from two reports
     QTimer* error_status_timer = nullptr;     // clears `error_status`
     QShortcut* space_shortcut = nullptr;      // Space, application-wide: play or pause
 };
@@ -148,7 +151,8 @@ public:
     void _on_licenses_clicked();
     void _on_update_orv_firmware_clicked();
 
-    // The slot of `result_timer`: hands every queued worker message to its part, in order.
+    // The slot of `result_timer`: emits the sample worker's reports, then hands every queued worker message to
+    // its part, in order.
     void _drain_results();
     // The slot of `_mem_log_timer`: one "[mem] ..." line.
     void _log_memory_snapshot();
@@ -163,6 +167,15 @@ public:
     bool _is_dev_channel = false;
     // Automatic normalisation of tracks (setting "auto_normalize").
     bool _auto_normalize = true;
+
+    // The sample worker's reports (its total, bytes so far and outcome), in the order it made them: the worker
+    // appends them here under the lock, and each pass of the drain timer takes them and emits the three signals
+    // on the GUI thread. The lock is the whole hand-over (no toolkit call on the worker), one the thread checker
+    // sees.
+    std::mutex sample_reports_mutex_;
+    std::vector<std::function<void()>> sample_reports_;  // guarded by sample_reports_mutex_
+    void _post_sample_report(std::function<void()> report);
+    void _emit_sample_reports();
 
     // Timers, owned by the window, firing on the GUI thread.
     QTimer* playhead_timer = nullptr;       // 33 ms: the playhead
@@ -180,7 +193,8 @@ public:
     const StatusBarItems& status_bar_items() const { return status_bar_; }
 
 Q_SIGNALS:
-    // Emitted by worker threads (sample downloads) and Core Audio's thread; queued to the GUI thread.
+    // The sample download's reports, emitted on the GUI thread (the worker's go through `sample_reports_`), and
+    // Core Audio's device change, emitted on its thread and queued to the GUI thread.
     void _sample_dl_total(int total);
     void _sample_dl_progress(qint64 received);  // bytes so far
     void _sample_dl_finished(QVariant outcome);
@@ -205,8 +219,13 @@ private:
     void _add_chipset_picker(QBoxLayout* row);
     void _attach_toolbar_row();
     void _build_status_bar_and_shortcuts();
-    // Shows `text` in the message area and in `status_bar_.error_status`, which keeps it for ERROR_STATUS_HOLD_MS.
+    // Shows `text` in the message area and adds it to the error line (`status_bar_.error_status`), which keeps
+    // its reports for ERROR_STATUS_HOLD_MS after the latest.
     void _show_error_status(const QString& text);
+    // The error line's label and Details button as `error_line_` holds them.
+    void _refresh_error_line();
+    // The Details button: a window listing every report on the error line (object name "error_details_dialog").
+    void _show_error_details();
     void _build_menubar();
     void _build_file_menu(QMenuBar* bar);
     void _build_help_menu(QMenuBar* bar);
@@ -227,6 +246,7 @@ private:
     ToolbarWidgets toolbar_;
     CardArea card_area_;
     StatusBarItems status_bar_;
+    ErrorLine error_line_;
     MainWindowContext context_;
     // Declared before the parts: they borrow it.
     PartLinks links_;

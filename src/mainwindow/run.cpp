@@ -18,6 +18,7 @@
 
 #include "audio/native_audio_messages.h"
 #include "audio/portaudio_backend.h"
+#include "audio/stream_reaper.h"
 #include "common/cpu_state.h"
 #include "common/diagnostics.h"
 #include "common/failure_name.h"
@@ -28,9 +29,11 @@
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
 #include "mainwindow/run_internal.h"
+#include "mainwindow/widgets/drop_targets.h"
 #include "registry/kit_registry.h"
 #include "shell/display_check.h"
 #include "shell/guarded_application.h"
+#include "shell/heartbeat.h"
 #include "shell/i18n.h"
 #include "shell/logging_setup.h"
 
@@ -65,6 +68,10 @@ QStringList command_line_recordings_(const std::vector<std::string>& args) {
         const std::filesystem::path path(arg);
         if (!std::filesystem::is_regular_file(path, ec)) {
             // A folder, a special file or a missing path: the drop says why it is not opened.
+            out.push_back(QString::fromStdString(arg));
+            continue;
+        }
+        if (_is_plugin_path(QString::fromStdString(arg))) {
             out.push_back(QString::fromStdString(arg));
             continue;
         }
@@ -229,6 +236,7 @@ int run(int& argc, char** argv, const RunServices& services) {
     const std::vector<std::string> paths(argv + std::min(argc, 1), argv + argc);
     cpu_state::clear_upper_vector_state();  // making the application object leaves it dirty (Qt's string hash)
     QApplication* app = owned_app ? owned_app.get() : qobject_cast<QApplication*>(QCoreApplication::instance());
+    shell::Heartbeat::from_environment(app);     // measuring only: off unless asked for
     QApplication::setApplicationName(APP_NAME);  // 5
     QApplication::setApplicationDisplayName(APP_NAME);
     QApplication::setOrganizationName(ORGANISATION_NAME);
@@ -271,6 +279,8 @@ int run(int& argc, char** argv, const RunServices& services) {
 
     MainWindowContext context = services.window_context();  // 14
     context.settings = &settings;
+    // Once the window closes the process ends within the exit budget, however many streams hang in a driver.
+    context.closing = [] { audio::stream_reaper().begin_exit(audio::EXIT_STOP_BUDGET_S); };
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     std::unique_ptr<MainWindow> window;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 // `run`: the GUI program's start-up on the main thread. Opens the diagnostic log, routes Qt's messages into it,
-// creates the application object, opens the settings, installs the interface language, records the release
+// creates the application object (and the GUI thread's heartbeat when the environment asks for it, see
+// shell/heartbeat.h), opens the settings, installs the interface language, records the release
 // channel, starts the update library in a shipped build where it can be loaded (else writes one "WinSparkle: "
 // line and goes on), builds and shows the main window, queues the recordings named on the command line and
 // runs the event loop, probing the audio devices on a worker meanwhile. Failures of the unguarded steps pass to

@@ -1,7 +1,12 @@
 // Reads recordings through libsndfile in bounded chunks; see recording_reader.h for the rules.
 #include "pipeline/recording_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -120,6 +125,81 @@ void check_header_log(const std::string& log, std::int64_t frames_read) {
     }
 }
 
+// The most bytes of a FLAC stream spooled from a pipe: 2 GiB, more than the FLAC of the longest recording the
+// programs hold (a recording of unknown length is held to 2^29 samples).
+constexpr std::int64_t MAX_SPOOLED_FLAC_BYTES = std::int64_t{1} << 31;
+
+// A pipe's first `n` bytes without taking them out of it (tee copies them to a scratch pipe): fewer when the pipe
+// ends sooner or its writer pauses before `n` arrive (waits up to about a second for the rest).
+std::string peek_pipe(int fd, std::size_t n) {
+    int scratch[2];
+    if (::pipe2(scratch, O_CLOEXEC) != 0) return {};
+    std::string head;
+    for (int tries = 0; tries < 1000; ++tries) {
+        const ssize_t copied = ::tee(fd, scratch[1], n, 0);  // waits while the pipe is empty and has a writer
+        if (copied <= 0) break;
+        head.assign(static_cast<std::size_t>(copied), '\0');
+        if (::read(scratch[0], head.data(), head.size()) != copied) head.clear();
+        if (head.size() >= n) break;
+        ::usleep(1000);
+    }
+    ::close(scratch[0]);
+    ::close(scratch[1]);
+    return head;
+}
+
+// `fd` itself, unless it is a pipe that carries a FLAC stream, which the library can only decode from a file it
+// can seek in: then the stream is copied (up to MAX_SPOOLED_FLAC_BYTES) into a temporary file with no name,
+// whose descriptor replaces `fd` (closed). Throws RecordingReadError: EMPTY_RECORDING for a pipe that ends with
+// nothing in it, and the refusals of a spool that fails or would hold too much.
+int spooled_if_flac(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) return fd;
+    const std::string head = peek_pipe(fd, 4);
+    const auto refuse = [fd](const std::string& reason) {
+        ::close(fd);
+        throw RecordingReadError(reason);
+    };
+    if (head.empty()) {
+        char probe = 0;
+        if (::read(fd, &probe, 1) == 0) refuse(EMPTY_RECORDING);
+    }
+    if (head != "fLaC") return fd;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const int spool = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (spool < 0) refuse("System error : cannot make a temporary file to read the FLAC stream (" +
+                          std::string(std::strerror(errno)) + ").");
+    std::vector<char> buffer(std::size_t{1} << 20);
+    std::int64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            ::close(spool);
+            refuse("System error : " + std::string(std::strerror(errno)) + ".");
+        }
+        total += got;
+        if (total > MAX_SPOOLED_FLAC_BYTES) {
+            ::close(spool);
+            refuse("the FLAC stream on the pipe holds more than 2 GiB");
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(spool, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                const std::string reason = std::strerror(errno);
+                ::close(spool);
+                refuse("System error : cannot spool the FLAC stream (" + reason + ").");
+            }
+            done += put;
+        }
+    }
+    ::close(fd);
+    ::lseek(spool, 0, SEEK_SET);
+    return spool;
+}
+
 // The file at `path` opened by the library, through a descriptor opened without waiting on a FIFO (one that
 // no program writes to is refused, as are folders and devices). Throws RecordingReadError: the library's text
 // when it cannot read the file, and its form of a failed system call ("System error : <reason>.").
@@ -129,8 +209,12 @@ SNDFILE* open_recording(const std::string& path, SF_INFO& info) {
         fd = file_opening::open_for_reading(path, file_opening::Pipes::accepted);
     } catch (const file_opening::OpenForReadingError& e) {
         if (e.error != 0) throw RecordingReadError("System error : " + std::string(e.what()) + ".");
+        // An empty pipe (standard input at its end, nothing written) is an empty recording.
+        if (std::string_view(e.what()) == file_opening::PIPE_WITHOUT_WRITER && file_opening::is_anonymous_pipe(path))
+            throw RecordingReadError(EMPTY_RECORDING);
         throw RecordingReadError(e.what());
     }
+    fd = spooled_if_flac(fd);
     SNDFILE* f = sf_open_fd(fd, SFM_READ, &info, SF_TRUE);  // closes the descriptor when it fails
     if (!f) throw RecordingReadError(sf_strerror(nullptr));
     return f;

@@ -6,8 +6,10 @@
 // cut inside its headers, is refused rather than rendered short; and a sample rate that no recording can have
 // is refused before any of its audio is read. A FIFO is opened without waiting for a writer (one that no
 // program writes to is refused: "it is a pipe (FIFO) that no program writes to"), and folders, devices and
-// sockets are refused unopened (common/file_opening.h). A valid file without frames reads as an empty recording (the
-// caller says so; see EMPTY_RECORDING). Plain functions and a stream class; any thread may call them, a stream
+// sockets are refused unopened (common/file_opening.h). A FLAC stream on a pipe is first copied into a temporary
+// file without a name (up to 2 GiB), since its decoder needs to seek; an unnamed pipe that ends empty (standard
+// input with nothing written) is refused as EMPTY_RECORDING. A valid file without frames reads as an empty
+// recording (the caller says so; see EMPTY_RECORDING). Plain functions and a stream class; any thread may call them, a stream
 // belongs to the thread that reads it.
 #include <cstdint>
 #include <memory>

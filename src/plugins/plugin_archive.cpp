@@ -17,6 +17,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/signal_cleanup.h"
 #include "common/stale_files.h"
 #include "common/system_library.h"
 #include "common/text_forms.h"
@@ -322,6 +323,19 @@ fs::path fresh_dir(const fs::path& base) {
 
 // ---- the extraction root ------------------------------------------------------------------------------------
 
+namespace {
+
+// A signal ends the process: the folder goes, the native plugins mapped from it stay mapped (code of theirs may
+// still run on other threads until the process ends; the mapping outlives the removed files).
+void remove_root_on_signal() noexcept {
+    try {
+        if (const std::optional<fs::path> root = session_root()) remove_quietly(*root);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
 fs::path session_dir() {
     Session& s = session();
     std::lock_guard lock(s.mutex);
@@ -333,6 +347,7 @@ fs::path session_dir() {
         throw std::system_error(errno, std::generic_category(), "cannot make the plugin extraction folder");
     s.root = fs::canonical(tmpl);
     std::atexit(cleanup_at_exit);
+    signal_cleanup::on_ending_signal(remove_root_on_signal);
     return *s.root;
 }
 

@@ -53,10 +53,10 @@ std::uint32_t single_i32(const std::vector<Val>& results, std::string_view what)
     return results[0].as_u32();
 }
 
-// Frees `addr` with the module's free, swallowing any error: used only while another error propagates.
+// Frees `addr` with the module's free (bounded), swallowing any error: used only while another error propagates.
 void free_quietly(const wasm_engine::Func& free_fn, std::uint32_t addr) noexcept {
     try {
-        free_fn.call({Val::u32(addr)});
+        call_bounded(free_fn, {Val::u32(addr)}, "", "free");
     } catch (...) {
     }
 }
@@ -74,6 +74,26 @@ void check_block(const wasm_engine::Memory& mem, std::uint32_t addr, std::uint64
 std::string q(std::string_view s) { return text_forms::quoted(s); }
 
 }  // namespace
+
+namespace {
+std::mutex g_bounds_mutex;
+std::optional<SetupBounds> g_bounds_override;  // guarded by g_bounds_mutex
+}  // namespace
+
+SetupBounds setup_bounds() {
+    std::lock_guard lock(g_bounds_mutex);
+    return g_bounds_override.value_or(SETUP_BOUNDS);
+}
+
+void set_setup_bounds_for_testing(std::optional<SetupBounds> bounds) {
+    std::lock_guard lock(g_bounds_mutex);
+    g_bounds_override = bounds;
+}
+
+std::vector<Val> call_bounded(const wasm_engine::Func& f, std::span<const Val> args, const std::string& file,
+                              std::string_view what) {
+    return run_bounded(file, what, [&] { return f.call(args); });
+}
 
 // ---- decoders ---------------------------------------------------------------------------------------------
 
@@ -223,19 +243,20 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
 
     // The record: the module writes it into a zeroed buffer of the host's full record size.
     const std::uint32_t buf_size = HEADER_SIZE + ABI_RESERVED_BYTES;
-    const std::uint32_t addr = single_i32(calloc_fn.call({Val::i32(1), Val::u32(buf_size)}), "calloc");
+    const std::uint32_t addr =
+        single_i32(call_bounded(calloc_fn, {Val::i32(1), Val::u32(buf_size)}, file, "calloc"), "calloc");
     if (addr == 0) throw PluginError(file + ": out of module memory for the interface record (calloc returned 0)");
     std::vector<std::uint8_t> h;
     try {
         check_block(mem, addr, buf_size, file, "the interface record");
         mem.fill(addr, 0, buf_size);
-        abi_fn.call({Val::u32(addr)});
+        call_bounded(abi_fn, {Val::u32(addr)}, file, "the interface accessor " + core.abi_symbol);
         h = mem.read_bytes(addr, HEADER_SIZE);
     } catch (...) {
         free_quietly(free_fn, addr);
         throw;
     }
-    free_fn.call({Val::u32(addr)});
+    call_bounded(free_fn, {Val::u32(addr)}, file, "free");
 
     const std::uint32_t dll_magic = le_u32(h, 0);
     const std::uint32_t group_name = le_u32(h, 4);
@@ -300,7 +321,8 @@ void decode_interface(Core& core, const wasm_engine::Instance& exports) {
     core.call_indices = {fn_idx[0], fn_idx[1], fn_idx[2]};
 
     const wasm_engine::Table table = exports.table("__indirect_function_table");
-    const std::uint32_t version_ptr = single_i32(table.get(fn_idx[3]).call({}), "the version function");
+    const std::uint32_t version_ptr = single_i32(
+        call_bounded(table.get(fn_idx[3]), {}, file, "the version function of " + core.abi_symbol), "the version function");
     info.version = wasm_runtime::read_cstr(mem, version_ptr);
     info.category = wasm_runtime::read_cstr(mem, group_name);
     info.name = wasm_runtime::read_cstr(mem, name);
@@ -353,7 +375,9 @@ std::shared_ptr<Core> begin_core(const fs::path& wasm, std::optional<std::string
 Plugin::Plugin(const fs::path& wasm, std::optional<std::string> symbol) {
     std::shared_ptr<Core> core = begin_core(wasm, std::move(symbol), std::nullopt);
     auto state = std::make_shared<OpenState>();
-    wasm_runtime::Instantiated meta = wasm_runtime::instantiate(core->loaded.module, *core->loaded.linker);
+    wasm_runtime::Instantiated meta = run_bounded(core->file_name, "the module's start-up code", [&] {
+        return wasm_runtime::instantiate(core->loaded.module, *core->loaded.linker);
+    });
     decode_interface(*core, meta.exports);
     state->metadata.emplace(std::move(meta));
     core_ = std::move(core);
@@ -468,7 +492,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> blob_to_module(const Core
     const std::uint32_t size = is_calib ? ziz_calib::wasm32_size(**calib) : static_cast<std::uint32_t>(bytes->size());
     const wasm_engine::Memory mem = exports->memory("memory");
     const wasm_engine::Func free_fn = exports->func("free");
-    const std::uint32_t addr = single_i32(malloc_fn->call({Val::u32(size)}), "malloc");
+    const std::uint32_t addr = single_i32(call_bounded(*malloc_fn, {Val::u32(size)}, core.file_name, "malloc"), "malloc");
     if (addr == 0) throw PluginError(q(core.info.name) + ": out of module memory for " + q(p.name));
     try {
         check_block(mem, addr, size, q(core.info.name), q(p.name));
@@ -509,8 +533,9 @@ CreatedInstance Plugin::create_instance(const wasm_engine::Instance& exports, co
             for (std::uint32_t a : result.keep) free_quietly(free_fn, a);
     };
     try {
-        if (multi) handle_cell = single_i32(calloc_fn.call({Val::i32(1), Val::i32(4)}), "calloc");
-        bs_cell = single_i32(calloc_fn.call({Val::i32(1), Val::i32(4)}), "calloc");
+        if (multi)
+            handle_cell = single_i32(call_bounded(calloc_fn, {Val::i32(1), Val::i32(4)}, core.file_name, "calloc"), "calloc");
+        bs_cell = single_i32(call_bounded(calloc_fn, {Val::i32(1), Val::i32(4)}, core.file_name, "calloc"), "calloc");
         if (multi) {
             check_block(mem, handle_cell, 4, q(info.name), "create()'s instance handle");
             mem.write_u32(handle_cell, 0);
@@ -550,7 +575,8 @@ CreatedInstance Plugin::create_instance(const wasm_engine::Instance& exports, co
                 "to agree: every argument after (inst, sample_rate, block_size) must be declared with "
                 "applied=creation, in the same order.");
         }
-        const auto status = static_cast<std::int32_t>(single_i32(create.call(args), "create()"));
+        const auto status = static_cast<std::int32_t>(
+            single_i32(call_bounded(create, args, core.file_name, "create() of " + core.abi_symbol), "create()"));
         if (status != 0)
             throw PluginError(q(info.version) + ": create(" + std::to_string(rate) + ") failed (returned " +
                               std::to_string(status) + ")");
@@ -563,8 +589,8 @@ CreatedInstance Plugin::create_instance(const wasm_engine::Instance& exports, co
         throw;
     }
     // Freeing the cells after success: a failure of free itself is the module's and propagates.
-    if (handle_cell != 0) free_fn.call({Val::u32(handle_cell)});
-    free_fn.call({Val::u32(bs_cell)});
+    if (handle_cell != 0) call_bounded(free_fn, {Val::u32(handle_cell)}, core.file_name, "free");
+    call_bounded(free_fn, {Val::u32(bs_cell)}, core.file_name, "free");
     return result;
 }
 
@@ -593,12 +619,13 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
                 if (info.multi_instance) args.push_back(Val::u32(inst));
                 args.push_back(Val::u32(placed->first));
                 args.push_back(Val::u32(placed->second));
-                status = static_cast<std::int32_t>(single_i32(set.call(args), "a BLOB set callback"));
+                status = static_cast<std::int32_t>(single_i32(
+                    call_bounded(set, args, core.file_name, "the set callback of " + q(p.name)), "a BLOB set callback"));
             } catch (...) {
                 free_quietly(free_fn, placed->first);
                 throw;
             }
-            if (!(calib && status == 0)) free_fn.call({Val::u32(placed->first)});
+            if (!(calib && status == 0)) call_bounded(free_fn, {Val::u32(placed->first)}, core.file_name, "free");
             if (status != 0)
                 throw PluginError(q(info.name) + ": " + q(p.name) + " rejected (" + std::to_string(status) +
                                   ")");
@@ -610,7 +637,7 @@ std::vector<std::uint32_t> Plugin::apply_config(const wasm_engine::Table& table,
         std::vector<Val> args;
         if (info.multi_instance) args.push_back(Val::u32(inst));
         args.push_back(value);
-        set.call(args);
+        call_bounded(set, args, core.file_name, "the set callback of " + q(p.name));
     }
     return borrowed;
 }
@@ -628,7 +655,9 @@ std::vector<std::shared_ptr<Plugin>> load_plugins(const fs::path& wasm, bool for
         throw PluginError(path.filename().string() +
                           " exports no *get_abi_interface* function -- not a plugin built against the kvblock ABI "
                           "interface.");
-    wasm_runtime::Instantiated ctx_instance = wasm_runtime::instantiate(loaded.module, *loaded.linker);
+    wasm_runtime::Instantiated ctx_instance = run_bounded(path.filename().string(), "the module's start-up code", [&] {
+        return wasm_runtime::instantiate(loaded.module, *loaded.linker);
+    });
     const DecodeContext context{loaded, ctx_instance.exports};
     std::vector<std::shared_ptr<Plugin>> out;
     out.reserve(symbols.size());

@@ -3,10 +3,13 @@
 // the wasm32 record, the decoders of the record's pieces (channel maps, block names, string arrays,
 // parameter tables) and the state a Plugin shares with its streams. Same thread rules as plugin_wasm.h.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,43 @@ inline constexpr int MAX_BATCH_FRAMES = 16384;
 
 // The shipped kit module's file name.
 inline constexpr std::string_view BUNDLED_MODULE_NAME = "kvblock_vantrel_kits.kvp2";
+
+// ---- Bounds on the calls made while a plugin is read, probed or created ------------------------------------
+
+// Every call into a module while its interfaces are read (instantiation, the accessor, the descriptor calls),
+// while an instance is made and configured, and the allocator calls around them, runs under these bounds; the
+// processing calls of a stream run unbounded. Over either, the plugin is refused.
+struct SetupBounds {
+    std::uint64_t steps;
+    std::chrono::milliseconds limit;
+};
+inline constexpr SetupBounds SETUP_BOUNDS{std::uint64_t{1} << 29, std::chrono::milliseconds(10000)};
+// The bounds in force: SETUP_BOUNDS unless a test set others (nothing: SETUP_BOUNDS again). Any thread.
+SetupBounds setup_bounds();
+void set_setup_bounds_for_testing(std::optional<SetupBounds> bounds);
+
+// Runs `job` under the bounds; a bound exceeded becomes PluginError "<file>: <what> did not return (it ran past
+// ...); the plugin is refused".
+template <class Job>
+decltype(auto) run_bounded(const std::string& file, std::string_view what, Job&& job) {
+    const SetupBounds bounds = setup_bounds();
+    wasm_engine::CallBound bound(bounds.steps, bounds.limit);
+    try {
+        return job();
+    } catch (const wasm_engine::BoundExceeded& e) {
+        throw plugin::PluginError(file + ": " + std::string(what) + " did not return (it " + e.what() +
+                                  "); the plugin is refused");
+    }
+}
+
+// One bounded call of `f`.
+std::vector<wasm_engine::Val> call_bounded(const wasm_engine::Func& f, std::span<const wasm_engine::Val> args,
+                                           const std::string& file, std::string_view what);
+inline std::vector<wasm_engine::Val> call_bounded(const wasm_engine::Func& f,
+                                                  std::initializer_list<wasm_engine::Val> args,
+                                                  const std::string& file, std::string_view what) {
+    return call_bounded(f, std::span<const wasm_engine::Val>(args.begin(), args.size()), file, what);
+}
 
 // ---- Decoders ------------------------------------------------------------------------------------------
 

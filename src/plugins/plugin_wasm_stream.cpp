@@ -25,7 +25,10 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
     shape_ = plugin_abi::stream_shape(info, sample_rate, output_channel, quoted_version());
     plugin.ensure_open();
 
-    wasm_runtime::Instantiated inst = wasm_runtime::instantiate(core_->loaded.module, *core_->loaded.linker);
+    const std::string& file = core_->file_name;
+    wasm_runtime::Instantiated inst = run_bounded(file, "the module's start-up code", [&] {
+        return wasm_runtime::instantiate(core_->loaded.module, *core_->loaded.linker);
+    });
     store_.emplace(std::move(inst.store));
     exports_.emplace(inst.exports);
     mem_.emplace(exports_->memory("memory"));
@@ -66,8 +69,12 @@ PluginStream::PluginStream(const Plugin& plugin, int output_channel, const std::
                                                shape_.polyphonic, max_blocks_});
     const std::uint64_t in_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * shape_.n_inputs;
     const std::uint64_t out_elems = static_cast<std::uint64_t>(max_blocks_) * block_ * shape_.n_outputs;
-    in_buf_ = calloc_fn.call({Val::u32(static_cast<std::uint32_t>(in_elems)), Val::i32(4)}).at(0).as_u32();
-    out_buf_ = calloc_fn.call({Val::u32(static_cast<std::uint32_t>(out_elems)), Val::i32(4)}).at(0).as_u32();
+    in_buf_ = call_bounded(calloc_fn, {Val::u32(static_cast<std::uint32_t>(in_elems)), Val::i32(4)}, file, "calloc")
+                  .at(0)
+                  .as_u32();
+    out_buf_ = call_bounded(calloc_fn, {Val::u32(static_cast<std::uint32_t>(out_elems)), Val::i32(4)}, file, "calloc")
+                   .at(0)
+                   .as_u32();
     // A module out of memory answers 0 (or, if broken, an address outside its memory): never use either.
     for (const auto& [addr, elems] : {std::pair{in_buf_, in_elems}, std::pair{out_buf_, out_elems}}) {
         if (addr == 0)

@@ -8,7 +8,8 @@ namespace kvr::system_archive {
 namespace {
 
 LibArchive look_up() {
-    static system_library::SystemLibrary library(KVR_LIBARCHIVE_SONAME);
+    KVR_OPENED_ON_FIRST_USE(soname, KVR_LIBARCHIVE_SONAME);
+    static system_library::SystemLibrary library(soname);
     LibArchive f{};
     library.bind(f.read_new, "archive_read_new");
     library.bind(f.read_free, "archive_read_free");

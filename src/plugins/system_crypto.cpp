@@ -23,7 +23,8 @@ struct Functions {
 };
 
 Functions look_up() {
-    static system_library::SystemLibrary library(KVR_LIBCRYPTO_SONAME);
+    KVR_OPENED_ON_FIRST_USE(soname, KVR_LIBCRYPTO_SONAME);
+    static system_library::SystemLibrary library(soname);
     Functions f{};
     library.bind(f.sha256, "EVP_sha256");
     library.bind(f.ctx_new, "EVP_MD_CTX_new");

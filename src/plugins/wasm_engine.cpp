@@ -300,27 +300,32 @@ void log_fallback(const std::string& why) {
 
 }  // namespace
 
+std::vector<std::uint8_t> native::translated_source(std::span<const std::uint8_t> wasm, bool metered) {
+    if (!metered) return fuel::guard(wasm);
+    return fuel::guard(fuel::instrument(wasm, FUEL_COUNTER_EXPORT).wasm);
+}
+
 ModulePtr Engine::compile(std::span<const std::uint8_t> wasm, const CompileOptions& options) const {
     wabt::Features features;
     // Validates the module as given, so errors name the module's own bytes.
-    auto state = read_module(wasm, features, "");
-    const std::size_t export_count = state->exports.size();
-    if (config_.fuel_metering) {
+    const std::size_t export_count = read_module(wasm, features, "")->exports.size();
+    std::optional<std::uint32_t> counter_global;
+    std::vector<std::uint8_t> run = [&] {
+        if (!config_.fuel_metering) return std::vector<std::uint8_t>(wasm.begin(), wasm.end());
         fuel::Instrumented metered = fuel::instrument(wasm);
-        auto metered_state = read_module(metered.wasm, features, "fuel instrumentation failed: ");
-        metered_state->counter_global = metered.counter_global;
-        // Imports and exports are the original module's (the pass adds neither).
-        state = std::move(metered_state);
-    }
+        counter_global = metered.counter_global;
+        return std::move(metered.wasm);
+    }();
+    // Every module is guarded, so that any call into it can be bounded; the guard comes after the metering, so
+    // it costs no fuel.
+    auto state = read_module(fuel::guard(run), features, "fuel instrumentation failed: ");
+    state->counter_global = counter_global;
+    state->guarded = true;
+    state->imports.pop_back();  // the guard's import; the module's own imports and exports are as given
     if (config_.backend == Backend::Compiled) {
         // The compiled tier translates the very code the interpreter would run (the instrumented module when
         // metering, its counter exported so the host can read it), so counts do not depend on the back end.
-        std::vector<std::uint8_t> metered_bytes;
-        std::span<const std::uint8_t> source = wasm;
-        if (config_.fuel_metering) {
-            metered_bytes = fuel::instrument(wasm, native::FUEL_COUNTER_EXPORT).wasm;
-            source = metered_bytes;
-        }
+        const std::vector<std::uint8_t> source = native::translated_source(wasm, config_.fuel_metering);
         native::BuildOptions build;
         build.prebuilt_dirs = options.prebuilt_dirs;
         std::string why;

@@ -8,6 +8,8 @@
 // Handles (Instance, Func, Memory, Table, Global) are cheap copyable references into one store; each keeps its
 // store's state alive, so a handle never dangles, but it must be used under the same one-thread-at-a-time rule
 // as the store it came from.
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -73,6 +75,56 @@ public:
 
 private:
     TrapCode code_;
+};
+
+// A call ran past the bound its thread had set (CallBound): out of steps, or past the deadline. The module's
+// code was stopped where it was; its instance holds whatever it left, so the caller drops it.
+class BoundExceeded : public EngineError {
+public:
+    enum class Reason { Steps, Deadline, Cancelled };
+    BoundExceeded(Reason reason, const std::string& message) : EngineError(message), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
+
+// A bound on the WebAssembly code that the thread creating it runs, in any store and either back end, while the
+// bound lives: at most `steps` steps (a step is one loop iteration or one entry into a function that calls
+// others: every unbounded run takes steps without end), and nothing past `limit` of wall-clock time. Past either,
+// the running call fails with BoundExceeded (checked every STEP_SLICE steps). Bounds nest: an inner one counts
+// on its own while it lives. Without a bound a thread's calls run unbounded. Stack object of one thread.
+class CallBound {
+public:
+    static constexpr std::uint32_t STEP_SLICE = 4096;
+    CallBound(std::uint64_t steps, std::chrono::milliseconds limit);
+    ~CallBound();
+    CallBound(const CallBound&) = delete;
+    CallBound& operator=(const CallBound&) = delete;
+
+    // The next slice of steps for a guarded module (the engine's refuel), or BoundExceeded; STEP_SLICE when no
+    // bound is set on this thread and no cancel flag is set for it.
+    static std::uint32_t refuel();
+
+    // While a CancelOn lives, the calls of the thread creating it stop with BoundExceeded (Cancelled) once
+    // `flag` is true (another thread may set it), bounded or not. Stack object of one thread.
+    class CancelOn {
+    public:
+        explicit CancelOn(const std::atomic<bool>& flag);
+        ~CancelOn();
+        CancelOn(const CancelOn&) = delete;
+        CancelOn& operator=(const CancelOn&) = delete;
+
+    private:
+        const std::atomic<bool>* outer_;
+    };
+
+private:
+    CallBound* outer_;
+    std::uint64_t steps_;
+    std::uint64_t spent_ = 0;
+    std::chrono::milliseconds limit_;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 // The host read or wrote module memory out of range: an address or length handed over by the module (or
@@ -167,7 +219,8 @@ struct ModuleState;
 struct StoreState;
 }  // namespace detail
 
-// A compiled module: validated, translated for the interpreter and (when its engine meters fuel) instrumented.
+// A compiled module: validated, guarded (so that calls into it can be bounded, see CallBound), translated for the
+// interpreter and (when its engine meters fuel) instrumented.
 // Immutable; share it as ModulePtr between any number of threads and stores.
 class Module final {
 public:

@@ -159,7 +159,7 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
     auto inst = std::make_unique<NativeInstance>();
     inst->store = this;
     inst->module = module;
-    const std::size_t n = ms.imports.size();
+    const std::size_t n = ms.imports.size() + (ms.guarded ? 1 : 0);  // the guard's import comes last
     const std::size_t context_size = offsetof(native::ImportContext, direct) + std::max<std::size_t>(n, 1) * sizeof(wasm_rt_funcref_t);
     inst->context = static_cast<native::ImportContext*>(std::calloc(1, context_size));
     inst->block = std::calloc(1, std::max<std::size_t>(object.instance_size, 1));
@@ -174,7 +174,7 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
     inst->index = native_instances.size();
     native_instances.push_back(std::move(inst));
 
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < ms.imports.size(); ++i) {
         const ImportDesc& import = ms.imports[i];
         const std::string qualified = import.module + "." + import.name;
         const Linker::Definition* def = &linked_function(linker, import, qualified);
@@ -195,6 +195,7 @@ Instance StoreState::instantiate_native(const ModulePtr& module, const Linker& l
         }
         raw->imports.push_back(std::move(binding));
     }
+    if (ms.guarded) raw->imports.push_back(NativeInstance::Import{guard_refuel_type(), guard_refuel()});
 
     if (depth == 1) pending_error = nullptr;
     std::string trap;

@@ -25,10 +25,16 @@ struct ModuleState {
     std::vector<ExportDesc> exports;
     bool has_start = false;
     std::optional<std::uint32_t> counter_global;  // the fuel counter's global index, when metered
+    // The guard's refuel import follows `imports` (which leaves it out): bound by the store itself.
+    bool guarded = false;
     // Set when the compiled tier runs this module (then `desc` only describes it).
     native::ObjectPtr native;
     std::optional<std::uint32_t> native_counter_export;  // export index of the fuel counter, when metered
 };
+
+// The guard's refuel import: its type and the host function behind it (CallBound::refuel).
+const FuncType& guard_refuel_type();
+const HostFunction& guard_refuel();
 
 // References of compiled-tier objects carry this bit; the others are interpreter store references.
 inline constexpr std::size_t NATIVE_REF = std::size_t{1} << 62;

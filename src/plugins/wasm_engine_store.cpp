@@ -3,6 +3,7 @@
 // in wasm_engine_compiled.cpp.
 #include <cstdlib>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include <wabt/interp/interp.h>
@@ -112,6 +113,55 @@ const Linker::Definition& detail::StoreState::linked_function(const Linker& link
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Call bounds and the guard's refuel.
+
+namespace {
+thread_local CallBound* g_bound = nullptr;  // the innermost bound of this thread
+thread_local const std::atomic<bool>* g_cancel = nullptr;  // this thread's cancel flag
+}  // namespace
+
+CallBound::CancelOn::CancelOn(const std::atomic<bool>& flag) : outer_(g_cancel) { g_cancel = &flag; }
+
+CallBound::CancelOn::~CancelOn() { g_cancel = outer_; }
+
+CallBound::CallBound(std::uint64_t steps, std::chrono::milliseconds limit)
+    : outer_(g_bound), steps_(steps), limit_(limit), deadline_(std::chrono::steady_clock::now() + limit) {
+    g_bound = this;
+}
+
+CallBound::~CallBound() { g_bound = outer_; }
+
+std::uint32_t CallBound::refuel() {
+    if (g_cancel && g_cancel->load(std::memory_order_relaxed))
+        throw BoundExceeded(BoundExceeded::Reason::Cancelled, "was cancelled");
+    CallBound* bound = g_bound;
+    if (!bound) return STEP_SLICE;
+    // Each refuel stands for the slice before it: a count high by at most one slice per instance.
+    bound->spent_ += STEP_SLICE;
+    if (bound->spent_ > bound->steps_)
+        throw BoundExceeded(BoundExceeded::Reason::Steps,
+                            "ran past its fuel of " + std::to_string(bound->steps_) + " steps");
+    if (std::chrono::steady_clock::now() >= bound->deadline_)
+        throw BoundExceeded(BoundExceeded::Reason::Deadline,
+                            "ran past its time limit of " +
+                                (bound->limit_.count() % 1000 == 0 ? std::to_string(bound->limit_.count() / 1000) + " s"
+                                                                   : std::to_string(bound->limit_.count()) + " ms"));
+    return STEP_SLICE;
+}
+
+const FuncType& detail::guard_refuel_type() {
+    static const FuncType type{{}, {ValType::I32}};
+    return type;
+}
+
+const HostFunction& detail::guard_refuel() {
+    static const HostFunction fn = [](const Caller&, std::span<const Val>, std::span<Val> results) {
+        results[0] = Val::u32(CallBound::refuel());
+    };
+    return fn;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Linker.
 
 void Linker::define_host(std::string module, std::string name, FuncType type, HostFunction fn) {
@@ -209,6 +259,24 @@ Instance detail::StoreState::instantiate(const ModulePtr& module, const Linker& 
         host_funcs.push_back(std::move(host));
     }
 
+    if (ms.guarded) {
+        auto refuel = interp::HostFunc::New(
+            store, to_wabt(guard_refuel_type()),
+            [self = this](interp::Thread& thread, const interp::Values&, interp::Values& results,
+                          interp::Trap::Ptr* out_trap) -> wabt::Result {
+                try {
+                    results.resize(1);
+                    results[0] = to_wabt(Val::u32(CallBound::refuel()));
+                    return wabt::Result::Ok;
+                } catch (...) {
+                    if (!self->pending_error) self->pending_error = std::current_exception();
+                    *out_trap = interp::Trap::New(thread.store(), "host function failed");
+                    return wabt::Result::Error;
+                }
+            });
+        imports.push_back(refuel.ref());
+        host_funcs.push_back(std::move(refuel));
+    }
     auto wabt_module = interp::Module::New(store, ms.desc);  // this store's own copy of the code
     interp::Trap::Ptr trap;
     if (depth == 1) pending_error = nullptr;

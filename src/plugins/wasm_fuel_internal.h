@@ -37,4 +37,16 @@ struct Instrumented {
 // tier reads it that way); the counting code is the same either way.
 Instrumented instrument(std::span<const std::uint8_t> wasm, const char* export_as = nullptr);
 
+// The guard every engine adds to every module, metered or not, so that a call can be bounded (CallBound in
+// wasm_engine.h). It adds one mutable i32 global, the steps left, and one function import, GUARD_MODULE.GUARD_REFUEL
+// of type () -> i32, as the last function import (every defined function's index moves up by one; calls, exports,
+// the start function and ref.func in element segments and initialisers follow). At the head of every loop body
+// and on entry to every function that calls another, the steps left are taken down by one, the import being
+// called first for a new allowance when none is left; the host raises from that call to stop the module. Every
+// unbounded run passes one of those points without end, so it cannot escape the guard. The added code costs no
+// fuel (it is added after metering). Throws CompileError like `instrument`.
+inline constexpr const char* GUARD_MODULE = "kvr_guard";
+inline constexpr const char* GUARD_REFUEL = "refuel";
+std::vector<std::uint8_t> guard(std::span<const std::uint8_t> wasm);
+
 }  // namespace kvr::wasm_engine::fuel

@@ -10,7 +10,6 @@
 #include <iterator>
 #include <vector>
 
-#include "plugins/wasm_fuel_internal.h"
 #include "plugins/wasm_native_tier_internal.h"
 
 int main(int argc, char** argv) {
@@ -31,9 +30,8 @@ int main(int argc, char** argv) {
         std::error_code ec;
         std::filesystem::remove_all(out, ec);
         // The two objects compile side by side (each is one long run of the C compiler).
-        auto plain = std::async(std::launch::async, [&] { native::build_into(wasm, out); });
-        const auto metered = kvr::wasm_engine::fuel::instrument(wasm, native::FUEL_COUNTER_EXPORT);
-        native::build_into(metered.wasm, out);
+        auto plain = std::async(std::launch::async, [&] { native::build_into(native::translated_source(wasm, false), out); });
+        native::build_into(native::translated_source(wasm, true), out);
         plain.get();
         return 0;
     } catch (const std::exception& e) {

@@ -96,6 +96,10 @@ ObjectPtr load_or_build(std::span<const std::uint8_t> wasm, const BuildOptions& 
 // build-time step for the shipped module). Throws UserError when it cannot.
 std::filesystem::path build_into(std::span<const std::uint8_t> wasm, const std::filesystem::path& out_dir);
 
+// The module the compiled tier translates for `wasm`: guarded (wasm_fuel_internal.h) and, when `metered`, fuel
+// instrumented first with its counter exported as FUEL_COUNTER_EXPORT.
+std::vector<std::uint8_t> translated_source(std::span<const std::uint8_t> wasm, bool metered);
+
 // Calls a translated function under this thread's trap guard. Returns true when it returned normally;
 // false after a trap, with the trap's text in `trap_message`.
 bool guarded_call(Invoker invoker, wasm_rt_function_ptr_t fn, void* instance, std::uint64_t* args,

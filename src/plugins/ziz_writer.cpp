@@ -23,16 +23,9 @@ constexpr std::string_view LEGAL_NOTICE =
     " *                                                                                         *\n"
     " ******************************************************************************************/\n";
 
-constexpr std::size_t PER_LINE = 6;
+using text_forms::replace_all;
 
-std::string replace_all(std::string s, std::string_view from, std::string_view to) {
-    std::size_t pos = 0;
-    while ((pos = s.find(from, pos)) != std::string::npos) {
-        s.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return s;
-}
+constexpr std::size_t PER_LINE = 6;
 
 std::vector<std::string> split_lf(std::string_view s) {
     std::vector<std::string> parts;

@@ -39,6 +39,25 @@ bool report_once(const std::filesystem::path& path, const std::string& message) 
 
 namespace {
 
+std::mutex& listener_mutex() {
+    static std::mutex mu;
+    return mu;
+}
+RefusalListener& listener_slot() {
+    static RefusalListener listener;
+    return listener;
+}
+
+// Tells the listener, outside the lock (it may take a while, and may set another listener).
+void tell_listener(const std::filesystem::path& file, const std::string& reason) {
+    RefusalListener listener;
+    {
+        std::lock_guard<std::mutex> lock(listener_mutex());
+        listener = listener_slot();
+    }
+    if (listener) listener(file, reason);
+}
+
 bool is_file(const std::filesystem::path& p) {
     std::error_code ec;
     return std::filesystem::is_regular_file(p, ec);
@@ -57,7 +76,7 @@ Json read_mic_array(const std::filesystem::path& path) {
     }
     Json data;
     try {
-        data = json_reader::parse(text);
+        data = json_reader::parse(text, MAX_MIC_ARRAY_VALUES);
     } catch (const json_reader::JsonParseError& e) {
         throw InvalidValueError("not valid JSON (" + e.reason() + ")");
     }
@@ -99,7 +118,7 @@ Json doa_profile(const std::optional<std::filesystem::path>& directory, std::str
     try {
         data = read_mic_array(array);
     } catch (const InvalidValueError& e) {
-        detail::report_once(array, "ignoring " + array.string() + ": " + e.what());
+        if (detail::report_once(array, "ignoring " + array.string() + ": " + e.what())) tell_listener(array, e.what());
         return profile;
     }
     Json camera = Json::object();
@@ -120,6 +139,11 @@ Json doa_profile(const std::optional<std::filesystem::path>& directory, std::str
     profile["_mic_array_file"] = array.string();
     if (is_file(calib)) profile["_shipped_calibration"] = calib.string();
     return profile;
+}
+
+void set_refusal_listener(RefusalListener listener) {
+    std::lock_guard<std::mutex> lock(listener_mutex());
+    listener_slot() = std::move(listener);
 }
 
 }  // namespace kvr::plugin_sidecars

@@ -17,7 +17,8 @@ bool g_ready = false;            // its set-up succeeded
 }  // namespace
 
 const LibCurl* libcurl() {
-    static system_library::SystemLibrary library(KVR_LIBCURL_SONAME);
+    KVR_OPENED_ON_FIRST_USE(soname, KVR_LIBCURL_SONAME);
+    static system_library::SystemLibrary library(soname);
     const std::lock_guard<std::mutex> guard(g_lock);
     if (!g_table) {
         try {

@@ -17,10 +17,34 @@ namespace kvr::i18n {
 
 namespace {
 
-// The one translator of ours in the application, or null. GUI thread only.
+// The translators this module installed, or null: ours, and Qt's for its own texts. GUI thread only.
 QPointer<QTranslator>& installed_translator() {
     static QPointer<QTranslator> translator;
     return translator;
+}
+QPointer<QTranslator>& installed_qt_translator() {
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+void remove(QPointer<QTranslator>& slot) {
+    if (slot) {
+        QCoreApplication::removeTranslator(slot);
+        delete slot.data();
+    }
+    slot = nullptr;
+}
+
+// Loads `file` and installs it into `slot`; false (nothing installed) when it does not load.
+bool install(QCoreApplication& app, QPointer<QTranslator>& slot, const std::filesystem::path& file) {
+    auto* translator = new QTranslator(&app);
+    if (!translator->load(QString::fromStdString(file.string()))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    slot = translator;
+    return true;
 }
 
 bool is_supported(std::string_view code) {
@@ -66,10 +90,10 @@ std::optional<std::filesystem::path> _translations_dir() {
     return translations_dir_for_(std::getenv(TRANSLATIONS_ENV_VAR_), bundle, platform::build_tree_source_root());
 }
 
-std::optional<std::filesystem::path> _qm_path(const std::string& lang_code) {
+std::optional<std::filesystem::path> _qm_path(const std::string& lang_code, const char* prefix) {
     const auto folder = _translations_dir();
     if (!folder) return std::nullopt;
-    const auto file = *folder / (CATALOGUE_PREFIX_ + lang_code + ".qm");
+    const auto file = *folder / (prefix + lang_code + ".qm");
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
     return file;
@@ -90,23 +114,14 @@ std::string detect_language_for_(QSettings* settings, const QLocale& system_loca
 std::string detect_initial_language(QSettings* settings) { return detect_language_for_(settings, QLocale::system()); }
 
 bool install_translator(QCoreApplication& app, const std::string& lang_code) {
-    QPointer<QTranslator>& slot = installed_translator();
-    if (slot) {
-        QCoreApplication::removeTranslator(slot);
-        delete slot.data();
-    }
-    slot = nullptr;
+    remove(installed_translator());
+    remove(installed_qt_translator());
     if (lang_code == "en") return false;
+    // Qt's first: the translator installed last is asked first, so our catalogue has the last word.
+    if (const auto qt_catalogue = _qm_path(lang_code, QT_CATALOGUE_PREFIX_))
+        install(app, installed_qt_translator(), *qt_catalogue);
     const auto catalogue = _qm_path(lang_code);
-    if (!catalogue) return false;
-    auto* translator = new QTranslator(&app);
-    if (!translator->load(QString::fromStdString(catalogue->string()))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    slot = translator;
-    return true;
+    return catalogue && install(app, installed_translator(), *catalogue);
 }
 
 bool set_language(QCoreApplication& app, const std::string& lang_code, QSettings* settings) {

@@ -1,8 +1,10 @@
 #pragma once
-// Interface translations: the offered languages, the language the interface starts in, the one translator of
-// ours installed in the application, and the user's choice in the settings store ("ui_language").
-// Catalogues "kvr_postprocess_gui_<code>.qm" are looked for in POSTPROCESS_TRANSLATIONS_DIR when it is set,
-// else in the bundle's "translations" folder, else in the source tree's (runs from the build tree only).
+// Interface translations: the offered languages, the language the interface starts in, the translators
+// installed in the application (ours and Qt's, for the toolkit's own texts), and the user's choice in the
+// settings store ("ui_language").
+// Catalogues "kvr_postprocess_gui_<code>.qm" and Qt's "qtbase_<code>.qm" are looked for in
+// POSTPROCESS_TRANSLATIONS_DIR when it is set, else in the bundle's "translations" folder, else in the source
+// tree's (runs from the build tree only).
 // GUI thread only. Writes no diagnostics; nothing here throws for a missing language or catalogue.
 #include <array>
 #include <string>
@@ -29,9 +31,10 @@ inline constexpr std::array<std::pair<std::string_view, std::string_view>, 7> SU
 // match, else "en". Always one of the codes.
 std::string detect_initial_language(QSettings* settings = nullptr);
 
-// Removes the translator this module installed (on every call, also for "en"), then loads and installs the
-// catalogue of `lang_code`. True when a catalogue was installed; false for "en" and for a missing or broken
-// catalogue (the interface then shows English). The translator is a child of `app`.
+// Removes the translators this module installed (on every call, also for "en"), then loads and installs Qt's
+// catalogue and ours of `lang_code`. True when our catalogue was installed; false for "en" and for a missing or
+// broken one (the interface then shows English). A missing Qt catalogue leaves Qt's texts English and changes
+// nothing else. The translators are children of `app`.
 bool install_translator(QCoreApplication& app, const std::string& lang_code);
 
 // The user's switch: installs the language and stores `lang_code` (whatever the outcome) when `settings` is

@@ -13,6 +13,8 @@ namespace kvr::i18n {
 inline constexpr char _SETTINGS_KEY[] = "ui_language";
 inline constexpr char TRANSLATIONS_ENV_VAR_[] = "POSTPROCESS_TRANSLATIONS_DIR";
 inline constexpr char CATALOGUE_PREFIX_[] = "kvr_postprocess_gui_";
+// Qt's catalogue of its own texts (dialogs, standard buttons, context menus), staged in the same folder.
+inline constexpr char QT_CATALOGUE_PREFIX_[] = "qtbase_";
 
 // The translations folder from its three sources: `env_value` when set and not empty (unchanged, existing or
 // not); else `bundle`/translations when that is a directory; else `source_root`/translations when that is a
@@ -22,8 +24,8 @@ std::optional<std::filesystem::path> translations_dir_for_(const char* env_value
                                                            const char* source_root);
 // The folder for this process (environment, bundle folder, build-tree source root).
 std::optional<std::filesystem::path> _translations_dir();
-// The catalogue of `lang_code` in that folder when it exists.
-std::optional<std::filesystem::path> _qm_path(const std::string& lang_code);
+// The catalogue `prefix` + `lang_code` + ".qm" in that folder when it exists (ours by default).
+std::optional<std::filesystem::path> _qm_path(const std::string& lang_code, const char* prefix = CATALOGUE_PREFIX_);
 
 // Detection against a given system locale.
 std::string detect_language_for_(QSettings* settings, const QLocale& system_locale);

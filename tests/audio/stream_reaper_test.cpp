@@ -121,6 +121,28 @@ TEST(StreamReaper, AStopThatDoesNotReturnIsLeftWithItsCallbackDetachedAndJoinedO
     EXPECT_TRUE(wait_until([&] { return !log.starting("[audio] a stream's stop returned after").empty(); }));
 }
 
+// Once the program ends, the stops share one deadline however long each owner would wait: three stops that
+// hang, each allowed a minute, all return once it has passed, and so does the final wait.
+TEST(StreamReaper, AfterBeginExitEveryStopAndTheFinalWaitShareTheOneDeadline) {
+    FakeDevice d = raw_capture_device();
+    d.stop_blocks = true;
+    FakeAudioBackend backend({d});
+    StreamReaper reaper;
+    reaper.begin_exit(SHORT_BOUND_S);
+    reaper.begin_exit(600.0);  // a later call never moves the deadline
+    std::vector<FakeStream*> stuck;
+    for (int i = 0; i < 3; ++i) {
+        auto stream = open_counting_input(backend, std::make_shared<std::atomic<int>>(0));
+        stuck.push_back(backend.last_stream());
+        EXPECT_FALSE(reaper.stop_and_close(std::move(stream), {}, 60.0));
+    }
+    EXPECT_EQ(reaper.pending(), 3);
+    EXPECT_FALSE(reaper.wait(60.0));
+    for (FakeStream* s : stuck) s->unblock_stop();
+    ASSERT_TRUE(wait_until([&] { return reaper.pending() == 0; }));
+    reaper.wait(0.0);  // joins what has returned
+}
+
 TEST(InputBrokerDriver, UnsubscribingFromAStreamWhoseStopHangsReturnsAndTheBrokerMayGo) {
     FakeDevice d = raw_capture_device();
     d.stop_blocks = true;

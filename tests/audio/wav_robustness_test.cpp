@@ -13,6 +13,8 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,6 +164,29 @@ TEST(WavChannelNamesRobustness, HostileFilesGiveAListOrNothingWithinBoundedMemor
         worst_ratio_case = std::max(worst_ratio_case, growth - 8 * static_cast<long long>(bytes.size()));
     }
     RecordProperty("worst_growth_beyond_8x", std::to_string(worst_ratio_case));
+}
+
+// A chunk past the cap is not read: a 300 MB iXML chunk (a sparse file) gives no names and costs nothing like its
+// size, while one at the cap still names its tracks.
+TEST(WavChannelNamesRobustness, AnIxmlChunkPastItsCapIsNotRead) {
+    test::TempDir dir;
+    constexpr std::uint64_t HUGE_CHUNK = 300'000'000;
+    const std::string head = riff_wave(chunk("fmt ", std::string(16, '\x01')) + chunk("data", std::string(64, '\0')));
+    const auto huge = dir.write("huge_ixml.wav", head + "iXML" + u32le(static_cast<std::uint32_t>(HUGE_CHUNK)) +
+                                                     valid_payload());
+    std::filesystem::resize_file(huge, head.size() + 8 + HUGE_CHUNK);
+    EXPECT_FALSE(read_channel_names(huge));
+    EXPECT_LE(peak_growth_reading(huge), 100LL << 20);
+
+    const std::string payload = valid_payload();
+    const std::string at_cap = payload + std::string(MAX_IXML_BYTES - payload.size(), ' ');
+    const auto full = dir.write("full_ixml.wav", riff_wave(chunk("iXML", at_cap)));
+    const auto names = read_channel_names(full);
+    ASSERT_TRUE(names);
+    EXPECT_EQ(names->size(), 8u);
+    EXPECT_EQ(names->front(), "mic 1");
+    const auto over = dir.write("over_ixml.wav", riff_wave(chunk("iXML", at_cap + " ")));
+    EXPECT_FALSE(read_channel_names(over));
 }
 
 }  // namespace

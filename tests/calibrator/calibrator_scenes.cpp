@@ -5,7 +5,7 @@
 #include <random>
 
 #include "calibrator/base/filters.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 
 namespace kvr::calibrator::test {
 

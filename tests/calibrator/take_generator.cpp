@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "support/temp_dir.h"
 #include "calibrator/takes/take.h"
 

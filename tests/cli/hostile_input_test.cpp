@@ -8,10 +8,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,18 +37,40 @@ constexpr bool kInstrumented = false;
 struct ChildRun {
     bool exited = false;  // ended by exit(), not by a signal
     int status = -1;      // exit status, or the signal number when !exited
-    long peak_kib = 0;    // the child's peak resident size
+    // The program's own peak resident size in KiB (its VmHWM as it exits), read for a run made with
+    // Peak::measured; none when it could not be read.
+    std::optional<long> peak_kib;
     std::string err;
     std::string out;
 };
 
+// Peak::measured runs the program traced, so that it stops as it exits with its memory still mapped and its
+// VmHWM is read then: the peak of the program itself. (wait4's ru_maxrss would count its children's peaks as
+// well: the C compiler that builds a module's compiled tier on a cold cache takes more than the program.)
+// Under a sanitizer the peak means nothing and the program runs untraced.
+enum class Peak { unmeasured, measured };
+
+// VmHWM of /proc/<pid>/status in KiB.
+std::optional<long> high_water_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        long kib = 0;
+        if (key == "VmHWM:" && status >> kib) return kib;
+    }
+    return std::nullopt;
+}
+
 // A running console program: stdout and stderr go to files in `dir`; standard input comes from `stdin_bytes`
-// through a pipe when given, else from /dev/null.
+// through a pipe when given (written by a thread of its own, so that a traced program is never left stopped
+// while the test writes), else from /dev/null.
 class Child {
 public:
     Child(const std::vector<std::string>& args, const ScratchDir& dir, const std::string& env = "",
-          const std::optional<std::string>& stdin_bytes = std::nullopt, const std::string& exe = KVR_CLI_EXE)
-        : out_file_(dir.file("child.out")), err_file_(dir.file("child.err")) {
+          const std::optional<std::string>& stdin_bytes = std::nullopt, const std::string& exe = KVR_CLI_EXE,
+          Peak peak = Peak::unmeasured)
+        : out_file_(dir.file("child.out")), err_file_(dir.file("child.err")),
+          traced_(peak == Peak::measured && !kInstrumented) {
         int in_pipe[2] = {-1, -1};
         if (stdin_bytes && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
         std::vector<std::string> argv{exe};
@@ -63,20 +87,24 @@ public:
             std::vector<char*> raw;
             for (auto& a : argv) raw.push_back(a.data());
             raw.push_back(nullptr);
+            if (traced_ && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(126);
             ::execv(raw[0], raw.data());
             ::_exit(127);
         }
+        if (traced_) start_traced();
         if (stdin_bytes) {
             ::close(in_pipe[0]);
             // The program may refuse the stream before reading all of it.
             ::signal(SIGPIPE, SIG_IGN);
-            std::size_t done = 0;
-            while (done < stdin_bytes->size()) {
-                const ssize_t n = ::write(in_pipe[1], stdin_bytes->data() + done, stdin_bytes->size() - done);
-                if (n <= 0) break;
-                done += static_cast<std::size_t>(n);
-            }
-            ::close(in_pipe[1]);
+            writer_ = std::jthread([fd = in_pipe[1], bytes = *stdin_bytes] {
+                std::size_t done = 0;
+                while (done < bytes.size()) {
+                    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+                    if (n <= 0) break;
+                    done += static_cast<std::size_t>(n);
+                }
+                ::close(fd);
+            });
         }
     }
     Child(const Child&) = delete;
@@ -93,13 +121,27 @@ public:
 
     ChildRun wait() {
         ChildRun r;
+        if (pid_ <= 0) return r;
         int st = 0;
-        rusage usage{};
-        if (::wait4(pid_, &st, 0, &usage) != pid_) return r;
+        for (;;) {
+            if (::waitpid(pid_, &st, 0) != pid_) {
+                if (errno == EINTR) continue;
+                return r;
+            }
+            if (!WIFSTOPPED(st)) break;
+            if (st >> 8 == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+                // Exiting, its memory still there.
+                r.peak_kib = high_water_kib(pid_);
+                ::ptrace(PTRACE_CONT, pid_, nullptr, nullptr);
+            } else {
+                // A signal on its way to the program: delivered as it would be untraced.
+                ::ptrace(PTRACE_CONT, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(WSTOPSIG(st))));
+            }
+        }
         pid_ = -1;
+        if (writer_.joinable()) writer_.join();
         r.exited = WIFEXITED(st);
         r.status = r.exited ? WEXITSTATUS(st) : WTERMSIG(st);
-        r.peak_kib = usage.ru_maxrss;
         r.out = slurp(out_file_);
         r.err = slurp(err_file_);
         fs::remove(out_file_);
@@ -108,10 +150,38 @@ public:
     }
 
 private:
+    // The program stops at its exec; from there on it stops again as it exits (and is killed if this process
+    // goes first).
+    void start_traced() {
+        int st = 0;
+        while (::waitpid(pid_, &st, 0) != pid_) {
+            if (errno != EINTR) return;
+        }
+        if (!WIFSTOPPED(st)) {
+            pid_ = -1;  // it could not be traced or started: nothing runs
+            return;
+        }
+        ::ptrace(PTRACE_SETOPTIONS, pid_, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL));
+        ::ptrace(PTRACE_CONT, pid_, nullptr, nullptr);
+    }
+
     std::string out_file_;
     std::string err_file_;
+    bool traced_;
     pid_t pid_ = -1;
+    std::jthread writer_;
 };
+
+// The program's own peak stays below `mib`, when it is measured at all.
+void expect_peak_below(const ChildRun& r, long mib) {
+    if (kInstrumented) return;
+    ASSERT_TRUE(r.peak_kib.has_value()) << "the program's peak could not be read as it exited";
+    EXPECT_LT(*r.peak_kib, mib * 1024);
+}
+
+std::string peak_text(const ChildRun& r) {
+    return r.peak_kib ? std::to_string(*r.peak_kib / 1024) + " MiB" : std::string("unknown");
+}
 
 std::vector<std::string> render_args(const std::string& input, const std::string& output, const char* kit,
                                      const char* mode) {
@@ -173,6 +243,18 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
              return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
          },
          0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"piped FLAC (spooled: the decoder needs to seek)",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             in = encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2);
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         0, "cli: input=/dev/stdin (4800 samples, 2 ch, 48000 Hz)"},
+        {"empty pipe",
+         [&](const ScratchDir& d, std::optional<std::string>& in) {
+             in = std::string();
+             return render_args("/dev/stdin", d.file("out.wav"), kTwoChannelKit, "Omni");
+         },
+         1, "cli: failed to read /dev/stdin: the recording is empty (0 frames)"},
         {"FLAC of unknown length",
          [&](const ScratchDir& d, std::optional<std::string>&) {
              write_bytes(d.file("in.flac"), flac_claiming(encoded(d, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, kRate, audio2), 0));
@@ -329,10 +411,10 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
         std::optional<std::string> piped;
         const auto args = c.setup(dir, piped);
         const auto started = std::chrono::steady_clock::now();
-        Child child(args, dir, "", piped);
+        Child child(args, dir, "", piped, KVR_CLI_EXE, Peak::measured);
         const ChildRun r = child.wait();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::cout << "[ " << c.name << ": " << seconds << " s, peak " << r.peak_kib / 1024 << " MiB ]\n";
+        std::cout << "[ " << c.name << ": " << seconds << " s, peak " << peak_text(r) << " ]\n";
         ASSERT_TRUE(r.exited) << "ended by signal " << r.status << "\n" << r.err;
         EXPECT_EQ(r.status, c.status) << r.err.substr(0, 2000);
         std::string expected = c.message;
@@ -341,9 +423,7 @@ TEST(CliHostileInput, EveryInputEndsWithItsMessageAndStatus) {
             << r.err.substr(0, 2000);
         EXPECT_EQ(fs::exists(dir.file("out.wav")), c.status == 0);
         // A header's claim is never allocated: the program stays far below what 2^28 stereo frames would take.
-        if (!kInstrumented) {
-            EXPECT_LT(r.peak_kib, 100 * 1024);
-        }
+        expect_peak_below(r, 100);
     }
 }
 
@@ -363,33 +443,29 @@ TEST(CliHostileInput, OversizedSidecarsAndEndlessReferenceTextsStopAtTheirCaps) 
     {
         Child child({"--plugin", dir.file("kvblock-big.zip"), "--input", dir.file("take.wav"), "--vantrel",
                      "Vantrel Demo (1.0.0-standin)", "--mode", "Pass-through / Left", "--profile", "--json"},
-                    dir);
+                    dir, "", std::nullopt, KVR_CLI_EXE, Peak::measured);
         const ChildRun r = child.wait();
-        std::cout << "[ 50 MB sidecar: peak " << r.peak_kib / 1024 << " MiB ]\n";
+        std::cout << "[ 50 MB sidecar: peak " << peak_text(r) << " ]\n";
         ASSERT_TRUE(r.exited) << r.err;
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.err.find("/doa_mic_array.json' is larger than 1 MiB, the most a mic-array description may hold\n"),
                   std::string::npos)
             << r.err;
-        if (!kInstrumented) {
-            EXPECT_LT(r.peak_kib, 100 * 1024);
-        }
+        expect_peak_below(r, 100);
     }
     {
         // A pipe holding more than a reference text may: 20 MB on standard input.
         Child child({"--transcribe", "--input", dir.file("take.wav"), "--model", "tiny", "--reference-file", "/dev/stdin"},
-                    dir, "", std::string(20'000'000, 'a'));
+                    dir, "", std::string(20'000'000, 'a'), KVR_CLI_EXE, Peak::measured);
         const ChildRun r = child.wait();
-        std::cout << "[ 20 MB piped reference: peak " << r.peak_kib / 1024 << " MiB ]\n";
+        std::cout << "[ 20 MB piped reference: peak " << peak_text(r) << " ]\n";
         ASSERT_TRUE(r.exited) << r.err;
         EXPECT_NE(r.status, 0);
         EXPECT_NE(r.err.find("cannot read --reference-file: '/dev/stdin' is larger than 16 MiB, the most a reference "
                              "text may hold\n"),
                   std::string::npos)
             << r.err;
-        if (!kInstrumented) {
-            EXPECT_LT(r.peak_kib, 100 * 1024);
-        }
+        expect_peak_below(r, 100);
     }
     {
         // A device is refused unread, as --input refuses it.

@@ -167,6 +167,36 @@ TEST(CliProgram, DumpOfTheShippedModule) {
 }
 
 
+// A module whose code never returns where the program reads it (the accessor, a descriptor call) or creates an
+// instance: the program ends with status 1 and a message naming the file and the call that did not return.
+TEST(CliProgram, APluginThatNeverReturnsIsRefusedNamingTheFile) {
+    ScratchDir dir;
+    write_wav(dir.file("take.wav"), 1, 48000, 4800);
+    const std::string hangs = KVR_HANG_FIXTURE_DIR;
+    struct Case {
+        const char* file;
+        const char* what;
+        bool render;  // read fine; creation does not return
+    };
+    const Case cases[] = {
+        {"hang_in_accessor.kvp2", "the interface accessor hang_get_abi_interface did not return (it ran past", false},
+        {"hang_in_version.kvp2", "the version function of hang_get_abi_interface did not return (it ran past", false},
+        {"hang_in_create.kvp2", "create() of hang_get_abi_interface did not return (it ran past", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string plugin = hangs + "/" + c.file;
+        const ProgramRun r = c.render ? run_program({"--plugin", plugin, "--input", dir.file("take.wav"), "--output",
+                                                     dir.file("out.wav"), "--vantrel", "Hangs (hang-1.0)", "--mode", "Hang"},
+                                                    dir)
+                                      : run_program({"--dump-kvp", plugin}, dir);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(std::string(c.file) + ": " + c.what), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.wav")));
+    }
+}
+
 TEST(CliProgram, NativePluginFromFileAndArchive) {
     ScratchDir dir;
     write_wav(dir.file("take.wav"), 2, 48000, 4800);

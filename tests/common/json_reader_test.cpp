@@ -106,6 +106,32 @@ TEST(JsonReaderTest, TheNestingLimitHoldsForTheReaderTheWriterAndRepr) {
 namespace kvr::json_reader {
 namespace {
 
+// The values bound counts every value (members' names do not count) and refuses past it; a document of many
+// members reads in time linear in its length, a repeated name keeping its first place and its last value.
+TEST(JsonReaderTest, TheValuesBoundAndManyMembers) {
+    const std::pair<const char*, std::size_t> within[] = {
+        {"1", 1}, {"[]", 1}, {"[1,2]", 3}, {"{\"a\":[true,null]}", 4}, {"{\"a\":1,\"a\":2}", 3}};
+    for (const auto& [text, values] : within) {
+        EXPECT_NO_THROW(parse(text, values)) << text;
+        EXPECT_THROW(parse(text, values - 1), JsonParseError) << text;
+    }
+    try {
+        parse("[0,0,0,0]", 3);
+        FAIL() << "no refusal";
+    } catch (const JsonParseError& e) {
+        EXPECT_EQ(e.reason(), "more than 3 values at byte 5");
+    }
+    std::string many = "{";
+    constexpr int MEMBERS = 200000;
+    for (int i = 0; i < MEMBERS; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    many += "\"k0\":-1}";
+    const Json object = parse(many);
+    ASSERT_EQ(object.size(), static_cast<std::size_t>(MEMBERS));
+    EXPECT_EQ(object.begin().key(), "k0");
+    EXPECT_EQ(object.begin().value(), -1);
+    EXPECT_EQ(object.get_ref<const Json::object_t&>().back().first, "k" + std::to_string(MEMBERS - 1));
+}
+
 TEST(JsonTruthy, YesNoSettingsReadAsTheirWritersMeanThem) {
     const std::pair<const char*, bool> cases[] = {
         {"null", false}, {"false", false}, {"true", true},   {"0", false},  {"-0.0", false}, {"2", true},

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -67,6 +68,44 @@ TEST(SignalCleanup, EachSignalRemovesEveryCoveredFileAndEndsTheProcessByItself) 
         EXPECT_EQ(WTERMSIG(status), sig);
         EXPECT_EQ(dir.listing(), std::vector<std::string>{"done.part"});
     }
+}
+
+// The folder the clean-up below removes (set in the child before the clean-up is registered).
+fs::path g_tree;
+void remove_tree() noexcept {
+    std::error_code ec;
+    fs::remove_all(g_tree, ec);
+}
+
+TEST(SignalCleanup, AnEndingSignalRunsTheCleanUpOnItsThreadAndThenEndsTheProcessByItself) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1}) {
+        SCOPED_TRACE(sig);
+        test::TempDir dir;
+        const int status = in_child([&]() -> int {
+            g_tree = dir / "extracted";
+            fs::create_directories(g_tree / "a" / "b");
+            touch(g_tree / "a" / "b" / "plugin.kvp");
+            on_ending_signal(remove_tree);
+            touch(dir / "out.part");
+            const RemoveOnSignal partial(dir / "out.part");  // both kinds of clean-up at once
+            ::raise(sig);
+            for (;;) ::pause();  // the watcher ends the process
+        });
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), sig);
+        EXPECT_TRUE(dir.listing().empty());
+    }
+    // A normal exit stops and joins the watcher; nothing is removed.
+    test::TempDir dir;
+    const int status = in_child([&]() -> int {
+        g_tree = dir / "kept";
+        fs::create_directories(g_tree);
+        on_ending_signal(remove_tree);
+        std::exit(3);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(dir.listing(), std::vector<std::string>{"kept"});
 }
 
 TEST(SignalCleanup, AnIgnoredSignalStaysIgnored) {

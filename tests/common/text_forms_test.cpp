@@ -250,6 +250,21 @@ TEST(Strip, MatchesPythonStrip) {
     for (const auto& c : reference::STRIP) EXPECT_EQ(strip(c.text), c.stripped) << visible(c.text);
 }
 
+TEST(ReplaceAll, MatchesPythonReplace) {
+    struct Case {
+        std::string text, from, to, expected;
+    };
+    const Case cases[] = {
+        {"a/b/c", "/", " / ", "a / b / c"},  // every occurrence
+        {"aaa", "aa", "b", "ba"},            // non-overlapping, left to right
+        {"a*/b", "*/", "* /", "a* /b"},      // the replacement is not searched again
+        {"x\\y", "\\", "\\\\", "x\\\\y"},
+        {"abc", "", "-", "abc"},             // an empty pattern changes nothing
+        {"", "a", "b", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(replace_all(c.text, c.from, c.to), c.expected) << c.text;
+}
+
 TEST(AsciiLower, OnlyAsciiLettersChange) {
     EXPECT_EQ(ascii_lower("Vantrel-KIT_2 \u00c9"), "vantrel-kit_2 \u00c9");
     EXPECT_EQ(ascii_lower(""), "");

@@ -1,19 +1,23 @@
 // The window hub: parts given by tests replace the standard ones and are reached through the window; the
 // class signals queue a worker's emission to the GUI thread; the output-name role and the log's message labels;
 // the result queue.
+#include <QLabel>
 #include <QStatusBar>
 #include <QThread>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/base/gui_constants_internal.h"
-#include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/base/result_queue.h"
 #include "mainwindow/main_window.h"
+#include "registry/plugin_sidecars.h"
 #include "support/pump_events.h"
+#include "support/temp_dir.h"
 #include "views/base/views_module.h"
 
 namespace kvr::gui {
@@ -61,14 +65,29 @@ TEST(MainWindowHub, ClassSignalsQueueAWorkersEmissionToTheGuiThread) {
     EXPECT_TRUE(on_gui_thread);
 }
 
-// The output-name role of a picker's items is none of the selector's item-data roles, so the two never
-// overwrite each other's data on one item.
-TEST(GuiConstants, TheOutputNameRoleIsNoneOfTheSelectorsRoles) {
-    namespace mw = main_window_class;
-    for (const int role : {views::DescriptionRole, views::SourceKeyRole, views::DescriptionKeyRole, views::HwIdRole,
-                           views::VariantKeyRole, views::KitImagePathRole, views::DevOnlyRole, views::MenuGroupRole})
-        EXPECT_NE(mw::OUTPUT_NAME_ROLE_, role);
-    EXPECT_GT(mw::OUTPUT_NAME_ROLE_, Qt::UserRole);
+// A kit's doa_mic_array.json refused on a worker thread is said on the window's error line, once, with the file and
+// the reason; the log keeps its line.
+TEST(MainWindowHub, AKitFileRefusedOnAnyThreadIsSaidOnTheErrorLine) {
+    test::TempDir dir;
+    const std::filesystem::path folder = dir.path() / "kit";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "doa_mic_array.json") << "{\"geometry\": [";  // cut off
+    MainWindow window(MainWindowContext{});
+    const auto profile_on_worker = [&] {
+        std::thread worker([&] { (void)plugin_sidecars::doa_profile(folder, "Test Kit"); });
+        worker.join();
+    };
+    profile_on_worker();
+    const QLabel* line = window.status_bar_items().error_status;
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(test::pump_until([&] { return line->text().contains(QStringLiteral("was not used")); }));
+    const QString text = line->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The kit file ") + QString::fromStdString((folder / "doa_mic_array.json").string()) +
+                                QStringLiteral(" was not used: ")))
+        << text.toStdString();
+    profile_on_worker();  // once per file per run
+    test::pump_until([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(line->text(), text);
 }
 
 // The log's label of each of the toolkit's message types; a type it does not know is logged as info (7: a value

@@ -1,5 +1,6 @@
 // The whole GUI program in a child process (the entry plus a hook that closes the window once shown), with a
 // temporary per-user data folder; and the console program's dynamic dependencies.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -39,7 +40,7 @@ TEST(GuiProgram, StartsShowsLoadsTheCommandLineAndQuitsCleanly) {
     EXPECT_NE(run.err.find("/kvblock/library_header/vantrel_kits/benchmark_results.csv\n"), std::string::npos)
         << run.err;
     const std::string drop = "[driver] _on_drop: " + files.accepted_wav + "|" + files.missing + "|" + files.folder + "|" +
-                             files.accepted_flac + "\n";
+                             files.archive + "|" + files.accepted_flac + "\n";
     EXPECT_EQ(count_of(run.out, "[driver] _on_drop: "), 1) << run.out;
     const auto shown = run.out.find("[driver] shown\n");
     ASSERT_NE(shown, std::string::npos) << run.out;
@@ -81,6 +82,32 @@ TEST(GuiProgram, AThrowingSlotIsReportedAndTheProgramGoesOn) {
     EXPECT_NE(log.find("runtime_error: slot failed\n", block), std::string::npos);
     EXPECT_NE(log.find("[driver] still running\n", block), std::string::npos);
     EXPECT_EQ(dir.crash_logs().size(), 1u);
+}
+
+TEST(GuiProgram, QuitWithStreamsStuckInTheDriverEndsTheProcessWithItsFilesWritten) {
+    // Three streams (the player's, the live monitor's, the input broker's) never return from stop. The stops
+    // share the exit budget that starts as the window closes, and the process ends on its own with its log and
+    // settings written; how long after the close it ended is printed (the figure, not a check).
+    test::DataDir dir;
+    const auto run = start(dir, "stuck-stop");
+    const auto ended = std::chrono::steady_clock::now().time_since_epoch();
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string mark = "[driver] closing at ";
+    const auto at = run.out.find(mark);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    const long long closed_ns = std::stoll(run.out.substr(at + mark.size()));
+    const double seconds =
+        static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(ended).count() - closed_ns) / 1e9;
+    std::printf("[measure] process ended %.3f s after the window closed (3 stops stuck in the driver)\n", seconds);
+    RecordProperty("seconds_after_close", std::to_string(seconds));
+    const std::string log = read_file(dir.log());
+    EXPECT_EQ(count_of(log, "[audio] a stream's stop did not return within "), 3) << log;
+    EXPECT_NE(log.rfind("=== exited normally at "), std::string::npos) << log;
+    EXPECT_NE(read_file(dir.user_dir() / "settings.ini").find("update_channel=stable"), std::string::npos);
+    EXPECT_NE(run.err.find("[audio] 3 stream stop(s) still inside the driver at exit; left to the process's end"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(dir.crash_logs().empty());
 }
 
 TEST(GuiProgram, AQtFatalMessageLeavesAReportWithTheStack) {

@@ -307,7 +307,8 @@ TEST(Run, CommandLineRecordingsReachOnDropOnceAfterShow) {
     run_with(spy, dir, {}, files.args);
     ASSERT_EQ(spy.drops.size(), 1u);
     EXPECT_EQ(spy.drops[0], (QStringList{QString::fromStdString(files.accepted_wav), QString::fromStdString(files.missing),
-                                         QString::fromStdString(files.folder), QString::fromStdString(files.accepted_flac)}));
+                                         QString::fromStdString(files.folder), QString::fromStdString(files.archive),
+                                         QString::fromStdString(files.accepted_flac)}));
     const auto show = std::find(spy.calls.begin(), spy.calls.end(), "show");
     const auto drop = std::find(spy.calls.begin(), spy.calls.end(), "_on_drop");
     EXPECT_LT(show, drop);

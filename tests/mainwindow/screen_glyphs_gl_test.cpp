@@ -1,10 +1,15 @@
 // On a real X server (Xvfb, 1920 x 1080 at 150 % scaling): every script of the interface is drawn with real
 // glyphs, never the font's missing-glyph box (the Korean and Hindi menus, the Japanese and Chinese ones, the
-// Benchmarks window's "ⓘ"), and the main window fits the screen: its minimum size comes from its contents.
+// Benchmarks window's "ⓘ"), and the main window fits the screen: its minimum size comes from its contents; at
+// that size every control of a card can still be reached.
 #include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QGlyphRun>
 #include <QImage>
 #include <QMenu>
@@ -13,6 +18,10 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QTableWidget>
 #include <QTextLayout>
 #include <QTranslator>
@@ -126,6 +135,13 @@ TEST_F(ScreenAndGlyphs, EveryLanguagesMenusAreDrawnWithRealGlyphs) {
         EXPECT_GT(translated, 5);  // the catalogue was in use
         const std::string shot = std::string(KVR_TEST_BINARY_DIR "/main_window_menus_") + code + ".png";
         w->grab().save(QString::fromStdString(shot));
+        if (QMenu* file = w->menuBar()->actions().front()->menu()) {  // the first menu open, its items shown
+            file->popup(w->mapToGlobal(QPoint(0, w->menuBar()->height())));
+            test::pump_until([&] { return file->isVisible(); });
+            file->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_file_menu_") +
+                                                     code + ".png"));
+            file->hide();
+        }
         QCoreApplication::removeTranslator(&translator);
     }
 }
@@ -193,6 +209,145 @@ TEST_F(ScreenAndGlyphs, TheMainWindowFitsTheScreenInEveryLanguage) {
         if (code == "en" || code == "ko" || code == "fr")
             w->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_narrowest_") + code +
                                                   ".png"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+}
+
+// The texts of `widget`'s buttons and, for a menu, its actions, mnemonics and shortcuts left out.
+QStringList shown_texts(const QWidget& widget) {
+    QStringList out;
+    const auto plain = [](QString text) {
+        text.remove(QRegularExpression(QStringLiteral("\\s*\\(&\\w\\)|&(?!&)")));
+        return text.section(QLatin1Char('\t'), 0, 0).trimmed();
+    };
+    for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(&widget) && !button->text().isEmpty()) out << plain(button->text());
+    if (const auto* menu = qobject_cast<const QMenu*>(&widget))
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator()) out << plain(action->text());
+    return out;
+}
+
+// Texts of `shown` that are Qt's English ones.
+QStringList english_of(const QStringList& shown) {
+    static const QStringList english = {"OK", "Open", "Cancel", "Save", "Discard", "Yes", "No", "Undo", "Redo",
+                                        "Cut", "Copy", "Paste", "Delete", "Select All", "Back", "Forward",
+                                        "Parent Directory", "Create New Folder", "List View", "Detail View",
+                                        "Show Details...", "Close", "Apply", "Help"};
+    QStringList out;
+    for (const QString& text : shown)
+        if (english.contains(text)) out << text;
+    return out;
+}
+
+TEST_F(ScreenAndGlyphs, QtsOwnTextsAreInTheInterfaceLanguage) {
+    qputenv("POSTPROCESS_TRANSLATIONS_DIR", KVR_TRANSLATIONS_DIR);
+    auto& app = *QCoreApplication::instance();
+    test::TempDir folder;
+    for (const std::string code : {"fr", "zh_CN", "zh_TW", "ja", "ko", "hi"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(i18n::install_translator(app, code));
+        const std::string shot = std::string(KVR_TEST_BINARY_DIR "/qt_texts_") + code;
+        {  // a file dialog (Qt's own, as on a desktop without a native one)
+            QFileDialog dialog(nullptr, QString(), QString::fromStdString(folder.path().string()));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.show();
+            ASSERT_TRUE(test::pump_until([&] { return dialog.isVisible(); }));
+            const QStringList texts = shown_texts(dialog);
+            EXPECT_GE(texts.size(), 2);
+            EXPECT_EQ(english_of(texts), QStringList()) << texts.join(QLatin1Char('|')).toStdString();
+            dialog.grab().save(QString::fromStdString(shot + "_file_dialog.png"));
+        }
+        {  // a message box with standard buttons
+            QMessageBox box(QMessageBox::Question, QStringLiteral("x.wav"), QStringLiteral("x.wav"),
+                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            box.show();
+            ASSERT_TRUE(test::pump_until([&] { return box.isVisible(); }));
+            const QStringList texts = shown_texts(box);
+            EXPECT_EQ(texts.size(), 3);
+            EXPECT_EQ(english_of(texts), QStringList()) << texts.join(QLatin1Char('|')).toStdString();
+            box.grab().save(QString::fromStdString(shot + "_message_box.png"));
+        }
+        {  // a text field's context menu
+            QLineEdit field(QStringLiteral("x.wav"));
+            field.show();
+            field.selectAll();
+            std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+            menu->popup(field.mapToGlobal(QPoint(0, field.height())));
+            ASSERT_TRUE(test::pump_until([&] { return menu->isVisible(); }));
+            const QStringList texts = shown_texts(*menu);
+            EXPECT_GE(texts.size(), 6);
+            EXPECT_EQ(english_of(texts), QStringList()) << texts.join(QLatin1Char('|')).toStdString();
+            menu->grab().save(QString::fromStdString(shot + "_context_menu.png"));
+        }
+    }
+    i18n::install_translator(app, "en");
+    qunsetenv("POSTPROCESS_TRANSLATIONS_DIR");
+}
+
+// The controls of `card` (its buttons, fields and pickers, its tracks' too) a user cannot reach in the card area
+// `scroll`: outside the area's view where no scroll bar brings them in. Each one outside the view is scrolled to
+// (as the bar would) and must then lie whole inside the view and inside `window`.
+QStringList unreachable_controls(QScrollArea& scroll, const QWidget& card, const QWidget& window) {
+    QStringList out;
+    const auto inside = [&](const QWidget& control) {
+        const QRect where(control.mapTo(&window, QPoint(0, 0)), control.size());
+        const QRect view(scroll.viewport()->mapTo(&window, QPoint(0, 0)), scroll.viewport()->size());
+        return view.contains(where) && window.rect().contains(where);
+    };
+    for (QWidget* control : card.findChildren<QWidget*>()) {
+        const bool is_control = qobject_cast<QAbstractButton*>(control) || control->inherits("QComboBox") ||
+                                control->inherits("QAbstractSpinBox") || control->inherits("QLineEdit");
+        if (!is_control || !control->isVisibleTo(&card)) continue;
+        if (inside(*control)) continue;
+        scroll.ensureWidgetVisible(control);  // with Qt's margins: without any it stops a pixel short
+        QCoreApplication::processEvents();
+        const bool bar = scroll.horizontalScrollBar()->isVisible() || scroll.verticalScrollBar()->isVisible();
+        if (!bar || !inside(*control))
+            out << QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ') + control->objectName();
+    }
+    scroll.horizontalScrollBar()->setValue(0);
+    return out;
+}
+
+TEST_F(ScreenAndGlyphs, AtTheNarrowestWindowEveryCardControlCanBeReached) {
+    for (const std::string code : {"en", "fr"}) {
+        SCOPED_TRACE(code);
+        QTranslator translator;
+        if (code != "en") {
+            ASSERT_TRUE(
+                translator.load(QString::fromStdString(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_" + code + ".qm")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        auto w = window();
+        w->setWindowState(Qt::WindowNoState);
+        // A live card recording (its Gain field) and a recording's card, each with a track, in the card area.
+        auto* live = new FileWidget("<live>/1", "Live", QStringList{"External", "Pellavine"}, std::nullopt, true);
+        live->add_proc_pane();
+        live->set_recorder_state("recording");
+        auto* card = new FileWidget("/d/x.wav", "x.wav", QStringList{"External", "Pellavine"});
+        card->add_proc_pane();
+        card->set_transcription_button_visible(true);
+        const CardArea& area = w->card_area();
+        area.files_layout->addWidget(live);
+        area.files_layout->addWidget(card);
+        area.files_stack_host->setCurrentIndex(1);
+        w->show();
+        ASSERT_TRUE(test::pump_until([&] { return w->isVisible(); }));
+        const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+        w->resize(least.width(), 900);
+        test::pump_until([&] { return w->width() <= least.width() + 1; });
+        test::pump_until([&] { return unreachable_controls(*area.files_scroll, *live, *w).isEmpty(); },
+                         std::chrono::seconds(5));
+        EXPECT_EQ(unreachable_controls(*area.files_scroll, *live, *w), QStringList()) << w->width();
+        EXPECT_EQ(unreachable_controls(*area.files_scroll, *card, *w), QStringList()) << w->width();
+        w->grab().save(
+            QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_narrowest_cards_") + code + ".png"));
+        area.files_scroll->horizontalScrollBar()->setValue(area.files_scroll->horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        w->grab().save(QString::fromStdString(std::string(KVR_TEST_BINARY_DIR "/main_window_narrowest_cards_") + code +
+                                              "_scrolled.png"));
         QCoreApplication::removeTranslator(&translator);
     }
 }

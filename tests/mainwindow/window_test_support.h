@@ -7,20 +7,49 @@
 #include <QString>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "audio/fake_audio_backend.h"
 #include "config/vantrel_config.h"
 #include "mainwindow/base/main_window_context.h"
+#include "mainwindow/base/poll_timer.h"
 #include "shell/i18n.h"
 #include "support/temp_dir.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace kvr::gui {
+
+// A poll scheduler the test drives: a scheduled poll waits until the test runs it, so a test steps through a
+// part's polls one by one instead of waiting out their timers.
+class ManualPolls {
+public:
+    PollScheduler scheduler() {
+        return [this](int /*delay_ms*/, QObject* /*context*/, std::function<void()> poll) {
+            pending_.push_back(std::move(poll));
+        };
+    }
+    // Runs the polls scheduled so far (those they schedule wait for the next call); how many ran.
+    std::size_t run_pending() {
+        std::vector<std::function<void()>> due = std::move(pending_);
+        pending_.clear();
+        for (auto& poll : due) poll();
+        ran_ += due.size();
+        return due.size();
+    }
+    std::size_t pending() const { return pending_.size(); }
+    std::size_t ran() const { return ran_; }
+
+private:
+    std::vector<std::function<void()>> pending_;
+    std::size_t ran_ = 0;
+};
 
 class WindowTestBase : public ::testing::Test {
 protected:

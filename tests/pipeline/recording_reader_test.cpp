@@ -166,19 +166,22 @@ TEST(RecordingStream, PathsThatAreNotFilesAreRefusedWithoutWaiting) {
         EXPECT_EQ(error_of([&] { read_info(c.path); }), c.error);
     }
     // A FIFO holding what a program wrote to it before it went: the reader takes it all.
-    const std::string wav = test::encoded(dir.file("t"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000,
-                                          test::noise_frames(2, 800));
-    ASSERT_LT(wav.size(), 16384u);  // fits a pipe's buffer
-    ASSERT_EQ(::mkfifo(dir.file("fed.fifo").c_str(), 0600), 0);
-    const int writer = ::open(dir.file("fed.fifo").c_str(), O_RDWR);  // Linux opens this end without waiting
-    ASSERT_GE(writer, 0);
-    const int keeper = ::open(dir.file("fed.fifo").c_str(), O_RDONLY | O_NONBLOCK);  // keeps the pipe's data
-    ASSERT_EQ(::write(writer, wav.data(), wav.size()), static_cast<ssize_t>(wav.size()));
-    ::close(writer);
-    Recording r;
-    EXPECT_EQ(error_of([&] { r = read_recording(dir.file("fed.fifo")); }), "no error");
-    ::close(keeper);
-    EXPECT_EQ(r.frames, 800);
+    // A FLAC stream there too: the decoder needs to seek, so the stream is spooled first.
+    for (const int format : {SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | SF_FORMAT_PCM_16}) {
+        const std::string bytes = test::encoded(dir.file("t"), format, 2, 8000, test::noise_frames(2, 800));
+        ASSERT_LT(bytes.size(), 16384u);  // fits a pipe's buffer
+        const std::string fifo = dir.file("fed" + std::to_string(format) + ".fifo");
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int writer = ::open(fifo.c_str(), O_RDWR);  // Linux opens this end without waiting
+        ASSERT_GE(writer, 0);
+        const int keeper = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // keeps the pipe's data
+        ASSERT_EQ(::write(writer, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(writer);
+        Recording r;
+        EXPECT_EQ(error_of([&] { r = read_recording(fifo); }), "no error") << format;
+        ::close(keeper);
+        EXPECT_EQ(r.frames, 800) << format;
+    }
 }
 
 // 16-bit files give exactly the floats libsndfile's own float read gives, every sample value, in reads larger

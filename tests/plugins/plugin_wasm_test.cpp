@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -388,6 +389,49 @@ TEST(PluginWasmFiles, EngineFailuresWhileDecodingPassThrough) {
     }
     // A trap in the accessor: the engine's trap, unconverted.
     EXPECT_THROW(load_plugins(FIXTURES / "traps_in_accessor.kvp2"), kvr::wasm_engine::Trap);
+}
+
+// Modules whose code never returns at one point: each is refused by the bound it passes first, in a message
+// naming the file and the call; the thread then loads and runs plugins as before.
+TEST(PluginWasmFiles, APluginThatNeverReturnsIsRefusedNamingTheFileAndTheCall) {
+    using kvr::plugin_wasm::SetupBounds;
+    const fs::path hangs = KVR_HANG_FIXTURE_DIR;
+    struct Case {
+        const char* file;
+        const char* what;
+        bool on_open;  // creation: the interface reads, the stream does not open
+    };
+    const Case cases[] = {
+        {"hang_in_accessor.kvp2", "the interface accessor hang_get_abi_interface", false},
+        {"hang_in_version.kvp2", "the version function of hang_get_abi_interface", false},
+        {"hang_in_create.kvp2", "create() of hang_get_abi_interface", true},
+    };
+    struct Bounds {
+        SetupBounds bounds;
+        const char* text;
+    };
+    const Bounds bounds[] = {
+        {{std::uint64_t{1} << 20, std::chrono::milliseconds(600000)}, "ran past its fuel of 1048576 steps"},
+        {{~std::uint64_t{0}, std::chrono::milliseconds(300)}, "ran past its time limit of 300 ms"},
+    };
+    for (const Bounds& b : bounds) {
+        kvr::plugin_wasm::set_setup_bounds_for_testing(b.bounds);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file);
+            const std::string msg = error_of([&] {
+                const auto plugins = load_plugins(hangs / c.file, true);
+                ASSERT_TRUE(c.on_open);
+                plugins.at(0)->open_stream(0, std::nullopt, std::nullopt);
+            });
+            EXPECT_EQ(msg, std::string(c.file) + ": " + c.what + " did not return (it " + b.text +
+                               "); the plugin is refused");
+        }
+    }
+    kvr::plugin_wasm::set_setup_bounds_for_testing(std::nullopt);
+    const auto demo = load_plugins(DEMO_MODULE);
+    ASSERT_FALSE(demo.empty());
+    auto stream = demo.front()->open_stream(0, std::nullopt, std::nullopt);
+    EXPECT_NE(stream, nullptr);
 }
 
 TEST(PluginWasmFiles, NotWebAssemblyIsRefused) {

@@ -670,7 +670,8 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
         EXPECT_EQ(call_tag(wat), expected_tag(wat));
         const auto after = native::build_stats();
         EXPECT_EQ(after.compilations, before.compilations + 1);
-        const auto key = native::cache_key(kvr::wasm_engine::wat_to_wasm(wat));
+        // The tier translates the guarded module (wasm_fuel_internal.h): its bytes name the entry.
+        const auto key = native::cache_key(native::translated_source(kvr::wasm_engine::wat_to_wasm(wat), false));
         ASSERT_TRUE(key);
         EXPECT_TRUE(fs::exists(dir.path / (*key + ".so")));
         EXPECT_TRUE(fs::exists(dir.path / (*key + ".so.sha256")));
@@ -691,7 +692,7 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
         TempDir shipped;
         const std::string wat = unique_wat();
         const auto bytes = kvr::wasm_engine::wat_to_wasm(wat);
-        native::build_into(bytes, shipped.path);
+        native::build_into(native::translated_source(bytes, false), shipped.path);
         const auto before = native::build_stats();
         kvr::wasm_engine::CompileOptions options;
         options.prebuilt_dirs = {shipped.path};
@@ -702,7 +703,7 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
         const auto after = native::build_stats();
         EXPECT_EQ(after.compilations, before.compilations);
         EXPECT_EQ(after.cache_loads, before.cache_loads + 1);
-        EXPECT_FALSE(fs::exists(dir.path / (*native::cache_key(bytes) + ".so")));
+        EXPECT_FALSE(fs::exists(dir.path / (*native::cache_key(native::translated_source(bytes, false)) + ".so")));
     }
     // Corrupt entries are detected and rebuilt, never loaded. Damaged files are written anew (not changed in
     // place): the earlier object is still mapped in this process.
@@ -745,7 +746,7 @@ TEST(NativeTier, CacheCompilesOnceAndRebuildsCorruptEntries) {
             EXPECT_EQ(call_tag(wat), expected_tag(wat));
             native::forget_loaded_objects_for_testing();
         }
-        const fs::path so = dir.path / (*native::cache_key(bytes) + ".so");
+        const fs::path so = dir.path / (*native::cache_key(native::translated_source(bytes, false)) + ".so");
         d.apply(so, fs::path(so.string() + ".sha256"));
         const auto before = native::build_stats();
         EXPECT_EQ(call_tag(wat), expected_tag(wat));
@@ -900,6 +901,106 @@ TEST(NativeTier, EveryKitAndFixtureCountsTheSameFuel) {
             std::exit(diff.empty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// ---- bounded calls: the guard every module carries
+
+// Code that never returns, in a loop and without one (a call tree that grows without a loop), beside code that
+// does, reached through every kind of function reference the guard has to move (call, call_indirect through
+// an element segment, an export, the start function), with an import before them.
+constexpr const char* GUARD_WAT = R"((module
+  (type $unary (func (param i32) (result i32)))
+  (import "host" "twice" (func $twice (param i32) (result i32)))
+  (table 2 funcref)
+  (elem (i32.const 0) $square $fib)
+  (global $started (mut i32) (i32.const 0))
+  (func $square (type $unary) (i32.mul (local.get 0) (local.get 0)))
+  (func $fib (type $unary)
+    (if (result i32) (i32.lt_u (local.get 0) (i32.const 2)) (then (local.get 0))
+      (else (i32.add (call $fib (i32.sub (local.get 0) (i32.const 1)))
+                     (call $fib (i32.sub (local.get 0) (i32.const 2)))))))
+  (func $start (global.set $started (i32.const 5)))
+  (start $start)
+  (func (export "spin") (loop $l (br $l)))
+  (func (export "fib") (param i32) (result i32) (call $fib (local.get 0)))
+  (func (export "via_table") (param i32 i32) (result i32) (call_indirect (type $unary) (local.get 1) (local.get 0)))
+  (func (export "sum_to") (param i32) (result i32) (local $s i32)
+    (block $done (loop $l
+      (br_if $done (i32.eqz (local.get 0)))
+      (local.set $s (i32.add (local.get $s) (local.get 0)))
+      (local.set 0 (i32.sub (local.get 0) (i32.const 1)))
+      (br $l)))
+    (call $twice (local.get $s)))
+  (func (export "started") (result i32) (global.get $started))
+))";
+
+TEST(WasmCallBound, NeverReturningCodeStopsOnEitherBoundInBothTiersAndTheRestRunsAsBefore) {
+    using kvr::wasm_engine::BoundExceeded;
+    using kvr::wasm_engine::CallBound;
+    using kvr::wasm_engine::Caller;
+    using kvr::wasm_engine::FuncType;
+    using kvr::wasm_engine::Instance;
+    using kvr::wasm_engine::ValType;
+    for (const Backend backend : {Backend::Compiled, Backend::Interpreter}) {
+        SCOPED_TRACE(backend == Backend::Compiled ? "compiled" : "interpreter");
+        const Engine engine = engine_for(backend);
+        const ModulePtr module = engine.compile_wat(GUARD_WAT);
+        ASSERT_EQ(module->backend(), backend);
+        ASSERT_EQ(module->imports().size(), 1u);  // the guard's own import is not the module's
+        Linker linker;
+        linker.define_host("host", "twice", FuncType{{ValType::I32}, {ValType::I32}},
+                           [](const Caller&, std::span<const Val> a, std::span<Val> r) { r[0] = Val::i32(2 * a[0].as_i32()); });
+        Store store(engine);
+        const Instance inst = store.instantiate(module, linker);
+        // Every moved reference still reaches its function.
+        EXPECT_EQ(inst.func("started").call({}).at(0).as_i32(), 5);
+        EXPECT_EQ(inst.func("via_table").call({Val::i32(0), Val::i32(7)}).at(0).as_i32(), 49);
+        EXPECT_EQ(inst.func("via_table").call({Val::i32(1), Val::i32(10)}).at(0).as_i32(), 55);
+        // Unbounded, code that returns runs past any slice of steps.
+        EXPECT_EQ(inst.func("sum_to").call({Val::i32(100000)}).at(0).as_u32(), 2u * 5000050000u % (1ull << 32));
+
+        struct Case {
+            const char* call;
+            std::int32_t arg;
+            std::uint64_t steps;
+            std::chrono::milliseconds limit;
+            BoundExceeded::Reason reason;
+        };
+        const Case cases[] = {
+            {"spin", -1, 1u << 20, std::chrono::milliseconds(60000), BoundExceeded::Reason::Steps},
+            {"spin", -1, ~std::uint64_t{0}, std::chrono::milliseconds(200), BoundExceeded::Reason::Deadline},
+            {"fib", 60, 1u << 20, std::chrono::milliseconds(60000), BoundExceeded::Reason::Steps},
+            {"fib", 60, ~std::uint64_t{0}, std::chrono::milliseconds(200), BoundExceeded::Reason::Deadline},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.call);
+            const CallBound bound(c.steps, c.limit);
+            std::vector<Val> args;
+            if (c.arg >= 0) args.push_back(Val::i32(c.arg));
+            try {
+                inst.func(c.call).call(args);
+                ADD_FAILURE() << "returned";
+            } catch (const BoundExceeded& e) {
+                EXPECT_EQ(e.reason(), c.reason) << e.what();
+            }
+        }
+        // Within its bounds a call returns its result; a cancel flag set from another thread stops the next call.
+        {
+            const CallBound bound(1u << 20, std::chrono::milliseconds(60000));
+            EXPECT_EQ(inst.func("fib").call({Val::i32(15)}).at(0).as_i32(), 610);
+            std::atomic<bool> cancel{false};
+            const CallBound::CancelOn cancel_on(cancel);
+            std::thread([&] { cancel = true; }).join();
+            try {
+                inst.func("spin").call({});
+                ADD_FAILURE() << "returned";
+            } catch (const BoundExceeded& e) {
+                EXPECT_EQ(e.reason(), BoundExceeded::Reason::Cancelled);
+            }
+        }
+        // The store stays usable, unbounded again.
+        EXPECT_EQ(inst.func("fib").call({Val::i32(20)}).at(0).as_i32(), 6765);
+    }
 }
 
 }  // namespace

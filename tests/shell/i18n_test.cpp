@@ -1,6 +1,7 @@
-// Interface translations: detection from the stored choice and the system locale, the one translator of ours,
-// the stored switch, and where catalogues are looked for. The bundle folder of this suite (its own folder)
-// holds a small French test catalogue in translations/.
+// Interface translations: detection from the stored choice and the system locale, the translators (ours and
+// Qt's), the stored switch, and where catalogues are looked for. The bundle folder of this suite (its own
+// folder) holds a small French test catalogue of ours and one of Qt's in translations/; Qt's also translates
+// "&File", so which of the two answers shows.
 #include <QCoreApplication>
 #include <QSettings>
 #include <QTranslator>
@@ -20,6 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 QString file_menu() { return QCoreApplication::translate("MainWindow", "&File"); }
+QString cancel_button() { return QCoreApplication::translate("QPlatformTheme", "Cancel"); }
 
 class I18n : public testing::Test {
 protected:
@@ -67,21 +69,26 @@ TEST_F(I18n, DetectionFromTheStoredChoiceThenTheSystemLocale) {
     EXPECT_EQ(i18n::detect_language_for_(nullptr, QLocale("fr_CA")), "fr") << "no settings store";
 }
 
-TEST_F(I18n, OneTranslatorOfOursReplacedOnEveryCallAndRemovedForEnglish) {
+TEST_F(I18n, OursAndQtsTranslatorReplacedOnEveryCallAndRemovedForEnglish) {
     auto& app = *QCoreApplication::instance();
     ASSERT_EQ(file_menu(), "&File");
+    ASSERT_EQ(cancel_button(), "Cancel");
     EXPECT_TRUE(i18n::install_translator(app, "fr"));
-    EXPECT_EQ(file_menu(), "&Fichier");
+    EXPECT_EQ(file_menu(), "&Fichier") << "ours is asked before Qt's";
+    EXPECT_EQ(cancel_button(), "Annuler") << "Qt's own texts";
     EXPECT_TRUE(i18n::install_translator(app, "fr")) << "the same code again";
     EXPECT_EQ(file_menu(), "&Fichier");
-    EXPECT_EQ(app.findChildren<QTranslator*>().size(), 1) << "the previous one is gone";
+    EXPECT_EQ(cancel_button(), "Annuler");
+    EXPECT_EQ(app.findChildren<QTranslator*>().size(), 2) << "the previous ones are gone";
     EXPECT_FALSE(i18n::install_translator(app, "en"));
     EXPECT_EQ(file_menu(), "&File");
+    EXPECT_EQ(cancel_button(), "Cancel");
     EXPECT_TRUE(app.findChildren<QTranslator*>().isEmpty());
 
     ASSERT_TRUE(i18n::install_translator(app, "fr"));
     EXPECT_FALSE(i18n::install_translator(app, "ko")) << "no catalogue";
     EXPECT_EQ(file_menu(), "&File") << "the French one was removed first";
+    EXPECT_EQ(cancel_button(), "Cancel") << "and Qt's French one too";
 }
 
 TEST_F(I18n, SetLanguageStoresEveryChoiceAndTheNextStartDetectsIt) {
@@ -96,9 +103,11 @@ TEST_F(I18n, SetLanguageStoresEveryChoiceAndTheNextStartDetectsIt) {
 
     EXPECT_TRUE(i18n::set_language(app, "fr", &settings));
     EXPECT_EQ(file_menu(), "&Fichier");
+    EXPECT_EQ(cancel_button(), "Annuler") << "the switch brings Qt's texts along";
     EXPECT_TRUE(i18n::set_language(app, "en", &settings));
     EXPECT_EQ(settings.value("ui_language").toString(), "en");
     EXPECT_EQ(file_menu(), "&File");
+    EXPECT_EQ(cancel_button(), "Cancel");
     EXPECT_TRUE(i18n::set_language(app, "fr")) << "without a store nothing is written";
     EXPECT_EQ(settings.value("ui_language").toString(), "en");
 }

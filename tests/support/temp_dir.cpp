@@ -1,5 +1,7 @@
 #include "support/temp_dir.h"
 
+#include "support/own_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,15 +27,7 @@ TempDir::TempDir(fs::path folder) : path_(std::move(folder)) {
     fs::create_directories(path_);
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(path_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-    ec.clear();
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-}
+TempDir::~TempDir() { remove_tree(path_); }
 
 fs::path TempDir::write(const fs::path& relative, std::string_view bytes) const {
     const fs::path file = path_ / relative;

@@ -15,8 +15,9 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "dsp/resampler.h"
-#include "views/selector/cascading_combo.h"
+#include "views/base/audio_error_text.h"
 #include "views/base/views_module.h"
+#include "views/selector/cascading_combo.h"
 
 namespace kvr::ambisonics_window {
 
@@ -181,10 +182,10 @@ void AmbisonicsWindow::_update_volume_label() {
 void AmbisonicsWindow::_report_error() {
     const std::optional<std::string> error = _player->error();
     if (!error || error->empty()) return;
+    diagnostic("[ambisonics] " + *error);
     status_label->setText(
         placeholders::fill(QCoreApplication::translate("AmbisonicsWindow", "Audio device error: {error}"),
-                           {{"error", QString::fromStdString(*error)}}));
-    diagnostic("[ambisonics] " + *error);
+                           {{"error", views::audio_error_sentence(*error)}}));
 }
 
 void AmbisonicsWindow::_set_hint() {

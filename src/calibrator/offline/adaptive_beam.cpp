@@ -6,7 +6,7 @@
 
 #include "calibrator/offline/pipeline_internal.h"
 #include "calibrator/stages/beamformer.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft_internal.h"
 
 namespace kvr::calibrator {
 

@@ -7,9 +7,9 @@
 #include "calibrator/base/stats.h"
 #include "calibrator/offline/pipeline_internal.h"
 #include "calibrator/stages/beamformer.h"
-#include "calibrator/stages/calib_internal.h"
-#include "calibrator/stages/core_internal.h"
-#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/array_measurement_internal.h"
+#include "calibrator/stages/stft_internal.h"
+#include "calibrator/stages/fixed_mode.h"
 #include "calibrator/stages/post_filter_internal.h"
 #include "common/parallel_for.h"
 

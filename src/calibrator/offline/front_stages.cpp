@@ -7,8 +7,8 @@
 #include "calibrator/base/filters.h"
 #include "calibrator/base/stats.h"
 #include "calibrator/offline/pipeline_internal.h"
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/stft_internal.h"
 #include "calibrator/stages/wind.h"
 #include "common/text_forms.h"
 

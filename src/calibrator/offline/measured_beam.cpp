@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "calibrator/offline/pipeline_internal.h"
-#include "calibrator/stages/calib.h"
+#include "calibrator/stages/array_measurement.h"
 #include "calibrator/stages/capsule_roles.h"
 #include "calibrator/stages/dereverb.h"
-#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/fixed_mode.h"
 #include "calibrator/stages/noise_tracking.h"
 
 namespace kvr::calibrator {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "calibrator/offline/pipeline_internal.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft_internal.h"
 #include "calibrator/stages/noise_tracking.h"
 #include "calibrator/stages/post_filter.h"
 #include "calibrator/stages/post_filter_internal.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "calibrator/offline/pipeline_internal.h"
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/fixed_mode.h"
 #include "calibrator/stages/level_stages.h"
 #include "calibrator/stages/ltass.h"
 #include "calibrator/stages/post_filter_internal.h"

@@ -17,8 +17,8 @@
 #include "calibrator/base/nd_array.h"
 #include "calibrator/record/calfile.h"
 #include "calibrator/record/ubf_config.h"
-#include "calibrator/stages/calib.h"
-#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/array_measurement.h"
+#include "calibrator/stages/fixed_mode.h"
 
 namespace kvr::calibrator {
 

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <span>
 
-#include "calibrator/stages/ai.h"
-#include "calibrator/stages/calib_internal.h"
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/neural_stage.h"
+#include "calibrator/stages/array_measurement_internal.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/stft_internal.h"
 #include "dsp/fft.h"
 #include "calibrator/base/stats.h"
 #include "calibrator/offline/pipeline_internal.h"
 #include "calibrator/stages/mfmvdr.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/omni_score.h"
 #include "common/text_forms.h"
 
 namespace kvr::calibrator {

@@ -5,7 +5,7 @@
 
 #include "calibrator/base/stats.h"
 #include "calibrator/offline/pipeline_internal.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/omni_score.h"
 #include "calibrator/stages/wind.h"
 
 namespace kvr::calibrator {

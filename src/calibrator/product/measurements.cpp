@@ -8,8 +8,8 @@
 #include "calibrator/base/stats.h"
 #include "calibrator/product/product.h"
 #include "calibrator/product/product_internal.h"
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/fixed.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/fixed_mode.h"
 #include "calibrator/stream/measure.h"
 #include "calibrator/stream/stream.h"
 

@@ -6,7 +6,7 @@
 #include "calibrator/base/frequency_bands.h"
 #include "calibrator/base/stats.h"
 #include "calibrator/stages/capsule_roles_internal.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/omni_score.h"
 
 namespace kvr::calibrator {
 namespace {

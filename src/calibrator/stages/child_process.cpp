@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "calibrator/stages/ai.h"
+#include "calibrator/stages/neural_stage.h"
 #include "calibrator/stages/child_process_internal.h"
 
 extern char** environ;

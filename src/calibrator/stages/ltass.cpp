@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calibrator/base/frequency_bands.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator/stages/ltass_internal.h"
 
 namespace kvr::calibrator {

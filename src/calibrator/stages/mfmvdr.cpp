@@ -5,7 +5,7 @@
 
 #include "calibrator/base/linalg.h"
 #include "calibrator/base/stats.h"
-#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/array_measurement_internal.h"
 #include "calibrator/stages/mfmvdr_internal.h"
 
 namespace kvr::calibrator {

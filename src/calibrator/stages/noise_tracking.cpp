@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "calibrator/base/stats.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft_internal.h"
 
 namespace kvr::calibrator {
 namespace {

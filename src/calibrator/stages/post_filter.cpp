@@ -7,7 +7,7 @@
 #include <string>
 
 #include "calibrator/base/filters.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft_internal.h"
 #include "dsp/fft.h"
 #include "calibrator/base/frequency_bands.h"
 #include "calibrator/base/stats.h"

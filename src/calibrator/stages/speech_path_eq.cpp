@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "calibrator/base/stats.h"
-#include "calibrator/stages/calib_internal.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/array_measurement_internal.h"
+#include "calibrator/stages/stft.h"
 
 namespace kvr::calibrator {
 

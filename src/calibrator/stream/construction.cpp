@@ -7,7 +7,7 @@
 
 #include "calibrator/base/filters.h"
 #include "calibrator/stages/beamformer.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft_internal.h"
 #include "calibrator/stream/construction_internal.h"
 #include "calibrator/stream/stream_internal.h"
 #include "common/text_forms.h"

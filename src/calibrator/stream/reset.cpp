@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "calibrator/stages/beamformer.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft_internal.h"
 #include "calibrator/stream/construction_internal.h"
 #include "calibrator/stream/stream_internal.h"
 

@@ -58,11 +58,13 @@ struct Scores {
 
 // The 1D sweep first (no figure), then the main one, whose figure holds both.
 Scores score_pass(const fs::path& audio, const Timeline& timeline, const Timeline* az_timeline,
-                  const std::vector<doa_score::Label>& labels, bool only_1d, const PassCancel& cancel) {
+                  const LabelsBeside& labels_beside, bool only_1d, const PassCancel& cancel) {
     Scores scores;
+    const std::vector<doa_score::Label>& labels = labels_beside.labels;
     if (labels.empty() || _cancelled(cancel)) return scores;
     doa_score::ScoreRecordingOptions options;
     options.labels = labels;
+    options.labels_path = labels_beside.path;
     if (az_timeline) {
         options.write_png = false;
         options.azimuth_only = true;
@@ -191,20 +193,23 @@ ApplyDoaSummary _apply_doa(const fs::path& path, const ApplyDoaOptions& options,
     const std::shared_ptr<const Timeline> timeline = sweeps._fold_trim(swept.timeline);
     const std::shared_ptr<const Timeline> az_timeline = sweeps._fold_trim(swept.az_timeline);
     s.updates = static_cast<std::int64_t>(timeline->size());
+    s.dominant = dominant_directions(*timeline);
 
     const Json settings = _run_settings(take, prepared.spec, gain, options, only_1d);
     const std::string source = audio_path.filename().string();
-    s.values_out = only_1d ? az_values_path_for(audio_path) : values_path_for(audio_path);
+    // The written files are named after the recording, in the folder asked for (else beside it).
+    const fs::path out_base = options.out_dir ? *options.out_dir / audio_path.filename() : audio_path;
+    s.values_out = only_1d ? az_values_path_for(out_base) : values_path_for(out_base);
     s.rows = write_doa_values(s.values_out, *timeline, {.sample_rate = sr, .source_name = source, .settings = settings});
     if (az_timeline) {
         Json az_settings = settings;
         az_settings["search_grid"] = std::string(SEARCH_1D_NAME);
-        s.az_values_out = az_values_path_for(audio_path);
+        s.az_values_out = az_values_path_for(out_base);
         write_doa_values(*s.az_values_out, *az_timeline, {.sample_rate = sr, .source_name = source, .settings = az_settings});
     }
 
     const LabelsBeside labels = _labels_beside(audio_path);
-    Scores scores = score_pass(audio_path, *timeline, az_timeline.get(), labels.labels, only_1d, options.cancel);
+    Scores scores = score_pass(out_base, *timeline, az_timeline.get(), labels, only_1d, options.cancel);
     s.az_score = std::move(scores.az);
     s.score = std::move(scores.main);
     if (s.score) s.score_out = s.score->score_out;
@@ -216,10 +221,10 @@ ApplyDoaSummary _apply_doa(const fs::path& path, const ApplyDoaOptions& options,
 
     sweeps.set_n_videos(az_timeline ? 2 : 1);
     const RenderInputs render_inputs{take, options, soundtrack, labels.labels, sweeps};
-    s.video_out = only_1d ? az_video_path_for(audio_path) : video_path_for(audio_path);
+    s.video_out = only_1d ? az_video_path_for(out_base) : video_path_for(out_base);
     s.frames = render(render_inputs, *timeline, *s.video_out, 0);
     if (az_timeline && !_cancelled(options.cancel)) {
-        s.az_video_out = az_video_path_for(audio_path);
+        s.az_video_out = az_video_path_for(out_base);
         render(render_inputs, *az_timeline, *s.az_video_out, 1);
     }
     s.inferred_timing = take.inferred;

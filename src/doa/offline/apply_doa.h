@@ -43,6 +43,20 @@ using PassCancel = std::function<bool()>;
 
 // What both passes return. Absent entries are empty optionals; a score that was not made is an empty
 // optional too (an empty map in the JSON form).
+// A direction the tracker held for a large share of the pass: azimuth 0 degrees straight ahead, positive to the
+// right (+x); elevation positive up (+y); `share` the fraction (0..1) of the lit tracks that fell near it.
+struct DominantDirection {
+    double azimuth_deg = 0.0;
+    double elevation_deg = 0.0;
+    double share = 0.0;
+};
+
+// The directions `timeline` dwelt on most, largest share first: lit tracks binned by azimuth (10 degree bins);
+// the fullest bin and its neighbours make one direction (their mean azimuth and elevation) and are taken out,
+// and so on while a direction holds at least 15 % of the lit tracks, at most `max_n` of them. Empty when no
+// track is lit.
+std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& timeline, std::size_t max_n = 3);
+
 struct ApplyDoaSummary {
     std::filesystem::path audio;
     std::optional<std::filesystem::path> video_in;
@@ -63,6 +77,7 @@ struct ApplyDoaSummary {
     std::optional<doa_score::ScoreResult> score;
     std::optional<std::filesystem::path> score_out;
     std::optional<std::filesystem::path> unreadable_labels;
+    std::vector<DominantDirection> dominant;            // of the main timeline
 };
 
 // The summary as an ordered JSON object of its 19 keys in their order: paths as texts, absent entries null,
@@ -84,6 +99,9 @@ struct ApplyDoaOptions {
     std::optional<double> hold_latency_s{};  // none keeps the take's; clamped to 0..1 s
     std::optional<std::string> search{};     // none runs both searches; "2D" or "1D" that one alone
     std::optional<nlohmann::ordered_json> settings_note{};  // an object: extra header entries
+    // The folder the values, video and score files go to; none: beside the recording. Labels are always read
+    // beside the recording.
+    std::optional<std::filesystem::path> out_dir{};
     PassProgress progress{};
     PassCancel cancel{};
 };
@@ -129,6 +147,7 @@ struct PellavineOptions {
     std::string algorithm = "standard";           // a key of PELLAVINE_ALGORITHMS
     std::optional<std::string> search = "1D";     // "1D" or "2D" ("light" always runs 1D)
     std::optional<nlohmann::ordered_json> settings_note{};
+    std::optional<std::filesystem::path> out_dir{};  // as ApplyDoaOptions::out_dir
     PassProgress progress{};                      // stage "analyze" only
     PassCancel cancel{};
 };

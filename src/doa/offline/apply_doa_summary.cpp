@@ -1,7 +1,10 @@
-// What both Apply DoA passes share: the summary's JSON form, the settings note merge and the labels beside a
-// recording.
+// What both Apply DoA passes share: the summary's JSON form, the dominant directions, the settings note merge
+// and the labels beside a recording.
 #include "doa/offline/apply_doa_internal.h"
 
+#include <array>
+#include <cmath>
+#include <numbers>
 #include <system_error>
 
 namespace kvr::doa_postprocess {
@@ -25,7 +28,67 @@ Json score_json(const std::optional<doa_score::ScoreResult>& score) {
     return out;
 }
 
+constexpr int AZ_BINS = 36;  // 10 degrees each
+constexpr double MIN_SHARE = 0.15;
+
+double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+
 }  // namespace
+
+std::vector<DominantDirection> dominant_directions(const doa_engine::Timeline& timeline, std::size_t max_n) {
+    struct Lit {
+        double azimuth_deg, elevation_deg;
+        int bin;
+    };
+    std::vector<Lit> lit;
+    std::array<int, AZ_BINS> counts{};
+    for (const doa_engine::TimelineEntry& entry : timeline) {
+        for (const doa_engine::DoaTrack& track : entry.tracks) {
+            if (!track.lit()) continue;
+            const double az = degrees(std::atan2(static_cast<double>(track.x), static_cast<double>(track.z)));
+            const double el = degrees(std::atan2(
+                static_cast<double>(track.y), std::hypot(static_cast<double>(track.x), static_cast<double>(track.z))));
+            if (!std::isfinite(az) || !std::isfinite(el)) continue;
+            const int bin = static_cast<int>(std::floor((az + 180.0) / (360.0 / AZ_BINS))) % AZ_BINS;
+            lit.push_back({az, el, bin});
+            ++counts[static_cast<std::size_t>(bin)];
+        }
+    }
+    std::vector<DominantDirection> out;
+    if (lit.empty()) return out;
+    const auto near = [](int a, int b) {
+        const int d = std::abs(a - b) % AZ_BINS;
+        return std::min(d, AZ_BINS - d) <= 1;
+    };
+    std::array<bool, AZ_BINS> taken{};
+    while (out.size() < max_n) {
+        int peak = -1;
+        for (int b = 0; b < AZ_BINS; ++b)
+            if (!taken[static_cast<std::size_t>(b)] &&
+                (peak < 0 || counts[static_cast<std::size_t>(b)] > counts[static_cast<std::size_t>(peak)]))
+                peak = b;
+        if (peak < 0 || counts[static_cast<std::size_t>(peak)] == 0) break;
+        // The peak bin and its free neighbours: a circular mean of the azimuths, a plain mean of the elevations.
+        double sx = 0.0, sz = 0.0, sel = 0.0;
+        int n = 0;
+        for (const Lit& l : lit) {
+            if (!near(l.bin, peak) || taken[static_cast<std::size_t>(l.bin)]) continue;
+            sx += std::sin(l.azimuth_deg * std::numbers::pi / 180.0);
+            sz += std::cos(l.azimuth_deg * std::numbers::pi / 180.0);
+            sel += l.elevation_deg;
+            ++n;
+        }
+        const double share = static_cast<double>(n) / static_cast<double>(lit.size());
+        if (!out.empty() && share < MIN_SHARE) break;
+        out.push_back({degrees(std::atan2(sx, sz)), sel / n, share});
+        for (int b = 0; b < AZ_BINS; ++b)
+            if (near(b, peak)) taken[static_cast<std::size_t>(b)] = true;
+        // The bins two away are a shoulder of this peak, not a direction of their own.
+        taken[static_cast<std::size_t>((peak + 2) % AZ_BINS)] = true;
+        taken[static_cast<std::size_t>((peak + AZ_BINS - 2) % AZ_BINS)] = true;
+    }
+    return out;
+}
 
 Json summary_json(const ApplyDoaSummary& s) {
     Json out = Json::object();

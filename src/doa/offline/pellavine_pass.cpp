@@ -179,17 +179,20 @@ ApplyDoaSummary _apply_doa_pellavine(const fs::path& path, const PellavineOption
     ApplyDoaSummary s;
     s.audio = path;
     s.search = search;
-    s.values_out = three_d ? values_path_for(path) : az_values_path_for(path);
+    const fs::path out_base = options.out_dir ? *options.out_dir / path.filename() : path;
+    s.values_out = three_d ? values_path_for(out_base) : az_values_path_for(out_base);
     s.rows = write_doa_values(s.values_out, timeline,
                               {.sample_rate = sr, .source_name = name, .settings = pellavine_settings(options, columns, three_d)});
     s.updates = static_cast<std::int64_t>(timeline.size());
     s.locked = locked_count(timeline);
+    s.dominant = dominant_directions(timeline);
     const LabelsBeside labels = _labels_beside(path);
     if (!labels.labels.empty() && !_cancelled(options.cancel)) {
         doa_score::ScoreRecordingOptions scoring;
         scoring.labels = labels.labels;
+        scoring.labels_path = labels.path;
         scoring.azimuth_only = !three_d;
-        s.score = doa_score::score_recording(path, timeline, sr, PELLAVINE_HOP, scoring);
+        s.score = doa_score::score_recording(out_base, timeline, sr, PELLAVINE_HOP, scoring);
         if (s.score) s.score_out = s.score->score_out;
     }
     s.unreadable_labels = labels.unreadable();

@@ -30,6 +30,8 @@ constexpr std::uint32_t VIDS = fourcc("vids"), MJPG = fourcc("MJPG"), MJPG_LOWER
 
 // Lists nest a few levels in practice (RIFF, movi, rec); anything deeper is a damaged file.
 constexpr int MAX_LIST_DEPTH = 8;
+// The most bytes the rate headers (avih, strh, vprp) may span.
+constexpr std::uint64_t MAX_RATE_REGION_BYTES = std::uint64_t{1} << 20;
 
 [[noreturn]] void malformed(const std::string& what) { throw InvalidValueError("not a readable AVI file: " + what); }
 
@@ -213,6 +215,9 @@ AviRateRegion read_rate_region(std::istream& file, const AviLayout& layout) {
     }
     first = std::min(first, layout.strh_data + 20);
     last = std::max(last, layout.avih_data + 8);
+    // The headers sit together at the file's start; a layout that spreads them over more would make this one
+    // read as large as the file.
+    if (last - first > MAX_RATE_REGION_BYTES) malformed("its rate headers lie too far apart");
     AviRateRegion region{first, std::string(static_cast<std::size_t>(last - first), '\0')};
     file.clear();
     file.seekg(static_cast<std::streamoff>(first));

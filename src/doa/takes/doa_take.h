@@ -132,8 +132,9 @@ struct DoaTake {
 
 // The take beside an audio file: from its sidecar when readable and of SIDECAR_VERSION, else inferred from the
 // bare pair; none when no usable video goes with it. Errors other than the ones the loader handles (a failing
-// existence test) propagate.
-std::optional<DoaTake> load_take(const std::filesystem::path& audio_path);
+// existence test) propagate. `refusal`, when given, receives why a sidecar that is there was not used (it is
+// unreadable, too large, not an object, has bad fields or names a missing video); untouched otherwise.
+std::optional<DoaTake> load_take(const std::filesystem::path& audio_path, std::string* refusal = nullptr);
 // A take on a uniform frame grid from a bare audio and video pair (video default: video_path_for(audio_path)).
 std::optional<DoaTake> infer_take(const std::filesystem::path& audio_path,
                                   const std::optional<std::filesystem::path>& video_path = std::nullopt);

@@ -210,8 +210,12 @@ std::string read_sidecar_text(const fs::path& path) {
 
 }  // namespace
 
-std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::path& sidecar, const Json& data) {
+std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::path& sidecar, const Json& data,
+                                          std::string* refusal) {
     const std::string name = sidecar.filename().string();
+    const auto refuse = [refusal](std::string reason) {
+        if (refusal) *refusal = std::move(reason);
+    };
     const Json version = member_or_null(data, "version");
     const bool version_ok = (version.is_number() && version.get<double>() == SIDECAR_VERSION) ||
                             (version.is_boolean() && version.get<bool>());
@@ -251,6 +255,7 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
         }
     } catch (const InvalidValueError& bad) {
         diagnostic("[doa-take] sidecar " + name + " has bad fields: " + bad.what() + std::string(FALLING_BACK));
+        refuse(std::string("bad fields: ") + bad.what());
         return infer_take(audio_path);
     }
     if (take.sample_rate <= 0 || take.frame_size.first <= 0 || take.frame_size.second <= 0) return infer_take(audio_path);
@@ -262,6 +267,7 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
     if (!usable) {
         diagnostic("[doa-take] sidecar " + name + " names a missing video (" +
                    (named ? video_text : video.filename().string()) + ") -- ignoring");
+        refuse("it names a missing video (" + (named ? video_text : video.filename().string()) + ")");
         return std::nullopt;
     }
     take.video_path = video;
@@ -275,21 +281,25 @@ std::optional<DoaTake> _take_from_sidecar(const fs::path& audio_path, const fs::
     return take;
 }
 
-std::optional<DoaTake> load_take(const fs::path& audio_path) {
+std::optional<DoaTake> load_take(const fs::path& audio_path, std::string* refusal) {
     const fs::path sidecar = sidecar_path_for(audio_path);
     if (!fs::exists(sidecar)) return infer_take(audio_path);
     Json data;
     try {
         const std::string text = read_sidecar_text(sidecar);
         check_nesting(text);
-        data = json_reader::parse(text);
+        data = json_reader::parse(text, MAX_SIDECAR_VALUES);
     } catch (const std::exception& failure) {
         diagnostic("[doa-take] sidecar unreadable (" + sidecar.filename().string() + "): " + failure_text(failure) +
                    std::string(FALLING_BACK));
+        if (refusal) *refusal = failure.what();
         return infer_take(audio_path);
     }
-    if (!data.is_object()) return infer_take(audio_path);
-    return _take_from_sidecar(audio_path, sidecar, data);
+    if (!data.is_object()) {
+        if (refusal) *refusal = "not a take sidecar (no JSON object)";
+        return infer_take(audio_path);
+    }
+    return _take_from_sidecar(audio_path, sidecar, data, refusal);
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "mainwindow/base/asset_paths.h"
+#include "mainwindow/base/poll_timer.h"
 #include "mainwindow/base/result_queue.h"
 
 class QDialog;
@@ -36,6 +37,9 @@ struct MainWindowContext {
     // The monotonic clock of the input broker and the live monitor; null: the steady clock.
     const audio::MonotonicClock* clock = nullptr;
     std::shared_ptr<ResultQueue> results = std::make_shared<ResultQueue>();
+    // Called once the window closes for good, before anything is stopped: the program's exit budget starts
+    // (stream_reaper.h). Empty: nothing.
+    std::function<void()> closing;
     // Shows a status-bar message without a timeout (GUI thread). Set by the window.
     std::function<void(const QString&)> show_status;
     // Reports a failure that escaped a slot as "unhandled exception" (a crash report) and lets the program go
@@ -50,9 +54,13 @@ struct MainWindowContext {
     std::function<std::optional<std::uint64_t>()> available_memory_bytes;
     // Shows a status-bar message that goes after `ms` milliseconds (GUI thread). Set by the window.
     std::function<void(const QString&, int)> show_status_for;
-    // Shows a failure the user must read in the status bar and keeps it there a while (GUI thread). Set by the
-    // window.
+    // Shows a failure the user must read in the status bar and keeps it there a while, beside the earlier ones
+    // still on the error line (GUI thread). Set by the window.
     std::function<void(const QString&)> show_error_status;
+    // The error line's mark for a batch that starts now, and the clearing of what was reported before a mark
+    // (a good load of that batch). Set by the window; empty: no error line.
+    std::function<std::uint64_t()> error_status_mark;
+    std::function<void(std::uint64_t)> clear_error_status_before;
     // Hands a file or folder to the desktop's default handler; true when the desktop took it. Empty:
     // QDesktopServices::openUrl of the local-file URL.
     std::function<bool(const QString&)> open_with_desktop;
@@ -70,6 +78,8 @@ struct MainWindowContext {
     // The Help menu's dialogs, made with the window as parent. Empty: views::ChangelogDialog and LicensesDialog.
     std::function<std::unique_ptr<QDialog>(QWidget*)> make_changelog_dialog;
     std::function<std::unique_ptr<QDialog>(QWidget*)> make_licenses_dialog;
+    // How the parts schedule their arming polls. Empty: single-shot Qt timers.
+    PollScheduler schedule_poll;
 };
 
 }  // namespace kvr::gui

@@ -3,11 +3,10 @@
 // post whole messages and never block; the GUI thread takes them all off in order. Unbounded FIFO; each
 // producer's messages stay in its order. A message's data belongs to the consumer once posted. Producers hold
 // the queue by shared ownership, so a post after the window is gone lands in a queue nobody drains.
-// The consumer may set a waker: called (under the queue's lock, on the posting thread) when a message that ends
-// a render arrives, so the consumer takes it at once instead of at its next periodic pass.
+// The consumer takes them on a periodic pass of its own (the window's 30 ms drain timer): the queue's mutex is
+// the whole hand-over, one the thread checker sees, and no producer calls into the toolkit.
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -30,11 +29,17 @@ struct LoadProgressMsg {  // "load_progress"
     std::int64_t samples_so_far = 0;
     std::uint64_t load_id = 0;
 };
+struct RecordingSidecars;
 struct LoadDoneMsg {  // "load_done"
     std::string key;
     std::int64_t total_samples = 0;
     std::uint64_t load_id = 0;
     std::shared_ptr<AudioBuffer> buffer = nullptr;  // the filled buffer of a file of unknown length; else none
+    // The files beside the recording, read on the loader's thread; none: the handler reads them (a live take,
+    // whose take sidecar is written when it ends).
+    std::shared_ptr<const RecordingSidecars> sidecars = nullptr;
+    // A live take that ended because its input device stopped delivering: what it captured is the take.
+    bool device_lost = false;
 };
 struct LoadErrorMsg {  // "load_error"
     std::string key;
@@ -82,29 +87,22 @@ struct DisplayReadyMsg {  // "display_ready"
     std::shared_ptr<const PreparedDisplay> prepared;
 };
 
+// A kit's file that was refused where it was read (a doa_mic_array.json that does not check out), for the window
+// to say.
+struct KitFileRefusedMsg {  // "kit_file_refused"
+    std::string file;
+    std::string reason;
+};
+
 using ResultMessage = std::variant<LoadProgressMsg, LoadDoneMsg, LoadErrorMsg, ChunkMsg, ProcessingErrorMsg,
-                                   InputErrorMsg, DisplayReadyMsg>;
+                                   InputErrorMsg, DisplayReadyMsg, KitFileRefusedMsg>;
 
 class ResultQueue {
 public:
     // Any thread.
     void put(ResultMessage message) {
         std::lock_guard lock(mutex_);
-        const bool ends_render = ends_a_render(message);
         items_.push_back(std::move(message));
-        if (ends_render && waker_) {
-            try {
-                waker_();
-            } catch (...) {
-                // Not woken: the consumer's periodic pass takes the message.
-            }
-        }
-    }
-    // Consumer: the waker (must not post; called from any producer's thread), or none. Once this
-    // returns, the previous waker is not running and is never called again.
-    void set_waker(std::function<void()> waker) {
-        std::lock_guard lock(mutex_);
-        waker_ = std::move(waker);
     }
     // GUI thread: the oldest message, or none when the queue is empty. Never waits.
     std::optional<ResultMessage> take() {
@@ -123,16 +121,8 @@ public:
     }
 
 private:
-    // A render's last chunk, its failure, or a display made ready.
-    static bool ends_a_render(const ResultMessage& message) {
-        if (const auto* chunk = std::get_if<ChunkMsg>(&message)) return chunk->is_last;
-        return std::holds_alternative<ProcessingErrorMsg>(message) || std::holds_alternative<InputErrorMsg>(message) ||
-               std::holds_alternative<DisplayReadyMsg>(message);
-    }
-
     std::mutex mutex_;
     std::deque<ResultMessage> items_;  // guarded by mutex_
-    std::function<void()> waker_;      // guarded by mutex_
 };
 
 }  // namespace kvr::gui

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/records/recording_sidecars.h"
 #include "pipeline/recording_reader.h"
 
 namespace kvr::gui {
@@ -24,6 +25,10 @@ void post_error(ResultQueue& results, const LoadedFile& lf, const std::string& m
         results.put(LoadErrorMsg{lf.key, message, lf.load_id});
     } catch (...) {  // nothing left to report with
     }
+}
+
+std::shared_ptr<const RecordingSidecars> sidecars_of(const LoadedFile& lf) {
+    return std::make_shared<const RecordingSidecars>(read_recording_sidecars(lf.path, lf.sample_rate));
 }
 
 // A file of known length, straight into the rows of its buffer. The reader's finish() refuses a file that ends
@@ -46,7 +51,7 @@ bool load_into_buffer(const LoadedFile& lf, AudioBuffer& buffer, recording_reade
         stream.read(beyond.data(), 1);
     }
     stream.finish();
-    results.put(LoadDoneMsg{lf.key, pos, lf.load_id});
+    results.put(LoadDoneMsg{lf.key, pos, lf.load_id, nullptr, sidecars_of(lf)});
     return true;
 }
 
@@ -112,7 +117,7 @@ bool load_to_end(const LoadedFile& lf, recording_reader::RecordingStream& stream
         out += data.samples();
         data.release();
     }
-    results.put(LoadDoneMsg{lf.key, pos, lf.load_id, std::move(buffer)});
+    results.put(LoadDoneMsg{lf.key, pos, lf.load_id, std::move(buffer), sidecars_of(lf)});
     return true;
 }
 

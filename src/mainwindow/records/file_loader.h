@@ -2,7 +2,8 @@
 // The loader of one opened recording: an owned thread that reads the file through the recording reader the
 // console program uses, straight into the record's buffer, 10 s of frames at a time, and reports on the result
 // queue ("load_progress" after each chunk, then "load_done", or "load_error" with the reader's text: a file that
-// ends before its declared count is an error, not an end). A record with an empty buffer (a file of unknown
+// ends before its declared count is an error, not an end). Before "load_done" it reads the recording's sidecars
+// (recording_sidecars.h), which the message carries. A record with an empty buffer (a file of unknown
 // length, or one declaring more than its size can hold) is read to its end into chunks checked against the free
 // memory, and its "load_done" carries the filled buffer. It checks the record's cancel flag before
 // every chunk and ends silently once it is set. The thread holds the record, its buffer and the queue by shared

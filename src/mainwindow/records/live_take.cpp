@@ -95,18 +95,32 @@ void _on_chunk(TakeState& take, const audio::CaptureBlock& indata, std::string_v
 }
 
 std::string first_callback_timeout_message() {
-    return "Stream opened but produced no audio within " +
-           text_forms::format_fixed(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1) +
-           "s \u2014 the device may still be held by another stream. Wait a moment and try again.";
+    return placeholders::fill(
+               QCoreApplication::translate(
+                   "MainWindow",
+                   "The input device opened but delivered no audio within {seconds}s \u2014 it may be suspended, "
+                   "muted or in use by another program. Nothing was recorded: check the device, then try again."),
+               {{"seconds", QString::fromStdString(
+                                text_forms::format_fixed(audio::broker_internal::FIRST_CALLBACK_TIMEOUT_S, 1))}})
+        .toStdString();
 }
 
-std::string stall_timeout_message() {
-    return placeholders::fill(QCoreApplication::translate(
-                                  "MainWindow",
-                                  "The input device stopped delivering audio for {seconds}s \u2014 it may have "
-                                  "been unplugged, or its sound server stopped. The take ends here."),
-                              {{"seconds", QString::fromStdString(
-                                               text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1))}})
+std::string device_lost_message(double captured_s) {
+    return placeholders::fill(
+               QCoreApplication::translate(
+                   "MainWindow",
+                   "The take ended after {captured} s: the input device stopped delivering audio for {seconds}s "
+                   "\u2014 it may have been unplugged, or its sound server stopped. What was captured is kept."),
+               {{"captured", QString::fromStdString(text_forms::format_fixed(captured_s, 1))},
+                {"seconds",
+                 QString::fromStdString(text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1))}})
+        .toStdString();
+}
+
+std::string nothing_recorded_message() {
+    return QCoreApplication::translate("MainWindow",
+                                       "Nothing was recorded: the input device delivered no audio before the take "
+                                       "ended. Check that it is connected and not muted, then try again.")
         .toStdString();
 }
 
@@ -186,12 +200,17 @@ void TakeCapture::run() {
         throw;
     }
     const std::int64_t step = std::max<std::int64_t>(1, static_cast<std::int64_t>(0.05 * sr_));
+    bool device_lost = false;
     try {
         std::int64_t last_post = 0;
         while (!lf.cancel.load() && lf.valid_frames() < take.n_total && !take.cb_err.get()) {
             std::this_thread::sleep_for(std::chrono::duration<double>(POLL_SECONDS));
             if (broker_.check_first_callback_timeout()) throw std::runtime_error(first_callback_timeout_message());
-            if (broker_.check_stall_timeout()) throw std::runtime_error(stall_timeout_message());
+            if (broker_.check_stall_timeout()) {
+                // The device went away mid-take: what it delivered until then is the take, as after Stop.
+                device_lost = true;
+                break;
+            }
             const std::int64_t cur = lf.valid_frames();
             if (cur - last_post >= step) {
                 results_->put(LoadProgressMsg{lf.key, cur, lf.load_id});
@@ -205,9 +224,16 @@ void TakeCapture::run() {
     close_take(handle);
     if (const std::exception_ptr error = take.cb_err.get()) std::rethrow_exception(error);
     const std::int64_t n = lf.valid_frames();
+    const double seconds = sr_ > 0 ? static_cast<double>(n) / sr_ : 0.0;
+    if (device_lost)
+        diagnostic("[recorder] input stalled for " +
+                   text_forms::format_fixed(audio::broker_internal::STALL_TIMEOUT_S, 1) +
+                   "s: the take ends with what was captured");
+    // An empty take is no recording: it is not kept.
+    if (n == 0) throw std::runtime_error(nothing_recorded_message());
     diagnostic("[recorder] worker done, captured " + std::to_string(n) + " samples (" +
-               text_forms::format_fixed(sr_ > 0 ? static_cast<double>(n) / sr_ : 0.0, 2) + "s)");
-    results_->put(LoadDoneMsg{lf.key, n, lf.load_id});
+               text_forms::format_fixed(seconds, 2) + "s)");
+    results_->put(LoadDoneMsg{lf.key, n, lf.load_id, nullptr, nullptr, device_lost});
 }
 
 void TakeCapture::_input_stream_worker() noexcept {

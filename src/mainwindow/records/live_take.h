@@ -4,8 +4,10 @@
 // ("load_error", key, message) on the result queue, each naming the record (its `load_id`, so that a closed slot's
 // late message never reaches a new slot under the same key); and the chunk callback that copies each captured block into
 // the take's buffer, allocated once at Record (int32 samples scaled by 2^-31, float32 copied). A device that
-// stays silent from the start, or stops delivering mid-take, ends the take with its error; stopping the stream
-// waits for the driver only up to a bound (audio/stream_reaper.h), so the final message always comes.
+// stays silent from the start ends the take with its error; one that stops delivering mid-take ends it as Stop
+// does, with what was captured ("load_done" marked `device_lost`). A take that captured nothing is an error
+// ("Nothing was recorded"), so no empty take is kept. Stopping the stream waits for the driver only up to a
+// bound (audio/stream_reaper.h), so the final message always comes.
 //
 // Ownership and threads: a TakeCapture is made and destroyed on the GUI thread; it owns the capture thread
 // (std::jthread), which its destructor joins after setting the record's `cancel`. The record's `cancel` is the
@@ -62,10 +64,13 @@ struct TakeState {
 // take's count. Audio thread; never throws.
 void _on_chunk(TakeState& take, const audio::CaptureBlock& indata, std::string_view dtype_name) noexcept;
 
-// The message of a stream that opened but stayed silent.
+// The message (translated) of a stream that opened but stayed silent.
 std::string first_callback_timeout_message();
-// The message (translated) of a stream that delivered, then stopped delivering for the broker's stall timeout.
-std::string stall_timeout_message();
+// The message (translated) of a take whose device stopped delivering for the broker's stall timeout after
+// `captured_s` seconds of audio, which the take keeps.
+std::string device_lost_message(double captured_s);
+// The message (translated) of a take that ended, by Stop or a lost device, without a captured frame.
+std::string nothing_recorded_message();
 
 // One running take. The record must hold its zeroed buffer and be reset for capture (`live`, `loading` true, no
 // rows, `cancel` clear) before the capture starts.

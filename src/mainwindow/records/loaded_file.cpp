@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "mainwindow/records/page_release.h"
+
 namespace kvr::gui {
 
 AudioBuffer::AudioBuffer(std::int64_t frames, int channels) : frames_(frames), channels_(channels), data_(nullptr) {
@@ -16,13 +18,23 @@ AudioBuffer::AudioBuffer(std::int64_t frames, int channels) : frames_(frames), c
     const auto max_elements = std::numeric_limits<std::size_t>::max() / sizeof(float);
     if (channels > 0 && static_cast<std::uint64_t>(frames) > max_elements / static_cast<std::uint64_t>(channels))
         throw std::bad_alloc();
-    // calloc hands out zero pages for large blocks without touching them.
+    // Both hand out zero pages for large blocks without touching them.
     const std::size_t elements = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-    data_ = static_cast<float*>(std::calloc(elements == 0 ? 1 : elements, sizeof(float)));
+    if (elements * sizeof(float) >= page_release::MAPPED_BYTES) {
+        data_ = static_cast<float*>(page_release::map_zeroed(elements * sizeof(float)));
+        mapped_ = true;
+    } else {
+        data_ = static_cast<float*>(std::calloc(elements == 0 ? 1 : elements, sizeof(float)));
+    }
     if (!data_) throw std::bad_alloc();
 }
 
-AudioBuffer::~AudioBuffer() { std::free(data_); }
+AudioBuffer::~AudioBuffer() {
+    if (mapped_)
+        page_release::unmap_later(data_, byte_size());
+    else
+        std::free(data_);
+}
 
 namespace {
 constexpr std::string_view ECHO_CAL_TEXTS[] = {"", "pending", "done", "failed"};

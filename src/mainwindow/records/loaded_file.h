@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "dsp/audio_block.h"
-#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/label_sections.h"
 
 namespace kvr::doa_take {
 struct DoaTake;
@@ -35,6 +35,8 @@ namespace kvr::gui {
 
 // float32 frames x channels, interleaved, zero-filled at allocation (fresh zero pages: no pass of its own).
 // Not copyable. Throws std::bad_alloc when frames x channels x 4 bytes overflows or cannot be allocated.
+// A recording-sized buffer has a mapping of its own, which its destruction hands to the page-release worker
+// (page_release.h): whichever thread drops the last holder, it never waits for the pages to go back.
 class AudioBuffer {
 public:
     AudioBuffer(std::int64_t frames, int channels);
@@ -57,6 +59,7 @@ private:
     std::int64_t frames_;
     int channels_;
     float* data_;
+    bool mapped_ = false;  // data_ is a mapping of page_release, else a C library block
 };
 
 // A take's echo-calibration state, one of "", "pending", "done" and "failed", held as one atomic value: the GUI

@@ -8,7 +8,7 @@
 
 #include "common/text_forms.h"
 #include "common/unicode.h"
-#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/label_sections.h"
 
 namespace kvr::gui {
 

@@ -98,6 +98,17 @@ void RenderCache::drop_by(const std::function<bool(const ProcCacheKey&)>& predic
     for (const auto& key : matching) drop(key);
 }
 
+void RenderCache::keep_shown_and_one(const std::function<bool(const ProcCacheKey&)>& shown) {
+    std::vector<ProcCacheKey> going;
+    bool kept_one = false;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
+        if (shown(it->first)) continue;
+        if (kept_one) going.push_back(it->first);
+        kept_one = true;
+    }
+    for (const auto& key : going) drop(key);
+}
+
 void RenderCache::clear() {
     index_.clear();
     for (auto& entry : order_) let_go(std::move(entry.second.buf));

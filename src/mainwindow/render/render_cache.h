@@ -1,7 +1,8 @@
 #pragma once
 // The render cache: every finished render of a track, bounded in bytes and evicted least recently used first,
-// shared by all tracks of all cards. An entry holds the kit's raw output (never a gain or a normalization) and
-// its peak. Also the key that names one render and the sanitizing step every block of kit output passes.
+// shared by all tracks of all cards; the tracks part keeps in it what its tracks show and one render more.
+// An entry holds the kit's raw output (never a gain or a normalization) and its peak. Also the key that names
+// one render and the sanitizing step every block of kit output passes.
 // Ownership: entries share their buffers (a buffer may be held by several entries and by tracks); a stored
 // buffer is never written again. Thread rules: the cache belongs to the GUI thread; keys are plain values that
 // travel to render workers and back; `_sanitize` may run on any thread.
@@ -50,6 +51,8 @@ public:
     void drop(const ProcCacheKey& key);
     // Removes every entry whose key satisfies `predicate` (collected first, in recency order).
     void drop_by(const std::function<bool(const ProcCacheKey&)>& predicate);
+    // Keeps every entry whose key `shown` names and, of the others, the most recently used one; the rest go.
+    void keep_shown_and_one(const std::function<bool(const ProcCacheKey&)>& shown);
     // Empties the cache in one step (a plugin reload).
     void clear();
     // Where the buffers of entries that leave go (the window hands them to a worker that frees them); none:

@@ -100,9 +100,13 @@ public:
     // Appends an undo entry; the entries held.
     virtual void _push_undo(UndoEntry entry) = 0;
     virtual std::size_t undo_depth() const = 0;
-    // Monotonic seconds (the files part's clock seam) and each track's last redraw while its recording loads.
+    // Monotonic seconds (the files part's clock seam).
     virtual double monotonic_now() const = 0;
-    virtual std::map<int, double>& last_proc_redraw() = 0;
+    // Each track's last redraw (monotonic seconds) while its recording loads or its render lands; noting one;
+    // forgetting a track's.
+    virtual const std::map<int, double>& last_proc_redraw() const = 0;
+    virtual void note_proc_redraw(int proc_id, double now) = 0;
+    virtual void forget_proc_redraw(int proc_id) = 0;
 };
 
 // The tracks part: find a track, its time-axis links, its renders and the live monitor's feed.
@@ -112,12 +116,15 @@ public:
     virtual std::pair<views::TrackPane*, FileWidget*> _find_proc(int proc_id) const = 0;
     virtual std::optional<int> _get_leader_proc_id() const = 0;
     virtual void _update_x_links() = 0;
-    // Track id -> the registry key its time axis was last fitted to.
-    virtual std::map<int, std::string>& proc_xlimits_for() = 0;
+    // Track id -> the registry key its time axis was last fitted to: fitting one, forgetting one.
+    virtual void fit_proc_xlimits(int proc_id, const std::string& key) = 0;
+    virtual void forget_proc_xlimits(int proc_id) = 0;
     virtual const std::shared_ptr<MonitorFeed>& monitor_feed() const = 0;
-    // The track the player plays; the track whose render resumes the paused playback.
-    virtual std::optional<int>& active_proc() = 0;
-    virtual std::optional<int>& resume_after_render() = 0;
+    // The track the player plays. Starting one makes it the played track with no resume pending; clearing the
+    // resume leaves the player paused when the pending render lands.
+    virtual std::optional<int> active_proc() const = 0;
+    virtual void start_playing(int proc_id) = 0;
+    virtual void clear_resume_after_render() = 0;
     virtual const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const = 0;
     virtual KitGating _gating() const = 0;
     virtual DeviceFacts _device_facts() const = 0;

@@ -10,6 +10,7 @@
 #include "common/qt_text/placeholders.h"
 #include "common/unicode.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/user_folders.h"
 #include "pipeline/float_audio_writer.h"
 
 namespace kvr::gui {
@@ -146,10 +147,13 @@ void TrackExport::_on_proc_export(int proc_id) {
     const std::string source_dir = dirname_of(source_path);
     QSettings* settings = services_.settings;
     const std::string default_name = default_export_name(*info);
-    const std::string fallback_dir = is_existing_dir(source_dir) ? source_dir : "";
-    const std::string suggested = settings ? _suggested_export_path(*settings, default_name, fallback_dir)
-                                  : fallback_dir.empty() ? default_name
-                                                         : (fs::path(fallback_dir) / default_name).string();
+    // The recording's folder when it is the user's, else the last one used, else the documents: never a folder
+    // of the program's own (a shipped recording's lies in the installation, which may be read-only).
+    const std::string last_dir = settings ? settings->value(kLastExportDirKey, QString()).toString().toStdString() : "";
+    const fs::path start =
+        chooser_start_folder(source_dir, last_dir, services_.own_folders ? *services_.own_folders : program_folders(),
+                             services_.documents.empty() ? documents_folder() : services_.documents);
+    const std::string suggested = (start / default_name).string();
     if (!services_.save_file_dialog) return;
     const QString chosen = services_.save_file_dialog(services_.dialog_parent, QStringLiteral("Export processed .wav"),
                                                       qtext(suggested), QStringLiteral("WAV files (*.wav)"));

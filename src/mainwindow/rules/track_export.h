@@ -10,11 +10,13 @@
 // and never written. GUI thread only.
 #include <QString>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "mainwindow/base/result_queue.h"
 #include "mainwindow/render/render_cache.h"
@@ -113,6 +115,9 @@ public:
         std::function<void(const QString&)> show_status;  // status bar, no time-out
         SaveFileDialog save_file_dialog;                  // the tracks part's (the toolkit's); empty: no export
         QWidget* dialog_parent = nullptr;                 // the main window
+        // Where the chooser may open (user_folders.h); empty: the user's documents, the program's folders.
+        std::filesystem::path documents;
+        std::optional<std::vector<std::filesystem::path>> own_folders;
     };
     TrackExport(TrackAudioSource& tracks, Services services) : tracks_(tracks), services_(std::move(services)) {}
 

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "common/qt_text/placeholders.h"
 #include "common/text_forms.h"
 #include "mainwindow/base/gui_constants.h"
 #include "plugins/eq_design.h"
@@ -60,6 +64,27 @@ std::string value_text(const ParamDesc& p, const ParamConfig* config) {
 
 bool is_eq_band(const std::string& name) { return name.starts_with("EQ ") && name.ends_with("(dB)"); }
 
+// "{name}: {value}" translated around a name and a value the kit gives.
+std::string item(const std::string& name, const QString& value) {
+    return placeholders::fill(QCoreApplication::translate("TrackSettingsLine", "{name}: {value}"),
+                              {{"name", QString::fromStdString(name)}, {"value", value}})
+        .toStdString();
+}
+
+// An output EQ in a few words: "Off", "2 stages", "+3 dB", "2 stages, +3 dB" (translated).
+QString eq_summary(const eq_design::Eq* eq) {
+    if (!eq || eq->is_flat()) return QCoreApplication::translate("TrackSettingsLine", "Off");
+    QStringList parts;
+    if (eq->n_active != 0)
+        parts << (eq->n_active == 1 ? QCoreApplication::translate("TrackSettingsLine", "1 stage")
+                                    : placeholders::fill(QCoreApplication::translate("TrackSettingsLine", "{n} stages"),
+                                                         {{"n", QString::number(eq->n_active)}}));
+    if (eq->master_db != 0.0)
+        parts << placeholders::fill(QCoreApplication::translate("TrackSettingsLine", "{db} dB"),
+                                    {{"db", QString::fromStdString(text_forms::format_signed_g(eq->master_db))}});
+    return parts.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 std::optional<std::vector<ParamDesc>> RegistryKitLookup::iface_params(const std::optional<std::string>& hw_id,
@@ -95,11 +120,17 @@ benchmarks::Params _pane_param_labels(const TrackKitLookup& kits, const std::opt
     return labels;
 }
 
+std::string sample_rate_item(int sample_rate) {
+    return placeholders::fill(QCoreApplication::translate("TrackSettingsLine", "Sample Rate: {rate}"),
+                              {{"rate", QString::number(sample_rate)}})
+        .toStdString();
+}
+
 std::string _settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
                               const std::optional<std::string>& mode, int sample_rate, const ParamConfig* config) {
     const bool omit_doa_params = kits.kit_has_doa_camera(hw_id);
     std::vector<std::string> items;
-    if (sample_rate != 0) items.push_back("Sample Rate: " + std::to_string(sample_rate));
+    if (sample_rate != 0) items.push_back(sample_rate_item(sample_rate));
     const auto params = kits.iface_params(hw_id, mode);
     if (params) {
         bool eq_on = false;
@@ -115,16 +146,18 @@ std::string _settings_summary(const TrackKitLookup& kits, const std::optional<st
             if (p.kind == ParamKind::Blob && p.blob_type == eq_design::BLOB_TYPE_BIQUADS) {
                 const ParamValue* v = configured(config, p.name);
                 const auto* eq = v ? std::get_if<eq_design::Eq>(v) : nullptr;
-                items.push_back(p.name + ": " + (eq ? eq->summary() : std::string("Off")));
+                items.push_back(item(p.name, eq_summary(eq)));
                 continue;
             }
             if (p.kind == ParamKind::Blob || p.name.ends_with("target (dBFS)")) continue;
             if (is_eq_band(p.name)) {
-                if (!eq_done) items.push_back(std::string("EQ: ") + (eq_on ? "On" : "Off"));
+                if (!eq_done)
+                    items.push_back(eq_on ? QCoreApplication::translate("TrackSettingsLine", "EQ: On").toStdString()
+                                          : QCoreApplication::translate("TrackSettingsLine", "EQ: Off").toStdString());
                 eq_done = true;
                 continue;
             }
-            items.push_back(p.name + ": " + value_text(p, config));
+            items.push_back(item(p.name, QString::fromStdString(value_text(p, config))));
         }
     }
     std::string line;

@@ -49,9 +49,13 @@ private:
 benchmarks::Params _pane_param_labels(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
                                       const std::optional<std::string>& mode, const plugin_params::ParamConfig* config);
 
+// "Sample Rate: 48000", translated (context "TrackSettingsLine").
+std::string sample_rate_item(int sample_rate);
+
 // "Sample Rate: 48000 · AI: Medium · EQ: On": the pipeline rate (left out at 0) and the visible settings of the
 // track's mode, all EQ band gains as one "EQ" item, without level targets, other blobs and, on DoA-camera kits,
-// the DoA window's parameters. Never translated.
+// the DoA window's parameters. The line's own words and its "{name}: {value}" form are translated (context
+// "TrackSettingsLine"); the parameter names and option labels are the kit's, shown as it gives them.
 std::string _settings_summary(const TrackKitLookup& kits, const std::optional<std::string>& hw_id,
                               const std::optional<std::string>& mode, int sample_rate,
                               const plugin_params::ParamConfig* config);

@@ -17,6 +17,7 @@
 #include "registry/kit_registry.h"
 #include "registry/kit_registry_internal.h"
 #include "views/base/duplicate_icon.h"
+#include "views/base/shown_labels.h"
 #include "views/base/views_module.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
@@ -115,7 +116,9 @@ void FileWidget::_build_header(QHBoxLayout* header, const QStringList& hardware_
 
     hardware_combo = new views::CascadingComboBox(this);
     hardware_combo->set_display_fn([this](const QString& label) {
-        return QString::fromStdString(_registry().hardware_display_label(utf8(label)));
+        const std::string key = utf8(label);
+        if (key == kit_registry::EXTERNAL_LABEL) return views::shown_source_label(label);
+        return QString::fromStdString(_registry().hardware_display_label(key));
     });
     hardware_combo->addItems(hardware_labels);
     _apply_vantrel_variant_tags();

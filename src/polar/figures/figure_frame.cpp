@@ -290,7 +290,7 @@ bool PartedDrawing::draw_parts(std::chrono::milliseconds budget) {
 
 namespace kvr::polar_pattern {
 
-QByteArray encode_figure(QImage drawn, int dpi) {
+QImage crop_figure(QImage drawn, int dpi) {
     using figures::CROP_PAD_INCHES;
     if (drawn.isNull()) throw FigureError("there is no drawn figure to encode");
     const QImage image = std::move(drawn).convertToFormat(QImage::Format_ARGB32);  // in place when not shared
@@ -300,6 +300,10 @@ QByteArray encode_figure(QImage drawn, int dpi) {
     const int dots_per_metre = static_cast<int>(std::lround(dpi / 0.0254));
     cropped.setDotsPerMeterX(dots_per_metre);
     cropped.setDotsPerMeterY(dots_per_metre);
+    return cropped;
+}
+
+QByteArray encode_png(const QImage& cropped) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -308,5 +312,7 @@ QByteArray encode_figure(QImage drawn, int dpi) {
     if (!writer.write(cropped)) throw FigureError("PNG encoding failed: " + writer.errorString().toStdString());
     return bytes;
 }
+
+QByteArray encode_figure(QImage drawn, int dpi) { return encode_png(crop_figure(std::move(drawn), dpi)); }
 
 }  // namespace kvr::polar_pattern

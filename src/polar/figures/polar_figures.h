@@ -1,8 +1,8 @@
 #pragma once
 // The five figures of a polar result as PNG files in memory: "polar", "heatmap", "sensitivity", "noise" and
 // "snr", in that order. Built with QCustomPlot, a widget, so drawing runs on the GUI thread only (it refuses any
-// other thread with a FigureError); encoding a drawn figure runs on any thread. A window draws one figure per
-// turn of its event loop and encodes them on a worker; render_figures does both steps at once.
+// other thread with a FigureError); cropping and encoding a drawn figure run on any thread. A window draws one
+// figure per turn of its event loop and crops and encodes them on a worker; render_figures does both steps at once.
 // Stateless: every call makes and releases its own plots.
 #include <QByteArray>
 #include <QImage>
@@ -57,7 +57,12 @@ private:
 };
 
 // The PNG file of a drawn figure: cropped to what was drawn plus a small margin, white background, carrying
-// `dpi`. Any thread. Throws FigureError when encoding fails.
+// `dpi`. Any thread. Throws FigureError when encoding fails. The same as encode_png(crop_figure(drawn, dpi)).
 QByteArray encode_figure(QImage drawn, int dpi = 150);
+// The picture that PNG file holds (RGB32, pixel for pixel what decoding it gives, with its dots per metre). Any
+// thread. Throws FigureError for a null image.
+QImage crop_figure(QImage drawn, int dpi = 150);
+// The PNG file of a picture crop_figure made. Any thread. Throws FigureError when encoding fails.
+QByteArray encode_png(const QImage& cropped);
 
 }  // namespace kvr::polar_pattern

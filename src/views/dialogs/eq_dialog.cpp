@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "common/qt_text/placeholders.h"
+#include "common/text_forms.h"
 #include "views/plot/plot_base.h"
 #include "views/base/views_module.h"
 
@@ -268,8 +269,20 @@ void EqParamButton::set_value(const plugin_params::ParamValue& eq) {
 }
 
 void EqParamButton::_refresh() {
-    const std::string summary = _eq ? _eq->summary() : std::string("Off");
-    setText(QString::fromStdString(summary) + QStringLiteral(" - Edit..."));
+    QString summary = tr("Off");
+    if (_eq && !_eq->is_flat()) {
+        QStringList parts;
+        if (_eq->n_active != 0)
+            parts << (_eq->n_active == 1
+                          ? tr("1 stage")
+                          : placeholders::fill(tr("{n} stages"), {{"n", QString::number(_eq->n_active)}}));
+        if (_eq->master_db != 0.0) {
+            const QString db = QString::fromStdString(text_forms::format_signed_g(_eq->master_db));
+            parts << placeholders::fill(tr("{db} dB"), {{"db", db}});
+        }
+        summary = parts.join(QStringLiteral(", "));
+    }
+    setText(placeholders::fill(tr("{summary} - Edit..."), {{"summary", summary}}));
 }
 
 void EqParamButton::_edit() {

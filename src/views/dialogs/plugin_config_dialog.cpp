@@ -150,7 +150,7 @@ void PluginConfigDialog::build_sample_rate_row(QFormLayout* form, const std::opt
     const int index = current_rate ? sr_combo->findData(*current_rate) : -1;
     sr_combo->setCurrentIndex(index >= 0 ? index : 0);
     sr_combo->setEnabled(rates.size() >= 2);
-    form->addRow(QStringLiteral("Sample Rate:"), sr_combo);
+    form->addRow(tr("Sample Rate:"), sr_combo);
 }
 
 void PluginConfigDialog::build_parameter_rows(QFormLayout* form, const pp::ParamConfig& config,

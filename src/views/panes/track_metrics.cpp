@@ -16,8 +16,12 @@ struct PaneText {
 
 }  // namespace
 
+QString shown_figure(const std::string& text) {
+    return text == vantrel_metrics::UNAVAILABLE ? PaneText::tr("N/A") : QString::fromStdString(text);
+}
+
 QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples) {
-    if (!ms || !samples) return QString::fromUtf8(vantrel_metrics::UNAVAILABLE);
+    if (!ms || !samples) return PaneText::tr("N/A");
     const QString pattern = placeholders::fill(PaneText::tr("{n} samples"), {{"n", QString::number(*samples)}});
     return QString::fromStdString(vantrel_metrics::fmt_latency_ms(ms)) + QStringLiteral(" (") + pattern +
            QStringLiteral(")");

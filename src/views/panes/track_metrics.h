@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "benchmarks/vantrel_metrics.h"
@@ -17,7 +18,9 @@ using vantrel_metrics::MetricsCell;
 
 // Rich text: the bold "Total latency" heading, then Input buffering, Processing, Algorithmic and Total.
 QString latency_tooltip(const MetricsCell& cell);
-// One tooltip value: "N/A" when either is missing, else the latency and "({n} samples)".
+// A figure's text as shown: the lower layer's "N/A" (vantrel_metrics::UNAVAILABLE) translated, else unchanged.
+QString shown_figure(const std::string& text);
+// One tooltip value: "N/A" (translated) when either is missing, else the latency and "({n} samples)".
 QString _lat(std::optional<double> ms, std::optional<std::int64_t> samples);
 // The cell of the first row of `platform` (none when no row matches or it has no cell).
 std::optional<MetricsCell> platform_cell_(const std::vector<ComparisonRow>& rows, const std::optional<QString>& platform);

@@ -13,6 +13,7 @@
 
 #include "common/qt_text/placeholders.h"
 #include "views/base/monitor_button.h"
+#include "views/base/shown_labels.h"
 #include "views/panes/track_metrics.h"
 
 namespace kvr::views {
@@ -30,7 +31,7 @@ QString tr_pane(const QString& text) { return QCoreApplication::translate("Proce
 const QString kGroupSep = QString::fromUtf8(_GROUP_LEVEL_SEP.data(), static_cast<qsizetype>(_GROUP_LEVEL_SEP.size()));
 
 QString row_text(const QString& label, const QVariant& variant) {
-    const QString shown = tr_pane(label);
+    const QString shown = shown_source_label(label);
     const QString v = variant.toString();
     return v.isEmpty() ? shown : v + kGroupSep + shown;
 }
@@ -385,8 +386,7 @@ void TrackPane::show_render_error(const QString& message) {
 
 void TrackPane::_apply_metric_labels() {
     auto cell_text = [](const char* caption, const std::string& value) {
-        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") +
-               QString::fromStdString(value).toHtmlEscaped();
+        return QStringLiteral("<b>") + tr_pane(caption) + QStringLiteral(":</b> ") + shown_figure(value).toHtmlEscaped();
     };
     const std::optional<double> latency = _latency_cell ? _latency_cell->latency_ms : std::nullopt;
     _latency_label->setText(
@@ -420,8 +420,7 @@ void TrackPane::_apply_metric_labels() {
             {QT_TRANSLATE_NOOP("ProcessorPane", "BSS"), cell.bss_kb}};
         bool first = true;
         for (const auto& [label, size] : segments) {
-            const QString value = size ? QString::number(*size) + QStringLiteral(" KiB")
-                                       : QString::fromUtf8(vantrel_metrics::UNAVAILABLE);
+            const QString value = size ? QString::number(*size) + QStringLiteral(" KiB") : PaneText::tr("N/A");
             ram_tip += (first ? QString() : QStringLiteral("<br>")) + tr_pane(label) + QStringLiteral(": ") + value;
             first = false;
         }

@@ -15,6 +15,12 @@ constexpr double kPixelClamp = 1e6;
 
 double clamp_pixel(double p) { return std::clamp(p, -kPixelClamp, kPixelClamp); }
 
+// std::floor(p) as an int for a p within the clamp (not NaN): the truncation, one less below a negative fraction.
+inline int floor_pixel(double p) {
+    const int truncated = static_cast<int>(p);
+    return truncated - (static_cast<double>(truncated) > p ? 1 : 0);
+}
+
 QCPRange limited(QCPRange range, const AxisLimits& limits) {
     double lo = range.lower;
     double hi = range.upper;
@@ -155,6 +161,89 @@ QCPRange PlotItem::getValueRange(bool& found, QCP::SignDomain, const QCPRange&) 
 
 void PlotItem::drawLegendIcon(QCPPainter*, const QRectF&) const {}
 
+// ---- LinearAxisPixels --------------------------------------------------------------------------------------
+
+std::optional<LinearAxisPixels> LinearAxisPixels::of(const QCPAxis& axis) {
+    const QCPAxisRect* rect = axis.axisRect();
+    if (axis.scaleType() != QCPAxis::stLinear || rect == nullptr) return std::nullopt;
+    LinearAxisPixels p;
+    p.lower_ = axis.range().lower;
+    p.upper_ = axis.range().upper;
+    p.size_ = axis.range().size();
+    p.vertical_ = axis.orientation() == Qt::Vertical;
+    p.reversed_ = axis.rangeReversed();
+    p.extent_ = p.vertical_ ? rect->height() : rect->width();
+    p.origin_ = p.vertical_ ? rect->bottom() : rect->left();
+    return p;
+}
+
+namespace {
+
+// Two doubles computed at once (one SSE2 register): each lane takes the same IEEE operations as a scalar.
+typedef double Lanes __attribute__((vector_size(16)));
+
+inline Lanes clamp_lanes(Lanes p, double limit) {
+    const Lanes lo = {-limit, -limit};
+    const Lanes hi = {limit, limit};
+    p = p < lo ? lo : p;  // std::clamp's order: a NaN stays NaN
+    return hi < p ? hi : p;
+}
+
+// The pixels of n values: `pair(k)` gives the k-th and the next as Lanes, `one(k)` the k-th alone.
+template <bool Vertical, bool Reversed, class Pair, class One>
+void to_pixels(double lower, double upper, double size, double extent, double origin, double limit, double* out,
+               std::size_t n, Pair pair, One one) {
+    const auto pixel = [&](auto value) {
+        const auto offset = Reversed ? upper - value : value - lower;
+        if constexpr (Vertical)
+            return origin - offset / size * extent;
+        else
+            return offset / size * extent + origin;
+    };
+    std::size_t k = 0;
+    for (; k + 2 <= n; k += 2) {
+        const Lanes p = clamp_lanes(pixel(pair(k)), limit);
+        out[k] = p[0];
+        out[k + 1] = p[1];
+    }
+    for (; k < n; ++k) out[k] = std::clamp(pixel(one(k)), -limit, limit);
+}
+
+template <class Pair, class One>
+void to_pixels(bool vertical, bool reversed, double lower, double upper, double size, double extent, double origin,
+               double limit, double* out, std::size_t n, Pair pair, One one) {
+    if (vertical && reversed)
+        to_pixels<true, true>(lower, upper, size, extent, origin, limit, out, n, pair, one);
+    else if (vertical)
+        to_pixels<true, false>(lower, upper, size, extent, origin, limit, out, n, pair, one);
+    else if (reversed)
+        to_pixels<false, true>(lower, upper, size, extent, origin, limit, out, n, pair, one);
+    else
+        to_pixels<false, false>(lower, upper, size, extent, origin, limit, out, n, pair, one);
+}
+
+}  // namespace
+
+void LinearAxisPixels::convert(const float* values, double* out, std::size_t n, double limit) const {
+    to_pixels(
+        vertical_, reversed_, lower_, upper_, size_, extent_, origin_, limit, out, n,
+        [values](std::size_t k) {
+            return Lanes{values[k], values[k + 1]};
+        },
+        [values](std::size_t k) { return static_cast<double>(values[k]); });
+}
+
+void LinearAxisPixels::convert_indices(std::size_t first, double step, double offset, double rate, double* out,
+                                       std::size_t n, double limit) const {
+    const auto x = [&](auto index) { return (index * step + offset) / rate; };
+    to_pixels(
+        vertical_, reversed_, lower_, upper_, size_, extent_, origin_, limit, out, n,
+        [&](std::size_t k) {
+            return x(Lanes{static_cast<double>(first + k), static_cast<double>(first + k + 1)});
+        },
+        [&](std::size_t k) { return x(static_cast<double>(first + k)); });
+}
+
 // ---- SampleCurve -------------------------------------------------------------------------------------------
 
 SampleCurve::SampleCurve(QCPAxis* key_axis, QCPAxis* value_axis) : PlotItem(key_axis, value_axis) {}
@@ -201,10 +290,25 @@ void SampleCurve::draw(QCPPainter* painter) {
     applyDefaultAntialiasingHint(painter);
     painter->setPen(mPen);
     painter->setBrush(Qt::NoBrush);
-    auto pixel = [&](std::size_t point) {
-        return QPointF(clamp_pixel(mKeyAxis->coordToPixel(x_at(point))),
-                       clamp_pixel(mValueAxis->coordToPixel(y_[point])));
+
+    // The pixels of the x indices [from, from + n) and of their points' y values (per_x of them per index),
+    // converted a block at a time; the axes' own conversion where one is not linear.
+    constexpr std::size_t BLOCK = 256;
+    std::array<double, BLOCK> xs{};
+    std::array<double, BLOCK * 2> ys{};
+    const std::optional<LinearAxisPixels> to_x = LinearAxisPixels::of(*mKeyAxis);
+    const std::optional<LinearAxisPixels> to_y = LinearAxisPixels::of(*mValueAxis);
+    const auto convert = [&](std::size_t from, std::size_t n) {
+        const float* y = y_.data() + from * per_x;
+        if (to_x && to_y) {
+            to_x->convert_indices(from, step_, offset_, rate_, xs.data(), n, kPixelClamp);
+            to_y->convert(y, ys.data(), n * per_x, kPixelClamp);
+            return;
+        }
+        for (std::size_t k = 0; k < n; ++k) xs[k] = clamp_pixel(mKeyAxis->coordToPixel(x_at((from + k) * per_x)));
+        for (std::size_t k = 0; k < n * per_x; ++k) ys[k] = clamp_pixel(mValueAxis->coordToPixel(y[k]));
     };
+
     if (connect_ == Connect::pairs) {
         // Each stroke covers the pixel rows from its minimum to its maximum in its pixel column; strokes that
         // overlap in one column are filled as their union (the same pixels, without painting a column once per
@@ -216,36 +320,49 @@ void SampleCurve::draw(QCPPainter* painter) {
         auto flush = [&] {
             if (bottom >= top) painter->fillRect(QRect(column, top, 1, bottom - top + 1), colour);
         };
-        for (std::size_t i = begin; i < end; ++i) {
-            if (std::isnan(y_[2 * i]) || std::isnan(y_[2 * i + 1])) continue;
-            const QPointF a = pixel(2 * i);
-            const QPointF b = pixel(2 * i + 1);
-            const auto x = static_cast<int>(std::floor(a.x()));
-            const auto y0 = static_cast<int>(std::floor(std::min(a.y(), b.y())));
-            const auto y1 = static_cast<int>(std::floor(std::max(a.y(), b.y())));
-            if (x == column && y0 <= bottom + 1 && y1 >= top - 1) {
-                top = std::min(top, y0);
-                bottom = std::max(bottom, y1);
-                continue;
+        for (std::size_t from = begin; from < end; from += BLOCK) {
+            const std::size_t n = std::min(BLOCK, end - from);
+            convert(from, n);
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t i = from + k;
+                if (std::isnan(y_[2 * i]) || std::isnan(y_[2 * i + 1])) continue;
+                const double a = ys[2 * k];
+                const double b = ys[2 * k + 1];
+                const int x = floor_pixel(xs[k]);
+                const int y0 = floor_pixel(std::min(a, b));
+                const int y1 = floor_pixel(std::max(a, b));
+                if (x == column && y0 <= bottom + 1 && y1 >= top - 1) {
+                    top = std::min(top, y0);
+                    bottom = std::max(bottom, y1);
+                    continue;
+                }
+                flush();
+                column = x;
+                top = y0;
+                bottom = y1;
             }
-            flush();
-            column = x;
-            top = y0;
-            bottom = y1;
         }
         flush();
         return;
     }
     QVector<QPointF> run;
     run.reserve(static_cast<qsizetype>(end - begin));
-    for (std::size_t i = begin; i <= end; ++i) {
-        if (i == end || std::isnan(y_[i])) {
-            if (run.size() > 1) painter->drawPolyline(run.constData(), static_cast<int>(run.size()));
-            run.clear();
-            continue;
+    const auto end_run = [&] {
+        if (run.size() > 1) painter->drawPolyline(run.constData(), static_cast<int>(run.size()));
+        run.clear();
+    };
+    for (std::size_t from = begin; from < end; from += BLOCK) {
+        const std::size_t n = std::min(BLOCK, end - from);
+        convert(from, n);
+        for (std::size_t k = 0; k < n; ++k) {
+            if (std::isnan(y_[from + k])) {
+                end_run();
+                continue;
+            }
+            run.append(QPointF(xs[k], ys[k]));
         }
-        run.append(pixel(i));
     }
+    end_run();
 }
 
 // ---- LevelImage --------------------------------------------------------------------------------------------

@@ -78,6 +78,32 @@ protected:
     void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
 };
 
+// The pixel coordinate of a value on a linear axis, as QCPAxis::coordToPixel computes it (the same operations in
+// the same order, so the same double), from the axis's range and rectangle read once: a curve converts all its
+// points with it in one pass instead of one call per point. None for a logarithmic axis or one without a rect.
+class LinearAxisPixels {
+public:
+    static std::optional<LinearAxisPixels> of(const QCPAxis& axis);
+    double operator()(double value) const {
+        const double offset = reversed_ ? upper_ - value : value - lower_;
+        return vertical_ ? origin_ - offset / size_ * extent_ : offset / size_ * extent_ + origin_;
+    }
+    // out[k] = the pixel of values[k], brought within +-limit, for k < n.
+    void convert(const float* values, double* out, std::size_t n, double limit) const;
+    // out[k] = the pixel of x = ((first + k) * step + offset) / rate, brought within +-limit, for k < n.
+    void convert_indices(std::size_t first, double step, double offset, double rate, double* out, std::size_t n,
+                         double limit) const;
+
+private:
+    double lower_ = 0.0;
+    double upper_ = 1.0;
+    double size_ = 1.0;
+    double extent_ = 0.0;  // the rect's width (horizontal) or height (vertical), in pixels
+    double origin_ = 0.0;  // its left (horizontal) or bottom (vertical) edge
+    bool vertical_ = false;
+    bool reversed_ = false;
+};
+
 // A curve whose x values follow from the sample index: x(i) = (i * step + offset) / rate, each value used
 // once (line through all points) or twice (pairs: points 2i and 2i+1 share x(i) and form one stroke).
 class SampleCurve : public PlotItem {

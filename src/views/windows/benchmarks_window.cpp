@@ -430,9 +430,7 @@ void BenchmarksWindow::_fill_row(int i, const ComparisonRow& r) {
     }
     for (std::size_t m = 0; m < _MEM_COLS.size(); ++m) {
         const std::optional<double> v = _cell_value(r, _MEM_COLS[m]);
-        const QString text = v ? QString::number(static_cast<qlonglong>(*v))
-                               : QString::fromUtf8(vantrel_metrics::UNAVAILABLE.data(),
-                                                   static_cast<qsizetype>(vantrel_metrics::UNAVAILABLE.size()));
+        const QString text = v ? QString::number(static_cast<qlonglong>(*v)) : tr("N/A");
         _table->setItem(i, _FIRST_METRIC_COL + 1 + static_cast<int>(m), _item(text, QString(), kFigureAlign));
     }
 }

@@ -127,7 +127,11 @@ PolarEntryPoints PolarEntryPoints::defaults() {
             return drawing->image();
         };
     };
-    e.encode_figure = [](const std::string&, const QImage& drawn) { return pp::encode_figure(drawn); };
+    e.encode_figure = [](const std::string&, const QImage& drawn) {
+        QImage picture = pp::crop_figure(drawn);
+        QByteArray png = pp::encode_png(picture);
+        return EncodedFigure{std::move(png), std::move(picture)};
+    };
     e.STIMULI.assign(pp::STIMULI.begin(), pp::STIMULI.end());
     return e;
 }
@@ -152,13 +156,24 @@ FigureLabel::FigureLabel(QWidget* parent) : QLabel(parent) {
 }
 
 void FigureLabel::set_png(const std::optional<QByteArray>& data) {
-    QPixmap pixmap;
-    if (data && !data->isEmpty() && pixmap.loadFromData(*data, "PNG")) {
-        _pixmap = pixmap;
-    } else {
-        _pixmap = QPixmap();
-    }
+    _pixmap = QPixmap();
+    _png = data && !data->isEmpty() ? data : std::nullopt;
     _rescale();
+}
+
+void FigureLabel::set_picture(const QImage& picture) {
+    _png.reset();
+    _pixmap = QPixmap::fromImage(picture);
+    _rescale();
+}
+
+const QPixmap& FigureLabel::pixmap_full() const {
+    if (_png) {
+        // Decoding is the costly step of a figure from its file: a label on a tab not shown waits for it.
+        if (!_pixmap.loadFromData(*_png, "PNG")) _pixmap = QPixmap();
+        _png.reset();
+    }
+    return _pixmap;
 }
 
 void FigureLabel::resizeEvent(QResizeEvent* event) {
@@ -173,7 +188,7 @@ void FigureLabel::showEvent(QShowEvent* event) {
 
 void FigureLabel::_rescale() {
     _scale_on_show = false;
-    if (_pixmap.isNull()) {
+    if (!_png && _pixmap.isNull()) {
         clear();
         return;
     }
@@ -182,8 +197,13 @@ void FigureLabel::_rescale() {
         _scale_on_show = true;
         return;
     }
+    const QPixmap& full = pixmap_full();
+    if (full.isNull()) {
+        clear();
+        return;
+    }
     if (width() > 0 && height() > 0) {
-        setPixmap(_pixmap.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        setPixmap(full.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 }
 
@@ -430,9 +450,15 @@ void PolarPatternWindow::_start_encoding() {
         pthread_setname_np(pthread_self(), "polar-figures");
         try {
             auto figures = std::make_shared<Figures>();
-            for (std::size_t i = 0; i < images.size(); ++i) figures->emplace_back(_KINDS[i], encode(_KINDS[i], images[i]));
+            auto pictures = std::make_shared<std::vector<QImage>>();
+            for (std::size_t i = 0; i < images.size(); ++i) {
+                PolarEntryPoints::EncodedFigure encoded = encode(_KINDS[i], images[i]);
+                figures->emplace_back(_KINDS[i], std::move(encoded.png));
+                pictures->push_back(std::move(encoded.picture));
+            }
             const PolarFiguresPtr done = figures;
-            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done); });
+            const PolarPicturesPtr shown = pictures;
+            shared->report([&](PolarPatternWindow* w) { Q_EMIT w->_encoded(run_id, done, shown); });
         } catch (const std::exception& e) {
             shared->fail(run_id, QString::fromUtf8(e.what()));
         } catch (...) {
@@ -443,7 +469,7 @@ void PolarPatternWindow::_start_encoding() {
     _workers.push_back(std::move(worker));
 }
 
-void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures) {
+void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures, const PolarPicturesPtr& pictures) {
     if (!_drawing || _drawing->run_id != run_id || run_id != _run_id || !figures || !_current_key ||
         *_current_key != _drawing->key) {
         return;
@@ -452,18 +478,25 @@ void PolarPatternWindow::_on_encoded(int run_id, const PolarFiguresPtr& figures)
     _drawing.reset();
     _cache.emplace_back(*_current_key, std::make_pair(*figures, result));
     while (_cache.size() > _CACHE_MAX) _cache.erase(_cache.begin());
-    _display(*figures, result);
+    _display(*figures, result, pictures ? *pictures : std::vector<QImage>{});
 }
 
-void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& result) {
+void PolarPatternWindow::_display(const Figures& pngs, const PolarResultPtr& result,
+                                  const std::vector<QImage>& pictures) {
     _pngs = pngs;
     _result = result;
     for (const char* kind : _KINDS) {
         std::optional<QByteArray> data;
-        for (const auto& [k, bytes] : pngs) {
-            if (k == kind) data = bytes;
+        const QImage* picture = nullptr;
+        for (std::size_t i = 0; i < pngs.size(); ++i) {
+            if (pngs[i].first != kind) continue;
+            data = pngs[i].second;
+            picture = i < pictures.size() && !pictures[i].isNull() ? &pictures[i] : nullptr;
         }
-        _figures[kind]->set_png(data);
+        if (picture)
+            _figures[kind]->set_picture(*picture);
+        else
+            _figures[kind]->set_png(data);
     }
     _progress_bar->setRange(0, 1);
     _progress_bar->setValue(1);

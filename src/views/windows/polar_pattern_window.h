@@ -8,9 +8,10 @@
 // shared with the workers under one mutex) and computes; it reports through the window's queued signals only
 // while the window is alive (a guarded receiver, cleared first by the destructor). When a run's result arrives
 // the GUI thread draws its figures one per turn of the event loop (QCustomPlot is a widget) and a worker
-// (named "polar-figures") encodes them as PNG files; a newer run or a close drops them. Closing or ending the dialog cancels the run
-// and empties both caches; the destructor cancels every live run and joins its workers (the computation polls
-// its cancel flag before every kit run, so the wait is one step at most).
+// (named "polar-figures") crops them and encodes them as PNG files; the window shows the worker's cropped
+// pictures as they are (the PNG files are kept for Save PNG and the cache); a newer run or a close drops them.
+// Closing or ending the dialog cancels the run and empties both caches; the destructor cancels every live run and
+// joins its workers (the computation polls its cancel flag before every kit run, so the wait is one step at most).
 #include "polar/polar_records.h"
 #include "polar/figures/polar_figures.h"
 
@@ -40,14 +41,17 @@ namespace kvr::views {
 
 class CascadingComboBox;
 
-// One rendered figure, scaled to the label with its aspect ratio kept, always from the decoded full-size picture.
+// One rendered figure, scaled to the label with its aspect ratio kept, always from the full-size picture.
 class FigureLabel : public QLabel {
     Q_OBJECT
 public:
     explicit FigureLabel(QWidget* parent = nullptr);
-    // Shows these PNG bytes; absent, empty or undecodable bytes clear the label.
+    // Shows these PNG bytes, decoded when the label is first drawn or asked for its picture; absent, empty or
+    // undecodable bytes clear the label.
     void set_png(const std::optional<QByteArray>& data);
-    const QPixmap& pixmap_full() const { return _pixmap; }
+    // Shows this picture as it is (a null one clears the label).
+    void set_picture(const QImage& picture);
+    const QPixmap& pixmap_full() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -55,13 +59,20 @@ protected:
 
 private:
     void _rescale();
-    QPixmap _pixmap;  // null: no figure
+    mutable std::optional<QByteArray> _png;  // bytes not decoded yet
+    mutable QPixmap _pixmap;                 // null: no figure (or not decoded yet)
     bool _scale_on_show = false;  // hidden in a shown window (another tab): scaled when it appears
 };
 
 // The polar entry points the window calls, bound at construction; tests replace them with scripted stubs.
 // load_measurement, compute and encode_figure run on workers; draw_figure and start_figure on the GUI thread.
 struct PolarEntryPoints {
+    // A figure as the window keeps and shows it: its PNG file and the picture that file holds (null: the window
+    // decodes the file when the figure is shown).
+    struct EncodedFigure {
+        QByteArray png;
+        QImage picture;
+    };
     using Progress = std::function<void(int done, int total, const std::string& text)>;
     std::function<polar_pattern::Measurement(const std::filesystem::path&)> load_measurement;
     std::function<polar_pattern::PolarResult(const polar_pattern::PolarRequest&, const polar_pattern::Measurement&,
@@ -72,11 +83,11 @@ struct PolarEntryPoints {
     // answers the figure once it is whole. When set, the window draws through it instead of draw_figure.
     using FigureSlicer = std::function<std::optional<QImage>()>;
     std::function<FigureSlicer(const polar_pattern::PolarResult&, const std::string& kind)> start_figure;
-    std::function<QByteArray(const std::string& kind, const QImage& drawn)> encode_figure;
+    std::function<EncodedFigure(const std::string& kind, const QImage& drawn)> encode_figure;
     std::vector<std::string> STIMULI;
 
     // The real ones: polar_pattern::load_measurement, compute, draw_figure (and FigureDrawing in slices of
-    // SLICE_MS), encode_figure and STIMULI.
+    // SLICE_MS), crop_figure with encode_png, and STIMULI.
     static constexpr int SLICE_MS = 25;
     static PolarEntryPoints defaults();
 };
@@ -92,6 +103,8 @@ struct PolarSaveDialogs {
 
 using PolarResultPtr = std::shared_ptr<const polar_pattern::PolarResult>;
 using PolarFiguresPtr = std::shared_ptr<const polar_pattern::FigureMap>;
+// The pictures of a run's figures in the order of its FigureMap (a null one: decode its PNG file).
+using PolarPicturesPtr = std::shared_ptr<const std::vector<QImage>>;
 
 class PolarPatternWindow : public QDialog {
     Q_OBJECT
@@ -117,7 +130,7 @@ Q_SIGNALS:
     void _progress(int run_id, int done, int total, const QString& text);
     void _done(int run_id, kvr::views::PolarResultPtr result);
     void _failed(int run_id, const QString& message);
-    void _encoded(int run_id, kvr::views::PolarFiguresPtr figures);
+    void _encoded(int run_id, kvr::views::PolarFiguresPtr figures, kvr::views::PolarPicturesPtr pictures);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -142,8 +155,9 @@ private:
     void _on_done(int run_id, const PolarResultPtr& result);
     void _draw_next(int run_id);
     void _start_encoding();
-    void _on_encoded(int run_id, const PolarFiguresPtr& figures);
-    void _display(const Figures& pngs, const PolarResultPtr& result);
+    void _on_encoded(int run_id, const PolarFiguresPtr& figures, const PolarPicturesPtr& pictures);
+    // Shows the figures: each from its picture when `pictures` has one, else from its PNG file.
+    void _display(const Figures& pngs, const PolarResultPtr& result, const std::vector<QImage>& pictures = {});
     void _on_failed(int run_id, const QString& message);
     void _on_save_clicked();
     void _forget_runs();  // cancel, both caches emptied, no current key

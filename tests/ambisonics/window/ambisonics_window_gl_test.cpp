@@ -242,7 +242,8 @@ TEST_F(WindowTest, VolumeRenderingAndErrors) {
     lines.clear();
     window->toggle_play();
     EXPECT_EQ(find<QLabel>("status_label")->text(),
-              "Audio device error: AudioBackendError: Invalid device [PaErrorCode -9996]");
+              "Audio device error: The audio device is not available \u2014 it may have been unplugged, or its sound "
+              "server stopped. Pick a device in the Input or Output list, then try again.");
     EXPECT_EQ(lines.starting("[ambisonics] "),
               std::vector<std::string>{"[ambisonics] AudioBackendError: Invalid device [PaErrorCode -9996]"});
     EXPECT_EQ(find<QToolButton>("play_btn")->toolTip(), "Play");
@@ -410,7 +411,8 @@ TEST(WindowRealPlayer, ARefusingDeviceAndTheRoom) {
     ASSERT_TRUE(kvr::test::pump_until([&] { return w->view->isExposed(); }));
     w->toggle_play();
     const QString status = w->findChild<QLabel*>("status_label")->text();
-    EXPECT_TRUE(status.startsWith("Audio device error: AudioBackendError: ")) << status.toStdString();
+    EXPECT_TRUE(status.startsWith("Audio device error: ")) << status.toStdString();
+    EXPECT_FALSE(status.contains("AudioBackendError")) << status.toStdString();
     const auto reported = lines.starting("[ambisonics] ");
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].rfind("[ambisonics] AudioBackendError: ", 0), 0u);

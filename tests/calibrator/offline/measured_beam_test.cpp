@@ -6,9 +6,9 @@
 
 #include "calibrator/offline/pipeline.h"
 #include "calibrator/offline/pipeline_internal.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator/stages/dereverb.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/omni_score.h"
 #include "calibrator/stages/wind.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"

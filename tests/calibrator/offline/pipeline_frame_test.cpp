@@ -9,7 +9,7 @@
 #include "calibrator/base/filters.h"
 #include "calibrator/offline/pipeline.h"
 #include "calibrator/offline/pipeline_internal.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator/stages/wind.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"

@@ -8,7 +8,7 @@
 #include "calibrator/offline/pipeline.h"
 #include "calibrator/offline/pipeline_internal.h"
 #include "calibrator/record/ziz.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator_scenes.h"
 #include "pipeline_support.h"
 #include "scene.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <random>
 
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/stft_internal.h"
 #include "calibrator_scenes.h"
 
 namespace kvr::calibrator {

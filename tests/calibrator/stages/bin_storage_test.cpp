@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <random>
 
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/stft_internal.h"
 
 // A sanitizer brings its own malloc, which the interposer would bypass (memory from the C library freed by the
 // sanitizer's free): checking builds count nothing and skip the test.

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/core_internal.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/stft_internal.h"
+#include "calibrator/stages/omni_score.h"
 #include "calibrator_scenes.h"
 
 namespace kvr::calibrator {

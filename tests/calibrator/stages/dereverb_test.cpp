@@ -8,7 +8,7 @@
 #include <random>
 #include <type_traits>
 
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator/stages/dereverb.h"
 #include "calibrator_scenes.h"
 #include "common/parallel_for.h"

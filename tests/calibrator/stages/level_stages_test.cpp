@@ -6,7 +6,7 @@
 #include <random>
 
 #include "calibrator/stages/level_stages_internal.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/omni_score.h"
 #include "scene.h"
 
 namespace kvr::calibrator {

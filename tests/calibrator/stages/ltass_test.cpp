@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/stft_internal.h"
 #include "scene.h"
 
 namespace kvr::calibrator {

@@ -7,7 +7,7 @@
 #include <random>
 #include <type_traits>
 
-#include "calibrator/stages/calib_internal.h"
+#include "calibrator/stages/array_measurement_internal.h"
 #include "calibrator/stages/mfmvdr.h"
 #include "calibrator/stages/mfmvdr_internal.h"
 

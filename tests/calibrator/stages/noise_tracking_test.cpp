@@ -7,8 +7,8 @@
 #include <limits>
 #include <random>
 
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/core_internal.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/stft_internal.h"
 
 namespace kvr::calibrator {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "dsp/fft.h"
 #include "scene.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "calibrator/stages/core.h"
-#include "calibrator/stages/stages.h"
+#include "calibrator/stages/stft.h"
+#include "calibrator/stages/omni_score.h"
 #include "calibrator/stages/wind_internal.h"
 #include "calibrator_scenes.h"
 

@@ -8,7 +8,7 @@
 
 #include "calibrator/base/filters.h"
 #include "calibrator/offline/pipeline.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator/stages/dereverb.h"
 #include "calibrator/stages/post_filter_internal.h"
 #include "calibrator/stream/stream.h"

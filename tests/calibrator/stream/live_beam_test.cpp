@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "calibrator/stages/beamformer.h"
-#include "calibrator/stages/core.h"
+#include "calibrator/stages/stft.h"
 #include "calibrator/stream/stream.h"
 #include "calibrator/stream/stream_internal.h"
 #include "stream_fixtures.h"

@@ -124,6 +124,16 @@ TEST(AviHeader, DamagedFilesAreRefused) {
     };
     for (const std::string& bytes : cases)
         EXPECT_THROW(layout_of_bytes(bytes), InvalidValueError) << bytes.size() << " bytes";
+    // Rate headers spread over gigabytes (a vprp chunk far behind the frames) are refused, not read as one region.
+    AviLayout spread = layout;
+    spread.vprp_data = std::uint64_t{3} << 30;
+    std::istringstream file(good);
+    try {
+        read_rate_region(file, spread);
+        FAIL() << "no refusal";
+    } catch (const InvalidValueError& e) {
+        EXPECT_EQ(std::string(e.what()), "not a readable AVI file: its rate headers lie too far apart");
+    }
 }
 
 TEST(DoaTakeWriter, RestampOfADamagedVideoIsSkippedAndKeepsIt) {

@@ -298,5 +298,35 @@ TEST(DoaTakeLoader, AnOversizedSidecarIsUnreadable) {
                                        FALLBACK);
 }
 
+// What the loader gives as the refusal of a sidecar that is there: the window shows it. A good sidecar, none, or
+// a newer version (read as the bare pair, as designed) give no refusal.
+TEST(DoaTakeLoader, ARefusedSidecarSaysWhy) {
+    std::string too_many = "{\"frame_times\": [";
+    for (std::size_t i = 0; i < MAX_SIDECAR_VALUES; ++i) too_many += "0,";
+    too_many += "0]}";
+    const std::pair<std::string, std::string> cases[] = {
+        {valid_sidecar(), ""},
+        {"{\"version\": 2, \"frame_times\": [1.0]}", ""},
+        {"{\"version\": 1,", "invalid JSON: "},
+        {"[1, 2]", "not a take sidecar (no JSON object)"},
+        {too_many, "invalid JSON: more than 1000000 values at byte "},
+        {"{\"version\": 1, \"frame_times\": [1.0], \"sample_rate\": 48000, \"frame_size\": [640]}",
+         "bad fields: list index out of range"},
+        {valid_sidecar("\"gone.avi\""), "it names a missing video (gone.avi)"},
+    };
+    for (const auto& [text, reason] : cases) {
+        BarePair pair;
+        pair.sidecar(text);
+        std::string refusal;
+        (void)load_take(pair.audio, &refusal);
+        EXPECT_EQ(refusal.substr(0, reason.size()), reason) << text.substr(0, 80);
+        EXPECT_EQ(refusal.empty(), reason.empty()) << text.substr(0, 80) << ": " << refusal;
+    }
+    BarePair bare;
+    std::string refusal = "untouched";
+    EXPECT_TRUE(load_take(bare.audio, &refusal));
+    EXPECT_EQ(refusal, "untouched");
+}
+
 }  // namespace
 }  // namespace kvr::doa_take

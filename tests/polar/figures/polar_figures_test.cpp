@@ -412,6 +412,29 @@ TEST(PolarFigures, FiguresDrawnHereAndEncodedOnAWorkerEqualTheWholeRender) {
     EXPECT_THROW(encode_figure(QImage()), FigureError);
 }
 
+// What a window shows without decoding: the cropped picture of each figure is pixel for pixel (and dot for dot)
+// what its PNG file decodes to, and its file the bytes encode_figure writes; cropping happens on a worker.
+TEST(PolarFigures, TheCroppedPictureIsWhatItsPngFileHolds) {
+    for (const int n_out : {1, 2}) {
+        const PolarResult r = result(n_out);
+        for (const auto kind : FIGURE_KINDS) {
+            SCOPED_TRACE(std::string(kind) + " of " + std::to_string(n_out));
+            const QImage drawn = draw_figure(r, kind);
+            const QImage picture = std::async(std::launch::async, [&] { return crop_figure(drawn); }).get();
+            const QByteArray png = encode_png(picture);
+            EXPECT_EQ(png, encode_figure(drawn));
+            QImage decoded;
+            ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
+            EXPECT_EQ(picture.format(), QImage::Format_RGB32);
+            EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), picture);
+            EXPECT_EQ(decoded.dotsPerMeterX(), picture.dotsPerMeterX());
+            EXPECT_EQ(decoded.dotsPerMeterY(), picture.dotsPerMeterY());
+            EXPECT_LT(picture.width(), drawn.width());  // cropped
+        }
+    }
+    EXPECT_THROW(crop_figure(QImage()), FigureError);
+}
+
 // Drawn in slices (the shortest ones: a part per step, and a budget that takes a few parts), each figure has the
 // pixels of the whole drawing, with one output and with two; an unknown kind is refused when the drawing is made.
 TEST(PolarFigures, FiguresDrawnInSlicesHaveThePixelsOfTheWholeDrawing) {

@@ -237,6 +237,53 @@ TEST(MonitorButton, FaceFromInjectedFonts) {
     EXPECT_EQ(monitor_button_text(), "L");
 }
 
+TEST(MonitorButton, OneQueryAnswersBeforeAnyFamilyIsTried) {
+    int family_queries = 0;
+    int one_queries = 0;
+    const auto probe_answering = [&](std::optional<bool> answer) {
+        return MonitorFontProbe{[&] {
+                                    ++family_queries;
+                                    return QStringList{"DejaVu Sans", "Noto Color Emoji"};
+                                },
+                                [](const QString& family, char32_t) { return family == "Noto Color Emoji"; },
+                                [&, answer](char32_t code) {
+                                    ++one_queries;
+                                    EXPECT_EQ(code, MIC_GLYPH_);
+                                    return answer;
+                                }};
+    };
+    const QString mic = QString::fromUcs4(&MIC_GLYPH_, 1);
+    struct Case {
+        std::optional<bool> answer;
+        QString face;
+        int family_queries;
+    };
+    // No answer from the one query (a failure): the families are tried, and the emoji family has the glyph.
+    for (const Case& c : {Case{true, mic, 0}, Case{false, "L", 0}, Case{std::nullopt, mic, 1}}) {
+        family_queries = one_queries = 0;
+        set_monitor_font_probe_(probe_answering(c.answer));
+        EXPECT_EQ(monitor_button_text(), c.face);
+        EXPECT_EQ(monitor_button_text(), c.face);
+        EXPECT_EQ(one_queries, 1);  // cached after the first decision
+        EXPECT_EQ(family_queries, c.family_queries);
+    }
+    // Later panes take a face from a probe that holds nothing of this test.
+    set_monitor_font_probe_({[] { return QStringList{}; }, [](const QString&, char32_t) { return false; }});
+}
+
+TEST(MonitorButton, SystemQueryAnswersAsTheFamilyScan) {
+    // Code points most machines cover, the microphone, and one no font covers (a private-use one).
+    for (const char32_t code : {U'A', U'\u00e9', MIC_GLYPH_, U'\U0010FFFD'}) {
+        const std::optional<bool> one_query = system_font_covers_(code);
+#if defined(__linux__)
+        ASSERT_TRUE(one_query.has_value()) << "code point " << static_cast<unsigned>(code);
+#endif
+        if (one_query) {
+            EXPECT_EQ(*one_query, system_family_scan_covers_(code)) << static_cast<unsigned>(code);
+        }
+    }
+}
+
 TEST(TrackPane, LanguageChangeRetextsCaptionsAndModeRows) {
     TrackPane pane;
     pane.set_options({"(None)", "Beam"}, QStringList{"", "Steered beam"}, true, std::nullopt,

@@ -110,6 +110,7 @@ struct Script {
     std::string fail_stimulus;    // compute throws PolarError for this stimulus
     bool render_fails = false;
     bool bad_heatmap = false;
+    bool bytes_only = false;                 // encoding hands over no picture
     std::function<void(int drawn)> on_draw;  // called on the GUI thread before each figure is drawn
     int draws = 0;
     std::vector<std::string> warnings{"first warning", "second warning"};
@@ -158,9 +159,15 @@ struct Script {
             image.fill(result.stimulus == "sweep" ? Qt::blue : Qt::red);
             return image;
         };
+        // Encoding hands over the PNG and its picture (scaled up, so that a decoded PNG shows otherwise), or
+        // bytes alone when asked.
         e.encode_figure = [this](const std::string& kind, const QImage& drawn) {
-            if (kind == "heatmap" && bad_heatmap) return QByteArray("not a png");
-            return png_of(drawn.pixelColor(0, 0));
+            if (kind == "heatmap" && bad_heatmap) return PolarEntryPoints::EncodedFigure{QByteArray("not a png"), {}};
+            const QColor colour = drawn.pixelColor(0, 0);
+            if (bytes_only) return PolarEntryPoints::EncodedFigure{png_of(colour), {}};
+            QImage picture(80, 60, QImage::Format_RGB32);
+            picture.fill(colour);
+            return PolarEntryPoints::EncodedFigure{png_of(colour), picture};
         };
         return e;
     }
@@ -311,6 +318,47 @@ TEST_F(PolarWindow, SwitchingBackShowsTheCacheAndIgnoresTheStoppedRunsLateReport
     EXPECT_EQ(shown_color(a), QColor(Qt::red));
     EXPECT_EQ(a.cached(), 1u);
     EXPECT_EQ(script.loads.load(), 1);
+}
+
+// A run's figures are shown from the pictures the worker made (no PNG decoded); Save writes the PNG file, and a
+// cached result, which keeps the files only, shows them decoded when each tab is first drawn.
+TEST_F(PolarWindow, ARunShowsTheWorkersPicturesAndTheCacheItsFilesDecodedWhenDrawn) {
+    auto w = make();
+    PolarPatternWindowAccess a{*w};
+    w->resize(1000, 780);
+    w->show();
+    w->set_request(request());
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a); }));
+    for (const char* kind : PolarPatternWindow::_KINDS) {
+        EXPECT_EQ(a.figure(kind)->pixmap_full().size(), QSize(80, 60)) << kind;  // the picture, not the file
+        EXPECT_EQ(a.figure(kind)->pixmap_full().toImage().pixelColor(3, 3), QColor(Qt::red)) << kind;
+    }
+    test::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("polar.png"));
+    a.set_dialogs({[&](QWidget*, const QString&, const QString&, const QString&) { return path; },
+                   [](QWidget*, const QString&, const QString&) {}});
+    a.save()->click();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), png_of(Qt::red));
+
+    a.selector()->setCurrentIndex(0);  // the sweep: a run of its own
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a) && script.returned.load() == 2; }));
+    a.selector()->setCurrentIndex(1);  // back to the cached speech
+    EXPECT_EQ(a.progress(), "Done.");
+    EXPECT_EQ(a.figure("polar")->pixmap_full().size(), QSize(40, 30));
+    EXPECT_EQ(shown_color(a), QColor(Qt::red));
+    a.tabs()->setCurrentIndex(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.figure("noise")->pixmap_full().size(), QSize(40, 30));
+    EXPECT_FALSE(a.figure("noise")->pixmap().isNull());
+    EXPECT_EQ(a.filled_tabs(), 5);
+
+    script.bytes_only = true;  // an encoder that hands over files alone: they are decoded
+    w->set_request(request(16000));
+    ASSERT_TRUE(test::pump_until([&] { return shown_done(a) && script.returned.load() == 3; }));
+    EXPECT_EQ(a.figure("snr")->pixmap_full().size(), QSize(40, 30));
+    EXPECT_EQ(a.filled_tabs(), 5);
 }
 
 TEST_F(PolarWindow, TheSeventeenthResultEvictsTheFirstWhateverWasShownFromTheCache) {

@@ -14,6 +14,7 @@
 #include "common/text_forms.h"
 #include "doa/doa_calibration.h"
 #include "doa/doa_projection.h"
+#include "mainwindow/rules/user_folders.h"
 #include "samples/sample_library.h"
 
 namespace kvr::gui {
@@ -81,9 +82,35 @@ void ApplyDoaAction::message(MessageKind kind, const QString& title, const QStri
     else QMessageBox::information(window_, title, text);
 }
 
+std::vector<fs::path> ApplyDoaAction::own_folders() const {
+    return lookups_.own_folders ? lookups_.own_folders() : program_folders();
+}
+
+fs::path ApplyDoaAction::documents() const { return lookups_.documents ? lookups_.documents() : documents_folder(); }
+
+std::optional<fs::path> ApplyDoaAction::out_dir_for(const fs::path& folder) const {
+    const fs::path out = results_folder(folder, own_folders(), documents());
+    if (out == folder) return std::nullopt;
+    std::error_code ec;
+    fs::create_directories(out, ec);
+    if (!ec) return out;
+    diagnostic("[doa-post] results folder " + out.string() + " could not be made: " + ec.message());
+    return std::nullopt;
+}
+
 void ApplyDoaAction::_on_apply_doa_clicked() {
     if (running_) return;  // menus stay live during the progress loop: never nest a second pass
-    const QString start = context_.settings ? context_.settings->value("last_export_dir", QString()).toString() : QString();
+    // The open recording's folder when it is the user's, else the last folder used, else the documents.
+    fs::path recording_dir;
+    if (lookups_.loaded_recordings)
+        for (const auto& [file, kit] : lookups_.loaded_recordings())
+            if (!file.empty() && !file.starts_with("<live>/")) {
+                recording_dir = fs::path(file).parent_path();
+                break;
+            }
+    const std::string last =
+        context_.settings ? context_.settings->value("last_export_dir", QString()).toString().toStdString() : "";
+    const QString start = q(chooser_start_folder(recording_dir, last, own_folders(), documents()).string());
     const QString caption = MwText::tr("Apply DoA to recording");
     const QString filter = MwText::tr("Recordings (*.wav *.flac *.avi);;Audio files (*.wav *.flac);;Video files (*.avi);;All files (*)");
     const QString picked = dialogs_.open_file ? dialogs_.open_file(window_, caption, start, filter)
@@ -166,6 +193,7 @@ void ApplyDoaAction::camera_flow(const fs::path& audio, const fs::path& /*picked
     options.hold_latency_s = hold;
     options.search = search;
     options.settings_note = Json{{"settings_from", source}, {"calibration", calib_file->filename().string()}};
+    options.out_dir = out_dir_for(audio.parent_path());
     const fs::path audio_copy = audio;
     const Job job = [audio_copy, options](const doa_postprocess::PassProgress& progress,
                                           const doa_postprocess::PassCancel& cancel) -> std::optional<Summary> {
@@ -232,6 +260,7 @@ void ApplyDoaAction::_apply_doa_to_pellavine(const fs::path& audio_path) {
     options.algorithm = algorithm;
     options.search = search;
     options.settings_note = Json{{"settings_from", source}};
+    options.out_dir = out_dir_for(audio_path.parent_path());
     const fs::path audio_copy = audio_path;
     const Job job = [audio_copy, options](const doa_postprocess::PassProgress& progress,
                                           const doa_postprocess::PassCancel& cancel) -> std::optional<Summary> {

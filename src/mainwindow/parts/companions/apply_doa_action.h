@@ -56,6 +56,9 @@ public:
         std::function<std::vector<std::pair<std::string, std::string>>()> loaded_recordings;
         std::function<std::optional<std::string>(const std::string& stem)> kit_hint_for_sample;
         std::function<bool()> ring_search_available;  // empty: the shipped module's answer
+        // The program's own folders and the user's documents (user_folders.h); empty: this process's.
+        std::function<std::vector<std::filesystem::path>()> own_folders;
+        std::function<std::filesystem::path()> documents;
     };
     enum class MessageKind { Warning, Critical, Information };
     struct Dialogs {
@@ -80,6 +83,11 @@ public:
 
 private:
     void message(MessageKind kind, const QString& title, const QString& text) const;
+    std::vector<std::filesystem::path> own_folders() const;
+    std::filesystem::path documents() const;
+    // Where the results of a recording in `folder` go: beside it when it is the user's, else the user's
+    // documents (made when missing; none when even that fails: beside it, as the pass then reports).
+    std::optional<std::filesystem::path> out_dir_for(const std::filesystem::path& folder) const;
     void camera_flow(const std::filesystem::path& audio, const std::filesystem::path& picked);
 
     MainWindowContext& context_;

@@ -131,6 +131,29 @@ void ApplyDoaAction::_show_apply_doa_result(const Summary& r, const QString& not
     QStringList paragraphs{
         placeholders::fill(MwText::tr("{name} \u2014 {locked} tracked updates over {dur}s."),
                            {{"name", name}, {"locked", QString::number(r.locked)}, {"dur", fixed(r.duration_s, 1)}})};
+    // What was searched and what was found: the directions the tracker dwelt on.
+    const bool azimuth_only = r.search == std::optional<std::string>("1D");
+    QString found = !r.search      ? MwText::tr("Search: azimuth and elevation (2D), then azimuth only (1D).")
+                    : azimuth_only ? MwText::tr("Search: azimuth only (1D).")
+                                   : MwText::tr("Search: azimuth and elevation (2D).");
+    if (!r.dominant.empty()) {
+        found +=
+            "\n" + (r.dominant.size() == 1
+                        ? MwText::tr("Dominant direction (azimuth 0\u00b0 straight ahead, positive to the right):")
+                        : MwText::tr("Dominant directions (azimuth 0\u00b0 straight ahead, positive to the right):"));
+        for (const doa_postprocess::DominantDirection& d : r.dominant) {
+            const QString share = fixed(100.0 * d.share, 0);
+            found +=
+                "\n" +
+                (azimuth_only
+                     ? placeholders::fill(MwText::tr("azimuth {az}\u00b0 \u2014 {share}% of tracked updates"),
+                                          {{"az", fixed(d.azimuth_deg, 0)}, {"share", share}})
+                     : placeholders::fill(
+                           MwText::tr("azimuth {az}\u00b0, elevation {el}\u00b0 \u2014 {share}% of tracked updates"),
+                           {{"az", fixed(d.azimuth_deg, 0)}, {"el", fixed(d.elevation_deg, 0)}, {"share", share}}));
+        }
+    }
+    paragraphs << found;
     auto score_line = [](bool azimuth_only, const doa_score::ScoreResult& s) {
         const QString text = azimuth_only
                                  ? MwText::tr("Azimuth: azimuth error {err}\u00b0 \u00b7 Detection {det}% \u00b7 False alarm {fa}%")
@@ -149,6 +172,11 @@ void ApplyDoaAction::_show_apply_doa_result(const Summary& r, const QString& not
         if (r.az_score) paragraphs << score_line(true, *r.az_score);
     }
     paragraphs << MwText::tr("Wrote:") + "\n" + written.join("\n");
+    const fs::path out_folder = r.values_out.parent_path();
+    if (!out_folder.empty() && out_folder != r.audio.parent_path())
+        paragraphs << placeholders::fill(MwText::tr("This recording's folder belongs to the program or can't be "
+                                                    "written, so the results went to {folder}"),
+                                         {{"folder", q(out_folder.string())}});
     QString note = note_in;
     if (r.unreadable_labels && !r.unreadable_labels->empty())
         note +=

@@ -156,9 +156,11 @@ void CompanionWindows::_arm_doa_video_capture_attempt(const std::string& path, c
             diagnostic("[doa-take] no audio callback yet \u2014 skipping video capture for this take");
             return;
         }
-        QTimer::singleShot(50, window_widget(), [alive = std::weak_ptr<bool>(alive_), this, path, lf, sample_rate, attempt] {
-            if (const auto a = alive.lock(); a && *a) _arm_doa_video_capture_attempt(path, lf, sample_rate, attempt + 1);
-        });
+        schedule_poll(context_.schedule_poll, 50, window_widget(),
+                      [alive = std::weak_ptr<bool>(alive_), this, path, lf, sample_rate, attempt] {
+                          if (const auto a = alive.lock(); a && *a)
+                              _arm_doa_video_capture_attempt(path, lf, sample_rate, attempt + 1);
+                      });
         return;
     }
     std::shared_ptr<doa_take::DoaTakeWriter> writer;

@@ -5,7 +5,6 @@
 
 #include <unordered_map>
 
-#include "mainwindow/base/main_window_internal.h"
 #include "mainwindow/records/loaded_file.h"
 #include "mainwindow/records/transcript_sidecar.h"
 #include "mainwindow/rules/part_links.h"
@@ -18,7 +17,11 @@ namespace kvr::gui {
 namespace {
 
 namespace tx = kvr::transcription;
-namespace keys = main_window_class;
+
+// Settings keys of the Transcription window's last reference text, model and language.
+constexpr std::string_view TRANSCRIPTION_REF_KEY_ = "transcription_reference";
+constexpr std::string_view TRANSCRIPTION_MODEL_KEY_ = "transcription_model";
+constexpr std::string_view TRANSCRIPTION_LANGUAGE_KEY_ = "transcription_language";
 
 QString settings_key(std::string_view key) { return QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())); }
 
@@ -103,15 +106,15 @@ std::optional<std::string> _transcription_carried_reference(const PartLinks& lin
 }
 
 void _store_transcription_reference(QSettings* settings, const std::string& text) {
-    store(settings, keys::TRANSCRIPTION_REF_KEY_, text);
+    store(settings, TRANSCRIPTION_REF_KEY_, text);
 }
 
 void _store_transcription_model(QSettings* settings, const std::string& name) {
-    store(settings, keys::TRANSCRIPTION_MODEL_KEY_, name);
+    store(settings, TRANSCRIPTION_MODEL_KEY_, name);
 }
 
 void _store_transcription_language(QSettings* settings, const std::string& code) {
-    store(settings, keys::TRANSCRIPTION_LANGUAGE_KEY_, code);
+    store(settings, TRANSCRIPTION_LANGUAGE_KEY_, code);
 }
 
 views::TracksProvider _transcription_tracks_provider(const PartLinks& links, const std::string& path) {
@@ -126,11 +129,11 @@ views::TranscriptionWindowArgs _transcription_window_args(const PartLinks& links
     const QPointer<QWidget> guard(links.window.window);
     const QPointer<QSettings> store_in(settings);
     views::TranscriptionWindowArgs args;
-    args.reference_text = stored(settings, keys::TRANSCRIPTION_REF_KEY_);
+    args.reference_text = stored(settings, TRANSCRIPTION_REF_KEY_);
     args.on_reference_change = [store_in](const std::string& text) { _store_transcription_reference(store_in, text); };
-    args.model_name = stored(settings, keys::TRANSCRIPTION_MODEL_KEY_);
+    args.model_name = stored(settings, TRANSCRIPTION_MODEL_KEY_);
     args.on_model_change = [store_in](const std::string& name) { _store_transcription_model(store_in, name); };
-    args.language = stored(settings, keys::TRANSCRIPTION_LANGUAGE_KEY_);
+    args.language = stored(settings, TRANSCRIPTION_LANGUAGE_KEY_);
     args.on_language_change = [store_in](const std::string& code) { _store_transcription_language(store_in, code); };
     args.reference_provider = [guard, links = &links, path]() -> std::optional<std::string> {
         return guard ? _transcription_carried_reference(*links, path) : std::nullopt;

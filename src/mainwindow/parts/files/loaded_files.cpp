@@ -13,6 +13,7 @@
 #include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "mainwindow/widgets/drop_targets.h"
 #include "mainwindow/widgets/file_widget.h"
 #include "views/panes/echo_reference_pane.h"
@@ -51,9 +52,28 @@ void LoadedFiles::_on_drop(const QStringList& paths) {
         else
             recordings.append(path);
     }
+    const BatchScope batch(*this);
     if (links_ && !plugins.isEmpty()) links_->plugins->_load_plugin_paths(plugins);
     if (links_ && !calibrations.isEmpty()) links_->plugins->_load_ziz_paths(calibrations);
     if (!recordings.isEmpty()) _handle_drop(recordings, false);
+}
+
+std::uint64_t LoadedFiles::_batch_mark() const {
+    if (_drop_mark) return *_drop_mark;
+    return context_.error_status_mark ? context_.error_status_mark() : 0;
+}
+
+LoadedFiles::BatchScope::BatchScope(LoadedFiles& files) : files_(files), outer_(files._drop_mark) {
+    files_._drop_mark = files_._start_batch();
+}
+
+LoadedFiles::BatchScope::~BatchScope() { files_._drop_mark = outer_; }
+
+std::uint64_t LoadedFiles::_start_batch() {
+    if (_drop_mark) return *_drop_mark;
+    const std::uint64_t mark = _batch_mark();
+    if (context_.clear_error_status_before) context_.clear_error_status_before(mark);
+    return mark;
 }
 
 void LoadedFiles::_on_load_clicked() {
@@ -68,6 +88,7 @@ void LoadedFiles::_on_load_clicked() {
 
 void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, const std::optional<QString>& hw_hint) {
     _reap_loaders();
+    const BatchScope batch(*this);
     QStringList skipped;  // "<name> (<reason>)" of each path that is no regular file
     QString last_skip;
     for (const QString& path : paths) {
@@ -75,8 +96,8 @@ void LoadedFiles::_handle_drop(const QStringList& paths, bool _initial_load, con
         if (const std::optional<std::string> reason = skipped_path_reason(utf8(path))) {
             const std::string name = std::filesystem::path(utf8(path)).filename().string();
             last_skip = placeholders::fill(QCoreApplication::translate("MainWindow", "Skipped {filename}: {reason}"),
-                                           {{"filename", qstr(name)}, {"reason", qstr(*reason)}});
-            skipped.append(qstr(name) + QStringLiteral(" (") + qstr(*reason) + QStringLiteral(")"));
+                                           {{"filename", qstr(name)}, {"reason", reason_text(*reason)}});
+            skipped.append(qstr(name) + QStringLiteral(" (") + reason_text(*reason) + QStringLiteral(")"));
             diagnostic("[load-error] " + utf8(path) + ": " + *reason);
             continue;
         }
@@ -101,6 +122,7 @@ bool LoadedFiles::_open_recording(const QString& qpath, bool initial_load, const
     if (!opened) return false;
     const LoadedFilePtr lf = loading_record_for(*opened, _new_file_key(opened->path));
     _files[lf->key] = lf;
+    _batch_marks[lf->key] = _batch_mark();
     _create_file_widget(lf->key, lf, initial_load, false, hw_hint);
     _start_loader(lf);
     return true;
@@ -110,12 +132,7 @@ std::optional<OpenedRecording> LoadedFiles::_open_or_report(const std::string& p
     try {
         return open_recording_file(path, context_.available_memory_bytes);
     } catch (const std::exception& e) {
-        _report_load_failure(
-            path,
-            placeholders::fill(QCoreApplication::translate("MainWindow", "Failed to open {filename}: {error}"),
-                               {{"filename", qstr(std::filesystem::path(path).filename().string())},
-                                {"error", QString::fromUtf8(e.what())}}),
-            e.what());
+        _report_load_failure(path, refusal_text(e, qstr(std::filesystem::path(path).filename().string())), e.what());
         return std::nullopt;
     }
 }
@@ -134,6 +151,10 @@ void LoadedFiles::_adopt_loaded_buffer(const std::string& path, AudioBufferPtr b
     LoadedFile& lf = *it->second;
     if (lf.live.load() || buffer->channels() != lf.n_channels) return;
     lf.audio = std::move(buffer);
+}
+
+void LoadedFiles::_adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars) {
+    if (sidecars && _files.contains(path)) _pending_sidecars[path] = std::move(sidecars);
 }
 
 void LoadedFiles::_start_loader(const LoadedFilePtr& lf) {

@@ -21,6 +21,7 @@
 #include "mainwindow/records/file_loader.h"
 #include "mainwindow/records/file_registry.h"
 #include "mainwindow/records/loaded_file.h"
+#include "mainwindow/records/recording_sidecars.h"
 #include "mainwindow/records/swap_check.h"
 #include "mainwindow/records/undo_history.h"
 #include "mainwindow/rules/part_links.h"
@@ -71,6 +72,9 @@ public:
     virtual void _on_load_error(const std::string& path, const std::string& msg);
     // The buffer a loader filled for a file of unknown length becomes its record's, before its "load_done".
     void _adopt_loaded_buffer(const std::string& path, AudioBufferPtr buffer);
+    // The sidecars a loader read for its recording, used by the "load_done" that follows; without them (a live
+    // take) that handler reads them itself.
+    void _adopt_sidecars(const std::string& path, std::shared_ptr<const RecordingSidecars> sidecars);
 
     // The window's close: cancels every record, then joins every loader.
     void cancel_and_join_loaders();
@@ -82,7 +86,9 @@ private:
     void register_record(const std::string& key, const LoadedFilePtr& lf) override { _files[key] = lf; }
     std::size_t undo_depth() const override { return _undo_stack.size(); }
     double monotonic_now() const override;
-    std::map<int, double>& last_proc_redraw() override { return _last_proc_redraw; }
+    const std::map<int, double>& last_proc_redraw() const override { return _last_proc_redraw; }
+    void note_proc_redraw(int proc_id, double now) override { _last_proc_redraw[proc_id] = now; }
+    void forget_proc_redraw(int proc_id) override { _last_proc_redraw.erase(proc_id); }
 
     // Opens the recordings among `paths`; a file whose header or buffer fails shows "Failed to open ..." and
     // the rest go on. The paths that are no regular file are logged one by one and said together in one error
@@ -150,6 +156,25 @@ private:
     std::optional<OpenedRecording> _open_or_report(const std::string& path);
     // Starts the loader thread of a registered record.
     void _start_loader(const LoadedFilePtr& lf);
+    // A finished load's sidecars on the record and its card; the refusals go to the error line.
+    void _apply_sidecars(const std::string& path, LoadedFile& lf, const RecordingSidecars& sidecars);
+    // The error line's mark for the batch that starts now: the drop's own when a drop is under way.
+    std::uint64_t _batch_mark() const;
+    // A new batch (unless a drop is under way): the error line drops what earlier batches left there, and the
+    // batch's mark is returned.
+    std::uint64_t _start_batch();
+    // A drop's batch for its scope: `_drop_mark` holds its mark until the scope ends, then what it held before.
+    class BatchScope {
+    public:
+        explicit BatchScope(LoadedFiles& files);
+        ~BatchScope();
+        BatchScope(const BatchScope&) = delete;
+        BatchScope& operator=(const BatchScope&) = delete;
+
+    private:
+        LoadedFiles& files_;
+        std::optional<std::uint64_t> outer_;
+    };
     // Closing's undo entry (step 2) and the render and per-track teardown shared with the swap.
     void _snapshot_for_undo(const std::string& key, FileWidget* card, const std::string& source_path);
     void _drop_render_state(const std::string& key);
@@ -184,6 +209,12 @@ private:
     MainWindowContext& context_;
     const PartLinks* links_ = nullptr;
     std::vector<std::unique_ptr<FileLoader>> _loaders;
+    // Registry key -> the sidecars its loader read, until its "load_done" takes them.
+    std::map<std::string, std::shared_ptr<const RecordingSidecars>> _pending_sidecars;
+    // Registry key -> the error line's mark when its batch started: its good load clears what came before.
+    std::map<std::string, std::uint64_t> _batch_marks;
+    // The mark of the drop being handled (its plugins, calibrations and recordings are one batch).
+    std::optional<std::uint64_t> _drop_mark;
 };
 
 }  // namespace kvr::gui

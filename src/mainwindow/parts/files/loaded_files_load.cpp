@@ -8,10 +8,7 @@
 #include <filesystem>
 
 #include "common/diagnostics.h"
-#include "common/failure_name.h"
 #include "common/qt_text/placeholders.h"
-#include "common/text_forms.h"
-#include "doa/takes/doa_take.h"
 #include "mainwindow/base/gui_constants.h"
 #include "mainwindow/parts/files/loaded_files.h"
 #include "mainwindow/widgets/file_widget.h"
@@ -77,7 +74,7 @@ void LoadedFiles::_fit_tracks_to_section(FileWidget* card, const std::string& pa
     const std::optional<int> leader = links_ ? links_->tracks->_get_leader_proc_id() : std::nullopt;
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->fit_x_axis(duration, duration, !leader || *leader == pane->proc_id);
-        if (links_) links_->tracks->proc_xlimits_for()[pane->proc_id] = path;
+        if (links_) links_->tracks->fit_proc_xlimits(pane->proc_id, path);
     }
 }
 
@@ -96,7 +93,7 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
         for (views::TrackPane* pane : card->processor_panes()) {
             pane->set_x_limits(0.0, duration);
             pane->set_initial_x_range(0.0, duration);
-            links_->tracks->proc_xlimits_for()[pane->proc_id] = path;
+            links_->tracks->fit_proc_xlimits(pane->proc_id, path);
         }
     }
     live._update_monitor_btn_enabled_states();
@@ -105,6 +102,11 @@ void LoadedFiles::_end_live_take(const std::string& path, LoadedFile& lf, std::i
 
 void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samples) {
     _reap_loaders();
+    std::shared_ptr<const RecordingSidecars> sidecars;
+    if (const auto pending = _pending_sidecars.find(path); pending != _pending_sidecars.end()) {
+        sidecars = std::move(pending->second);
+        _pending_sidecars.erase(pending);
+    }
     const auto it = _files.find(path);
     if (it == _files.end() || !it->second || !links_) return;
     const LoadedFilePtr record = it->second;
@@ -113,23 +115,15 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
     // Never a count past the rows the buffer has (readers trust it).
     lf.publish_loaded(std::clamp<std::int64_t>(total_samples, 0, lf.frames()));
     if (lf.live.load()) _end_live_take(path, lf, total_samples);
+    // A live take's sidecars are read here, once its take sidecar has been written; a file's came with its loader.
+    if (!sidecars)
+        sidecars = std::make_shared<const RecordingSidecars>(read_recording_sidecars(lf.path, lf.sample_rate));
+    _apply_sidecars(path, lf, *sidecars);
+}
 
-    try {
-        lf.sections = _load_audacity_sections(lf.path, lf.sample_rate);
-    } catch (const std::exception& e) {
-        diagnostic("[sections] parse failed for " + lf.path + ": " + failure_text(e));
-        lf.sections.reset();
-    }
-    try {
-        std::optional<doa_take::DoaTake> take = doa_take::load_take(lf.path);
-        lf.doa_take = take ? std::make_shared<const doa_take::DoaTake>(std::move(*take)) : nullptr;
-    } catch (const std::exception& e) {
-        diagnostic("[doa-take] load failed for " + lf.path + ": " + failure_text(e));
-        lf.doa_take.reset();
-    }
-    if (lf.doa_take)
-        diagnostic("[doa-take] found take for " + lf.basename + ": " + std::to_string(lf.doa_take->n_frames()) +
-                   " frames, " + text_forms::format_fixed(lf.doa_take->duration_s(), 1) + "s video");
+void LoadedFiles::_apply_sidecars(const std::string& path, LoadedFile& lf, const RecordingSidecars& sidecars) {
+    lf.sections = sidecars.sections;
+    lf.doa_take = sidecars.doa_take;
     if (lf.sections) lf.section_idx = default_section_index(*lf.sections);
 
     FileWidget* card = _file_widget_for(path);
@@ -150,6 +144,17 @@ void LoadedFiles::_on_load_done(const std::string& path, std::int64_t total_samp
         }
     }
     links_->live->_refresh_echo_ref_pane(card);
+    // A refused sidecar goes on the error line; a load without one clears what earlier batches left there.
+    const auto mark = _batch_marks.find(path);
+    for (const SidecarRefusal& refusal : sidecars.refusals) {
+        const QString text = placeholders::fill(
+            QCoreApplication::translate("MainWindow", "{basename}: {file} was not used: {reason}"),
+            {{"basename", qstr(lf.basename)}, {"file", qstr(refusal.file)}, {"reason", qstr(refusal.reason)}});
+        if (context_.show_error_status) context_.show_error_status(text);
+    }
+    if (sidecars.refusals.empty() && mark != _batch_marks.end() && context_.clear_error_status_before)
+        context_.clear_error_status_before(mark->second);
+    if (mark != _batch_marks.end()) _batch_marks.erase(mark);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Loaded {basename}."),
                                     {{"basename", qstr(lf.basename)}}));
 }
@@ -159,6 +164,7 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
     LiveSlot& live = *links_->live;
     live.clear_recording_path();
     links_->companions->_discard_doa_video_capture(path);
+    if (lf) live._fail_unplayed_echo_cal(path, *lf);  // a calibration of a take not kept never ends otherwise
     live._stop_echo_ref_playback(path);
     if (lf) {
         lf->live.store(false);
@@ -183,6 +189,8 @@ void LoadedFiles::_reset_failed_take(const std::string& path, LoadedFile* lf, co
 
 void LoadedFiles::_on_load_error(const std::string& path, const std::string& msg) {
     _reap_loaders();
+    _pending_sidecars.erase(path);
+    _batch_marks.erase(path);
     const auto it = _files.find(path);
     LoadedFile* lf = it != _files.end() ? it->second.get() : nullptr;
     const std::string name = lf ? lf->basename : std::filesystem::path(path).filename().string();

@@ -99,7 +99,7 @@ void LiveRecording::_arm_echo_ref_playback(const std::string& path, const Loaded
     }
     if (!lf->capture_t0) {
         if (attempt < _ECHO_REF_ARM_MAX_POLLS) {
-            QTimer::singleShot(ARM_POLL_MS, window_widget(), [this, path, lf, attempt, player] {
+            schedule_poll(context_.schedule_poll, ARM_POLL_MS, window_widget(), [this, path, lf, attempt, player] {
                 _arm_echo_ref_playback(path, lf, attempt + 1, player);
             });
         } else {
@@ -204,7 +204,7 @@ void LiveRecording::_rerender_trimmed_take(const std::string& path, const Loaded
     for (views::TrackPane* pane : card->processor_panes()) {
         pane->set_x_limits(0.0, duration);
         pane->set_initial_x_range(0.0, duration);
-        tracks.proc_xlimits_for()[pane->proc_id] = path;
+        tracks.fit_proc_xlimits(pane->proc_id, path);
     }
     for (views::TrackPane* pane : card->processor_panes()) tracks._refresh_proc(pane->proc_id);
 }

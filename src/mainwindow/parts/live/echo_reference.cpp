@@ -257,8 +257,7 @@ void LiveRecording::_on_echo_ref_pane_clicked(const std::string& path, double se
     if (_refuse_without_output(player)) return;
     views::EchoReferencePane* pane = card->echo_ref_pane;
     TrackLookup& tracks = *links_->tracks;
-    tracks.active_proc() = pane->proc_id;
-    tracks.resume_after_render().reset();
+    tracks.start_playing(pane->proc_id);
     for (FileWidget* fw : files.cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == pane->proc_id);

@@ -9,6 +9,7 @@
 
 #include "audio/live_mic_monitor.h"
 #include "audio/live_monitor.h"
+#include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/live/live_recording.h"
@@ -16,6 +17,7 @@
 #include "mainwindow/widgets/file_widget.h"
 #include "pipeline/loopback_routing.h"
 #include "pipeline/source_options.h"
+#include "views/base/audio_error_text.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -35,9 +37,12 @@ void uncheck_quietly(views::TrackPane* pane) {
     pane->monitor_btn->setChecked(false);
 }
 
-// The failure as "{type}: {message}".
+// The failure as the user reads it (an audio backend's failure as a sentence); its own text, code included,
+// goes to the log.
 QString error_text(const std::exception& e) {
-    return QString::fromStdString(exception_type_name(e)) + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    const std::string text = exception_type_name(e) + ": " + e.what();
+    diagnostic("[mic-monitor] " + text);
+    return views::audio_error_sentence(text);
 }
 
 }  // namespace

@@ -238,14 +238,14 @@ void LiveRecording::_on_recorder_record_clicked(const std::string& path) {
     fw->set_recorder_state("recording");
     _update_record_btns_enabled();
     TrackLookup& tracks = *links_->tracks;
-    tracks.resume_after_render().reset();
+    tracks.clear_resume_after_render();
     if (player.is_playing()) player.pause();
 
     tracks.cancel_renders([&path](const ProcCacheKey& k) { return k.path == path; });
     tracks._proc_cache_drop_by([&path](const ProcCacheKey& k) { return k.path == path; });
     _update_monitor_btn_enabled_states();
     for (views::TrackPane* pane : fw->processor_panes()) {
-        tracks.proc_xlimits_for().erase(pane->proc_id);
+        tracks.forget_proc_xlimits(pane->proc_id);
         tracks._refresh_proc(pane->proc_id);
     }
     QTimer::singleShot(0, window_widget(), [this, path] { _reassert_live_initial_range(path); });
@@ -277,6 +277,22 @@ void LiveRecording::_stop_recording() {
     const auto& files = links_->files->files();
     const auto found = files.find(*_recording_path);
     if (found != files.end() && found->second) found->second->cancel = true;
+}
+
+void LiveRecording::_report_device_lost(const std::string& path) {
+    if (!links_) return;
+    const auto& files = links_->files->files();
+    const auto found = files.find(path);
+    if (found == files.end() || !found->second) return;
+    const LoadedFile& lf = *found->second;
+    const double seconds = lf.sample_rate > 0 ? static_cast<double>(lf.frames()) / lf.sample_rate : 0.0;
+    const std::string text = device_lost_message(seconds);
+    diagnostic("[recorder] " + lf.basename + ": " + text);
+    // Held in the error area: the tracks' renders of the kept take report themselves in the message area.
+    if (context_.show_error_status)
+        context_.show_error_status(qstr(text));
+    else
+        _show_status(qstr(text));
 }
 
 void LiveRecording::_reassert_live_initial_range(const std::string& path) {

@@ -91,6 +91,8 @@ public:
     virtual void _apply_monitor_visibility();
     // The window's close: cancels the running take and waits for its capture thread.
     void cancel_and_join_capture();
+    // After a take that its input device ended (kept as after Stop): says how long it is and why it ended.
+    virtual void _report_device_lost(const std::string& path);
 
     // The signal of a card's Echo Reference track (`_echo_ref_track_audio`).
     struct EchoTrackAudio {
@@ -238,9 +240,12 @@ private:
     // The monitored track, kept in `_monitor_proc_id` and in the render jobs' monitor feed (atomic there).
     void _set_monitored(std::optional<int> proc_id);
     bool _is_echo_cancelling(views::TrackPane* pane, FileWidget* card) const;
-    // After a source was handed to the player: when its output stream did not open, pauses it, says "No output
-    // device: ..." in the status bar and returns true.
+    // After a source was handed to the player: when its output stream did not open, pauses it, says "Can't
+    // play: ..." and why in the status bar (the backend's own text goes to the log) and returns true.
     bool _refuse_without_output(audio::AudioPlayer& player);
+    // The playing output stream stopped running: stops playback, closes the stream, says so and what to do, and
+    // gives Record back.
+    void _on_output_lost();
     void _show_status(const QString& text) const;
     // A status message that goes after `ms` milliseconds.
     void _show_status_for(const QString& text, int ms) const;

@@ -9,9 +9,11 @@
 #include <cstdio>
 
 #include "audio/audio_player.h"
+#include "common/diagnostics.h"
 #include "common/qt_text/placeholders.h"
 #include "mainwindow/parts/live/live_recording.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "views/base/audio_error_text.h"
 #include "views/panes/echo_reference_pane.h"
 #include "views/panes/track_pane.h"
 
@@ -61,11 +63,11 @@ void LiveRecording::_on_proc_clicked(int proc_id, double time_seconds) {
     }
     const double t = _lock_time.value_or(time_seconds);
     audio::AudioPlayer& player = *links_->window.player;
+    if (player.stream_lost()) player.close();  // the source below opens a fresh one
     player.load_mono(buf, out_sr);
     player.seek(std::max(0.0, t));
     if (_refuse_without_output(player)) return;
-    tracks.active_proc() = proc_id;
-    tracks.resume_after_render().reset();
+    tracks.start_playing(proc_id);
     for (FileWidget* fw : links_->files->cards())
         if (fw)
             for (views::PlotPane* p : fw->display_panes()) p->set_active(p->proc_id == proc_id);
@@ -83,9 +85,26 @@ bool LiveRecording::_refuse_without_output(audio::AudioPlayer& player) {
     const std::optional<std::string> failure = player.stream_error();
     if (!failure) return false;
     player.pause();
+    diagnostic("[playback] output stream did not open: " + *failure);
     _show_status(
-        placeholders::fill(MwText::tr("No output device: {error}"), {{"error", QString::fromStdString(*failure)}}));
+        placeholders::fill(MwText::tr("Can't play: {error}"), {{"error", views::audio_error_sentence(*failure)}}));
     return true;
+}
+
+void LiveRecording::_on_output_lost() {
+    audio::AudioPlayer& player = *links_->window.player;
+    const double at = player.position_seconds();
+    player.pause();
+    player.close();  // the next play opens a fresh stream
+    char when[64];
+    std::snprintf(when, sizeof when, "%.3f", at);
+    diagnostic(std::string("[playback] the output stream stopped running at ") + when + " s: playback stopped");
+    _show_status(placeholders::fill(
+        MwText::tr("Playback stopped at {time_seconds:.3f} s: the output device stopped playing \u2014 it may have "
+                   "been unplugged, or its sound server stopped. Pick a device in the Output list, then click a track "
+                   "to play again."),
+        {{"time_seconds:.3f", QString::fromLatin1(when)}}));
+    _update_record_btns_enabled();
 }
 
 void LiveRecording::_on_proc_double_clicked(int, double seconds) {
@@ -123,7 +142,9 @@ void LiveRecording::_toggle_play_pause() {
         }
         return;
     }
-    tracks.resume_after_render().reset();
+    tracks.clear_resume_after_render();
+    // As a click: without a running output stream nothing would be heard, so it is said instead of "Playing".
+    if (!player.is_playing() && !player.ensure_stream() && _refuse_without_output(player)) return;
     _show_status(player.toggle() ? MwText::tr("Playing") : MwText::tr("Paused"));
 }
 
@@ -132,6 +153,7 @@ void LiveRecording::_tick_playhead() {
     _update_record_btns_enabled();
     audio::AudioPlayer& player = *links_->window.player;
     if (!player.is_playing()) return;
+    if (player.stream_lost()) return _on_output_lost();
     const double t = player.position_seconds();
     const std::optional<int> active = links_->tracks->active_proc();
     if (!active) return;

@@ -3,17 +3,21 @@
 
 #include "mainwindow/parts/plugins/plugin_loading.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <initializer_list>
+#include <limits>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -27,9 +31,11 @@
 #include "mainwindow/parts/plugins/plugin_loading_internal.h"
 #include "mainwindow/parts/plugins/plugin_shared.h"
 #include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/refusal_texts.h"
 #include "plugins/plugin_api.h"
 #include "plugins/plugin_archive.h"
 #include "plugins/plugin_error.h"
+#include "plugins/wasm_engine.h"
 #include "registry/kit_registry.h"
 
 namespace kvr::gui {
@@ -39,8 +45,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* LAST_PLUGIN_DIR_KEY = "last_plugin_dir";
-// How long a plugin load runs before its progress window shows.
+// How long a plugin load runs before its progress window shows, and how often the window's bar moves.
 constexpr int PLUGIN_PROGRESS_DELAY_MS = 300;
+constexpr int PLUGIN_PROGRESS_TICK_MS = 50;
 
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 fs::path to_path(const QString& text) { return fs::path(text.toStdString()); }
@@ -105,17 +112,49 @@ void PluginLoading::_remember_plugin(const std::string& version, const fs::path&
 
 // ---- Off the GUI thread
 
-namespace {
-
-// What a load worker hands back: its failure, written before `done` is set and read after the join.
-struct LoadRun {
+// What a load worker shares with the GUI thread: its failure, written before `done` is set and read after the
+// join; the steps done and the cancel request, atomics both ways.
+struct PluginLoading::LoadRun {
     std::exception_ptr error;
     std::atomic<bool> done{false};
+    std::atomic<bool> cancel{false};
+    std::atomic<int> steps_done{0};
+};
+
+namespace {
+
+// Holds back user input meant for anything but the progress window while a load runs (the window-modal
+// progress window blocks the rest only once it shows).
+class InputHold final : public QObject {
+public:
+    explicit InputHold(QWidget* allowed) : allowed_(allowed) { qApp->installEventFilter(this); }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (!event->isInputEvent() && event->type() != QEvent::Shortcut && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (allowed_ && allowed_->isVisible() && widget && (widget == allowed_ || allowed_->isAncestorOf(widget)))
+            return false;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> allowed_;
 };
 
 }  // namespace
 
-void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
+void PluginLoading::_load_step_done() const {
+    if (_active_load) _active_load->steps_done.fetch_add(1, std::memory_order_relaxed);
+}
+
+bool PluginLoading::_load_cancelled() const {
+    return _active_load && _active_load->cancel.load(std::memory_order_relaxed);
+}
+
+void PluginLoading::_run_plugin_worker(const std::function<void()>& job, int steps) {
     // A close of the window while the worker runs waits until the handler further up this stack returns; the
     // outermost run puts the close it held back on the queue, however it is left.
     struct CloseHold {
@@ -131,20 +170,43 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
                 part.window_widget(), [w = QPointer<QWidget>(part.window_widget())] { if (w) w->close(); }, Qt::QueuedConnection);
         }
     } hold(shared_);
-    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"), QString(), 0, 0, shared_.window_widget());
+    const int total = std::max(steps, 1);
+    QProgressDialog progress(QCoreApplication::translate("MainWindow", "Loading plugins…"),
+                             QCoreApplication::translate("MainWindow", "Cancel"), 0, total, shared_.window_widget());
     progress.setObjectName(QStringLiteral("pluginLoadProgress"));
     progress.setWindowTitle(QCoreApplication::translate("MainWindow", "Load Plugin"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setCancelButton(nullptr);
     progress.setAutoClose(false);
     progress.setAutoReset(false);
-    progress.setMinimumDuration(PLUGIN_PROGRESS_DELAY_MS);  // a quick load never shows it
+    progress.setMinimumDuration(std::numeric_limits<int>::max());  // shown by the timer below, not by guesses
+    progress.setValue(0);
     auto run = std::make_shared<LoadRun>();
+    const std::shared_ptr<LoadRun> outer = std::exchange(_active_load, run);
+    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [run, &progress] {
+        run->cancel.store(true, std::memory_order_relaxed);
+        progress.setLabelText(QCoreApplication::translate("MainWindow", "Cancelling…"));
+        // The button is the signal's sender: disabled, not deleted, while its click is delivered.
+        for (QPushButton* button : progress.findChildren<QPushButton*>()) button->setEnabled(false);
+    });
+    QTimer show_later;  // a quick load never shows the window
+    show_later.setSingleShot(true);
+    QObject::connect(&show_later, &QTimer::timeout, &progress, [&progress, run] {
+        if (!run->done.load(std::memory_order_acquire)) progress.show();
+    });
+    show_later.start(PLUGIN_PROGRESS_DELAY_MS);
+    QTimer advance;
+    QObject::connect(&advance, &QTimer::timeout, &progress, [&progress, run, total] {
+        progress.setValue(std::min(run->steps_done.load(std::memory_order_relaxed), total - 1));
+    });
+    advance.start(PLUGIN_PROGRESS_TICK_MS);
     QEventLoop loop;
     {
-        // The job runs on the worker alone until it has ended; the worker is joined before `loop` goes.
+        const InputHold input_hold(&progress);
+        // The job runs on the worker alone until it has ended; the worker is joined before `loop` goes. Cancel
+        // stops the plugin code it runs through the engine's cancel flag.
         std::jthread worker([run, &job, &loop] {
             try {
+                const wasm_engine::CallBound::CancelOn cancel_on(run->cancel);
                 job();
             } catch (...) {
                 run->error = std::current_exception();
@@ -152,10 +214,42 @@ void PluginLoading::_run_plugin_worker(const std::function<void()>& job) {
             run->done.store(true, std::memory_order_release);
             QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
         });
-        if (!run->done.load(std::memory_order_acquire)) loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!run->done.load(std::memory_order_acquire)) loop.exec();
     }
+    _active_load = outer;
     progress.close();
     if (run->error) std::rethrow_exception(run->error);
+}
+
+std::size_t PluginLoading::_read_on_worker(std::size_t count, const std::function<ReadEnd(std::size_t)>& read_one) {
+    std::size_t cancelled_from = count;
+    if (count == 0) return count;
+    _run_plugin_worker(
+        [&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                if (_load_cancelled()) {
+                    cancelled_from = i;
+                    return;
+                }
+                const ReadEnd end = read_one(i);
+                if (_load_cancelled()) {
+                    // A read that failed once Cancel was pressed counts as unread; one that ended well stands.
+                    cancelled_from = end == ReadEnd::Done ? i + 1 : i;
+                    return;
+                }
+                if (end == ReadEnd::Fault) return;
+                _load_step_done();
+            }
+        },
+        static_cast<int>(count));
+    return cancelled_from;
+}
+
+void PluginLoading::_report_cancelled(std::size_t unread) const {
+    diagnostic("[plugin] loading cancelled; " + std::to_string(unread) + " file(s) not loaded");
+    shared_.show_status(
+        placeholders::fill(QCoreApplication::translate("MainWindow", "Plugin loading cancelled: {n} file(s) not loaded."),
+                           {{"n", QString::number(unread)}}));
 }
 
 std::optional<std::string> _plugin_refusal_text(std::exception_ptr error) {
@@ -189,29 +283,26 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
     std::vector<Read> reads(static_cast<std::size_t>(paths.size()));
     std::vector<std::optional<std::string>> skipped;  // why a path is no file to read, per path
     for (const QString& path : paths) skipped.push_back(skipped_path_reason(to_path(path).string()));
-    if (!paths.isEmpty()) {
-        _run_plugin_worker([&] {
-            for (std::size_t i = 0; i < reads.size(); ++i) {
-                if (skipped[i]) continue;
-                try {
-                    reads[i].interfaces = _load_plugin_file(to_path(paths[static_cast<qsizetype>(i)]));
-                } catch (...) {
-                    reads[i].error = std::current_exception();
-                    if (!_plugin_refusal_text(reads[i].error)) return;
-                }
-            }
-        });
-    }
+    const std::size_t cancelled_from = _read_on_worker(reads.size(), [&](std::size_t i) {
+        if (skipped[i]) return ReadEnd::Done;
+        try {
+            reads[i].interfaces = _load_plugin_file(to_path(paths[static_cast<qsizetype>(i)]));
+        } catch (...) {
+            reads[i].error = std::current_exception();
+            return _plugin_refusal_text(reads[i].error) ? ReadEnd::Failed : ReadEnd::Fault;
+        }
+        return ReadEnd::Done;
+    });
 
     std::vector<std::pair<std::string, std::size_t>> loaded;  // version, interfaces
-    std::vector<std::pair<QString, std::string>> failures;     // path as given, message
-    for (std::size_t i = 0; i < reads.size(); ++i) {
+    QStringList failures;                                      // the refusals' sentences
+    for (std::size_t i = 0; i < cancelled_from; ++i) {
         const QString& path = paths[static_cast<qsizetype>(i)];
         const fs::path file = to_path(path);
         std::vector<PluginPtr> interfaces = std::move(reads[i].interfaces);
         std::exception_ptr error = reads[i].error;
         if (skipped[i]) {
-            failures.emplace_back(path, *skipped[i]);
+            failures.append(skipped_path_text(*skipped[i], _path_basename(path)));
             diagnostic("[plugin] refused " + file.string() + ": " + *skipped[i]);
             continue;
         }
@@ -225,7 +316,7 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
         if (error) {
             const std::optional<std::string> refusal = _plugin_refusal_text(error);
             if (!refusal) std::rethrow_exception(error);  // a fault ends the batch, the paths after it unsaid
-            failures.emplace_back(path, *refusal);  // a refused build's interfaces are dropped
+            failures.append(refusal_text(error, _path_basename(path)));  // a refused build's interfaces are dropped
             diagnostic("[plugin] refused " + file.string() + ": " + *refusal);
             continue;
         }
@@ -244,15 +335,16 @@ void PluginLoading::_load_plugin_paths(const QStringList& paths) {
     if (!loaded.empty()) shared_.regate_cards();
     if (!failures.empty()) {
         QStringList lines;
-        for (const auto& [path, message] : failures)
-            lines.append(QStringLiteral("\u2022 ") + _path_basename(path) + QStringLiteral(": ") + qstr(message));
+        for (const QString& sentence : failures) lines.append(QStringLiteral("\u2022 ") + sentence);
         const QString title = QCoreApplication::translate("MainWindow", "Load Plugin");
         const QString text = placeholders::fill(
             QCoreApplication::translate("MainWindow", "These plugins could not be loaded:\n\n{details}"),
             {{"details", lines.join(QLatin1Char('\n'))}});
         shared_.warn(title, text);
     }
-    if (loaded.size() == 1) {
+    if (cancelled_from < reads.size()) {
+        _report_cancelled(reads.size() - cancelled_from);
+    } else if (loaded.size() == 1) {
         const auto& [version, count] = loaded.front();
         shared_.show_status(placeholders::fill(
             QCoreApplication::translate("MainWindow", "Loaded plugin “{version}” ({n} interface(s))."),
@@ -296,33 +388,58 @@ void PluginLoading::_autoload_plugins() {
     // Every file is read on the worker, then registered here in path order.
     std::vector<std::vector<PluginPtr>> reads(candidates.size());
     std::vector<std::exception_ptr> errors(candidates.size());
-    _run_plugin_worker([&] {
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            try {
-                reads[i] = _load_plugin_file(candidates[i]);
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
+    const std::size_t cancelled_from = _read_on_worker(candidates.size(), [&](std::size_t i) {
+        try {
+            reads[i] = _load_plugin_file(candidates[i]);
+        } catch (...) {
+            errors[i] = std::current_exception();
+            return ReadEnd::Failed;
         }
+        return ReadEnd::Done;
     });
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
+    QStringList refused;  // "• <the refusal's sentence>" for the warning
+    for (std::size_t i = 0; i < cancelled_from; ++i) {
         const std::string file = candidates[i].filename().string();
+        std::string reason;
+        std::exception_ptr failure;
         try {
             if (errors[i]) std::rethrow_exception(errors[i]);
             shared_.registry().register_plugin_kit(reads[i]);
             if (!reads[i].empty()) _remember_plugin(reads[i].front()->info().version, candidates[i]);
+            continue;
         } catch (const plugin::PluginError& e) {
-            diagnostic("[plugin] skipped " + file + ": " + e.what());
+            reason = e.what();
+            failure = std::current_exception();
         } catch (const InvalidValueError& e) {
-            diagnostic("[plugin] skipped " + file + ": " + e.what());
+            reason = e.what();
+            failure = std::current_exception();
         } catch (const std::system_error& e) {
-            diagnostic("[plugin] skipped " + file + ": " + e.what());
+            reason = e.what();
+            failure = std::current_exception();
         } catch (const std::exception& e) {
-            diagnostic("[plugin] skipped " + file + ": " + exception_type_name(e) + ": " + e.what());
+            reason = exception_type_name(e) + ": " + e.what();
+            failure = std::current_exception();
         } catch (...) {
-            diagnostic("[plugin] skipped " + file + ": unknown error");
+            reason = "unknown error";
+            failure = std::current_exception();
         }
+        diagnostic("[plugin] skipped " + file + ": " + reason);
+        refused.append(QStringLiteral("\u2022 ") + refusal_text(failure, qstr(file)));
     }
+    if (cancelled_from < candidates.size()) _report_cancelled(candidates.size() - cancelled_from);
+    if (!refused.isEmpty())
+        shared_.warn(QCoreApplication::translate("MainWindow", "Plugins folder"),
+                     placeholders::fill(QCoreApplication::translate(
+                                            "MainWindow", "These plugins in the plugins folder could not be loaded:\n\n{details}"),
+                                        {{"details", refused.join(QLatin1Char('\n'))}}));
+}
+
+void PluginLoading::_schedule_autoload(QObject* window) {
+    _autoload_pending = true;
+    QTimer::singleShot(0, window, [this] {
+        _autoload_pending = false;
+        _autoload_plugins();
+    });
 }
 
 void PluginLoading::_on_open_plugins_folder_clicked() {

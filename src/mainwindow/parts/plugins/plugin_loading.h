@@ -4,6 +4,7 @@
 // thread behind the window's progress (joined before the handler goes on) and then registers each in the kit
 // registry as one build, on the GUI thread; the loaded-plugin table remembers where each build came from;
 // Reload Plugins reads every one of them again (plugin_reload.cpp). Tests derive from this class to spy on it.
+#include <QObject>
 #include <QStringList>
 
 #include <exception>
@@ -42,8 +43,14 @@ public:
     // The per-user plugins folder; computed, never created.
     std::filesystem::path _plugins_dir() const;
     // Loads and registers every *.kvp and *.kvp2 below the plugins folder, in path order (read on a worker);
-    // a file that fails is one "[plugin] skipped ..." line. Nothing when the folder does not exist (it is not created).
+    // a file that fails is one "[plugin] skipped ..." line, and every refused file is named in one warning.
+    // Nothing when the folder does not exist (it is not created).
     virtual void _autoload_plugins();
+    // The start-up scan, run on the window's first turn of the event loop (once it shows), not in its
+    // constructor: a slow or hanging plugin never keeps the window from opening.
+    void _schedule_autoload(QObject* window);
+    // True from `_schedule_autoload` until its scan starts.
+    bool _autoload_pending = false;
 
     // Menu handlers; a failure outside their own kinds goes to the context's `report_unhandled`; nothing leaves
     // them.
@@ -72,9 +79,24 @@ private:
     // Sets the table's entry for `version` (an existing entry keeps its place).
     void _remember_plugin(const std::string& version, const std::filesystem::path& path);
     // Runs `job` on one worker thread and returns once it has ended, rethrowing its failure. Meanwhile the
-    // GUI thread goes on with events (user input excepted) behind a window-modal progress window that shows
-    // when the job takes longer than a moment. `job` must not touch widgets.
-    void _run_plugin_worker(const std::function<void()>& job);
+    // GUI thread goes on with events (user input excepted, but for the progress window) behind a window-modal
+    // progress window that shows when the job takes longer than a moment: `steps` long, advanced by each
+    // `_load_step_done`, with a Cancel button. Cancel stops the plugin code the worker runs at once (its call
+    // fails) and `_load_cancelled` turns true for the job, which then stops. `job` must not touch widgets.
+    void _run_plugin_worker(const std::function<void()>& job, int steps = 1);
+    // For the running job (worker thread): one step done; whether Cancel was pressed.
+    void _load_step_done() const;
+    bool _load_cancelled() const;
+    // Reads `count` files on the worker with `read_one(i)` in order, behind the progress window; a Fault stops
+    // the reading there. Returns the first index Cancel left unread (a read that failed once Cancel was pressed
+    // counts as unread), `count` when the reading was not cancelled.
+    enum class ReadEnd { Done, Failed, Fault };
+    std::size_t _read_on_worker(std::size_t count, const std::function<ReadEnd(std::size_t)>& read_one);
+    // The status line and log line of a cancelled load.
+    void _report_cancelled(std::size_t unread) const;
+    // The running load's shared state (set before its worker starts, cleared after the join).
+    struct LoadRun;
+    std::shared_ptr<LoadRun> _active_load;
     // Reload Plugins' steps: the built-in module (on the worker), one external plugin (version, source path),
     // every card.
     struct ReloadRun;

@@ -139,7 +139,7 @@ void PluginLoading::_on_reload_plugins_clicked() {
                 "MainWindow", "Can't reload plugins while processing is in progress — try again in a moment."));
             return;
         }
-        tracks.resume_after_render().reset();
+        tracks.clear_resume_after_render();
         if (shared_.links->window.player && shared_.links->window.player->is_playing()) shared_.links->window.player->pause();
 
         ReloadRun run;
@@ -148,16 +148,21 @@ void PluginLoading::_on_reload_plugins_clicked() {
         // takes its own locks); the external builds are swapped in here, in the table's order.
         std::vector<std::vector<PluginPtr>> fresh(snapshot.size());
         std::vector<std::exception_ptr> errors(snapshot.size());
-        _run_plugin_worker([&] {
-            _reload_bundled(run);
-            for (std::size_t i = 0; i < snapshot.size(); ++i) {
-                try {
-                    fresh[i] = _load_plugin_file(snapshot[i].second, true);
-                } catch (...) {
-                    errors[i] = std::current_exception();
+        // Cancel leaves each plugin not yet read with its previous build (its read fails as cancelled).
+        _run_plugin_worker(
+            [&] {
+                _reload_bundled(run);
+                _load_step_done();
+                for (std::size_t i = 0; i < snapshot.size(); ++i) {
+                    try {
+                        fresh[i] = _load_plugin_file(snapshot[i].second, true);
+                    } catch (...) {
+                        errors[i] = std::current_exception();
+                    }
+                    _load_step_done();
                 }
-            }
-        });
+            },
+            static_cast<int>(snapshot.size()) + 1);
         for (std::size_t i = 0; i < snapshot.size(); ++i)
             _reload_external(run, snapshot[i].first, snapshot[i].second, std::move(fresh[i]), errors[i]);
         close_quietly(run.to_close);

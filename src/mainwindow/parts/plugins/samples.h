@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "mainwindow/records/audacity_sections.h"
+#include "mainwindow/records/label_sections.h"
 #include "samples/sample_library.h"
 
 class QMenu;

@@ -83,8 +83,12 @@ public:
     // A failed render: no resume is pending.
     void cancel_resume() { _resume_after_render.reset(); }
 
-    std::optional<int>& active_proc() { return _active_proc; }
-    std::optional<int>& resume_after_render() { return _resume_after_render; }
+    // The played track; starting one leaves no resume pending.
+    std::optional<int> active_proc() const { return _active_proc; }
+    void start_playing(int proc_id) {
+        _active_proc = proc_id;
+        _resume_after_render.reset();
+    }
     // Joins returned preparation threads; cancels and joins every one (the window's close).
     void reap() { _display_prep.reap(); }
     void cancel_and_join() { _display_prep.cancel_and_join_all(); }

@@ -147,10 +147,10 @@ void TrackLifecycle::_remove_proc_pane(int proc_id, bool push_undo) {
         }
     }
     table_.proc_options.erase(proc_id);
-    files.last_proc_redraw().erase(proc_id);
+    files.forget_proc_redraw(proc_id);
     table_.plugin_pane_cfg->drop_track(proc_id);
     display_.forget_shown(proc_id, /*on_worker=*/false);
-    renders_.proc_xlimits_for().erase(proc_id);
+    renders_.forget_proc_xlimits(proc_id);
     display_.stop_playing(proc_id);
     links_->live->forget_monitored(proc_id);
     card->remove_proc_pane(proc_id);
@@ -285,7 +285,7 @@ void Tracks::forget_track(views::TrackPane* pane, bool closing) {
         table_.proc_options.erase(proc_id);
         table_.plugin_pane_cfg->drop_track(proc_id);
     }
-    renders_.proc_xlimits_for().erase(proc_id);
+    renders_.forget_proc_xlimits(proc_id);
     display_.stop_playing(proc_id);
 }
 

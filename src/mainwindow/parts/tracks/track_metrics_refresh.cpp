@@ -41,7 +41,11 @@ void TrackMetricsRefresh::_on_chipset_changed(int /*index*/) {
 void TrackMetricsRefresh::_refresh_all_metrics() {
     if (!services_.panes_in_order) return;
     for (views::TrackPane* pane : services_.panes_in_order()) {
-        if (pane) _refresh_metrics(*pane);
+        if (!pane) continue;
+        if (services_.refresh_one)
+            services_.refresh_one(*pane);
+        else
+            _refresh_metrics(*pane);
     }
 }
 
@@ -68,7 +72,7 @@ std::string TrackMetricsRefresh::_settings_summary(views::TrackPane& pp,
                                                    const std::optional<std::string>& hw_id) const {
     const std::optional<std::string> mode = mode_key_of(pp);
     const int rate = pp.selected_sample_rate();
-    if (!services_.kits) return rate != 0 ? "Sample Rate: " + std::to_string(rate) : std::string();
+    if (!services_.kits) return rate != 0 ? gui::sample_rate_item(rate) : std::string();
     return gui::_settings_summary(*services_.kits, hw_id, mode, rate, config_of(pp, hw_id, mode).get());
 }
 

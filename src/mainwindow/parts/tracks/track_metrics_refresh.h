@@ -49,6 +49,8 @@ public:
         std::function<std::optional<std::string>(views::TrackPane&)> hw_id_for;
         // Every track pane: cards in display order, each card's panes in pane order.
         std::function<std::vector<views::TrackPane*>()> panes_in_order;
+        // How one track is refreshed when every track is (`_refresh_all_metrics`). Empty: `_refresh_metrics`.
+        std::function<void(views::TrackPane&)> refresh_one;
         // The track's parameter configuration for (pane's proc_id, kit id, mode key); null when none.
         std::function<std::shared_ptr<const plugin_params::ParamConfig>(
             int proc_id, const std::optional<std::string>& hw_id, const std::optional<std::string>& mode)>

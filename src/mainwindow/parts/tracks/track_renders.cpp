@@ -16,6 +16,7 @@
 #include "mainwindow/parts/tracks/track_renders.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/widgets/file_widget.h"
+#include "views/base/shown_labels.h"
 #include "views/panes/track_pane.h"
 
 namespace kvr::gui {
@@ -79,6 +80,7 @@ void TrackRenders::_refresh_proc(int proc_id) {
     }
     views::TrackPane* const pane = pp;
     display_.drop_pending(proc_id);  // whatever the track waited for is superseded
+    _keep_shown_renders();           // a render this track showed may be shown no more
     const auto blank = [this, proc_id, pane](int rate) {
         display_.set_shown(proc_id, nullptr);
         pane->set_audio(std::nullopt, rate);
@@ -245,8 +247,8 @@ void TrackRenders::cancel_and_join_jobs() {
 
 // ---- Results
 
-std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(const ProcCacheKey& cache_key) const {
-    std::vector<std::pair<int, views::TrackPane*>> out;
+std::vector<TrackRenders::TrackKey> TrackRenders::_track_keys() const {
+    std::vector<TrackKey> out;
     if (!links_) return out;
     const auto& files = links_->files->files();
     for (FileWidget* card : links_->files->cards()) {
@@ -259,12 +261,27 @@ std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(con
         for (views::TrackPane* pane : card->processor_panes()) {
             const std::optional<std::string> hw_id = gating_._pane_hw_id(pane, card);
             const int pane_sr = gating_._pane_output_sr(hw_id, lf.sample_rate, pane);
-            if (gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()), section_idx,
-                                        pane_sr) == cache_key)
-                out.emplace_back(pane->proc_id, pane);
+            out.push_back({pane->proc_id, pane,
+                           gating_._proc_cache_key(pane->proc_id, path, hw_id, utf8(pane->selected_source()),
+                                                   section_idx, pane_sr)});
         }
     }
     return out;
+}
+
+std::vector<std::pair<int, views::TrackPane*>> TrackRenders::_procs_matching(const ProcCacheKey& cache_key) const {
+    std::vector<std::pair<int, views::TrackPane*>> out;
+    for (const TrackKey& track : _track_keys())
+        if (track.key == cache_key) out.emplace_back(track.proc_id, track.pane);
+    return out;
+}
+
+void TrackRenders::_keep_shown_renders() {
+    if (!links_) return;
+    const std::vector<TrackKey> tracks = _track_keys();
+    cache_.keep_shown_and_one([&tracks](const ProcCacheKey& key) {
+        return std::any_of(tracks.begin(), tracks.end(), [&key](const TrackKey& track) { return track.key == key; });
+    });
 }
 
 void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t start, int idx, int n_chunks,
@@ -306,7 +323,8 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
     _partial_valid_end[cache_key] = valid_now;
 
     const double interval = lf.live.load() || lf.loading ? LIVE_PANE_REDRAW_INTERVAL_S : PANE_REDRAW_INTERVAL_S;
-    auto& last_redraw = links_->files->last_proc_redraw();
+    OpenFiles& open_files = *links_->files;
+    const std::map<int, double>& last_redraw = open_files.last_proc_redraw();
     for (const auto& [proc_id, pane] : _procs_matching(cache_key)) {
         display_.drop_pending(proc_id);
         display_.set_shown(proc_id, partial);
@@ -315,10 +333,10 @@ void TrackRenders::_on_chunk_done(const ProcCacheKey& cache_key, std::int64_t st
         // summarise every row not yet drawn on this thread).
         if (!is_last && now - (last == last_redraw.end() ? 0.0 : last->second) >= interval) {
             pane->set_audio(plot_of(partial), out_sr, valid_now);
-            last_redraw[proc_id] = now;
+            open_files.note_proc_redraw(proc_id, now);
         }
     }
-    const QString job = qstr(_human_key(cache_key));
+    const QString job = views::shown_source_label(qstr(_human_key(cache_key)));
     if (is_last) {
         // The peak, the scaled copies and their summaries are made on a worker for a long output; the key stays
         // in flight until they are adopted ("{job} ready").
@@ -351,14 +369,16 @@ void TrackRenders::_on_processing_error(const ProcCacheKey& cache_key, const std
     diagnostic("[processing-error] job=" + text_forms::quoted(_human_key(cache_key)) +
                " msg=" + text_forms::quoted(msg));
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "Error processing {job}: {msg}"),
-                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
+                                     {"msg", qstr(msg)}}));
 }
 
 void TrackRenders::_on_input_error(const ProcCacheKey& cache_key, const std::string& msg) {
     _clear_failed_job(cache_key, msg);
     diagnostic("[input-error] job=" + _human_key(cache_key) + " msg=" + msg);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job}: {msg}"),
-                                    {{"job", qstr(_human_key(cache_key))}, {"msg", qstr(msg)}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))},
+                                     {"msg", qstr(msg)}}));
 }
 
 // ---- A render's finish
@@ -405,7 +425,7 @@ void TrackRenders::_finish_render(const ProcCacheKey& cache_key, const PreparedD
     for (const auto& [proc_id, pane] : _procs_matching(cache_key))
         display_._show_prepared(proc_id, pane, cache_key, prepared, cache_key.sample_rate);
     _show_status(placeholders::fill(QCoreApplication::translate("MainWindow", "{job} ready"),
-                                    {{"job", QString::fromStdString(_human_key(cache_key))}}));
+                                    {{"job", views::shown_source_label(qstr(_human_key(cache_key)))}}));
 }
 
 void TrackRenders::_on_display_ready(const ProcCacheKey& cache_key, std::shared_ptr<const PreparedDisplay> prepared) {
@@ -441,7 +461,14 @@ void TrackRenders::forget_recording_renders(const std::string& key) {
     const auto of_file = [&key](const ProcCacheKey& render_key) { return render_key.path == key; };
     cache_.drop_by(of_file);
     _in_flight.cancel_if(of_file);
-    std::erase_if(_partial_buf, [&](const auto& entry) { return of_file(entry.first); });
+    for (auto it = _partial_buf.begin(); it != _partial_buf.end();) {
+        if (!of_file(it->first)) {
+            ++it;
+            continue;
+        }
+        release_.release(std::move(it->second));  // a buffer the length of the recording: freed on the worker
+        it = _partial_buf.erase(it);
+    }
     std::erase_if(_partial_valid_end, [&](const auto& entry) { return of_file(entry.first); });
 }
 

@@ -89,7 +89,8 @@ public:
         _partial_valid_end.clear();
     }
     // Track id -> the registry key whose extent the track's time axis was last fitted to.
-    std::map<int, std::string>& proc_xlimits_for() { return _proc_xlimits_for; }
+    void fit_proc_xlimits(int proc_id, const std::string& key) { _proc_xlimits_for[proc_id] = key; }
+    void forget_proc_xlimits(int proc_id) { _proc_xlimits_for.erase(proc_id); }
     // The renders' share of the memory log: partial buffers, cache entries and bytes.
     void count_render_memory(MemoryCounts& counts) const;
 
@@ -107,8 +108,17 @@ private:
     void _show_status(const QString& text) const;
     // The job's name: its mode key.
     static std::string _human_key(const ProcCacheKey& cache_key) { return cache_key.source_label; }
+    // Every track with the key it would render now, cards in order.
+    struct TrackKey {
+        int proc_id = 0;
+        views::TrackPane* pane = nullptr;
+        ProcCacheKey key;
+    };
+    std::vector<TrackKey> _track_keys() const;
     // Every track that would render `cache_key` now, cards in order.
     std::vector<std::pair<int, views::TrackPane*>> _procs_matching(const ProcCacheKey& cache_key) const;
+    // The render cache keeps what the tracks show (their keys now) and one render more.
+    void _keep_shown_renders();
     // A failed job: the key leaves the jobs and partial maps, its tracks show `msg` (blank when empty: a stopped
     // preparation), no resume is pending.
     void _clear_failed_job(const ProcCacheKey& cache_key, const std::string& msg);

@@ -176,6 +176,15 @@ TrackSettingsParts& TrackSettingsHandlers::settings_parts() {
     metrics.settings = context_.settings;
     metrics.chipset_combo = [this]() -> QComboBox* { return links_ ? links_->window.chipset_picker : nullptr; };
     metrics.metrics_stale = METRICS_STALE_;
+    metrics.panes_in_order = [this] {
+        std::vector<views::TrackPane*> panes;
+        if (!links_) return panes;
+        for (FileWidget* card : links_->files->cards())
+            for (views::TrackPane* pane : card->processor_panes()) panes.push_back(pane);
+        return panes;
+    };
+    // Through the steps, so that a test's override sees every refresh.
+    metrics.refresh_one = [this](views::TrackPane& pane) { steps_.refresh_metrics(&pane); };
     metrics.hw_id_for = [this](views::TrackPane& pane) {
         const auto [found, card] = gating_._find_proc(pane.proc_id);
         return found == &pane ? gating_._pane_hw_id(&pane, card) : std::nullopt;
@@ -324,18 +333,9 @@ void TrackSettingsHandlers::_refresh_metrics(views::TrackPane* pp) {
     if (pp) settings_parts().metrics._refresh_metrics(*pp);
 }
 
-void TrackSettingsHandlers::_refresh_all_metrics() {
-    if (!links_) return;
-    for (FileWidget* card : links_->files->cards())
-        for (views::TrackPane* pane : card->processor_panes()) steps_.refresh_metrics(pane);
-}
+void TrackSettingsHandlers::_refresh_all_metrics() { settings_parts().metrics._refresh_all_metrics(); }
 
-void TrackSettingsHandlers::_on_chipset_changed(int /*row*/) {
-    const std::optional<std::string> chipset = _selected_chipset();
-    if (!chipset) return;
-    if (context_.settings) context_.settings->setValue(QStringLiteral("chipset"), QString::fromStdString(*chipset));
-    _refresh_all_metrics();
-}
+void TrackSettingsHandlers::_on_chipset_changed(int row) { settings_parts().metrics._on_chipset_changed(row); }
 
 std::optional<std::string> TrackSettingsHandlers::_selected_chipset() {
     return settings_parts().metrics._selected_chipset();

@@ -216,10 +216,12 @@ public:
     void _proc_cache_drop_by(const std::function<bool(const ProcCacheKey&)>& predicate) override {
         _proc_cache.drop_by(predicate);
     }
-    std::map<int, std::string>& proc_xlimits_for() override { return renders_.proc_xlimits_for(); }
+    void fit_proc_xlimits(int proc_id, const std::string& key) override { renders_.fit_proc_xlimits(proc_id, key); }
+    void forget_proc_xlimits(int proc_id) override { renders_.forget_proc_xlimits(proc_id); }
     const std::shared_ptr<MonitorFeed>& monitor_feed() const override { return renders_.monitor_feed(); }
-    std::optional<int>& active_proc() override { return display_.active_proc(); }
-    std::optional<int>& resume_after_render() override { return display_.resume_after_render(); }
+    std::optional<int> active_proc() const override { return display_.active_proc(); }
+    void start_playing(int proc_id) override { display_.start_playing(proc_id); }
+    void clear_resume_after_render() override { display_.cancel_resume(); }
     const std::shared_ptr<PluginPaneConfigs>& plugin_pane_configs() const override { return table_.plugin_pane_cfg; }
     RenderBuffer shown_buffer(int proc_id) const override { return display_.shown_buffer(proc_id); }
     bool renders_running() const override { return renders_.renders_running(); }

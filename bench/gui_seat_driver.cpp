@@ -1,0 +1,294 @@
+// The seat bench's GUI program: the program's own entry and services (the shipped kit registry, the audio
+// back end, the settings file, the real main window on the display), linked as the program is, with the bench's
+// script on the main window once it is shown. The script drives the window as a user does, through the slots
+// its controls reach (a drop, a card's close button, a Mode pick, a button click), and reads the program's own
+// GUI-thread heartbeat (KVR_GUI_HEARTBEAT must be set) for each step's longest gap. The recordings lie in the
+// folder KVR_SEAT_DIR (written by gui_seat_bench). One line per figure on standard output,
+// "seat <step> <value>", then the window closes.
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mainwindow/gui_module.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/records/page_release.h"
+#include "mainwindow/run.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "shell/display_check.h"
+#include "shell/entry.h"
+#include "shell/heartbeat.h"
+#include "views/panes/track_pane.h"
+#include "views/windows/polar_pattern_window.h"
+
+namespace {
+
+using namespace kvr;
+using Clock = std::chrono::steady_clock;
+using Files = gui::LoadedFilesInternals;
+using gui::TracksInternals;
+
+double ms_since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+void report(const std::string& step, double value) {
+    std::printf("seat %s %.3f\n", step.c_str(), value);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "gui_seat_driver: %s\n", why.c_str());
+    std::fflush(nullptr);
+    std::_Exit(2);
+}
+
+class Seat final : public QObject {
+public:
+    explicit Seat(gui::MainWindow* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The start as startup_bench times it: the window's first expose, and that turn of the event loop over.
+        if (watched == window_ && event->type() == QEvent::Show && window_->windowHandle() != nullptr && !exposed_)
+            window_->windowHandle()->installEventFilter(this);
+        if (watched == window_->windowHandle() && event->type() == QEvent::Expose && !exposed_ &&
+            window_->windowHandle()->isExposed()) {
+            exposed_ = true;
+            QTimer::singleShot(0, this, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                report("shown-at-ns", static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec));
+            });
+        }
+        if (watched == window_ && event->type() == QEvent::Show && !started_) {
+            started_ = true;
+            QTimer::singleShot(0, this, [this] {
+                try {
+                    script();
+                } catch (const std::exception& e) {
+                    fail(e.what());
+                }
+            });
+        }
+        return false;
+    }
+
+private:
+    // The event loop's turns, as the program's own loop makes them (the heartbeat wakes it every millisecond);
+    // objects whose deletion was deferred go as they would at the outer loop.
+    void turn() {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void pump_for(double ms) {
+        for (const auto t0 = Clock::now(); ms_since(t0) < ms;) turn();
+    }
+    void pump_until(const std::function<bool()>& done, const std::string& what, double timeout_ms = 600000.0) {
+        for (const auto t0 = Clock::now(); !done();) {
+            if (ms_since(t0) > timeout_ms) fail("timed out waiting for " + what);
+            turn();
+        }
+    }
+    // Until no display preparation runs or waits and no render is in flight.
+    void settle() {
+        gui::Tracks& tracks = window_->tracks();
+        pump_until(
+            [&] {
+                return TracksInternals::display_prep(tracks).threads() == 0 &&
+                       TracksInternals::display_pending(tracks).empty() &&
+                       TracksInternals::in_flight(tracks).keys().empty();
+            },
+            "the tracks to settle");
+        pump_for(200.0);
+    }
+
+    std::string path_of(const std::string& name) const { return std::string(std::getenv("KVR_SEAT_DIR")) + "/" + name; }
+
+    // Drops the recording on the window; `tracks` raw tracks in all (one per channel). The longest gap of the
+    // drop and the load, the tracks' adding itself left out (a user's clicks of their own).
+    double load(const std::string& path, int tracks) {
+        shell::Heartbeat& beat = *shell::Heartbeat::current();
+        gui::LoadedFiles& files = window_->loaded_files();
+        beat.mark();
+        window_->_on_drop({QString::fromStdString(path)});
+        const auto found = Files::files(files).find(path);
+        if (found == Files::files(files).end()) fail("not opened: " + path);
+        const gui::LoadedFilePtr record = found->second;
+        gui::FileWidget* card = Files::file_widget_for(files, path);
+        double longest = beat.longest_gap_ms();
+        if (tracks > 1) {
+            for (int ch = card->processor_panes().size(); ch < tracks; ++ch)
+                window_->tracks()._add_processor_pane(card);
+            const QList<views::TrackPane*> panes = card->processor_panes();
+            for (int ch = 0; ch < panes.size(); ++ch)
+                panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
+            beat.mark();
+        }
+        pump_until([&] { return !record->loading; }, "the load of " + path);
+        settle();
+        return std::max(longest, beat.longest_gap_ms());
+    }
+
+    // The card's close button; until its pages are back and the deferred deletions done.
+    double close(const std::string& path) {
+        shell::Heartbeat& beat = *shell::Heartbeat::current();
+        gui::LoadedFiles& files = window_->loaded_files();
+        QPointer<gui::FileWidget> card = Files::file_widget_for(files, path);
+        if (!card) fail("no card for " + path);
+        beat.mark();
+        Q_EMIT card->remove_requested(QString::fromStdString(path));
+        gui::BufferRelease& release = TracksInternals::buffer_release(window_->tracks());
+        pump_until([&] { return !card && release.pending() == 0 && gui::page_release::pending_bytes() == 0; },
+                   "the close of " + path);
+        pump_for(300.0);
+        return beat.longest_gap_ms();
+    }
+
+    void redraw_twelve(const std::string& path) {
+        gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
+        std::vector<double> times;
+        for (int i = 0; i < 15; ++i) {
+            const auto t0 = Clock::now();
+            for (views::TrackPane* pane : card->processor_panes()) pane->plot->replot(QCustomPlot::rpImmediateRefresh);
+            times.push_back(ms_since(t0));
+            pump_for(20.0);
+        }
+        std::sort(times.begin(), times.end());
+        report("redraw-12-plots-ms", times[times.size() / 2]);
+    }
+
+    // From the pick of a mode to "... ready" in the status bar.
+    double pick_until_ready(views::TrackPane* pane, const QString& mode) {
+        bool ready = false;
+        const QMetaObject::Connection watch =
+            connect(window_->status_bar_items().status, &QStatusBar::messageChanged, this,
+                    [&](const QString& text) { ready = ready || text.endsWith(QStringLiteral(" ready")); });
+        const auto t0 = Clock::now();
+        if (!pane->set_selected_source(mode)) fail(mode.toStdString() + " is not in the Mode list");
+        pump_until([&] { return ready; }, mode.toStdString() + " ready");
+        const double ms = ms_since(t0);
+        disconnect(watch);
+        settle();
+        return ms;
+    }
+
+    void mode_pick() {
+        const std::string path = path_of("take_10m_8ch.wav");
+        report("load-10m-8ch", load(path, 1));
+        gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
+        card->set_selected_hardware(QStringLiteral("Ostrel"));
+        settle();
+        views::TrackPane* pane = card->processor_panes().front();
+        const QString first_mode = pane->option_combo->itemText(0);
+        shell::Heartbeat& beat = *shell::Heartbeat::current();
+        double best = 1e300;
+        double longest = 0.0;
+        // The kit's first mode is shown; each run picks Manual Beam, then the first mode again, with nothing
+        // cached (the first run warms what the kit needs).
+        for (int run = 0; run < 3; ++run) {
+            TracksInternals::proc_cache(window_->tracks()).clear();
+            beat.mark();
+            best = std::min(best, pick_until_ready(pane, QStringLiteral("Manual Beam")));
+            longest = std::max(longest, beat.longest_gap_ms());
+            TracksInternals::proc_cache(window_->tracks()).clear();
+            pick_until_ready(pane, first_mode);
+        }
+        report("pick-to-ready-ms", best);
+        report("pick-to-ready-gap", longest);
+        report("close-10m-8ch", close(path));
+    }
+
+    void polar() {
+        const std::string path = path_of("take_20s_4ch.wav");
+        load(path, 1);
+        gui::FileWidget* card = Files::file_widget_for(window_->loaded_files(), path);
+        card->set_selected_hardware(QStringLiteral("Pellavine"));
+        settle();
+        views::TrackPane* pane = card->processor_panes().front();
+        pick_until_ready(pane, QStringLiteral("Linear Fixed"));
+        if (pane->polar_btn->isHidden()) fail("no Polar Pattern button on Pellavine / Linear Fixed");
+        shell::Heartbeat& beat = *shell::Heartbeat::current();
+        beat.mark();
+        pane->polar_btn->click();
+        views::PolarPatternWindow* polar = nullptr;
+        pump_until(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = qobject_cast<views::PolarPatternWindow*>(w); p && p->isVisible()) polar = p;
+                return polar != nullptr;
+            },
+            "the Polar Pattern window");
+        auto* progress = polar->findChild<QLabel*>(QStringLiteral("polarProgressText"));
+        pump_until([&] { return progress->text() == "Done." || progress->text() == "Failed."; }, "the polar run");
+        pump_for(300.0);
+        report("polar", beat.longest_gap_ms());
+        polar->close();
+        pump_for(100.0);
+        close(path);
+    }
+
+    void script() {
+        shell::Heartbeat* beat = shell::Heartbeat::current();
+        if (!beat) fail("no heartbeat: set KVR_GUI_HEARTBEAT=1");
+        beat->mark();
+        pump_for(2000.0);
+        report("after-start", beat->longest_gap_ms());
+        const std::string first = path_of("take_1m_2ch.wav");
+        report("first-load", load(first, 2));
+        report("first-close", close(first));
+        struct Recording {
+            const char* step;
+            const char* file;
+            int channels;
+        };
+        for (const Recording r :
+             {Recording{"1m-2ch", "take_1m_2ch.wav", 2}, Recording{"10m-2ch", "take_10m_2ch.wav", 2},
+              Recording{"60m-2ch", "take_60m_2ch.wav", 2}, Recording{"10m-12ch", "take_10m_12ch.wav", 12}}) {
+            const std::string path = path_of(r.file);
+            report(std::string("load-") + r.step, load(path, r.channels));
+            if (r.channels == 12) redraw_twelve(path);
+            report(std::string("close-") + r.step, close(path));
+        }
+        mode_pick();
+        polar();
+        window_->close();
+    }
+
+    gui::MainWindow* window_;
+    bool started_ = false;
+    bool exposed_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return kvr::shell::program_main({
+        .set_up_module = [] { kvr::gui::set_up_module(); },
+        .run =
+            [&] {
+                kvr::gui::RunServices services = kvr::gui::default_run_services();
+                services.make_main_window = [](kvr::gui::MainWindowContext context) {
+                    auto window = std::make_unique<kvr::gui::MainWindow>(std::move(context));
+                    new Seat(window.get());
+                    return window;
+                };
+                return kvr::gui::run(argc, argv, services);
+            },
+        .report = {},
+        .check_display = kvr::display_check::display_problem,
+    });
+}

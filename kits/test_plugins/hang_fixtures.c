@@ -1,0 +1,43 @@
+/*
+ * Test plugin: one well-formed interface (fixture_base.h) whose code never returns at one chosen point, so the
+ * hosts' bounds on plugin calls can be seen at work. Built once per point, chosen by HANG_IN:
+ *   1  the interface accessor itself
+ *   2  the version function (a descriptor call made while the interface is read)
+ *   3  create (the instance's creation, when a stream opens)
+ */
+#include <stdint.h>
+
+#include "kvblock_abi_interface.h"
+#include "kit_export.h"
+#include "fixture_base.h"
+
+#ifndef HANG_IN
+#error "HANG_IN must be 1, 2 or 3"
+#endif
+
+static volatile uint32_t g_spins;
+
+/* Spins for ever: the store keeps the optimiser from dropping the loop. */
+static void spin(void) {
+    for (;;) g_spins = g_spins + 1;
+}
+
+static const char *hang_version(void) {
+    if (HANG_IN == 2) spin();
+    return "hang-1.0";
+}
+
+static int hang_create(void **inst, uint32_t sr, uint16_t *bs) {
+    if (HANG_IN == 3) spin();
+    return base_create(inst, sr, bs);
+}
+
+static const char *const OUT_NAMES[] = {"Out"};
+
+KIT_EXPORT("hang_get_abi_interface") abi_interface_t hang_get_abi_interface(void) {
+    if (HANG_IN == 1) spin();
+    abi_interface_t r = fixture_base("Hangs", OUT_NAMES, hang_version);
+    r.name = "Hang";
+    r.create = hang_create;
+    return r;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The window's error line: every failure reported since the line was last cleared, in order, each with its
+// mark (a number that grows with each report). A batch of files notes mark() when it starts and clears what
+// earlier batches reported, so that the line sums up the failures of the latest batch (and what other parts
+// report meanwhile), and a good load of a batch never hides its own batch's failures. Plain record of texts;
+// GUI thread only.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace kvr::gui {
+
+class ErrorLine {
+public:
+    // The mark the next report gets.
+    std::uint64_t mark() const { return next_; }
+    void add(const QString& text) { entries_.push_back({next_++, text}); }
+    // Forgets the reports made before `mark`; true when the line lost any.
+    bool clear_before(std::uint64_t mark);
+    void clear() { entries_.clear(); }
+
+    bool empty() const { return entries_.empty(); }
+    int count() const { return static_cast<int>(entries_.size()); }
+    // Every report's text, oldest first.
+    QStringList texts() const;
+    // What the line shows: empty, the one report, or "{count} problems; the latest: {text}".
+    QString summary() const;
+
+private:
+    struct Entry {
+        std::uint64_t mark;
+        QString text;
+    };
+    std::vector<Entry> entries_;
+    std::uint64_t next_ = 1;
+};
+
+}  // namespace kvr::gui

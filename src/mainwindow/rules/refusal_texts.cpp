@@ -1,0 +1,111 @@
+#include "mainwindow/rules/refusal_texts.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <filesystem>
+#include <new>
+
+#include "common/capped_read.h"
+#include "common/errors.h"
+#include "common/file_opening.h"
+#include "common/qt_text/placeholders.h"
+#include "mainwindow/records/file_registry.h"
+#include "npz/format_error.h"
+#include "pipeline/recording_reader.h"
+#include "plugins/plugin_error.h"
+#include "plugins/wasm_engine.h"
+
+namespace kvr::gui {
+namespace {
+
+QString sentence(const char* text, const QString& file, const QString& detail = QString()) {
+    return placeholders::fill(QCoreApplication::translate("RefusalTexts", text), {{"file", file}, {"detail", detail}});
+}
+
+// The file checks' own reasons (file_opening, skipped_path_reason) translated; none for another text.
+QString known_reason(const std::string& reason) {
+    if (reason == file_opening::FOLDER) return QCoreApplication::translate("RefusalTexts", "it is a folder");
+    if (reason == file_opening::PIPE_REFUSED)
+        return QCoreApplication::translate("RefusalTexts", "it is a pipe (FIFO), not a file");
+    if (reason == file_opening::PIPE_WITHOUT_WRITER)
+        return QCoreApplication::translate("RefusalTexts", "it is a pipe (FIFO) that no program writes to");
+    if (reason == file_opening::SPECIAL_FILE)
+        return QCoreApplication::translate("RefusalTexts", "it is a device or a socket, not a file");
+    if (reason == "it is not a regular file")
+        return QCoreApplication::translate("RefusalTexts", "it is not a regular file");
+    return QString();
+}
+
+QString not_a_file(const std::string& reason, const QString& file) {
+    const QString known = known_reason(reason);
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened: {detail}"), file,
+                    known.isEmpty() ? QString::fromStdString(reason) : known);
+}
+
+}  // namespace
+
+QString refusal_text(const std::exception& error, const QString& file) {
+    const QString detail = QString::fromUtf8(error.what());
+    if (const auto* e = dynamic_cast<const capped_read::NotAFileError*>(&error)) return not_a_file(e->reason(), file);
+    if (const auto* e = dynamic_cast<const file_opening::OpenForReadingError*>(&error)) {
+        if (e->error == ENOENT || e->error == ENOTDIR)
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} does not exist."), file);
+        return not_a_file(e->what(), file);
+    }
+    if (const auto* e = dynamic_cast<const std::filesystem::filesystem_error*>(&error)) {
+        if (e->code() == std::errc::no_such_file_or_directory || e->code() == std::errc::not_a_directory)
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} does not exist."), file);
+        if (e->code() == std::errc::permission_denied)
+            return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be read: permission denied."), file);
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be read: {detail}"), file, detail);
+    }
+    if (dynamic_cast<const capped_read::FileTooLargeError*>(&error))
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} is too large to open: {detail}"), file, detail);
+    if (dynamic_cast<const OpenRecordingError*>(&error) ||
+        dynamic_cast<const recording_reader::RecordingReadError*>(&error))
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened as a recording: {detail}"), file,
+                        detail);
+    if (dynamic_cast<const npz::FormatError*>(&error))
+        return sentence(
+            QT_TRANSLATE_NOOP("RefusalTexts", "{file} is damaged or not in a form the program reads: {detail}"), file,
+            detail);
+    if (dynamic_cast<const plugin::PluginError*>(&error))
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} was refused: {detail}"), file, detail);
+    if (dynamic_cast<const wasm_engine::EngineError*>(&error))
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "The plugin {file} failed in its sandbox: {detail}"), file,
+                        detail);
+    if (dynamic_cast<const InvalidValueError*>(&error))
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} holds something the program cannot use: {detail}"),
+                        file, detail);
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "There is not enough memory to open {file}."), file);
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file, detail);
+}
+
+QString refusal_text(const std::exception_ptr& error, const QString& file) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return refusal_text(e, file);
+    } catch (...) {  // not a std::exception: no words of its own
+    }
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file);
+}
+
+QString reason_text(const std::string& reason) {
+    if (reason == "not found") return QCoreApplication::translate("RefusalTexts", "not found");
+    const QString known = known_reason(reason);
+    return known.isEmpty() ? QString::fromStdString(reason) : known;
+}
+
+QString skipped_path_text(const std::string& reason, const QString& file) {
+    if (reason == "not found") return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} does not exist."), file);
+    const QString known = known_reason(reason);
+    if (!known.isEmpty())
+        return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} cannot be opened: {detail}"), file, known);
+    return sentence(QT_TRANSLATE_NOOP("RefusalTexts", "{file} could not be opened: {detail}"), file,
+                    QString::fromStdString(reason));
+}
+
+}  // namespace kvr::gui

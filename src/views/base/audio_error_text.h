@@ -1,0 +1,22 @@
+#pragma once
+// What a user reads when the audio backend refuses or loses a stream: a sentence that says what happened and
+// what to do, instead of the backend's own words ("Illegal combination of I/O devices [PaErrorCode -9993]").
+// The backend's text, with its code, belongs in the log: callers log it as it was before showing the sentence.
+// Pure functions of the text; GUI thread (the sentences are translated under the context "AudioErrorText").
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvr::views {
+
+// The PortAudio error code a backend text carries ("... [PaErrorCode -9993]"), or none.
+std::optional<int> audio_error_code(std::string_view failure);
+
+// The sentence for `failure`, the text an audio object keeps of a refused or lost stream: the backend's message
+// with or without the exception's kind before it ("AudioBackendError: no default output device"). A code or a
+// message it knows gives its sentence; any other text is shown as it is, without the kind.
+QString audio_error_sentence(std::string_view failure);
+
+}  // namespace kvr::views

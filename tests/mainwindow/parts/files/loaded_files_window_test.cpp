@@ -1,0 +1,432 @@
+// Recordings opened in an offscreen main window: registry keys and header names, the card area, failures to
+// open, the loader's messages as the status bar shows them, label sections and the Section picker, failed
+// and closed loads, and the end of a live take.
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "doa/takes/doa_take.h"
+#include "doa/takes/doa_take_internal.h"
+#include "render/idle_render_job.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "recording_files.h"
+#include "support/diagnostic_lines.h"
+#include "support/pump_events.h"
+#include "support/wav_files.h"
+#include "views/panes/track_pane.h"
+#include "window_test_support.h"
+
+namespace kvr::gui {
+namespace {
+
+// Counts the renders asked for, per track.
+class CountingTracks final : public Tracks {
+public:
+    using Tracks::Tracks;
+    void _refresh_proc(int proc_id) override {
+        ++refreshes[proc_id];
+        Tracks::_refresh_proc(proc_id);
+    }
+    void _on_file_hw_changed(const std::string& key) override { throw std::runtime_error("kit change failed for " + key); }
+    std::map<int, int> refreshes;
+};
+
+// Notes each plugin batch with the number of cards open at that moment.
+class SpyPlugins final : public PluginLoading {
+public:
+    SpyPlugins(PluginShared& shared, std::vector<std::string>& log, MainWindow*& window)
+        : PluginLoading(shared), log_(log), window_(window) {}
+    void _load_plugin_paths(const QStringList& paths) override {
+        log_.push_back("plugins " + paths.join(",").toStdString() + " cards=" +
+                       std::to_string(LoadedFilesInternals::file_widgets(window_->loaded_files()).size()));
+    }
+
+private:
+    std::vector<std::string>& log_;
+    MainWindow*& window_;
+};
+
+class LoadedFilesWindow : public WindowTestBase {
+protected:
+    void SetUp() override {
+        WindowTestBase::SetUp();
+        MainWindowParts parts;
+        parts.tracks = [](MainWindowContext& c) { return std::make_unique<CountingTracks>(c); };
+        parts.plugins = [this](MainWindowContext& c) {
+            PluginPieces pieces;
+            pieces.loading = [this](PluginShared& s) { return std::make_unique<SpyPlugins>(s, plugin_log_, raw_window_); };
+            return std::make_unique<PluginPart>(c, std::move(pieces));
+        };
+        MainWindowContext c = base_context();
+        c.report_unhandled = [this](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& error) {
+                unhandled_.push_back(error.what());
+            }
+        };
+        window_ = std::make_unique<MainWindow>(c, std::move(parts));
+        raw_window_ = window_.get();
+        QObject::connect(window_->statusBar(), &QStatusBar::messageChanged, window_.get(), [this](const QString& text) {
+            if (!text.isEmpty()) messages_.push_back(text.toStdString());
+        });
+    }
+    void TearDown() override {
+        window_.reset();
+        WindowTestBase::TearDown();
+    }
+    LoadedFiles& files() { return window_->loaded_files(); }
+    // The files part's records by registry key and its cards in display order.
+    auto& records() { return LoadedFilesInternals::files(files()); }
+    auto& cards() { return LoadedFilesInternals::file_widgets(files()); }
+    CountingTracks& tracks() { return static_cast<CountingTracks&>(window_->tracks()); }
+    void drop(const std::vector<std::string>& paths) {
+        QStringList list;
+        for (const std::string& p : paths) list.append(QString::fromStdString(p));
+        window_->_on_drop(list);
+    }
+    // Pumps until no record loads and no loader runs.
+    void settle() {
+        ASSERT_TRUE(test::pump_until([&] {
+            for (const auto& [key, lf] : records())
+                if (lf->loading) return false;
+            return true;
+        }));
+    }
+    std::vector<std::string> keys() {
+        std::vector<std::string> out;
+        for (const auto& [key, lf] : records()) out.push_back(key);
+        return out;
+    }
+    std::vector<std::string> headers() {
+        std::vector<std::string> out;
+        for (FileWidget* card : cards()) out.push_back(records().at(card->file_path.toStdString())->basename);
+        return out;
+    }
+    int proc_id(FileWidget* card, int i = 0) { return card->processor_panes().at(i)->proc_id; }
+
+    std::unique_ptr<MainWindow> window_;
+    MainWindow* raw_window_ = nullptr;
+    std::vector<std::string> messages_;
+    std::vector<std::string> plugin_log_;
+    std::vector<std::string> unhandled_;
+};
+
+TEST_F(LoadedFilesWindow, OneFileOpenedThreeTimesGetsNumberedKeysAndHeaders) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 1, 8000, 800);
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
+    drop({x, x, x});
+    EXPECT_EQ(keys(), (std::vector<std::string>{x, x + "#2", x + "#3"}));
+    EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav", "x.wav (2)", "x.wav (3)"}));
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 1);
+    for (FileWidget* card : cards()) {
+        EXPECT_FALSE(card->duplicate_btn->isEnabled());  // grey while loading
+        ASSERT_EQ(card->processor_panes().size(), 1);    // the first track: raw Channel 0
+        EXPECT_EQ(card->processor_panes()[0]->selected_source(), "Channel 0");
+    }
+    settle();
+    EXPECT_TRUE(cards()[0]->duplicate_btn->isEnabled());
+
+    LoadedFilesInternals::on_file_remove_requested(files(), x + "#2");
+    drop({x});
+    EXPECT_EQ(records().at(x + "#2")->basename, "x.wav (2)");
+    settle();
+    for (const std::string& key : keys()) LoadedFilesInternals::on_file_remove_requested(files(), key);
+    EXPECT_TRUE(cards().empty());
+    EXPECT_EQ(window_->card_area().files_stack_host->currentIndex(), 0);
+    drop({x});
+    EXPECT_EQ(headers(), (std::vector<std::string>{"x.wav"}));
+    settle();
+}
+
+TEST_F(LoadedFilesWindow, AnUnreadableFileFailsAloneAndTheBatchGoesOn) {
+    const std::string good = dir_.file("good.wav");
+    test::write_wav(good, 2, 8000, 800);
+    const std::string bad = dir_.file("bad.wav");
+    std::ofstream(bad) << "not audio at all";
+    drop({bad, dir_.file("missing.wav"), good});
+    EXPECT_EQ(keys(), (std::vector<std::string>{good}));
+    ASSERT_FALSE(messages_.empty());
+    EXPECT_EQ(messages_.front().rfind("bad.wav cannot be opened as a recording: ", 0), 0u) << messages_.front();
+    EXPECT_GT(messages_.front().size(), std::string("bad.wav cannot be opened as a recording: ").size());
+    settle();
+    EXPECT_EQ(messages_.back(), "Loaded good.wav.");
+}
+
+TEST_F(LoadedFilesWindow, ProgressThenDoneAsTheStatusBarShowsThem) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 1, 48000, 1200000);  // 25 s: three chunks
+    drop({x});
+    settle();
+    EXPECT_EQ(messages_, (std::vector<std::string>{"Loading x.wav… 40%", "Loading x.wav… 80%", "Loading x.wav… 100%",
+                                                   "Loaded x.wav."}));
+    const LoadedFile& lf = *records().at(x);
+    EXPECT_EQ(lf.valid_frames(), 1200000);
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), x);
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->_section_combo->isVisibleTo(card));  // no label file: no Section picker
+    EXPECT_GE(tracks().refreshes[proc_id(card)], 1);
+    EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), x + "#9"), nullptr);
+
+    // A zero-frame file is refused at once, saying it is empty; it never shows a percentage.
+    messages_.clear();
+    const std::string z = dir_.file("z.wav");
+    test::write_wav(z, 1, 48000, 0);
+    drop({z});
+    EXPECT_EQ(LoadedFilesInternals::file_widget_for(files(), z), nullptr);
+    settle();
+    EXPECT_EQ(messages_, (std::vector<std::string>{"z.wav cannot be opened as a recording: the recording is empty (0 frames)"}));
+}
+
+TEST_F(LoadedFilesWindow, LabelledFileOpensOnStandardSectionAndASectionChangeRerendersItsCardOnly) {
+    const std::string take = dir_.file("take1_dut.wav");
+    test::write_wav(take, 2, 8000, 8000 * 8);
+    std::ofstream(dir_.file("take1_labels.txt")) << "0\t1\tAGC/THD (low)\n1\t2\tAGC/THD (high)\n"
+                                                    "2\t4\tStandard 3Quest (SNR=26dB)\n4\t6\t3Quest (SNR=38dB)\n";
+    const std::string other = dir_.file("other.wav");
+    test::write_wav(other, 1, 8000, 800);
+    drop({take, other});
+    settle();
+    const LoadedFile& lf = *records().at(take);
+    ASSERT_TRUE(lf.sections);
+    ASSERT_EQ(lf.sections->size(), 3u);
+    EXPECT_EQ((*lf.sections)[lf.section_idx].name, "Standard 3Quest (SNR=26dB)");
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), take);
+    FileWidget* other_card = LoadedFilesInternals::file_widget_for(files(), other);
+    EXPECT_TRUE(card->_section_combo->isVisibleTo(card));
+    EXPECT_EQ(card->_section_combo->currentText(), "Standard 3Quest (SNR=26dB)");
+    EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks())[proc_id(card)], take);
+
+    const int other_before = tracks().refreshes[proc_id(other_card)];
+    const int before = tracks().refreshes[proc_id(card)];
+    for (const ProcCacheKey& key : {ProcCacheKey{take, "", "Channel 0", 0, std::nullopt, 8000},
+                                    ProcCacheKey{take, "", "Channel 0", lf.section_idx, std::nullopt, 8000},
+                                    ProcCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}})
+        test_jobs::start_idle_job(TracksInternals::in_flight(tracks()), key);
+    LoadedFilesInternals::on_file_section_changed(files(), take, lf.section_idx);  // the selected one: nothing happens
+    EXPECT_EQ(tracks().refreshes[proc_id(card)], before);
+    const int target = lf.section_idx == 0 ? 2 : 0;
+    card->_section_combo->setCurrentIndex(target);  // the user's pick
+    EXPECT_EQ(lf.section_idx, target);
+    EXPECT_EQ(tracks().refreshes[proc_id(card)], before + 1);
+    EXPECT_EQ(tracks().refreshes[proc_id(other_card)], other_before);
+    // Renders of the take's other sections are abandoned; the new section's and the other card's go on.
+    const std::vector<ProcCacheKey> keys = TracksInternals::in_flight(tracks()).keys();
+    EXPECT_EQ((std::unordered_set<ProcCacheKey, ProcCacheKeyHash>(keys.begin(), keys.end())),
+              (std::unordered_set<ProcCacheKey, ProcCacheKeyHash>{
+                  ProcCacheKey{take, "", "Channel 0", target, std::nullopt, 8000},
+                  ProcCacheKey{other, "", "Channel 0", 0, std::nullopt, 8000}}));
+}
+
+TEST_F(LoadedFilesWindow, ALabelFileThatIsNotUtf8IsLoggedAndTheFileLoadsWithoutSections) {
+    const std::string take = dir_.file("clip.wav");
+    test::write_wav(take, 1, 8000, 8000);
+    std::ofstream(dir_.file("clip_labels.txt"), std::ios::binary) << "0\t1\tA\xff\n";
+    test::DiagnosticLines lines;
+    drop({take});
+    settle();
+    EXPECT_FALSE(records().at(take)->sections);
+    FileWidget* card = LoadedFilesInternals::file_widget_for(files(), take);
+    EXPECT_FALSE(card->_section_combo->isVisibleTo(card));
+    EXPECT_EQ(lines.starting("[sections]"),
+              (std::vector<std::string>{"[sections] parse failed for " + take +
+                                        ": LabelDecodeError: 'utf-8' codec can't decode byte 0xff in position 5"}));
+    EXPECT_EQ(messages_.back(), "Loaded clip.wav.");
+    // The refusal is on the error line beside "Loaded".
+    const QLabel* line = window_->status_bar_items().error_status;
+    EXPECT_TRUE(line->isVisibleTo(window_.get()));
+    EXPECT_EQ(line->text().toStdString(),
+              "clip.wav: clip_labels.txt was not used: 'utf-8' codec can't decode byte 0xff in position 5");
+    EXPECT_FALSE(window_->status_bar_items().error_details->isVisibleTo(window_.get()));
+}
+
+// Several failures of one batch are summed up on the error line, every reason in its Details window; a good
+// file of the same batch keeps them, a good load of a later batch clears them. Sidecar refusals: too many
+// labels, a take sidecar of too many values.
+TEST_F(LoadedFilesWindow, FailuresOfABatchAreSummedUpAndALaterGoodLoadClearsThem) {
+    const std::string bad = dir_.file("bad.wav");
+    std::ofstream(bad) << "not audio at all";
+    const std::string labelled = dir_.file("long.wav");
+    test::write_wav(labelled, 1, 8000, 800);
+    {
+        std::ofstream labels(dir_.file("long_labels.txt"));
+        for (std::size_t i = 0; i <= MAX_LABEL_ROWS; ++i) labels << "0\t1\tx\n";
+    }
+    const std::string take = dir_.file("take.wav");
+    test::write_wav(take, 1, 8000, 800);
+    {
+        std::ofstream sidecar(doa_take::sidecar_path_for(take));
+        sidecar << "{\"frame_times\": [";
+        for (std::size_t i = 0; i < doa_take::MAX_SIDECAR_VALUES; ++i) sidecar << "0,";
+        sidecar << "0]}";
+    }
+    const std::string good = dir_.file("good.wav");
+    test::write_wav(good, 1, 8000, 800);
+    drop({bad, labelled, take, good});
+    settle();
+    EXPECT_EQ(keys().size(), 3u);
+    const QLabel* line = window_->status_bar_items().error_status;
+    QPushButton* details = window_->status_bar_items().error_details;
+    ASSERT_TRUE(line->isVisibleTo(window_.get()));
+    EXPECT_EQ(line->text().left(23).toStdString(), "3 problems; the latest:") << line->text().toStdString();
+    ASSERT_TRUE(details->isVisibleTo(window_.get()));
+    details->click();
+    auto* list = window_->findChild<QPlainTextEdit*>(QStringLiteral("error_details_list"));
+    ASSERT_NE(list, nullptr);
+    const QStringList reasons = list->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(reasons.size(), 3) << list->toPlainText().toStdString();
+    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("bad.wav cannot be opened as a recording: "))) << reasons[0].toStdString();
+    const QString take_reason = QStringLiteral("take.wav: take.doatake.json was not used: invalid JSON: more than 1000000 values");
+    const QString label_reason =
+        QStringLiteral("long.wav: long_labels.txt was not used: the label file holds more than 10000 labels");
+    EXPECT_TRUE(reasons.contains(label_reason)) << list->toPlainText().toStdString();
+    EXPECT_TRUE(std::any_of(reasons.begin(), reasons.end(), [&](const QString& r) { return r.startsWith(take_reason); }))
+        << list->toPlainText().toStdString();
+    list->window()->close();
+
+    // The next batch's good load clears the line.
+    const std::string later = dir_.file("later.wav");
+    test::write_wav(later, 1, 8000, 800);
+    drop({later});
+    settle();
+    EXPECT_FALSE(line->isVisibleTo(window_.get()));
+    EXPECT_FALSE(details->isVisibleTo(window_.get()));
+    EXPECT_EQ(messages_.back(), "Loaded later.wav.");
+}
+
+TEST_F(LoadedFilesWindow, CorruptFlacIsClosedWithALoadError) {
+    const std::string path = dir_.file("x.flac");
+    test::write_corrupt_flac(path);
+    drop({path});
+    ASSERT_NE(LoadedFilesInternals::file_widget_for(files(), path), nullptr);
+    ASSERT_TRUE(test::pump_until([&] { return records().empty(); }));
+    EXPECT_TRUE(cards().empty());
+    EXPECT_EQ(messages_.back().rfind("Load error (x.flac): ", 0), 0u) << messages_.back();
+    // A failure for a key no longer registered still names the key's last component.
+    files()._on_load_error(path + "#4", "boom");
+    EXPECT_EQ(messages_.back(), "Load error (x.flac#4): boom");
+}
+
+TEST_F(LoadedFilesWindow, ACardClosedMidLoadGetsNoMessage) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 2, 48000, 48000 * 120);
+    drop({x});
+    const LoadedFilePtr lf = records().at(x);
+    LoadedFilesInternals::on_file_remove_requested(files(), x);
+    EXPECT_TRUE(lf->cancel.load());
+    messages_.clear();
+    // The result timer drains meanwhile.
+    ASSERT_TRUE(test::pump_until([&] { return !LoadedFilesInternals::loaders_running(files()); }));
+    window_->_drain_results();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(records().empty());
+    EXPECT_TRUE(cards().empty());
+}
+
+TEST_F(LoadedFilesWindow, ClosingTheWindowCancelsAndJoinsItsLoaders) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 2, 48000, 48000 * 120);
+    drop({x});
+    const LoadedFilePtr lf = records().at(x);
+    window_->show();
+    EXPECT_TRUE(window_->close());
+    EXPECT_TRUE(lf->cancel.load());
+    EXPECT_FALSE(LoadedFilesInternals::loaders_running(files()));
+}
+
+TEST_F(LoadedFilesWindow, AFailingCardHandlerIsReportedNotThrownIntoQt) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 1, 8000, 80);
+    drop({x});
+    settle();
+    Q_EMIT LoadedFilesInternals::file_widget_for(files(), x)
+        ->hardware_changed(QString::fromStdString(x), QStringLiteral("External"));
+    EXPECT_EQ(unhandled_, (std::vector<std::string>{"kit change failed for " + x}));
+}
+
+TEST_F(LoadedFilesWindow, ALiveTakeThatStopsIsTrimmedAndCanBeExported) {
+    const std::string key = "<live>/Live Recording";
+    LoadedFilePtr lf = LoadedFile::make(key, "Live Recording", 48000, 2, std::make_shared<AudioBuffer>(48000 * 300, 2));
+    lf->live = true;
+    lf->loading = true;
+    lf->publish_loaded(96000);
+    records()[key] = lf;
+    FileWidget* card = LoadedFilesInternals::create_file_widget(files(), key, lf, false, true);
+    LiveRecordingInternals::recording_path(window_->live_recording()) = key;
+    files()._on_load_done(key, 96000);
+    EXPECT_EQ(lf->frames(), 96000);
+    EXPECT_EQ(lf->valid_frames(), 96000);
+    EXPECT_FALSE(lf->live.load());
+    EXPECT_FALSE(lf->loading);
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(window_->live_recording()));
+    EXPECT_TRUE(card->recorder_export_btn->isEnabled());
+    EXPECT_EQ(TracksInternals::proc_xlimits_for(tracks())[proc_id(card)], key);
+    EXPECT_EQ(messages_.back(), "Loaded Live Recording.");
+
+    // A failing take resets the slot: no buffer rows, idle, the slot stays registered.
+    lf->live = true;
+    LiveRecordingInternals::recording_path(window_->live_recording()) = key;
+    files()._on_load_error(key, "device lost");
+    EXPECT_EQ(lf->frames(), 0);
+    EXPECT_EQ(records().count(key), 1u);
+    EXPECT_EQ(card->_record_state, "idle");
+    EXPECT_EQ(messages_.back(), "Recording error (Live Recording): device lost");
+}
+
+TEST_F(LoadedFilesWindow, PluginsOfABatchLoadBeforeItsRecordingsOpen) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 1, 8000, 80);
+    const std::string plugin = dir_.file("kit.kvp");
+    std::ofstream(plugin) << "plugin";
+    drop({x, plugin});
+    EXPECT_EQ(plugin_log_, (std::vector<std::string>{"plugins " + plugin + " cards=0"}));
+    EXPECT_EQ(keys(), (std::vector<std::string>{x}));
+    drop({plugin});  // nothing to open: no card is added
+    EXPECT_EQ(cards().size(), 1u);
+    settle();
+}
+
+TEST_F(LoadedFilesWindow, TheOpenDialogIsInjectedAndItsChoiceIsADrop) {
+    const std::string x = dir_.file("x.wav");
+    test::write_wav(x, 1, 8000, 80);
+    QString caption, filter;
+    LoadedFilesInternals::get_open_file_names(files()) = [&](QWidget* parent, const QString& c, const QString& dir,
+                                                             const QString& f) {
+        EXPECT_EQ(parent, window_.get());
+        EXPECT_TRUE(dir.isEmpty());
+        caption = c;
+        filter = f;
+        return QStringList{QString::fromStdString(x)};
+    };
+    files()._on_load_clicked();
+    EXPECT_EQ(caption, "Load recording(s)");
+    EXPECT_EQ(filter, "Audio files (*.wav *.flac);;WAV files (*.wav);;FLAC files (*.flac);;All files (*)");
+    EXPECT_EQ(keys(), (std::vector<std::string>{x}));
+    settle();
+    LoadedFilesInternals::get_open_file_names(files()) = [](QWidget*, const QString&, const QString&, const QString&) {
+        return QStringList{};
+    };
+    files()._on_load_clicked();
+    EXPECT_EQ(keys().size(), 1u);
+}
+
+}  // namespace
+}  // namespace kvr::gui

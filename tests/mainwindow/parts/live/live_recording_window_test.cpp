@@ -1,0 +1,515 @@
+// The live slot and its takes in an offscreen main window over the shipped kits and a fake capture device (12
+// int32 channels at 48 kHz, pumped block by block as the broker's stream would deliver them), with the broker's
+// clock and the take-name clock injected: the Live Recording button and its slot, Record and Stop, a full
+// buffer, the failures a take can meet, late blocks of a stream another subscriber keeps open, closing mid-take,
+// and a render job's input error.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTranslator>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "audio/audio_broker.h"
+#include "audio/audio_player.h"
+#include "audio/fake_audio_backend.h"
+#include "audio/monotonic_clock.h"
+#include "audio/stream_reaper.h"
+#include "live_window_support.h"
+#include "mainwindow/base/gui_constants_internal.h"
+#include "mainwindow/main_window.h"
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/parts/live/live_recording_internal.h"
+#include "mainwindow/parts/tracks/tracks_internal.h"
+#include "mainwindow/widgets/file_widget.h"
+#include "registry/kit_registry.h"
+#include "support/diagnostic_lines.h"
+#include "support/pump_events.h"
+#include "support/wav_files.h"
+#include "views/panes/track_pane.h"
+#include "views/plot/waveform_plot.h"
+#include "views/selector/cascading_combo.h"
+
+namespace kvr::gui {
+namespace {
+
+TEST_F(LiveWindow, TheSlotClosesOpenRecordingsAndStartsOnCorvane) {
+    make_window();
+    for (int i = 0; i < 3; ++i) open_recording("rec" + std::to_string(i) + ".wav", 2);
+    ASSERT_EQ(cards().size(), 3u);
+    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(), "Add a Live Recording. Choose its Vantrel, then click Record.");
+    window_->toolbar().add_recorder_btn->click();
+    ASSERT_EQ(cards().size(), 1u);
+    FileWidget* slot = cards().front();
+    EXPECT_EQ(slot->file_path, "<live>/Recording 1");
+    EXPECT_EQ(records().count("<live>/Recording 1"), 1u);
+    EXPECT_EQ(records().size(), 1u);
+    const LoadedFile& lf = *records().at("<live>/Recording 1");
+    EXPECT_EQ(lf.basename, "Recording 1");
+    EXPECT_EQ(lf.frames(), 0);
+    EXPECT_EQ(lf.n_channels, 12);
+    EXPECT_EQ(lf.sample_rate, 48000);
+    EXPECT_FALSE(lf.live.load());
+    EXPECT_FALSE(lf.loading.load());
+    EXPECT_EQ(slot->selected_hardware(), "Corvane");
+    EXPECT_EQ(last_status(), "Recording 1: pick hardware then click \u25cf Record.");
+    EXPECT_FALSE(window_->toolbar().add_recorder_btn->isEnabled());
+    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(),
+              "One Live Recording at a time \u2014 close the current one (its \u00d7) to add another.");
+
+    // Asked again anyway: only the refusal.
+    live()._on_add_recorder_clicked();
+    EXPECT_EQ(last_status(), "There is already a Live Recording \u2014 close it (its \u00d7) before adding another.");
+    EXPECT_EQ(cards().size(), 1u);
+
+    // The closed recordings come back with Undo, beside the slot.
+    for (int i = 0; i < 3; ++i) window_->_undo();
+    EXPECT_EQ(cards().size(), 4u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(records().count(dir_.file("rec" + std::to_string(i) + ".wav")), 1u);
+}
+
+TEST_F(LiveWindow, TheRememberedKitWhenSelectableElseCorvaneElseTheFirstSelectable) {
+    make_window();
+    const std::vector<std::string> torvu = selectable_kits();
+    ASSERT_GE(torvu.size(), 2u);
+    ASSERT_NE(std::find(torvu.begin(), torvu.end(), "Corvane"), torvu.end());
+    const std::string other = torvu.front() == "Corvane" ? torvu[1] : torvu.front();
+    struct Case {
+        std::string saved;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {{"", "Corvane"}, {"No Such Kit", "Corvane"}, {"Orv", "Corvane"}, {other, other}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ASSERT_FALSE(c.saved == "Orv" && std::find(torvu.begin(), torvu.end(), "Orv") != torvu.end())
+            << "the Orv takes no Torvu capture";
+        settings().setValue("last_recorder_kit", QString::fromStdString(c.saved));
+        window_->toolbar().add_recorder_btn->click();
+        ASSERT_EQ(cards().size(), 1u);
+        EXPECT_EQ(cards().front()->selected_hardware().toStdString(), c.expected);
+        LoadedFilesInternals::on_file_remove_requested(files(), "<live>/Recording 1");
+    }
+
+    // A generic two-channel device: Corvane needs the Torvu, so the first selectable kit.
+    select_input("USB Mic (hw:2,0)  (2 ch)");
+    settings().setValue("last_recorder_kit", QString());
+    const std::vector<std::string> generic = selectable_kits();
+    ASSERT_FALSE(generic.empty());
+    ASSERT_EQ(std::find(generic.begin(), generic.end(), "Corvane"), generic.end());
+    window_->toolbar().add_recorder_btn->click();
+    EXPECT_EQ(cards().front()->selected_hardware().toStdString(), generic.front());
+    EXPECT_EQ(records().at("<live>/Recording 1")->n_channels, 2);
+}
+
+TEST_F(LiveWindow, NoSelectableKitStillMakesTheSlot) {
+    make_window({capture_device(0, "Kelvarinth Raw (hw:3,0)", 1, true)});
+    ASSERT_TRUE(selectable_kits().empty());
+    window_->toolbar().add_recorder_btn->click();
+    ASSERT_EQ(cards().size(), 1u);
+    FileWidget* slot = cards().front();
+    EXPECT_EQ(last_status(), "Recording 1: pick hardware then click \u25cf Record.");
+    // No kit chosen and no kit's default tracks: the card's own first track on a raw channel.
+    EXPECT_EQ(slot->selected_hardware(), "External");
+    ASSERT_EQ(slot->processor_panes().size(), 1);
+    EXPECT_EQ(slot->processor_panes().front()->selected_source(), "Channel 0");
+    EXPECT_FALSE(settings().contains("last_recorder_kit"));
+}
+
+TEST_F(LiveWindow, WithoutAnInputDeviceTheButtonExplainsAndAddsNothing) {
+    make_window({});
+    open_recording("kept.wav", 2);
+    EXPECT_FALSE(window_->toolbar().add_recorder_btn->isEnabled());
+    EXPECT_EQ(window_->toolbar().add_recorder_btn->statusTip(),
+              "No input device available. Connect an input device \u2014 it appears in the Input dropdown "
+              "automatically.");
+    live()._on_add_recorder_clicked();
+    EXPECT_EQ(last_status(), "No input device selected. Pick one from the Input dropdown.");
+    EXPECT_EQ(cards().size(), 1u);
+}
+
+TEST_F(LiveWindow, ATakeRecordsThePumpedFramesAndStopEndsIt) {
+    make_window(default_devices(), LiveRecording::DEFAULT_MAX_SEC);
+    FileWidget* slot = add_slot();
+    LoadedFilePtr lf = slot_record();
+    slot->record_btn->click();
+    EXPECT_EQ(last_status(),
+              "Recording Corvane_2026-12-18_104500 (12 ch @ 48 kHz, max 300s) from Kelvarinth Raw (hw:1,0)  (12 "
+              "ch) · 48 kHz\u2026");
+    EXPECT_EQ(slot->_record_state, "recording");
+    EXPECT_EQ(LiveRecordingInternals::recording_path(live()), "<live>/Recording 1");
+    EXPECT_EQ(lf->frames(), 300 * 48000);
+    EXPECT_TRUE(lf->live.load());
+    EXPECT_TRUE(lf->loading.load());
+    // The pickers lock during the take.
+    window_->live_recording()._tick_playhead();
+    EXPECT_FALSE(window_->toolbar().input_device_combo->isEnabled());
+    EXPECT_FALSE(window_->toolbar().device_combo->isEnabled());
+    EXPECT_FALSE(window_->toolbar().aec_device_combo->isEnabled());
+    EXPECT_FALSE(window_->menus().auto_normalize_action->isEnabled());
+    EXPECT_TRUE(slot->record_btn->isEnabled());
+    EXPECT_FALSE(slot->recorder_export_btn->isEnabled());
+
+    ASSERT_TRUE(wait_subscribed(1));
+    std::vector<float> first(128 * 12, 0.0f);
+    first[0] = -1.0f;
+    first[1] = 0.5f;
+    backend().last_stream()->pump_input(first);
+    const std::int64_t pumped = 128 + pump(128, 2 * 75 - 1, 12);
+    test::pump_until([&] { return false; }, std::chrono::milliseconds(300));  // let the live tracks draw
+    window_->showNormal();
+    window_->resize(1400, 800);
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_slot_recording.png"));
+    slot->record_btn->click();  // Stop
+    ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
+    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    EXPECT_EQ(lf->frames(), pumped);
+    EXPECT_EQ(lf->valid_frames(), pumped);
+    EXPECT_FALSE(lf->live.load());
+    EXPECT_EQ(lf->audio->data()[0], -1.0f);
+    EXPECT_EQ(lf->audio->data()[1], 0.5f);
+    std::int64_t wrong = 0;
+    for (std::int64_t f = 128; f < pumped; ++f)
+        for (int c = 0; c < 12; ++c) wrong += lf->audio->data()[f * 12 + c] != sample(f, c);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(slot->recorder_export_btn->isEnabled());
+    window_->live_recording()._tick_playhead();
+    EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
+    EXPECT_TRUE(window_->menus().auto_normalize_action->isEnabled());
+    EXPECT_FALSE(broker().is_open());
+}
+
+TEST_F(LiveWindow, TracksRenderLiveOnTheFirstTenSeconds) {
+    make_window(default_devices(), 30);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    ASSERT_FALSE(slot->processor_panes().isEmpty());
+    // The zero-delay timer lands the first ten seconds (padded by 2 % on each side, held at 0) on every track.
+    ASSERT_TRUE(test::pump_until([&] {
+        for (views::TrackPane* pane : slot->processor_panes())
+            if (std::abs(pane->plot->x_range().lower) > 1e-6 || std::abs(pane->plot->x_range().upper - 10.4) > 1e-6)
+                return false;
+        return true;
+    }));
+    pump(0, 5 * 75, 12);  // one second
+    Tracks& tracks = window_->tracks();
+    ASSERT_TRUE(test::pump_until([&] {
+        for (const auto& [key, valid] : TracksInternals::partial_valid_end(tracks))
+            if (key.path == "<live>/Recording 1" && valid >= 24000) return true;
+        return false;
+    })) << "no processed track of the slot advanced while recording";
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_status_prefix("Loaded "));
+}
+
+TEST_F(LiveWindow, AFullBufferEndsTheTakeLikeStop) {
+    make_window(default_devices(), 1);
+    FileWidget* slot = add_slot();
+    LoadedFilePtr lf = slot_record();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 380, 12);  // 48640 frames for a 48000-frame buffer
+    ASSERT_TRUE(wait_status_prefix("Loaded Corvane_"));
+    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_EQ(lf->frames(), 48000);
+    EXPECT_EQ(lf->audio->data()[47999 * 12 + 11], sample(47999, 11));
+    EXPECT_FALSE(lf->cancel.load());
+}
+
+TEST_F(LiveWindow, StopBeforeAnyBlockKeepsNoTakeAndSaysNothingWasRecorded) {
+    make_window(default_devices(), 5);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    slot->record_btn->click();
+    slot->record_btn->click();  // Stop twice: the cancel flag twice
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded: the input "
+                                   "device delivered no audio before the take ended."));
+    // No empty take: the slot is ready for a take again, with nothing to render or export.
+    EXPECT_EQ(slot->_record_state, "idle");
+    EXPECT_EQ(slot_record()->frames(), 0);
+    EXPECT_FALSE(slot->recorder_export_btn->isEnabled());
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    for (const std::string& s : statuses_) EXPECT_EQ(s.find("Loaded "), std::string::npos) << s;
+}
+
+TEST_F(LiveWindow, ADeviceLostMidTakeKeepsWhatWasCapturedRenderedAndExportable) {
+    make_window(default_devices(), 20);
+    FileWidget* slot = add_slot();
+    LoadedFilePtr lf = slot_record();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    const std::int64_t pumped = pump(0, 937, 12) + 64;  // 2.5 s at 48 kHz
+    std::vector<float> tail(64 * 12);
+    for (int f = 0; f < 64; ++f)
+        for (int c = 0; c < 12; ++c) tail[static_cast<std::size_t>(f * 12 + c)] = sample(937 * 128 + f, c);
+    backend().last_stream()->pump_input(tail);
+    ASSERT_EQ(pumped, 120000);
+    backend().last_stream()->lose_device();
+    clock_.advance(1.6);
+    ASSERT_TRUE(wait_status("The take ended after 2.5 s: the input device stopped delivering audio for 1.5s \u2014 "
+                            "it may have been unplugged, or its sound server stopped. What was captured is kept."));
+    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    EXPECT_EQ(lf->frames(), pumped);
+    EXPECT_EQ(lf->audio->data()[(pumped - 1) * 12 + 11], sample(pumped - 1, 11));
+    EXPECT_TRUE(slot->recorder_export_btn->isEnabled());
+    // Every track renders the kept take.
+    Tracks& tracks = window_->tracks();
+    ASSERT_TRUE(test::pump_until([&] {
+        for (views::TrackPane* pane : slot->processor_panes())
+            if (!tracks.shown_buffer(pane->proc_id)) return false;
+        return true;
+    }));
+    window_->live_recording()._tick_playhead();
+    EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
+    window_->showNormal();
+    window_->resize(1400, 800);
+    test::pump_until([] { return false; }, std::chrono::milliseconds(300));
+    // The message stays in the error area (the tracks' "ready" may take the message area), whole in its tooltip.
+    const QLabel* held = window_->status_bar_items().error_status;
+    EXPECT_TRUE(held->isVisible());
+    EXPECT_TRUE(held->text().startsWith("The take ended after 2.5 s")) << held->text().toStdString();
+    EXPECT_TRUE(held->toolTip().contains("What was captured is kept."));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost.png"));
+    // The same state in French.
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+    QCoreApplication::installTranslator(&french);
+    window_->live_recording()._report_device_lost("<live>/Recording 1");
+    // Said again, it is the line's second problem and its latest.
+    EXPECT_TRUE(held->text().contains(QString::fromUtf8("le dernier : La prise s\u2019est arr\u00eat\u00e9e apr\u00e8s 2.5 s")))
+        << held->text().toStdString();
+    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    window_->grab().save(QString::fromStdString(std::string(KVR_SCREENSHOT_DIR) + "/live_take_device_lost_fr.png"));
+    QCoreApplication::removeTranslator(&french);
+}
+
+TEST_F(LiveWindow, FailedTakesReturnTheSlotToIdleWithTheirText) {
+    make_window(default_devices(), 5);
+    FileWidget* slot = add_slot();
+    const auto expect_failure = [&](const std::string& msg_start) {
+        ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): " + msg_start));
+        EXPECT_EQ(slot->_record_state, "idle");
+        EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+        EXPECT_EQ(slot_record()->frames(), 0);
+        EXPECT_FALSE(slot_record()->live.load());
+        window_->live_recording()._tick_playhead();
+        EXPECT_TRUE(window_->toolbar().input_device_combo->isEnabled());
+    };
+    // A device that opens but stays silent past the broker's first-callback timeout.
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    clock_.advance(1.6);
+    expect_failure("The input device opened but delivered no audio within 1.5s \u2014 it may be suspended, muted or in "
+                   "use by another program. Nothing was recorded: check the device, then try again.");
+    // A device lost mid-take: the stream delivers what the take cannot hold.
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 3, 12);
+    const std::vector<float> narrow(128 * 2, 0.1f);
+    _on_chunk(*LiveRecordingInternals::capture(live())->state(), audio::CaptureBlock{narrow.data(), 128, 2}, "float32");
+    expect_failure("captured block has fewer channels than the take's 12");
+    // Another program's subscription holds the stream at another layout.
+    const auto other = broker().subscribe(audio::make_subscriber([](const auto&, auto) {}), 0, 6, 48000);
+    slot->record_btn->click();
+    expect_failure("InputBroker already open at device=0 (6 ch, 48000 Hz) -- can't add subscriber wanting 12 ch / "
+                   "48000 Hz on device 0.");
+    broker().unsubscribe(other);
+    // The device refuses to open.
+    std::vector<audio::FakeDevice> devices = default_devices();
+    devices[0].fail_open = true;
+    backend().set_devices(devices);
+    slot->record_btn->click();
+    expect_failure("InputBroker open failed -- ");
+}
+
+TEST_F(LiveWindow, RecordIsRefusedWhilePlayingOrWhileAnotherSlotRecords) {
+    make_window(default_devices(), 5);
+    FileWidget* first = add_slot();
+    LiveRecordingInternals::add_recorder_slot(live(), true);
+    ASSERT_EQ(cards().size(), 2u);
+    FileWidget* second = cards().back();
+    EXPECT_EQ(second->file_path, "<live>/Recording 2");
+
+    auto tone = std::make_shared<dsp::AudioBlock>();
+    tone->data.assign(48000, 0.1f);
+    window_->player->load_mono(tone, 48000);
+    window_->player->play();
+    first->record_btn->click();
+    EXPECT_EQ(last_status(), "Stop playback before recording.");
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    EXPECT_EQ(slot_record()->frames(), 0);
+    window_->player->pause();
+
+    first->record_btn->click();
+    ASSERT_EQ(LiveRecordingInternals::recording_path(live()), "<live>/Recording 1");
+    second->record_btn->click();
+    EXPECT_EQ(last_status(), "Another recorder is already capturing \u2014 stop it first.");
+    EXPECT_EQ(records().at("<live>/Recording 2")->frames(), 0);
+    first->record_btn->click();
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): Nothing was recorded"));
+}
+
+TEST_F(LiveWindow, AnAllocationFailureLeavesTheSlotAsItWas) {
+    make_window(default_devices(), 1000000000);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    EXPECT_EQ(last_status(),
+              "Couldn't allocate 48000000000000 \u00d7 12 float32 \u2014 reduce RECORDER_MAX_SEC.");
+    EXPECT_EQ(slot->_record_state, "idle");
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    EXPECT_EQ(slot_record()->frames(), 0);
+}
+
+TEST_F(LiveWindow, LateBlocksOfAStreamKeptOpenNeverTouchTheCutBuffer) {
+    make_window(default_devices(), 5);
+    FileWidget* slot = add_slot();
+    std::atomic<int> other_blocks{0};
+    const auto other = broker().subscribe(
+        audio::make_subscriber([&other_blocks](const auto&, auto) { ++other_blocks; }), 0, 12, 48000);
+    std::int64_t first = 0;
+    for (int take = 0; take < 3; ++take) {
+        SCOPED_TRACE(take);
+        slot->record_btn->click();
+        ASSERT_TRUE(wait_subscribed(2));
+        const std::int64_t pumped = pump(first, 40, 12);
+        slot->record_btn->click();
+        ASSERT_TRUE(wait_status_prefix("Loaded "));
+        const LoadedFilePtr lf = slot_record();
+        ASSERT_EQ(lf->frames(), pumped);
+        const std::vector<float> kept(lf->audio->data(), lf->audio->data() + pumped * 12);
+        pump(first + pumped, 20, 12);  // the stream runs on for the other subscriber
+        EXPECT_EQ(lf->valid_frames(), pumped);
+        EXPECT_EQ(std::vector<float>(lf->audio->data(), lf->audio->data() + pumped * 12), kept);
+        EXPECT_EQ(lf->audio->data()[0], sample(first, 0));
+        first += pumped + 20 * 128;
+        statuses_.clear();
+    }
+    EXPECT_EQ(other_blocks.load(), 3 * 60);
+    broker().unsubscribe(other);
+}
+
+TEST_F(LiveWindow, ClosingTheWindowMidTakeJoinsTheCapture) {
+    make_window(default_devices(), 5);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 10, 12);
+    window_->close();
+    EXPECT_TRUE(LiveRecordingInternals::capture(live()) == nullptr);
+    EXPECT_EQ(broker().n_subscribers(), 0);
+    EXPECT_EQ(backend().streams_open(), 0);
+    window_.reset();
+}
+
+TEST_F(LiveWindow, TakesEndAndStopAndQuitWorkWhileTheCaptureStreamsStopHangs) {
+    std::vector<audio::FakeDevice> devices = default_devices();
+    devices[0].stop_blocks = true;  // the driver never returns from a stop
+    make_window(devices, 5);
+    FileWidget* slot = add_slot();
+    std::vector<audio::FakeStream*> stuck;
+    const auto record = [&] {
+        slot->record_btn->click();
+        ASSERT_TRUE(wait_subscribed(1));
+        stuck.push_back(backend().last_stream());
+    };
+    // A device that never delivers: the take fails with the first-callback timeout's text.
+    record();
+    clock_.advance(1.6);
+    ASSERT_TRUE(wait_status_prefix("Recording error (Corvane_2026-12-18_104500): The input device opened but "
+                                   "delivered no audio"));
+    EXPECT_EQ(slot->_record_state, "idle");
+    // A device lost mid-take: once the stall timeout has passed the take ends with what it captured.
+    record();
+    pump(0, 4, 12);
+    stuck.back()->lose_device();
+    clock_.advance(1.6);
+    ASSERT_TRUE(wait_status_prefix("The take ended after 0.0 s: the input device stopped delivering audio for 1.5s"));
+    EXPECT_EQ(slot->_record_state, "recorded");
+    EXPECT_EQ(slot_record()->frames(), 4 * 128);
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    // Stop ends a take on the device whose stop hangs.
+    statuses_.clear();
+    record();
+    pump(0, 4, 12);
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_status("Loaded Corvane_2026-12-18_104500."));
+    EXPECT_EQ(slot_record()->frames(), 4 * 128);
+    // And the window closes mid-take.
+    record();
+    pump(0, 2, 12);
+    window_->close();
+    EXPECT_TRUE(LiveRecordingInternals::capture(live()) == nullptr);
+    EXPECT_EQ(broker().n_subscribers(), 0);
+    window_.reset();
+    EXPECT_EQ(audio::stream_reaper().pending(), 4);
+    for (audio::FakeStream* s : stuck) s->unblock_stop();
+    EXPECT_TRUE(audio::stream_reaper().wait(20.0));
+}
+
+TEST_F(LiveWindow, ClosingTheSlotMidTakeEndsTheCapture) {
+    make_window(default_devices(), 5);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    LoadedFilesInternals::on_file_remove_requested(files(), "<live>/Recording 1");
+    EXPECT_FALSE(LiveRecordingInternals::recording_path(live()));
+    ASSERT_TRUE(test::pump_until([&] { return LiveRecordingInternals::capture(live())->finished(); }));
+    EXPECT_TRUE(window_->toolbar().add_recorder_btn->isEnabled());
+    EXPECT_EQ(broker().n_subscribers(), 0);
+}
+
+TEST_F(LiveWindow, AClosedSlotsLastMessageNeverReachesANewSlotUnderItsKey) {
+    make_window(default_devices(), 5);
+    FileWidget* slot = add_slot();
+    slot->record_btn->click();
+    ASSERT_TRUE(wait_subscribed(1));
+    pump(0, 10, 12);
+    // Closed mid-take and replaced at once: the old take's final message comes after the new slot exists.
+    LoadedFilesInternals::on_file_remove_requested(files(), "<live>/Recording 1");
+    FileWidget* fresh = add_slot();
+    ASSERT_EQ(fresh->file_path, "<live>/Recording 1");
+    ASSERT_TRUE(test::pump_until([&] { return LiveRecordingInternals::capture(live())->finished(); }));
+    statuses_.clear();
+    test::pump_until([&] { return false; }, std::chrono::milliseconds(200));  // several drains
+    EXPECT_EQ(fresh->_record_state, "idle");
+    EXPECT_EQ(slot_record()->frames(), 0);
+    for (const std::string& s : statuses_) EXPECT_FALSE(s.starts_with("Loaded")) << s;
+}
+
+TEST_F(LiveWindow, AnInputErrorBlanksTheJobsTracks) {
+    make_window();
+    FileWidget* card = open_recording("input.wav", 2);
+    views::TrackPane* pane = card->processor_panes().front();
+    Tracks& tracks = window_->tracks();
+    const int proc_id = pane->proc_id;
+    const ProcCacheKey key = key_of(card, pane);
+    TracksInternals::proc_result(tracks)[proc_id] =
+        std::make_shared<dsp::AudioBlock>(dsp::AudioBlock{{0.5f, 0.5f}, 1, true});
+    test::DiagnosticLines log;
+    tracks._on_input_error(key, "the kit refused its input");
+    EXPECT_EQ(TracksInternals::proc_result(tracks).at(proc_id), nullptr);
+    const std::string job = key.source_label;
+    EXPECT_EQ(log.starting("[input-error]"),
+              std::vector<std::string>{"[input-error] job=" + job + " msg=the kit refused its input"});
+    EXPECT_EQ(last_status(), job + ": the kit refused its input");
+}
+
+TEST(LiveTakeName, KitLabelsBecomeTakeNamePrefixes) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"A \u00b7 B", "A___B"},       {"Corvane", "Corvane"}, {"", ""},
+        {" \u00b7 -- ", ""},           {"_X_", "X"},           {"Ébrel 2 (dev)", "Ébrel_2__dev"},
+        {"Omni Vantrel (Pellavine)", "Omni_Vantrel__Pellavine"},
+    };
+    for (const auto& [label, slug] : cases) EXPECT_EQ(_slug_inline(label), slug) << label;
+}
+
+}  // namespace
+}  // namespace kvr::gui

@@ -1,0 +1,315 @@
+// Plugins in an offscreen main window with a temporary per-user data folder and the card-kits registry: File >
+// Load Plugin (scripted dialog and warning) and drops, the loaded-plugin table, re-gating, the status bar and
+// the remembered folder; the start-up scan of the plugins folder; Open Plugins Folder.
+#include "plugin_window_fixture.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "mainwindow/parts/files/loaded_files_internal.h"
+#include "mainwindow/widgets/drop_targets.h"
+
+namespace kvr::gui {
+namespace {
+
+const char* const DUPLICATE_1_0 =
+    "a plugin version '1.0' is already loaded \xE2\x80\x94 plugin versions must be unique";
+
+using namespace plugin_test;
+
+// ---- Load Plugin and drops
+
+TEST_F(PluginWindow, TwoBuildsLoadTogetherEveryCardIsRegatedOnceAndOffersTheNewKits) {
+    open_window();
+    FileWidget* first = open_recording("first.wav");
+    FileWidget* second = open_recording("second.wav");
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(enabled_rows_of_family(*first, "Window Kit A (1.0)").empty());
+    log_.clear();
+
+    const fs::path good = place("good.kvp2", "builds/good.kvp2");
+    const fs::path v2 = place("v2.kvp2", "builds/v2.kvp2");
+    load_plugins({good, v2});
+
+    EXPECT_EQ(dialogs_, (Log{"Select plugin(s)||Kelvarinth plugin (*.kvp *.kvp2 kvblock-*.zip kvblock-*_kvp.tar.bz2);;"
+                             "All files (*)"}));
+    EXPECT_EQ(status(), "Loaded 2 plugins: 1.0, 2.0.");
+    EXPECT_EQ(log_, (Log{"sync " + dir_.file("first.wav"), "sync " + dir_.file("second.wav"), "aec"}));
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}, {"2.0", v2}}));
+    EXPECT_EQ(plugin_lines(),
+              (Log{"[plugin] loaded '1.0': ['Alpha', 'Beta']", "[plugin] loaded '2.0': ['Alpha', 'Beta']"}));
+    EXPECT_EQ(last_plugin_dir(), (dir_ / "builds").string());
+
+    for (FileWidget* card : {first, second}) {
+        const std::vector<QString> rows = enabled_rows_of_family(*card, "Window Kit A (1.0)");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_FALSE(enabled_rows_of_family(*card, "Window Kit B (2.0)").empty());
+        EXPECT_TRUE(card->set_selected_hardware(rows.front()));
+        EXPECT_EQ(card->selected_hardware(), rows.front());
+    }
+
+    // The next dialog starts in the remembered folder.
+    chosen_.clear();
+    plugins()._on_load_plugin_clicked();
+    EXPECT_EQ(dialogs_.back().substr(0, dialogs_.back().find("|Kelvarinth")),
+              "Select plugin(s)|" + (dir_ / "builds").string());
+}
+
+TEST_F(PluginWindow, AFileOfThreeInterfacesIsOnePlugin) {
+    open_window();
+    load_plugins({place("three.kvp2", "three.kvp2")});
+    EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (3 interface(s)).");
+    EXPECT_EQ(plugin_lines(), (Log{"[plugin] loaded '1.0': ['One', 'Two', 'Three']"}));
+    EXPECT_EQ(log_, (Log{"aec"}));  // no card to re-gate; the echo-speaker picker once
+}
+
+TEST_F(PluginWindow, TheSameFileTwiceRegistersOnceAndListsTheSecondCopy) {
+    open_window();
+    const fs::path good = place("good.kvp2", "good.kvp2");
+    load_plugins({good, good});
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
+    EXPECT_EQ(warnings_, (Log{std::string("Load Plugin|These plugins could not be loaded:\n\n"
+                                          "\xE2\x80\xA2 good.kvp2 holds something the program cannot use: ") +
+                              DUPLICATE_1_0}));
+    EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
+    EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
+
+    // A later batch keeps the first source.
+    const fs::path copy = place("good.kvp2", "elsewhere/good.kvp2");
+    load_plugins({copy});
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
+}
+
+TEST_F(PluginWindow, EveryFailureIsOneLineNamedByItsFile) {
+    open_window();
+    open_recording("rec.wav");
+    window_->statusBar()->showMessage("before");
+    log_.clear();
+    const fs::path echo = place("echo.kvp", "native/echo.kvp");
+    const fs::path two = place("two.zip", "archives/kvblock-two.zip");
+    const fs::path unnamed = place("unnamed.kvp2", "last/unnamed.kvp2");
+    load_plugins({echo, two, unnamed});
+
+    ASSERT_EQ(warnings_.size(), 1u);
+    const std::string text = warnings_.front();
+    const std::string head = "Load Plugin|These plugins could not be loaded:\n\n";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    const std::string echo_line =
+        "\xE2\x80\xA2 The plugin echo.kvp was refused: echo.kvp: Echo reads 2 loopback channels; this app plays 1\n";
+    EXPECT_EQ(text.substr(head.size(), echo_line.size()), echo_line);
+    const std::string two_line = "\xE2\x80\xA2 The plugin kvblock-two.zip was refused: kvblock-two.zip";
+    EXPECT_EQ(text.substr(head.size() + echo_line.size(), two_line.size()), two_line);
+    const std::string last_line =
+        "\n\xE2\x80\xA2 The plugin unnamed.kvp2 was refused: unnamed.kvp2: an interface reads 3 loopback channels; this "
+        "app plays 1";
+    EXPECT_EQ(text.substr(text.size() - last_line.size()), last_line);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+
+    EXPECT_EQ(status(), "before");
+    EXPECT_TRUE(log_.empty());  // no card re-gated
+    EXPECT_TRUE(loaded_plugin_paths().empty());
+    EXPECT_TRUE(registry_->plugin_kit_labels().empty());
+    EXPECT_EQ(last_plugin_dir(), (dir_ / "last").string());
+}
+
+TEST_F(PluginWindow, AnArchiveIsRememberedByItsOwnPathAndTheLastPathsFolderIsKeptWhenItFails) {
+    open_window();
+    const fs::path archive = place("good.zip", "zips/kvblock-good.zip");
+    const fs::path bad = dir_.write("broken/bad.kvp", "not a library");
+    load_plugins({archive, bad});
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", archive}}));
+    EXPECT_EQ(last_plugin_dir(), (dir_ / "broken").string());
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_NE(warnings_.front().find("\xE2\x80\xA2 The plugin bad.kvp was refused: "), std::string::npos)
+        << warnings_.front();
+    EXPECT_EQ(status(), "Loaded plugin \xE2\x80\x9C" "1.0\xE2\x80\x9D (2 interface(s)).");
+}
+
+TEST_F(PluginWindow, ACancelledDialogChangesNothing) {
+    open_window();
+    settings().setValue("last_plugin_dir", "/kept");
+    window_->statusBar()->showMessage("before");
+    load_plugins({});
+    EXPECT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(last_plugin_dir(), "/kept");
+    EXPECT_EQ(status(), "before");
+    EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(PluginWindow, AFaultEndsTheBatchKeepsWhatRegisteredAndReachesTheCrashReport) {
+    open_window();
+    open_recording("rec.wav");
+    settings().setValue("last_plugin_dir", "/kept");
+    window_->statusBar()->showMessage("before");
+    log_.clear();
+    int calls = 0;
+    plugins().load_wasm_plugins = [&](const fs::path& path, bool force) -> std::vector<PluginLoading::PluginPtr> {
+        if (++calls == 2) throw std::logic_error("loader fault");
+        const auto list = plugin_wasm::load_plugins(path, force);
+        return {list.begin(), list.end()};
+    };
+    const fs::path good = place("good.kvp2", "good.kvp2");
+    load_plugins({good, place("v2.kvp2", "v2.kvp2"), place("three.kvp2", "three.kvp2")});
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(unhandled_, (Log{"loader fault"}));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
+    EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
+    EXPECT_TRUE(log_.empty());
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(last_plugin_dir(), "/kept");
+    EXPECT_EQ(status(), "before");
+
+    // The same fault on a drop goes to the crash report too; the drop's recordings are not opened.
+    calls = 1;
+    const std::string rec = dir_.file("after.wav");
+    test::write_wav(rec, 2, 48000, 480);
+    Q_EMIT window_->card_area().files_host->files_dropped({QString::fromStdString(place("v2.kvp2", "drop/v2.kvp2").string()),
+                                              QString::fromStdString(rec)});
+    EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault"}));
+    EXPECT_EQ(LoadedFilesInternals::file_widget_for(window_->loaded_files(), rec), nullptr);
+
+    // And through File > Load Recording, which hands its plugin files on the same way.
+    calls = 1;
+    LoadedFilesInternals::get_open_file_names(window_->loaded_files()) = [&](QWidget*, const QString&, const QString&,
+                                                                             const QString&) {
+        return QStringList{QString::fromStdString(place("v2.kvp2", "menu/v2.kvp2").string())};
+    };
+    window_->menus().open_action->trigger();
+    EXPECT_EQ(unhandled_, (Log{"loader fault", "loader fault", "loader fault"}));
+}
+
+TEST_F(PluginWindow, APluginDroppedWithARecordingIsRegisteredBeforeTheCardIsMade) {
+    open_window();
+    const std::string rec = dir_.file("take.wav");
+    test::write_wav(rec, 2, 48000, 4800);
+    const fs::path good = place("good.kvp2", "dropped/good.kvp2");
+    window_->_on_drop({QString::fromStdString(rec), QString::fromStdString(good.string())});
+    FileWidget* card = LoadedFilesInternals::file_widget_for(window_->loaded_files(), rec);
+    ASSERT_NE(card, nullptr);
+    const std::vector<QString> rows = enabled_rows_of_family(*card, "Window Kit A (1.0)");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(card->set_selected_hardware(rows.front()));
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", good}}));
+    EXPECT_EQ(last_plugin_dir(), (dir_ / "dropped").string());
+}
+
+// ---- The plugins folder at start-up
+
+TEST_F(PluginWindow, WithoutAPluginsFolderNothingIsLoadedLoggedOrMade) {
+    open_window();
+    EXPECT_TRUE(plugin_lines().empty());
+    EXPECT_TRUE(loaded_plugin_paths().empty());
+    EXPECT_FALSE(fs::exists(data_home()));
+}
+
+TEST_F(PluginWindow, StartUpLoadsTheFoldersPluginsAndSkipsABrokenOneWithOneLine) {
+    place(plugins_dir(), "good.kvp2", "vendor/good.kvp2");
+    dir_.write(plugins_dir().lexically_relative(dir_.path()) / "vendor" / "bad.kvp", "not a library");
+    dir_.write(plugins_dir().lexically_relative(dir_.path()) / "x.dll", "not a library");
+    place(plugins_dir(), "v2.kvp2", "Other.KVP2");  // not matched on this system
+    place(plugins_dir(), "good.zip", "kvblock-good.zip");
+    place(plugins_dir(), "good.tar.bz2", "kvblock-good_kvp.tar.bz2");
+    open_window();
+    const Log lines = plugin_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.front().rfind("[plugin] skipped bad.kvp: ", 0), 0u) << lines.front();
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "vendor" / "good.kvp2"}}));
+    EXPECT_EQ(registry_->plugin_kit_labels().size(), 2u);
+    EXPECT_EQ(last_plugin_dir(), "<unset>");
+    EXPECT_TRUE(window_->statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(PluginWindow, TwoCopiesOfOneBuildRegisterTheFirstInPathOrder) {
+    place(plugins_dir(), "good.kvp2", "b/good.kvp2");
+    place(plugins_dir(), "good.kvp2", "a/good.kvp2");
+    open_window();
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "a" / "good.kvp2"}}));
+    EXPECT_EQ(plugin_lines(), (Log{std::string("[plugin] skipped good.kvp2: ") + DUPLICATE_1_0}));
+}
+
+TEST_F(PluginWindow, TheScanFollowsThePlatformsCaseRule) {
+    open_window();
+    place(plugins_dir(), "good.kvp2", "a/x.kvp2");
+    dir_.write(plugins_dir().lexically_relative(dir_.path()) / "a.kvp", "not a library");
+    place(plugins_dir(), "v2.kvp2", "B.kvp2");
+    dir_.write(plugins_dir().lexically_relative(dir_.path()) / "c" / "Model.KVP", "not a library");
+
+    shared()._windows_path_rules = false;
+    plugins()._autoload_plugins();
+    EXPECT_EQ(loaded_plugin_paths(),
+              (Table{{"2.0", plugins_dir() / "B.kvp2"}, {"1.0", plugins_dir() / "a" / "x.kvp2"}}));
+    Log lines = plugin_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("[plugin] skipped a.kvp: ", 0), 0u);
+
+    // The Windows rules in a fresh registry: Model.KVP is matched, and a sub-folder "a" sorts before "a.kvp".
+    registry_ = gui_test::make_card_kits_registry();
+    window_->context().registry = registry_.get();
+    loaded_plugin_paths().clear();
+    diagnostics_.clear();
+    shared()._windows_path_rules = true;
+    plugins()._autoload_plugins();
+    EXPECT_EQ(loaded_plugin_paths(),
+              (Table{{"1.0", plugins_dir() / "a" / "x.kvp2"}, {"2.0", plugins_dir() / "B.kvp2"}}));
+    lines = plugin_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("[plugin] skipped a.kvp: ", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("[plugin] skipped Model.KVP: ", 0), 0u);
+}
+
+TEST_F(PluginWindow, TheScanNamesTheTypeOfAFaultAndGoesOn) {
+    open_window();
+    place(plugins_dir(), "good.kvp2", "a.kvp2");
+    place(plugins_dir(), "v2.kvp2", "b.kvp2");
+    place(plugins_dir(), "three.kvp2", "c.kvp2");
+    fs::create_directory_symlink(dir_ / "elsewhere", plugins_dir() / "linked");
+    place("v2.kvp2", "elsewhere/never.kvp2");
+    plugins().load_wasm_plugins = [](const fs::path& path, bool force) -> std::vector<PluginLoading::PluginPtr> {
+        if (path.filename() == "a.kvp2") throw std::logic_error("loader fault");
+        if (path.filename() == "b.kvp2")
+            throw fs::filesystem_error("cannot read", path, std::make_error_code(std::errc::permission_denied));
+        const auto list = plugin_wasm::load_plugins(path, force);
+        return {list.begin(), list.end()};
+    };
+    plugins()._autoload_plugins();
+    const Log lines = plugin_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[plugin] skipped a.kvp2: logic_error: loader fault");
+    EXPECT_EQ(lines[1].rfind("[plugin] skipped b.kvp2: ", 0), 0u);
+    EXPECT_EQ(lines[1].find("filesystem_error"), std::string::npos) << lines[1];
+    EXPECT_EQ(loaded_plugin_paths(), (Table{{"1.0", plugins_dir() / "c.kvp2"}}));
+}
+
+// ---- Open Plugins Folder
+
+TEST_F(PluginWindow, OpenPluginsFolderMakesTheFolderAndHandsItToTheDesktop) {
+    open_window();
+    window_->statusBar()->showMessage("before");
+    window_->menus().open_plugins_action->trigger();
+    EXPECT_TRUE(fs::is_directory(plugins_dir()));
+    EXPECT_EQ(log_, (Log{"desktop " + plugins_dir().string()}));
+    EXPECT_EQ(status(), "before");
+    window_->menus().open_plugins_action->trigger();
+    EXPECT_EQ(log_.size(), 2u);
+    EXPECT_EQ(status(), "before");
+
+    desktop_answer_ = false;
+    window_->menus().open_plugins_action->trigger();
+    EXPECT_EQ(status(), "Failed to open plugins folder: no file manager is registered");
+}
+
+TEST_F(PluginWindow, AFileInThePlaceOfTheFolderGivesTheSystemsMessage) {
+    open_window();
+    dir_.write(plugins_dir().lexically_relative(dir_.path()), "a file");
+    plugins()._on_open_plugins_folder_clicked();
+    const std::string prefix = "Failed to open plugins folder: ";
+    EXPECT_EQ(status().substr(0, prefix.size()), prefix);
+    EXPECT_GT(status().size(), prefix.size());
+    EXPECT_EQ(status().find("no file manager"), std::string::npos);
+    EXPECT_TRUE(fs::is_regular_file(plugins_dir()));
+    EXPECT_TRUE(log_.empty());
+}
+
+}  // namespace
+}  // namespace kvr::gui

@@ -1,0 +1,79 @@
+// The refusals of the layers below the window as the window shows them: one sentence per kind of refusal, the
+// file's name and the lower layer's words kept, the most specific kind first (a path that is no file is also a
+// filesystem error, a damaged archive also a value the program cannot use), and the same sentences through
+// the installed catalogue.
+#include <QCoreApplication>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+#include "common/capped_read.h"
+#include "common/errors.h"
+#include "common/file_opening.h"
+#include "mainwindow/records/file_registry.h"
+#include "mainwindow/rules/refusal_texts.h"
+#include "npz/format_error.h"
+#include "plugins/plugin_error.h"
+#include "plugins/wasm_engine.h"
+
+namespace kvr::gui {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string shown(const std::exception& e) { return refusal_text(e, QStringLiteral("x.wav")).toStdString(); }
+
+TEST(RefusalTexts, EachKindOfRefusalIsOneSentenceKeepingTheFileAndTheDetail) {
+    const file_opening::OpenForReadingError folder(file_opening::FOLDER, 0);
+    EXPECT_EQ(shown(capped_read::NotAFileError("/d/x.wav", folder)), "x.wav cannot be opened: it is a folder");
+    EXPECT_EQ(shown(folder), "x.wav cannot be opened: it is a folder");
+    EXPECT_EQ(shown(file_opening::OpenForReadingError("No such file or directory", ENOENT)), "x.wav does not exist.");
+    EXPECT_EQ(
+        shown(fs::filesystem_error("open", "/d/x.wav", std::make_error_code(std::errc::no_such_file_or_directory))),
+        "x.wav does not exist.");
+    EXPECT_EQ(shown(fs::filesystem_error("open", "/d/x.wav", std::make_error_code(std::errc::permission_denied))),
+              "x.wav cannot be read: permission denied.");
+    EXPECT_EQ(shown(capped_read::FileTooLargeError("/d/x.wav", capped_read::CALIBRATION_FILE)),
+              "x.wav is too large to open: '/d/x.wav' is larger than 256 MiB, the most a calibration file may hold");
+    EXPECT_EQ(shown(OpenRecordingError("the recording is empty (0 frames)")),
+              "x.wav cannot be opened as a recording: the recording is empty (0 frames)");
+    const npz::FormatError damaged(npz::Fault::crc_mismatch, {"a.npy", "", {}, 0});
+    EXPECT_EQ(shown(damaged), "x.wav is damaged or not in a form the program reads: " + std::string(damaged.what()));
+    EXPECT_EQ(shown(plugin::PluginError("no interface")), "The plugin x.wav was refused: no interface");
+    EXPECT_EQ(shown(wasm_engine::EngineError("trap: unreachable")),
+              "The plugin x.wav failed in its sandbox: trap: unreachable");
+    EXPECT_EQ(shown(InvalidValueError("gain out of range")),
+              "x.wav holds something the program cannot use: gain out of range");
+    EXPECT_EQ(shown(std::bad_alloc()), "There is not enough memory to open x.wav.");
+    EXPECT_EQ(shown(std::runtime_error("odd")), "x.wav could not be opened: odd");
+    EXPECT_EQ(refusal_text(std::make_exception_ptr(plugin::PluginError("no interface")), QStringLiteral("p.kvp2")),
+              "The plugin p.kvp2 was refused: no interface");
+    EXPECT_EQ(refusal_text(std::make_exception_ptr(42), QStringLiteral("p.kvp2")), "p.kvp2 could not be opened: ");
+}
+
+TEST(RefusalTexts, SkipReasonsOfTheFileChecks) {
+    EXPECT_EQ(skipped_path_text("not found", QStringLiteral("a.kvp")), "a.kvp does not exist.");
+    EXPECT_EQ(skipped_path_text("it is a folder", QStringLiteral("a.kvp")), "a.kvp cannot be opened: it is a folder");
+    EXPECT_EQ(skipped_path_text("Input/output error", QStringLiteral("a.kvp")),
+              "a.kvp could not be opened: Input/output error");
+    EXPECT_EQ(reason_text("it is a pipe (FIFO), not a file"), "it is a pipe (FIFO), not a file");
+    EXPECT_EQ(reason_text("Input/output error"), "Input/output error");
+}
+
+TEST(RefusalTexts, TheSentencesComeFromTheCatalogue) {
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QStringLiteral(KVR_TRANSLATIONS_DIR "/kvr_postprocess_gui_fr.qm")));
+    QCoreApplication::installTranslator(&translator);
+    EXPECT_EQ(shown(OpenRecordingError("the recording is empty (0 frames)")),
+              "x.wav ne peut pas être ouvert comme enregistrement : the recording is empty (0 frames)");
+    EXPECT_EQ(reason_text("it is a folder"), "c'est un dossier");
+    QCoreApplication::removeTranslator(&translator);
+}
+
+}  // namespace
+}  // namespace kvr::gui

@@ -1,0 +1,60 @@
+// The sentences users read for audio backend failures: by PortAudio code, with or without the exception's kind
+// before the text, "no default output device", and any other text shown as it is without the kind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "views/base/audio_error_text.h"
+
+namespace kvr::views {
+namespace {
+
+const std::string UNAVAILABLE =
+    "The audio device is not available \u2014 it may have been unplugged, or its sound server stopped. Pick a "
+    "device in the Input or Output list, then try again.";
+const std::string FORMAT =
+    "The audio device does not accept this number of channels or this sample rate. Pick another device, or "
+    "change the device's format in the system's sound settings, then try again.";
+const std::string BUSY =
+    "The sound system could not use the audio device \u2014 another program may hold it, or the sound server is "
+    "not running. Close that program or restart the sound server, then try again.";
+const std::string NO_OUTPUT =
+    "No output device is available. Connect speakers or headphones, or pick a device in the Output list, then "
+    "try again.";
+
+TEST(AudioErrorText, BackendTextsBecomeSentencesAndOthersLoseOnlyTheirKind) {
+    struct Case {
+        std::string failure, sentence;
+    };
+    const std::vector<Case> cases = {
+        {"AudioBackendError: Illegal combination of I/O devices [PaErrorCode -9993]", UNAVAILABLE},
+        {"Invalid device [PaErrorCode -9996]", UNAVAILABLE},
+        {"AudioBackendError: Device unavailable [PaErrorCode -9985]", UNAVAILABLE},
+        {"Invalid sample rate [PaErrorCode -9997]", FORMAT},
+        {"Invalid number of channels [PaErrorCode -9998]", FORMAT},
+        {"Sample format not supported [PaErrorCode -9994]", FORMAT},
+        {"Unanticipated host error [PaErrorCode -9999]", BUSY},
+        {"Wait timed out [PaErrorCode -9987]", BUSY},
+        {"AudioBackendError: no default output device", NO_OUTPUT},
+        {"no default output device", NO_OUTPUT},
+        // Unknown codes and texts: the text itself, without the kind.
+        {"Buffer too big [PaErrorCode -9991]", "Buffer too big [PaErrorCode -9991]"},
+        {"AudioBackendError: Unanticipated host error (open refused)", "Unanticipated host error (open refused)"},
+        {"RuntimeError: factory failed", "RuntimeError: factory failed"},
+        {"odd [PaErrorCode x]", "odd [PaErrorCode x]"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(audio_error_sentence(c.failure).toStdString(), c.sentence) << c.failure;
+}
+
+TEST(AudioErrorText, TheCodeIsReadOnlyFromItsMark) {
+    EXPECT_EQ(audio_error_code("Illegal combination of I/O devices [PaErrorCode -9993]"), -9993);
+    EXPECT_EQ(audio_error_code("a [PaErrorCode -1] then [PaErrorCode -9996]"), -9996);
+    EXPECT_FALSE(audio_error_code("[PaErrorCode -9993"));
+    EXPECT_FALSE(audio_error_code("-9993"));
+    EXPECT_FALSE(audio_error_code("[PaErrorCode ]"));
+}
+
+}  // namespace
+}  // namespace kvr::views
