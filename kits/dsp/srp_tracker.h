@@ -106,6 +106,7 @@ typedef struct kvdsp_srp_t {
     float level, level_alpha; /* recent level of the observations (mean square, 100 ms) */
     float quiet_alpha;        /* smoothing of observations that are no onset */
     int dc_cold; /* the last hop went unfiltered: the blocker restarts */
+    int warm;    /* samples the blocker runs ahead of the first bit after a restart (a multiple of 8) */
     uint64_t bits[KVDSP_SRP_MAX_MICS][4];
     /* grid and map */
     float grid[KVDSP_SRP_MAX_POINTS][3];
