@@ -1,6 +1,6 @@
 // The spaced-cardioid tracker through its named exports, called in the host's order: geometry checks,
-// configuration record, model presets, search grids drawn as the host draws them, a talker found within 0.6 s
-// and ten degrees, steady directional noise kept below the scoring threshold with the gate on, the
+// configuration record, model presets, search grids drawn as the host draws them, a talker found within half a
+// second and ten degrees, steady directional noise kept below the scoring threshold with the gate on, the
 // output hold, and track records written on every call.
 #include <gtest/gtest.h>
 
@@ -169,7 +169,7 @@ TEST(TrackerGrid, PointsAgreeWithTheHostsDrawing) {
     }
 }
 
-TEST_F(Tracker, FindsATalkerWithinSixTenthsOfASecondAndTenDegrees) {
+TEST_F(Tracker, FindsATalkerWithinHalfASecondAndTenDegrees) {
     struct Case {
         const char *name;
         bool drasken, ring;
@@ -199,9 +199,7 @@ TEST_F(Tracker, FindsATalkerWithinSixTenthsOfASecondAndTenDegrees) {
         for (std::size_t k = 0; k < hops.size() && first < 0; ++k)
             if (strongest(hops[k]).energy >= 0.5f) first = static_cast<int>(k);
         ASSERT_GE(first, 0) << "no slot reached energy 0.5";
-        // The map counts syllable onsets fully (the direct sound, before the room's reflections): the first
-        // confident track comes with the second or third syllable.
-        EXPECT_LE(first * 128 / kFs, 0.6);
+        EXPECT_LE(first * 128 / kFs, 0.5);
         EXPECT_LE(angle_deg(strongest(hops[static_cast<std::size_t>(first)]), truth), 10.0);
         // Later on, whenever the strongest slot counts as a confident track it points at the talker.
         for (std::size_t k = hops.size() / 2; k < hops.size(); ++k) {
