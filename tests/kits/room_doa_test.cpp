@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "room_doa.h"
@@ -91,17 +92,22 @@ TEST(RoomTracker, PlaneWavesStayAccurate) {
 }
 
 // A talker and a steady 4-8 kHz hiss 4.6 dB below it, both in the room: the autosteered beam gains at least 2 dB
-// of signal-to-noise ratio over the omni.
+// of signal-to-noise ratio over the omni, with the hiss on the other side and with the talker off to the side and
+// the hiss nearer the axis.
 TEST(RoomAutosteer, TheBeamChoosesTheTalkerOverASteadyHiss) {
     const std::vector<float> talk = kvr::kit_scene::speech_like(kFs, 3.0, 71, 0.05);
     const std::vector<float> hiss = band_noise(3.0, 4000.0, 8000.0, 72, 0.05 * std::pow(10.0, -4.6 / 20.0));
-    for (Board b : {Board::Halvek, Board::Drasken}) {
-        SCOPED_TRACE(name_of(b));
-        const Vec3 ut = room::array_direction(-30, 0), un = room::array_direction(40, 0);
-        const auto t = fixture(autosteer_capsules(b), Field::Room, talk, ut, 5);
-        const auto n = fixture(autosteer_capsules(b), Field::Room, hiss, un, 6, fixture_placement(), 0.0);
-        EXPECT_GE(autosteer_gain_db(b, t, n, 1.0), 2.0);
-    }
+    const struct {
+        double talker_az, hiss_az;
+    } placements[] = {{-30, 40}, {45, -20}};
+    for (Board b : {Board::Halvek, Board::Drasken})
+        for (const auto& p : placements) {
+            SCOPED_TRACE(std::string(name_of(b)) + ", talker at " + std::to_string(int(p.talker_az)));
+            const Vec3 ut = room::array_direction(p.talker_az, 0), un = room::array_direction(p.hiss_az, 0);
+            const auto t = fixture(autosteer_capsules(b), Field::Room, talk, ut, 5);
+            const auto n = fixture(autosteer_capsules(b), Field::Room, hiss, un, 6, fixture_placement(), 0.0);
+            EXPECT_GE(autosteer_gain_db(b, t, n, 1.0), 2.0);
+        }
 }
 
 // The Pellavine pass reads the azimuth without offset, at every direction.
