@@ -528,28 +528,22 @@ static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
 }
 
-/* hop_bits with the low-pass (two one-pole stages of factor a, states zp[0], zp[1]) after the high-pass, the
- * bits and the returned sum of squares taken from the low-pass's output. Eight samples per loop turn. */
+/* hop_bits with the low-pass (two one-pole stages of factor a, states zp[0], zp[1]) after the high-pass. */
 static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p, float *y1p, float *zp, uint64_t w[2],
                          int b0, int b1) {
     float x1 = *x1p, y1 = *y1p, q = zp[0], z = zp[1], e = 0.0f;
     w[0] = w[1] = 0;
     for (int b = b0; b < b1; ++b) {
-        float zk[8];
+        uint32_t byte = 0;
         for (int k = 0; k < 8; ++k, x += step) {
             const float v = x[0];
             y1 = v - x1 + r * y1;
             x1 = v;
             q += a * (y1 - q);
             z += a * (q - z);
-            zk[k] = z;
+            e += z * z;
+            byte |= (uint32_t)(z > 0.0f) << k;
         }
-        e += ((zk[0] * zk[0] + zk[1] * zk[1]) + (zk[2] * zk[2] + zk[3] * zk[3])) +
-             ((zk[4] * zk[4] + zk[5] * zk[5]) + (zk[6] * zk[6] + zk[7] * zk[7]));
-        const uint32_t byte = (uint32_t)(zk[0] > 0.0f) | (uint32_t)(zk[1] > 0.0f) << 1 | (uint32_t)(zk[2] > 0.0f) << 2 |
-                              (uint32_t)(zk[3] > 0.0f) << 3 | (uint32_t)(zk[4] > 0.0f) << 4 |
-                              (uint32_t)(zk[5] > 0.0f) << 5 | (uint32_t)(zk[6] > 0.0f) << 6 |
-                              (uint32_t)(zk[7] > 0.0f) << 7;
         w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
     }
     *x1p = x1;
@@ -772,8 +766,8 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
             for (int p = 0; p < s->n_eval; ++p)
                 pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
         }
-        /* 3. Mean square of the whole band over the samples with bits (voice activity below): the high band alone
-         * leaves voiced syllables, whose energy lies lower, under the gate. */
+        /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
+         * band alone leaves voiced syllables, whose energy lies lower, under the gate. */
         s->sweep_energy += (double)wide / (double)s->n_used;
         s->v_count += 1;
     } else if (phase == K - 3 && s->warm > first) {
