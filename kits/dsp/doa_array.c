@@ -48,10 +48,15 @@ int kvdsp_autosteer_init(kvdsp_autosteer_t *s, float fs, const kvdsp_geometry_t 
     cfg.grid_id = KVDSP_GRID_HALFSPHERE;
     cfg.n_points = 64;
     cfg.vad_threshold_db = 6.0f;
+    /* The beam follows talkers: the map reads the voice band, where a steady hiss above it cannot win. */
+    cfg.band_lo_hz = KVDSP_AUTOSTEER_BAND_LO_HZ;
+    cfg.band_hi_hz = KVDSP_AUTOSTEER_BAND_HI_HZ;
     if (kvdsp_srp_init(&s->srp, &cfg) != 0) return -1;
     /* Steering a beam needs far less than the tracker's schedule: one observation per 16 hops (43 ms at
-     * 48 kHz) and one map per 32 (85 ms, the steering step scaled to match) keep the mode cheap. */
-    kvdsp_srp_set_schedule(&s->srp, KVDSP_AUTOSTEER_OBS_HOPS, KVDSP_AUTOSTEER_SWEEP_HOPS);
+     * 48 kHz) and one map per 32 (85 ms, the steering step scaled to match) keep the mode cheap; on arrays of
+     * more than 4 microphones, whose maps weigh more pairs, one map per 64. */
+    kvdsp_srp_set_schedule(&s->srp, KVDSP_AUTOSTEER_OBS_HOPS,
+                           g->n > 4 ? KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE : KVDSP_AUTOSTEER_SWEEP_HOPS);
     s->step = kvdsp_srp_per_sweep(&s->srp, 0.3f);
     if (kvdsp_das_init(&s->das, fs, g->n, (const float(*)[3])g->pos, (const float(*)[3])g->dir, g->cardioid, idx,
                        sound_speed) != 0)

@@ -2,7 +2,8 @@
  * Geometry-driven array modes ("Single Cardioid", "Summed Cardioids", "Manual Beam", "Autosteered
  * Cardioids") of the camera kits and the DoA Array templates: the "Mic Array" blob reader with its create
  * status codes, and the autosteered beam (the tracker core on a 64-point half-sphere, observing once per 16
- * hops and refreshing its map once per 32, steering delay-and-sum).
+ * hops in the voice band and refreshing its map once per 32, or 64 beyond 4 microphones, steering
+ * delay-and-sum).
  * Caller-owned state (the autosteered beam holds a tracker: about 250 KB), no allocation; one per stream;
  * not thread-safe. Deterministic.
  */
@@ -36,6 +37,9 @@ int kvdsp_doa_array_parse(const void *blob, uint32_t size, int n_inputs, kvdsp_g
 
 #define KVDSP_AUTOSTEER_OBS_HOPS 16   /* tracker schedule of the autosteered beam (kvdsp_srp_set_schedule) */
 #define KVDSP_AUTOSTEER_SWEEP_HOPS 32
+#define KVDSP_AUTOSTEER_SWEEP_HOPS_LARGE 64 /* arrays of more than 4 microphones: their map costs more */
+#define KVDSP_AUTOSTEER_BAND_LO_HZ 300.0f  /* the tracker's front end for the beam: the voice band */
+#define KVDSP_AUTOSTEER_BAND_HI_HZ 2000.0f
 
 typedef struct kvdsp_autosteer_t {
     kvdsp_srp_t srp;

@@ -81,19 +81,26 @@ static void find_neighbours(kvdsp_srp_t *s) {
 }
 
 /* Estimated wasm instructions per hop (the interpreter's cost, measured on the kernels below): the sign bits
- * (26 per microphone sample, 14 for the DC blocker alone), 60 per correlated lag and observation, and per
- * sweep the table (21 per entry, 30 per entry used by a small grid), the map (9 per look-up + 15 per point)
- * and the refresh (45 per point). */
+ * (23 per microphone sample, 3 more for the high band's level on the observation's second hop and 3 for the
+ * gate's whole-band level), the DC blocker's warm-up alone (14 per sample), 60 per correlated lag and
+ * observation, and per sweep the table (21 per entry, 30 per entry used by a small grid), the map (9 per
+ * look-up + 15 per point) and the refresh (45 per point). */
 static long schedule_cost(const kvdsp_srp_t *s, int obs_every, int slices) {
     long lags = 0, entries = 0;
     for (int p = 0; p < s->n_eval; ++p) {
         lags += 2 * s->lag_max[p] + 1;
         entries += 2 * s->lag_max[p] * KVDSP_SRP_UPSAMPLE + 1;
     }
-    const long samples = (long)s->n_used * KVDSP_SRP_HOP;
-    const long reach = 2 * (64 + s->lag_reach); /* samples with bits per observation when sparse */
-    const long front = obs_every <= 2 ? samples * 26
-                                      : (long)s->n_used * (reach * 26 + (64 - s->lag_reach + 128) * 14) / obs_every;
+    /* samples with bits in the observation's first and second hop (all of them when every hop or every other
+     * one is observed), and the blocker's warm-up ahead of them */
+    long first = KVDSP_SRP_HOP, second = KVDSP_SRP_HOP, warm = 0;
+    if (obs_every >= 4) {
+        first = KVDSP_SRP_HOP - 8 * ((64 - s->lag_reach) / 8);
+        second = 8 * ((63 + s->lag_reach) / 8 + 1);
+    }
+    if (obs_every >= 3) warm = s->warm;
+    const long per_obs = obs_every == 1 ? second * 29 : first * 26 + second * 29 + warm * 14;
+    const long front = (long)s->n_used * per_obs / (obs_every == 1 ? 1 : obs_every);
     const long table = s->n_ref > 0 ? (long)s->n_ref * 30 : entries * 21;
     const long sweep = table + (long)s->n_points * (9 * s->n_lead + 15 + 45);
     return front + lags * 60 / obs_every + sweep / slices + 600;
@@ -257,8 +264,18 @@ int kvdsp_srp_init(kvdsp_srp_t *s, const kvdsp_srp_config_t *cfg) {
                 ++s->n_ref;
             }
     }
+    {
+        float lo = cfg->band_lo_hz, hi = cfg->band_hi_hz;
+        if (!(kvdsp_isfinite(lo) && lo > 0.0f)) lo = KVDSP_SRP_BAND_LO_HZ;
+        s->dc_r = (float)exp(-2.0 * KVDSP_PI * (double)lo / s->fs);
+        s->lp_a = (kvdsp_isfinite(hi) && hi > 0.0f && hi < 0.5f * s->fs)
+                      ? (float)(1.0 - exp(-2.0 * KVDSP_PI * (double)hi / s->fs))
+                      : 0.0f;
+        /* the high-pass's warm-up after a restart: its start-up error down to 1 % (whole blocks of 8) */
+        const double tc = -1.0 / log((double)s->dc_r);
+        s->warm = 8 * (int)ceil(log(100.0) * tc / 8.0);
+    }
     plan_schedule(s);
-    s->dc_r = 1.0f - (float)(2.0 * KVDSP_PI * 100.0 / s->fs);
     kvdsp_srp_set_rate(s, 0.30f);
     s->hold_s = 0.0f;
     s->bypass = 0;
@@ -271,6 +288,8 @@ void kvdsp_srp_reset(kvdsp_srp_t *s) {
     memset(s->up, 0, sizeof s->up);
     memset(s->dc_x1, 0, sizeof s->dc_x1);
     memset(s->dc_y1, 0, sizeof s->dc_y1);
+    memset(s->lp_y1, 0, sizeof s->lp_y1);
+    s->level = 0.0f;
     memset(s->bits, 0, sizeof s->bits);
     memset(s->map, 0, sizeof s->map);
     s->map_sum = 0.0;
@@ -323,7 +342,9 @@ void kvdsp_srp_set_schedule(kvdsp_srp_t *s, int obs_hops, int sweep_hops) {
     s->slice = 0;
     s->map_sum = 0.0;
     s->obs_phase = 0; /* the observation falls on the last hop of a sweep whenever the cycle divides it */
-    s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, 0.030);
+    s->corr_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_CORR_TAU_S);
+    s->quiet_alpha = s->corr_alpha * KVDSP_SRP_QUIET_WEIGHT;
+    s->level_alpha = kvdsp_alpha((double)(obs_hops * KVDSP_SRP_HOP) / s->fs, KVDSP_SRP_LEVEL_TAU_S);
     /* per-refresh constants for the same behaviour in time as with sweeps of 8 hops */
     s->sweep_rate = kvdsp_srp_per_sweep(s, s->rate);
     s->sweep_gain = kvdsp_srp_per_sweep(s, 0.3f);
@@ -446,11 +467,22 @@ static void refresh(kvdsp_srp_t *s) {
 
 /* ---- Per-hop stages ------------------------------------------------------------------------------------- */
 
-/* DC blocker and sign bits of one microphone over blocks [b0, b1) of 8 samples of a hop (x at the first
- * sample of block b0, read at `step`): bit f of w = sample f > 0 (bits outside the blocks 0); returns the sum of
- * squares. Eight samples per loop turn, their bits packed in one expression. */
-static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p, uint64_t w[2], int b0, int b1) {
-    float x1 = *x1p, y1 = *y1p, e = 0.0f;
+/* Variance of n samples from their sum and sum of squares (never below 0). */
+static inline float wide_level(float sum, float sq, int n) {
+    const float v = n > 0 ? (sq - sum * sum / (float)n) / (float)n : 0.0f;
+    return v > 0.0f ? v : 0.0f;
+}
+
+/* DC blocker (the front end's high-pass) and sign bits of one microphone over blocks [b0, b1) of 8 samples of a
+ * hop (x at the first sample of block b0, read at `step`): bit f of w = sample f > 0 (bits outside the blocks 0);
+ * returns the sum of squares of the high-passed samples when `hi` (else 0), and in *wide the input's variance
+ * over every other one of these samples (the whole band's level, for the voice-activity gate: below a quarter of
+ * the rate, where voice lies, every other sample reads it as well as all of them). Eight samples per loop turn,
+ * their bits packed in one expression; inlined, so the calls with hi 0 carry no sum for the high band. */
+static inline __attribute__((always_inline)) float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
+                                                            uint64_t w[2], int b0, int b1, const int hi,
+                                                            float *wide) {
+    float x1 = *x1p, y1 = *y1p, e = 0.0f, sum = 0.0f, sq = 0.0f;
     const int s2 = 2 * step, s3 = 3 * step, s4 = 4 * step, s5 = 5 * step, s6 = 6 * step, s7 = 7 * step,
               s8 = 8 * step;
     w[0] = w[1] = 0;
@@ -464,14 +496,18 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
         const float ye = v5 - v4 + r * yd;
         const float yf = v6 - v5 + r * ye;
         const float yg = v7 - v6 + r * yf;
-        e += y0 * y0;
-        e += ya * ya;
-        e += yb * yb;
-        e += yc * yc;
-        e += yd * yd;
-        e += ye * ye;
-        e += yf * yf;
-        e += yg * yg;
+        if (hi) {
+            e += y0 * y0;
+            e += ya * ya;
+            e += yb * yb;
+            e += yc * yc;
+            e += yd * yd;
+            e += ye * ye;
+            e += yf * yf;
+            e += yg * yg;
+        }
+        sum += (v0 + v2) + (v4 + v6);
+        sq += (v0 * v0 + v2 * v2) + (v4 * v4 + v6 * v6);
         const uint32_t byte = (uint32_t)(y0 > 0.0f) | (uint32_t)(ya > 0.0f) << 1 | (uint32_t)(yb > 0.0f) << 2 |
                               (uint32_t)(yc > 0.0f) << 3 | (uint32_t)(yd > 0.0f) << 4 | (uint32_t)(ye > 0.0f) << 5 |
                               (uint32_t)(yf > 0.0f) << 6 | (uint32_t)(yg > 0.0f) << 7;
@@ -481,6 +517,7 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
     }
     *x1p = x1;
     *y1p = kvdsp_flush(y1);
+    *wide = wide_level(sum, sq, 4 * (b1 - b0));
     return e;
 }
 
@@ -488,6 +525,32 @@ static float hop_bits(const float *x, int step, float r, float *x1p, float *y1p,
 static inline void dc_restart(kvdsp_srp_t *s, int m, float x0) {
     s->dc_x1[m] = x0;
     s->dc_y1[m] = 0.0f;
+    s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
+}
+
+/* hop_bits with the low-pass (two one-pole stages of factor a, states zp[0], zp[1]) after the high-pass. */
+static float hop_bits_lp(const float *x, int step, float r, float a, float *x1p, float *y1p, float *zp, uint64_t w[2],
+                         int b0, int b1) {
+    float x1 = *x1p, y1 = *y1p, q = zp[0], z = zp[1], e = 0.0f;
+    w[0] = w[1] = 0;
+    for (int b = b0; b < b1; ++b) {
+        uint32_t byte = 0;
+        for (int k = 0; k < 8; ++k, x += step) {
+            const float v = x[0];
+            y1 = v - x1 + r * y1;
+            x1 = v;
+            q += a * (y1 - q);
+            z += a * (q - z);
+            e += z * z;
+            byte |= (uint32_t)(z > 0.0f) << k;
+        }
+        w[b >> 3] |= (uint64_t)byte << (8 * (b & 7));
+    }
+    *x1p = x1;
+    *y1p = kvdsp_flush(y1);
+    zp[0] = kvdsp_flush(q);
+    zp[1] = kvdsp_flush(z);
+    return e;
 }
 
 /* The DC blocker alone over n samples (a multiple of 4) of one microphone. */
@@ -639,30 +702,49 @@ static void merge_tables(kvdsp_srp_t *s) {
 void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, kvdsp_track_t tracks[3],
                            kvdsp_peak_dir_t *dirs) {
     /* Observation schedule: one observation every `obs_every` hops, from the hop pair ending with the last hop
-     * of the cycle; those two hops get sign bits, the hop before them only the DC blocker, earlier hops
-     * nothing (the blocker then restarts from the first sample it sees). */
+     * of the cycle; those two hops get sign bits, and the high-pass runs `warm` samples ahead of their first bit
+     * (from the hop before them when the first hop's lead-in is shorter); other samples see nothing (the
+     * blocker then restarts from the first sample it sees). */
     const int K = s->obs_every, phase = s->obs_phase;
     s->obs_phase = phase + 1 == K ? 0 : phase + 1;
     const int step = lay.frame_step;
+    const int first = K >= 4 ? 8 * ((64 - s->lag_reach) / 8) : 0; /* the first bit in the first hop */
     if (phase >= K - 2) {
         /* 1. DC blocker and sign bits; energy. With sparse observations only the samples the observation's
-         * lags reach get bits: from 64 - L of the first hop to 63 + L of the second (the blocker runs from
-         * the first hop's start, and stops there in the second). */
+         * lags reach get bits: from 64 - L of the first hop to 63 + L of the second (the blocker stops there in
+         * the second). */
         int b0 = 0, b1 = KVDSP_SRP_HOP / 8;
         if (K >= 4) {
             if (phase == K - 2)
-                b0 = (64 - s->lag_reach) / 8;
+                b0 = first / 8;
             else
                 b1 = (63 + s->lag_reach) / 8 + 1;
         }
-        float energy = 0.0f;
+        /* the blocker's start in this hop: a restart `warm` samples ahead of the first bit, else the hop's start */
+        const int lead = s->dc_cold && 8 * b0 > s->warm ? 8 * b0 - s->warm : 0;
+        const int hi = phase == K - 1; /* the high band's level: for the observation's onset test */
+        float energy = 0.0f, wide = 0.0f;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold) dc_restart(s, m, x[0]);
-            if (b0 > 0) dc_run(x, step, 8 * b0, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            if (s->dc_cold) dc_restart(s, m, x[lead * step]);
+            if (b0 > 0) dc_run(x + lead * step, step, 8 * b0 - lead, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
             uint64_t w[2];
-            energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1);
+            float wm;
+            if (s->lp_a > 0.0f) {
+                /* The low-pass settles within a few samples: it runs only where bits are taken. A band-limited
+                 * front end already reads the voice band: its gate reads the same band. */
+                if (b0 > 0) s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
+                const float e = hop_bits_lp(x + 8 * b0 * step, step, s->dc_r, s->lp_a, &s->dc_x1[m], &s->dc_y1[m],
+                                            s->lp_y1[m], w, b0, b1);
+                energy += e;
+                wm = e / (float)(8 * (b1 - b0));
+            } else if (hi) {
+                energy += hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1, 1, &wm);
+            } else {
+                hop_bits(x + 8 * b0 * step, step, s->dc_r, &s->dc_x1[m], &s->dc_y1[m], w, b0, b1, 0, &wm);
+            }
+            wide += wm;
             uint64_t *b = s->bits[m];
             b[0] = b[2];
             b[1] = b[3];
@@ -672,18 +754,31 @@ void kvdsp_srp_process_hop(kvdsp_srp_t *s, const float *in, kvdsp_layout_t lay, 
         s->dc_cold = b1 < KVDSP_SRP_HOP / 8;
         /* 2. The observation: smoothed polarity-coincidence correlation over the 128 bits centred on the
          * boundary between this hop and the last. */
-        if (phase == K - 1)
+        if (hi) {
+            /* Onsets carry the direct sound before the room's reflections catch up: an observation whose level
+             * stands KVDSP_SRP_ONSET_RATIO over the recent level counts fully, any other one (steady sound,
+             * reverberant tails) with a small weight, so a steady source is still tracked, slowly. With the gate
+             * bypassed every observation counts fully. */
+            const float e_now = energy / (float)(s->n_used * 8 * (b1 - b0));
+            const float alpha =
+                (s->bypass || e_now > KVDSP_SRP_ONSET_RATIO * s->level) ? s->corr_alpha : s->quiet_alpha;
+            s->level += s->level_alpha * (e_now - s->level);
             for (int p = 0; p < s->n_eval; ++p)
-                pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], s->corr_alpha);
-        /* 3. Mean square over the samples with bits (voice activity below). */
-        s->sweep_energy += (double)energy / (double)(s->n_used * 8 * (b1 - b0));
+                pair_corr(s->bits[s->pi[p]], s->bits[s->pj[p]], s->lag_max[p], s->corr + s->off[p], alpha);
+        }
+        /* 3. Mean square of the whole band over every other sample with bits (voice activity below): the high
+         * band alone leaves voiced syllables, whose energy lies lower, under the gate. */
+        s->sweep_energy += (double)wide / (double)s->n_used;
         s->v_count += 1;
-    } else if (phase == K - 3) {
+    } else if (phase == K - 3 && s->warm > first) {
+        /* the first hop's lead-in is shorter than the blocker's warm-up: the rest at this hop's end */
+        const int from = s->warm - first < KVDSP_SRP_HOP ? KVDSP_SRP_HOP - (s->warm - first) : 0;
         for (int k = 0; k < s->n_used; ++k) {
             const int m = s->used[k];
             const float *x = in + s->cfg.rows[m] * lay.ch_step;
-            if (s->dc_cold) dc_restart(s, m, x[0]);
-            dc_run(x, step, KVDSP_SRP_HOP, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            if (s->dc_cold || from > 0) dc_restart(s, m, x[from * step]);
+            dc_run(x + from * step, step, KVDSP_SRP_HOP - from, s->dc_r, &s->dc_x1[m], &s->dc_y1[m]);
+            s->lp_y1[m][0] = s->lp_y1[m][1] = 0.0f;
         }
         s->dc_cold = 0;
     } else {

@@ -1,10 +1,13 @@
 /*
  * One-bit steered-response-power direction tracker: the engine behind the spaced-cardioid DoA exports and
- * the "Autosteered Cardioids" modes. Per 128-sample hop pair observed: DC-blocked sign bits of the microphones
- * of the evaluated pairs, polarity-coincidence correlation per pair (smoothed, 30 ms); per sweep: a map over a
- * search grid evaluated a slice per hop against the correlations frozen at the sweep start, up to three
- * local-maximum peaks at least 25 degrees apart, a voice-activity gate from a tracked noise floor (judged per
- * 8 hops), and three tracked source slots whose output vector length is the slot's energy in [0, 1].
+ * the "Autosteered Cardioids" modes. Per 128-sample hop pair observed: sign bits of the microphones of the
+ * evaluated pairs after a high-pass (3 kHz by default: where the room's diffuse sound no longer correlates
+ * across the array) and an optional low-pass, polarity-coincidence correlation per pair (smoothed, 30 ms, onsets
+ * weighted fully and other observations by 1/8 while the gate is on, so reverberant tails and steady sound
+ * move it little); per sweep: a map over a search grid evaluated a slice per hop against the correlations
+ * frozen at the sweep start, up to three local-maximum peaks at least 25 degrees apart, a voice-activity gate
+ * from a tracked noise floor (judged per 8 hops), and three tracked source slots whose output vector length is
+ * the slot's energy in [0, 1].
  * Schedule: every hop observed and a sweep of 8 hops while that fits the per-hop instruction budget of the
  * kit module's interpreter, else sparser observations and (large grids) longer sweeps with the same time
  * constants; see kvdsp_srp_set_schedule.
@@ -38,6 +41,11 @@ extern "C" {
 #define KVDSP_SRP_MAX_OBS_HOPS 16
 #define KVDSP_SRP_MAX_SLICES 128
 #define KVDSP_SRP_HOP_BUDGET 18000 /* wasm instructions per hop the schedule aims for */
+#define KVDSP_SRP_BAND_LO_HZ 3000.0f  /* default corner of the front end's high-pass */
+#define KVDSP_SRP_CORR_TAU_S 0.030     /* correlation smoothing (onsets) */
+#define KVDSP_SRP_ONSET_RATIO 2.0f     /* an onset: level over twice the recent level */
+#define KVDSP_SRP_QUIET_WEIGHT 0.125f  /* weight of other observations */
+#define KVDSP_SRP_LEVEL_TAU_S 0.100    /* the recent level's time constant */
 
 enum { KVDSP_GRID_HALFSPHERE = 0, KVDSP_GRID_RING = 1 };
 #define KVDSP_GRID_DEFAULT_HALFSPHERE 1000
@@ -54,6 +62,9 @@ typedef struct kvdsp_srp_config_t {
     int grid_id;                         /* KVDSP_GRID_* */
     int n_points;                        /* <= 0: the grid's default; clamped to KVDSP_SRP_MAX_POINTS */
     float vad_threshold_db;              /* level over the noise floor where voice activity starts */
+    /* Front end before the sign bits: a first-order high-pass at band_lo_hz (<= 0 or non-finite:
+     * KVDSP_SRP_BAND_LO_HZ) and, when band_hi_hz > 0, a low-pass there (two one-pole stages). */
+    float band_lo_hz, band_hi_hz;
 } kvdsp_srp_config_t;
 
 typedef struct kvdsp_track_t {
@@ -77,7 +88,7 @@ typedef struct kvdsp_srp_t {
     uint8_t mirror[KVDSP_SRP_EVAL_PAIRS];
     int pi[KVDSP_SRP_MAX_PAIRS], pj[KVDSP_SRP_MAX_PAIRS], lag_max[KVDSP_SRP_MAX_PAIRS], off[KVDSP_SRP_MAX_PAIRS];
     float corr[KVDSP_SRP_LAG_BUDGET]; /* smoothed correlation per lag */
-    float corr_alpha;                 /* smoothing per observation (time constant 30 ms) */
+    float corr_alpha;                 /* smoothing per observation (KVDSP_SRP_CORR_TAU_S) */
     int up_off[KVDSP_SRP_EVAL_PAIRS];
     float up[KVDSP_SRP_UP_SIZE]; /* the evaluated pairs' correlations frozen at the sweep start, 1/8-lag steps */
     /* small grids: the entries of up[] the grid uses (index, whole lag in corr[], offset k / 8 from it) */
@@ -91,7 +102,11 @@ typedef struct kvdsp_srp_t {
     int n_used, used[KVDSP_SRP_MAX_MICS];
     /* per microphone: DC blocker and the sign bits of the previous and the current hop */
     float dc_x1[KVDSP_SRP_MAX_MICS], dc_y1[KVDSP_SRP_MAX_MICS], dc_r;
+    float lp_y1[KVDSP_SRP_MAX_MICS][2], lp_a; /* the optional low-pass, two one-pole stages (lp_a 0: none) */
+    float level, level_alpha; /* recent level of the observations (mean square, 100 ms) */
+    float quiet_alpha;        /* smoothing of observations that are no onset */
     int dc_cold; /* the last hop went unfiltered: the blocker restarts */
+    int warm;    /* samples the blocker runs ahead of the first bit after a restart (a multiple of 8) */
     uint64_t bits[KVDSP_SRP_MAX_MICS][4];
     /* grid and map */
     float grid[KVDSP_SRP_MAX_POINTS][3];

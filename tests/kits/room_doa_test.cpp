@@ -1,0 +1,126 @@
+// Directions in a reverberant room: the room simulator itself (reverberation, direct-to-reverberant ratio, the
+// reference locator), the camera boards' tracker against the SRP-PHAT reference on the same fixtures (median,
+// 90th percentile, the sides, plane waves kept), Autosteered Cardioids choosing a talker over a steady hiss, and
+// the Pellavine pass's azimuth without offset.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "room_doa.h"
+#include "scene.h"
+
+namespace {
+
+using namespace kvr::kit_room;
+namespace room = kvr::test::room;
+
+TEST(RoomSimulator, TheRoomHasItsReverberationAndTheReferenceFindsAPlaneWave) {
+    const room::Shoebox box = fixture_room();
+    // Sabine: 0.161 V / (S alpha) = RT60
+    const double beta = room::reflection_coefficient(box);
+    const double alpha = 1.0 - beta * beta;
+    EXPECT_NEAR(0.161 * 81.0 / (117.0 * alpha), 0.3, 1e-9);
+
+    const std::vector<room::Capsule> omni = {{{0, 0, 0}, {0, 0, 1}, room::Pattern::Omni}};
+    const room::Placement where = fixture_placement();
+    const room::Responses r = room::impulse_responses(
+        box, where, omni, room::source_at(where, room::array_direction(30, 0), kSourceDistance));
+    const double drr = room::direct_to_reverberant_db(r.h[0], r.lead, box.fs);
+    EXPECT_GT(drr, -7.0);
+    EXPECT_LT(drr, -2.0);
+    // The energy decays by about 60 dB per RT60: from 50 to 150 ms after the direct sound, some 20 dB.
+    const auto energy = [&](double a_s, double b_s) {
+        double e = 0.0;
+        for (auto i = static_cast<std::size_t>(r.lead + a_s * box.fs);
+             i < static_cast<std::size_t>(r.lead + b_s * box.fs); ++i)
+            e += static_cast<double>(r.h[0][i]) * r.h[0][i];
+        return e;
+    };
+    const double decay_db = 10.0 * std::log10(energy(0.05, 0.07) / energy(0.15, 0.17));
+    EXPECT_NEAR(decay_db, 20.0, 5.0);
+
+    // A plane wave on the Drasken board: the reference reads it to its grid step.
+    const Vec3 u = room::array_direction(-40, 10);
+    const auto mics =
+        fixture(board_capsules(Board::Drasken), Field::PlaneWave, source_signal(Signal::Speech, 1.0, 3), u, 4);
+    EXPECT_LE(room::angle_deg(room::srp_phat(mics, board_capsules(Board::Drasken), 0, mics[0].size()), u), 2.5);
+}
+
+// Speech in the room from azimuths across the front (elevation 0, and two up and down): the tracker's median is
+// no worse than the reference's by more than half its grid's spacing (the default 1000-point grid: about 4.5
+// degrees between points, where the reference steps by 2), its 90th percentile at most 30 degrees, and the
+// sides read within 15 degrees.
+TEST(RoomTracker, CameraBoardsHoldUpInTheRoomAsWellAsTheReference) {
+    const std::vector<float> speech = source_signal(Signal::Speech, 2.0, 51);
+    const double dirs[][2] = {{-90, 0}, {-60, 0}, {-30, 0}, {0, 0}, {30, 0}, {60, 0}, {90, 0}, {-45, 25}, {45, -25}};
+    for (Board b : {Board::Halvek, Board::Drasken}) {
+        SCOPED_TRACE(name_of(b));
+        std::vector<double> trk, ref;
+        std::uint32_t seed = 1;
+        for (const auto& d : dirs) {
+            const Vec3 u = room::array_direction(d[0], d[1]);
+            const auto mics = fixture(board_capsules(b), Field::Room, speech, u, seed++);
+            trk.push_back(tracker_error_deg(b, mics, u, 0.75));
+            ref.push_back(reference_error_deg(b, mics, u, 0.75));
+            if (std::fabs(d[0]) == 90.0) {
+                EXPECT_LE(trk.back(), 15.0) << "side " << d[0];
+            }
+        }
+        const Summary st = summarise(trk), sr = summarise(ref);
+        EXPECT_LE(st.median, sr.median + 2.25);
+        EXPECT_LE(st.p90, 30.0);
+    }
+}
+
+// Plane waves, speech and noise bursts: the tracker stays within a few degrees.
+TEST(RoomTracker, PlaneWavesStayAccurate) {
+    for (Signal s : {Signal::Speech, Signal::NoiseBursts}) {
+        const std::vector<float> src = source_signal(s, 1.5, 52);
+        for (Board b : {Board::Halvek, Board::Drasken}) {
+            SCOPED_TRACE(std::string(name_of(b)) + ", " + name_of(s));
+            std::vector<double> trk;
+            for (double az : {-90.0, -45.0, 0.0, 20.0, 70.0}) {
+                const Vec3 u = room::array_direction(az, 0);
+                trk.push_back(tracker_error_deg(b, fixture(board_capsules(b), Field::PlaneWave, src, u, 7), u, 0.75));
+            }
+            EXPECT_LE(summarise(trk).median, 4.0);
+            EXPECT_LE(summarise(trk).p90, 8.0);
+        }
+    }
+}
+
+// A talker and a steady 4-8 kHz hiss 4.6 dB below it, both in the room: the autosteered beam gains at least 2 dB
+// of signal-to-noise ratio over the omni, with the hiss on the other side and with the talker off to the side and
+// the hiss nearer the axis.
+TEST(RoomAutosteer, TheBeamChoosesTheTalkerOverASteadyHiss) {
+    const std::vector<float> talk = kvr::kit_scene::speech_like(kFs, 3.0, 71, 0.05);
+    const std::vector<float> hiss = band_noise(3.0, 4000.0, 8000.0, 72, 0.05 * std::pow(10.0, -4.6 / 20.0));
+    const struct {
+        double talker_az, hiss_az;
+    } placements[] = {{-30, 40}, {45, -20}};
+    for (Board b : {Board::Halvek, Board::Drasken})
+        for (const auto& p : placements) {
+            SCOPED_TRACE(std::string(name_of(b)) + ", talker at " + std::to_string(int(p.talker_az)));
+            const Vec3 ut = room::array_direction(p.talker_az, 0), un = room::array_direction(p.hiss_az, 0);
+            const auto t = fixture(autosteer_capsules(b), Field::Room, talk, ut, 5);
+            const auto n = fixture(autosteer_capsules(b), Field::Room, hiss, un, 6, fixture_placement(), 0.0);
+            EXPECT_GE(autosteer_gain_db(b, t, n, 1.0), 2.0);
+        }
+}
+
+// The Pellavine pass reads the azimuth without offset, at every direction.
+TEST(RoomPellavine, ThePassReadsTheAzimuthWithoutOffset) {
+    const std::vector<float> speech = source_signal(Signal::Speech, 1.5, 81);
+    for (int az = 0; az < 360; az += 45) {
+        SCOPED_TRACE(az);
+        const Vec3 u = kvr::kit_scene::pellavine_direction(az, 0.0);
+        const auto wxyz = fixture(pellavine_capsules(), Field::PlaneWave, speech, u, 9, pellavine_placement(), 0.0);
+        double e = pellavine_azimuth_deg(wxyz) - az;
+        e -= 360.0 * std::round(e / 360.0);
+        EXPECT_NEAR(e, 0.0, 0.1);
+    }
+}
+
+}  // namespace
