@@ -257,7 +257,11 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
 DisplayPrepJobs::DisplayPrepJobs() {
     launcher_ = std::jthread([this](std::stop_token quit) {
         cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
-        launch(quit);
+        try {
+            launch(quit);
+        } catch (...) {
+            diagnostic("[display] the preparations' launcher failed");  // its loop catches what it can meet
+        }
     });
 }
 
@@ -333,6 +337,7 @@ void DisplayPrepJobs::launch(const std::stop_token& quit) {
             lock.unlock();
             taken.clear();
         }
+        std::size_t dropped = 0;  // prepared here or not started: nothing to join
         for (Queued& queued : taken) {
             auto done = std::make_shared<std::atomic<bool>>(false);
             auto item = std::make_shared<const Queued>(std::move(queued));
@@ -345,7 +350,10 @@ void DisplayPrepJobs::launch(const std::stop_token& quit) {
             } catch (const std::system_error&) {
                 // No thread to spare: prepared here, to its end (the queue waits meanwhile).
                 run(*item, std::stop_token{}, *done);
-                jobs.push_back(Job{std::move(done), {}});
+                ++dropped;
+            } catch (...) {
+                diagnostic("[display] a track's display preparation could not be started");
+                ++dropped;
             }
         }
         // A cancel that came while they were started reaches them on the next pass.
@@ -357,7 +365,7 @@ void DisplayPrepJobs::launch(const std::stop_token& quit) {
             return true;
         });
         lock.lock();
-        unjoined_ -= joined;
+        unjoined_ -= joined + dropped;
         if (unjoined_ == 0) idle_.notify_all();
         if (quitting && jobs.empty()) return;
     }

@@ -5,8 +5,8 @@
 // scaled copy per gain the tracks show it at (display_scale.h) and the plot summaries of each copy, then posts
 // a DisplayReadyMsg on the result queue.
 //
-// Ownership and threads: each preparation runs on its own std::jthread owned by DisplayPrepJobs (GUI thread);
-// the thread holds only its request (the source by shared ownership, never written while it is read: a render's
+// Ownership and threads: each preparation runs on its own std::jthread, started and joined by the launcher thread
+// of DisplayPrepJobs (which the GUI thread owns); the thread holds only its request (the source by shared ownership, never written while it is read: a render's
 // buffer is complete, a recording's rows are loaded) and the queue. A cancelled preparation stops at its next
 // step and posts nothing. The window cancels and joins every preparation on close.
 #include <atomic>
