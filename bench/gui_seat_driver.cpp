@@ -59,6 +59,8 @@ void report(const std::string& step, double value) {
 
 class Seat final : public QObject {
 public:
+    static constexpr double CLICK_MS = 20.0;  // between two of a user's clicks at the quickest
+
     explicit Seat(gui::MainWindow* window) : QObject(window), window_(window) { window->installEventFilter(this); }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -118,8 +120,9 @@ private:
 
     std::string path_of(const std::string& name) const { return std::string(std::getenv("KVR_SEAT_DIR")) + "/" + name; }
 
-    // Drops the recording on the window; `tracks` raw tracks in all (one per channel). The longest gap of the
-    // drop and the load, the tracks' adding itself left out (a user's clicks of their own).
+    // Drops the recording on the window and, while it loads, adds tracks until there are `tracks` raw tracks
+    // (one per channel), one track a turn as a user's clicks come. The longest gap of the drop, the additions,
+    // the load and the tracks' first displays.
     double load(const std::string& path, int tracks) {
         shell::Heartbeat& beat = *shell::Heartbeat::current();
         gui::LoadedFiles& files = window_->loaded_files();
@@ -129,18 +132,21 @@ private:
         if (found == Files::files(files).end()) fail("not opened: " + path);
         const gui::LoadedFilePtr record = found->second;
         gui::FileWidget* card = Files::file_widget_for(files, path);
-        double longest = beat.longest_gap_ms();
         if (tracks > 1) {
-            for (int ch = card->processor_panes().size(); ch < tracks; ++ch)
+            card->processor_panes().front()->set_selected_source(QStringLiteral("Channel 0"));
+            for (int ch = card->processor_panes().size(); ch < tracks; ++ch) {
+                pump_for(CLICK_MS);
                 window_->tracks()._add_processor_pane(card);
+                card->processor_panes().back()->set_selected_source(QStringLiteral("Channel %1").arg(ch));
+            }
             const QList<views::TrackPane*> panes = card->processor_panes();
             for (int ch = 0; ch < panes.size(); ++ch)
-                panes[ch]->set_selected_source(QStringLiteral("Channel %1").arg(ch));
-            beat.mark();
+                if (panes[ch]->selected_source() != QStringLiteral("Channel %1").arg(ch))
+                    fail("track " + std::to_string(ch) + " shows " + panes[ch]->selected_source().toStdString());
         }
         pump_until([&] { return !record->loading; }, "the load of " + path);
         settle();
-        return std::max(longest, beat.longest_gap_ms());
+        return beat.longest_gap_ms();
     }
 
     // The card's close button; until its pages are back and the deferred deletions done.

@@ -254,42 +254,121 @@ std::shared_ptr<const PreparedDisplay> DisplayAssembly::finish(std::size_t frame
 
 // ---- DisplayPrepJobs ------------------------------------------------------------------------------------------
 
-DisplayPrepJobs::~DisplayPrepJobs() { cancel_and_join_all(); }
+DisplayPrepJobs::DisplayPrepJobs() {
+    launcher_ = std::jthread([this](std::stop_token quit) {
+        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
+        try {
+            launch(quit);
+        } catch (...) {
+            diagnostic("[display] the preparations' launcher failed");  // its loop catches what it can meet
+        }
+    });
+}
+
+DisplayPrepJobs::~DisplayPrepJobs() {
+    cancel_and_join_all();
+    launcher_.request_stop();
+    launcher_.join();
+}
 
 std::uint64_t DisplayPrepJobs::start(DisplayPrepRequest request, std::shared_ptr<ResultQueue> results) {
     request.token = ++last_token;
     const std::uint64_t token = request.token;
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([request = std::move(request), results = std::move(results), done](std::stop_token stop) {
-        cpu_state::clear_upper_vector_state();  // started from the GUI thread: its register state
-        try {
-            std::shared_ptr<const PreparedDisplay> prepared = prepare_display(request, stop);
-            if (prepared && !stop.stop_requested() && results)
-                results->put(DisplayReadyMsg{request.key, request.job_id, request.token, std::move(prepared)});
-        } catch (const std::exception& e) {
-            diagnostic(std::string("[display] preparing a track's display failed: ") + e.what());
-        } catch (...) {
-            diagnostic("[display] preparing a track's display failed");
-        }
-        done->store(true, std::memory_order_release);
-    });
-    jobs_.push_back(Job{std::move(done), std::move(thread)});
+    {
+        const std::lock_guard lock(mutex_);
+        queued_.push_back(Queued{std::move(request), std::move(results)});
+        ++unjoined_;
+    }
+    wake_.notify_all();
     return token;
 }
 
-void DisplayPrepJobs::reap() {
-    std::erase_if(jobs_, [](Job& job) {
-        if (!job.done->load(std::memory_order_acquire)) return false;
-        job.thread.join();
-        return true;
-    });
+std::size_t DisplayPrepJobs::threads() const {
+    const std::lock_guard lock(mutex_);
+    return unjoined_;
 }
 
 void DisplayPrepJobs::cancel_and_join_all() {
-    for (Job& job : jobs_) job.thread.request_stop();
-    for (Job& job : jobs_)
-        if (job.thread.joinable()) job.thread.join();
-    jobs_.clear();
+    std::unique_lock lock(mutex_);
+    unjoined_ -= queued_.size();
+    queued_.clear();
+    ++generation_;
+    wake_.notify_all();
+    idle_.wait(lock, [this] { return unjoined_ == 0; });
+}
+
+void DisplayPrepJobs::run(const Queued& queued, const std::stop_token& stop, std::atomic<bool>& done) {
+    try {
+        std::shared_ptr<const PreparedDisplay> prepared = prepare_display(queued.request, stop);
+        if (prepared && !stop.stop_requested() && queued.results)
+            queued.results->put(DisplayReadyMsg{queued.request.key, queued.request.job_id, queued.request.token,
+                                                std::move(prepared)});
+    } catch (const std::exception& e) {
+        diagnostic(std::string("[display] preparing a track's display failed: ") + e.what());
+    } catch (...) {
+        diagnostic("[display] preparing a track's display failed");
+    }
+    done.store(true, std::memory_order_release);
+    {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    wake_.notify_all();
+}
+
+void DisplayPrepJobs::launch(const std::stop_token& quit) {
+    std::vector<Job> jobs;
+    std::uint64_t generation = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, quit, [&] { return !queued_.empty() || finished_ || generation_ != generation; });
+        const bool quitting = quit.stop_requested();
+        const bool cancelled = generation_ != generation;
+        generation = generation_;
+        finished_ = false;
+        std::vector<Queued> taken;
+        taken.swap(queued_);
+        lock.unlock();
+        if (cancelled || quitting)
+            for (Job& job : jobs) job.thread.request_stop();
+        if (quitting) {  // nothing is queued after the last cancel; should it be, it is dropped
+            lock.lock();
+            unjoined_ -= taken.size();
+            lock.unlock();
+            taken.clear();
+        }
+        std::size_t dropped = 0;  // prepared here or not started: nothing to join
+        for (Queued& queued : taken) {
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            auto item = std::make_shared<const Queued>(std::move(queued));
+            try {
+                std::jthread thread([this, item, done](std::stop_token stop) {
+                    cpu_state::clear_upper_vector_state();  // started from the launcher: its register state
+                    run(*item, stop, *done);
+                });
+                jobs.push_back(Job{std::move(done), std::move(thread)});
+            } catch (const std::system_error&) {
+                // No thread to spare: prepared here, to its end (the queue waits meanwhile).
+                run(*item, std::stop_token{}, *done);
+                ++dropped;
+            } catch (...) {
+                diagnostic("[display] a track's display preparation could not be started");
+                ++dropped;
+            }
+        }
+        // A cancel that came while they were started reaches them on the next pass.
+        std::size_t joined = 0;
+        std::erase_if(jobs, [&](Job& job) {
+            if (!quitting && !job.done->load(std::memory_order_acquire)) return false;
+            if (job.thread.joinable()) job.thread.join();
+            ++joined;
+            return true;
+        });
+        lock.lock();
+        unjoined_ -= joined + dropped;
+        if (unjoined_ == 0) idle_.notify_all();
+        if (quitting && jobs.empty()) return;
+    }
 }
 
 }  // namespace kvr::gui

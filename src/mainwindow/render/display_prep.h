@@ -5,13 +5,15 @@
 // scaled copy per gain the tracks show it at (display_scale.h) and the plot summaries of each copy, then posts
 // a DisplayReadyMsg on the result queue.
 //
-// Ownership and threads: each preparation runs on its own std::jthread owned by DisplayPrepJobs (GUI thread);
-// the thread holds only its request (the source by shared ownership, never written while it is read: a render's
+// Ownership and threads: each preparation runs on its own std::jthread, started and joined by the launcher thread
+// of DisplayPrepJobs (which the GUI thread owns); the thread holds only its request (the source by shared ownership, never written while it is read: a render's
 // buffer is complete, a recording's rows are loaded) and the queue. A cancelled preparation stops at its next
 // step and posts nothing. The window cancels and joins every preparation on close.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -101,27 +103,46 @@ private:
     std::jthread storage_thread_;
 };
 
-// The preparations in flight. GUI thread only; never waits except in cancel_and_join_all.
+// The preparations in flight. Called from the GUI thread; never waits except in cancel_and_join_all.
+// Each preparation still runs on a thread of its own, but a launcher thread of this object (started with it)
+// starts and joins those threads: starting a thread maps its stack, which waits for the address space's lock
+// while other workers fault in recording-sized buffers, so the GUI thread only queues the request.
 class DisplayPrepJobs {
 public:
-    DisplayPrepJobs() = default;
-    ~DisplayPrepJobs();  // cancel_and_join_all
+    DisplayPrepJobs();
+    ~DisplayPrepJobs();  // cancel_and_join_all, then the launcher ends
     DisplayPrepJobs(const DisplayPrepJobs&) = delete;
     DisplayPrepJobs& operator=(const DisplayPrepJobs&) = delete;
 
-    // Starts a preparation that posts its DisplayReadyMsg on `results`; returns its token.
+    // Queues a preparation that posts its DisplayReadyMsg on `results`; returns its token.
     std::uint64_t start(DisplayPrepRequest request, std::shared_ptr<ResultQueue> results);
-    // Joins the threads that have returned. Never waits.
-    void reap();
-    std::size_t threads() const { return jobs_.size(); }
+    // Preparations queued, running, or finished and not yet joined by the launcher.
+    std::size_t threads() const;
+    // Drops the queued preparations, cancels the running ones and waits until every thread is joined.
     void cancel_and_join_all();
 
 private:
+    struct Queued {
+        DisplayPrepRequest request;
+        std::shared_ptr<ResultQueue> results;
+    };
     struct Job {
         std::shared_ptr<std::atomic<bool>> done;
         std::jthread thread;
     };
-    std::vector<Job> jobs_;
+    // The launcher's loop: starts what is queued, joins what finished, cancels on a new generation.
+    void launch(const std::stop_token& quit);
+    // The preparation's body, on its own thread (or the launcher's when no thread can be started).
+    void run(const Queued& queued, const std::stop_token& stop, std::atomic<bool>& done);
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any wake_;  // the launcher: a request, a finish, a cancel or the end
+    std::condition_variable idle_;      // cancel_and_join_all: nothing unjoined
+    std::vector<Queued> queued_;
+    std::size_t unjoined_ = 0;          // queued + running + finished and not joined
+    std::uint64_t generation_ = 0;      // one more with every cancel
+    bool finished_ = false;             // a preparation finished since the launcher last looked
+    std::jthread launcher_;             // last: started once the rest is made
 };
 
 }  // namespace kvr::gui

@@ -9,11 +9,14 @@
 #include <stop_token>
 #include <string>
 #include <unordered_set>
+#include <variant>
+#include <vector>
 
 #include "mainwindow/render/display_prep.h"
 #include "mainwindow/render/display_scale.h"
 #include "mainwindow/render/render_cache.h"
 #include "mainwindow/rules/plugin_pane_config.h"
+#include "support/pump_events.h"
 #include "registry/fake_iface.h"
 #include "support/memory_registry.h"
 
@@ -493,6 +496,60 @@ TEST(DisplayAssembly, AStoppedFinishMakesNothing) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_EQ(assembly.finish(100000, stop.get_token()), nullptr);
+}
+
+
+// The preparations the GUI thread queues are started on the launcher's threads: every one posts its display once,
+// under the token it was given; a cancel drops what is queued, stops what runs and returns with nothing left to
+// post; preparations queued after a cancel run again; an object destroyed with preparations in flight joins them.
+TEST(DisplayPrepJobs, QueuedPreparationsPostOnceAndACancelLeavesNothingToPost) {
+    const auto request_of = [](const RenderBuffer& buffer, int gain) {
+        DisplayPrepRequest request;
+        request.buffer = buffer;
+        request.frames = static_cast<std::int64_t>(buffer->frames());
+        request.gains_db = {gain};
+        return request;
+    };
+    std::vector<float> ramp(4096);
+    for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i) / 8192.0f;
+    const RenderBuffer small = mono(ramp);
+    const RenderBuffer large = mono(std::vector<float>(std::size_t{1} << 22, 0.25f));
+    const auto tokens_of = [](ResultQueue& queue) {
+        std::vector<std::uint64_t> tokens;
+        for (ResultMessage& message : queue.take_all()) {
+            const auto* ready = std::get_if<DisplayReadyMsg>(&message);
+            if (!ready || !ready->prepared) return std::vector<std::uint64_t>{};
+            tokens.push_back(ready->token);
+        }
+        std::sort(tokens.begin(), tokens.end());
+        return tokens;
+    };
+
+    DisplayPrepJobs jobs;
+    auto queue = std::make_shared<ResultQueue>();
+    std::vector<std::uint64_t> started;
+    for (int i = 0; i < 12; ++i) started.push_back(jobs.start(request_of(small, i), queue));
+    ASSERT_TRUE(test::pump_until([&] { return jobs.threads() == 0; }));
+    EXPECT_EQ(tokens_of(*queue), started);
+
+    // Twelve long ones, cancelled at once: whatever posted did so before the cancel returned.
+    for (int i = 0; i < 12; ++i) jobs.start(request_of(large, -i), queue);
+    jobs.cancel_and_join_all();
+    EXPECT_EQ(jobs.threads(), 0u);
+    const std::size_t before_cancel = queue->take_all().size();
+    EXPECT_LE(before_cancel, 12u);
+
+    const std::uint64_t again = jobs.start(request_of(small, 3), queue);
+    ASSERT_TRUE(test::pump_until([&] { return jobs.threads() == 0; }));
+    EXPECT_EQ(tokens_of(*queue), std::vector<std::uint64_t>{again});
+
+    {
+        DisplayPrepJobs going;
+        for (int i = 0; i < 4; ++i) going.start(request_of(large, i), queue);
+    }
+    queue->take_all();
+    jobs.cancel_and_join_all();  // nothing in flight: returns at once
+    EXPECT_EQ(jobs.threads(), 0u);
 }
 
 }  // namespace

@@ -89,8 +89,7 @@ public:
         _active_proc = proc_id;
         _resume_after_render.reset();
     }
-    // Joins returned preparation threads; cancels and joins every one (the window's close).
-    void reap() { _display_prep.reap(); }
+    // Cancels and joins every preparation (the window's close).
     void cancel_and_join() { _display_prep.cancel_and_join_all(); }
 
 private:

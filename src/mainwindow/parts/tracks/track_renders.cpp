@@ -237,7 +237,6 @@ void TrackRenders::_sweep_render_jobs() {
         }
     }
     _in_flight.reap();
-    display_.reap();
 }
 
 void TrackRenders::cancel_and_join_jobs() {
