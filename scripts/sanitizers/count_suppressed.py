@@ -12,29 +12,38 @@ import os
 import re
 import sys
 
+# Each test's record in the log begins with its "N/M Testing: name" line.
+_RECORD_START = re.compile(r"^(?=\d+/\d+ Testing: )", re.M)
+_COMMAND = re.compile(r'^Command: "([^"]+)"', re.M)
+_SUMMARY = re.compile(r"^ThreadSanitizer: Matched \d+ suppressions \(pid=\d+\):\n((?:\d+ \S.*\n?)+)", re.M)
+_ENTRY = re.compile(r"^(\d+) (\S.*?)\s*$", re.M)
+
+
+def count(log):
+    """{program: Counter({entry: reports hidden})} for every test program the log ran, hidden reports or not."""
+    per_program = {}
+    for record in _RECORD_START.split(log):
+        command = _COMMAND.search(record)
+        if not command:
+            continue
+        entries = per_program.setdefault(os.path.basename(command.group(1)), collections.Counter())
+        for summary in _SUMMARY.finditer(record):
+            for hidden, entry in _ENTRY.findall(summary.group(1)):
+                entries[entry] += int(hidden)
+    return per_program
+
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    log = open(sys.argv[1], encoding="utf-8", errors="replace").read()
-    per_program = collections.defaultdict(collections.Counter)
-    programs = set()
-    for block in re.split(r"\n-{20,}\n(?=\d+/\d+ Testing: )", log):
-        command = re.search(r'^Command: "([^"]+)"', block, re.M)
-        if not command:
-            continue
-        program = os.path.basename(command.group(1))
-        programs.add(program)
-        for summary in re.finditer(r"^ThreadSanitizer: Matched \d+ suppressions \(pid=\d+\):\n((?:\d+ \S+\n)+)",
-                                   block, re.M):
-            for count, entry in re.findall(r"^(\d+) (\S+)$", summary.group(1), re.M):
-                per_program[program][entry] += int(count)
+    with open(sys.argv[1], encoding="utf-8", errors="replace") as source:
+        per_program = count(source.read())
     print("Reports hidden by scripts/sanitizers/tsan.supp, per test program:")
-    for program in sorted(programs):
+    for program in sorted(per_program):
         entries = per_program[program]
         print(f"  {program}: {sum(entries.values())}")
-        for entry, count in entries.most_common():
-            print(f"      {count:6d}  {entry}")
+        for entry, hidden in entries.most_common():
+            print(f"      {hidden:6d}  {entry}")
     return 0
 
 
