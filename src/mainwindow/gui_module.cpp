@@ -46,6 +46,7 @@ void set_up_module() {
     //    registry (configuration read, shipped kit module loaded and bound), then the benchmark report and
     //    platform list (read once; a missing or unreadable file leaves them empty) and the metrics' verbose flag.
     views::set_up_module();
+    kit_registry::bind_shipped_kits_on_first_use();
     kit_registry::registry();
     benchmarks::initialise();
     vantrel_metrics::initialise();

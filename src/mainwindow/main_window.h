@@ -123,6 +123,9 @@ public:
     void _toggle_play_pause() { live_recording_->_toggle_play_pause(); }
     void _undo() { loaded_files_->_undo(); }
     void _on_devices_probed() { device_selection_->_on_devices_probed(); }
+    // Once the shipped kits are bound (or their binding failed): the kit lists of the menus (Help > the kits'
+    // manuals, File > Samples) are filled again from the registry.
+    virtual void _on_shipped_kits_bound();
 
     // Texts of the window (title, toolbar, hint, status-bar hint) in the interface language; again on every
     // language change.
@@ -229,6 +232,8 @@ private:
     void _build_menubar();
     void _build_file_menu(QMenuBar* bar);
     void _build_help_menu(QMenuBar* bar);
+    // Help > manuals: one entry per kit with a manual (the entries made before are replaced).
+    void _fill_kit_manuals();
     void _build_debug_menu(QMenuBar* bar);
     void _retranslate_help_and_debug();
     std::optional<std::filesystem::path> _kit_manual_path_of(const std::string& hw_label) const;
