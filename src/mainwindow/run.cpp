@@ -324,10 +324,13 @@ int run(int& argc, char** argv, const RunServices& services) {
                 } catch (...) {
                     diagnostic("[vantrel_kit] kit binding failed: unknown error");
                 }
-                QMetaObject::invokeMethod(target, [target, recordings] {
-                    target->_on_shipped_kits_bound();
-                    if (!recordings.isEmpty()) target->_on_drop(recordings);  // 17
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    target,
+                    [target, recordings] {
+                        target->_on_shipped_kits_bound();
+                        if (!recordings.isEmpty()) target->_on_drop(recordings);  // 17
+                    },
+                    Qt::QueuedConnection);
             });
         });
     } else if (!recordings.isEmpty()) {  // 17

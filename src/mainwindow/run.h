@@ -4,8 +4,9 @@
 // shell/heartbeat.h), opens the settings, installs the interface language, records the release
 // channel, starts the update library in a shipped build where it can be loaded (else writes one "WinSparkle: "
 // line and goes on), builds and shows the main window, queues the recordings named on the command line and
-// runs the event loop, binding the shipped kits and probing the audio devices on workers meanwhile. Failures of the unguarded steps pass to
-// the entry. RunServices holds every operation run calls outside this module, so tests can record the order.
+// runs the event loop, binding the shipped kits and probing the audio devices on workers meanwhile. Failures of the
+// unguarded steps pass to the entry. RunServices holds every operation run calls outside this module, so tests can
+// record the order.
 #include <QApplication>
 #include <QSettings>
 

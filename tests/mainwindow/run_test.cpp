@@ -274,7 +274,8 @@ TEST(Run, TheKitsAreBoundOnAWorkerAfterTheShowThenTheListsRefillAndTheRecordings
         std::vector<std::string> lines;
     } cases[] = {
         {"bound", [] {}, {}},
-        {"a failure", [] { throw std::runtime_error("the module was refused"); },
+        {"a failure",
+         [] { throw std::runtime_error("the module was refused"); },
          {"[vantrel_kit] kit binding failed: runtime_error: the module was refused"}},
         {"an unknown failure", [] { throw 7; }, {"[vantrel_kit] kit binding failed: unknown error"}},
     };
