@@ -147,6 +147,7 @@ void MainWindow::_on_shipped_kits_bound() {
     _fill_kit_manuals();
     _retranslate_help_and_debug();
     plugins_->samples()._populate_samples_menu(menus_.samples_menu);
+    if (context_.shipped_kits_later && !std::exchange(_kits_changed_for_start, true)) _change_kits_for_start();
 }
 
 void MainWindow::_build_debug_menu(QMenuBar* bar) {

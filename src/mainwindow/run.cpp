@@ -280,6 +280,7 @@ int run(int& argc, char** argv, const RunServices& services) {
 
     MainWindowContext context = services.window_context();  // 14
     context.settings = &settings;
+    context.shipped_kits_later = static_cast<bool>(services.bind_kits);
     // Once the window closes the process ends within the exit budget, however many streams hang in a driver.
     context.closing = [] { audio::stream_reaper().begin_exit(audio::EXIT_STOP_BUDGET_S); };
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
